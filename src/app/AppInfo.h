@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The application's identity, as the window menu, the update check and the
+// crash reports name it.
+namespace AppInfo {
+inline const QString name = QStringLiteral("TaliroTeacher");
+QString version(); // "1.0.0"
+} // namespace AppInfo

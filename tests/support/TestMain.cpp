@@ -1,0 +1,27 @@
+// The main of every test program: a private HOME and XDG folders, so no test
+// touches the user's settings, and a QApplication on the offscreen platform.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/taliro-test-XXXXXX"));
+    if (home.isValid()) {
+        const QByteArray h = home.path().toUtf8();
+        qputenv("HOME", h);
+        qputenv("XDG_CONFIG_HOME", h + "/.config");
+        qputenv("XDG_DATA_HOME", h + "/.local/share");
+        qputenv("XDG_CACHE_HOME", h + "/.cache");
+        qputenv("XDG_DOCUMENTS_DIR", h + "/Documents");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ClassroomService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+// Spins the event loop until pred() holds or timeoutMs passes; returns pred().
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// Spins the event loop for ms (for "nothing happens" checks).
+void spinFor(int ms);
+
+// A stand-in service on free loopback ports with the client's environment
+// pointed at it for the lifetime of the object; stored preferences are
+// cleared before and after.
+class StandInTest
+{
+public:
+    StandInTest();
+    ~StandInTest();
+
+    ClassroomService &service() { return *m_service; }
+    StandInHttpServer &http() { return m_service->http(); }
+
+private:
+    std::unique_ptr<ClassroomService> m_service;
+    QList<QPair<QByteArray, QByteArray>> m_savedEnv;
+};

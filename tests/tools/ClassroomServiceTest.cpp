@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+namespace {
+struct Fetched
+{
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+Fetched fetch(QNetworkAccessManager &nam, const QByteArray &method, const QString &url,
+              const QByteArray &body = {})
+{
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
+    Fetched f;
+    bool done = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        f.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        f.body = reply->readAll();
+        f.error = reply->error();
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    reply->deleteLater();
+    return f;
+}
+} // namespace
+
+TEST(ClassroomService, RecordsRequestsExactlyAndAnswersFromRoutes)
+{
+    StandInTest stand;
+    QNetworkAccessManager nam;
+    const QString base = stand.service().httpBase();
+
+    const Fetched health = fetch(nam, "GET", base + "__health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, QByteArray(R"({"data":"ok","success":true})"));
+
+    const Fetched post = fetch(nam, "POST", base + "a//b?x=1%2B2&y=%E7%8E%8B", "k=v+w");
+    EXPECT_EQ(post.status, 404);
+    const auto recorded = stand.http().requestsTo(QStringLiteral("/a//b"));
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].method, "POST");
+    EXPECT_EQ(recorded[0].rawQuery, "x=1%2B2&y=%E7%8E%8B");
+    EXPECT_EQ(recorded[0].query().queryItemValue("x", QUrl::FullyDecoded), QStringLiteral("1+2"));
+    EXPECT_EQ(recorded[0].body, "k=v+w");
+    EXPECT_EQ(recorded[0].form().queryItemValue("k", QUrl::FullyDecoded), QStringLiteral("v w"));
+    EXPECT_EQ(recorded[0].header("content-type"), "application/x-www-form-urlencoded");
+}
+
+TEST(ClassroomService, ScriptsTakePrecedenceInOrderAndExpire)
+{
+    StandInTest stand;
+    QNetworkAccessManager nam;
+    const QString url = stand.service().httpBase() + "__health";
+
+    stand.http().script("GET", "/__health", StandInReply::failure(QStringLiteral("first")), 1);
+    StandInReply slow = StandInReply::success(QStringLiteral("slow"));
+    slow.delayMs = 50;
+    stand.http().script("GET", "/__health", slow, 1);
+    StandInReply dropped;
+    dropped.dropConnection = true;
+    // Forever: the network stack retries an idempotent GET once on its own.
+    stand.http().script("GET", "/__health", dropped, -1);
+
+    EXPECT_EQ(fetch(nam, "GET", url).body, QByteArray(R"({"msg":"first","success":false})"));
+    EXPECT_EQ(fetch(nam, "GET", url).body, QByteArray(R"({"data":"slow","success":true})"));
+    EXPECT_NE(fetch(nam, "GET", url).error, QNetworkReply::NoError);
+    stand.http().clearScripts();
+    EXPECT_EQ(fetch(nam, "GET", url).body, QByteArray(R"({"data":"ok","success":true})"));
+}

@@ -1,0 +1,50 @@
+#include "ClassroomService.h"
+
+#include "Routes.h"
+
+#include <QTextStream>
+
+ClassroomService::ClassroomService(QObject *parent)
+    : QObject(parent)
+    , m_http(this)
+{
+    registerAllRoutes(*this);
+}
+
+ClassroomService::~ClassroomService() = default;
+
+bool ClassroomService::start(const Ports &ports)
+{
+    m_httpPort = m_http.listen(QHostAddress::LocalHost, ports.http);
+    if (m_httpPort == 0) {
+        QTextStream(stderr) << "classroom-service: cannot listen for HTTP on port " << ports.http
+                            << "\n";
+        return false;
+    }
+    return true;
+}
+
+QString ClassroomService::httpBase() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_httpPort);
+}
+
+QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
+{
+    const QByteArray base = httpBase().toUtf8();
+    return {
+        {"TALIRO_API_BASE", base},
+        {"TALIRO_DOWNLOAD_BASE", base + "download/"},
+        {"TALIRO_OSS_ENDPOINT", base + "oss"},
+        {"TALIRO_UPLOAD_ENDPOINT", base + "upload"},
+        {"TALIRO_IM_ENDPOINT", base + "im"},
+        {"TALIRO_WEB_BASE", base + "web/"},
+        {"TALIRO_SIGNALLING_HOST", "127.0.0.1"},
+    };
+}
+
+void ClassroomService::exportClientEnvironment() const
+{
+    for (const auto &kv : clientEnvironment())
+        qputenv(kv.first.constData(), kv.second);
+}

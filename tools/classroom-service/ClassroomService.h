@@ -1,0 +1,45 @@
+#pragma once
+
+#include "StandInHttpServer.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+// The local stand-in of the classroom service: its HTTP API (and, as they are
+// added, the signalling, statistics, object-storage, upload and IM servers),
+// all on loopback. Tests create one in-process on free ports.
+//
+// Main thread.
+class ClassroomService : public QObject
+{
+    Q_OBJECT
+public:
+    struct Ports
+    {
+        quint16 http = 0; // 0: any free port
+        quint16 signalling = 0;
+        quint16 statistics = 0;
+    };
+
+    explicit ClassroomService(QObject *parent = nullptr);
+    ~ClassroomService() override;
+
+    // Listens on 127.0.0.1; false with a console line when a port is taken.
+    bool start(const Ports &ports);
+    bool start() { return start(Ports()); }
+
+    quint16 httpPort() const { return m_httpPort; }
+    QString httpBase() const; // "http://127.0.0.1:PORT/"
+
+    StandInHttpServer &http() { return m_http; }
+
+    // The environment that points the client at this stand-in
+    // (TALIRO_API_BASE and its siblings).
+    QList<QPair<QByteArray, QByteArray>> clientEnvironment() const;
+    void exportClientEnvironment() const;
+
+private:
+    StandInHttpServer m_http;
+    quint16 m_httpPort = 0;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// One HTTP request as it reached the stand-in, kept for tests to assert on.
+struct RecordedRequest
+{
+    QByteArray method;             // "GET", "POST", …
+    QString path;                  // as sent, percent-encoding kept
+    QByteArray rawQuery;           // as sent, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const; // case-insensitive
+    QUrlQuery query() const;                         // decoded view of rawQuery
+    QUrlQuery form() const;                          // decoded view of a form body
+    QJsonObject json() const;                        // body as a JSON object
+};
+
+// What the stand-in answers.
+struct StandInReply
+{
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;             // answer later
+    bool dropConnection = false; // close the connection without an answer
+
+    static StandInReply json(const QJsonObject &object, int status = 200);
+    static StandInReply json(const QByteArray &raw, int status = 200);
+    // {"success": true, "data": data}
+    static StandInReply success(const QJsonValue &data = QJsonValue());
+    // {"success": false, "msg": msg}
+    static StandInReply failure(const QString &msg = QString());
+};
+
+// An HTTP server that answers from a route table and records every request.
+// Tests script it: canned replies (once or always), delays and dropped
+// connections take precedence over the routes.
+//
+// Main thread (the thread it was created on).
+class StandInHttpServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<StandInReply(const RecordedRequest &)>;
+
+    explicit StandInHttpServer(QObject *parent = nullptr);
+
+    // path is exact, or a prefix when it ends in "*". An empty method matches any.
+    void route(const QByteArray &method, const QString &path, Handler handler);
+
+    // Canned replies: used before the routes, in order; times < 0 means for ever.
+    void script(const QByteArray &method, const QString &path, const StandInReply &reply,
+                int times = 1);
+    void clearScripts();
+
+    const std::vector<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+Q_SIGNALS:
+    void requestRecorded(const RecordedRequest &request);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+    struct Script
+    {
+        QByteArray method;
+        QString path;
+        StandInReply reply;
+        int times;
+    };
+
+    static bool matches(const QByteArray &method, const QString &path,
+                        const QByteArray &wantMethod, const QString &wantPath);
+    StandInReply answer(const RecordedRequest &request);
+    void send(const QHttpServerRequest &request, QTcpSocket *socket, const StandInReply &reply);
+
+    std::vector<Route> m_routes;
+    std::deque<Script> m_scripts;
+    std::vector<RecordedRequest> m_requests;
+};

@@ -1,0 +1,10 @@
+#include "ClassroomService.h"
+#include "Routes.h"
+
+void registerHealthRoutes(ClassroomService &service)
+{
+    // Lets scripts/run wait until the stand-in answers.
+    service.http().route("GET", QStringLiteral("/__health"), [](const RecordedRequest &) {
+        return StandInReply::success(QStringLiteral("ok"));
+    });
+}

@@ -1,0 +1,6 @@
+#include "Routes.h"
+
+void registerAllRoutes(ClassroomService &service)
+{
+    registerHealthRoutes(service);
+}

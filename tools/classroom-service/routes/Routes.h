@@ -1,0 +1,7 @@
+#pragma once
+
+class ClassroomService;
+
+// Each family of routes registers itself here; one function per file.
+void registerAllRoutes(ClassroomService &service);
+void registerHealthRoutes(ClassroomService &service);
