@@ -35,13 +35,18 @@ function(taliro_library target)
   endif()
 endfunction()
 
-# taliro_test(<name> SOURCES ... LIBS ...)
+# taliro_test(<name> [SOURCES ...] LIBS ...)
+# Without SOURCES: every .cpp of the current folder, so several people can add
+# test files to one folder without touching this list.
 # A GoogleTest executable with the shared test main (QApplication offscreen,
 # a private HOME), registered with CTest test by test.
 function(taliro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT ARG_SOURCES)
+    return() # a folder whose tests have not been written yet
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TALIRO_WARNINGS})
