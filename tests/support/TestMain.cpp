@@ -1,7 +1,10 @@
-// The main of every test program: a private HOME and XDG folders, so no test
-// touches the user's settings, and a QApplication on the offscreen platform.
+// The main of every test program: a private HOME and XDG folders (runtime
+// folder included), so no test touches the user's settings, and a
+// QApplication on the offscreen platform.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,12 @@ int main(int argc, char **argv)
         qputenv("XDG_DATA_HOME", h + "/.local/share");
         qputenv("XDG_CACHE_HOME", h + "/.cache");
         qputenv("XDG_DOCUMENTS_DIR", h + "/Documents");
+        // Qt wants a private runtime folder (0700) and warns on anything else.
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        if (QDir().mkpath(runtime))
+            QFile::setPermissions(
+                runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
