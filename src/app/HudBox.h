@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+// The dark rounded box shared by the transient notice and the loading
+// overlay: one process-wide widget that moves into whichever view the caller
+// names, centred on that view's size, swallowing clicks on itself only.
+//
+// The box never dies with its host: when the host is destroyed the box steps
+// out of it first, and the shared instances are recreated should a host have
+// taken them down anyway.
+//
+// Main thread.
+class HudBox : public QWidget
+{
+    Q_OBJECT
+public:
+    // Padding P of the box layout, displacement of the box from the host's
+    // centre, and the room kept above the text for an indicator.
+    double pPadding = 10;
+    QPointF pOffset;
+    QSizeF indicatorSize;
+
+    QWidget *parentView() const { return m_parentView; }
+    QSizeF pSize() const { return m_pSize; }
+    QLabel *label() const { return m_label; }
+
+    // Height of `text` wrapped at `width` with `font`.
+    static double heightForString(const QString &text, const QFont &font, double width);
+    // The box's frame centred in a rectangle of `rect`'s size (its origin is
+    // not added: the box lives in the host's own coordinates).
+    QRectF getCenterWithinRect(const QRectF &rect, double scale) const;
+
+protected:
+    explicit HudBox(QSizeF indicator);
+
+    // Adds the box to `host` as its topmost child unless it is already in a
+    // view. Answers whether the box is now in a view.
+    bool attachTo(QWidget *host);
+    // Leaves the host and forgets it.
+    void detach();
+    // Re-centres the box on the host's current size.
+    void recentre();
+
+    // The label layout shared by both boxes. Sets the label's frame (P, y,
+    // Wl, H) in box coordinates measured from the lower-left corner and
+    // returns H; `labelWidth` receives Wl.
+    double layoutLabel(double maxLabelHeight, double *labelWidth);
+    void setBoxSize(QSizeF size) { m_pSize = size; }
+    // Places a child given a lower-left based frame inside a box of pSize.
+    QRect toWidgetRect(const QRectF &bottomLeftFrame) const;
+    // Gives the label the frame of the last layout.
+    void placeLabel();
+    // The host died while the box sat in it; the box is already out of it.
+    virtual void onHostGone() { }
+
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QPointer<QWidget> m_parentView;
+
+private:
+    void hostDestroyed(QObject *host);
+
+    QLabel *m_label = nullptr;
+    QSizeF m_pSize;
+    QRectF m_labelFrame;
+    QPointer<QWidget> m_host; // the view the box currently sits in
+};
