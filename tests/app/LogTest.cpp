@@ -17,6 +17,9 @@ TEST(Log, MaskSecretsHidesTokensPasswordsAndSignatures)
         {"{\"sig\": \"s\\\"ig\", \"n\": 1}", "{\"sig\":\"***\", \"n\": 1}"},
         {"Authorization: OSS id:signature", "Authorization: ***"},
         {"userSig=xyz", "userSig=***"},
+        // Signed object-storage addresses.
+        {"https://b.oss/k?OSSAccessKeyId=id&Expires=9&Signature=a%2Bb&security-token=st",
+         "https://b.oss/k?OSSAccessKeyId=id&Expires=9&Signature=***&security-token=***"},
         // Names that merely end in a secret word are not secrets.
         {"mytoken_count=3", "mytoken_count=3"},
         {"nothing to hide here", "nothing to hide here"},

@@ -8,7 +8,7 @@ namespace {
 // Names whose values are secrets wherever they appear.
 constexpr const char *kSecretNames =
     "access_token|accessToken|userToken|token|password|passwd|pwd|newPassword|"
-    "oldPassword|sig|userSig|imSig|usersig|kTXYSigId|signature|secret|"
+    "oldPassword|sig|userSig|imSig|usersig|UserSig|kTXYSigId|signature|Signature|secret|"
     "client_secret|securityToken|SecurityToken|accessKeySecret|AccessKeySecret|"
     "agoraToken|upToken|refresh_token";
 

@@ -12,6 +12,7 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
 {
     if (!observer || !handler)
         return;
+    prune(); // entries of observers that died since the last post
     m_entries.push_back(Entry{m_nextId++, observer, name, std::move(handler)});
 }
 
