@@ -1,0 +1,263 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QTimer;
+
+// One optional value of any kind (a text, a list, a map, a JSON value, or
+// nothing: an invalid QVariant). Every request operation takes a success and a
+// failure callback in this order; either may be empty, and at most one runs.
+using HttpCallback = std::function<void(const QVariant &value)>;
+
+// The parameter map of a request: text keys, values of any JSON kind.
+using HttpParams = QVariantMap;
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+enum class HttpMethod { GET, POST };
+
+// URL: GET parameters go into the query, POST parameters form an
+// "application/x-www-form-urlencoded" body. JSON: the map is the body.
+enum class ParameterEncoding { URL, JSON };
+
+// The upload content types.
+enum class MimeType {
+    TextPlain = 0,
+    TextHtml,
+    XhtmlXml,
+    ImageGif,
+    ImageJpeg,
+    ImagePng,
+    VideoMpeg,
+    OctetStream,
+    Pdf,
+    MsWord,
+    Rfc822,
+    MultipartAlternative,
+    FormUrlEncoded,
+    MultipartFormData,
+    AudioAmr,
+    AudioWav,
+    AudioMpeg,
+};
+
+// Why an exchange failed. `code` is the failure's own code; a network failure
+// also carries the URL-loading code of the underlying system error, a reply
+// that could not be read (kind J, not JSON) carries none.
+struct HttpFailure
+{
+    int code = 0;
+    std::optional<int> systemErrorCode;
+    QString description; // for the console only: it may hold the address
+};
+
+// What a reply handler receives: either a failure or the body.
+struct HttpResult
+{
+    std::optional<HttpFailure> failure;
+    int statusCode = 0; // HTTP status; never decides success
+    QByteArray data; // the raw body
+    QJsonValue value; // kind J: the parsed body (fragments allowed)
+
+    bool isFailure() const { return failure.has_value(); }
+    // "<description>" of the failure, for the one console line a handler writes.
+    QString failureLine() const;
+};
+
+// One request on the shared session. Reply handlers run on the main thread
+// in the order of registration, once the exchange has ended; a handler
+// registered after that runs on the next turn of the event loop.
+class HttpTask : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const HttpResult &)>;
+
+    // Kind D: the raw body; the handler parses it itself.
+    HttpTask *responseData(Handler handler);
+    // Kind J: the body parsed as JSON (top-level fragments allowed); a body
+    // that is not JSON arrives as a failure without a system error.
+    HttpTask *responseJSON(Handler handler);
+
+    // Drops the reply: no handler runs afterwards.
+    void cancel();
+    bool isFinished() const { return m_finished; }
+
+private:
+    friend class HttpRequest;
+    enum class Kind { Data, Json };
+    struct Entry
+    {
+        Kind kind;
+        Handler handler;
+    };
+
+    HttpTask(QNetworkReply *reply, int timeoutMs, QObject *parent);
+    void addHandler(Kind kind, Handler handler);
+    void finish();
+    static void run(const Entry &entry, const HttpResult &result, const QString &url);
+
+    QPointer<QNetworkReply> m_reply;
+    QTimer *m_timeout = nullptr;
+    bool m_timedOut = false;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    HttpResult m_result; // kind D view
+    QString m_url;
+    QList<Entry> m_entries;
+};
+
+// The client of the service's HTTP API.
+//
+// Main thread: every operation is called there and every callback runs there.
+class HttpRequest
+{
+public:
+    static HttpRequest &shared();
+
+    // How the request layer reaches the user interface without linking
+    // widgets: the application installs these at start-up. Empty hooks do
+    // nothing (tests install recording ones).
+    struct UiHooks
+    {
+        // A short notice in the key window, if there is one.
+        std::function<void(const QString &text)> showNotice;
+        // Hides the shared loading overlay.
+        std::function<void()> dismissLoading;
+    };
+    static void setUiHooks(UiHooks hooks);
+    static void showNotice(const QString &text);
+    static void dismissLoading();
+
+    // The shared session: cookies kept and sent, 15 s time-out.
+    static QNetworkAccessManager *session();
+    static int requestTimeoutMs();
+    // Uploads and hand-made JSON posts: a session of their own, 60 s.
+    static QNetworkAccessManager *uploadSession();
+    static int uploadTimeoutMs();
+    // Tests: shorten both time-outs (0 restores the defaults).
+    static void setTimeoutsForTesting(int requestMs, int uploadMs);
+
+    // Base addresses; every API path is appended to baseURL().
+    QString timerURL() const;
+    QString baseURL() const;
+    QString lectureImgURL() const;
+    QString lecturePreviewURL() const;
+    QString paperPreviewURL() const;
+    QString homeworkDataURL() const;
+    QString lasthomeWorkURL() const;
+    QString studyReportURL() const;
+    QString diagnoseBasePicURL() const;
+    QString cloudDriveBase() const;
+    QString webLectureBase() const;
+    QString studyResources() const;
+    QString studyHubLearningMaterial() const;
+    QString studyHubQuestionNote() const;
+    QString studyHubQuestionDoSubject() const;
+    QString studyHubArrangeImport() const;
+    QString studyHubFullLecture() const;
+    QString studyHubFullPDF() const;
+    QString pptBaseURL() const;
+    QString monitorCourse() const;
+
+    // The common request: adds the stored token and user id (overriding the
+    // caller's), and shows the network notice when the exchange fails with a
+    // system error. The caller registers its handler on the returned task.
+    HttpTask *request(const QString &address, HttpMethod method,
+        ParameterEncoding encoding = ParameterEncoding::URL, const HttpParams &params = {},
+        const HttpHeaders &headers = {});
+
+    // A direct request on the shared session: nothing added, no notice.
+    HttpTask *direct(const QString &address, HttpMethod method,
+        ParameterEncoding encoding = ParameterEncoding::URL, const HttpParams &params = {},
+        const HttpHeaders &headers = {});
+
+    // Multipart upload of one file (part "file"). The completion receives
+    // the reply's "data" text; failure (optional) receives a short reason
+    // when nothing could be sent or the reply carries no "data" text.
+    void uploadMultipart(const QString &fileAddress, const QString &targetAddress,
+        const QString &contentType, std::function<void(const QString &)> completion,
+        HttpCallback failure = {});
+    void uploadMultipartFile(const QByteArray &bytes, const QString &fileName,
+        const QString &targetAddress, MimeType mimeType,
+        std::function<void(const QString &)> completion, HttpCallback failure = {});
+
+    // A hand-made JSON post (pretty-printed body, explicit Content-Length) on
+    // the upload session. `done` receives the raw body; nothing is sent and
+    // nothing called when the map holds a value that is not valid JSON.
+    // Returns whether the request was sent.
+    bool postJSON(const QString &address, const HttpParams &params,
+        std::function<void(const QByteArray &body)> done, HttpCallback failure = {});
+
+    // Renders a page on the server: {"infor": params, "data": reply bytes}.
+    void postRenderImage(const HttpParams &params, HttpCallback completion = {});
+
+    static QString networkErrorMessage(int code);
+    static QString mimeTypeText(MimeType type);
+
+    // Encoding pieces, exposed for the request families and their tests.
+    // Percent-encodes everything but letters, digits and "-._~" (and "/" and
+    // "?" in query values as the service's client always did).
+    static QByteArray percentEncoded(const QString &text);
+    // An id spliced into a path: every reserved character encoded, so a valid
+    // id gives its own bytes and a hostile one cannot change the path.
+    static QString pathSegment(const QString &id);
+    // key=value pairs sorted by key, "&"-joined; flags as 1/0; lists as
+    // key[]=v, maps as key[sub]=v.
+    static QByteArray queryString(const HttpParams &params);
+    // The multipart body of one part, byte for byte.
+    static QByteArray multipartBody(const QByteArray &boundary, const QString &partName,
+        const QString &fileName, const QString &contentType, const QByteArray &bytes);
+    // JSON value of a reply body; fragments allowed. Undefined when not JSON.
+    static QJsonValue parseJson(const QByteArray &body);
+    // Maps a Qt network error to the URL-loading code.
+    static int urlErrorCode(int qtNetworkError, bool timedOut);
+
+    // Holds a caller weakly: the returned callback does nothing once `owner`
+    // is destroyed (a page closed while its request was in flight).
+    template<class Fn> static HttpCallback guarded(QObject *owner, Fn fn)
+    {
+        QPointer<QObject> weak(owner);
+        return [weak, fn = std::move(fn)](const QVariant &v) {
+            if (weak)
+                fn(v);
+        };
+    }
+
+    // Calls a possibly empty callback.
+    static void call(const HttpCallback &cb, const QVariant &value = QVariant())
+    {
+        if (cb)
+            cb(value);
+    }
+
+private:
+    HttpRequest() = default;
+    HttpTask *send(QNetworkAccessManager *nam, int timeoutMs, const QString &address,
+        HttpMethod method, ParameterEncoding encoding, const HttpParams &params,
+        const HttpHeaders &headers);
+    void sendMultipart(const QByteArray &bytes, const QString &fileName,
+        const QString &targetAddress, const QString &contentType,
+        std::function<void(const QString &)> completion, HttpCallback failure);
+};
+
+// Small readers over reply JSON.
+namespace HttpJson {
+// "success" must be a JSON true; the text "true" is not.
+bool isTrue(const QJsonValue &value);
+// The value when it is a JSON text.
+std::optional<QString> text(const QJsonValue &value);
+// A JSON value as a QVariant for a callback (objects as maps, lists as lists).
+QVariant toVariant(const QJsonValue &value);
+} // namespace HttpJson
