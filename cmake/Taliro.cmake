@@ -10,6 +10,23 @@ set(TALIRO_CORE_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
 set(TALIRO_WIDGETS_PCH ${TALIRO_CORE_PCH} <QtWidgets/QWidget> <QtWidgets/QLabel>
     <QtWidgets/QPushButton> <QtGui/QPainter> <QtGui/QColor>)
 
+# CMake 3.25's moc step under Ninja re-runs only when a header it already
+# knows changes, so a new Q_OBJECT file added by glob would link without its
+# moc code. When a target's file list changes, its moc stamp is removed so
+# the step runs again.
+function(taliro_autogen_on_new_files target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_files.txt)
+  string(REPLACE ";" "\n" content "${ARGN}")
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${list_file} "${content}")
+  endif()
+endfunction()
+
 # taliro_library(<target> [WIDGETS] [DIR <dir>] [EXCLUDE <regex>] [SOURCES ...] LIBS ...)
 # Globs the .cpp/.h files of DIR (default: the current folder, not recursive)
 # into a static library named <target>. Without WIDGETS, the library links
@@ -24,6 +41,7 @@ function(taliro_library target)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+  taliro_autogen_on_new_files(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${ARG_DIR})
   target_compile_options(${target} PRIVATE ${TALIRO_WARNINGS})
   if(ARG_WIDGETS)
@@ -49,6 +67,7 @@ function(taliro_test name)
     return() # a folder whose tests have not been written yet
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  taliro_autogen_on_new_files(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TALIRO_WARNINGS})
   target_link_libraries(${name} PRIVATE taliro_test_support ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${TALIRO_WIDGETS_PCH} <gtest/gtest.h>)
