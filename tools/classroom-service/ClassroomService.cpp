@@ -21,6 +21,11 @@ bool ClassroomService::start(const Ports &ports)
                             << "\n";
         return false;
     }
+    if (m_statistics.listen(QHostAddress::LocalHost, ports.statistics) == 0) {
+        QTextStream(stderr) << "classroom-service: cannot listen for statistics on port "
+                            << ports.statistics << "\n";
+        return false;
+    }
     return true;
 }
 
@@ -40,6 +45,7 @@ QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
         {"TALIRO_IM_ENDPOINT", base + "im"},
         {"TALIRO_WEB_BASE", base + "web/"},
         {"TALIRO_SIGNALLING_HOST", "127.0.0.1"},
+        {"TALIRO_STATISTICS_PORT", QByteArray::number(statisticsPort())},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandInHttpServer.h"
+#include "StandInStatisticsServer.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -34,6 +35,9 @@ public:
 
     StandInHttpServer &http() { return m_http; }
 
+    StandInStatisticsServer &statistics() { return m_statistics; }
+    quint16 statisticsPort() const { return m_statistics.port(); }
+
     // The environment that points the client at this stand-in
     // (TALIRO_API_BASE and its siblings).
     QList<QPair<QByteArray, QByteArray>> clientEnvironment() const;
@@ -42,4 +46,5 @@ public:
 private:
     StandInHttpServer m_http;
     quint16 m_httpPort = 0;
+    StandInStatisticsServer m_statistics;
 };
