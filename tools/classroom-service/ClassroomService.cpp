@@ -7,6 +7,7 @@
 ClassroomService::ClassroomService(QObject *parent)
     : QObject(parent)
     , m_http(this)
+    , m_signalling(this)
 {
     registerAllRoutes(*this);
 }
@@ -24,6 +25,11 @@ bool ClassroomService::start(const Ports &ports)
     if (m_statistics.listen(QHostAddress::LocalHost, ports.statistics) == 0) {
         QTextStream(stderr) << "classroom-service: cannot listen for statistics on port "
                             << ports.statistics << "\n";
+        return false;
+    }
+    if (m_signalling.listen(QHostAddress::LocalHost, ports.signalling) == 0) {
+        QTextStream(stderr) << "classroom-service: cannot listen for signalling on port "
+                            << ports.signalling << "\n";
         return false;
     }
     return true;
@@ -46,6 +52,7 @@ QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
         {"TALIRO_WEB_BASE", base + "web/"},
         {"TALIRO_SIGNALLING_HOST", "127.0.0.1"},
         {"TALIRO_STATISTICS_PORT", QByteArray::number(statisticsPort())},
+        {"TALIRO_SIGNALLING_PORT", QByteArray::number(signallingPort())},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignallingServer.h"
 #include "StandInHttpServer.h"
 #include "StandInStatisticsServer.h"
 
@@ -37,6 +38,8 @@ public:
 
     StandInStatisticsServer &statistics() { return m_statistics; }
     quint16 statisticsPort() const { return m_statistics.port(); }
+    quint16 signallingPort() const { return m_signalling.port(); }
+    SignallingServer &signalling() { return m_signalling; }
 
     // The environment that points the client at this stand-in
     // (TALIRO_API_BASE and its siblings).
@@ -47,4 +50,5 @@ private:
     StandInHttpServer m_http;
     quint16 m_httpPort = 0;
     StandInStatisticsServer m_statistics;
+    SignallingServer m_signalling;
 };

@@ -1,0 +1,386 @@
+#include "SignallingRoom.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+template<typename T> QByteArray bytes(const T &message)
+{
+    return QByteArray::fromStdString(message.SerializePartialAsString());
+}
+
+CanvasPenDown penDown(const char *cid, const char *lid, float x, float y)
+{
+    CanvasPenDown m;
+    m.set_cid(cid);
+    m.set_lid(lid);
+    m.set_x(x);
+    m.set_y(y);
+    m.set_weight(2);
+    m.set_color(0xff00ff00);
+    m.set_z(1700000000);
+    return m;
+}
+
+CanvasPenDraw penDraw(const char *cid, const char *lid, std::initializer_list<float> points)
+{
+    CanvasPenDraw m;
+    m.set_cid(cid);
+    m.set_lid(lid);
+    for (float p : points)
+        m.add_coordinate(p);
+    return m;
+}
+
+template<typename T> T decoded(const SignallingOutFrame &frame)
+{
+    T m;
+    EXPECT_TRUE(m.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size())));
+    return m;
+}
+
+const SignallingOutFrame *findFrame(
+    const QList<SignallingOutFrame> &frames, quint16 module, quint16 type)
+{
+    for (const auto &f : frames) {
+        if (f.module == module && f.type == type)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::vector<float> coordinates(const TrailHistory &h)
+{
+    return {h.coordinates().begin(), h.coordinates().end()};
+}
+} // namespace
+
+TEST(SignallingRoom, ReplaysHistoryInTheOrderTheClientRelies)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    ClassroomSettings settings;
+    settings.set_cameraareashow(true);
+    room.apply(CLASSROOM_SETTINGS_CHANGED, bytes(settings), {});
+
+    QList<QPair<int, int>> order;
+    for (const auto &f : room.historyFrames())
+        order.append({f.module, f.type});
+    const QList<QPair<int, int>> expected = {
+        {3, 6000},
+        {3, 6001},
+        {3, 6008},
+        {3, 6009},
+        {3, 6010},
+        {3, 6004},
+        {3, 6002},
+        {3, 6003},
+        {3, 6005},
+        {3, 6007},
+        {3, 6011},
+        {3, 6012},
+        {3, 6013},
+        {3, 6014},
+        {3, 6015},
+        {3, 6101},
+        {3, 6102},
+        {3, 20000},
+        {3, 30101},
+        {1, 7},
+        {3, 6006},
+    };
+    EXPECT_EQ(order, expected);
+}
+
+TEST(SignallingRoom, StrokeHistoryFollowsTheStrokesLife)
+{
+    struct Step
+    {
+        quint16 type;
+        QByteArray payload;
+    };
+    CanvasPenDone done;
+    done.set_cid("5000");
+    done.set_lid("a");
+    done.set_x(9);
+    done.set_y(10);
+    CanvasPenMoved moved;
+    moved.set_cid("5000");
+    moved.set_lid("a");
+    moved.set_x(20);
+    moved.set_y(-5);
+    CanvasPenDeleted deleted;
+    deleted.set_cid("5000");
+    deleted.set_lid("b");
+
+    SignallingRoom room(QStringLiteral("c1"));
+    const Step steps[] = {
+        {PEN_DOWN, bytes(penDown("5000", "a", 1, 2))},
+        {PEN_DRAW, bytes(penDraw("5000", "a", {3, 4, 5, 6}))},
+        {PEN_DRAW, bytes(penDraw("5000", "a", {7, 8}))},
+        {PEN_DONE, bytes(done)},
+        {PEN_MOVED, bytes(moved)},
+        // Same lid on another canvas is another stroke; "b" is drawn and deleted.
+        {PEN_DOWN, bytes(penDown("2@doc", "a", 50, 50))},
+        {PEN_DOWN, bytes(penDown("5000", "b", 0, 0))},
+        {PEN_DELETED, bytes(deleted)},
+        // Points of a stroke nobody started, and bytes that do not decode.
+        {PEN_DRAW, bytes(penDraw("5000", "zz", {1, 1}))},
+        {PEN_DRAW, QByteArray("\xff\xff\xff", 3)},
+    };
+    for (const Step &s : steps)
+        room.apply(s.type, s.payload, QStringLiteral("t"));
+
+    const auto list = decoded<TrailHistoryList>(*findFrame(room.historyFrames(), 3, TRAIL_HISTORY));
+    ASSERT_EQ(list.trailhistorys_size(), 2);
+    const TrailHistory &a = list.trailhistorys(0);
+    EXPECT_EQ(a.cid(), "5000");
+    EXPECT_EQ(a.lid(), "a");
+    EXPECT_EQ(coordinates(a), (std::vector<float> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(a.x(), 20);
+    EXPECT_EQ(a.y(), -5);
+    EXPECT_EQ(a.weight(), 2);
+    EXPECT_EQ(a.color(), 0xff00ff00);
+    EXPECT_EQ(a.z(), 1700000000);
+    EXPECT_EQ(list.trailhistorys(1).cid(), "2@doc");
+}
+
+TEST(SignallingRoom, TextsShapesAndPicturesKeepTheirLatestState)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+
+    CanvasTextAdded added;
+    added.set_cid("5000");
+    added.set_lid("t1");
+    added.set_x(1);
+    added.set_z(77);
+    room.apply(TEXT_ADDED, bytes(added), t);
+    CanvasTextChanged changed;
+    changed.set_cid("5000");
+    changed.set_lid("t1");
+    changed.set_content("typing");
+    room.apply(TEXT_CHANGED, bytes(changed), t);
+    CanvasTextDone finished;
+    finished.set_cid("5000");
+    finished.set_lid("t1");
+    finished.set_content("你好");
+    finished.set_x(3);
+    room.apply(TEXT_DONE, bytes(finished), t);
+    // A text finished empty disappears.
+    added.set_lid("t2");
+    room.apply(TEXT_ADDED, bytes(added), t);
+    finished.set_lid("t2");
+    finished.set_content("");
+    room.apply(TEXT_DONE, bytes(finished), t);
+
+    CanvasRect rect;
+    rect.set_cid("5000");
+    rect.set_lid("r1");
+    rect.set_x(1);
+    rect.set_w(10);
+    rect.set_pencolor(5);
+    room.apply(RECT_DOWN, bytes(rect), t);
+    CanvasRect sample;
+    sample.set_cid("5000");
+    sample.set_lid("r1");
+    sample.set_w(30);
+    room.apply(RECT_DRAW, bytes(sample), t);
+
+    CanvasImage image;
+    image.set_cid("1@doc");
+    image.set_lid("i1");
+    image.set_url("https://x/y.png");
+    room.apply(IMAGE_ADDED, bytes(image), t);
+    image.set_lid("i2");
+    room.apply(IMAGE_ADDED, bytes(image), t);
+    room.apply(IMAGE_DELETED, bytes(image), t);
+
+    const auto frames = room.historyFrames();
+    const auto texts = decoded<TextHistoryList>(*findFrame(frames, 3, TEXT_HISTORY));
+    ASSERT_EQ(texts.texthistorys_size(), 1);
+    EXPECT_EQ(texts.texthistorys(0).content(), "你好");
+    EXPECT_EQ(texts.texthistorys(0).x(), 3);
+    EXPECT_EQ(texts.texthistorys(0).z(), 77);
+
+    const auto rects
+        = decoded<CanvasRectHistoryList>(*findFrame(frames, 3, TRAIL_CANVAS_RECT_HISTORY));
+    ASSERT_EQ(rects.canvasrectlist_size(), 1);
+    EXPECT_EQ(rects.canvasrectlist(0).w(), 30);
+    EXPECT_EQ(rects.canvasrectlist(0).x(), 1); // kept from the down
+    EXPECT_EQ(rects.canvasrectlist(0).pencolor(), 5u);
+
+    const auto images
+        = decoded<ImageHistoryList>(*findFrame(frames, 3, TRAIL_CANVAS_IMAGE_HISTORY));
+    ASSERT_EQ(images.images_size(), 1);
+    EXPECT_EQ(images.images(0).lid(), "i1");
+}
+
+TEST(SignallingRoom, BatchMovesDeletionsAndCopies)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+    room.apply(PEN_DOWN, bytes(penDown("5000", "p", 0, 0)), t);
+    CanvasRect rect;
+    rect.set_cid("5000");
+    rect.set_lid("r");
+    room.apply(RECT_DONE, bytes(rect), t);
+
+    CanvasMsgAmountMoved moved;
+    moved.set_cid("5000");
+    // The kind of a stroke or shape is found by id, whatever the element says.
+    auto *e = moved.add_singlemsg();
+    e->set_lid("r");
+    e->set_x(40);
+    e->set_y(41);
+    e->set_trailtype(TRAIL_PEN);
+    room.apply(GENERAL_MSG_AMOUNT_MOVE, bytes(moved), t);
+
+    CanvasMsgAmountCopyed copied;
+    copied.set_cid("5000");
+    CanvasPen *pen = copied.add_singlemsg()->mutable_trailmsg();
+    pen->set_lid("p2");
+    pen->add_coordinates(1);
+    pen->add_coordinates(2);
+    CanvasText *text = copied.add_singlemsg()->mutable_textmsg();
+    text->set_cid("5000");
+    text->set_lid("tx");
+    text->set_content("copied");
+    room.apply(GENERAL_MSG_AMOUNT_COPY, bytes(copied), t);
+
+    CanvasMsgAmountDeleted deleted;
+    deleted.set_cid("5000");
+    auto *d = deleted.add_singlemsg();
+    d->set_lid("p");
+    d->set_trailtype(TRAIL_PEN);
+    room.apply(GENERAL_MSG_AMOUNT_DELETE, bytes(deleted), t);
+
+    ASSERT_EQ(room.strokes().size(), 1);
+    room.strokes().forEach([](const TrailHistory &h) {
+        EXPECT_EQ(h.lid(), "p2");
+        EXPECT_EQ(h.cid(), "5000"); // the batch's canvas
+        EXPECT_EQ(coordinates(h), (std::vector<float> {1, 2}));
+    });
+    room.rects().forEach([](const CanvasRect &r) {
+        EXPECT_EQ(r.x(), 40);
+        EXPECT_EQ(r.y(), 41);
+    });
+    ASSERT_EQ(room.texts().size(), 1);
+    room.texts().forEach([](const TextHistory &h) { EXPECT_EQ(h.content(), "copied"); });
+}
+
+TEST(SignallingRoom, WindowsRewardsDevicesAndControls)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+
+    WindowControl open;
+    open.set_wid("docA");
+    open.set_windowstatus(WINDOW_STATUS_OPEN);
+    open.set_title("Doc");
+    open.mutable_document()->set_cid("docA");
+    room.apply(WINDOW_CONTROL, bytes(open), t);
+    WindowControl move;
+    move.set_wid("docA");
+    move.set_x(10);
+    move.set_y(12);
+    room.apply(WINDOW_CONTROL, bytes(move), t);
+    WindowControl max;
+    max.set_wid("docA");
+    max.set_windowstatus(WINDOW_STATUS_MAXIMIZED);
+    room.apply(WINDOW_CONTROL, bytes(max), t);
+    open.set_wid("gone");
+    room.apply(WINDOW_CONTROL, bytes(open), t);
+    WindowControl close;
+    close.set_wid("gone");
+    close.set_windowstatus(WINDOW_STATUS_CLOSE);
+    room.apply(WINDOW_CONTROL, bytes(close), t);
+
+    auto reward = [&](ClassroomRewardControlType type, quint32 n, const char *grantee) {
+        ClassroomRewardControl c;
+        c.set_controltype(type);
+        c.add_granterid("t");
+        c.add_granteeid(grantee);
+        c.add_rewards()->set_rewardnumbers(n);
+        room.apply(CLASSROOM_REWARD_CONTROL, bytes(c), t);
+    };
+    reward(CRCT_GRANT_REWARD, 1, "s1");
+    reward(CRCT_GRANT_REWARD, 1, "s1");
+    reward(CRCT_GRANT_REWARD_DECREASE, 1, "s1");
+    reward(CRCT_GRANT_REWARD_DECREASE, 3, "s2"); // never below 0
+
+    DevicesProps devices;
+    devices.set_uid("s1");
+    devices.set_microphonestatus(DEVICE_STATUS_ON);
+    room.apply(DEVICES_CHANGED, bytes(devices), t);
+    devices.set_microphonestatus(DEVICE_STATUS_OFF);
+    room.apply(DEVICES_CHANGED, bytes(devices), t);
+
+    PermissionControl permission;
+    permission.set_allpermission(true);
+    room.apply(PERMISSION_CONTROL, bytes(permission), t);
+    SwitchChannel channel;
+    channel.set_type(CHANNEL_TYPE_AGORA);
+    room.apply(SWITCH_CHANNEL, bytes(channel), t);
+
+    const auto frames = room.historyFrames();
+    const auto windows = decoded<WindowHistory>(*findFrame(frames, 3, WINDOW_HISTORY));
+    ASSERT_EQ(windows.windowcontrol_size(), 1);
+    const WindowControl &w = windows.windowcontrol(0);
+    EXPECT_EQ(w.windowstatus(), WINDOW_STATUS_MAXIMIZED);
+    EXPECT_EQ(w.x(), 10);
+    EXPECT_EQ(w.title(), "Doc");
+    EXPECT_EQ(w.content_case(), WindowControl::kDocument);
+
+    const auto rewards
+        = decoded<ClassroomRewardHistoryList>(*findFrame(frames, 3, CLASSROOM_REWARD_HISTORY));
+    ASSERT_EQ(rewards.rewardlist_size(), 2);
+    EXPECT_EQ(rewards.rewardlist(0).granteeid(0), "s1");
+    EXPECT_EQ(rewards.rewardlist(0).rewards(0).rewardnumbers(), 1u);
+    EXPECT_EQ(rewards.rewardlist(1).rewards(0).rewardnumbers(), 0u);
+
+    const auto devicesHistory
+        = decoded<DevicesPropsHistory>(*findFrame(frames, 3, DEVICES_PROPS_HISTORY));
+    ASSERT_EQ(devicesHistory.devicespropslist_size(), 1);
+    EXPECT_EQ(devicesHistory.devicespropslist(0).microphonestatus(), DEVICE_STATUS_OFF);
+
+    EXPECT_TRUE(decoded<PermissionControl>(*findFrame(frames, 3, PERMISSION_CONTROL_HISTORY))
+                    .allpermission());
+    EXPECT_EQ(decoded<SwitchChannelHistory>(*findFrame(frames, 3, SWITCH_CHANNEL_HISTORY)).type(),
+        CHANNEL_TYPE_AGORA);
+    EXPECT_EQ(findFrame(frames, 3, CLASSROOM_SETTINGS_CHANGED), nullptr); // never set
+}
+
+TEST(SignallingRoom, OperationsChangeMemberPropsButNotRoles)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    auto login = [&](const char *uId, int memType) {
+        MemLoginRequest r;
+        r.set_uid(uId);
+        r.set_memname(uId);
+        r.set_memtype(memType);
+        r.set_classid("c1");
+        room.login(r, 1000);
+    };
+    login("t", 2);
+    login("s1", 1);
+    login("s2", 1);
+
+    OperationMessage everyone;
+    everyone.set_type(OPERATIONMSG_ALLSTUDENTS);
+    everyone.mutable_props()->set_speakable(1);
+    everyone.mutable_props()->set_role(MEMBER_ROLE_TEACHER);
+    room.apply(OPERATION, bytes(everyone), QStringLiteral("t"));
+
+    OperationMessage one;
+    one.add_effectedid("s2");
+    one.mutable_props()->set_stagestatus(1);
+    room.apply(OPERATION, bytes(one), QStringLiteral("t"));
+
+    EXPECT_EQ(room.member(QStringLiteral("t"))->props.speakable(), 0);
+    EXPECT_EQ(room.member(QStringLiteral("s1"))->props.speakable(), 1);
+    EXPECT_EQ(room.member(QStringLiteral("s1"))->props.role(), MEMBER_ROLE_STUDENT);
+    EXPECT_EQ(room.member(QStringLiteral("s2"))->props.stagestatus(), 1);
+    EXPECT_EQ(room.member(QStringLiteral("s2"))->props.speakable(), 1);
+    EXPECT_EQ(room.member(QStringLiteral("s1"))->props.stagestatus(), 0);
+}

@@ -1,0 +1,285 @@
+#include "SignallingStudent.h"
+#include "TestSupport.h"
+
+#include "SignallingProto.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace ProtoMsg;
+
+namespace {
+const QString kClass = QStringLiteral("class-1");
+
+template<typename T> QByteArray bytes(const T &message)
+{
+    return QByteArray::fromStdString(message.SerializePartialAsString());
+}
+
+class SignallingServerTest : public ::testing::Test
+{
+protected:
+    SignallingServer &server() { return stand.service().signalling(); }
+
+    std::unique_ptr<SignallingStudent> member(
+        const QString &uId, qint32 memType = 1, const QString &classId = kClass)
+    {
+        SignallingStudent::Login login;
+        login.uId = uId;
+        login.memName = QStringLiteral("名字-") + uId;
+        login.classId = classId;
+        login.memType = memType;
+        return std::make_unique<SignallingStudent>(login);
+    }
+
+    std::unique_ptr<SignallingStudent> joined(const QString &uId, qint32 memType = 1)
+    {
+        auto s = member(uId, memType);
+        s->connectToServer(server().port());
+        EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); })) << qPrintable(uId);
+        return s;
+    }
+
+    static QList<QPair<int, int>> kinds(const QList<SignallingFrameData> &frames)
+    {
+        QList<QPair<int, int>> list;
+        for (const auto &f : frames)
+            list.append({f.module, f.type});
+        return list;
+    }
+
+    StandInTest stand;
+};
+
+CanvasPenDraw penDraw(const char *lid, std::initializer_list<float> points)
+{
+    CanvasPenDraw m;
+    m.set_cid("5000");
+    m.set_lid(lid);
+    for (float p : points)
+        m.add_coordinate(p);
+    return m;
+}
+} // namespace
+
+TEST_F(SignallingServerTest, JoinHandshakeAnswersEachStepInOrder)
+{
+    EXPECT_EQ(qgetenv("TALIRO_SIGNALLING_PORT").toUShort(), server().port());
+    auto teacher = member(QStringLiteral("42"), 2);
+    teacher->connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return teacher->hasEntered(); }));
+
+    const auto frames = teacher->received();
+    ASSERT_GE(frames.size(), 3);
+    EXPECT_EQ(kinds(frames).first(), qMakePair(1, 1));
+    EXPECT_EQ(kinds(frames).last(), qMakePair(1, 6));
+    EXPECT_EQ(kinds(frames)[1], qMakePair(3, 6000)); // strokes first: they clear the board
+    EXPECT_EQ(kinds(frames)[frames.size() - 2], qMakePair(3, 6006)); // permission last
+
+    const auto response = teacher->messages<MemberResponse>(1, 1).value(0);
+    EXPECT_EQ(response.mid(), 42);
+    EXPECT_EQ(response.memname(), "名字-42");
+    EXPECT_EQ(response.memtype(), 2);
+    EXPECT_EQ(response.classid(), "class-1");
+    EXPECT_FALSE(response.has_token());
+    EXPECT_EQ(teacher->messages<MemberReconnect>(1, 6).value(0).action(), "success");
+
+    const auto online = teacher->messages<MemberOnlineStatusListResponse>(1, 7).value(0);
+    ASSERT_EQ(online.onlinestatuslist_size(), 1);
+    EXPECT_EQ(online.onlinestatuslist(0).uid(), "42");
+    EXPECT_EQ(online.onlinestatuslist(0).status(), 0);
+    EXPECT_EQ(online.onlinestatuslist(0).props().role(), MEMBER_ROLE_TEACHER);
+
+    // What the client sent, recorded in order.
+    QList<QPair<int, int>> sent;
+    for (const auto &r : server().received())
+        sent.append({r.module, r.type});
+    EXPECT_EQ(sent, (QList<QPair<int, int>> {{1, 1}, {1, 6}, {1, 6}}));
+    EXPECT_EQ(server().enteredMembers(kClass), QStringList {QStringLiteral("42")});
+}
+
+TEST_F(SignallingServerTest, RefusedLoginsGetAnErrorFrameAndNoRoom)
+{
+    struct Case
+    {
+        const char *name;
+        QString uId;
+        QString classId;
+        qint32 scripted;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"no class id", QStringLiteral("s1"), QString(), 0, MemberResponseError_IdIsEmpty},
+        {"no user id", QString(), kClass, 0, MemberResponseError_IdIsEmpty},
+        {"scripted", QStringLiteral("s1"), kClass, MemberResponseError_WrongPassword,
+            MemberResponseError_WrongPassword},
+    };
+    for (const Case &c : cases) {
+        server().setLoginError(c.scripted);
+        auto s = member(c.uId, 1, c.classId);
+        s->connectToServer(server().port());
+        ASSERT_TRUE(waitUntil([&] { return !s->received().isEmpty(); })) << c.name;
+        EXPECT_EQ(s->received().first().error, c.expected) << c.name;
+        EXPECT_TRUE(s->received().first().payload.isEmpty()) << c.name;
+        EXPECT_TRUE(server().connectedMembers(kClass).isEmpty()) << c.name;
+    }
+
+    // Malformed bytes are refused as such; the connection stays usable.
+    server().setLoginError(0);
+    auto s = member(QStringLiteral("s2"));
+    s->setAutoHandshake(false);
+    s->connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return s->isConnected(); }));
+    s->sendBytes(1, 1, QByteArray("\x0a\xff", 2));
+    ASSERT_TRUE(waitUntil([&] { return !s->received().isEmpty(); }));
+    EXPECT_EQ(s->received().first().error, MemberResponseError_ParamError);
+    s->sendLogin();
+    EXPECT_TRUE(waitUntil([&] { return s->receivedOf(1, 1).size() == 2; }));
+}
+
+TEST_F(SignallingServerTest, RelaysLiveMessagesCanvasOnesNotBackToTheSender)
+{
+    auto teacher = joined(QStringLiteral("t"), 2);
+    auto s1 = joined(QStringLiteral("s1"));
+    auto s2 = joined(QStringLiteral("s2"));
+    for (auto *m : {teacher.get(), s1.get(), s2.get()})
+        m->clearReceived();
+
+    s1->send(2, PEN_DRAW, penDraw("l1", {1, 2}));
+    WindowControl window;
+    window.set_wid("docA");
+    window.set_x(5);
+    s1->send(5, WINDOW_CONTROL, window);
+    CanvasMouseTrack track;
+    track.set_cid("5000");
+    s1->send(4, MOUSE_TRACK_CONTROL, track);
+
+    for (auto *m : {teacher.get(), s2.get()}) {
+        ASSERT_TRUE(waitUntil([&] { return m->received().size() == 3; }));
+        EXPECT_EQ(
+            kinds(m->received()), (QList<QPair<int, int>> {{2, 2001}, {5, 10000}, {4, 30000}}));
+        EXPECT_EQ(m->messages<CanvasPenDraw>(2, 2001).value(0).coordinate_size(), 2);
+    }
+    // The window control returns to its sender; the stroke and pointer do not.
+    ASSERT_TRUE(waitUntil([&] { return s1->received().size() >= 1; }));
+    spinFor(50);
+    EXPECT_EQ(kinds(s1->received()), (QList<QPair<int, int>> {{5, 10000}}));
+}
+
+TEST_F(SignallingServerTest, AnswersRoundTripProbesToTheSenderOnly)
+{
+    auto teacher = joined(QStringLiteral("t"), 2);
+    auto s1 = joined(QStringLiteral("s1"));
+    s1->clearReceived();
+    teacher->clearReceived();
+
+    for (quint32 seq : {0u, 7u}) {
+        ClassroomRTTControl probe;
+        probe.set_sequencenumber(seq);
+        probe.set_isack(false);
+        teacher->send(2, CLASSROOM_RTT_CONTROL, probe);
+    }
+    ClassroomRTTControl stray;
+    stray.set_isack(true);
+    teacher->send(2, CLASSROOM_RTT_CONTROL, stray);
+
+    ASSERT_TRUE(waitUntil([&] { return teacher->received().size() == 2; }));
+    spinFor(50);
+    const auto answers = teacher->messages<ClassroomRTTControl>(2, 101);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0].sequencenumber(), 0u);
+    EXPECT_TRUE(answers[0].has_sequencenumber());
+    EXPECT_EQ(answers[1].sequencenumber(), 7u);
+    EXPECT_TRUE(answers[1].isack());
+    EXPECT_TRUE(s1->received().isEmpty());
+}
+
+TEST_F(SignallingServerTest, MessagesBeforeLoginReachNobody)
+{
+    auto teacher = joined(QStringLiteral("t"), 2);
+    teacher->clearReceived();
+    auto intruder = member(QStringLiteral("x"));
+    intruder->setAutoHandshake(false);
+    intruder->connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return intruder->isConnected(); }));
+    intruder->send(2, PEN_DRAW, penDraw("l1", {1, 2}));
+    ASSERT_TRUE(waitUntil([&] { return server().received().size() == 4; }));
+    spinFor(50);
+    EXPECT_TRUE(teacher->received().isEmpty());
+    EXPECT_EQ(server().room(kClass)->strokes().size(), 0);
+
+    // Bytes that are not our frames end the connection.
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, server().port());
+    ASSERT_TRUE(waitUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }));
+    raw.write("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(waitUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(teacher->isConnected());
+}
+
+TEST_F(SignallingServerTest, PresenceIsAnnouncedAndASecondLoginReplacesTheFirst)
+{
+    auto teacher = joined(QStringLiteral("t"), 2);
+    teacher->clearReceived();
+    auto s1 = joined(QStringLiteral("s1"));
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(1, 3).size() == 1; }));
+    EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].status(), 0);
+    EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].memname(), "名字-s1");
+
+    // The same account again, as from another device.
+    auto again = joined(QStringLiteral("s1"));
+    ASSERT_TRUE(waitUntil([&] { return !s1->isConnected(); }));
+    EXPECT_EQ(s1->receivedOf(1, 8).size(), 1);
+    EXPECT_EQ(server().connectedMembers(kClass),
+        (QStringList {QStringLiteral("t"), QStringLiteral("s1")}));
+
+    // A member that goes away is announced as absent.
+    teacher->clearReceived();
+    again.reset();
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(1, 3).size() == 1; }));
+    EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].status(), 99);
+    EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].uid(), "s1");
+}
+
+TEST_F(SignallingServerTest, LateJoinerAndRestartedServerReplayTheSameHistory)
+{
+    auto teacher = joined(QStringLiteral("t"), 2);
+    CanvasPenDown down;
+    down.set_cid("5000");
+    down.set_lid("l1");
+    down.set_x(1);
+    down.set_y(2);
+    teacher->send(2, PEN_DOWN, down);
+    teacher->send(2, PEN_DRAW, penDraw("l1", {3, 4}));
+    WindowControl open;
+    open.set_wid("docA");
+    open.set_windowstatus(WINDOW_STATUS_OPEN);
+    open.mutable_document()->set_cid("docA");
+    teacher->send(5, WINDOW_CONTROL, open);
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(5, 10000).size() == 1; }));
+
+    auto checkHistory = [](const SignallingStudent &m) {
+        const auto strokes = m.messages<TrailHistoryList>(3, 6000);
+        ASSERT_FALSE(strokes.isEmpty());
+        ASSERT_EQ(strokes.last().trailhistorys_size(), 1);
+        const auto &coords = strokes.last().trailhistorys(0).coordinates();
+        EXPECT_EQ(
+            std::vector<float>(coords.begin(), coords.end()), (std::vector<float> {1, 2, 3, 4}));
+        const auto windows = m.messages<WindowHistory>(3, 6102);
+        ASSERT_FALSE(windows.isEmpty());
+        ASSERT_EQ(windows.last().windowcontrol_size(), 1);
+        EXPECT_EQ(windows.last().windowcontrol(0).wid(), "docA");
+    };
+    auto late = joined(QStringLiteral("s1"));
+    checkHistory(*late);
+
+    // Stopped during the class and started again on the same port.
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return !teacher->isConnected() && !late->isConnected(); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    late->clearReceived();
+    late->connectToServer(port);
+    ASSERT_TRUE(waitUntil([&] { return late->hasEntered(); }));
+    checkHistory(*late);
+}

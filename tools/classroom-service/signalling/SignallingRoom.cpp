@@ -1,0 +1,746 @@
+#include "SignallingRoom.h"
+
+using namespace ProtoMsg;
+
+namespace {
+QString key(const std::string &cid, const std::string &lid)
+{
+    return QString::fromStdString(cid) + QLatin1Char('\n') + QString::fromStdString(lid);
+}
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+template<typename T> bool decode(T &message, const QByteArray &payload)
+{
+    return message.ParsePartialFromArray(payload.constData(), int(payload.size()));
+}
+
+template<typename T> QByteArray encode(const T &message)
+{
+    QByteArray bytes(qsizetype(message.ByteSizeLong()), Qt::Uninitialized);
+    message.SerializePartialToArray(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+
+template<typename T> SignallingOutFrame frame(quint16 module, quint16 type, const T &message)
+{
+    return {module, type, encode(message)};
+}
+
+// A shape or picture message always carries the whole element; merging keeps
+// what a partial message leaves out.
+template<typename T>
+void upsertWhole(
+    KeyedHistory<T> &history, quint16 type, quint16 deletedType, const QByteArray &payload)
+{
+    T message;
+    if (!decode(message, payload))
+        return;
+    const QString k = key(message.cid(), message.lid());
+    if (type == deletedType)
+        history.remove(k);
+    else
+        history.upsert(k).MergeFrom(message);
+}
+
+MemberRole roleOf(qint32 memType)
+{
+    return MemberRole_IsValid(memType) ? MemberRole(memType) : MEMBER_ROLE_INVALID;
+}
+
+constexpr quint16 moduleMember = 1;
+constexpr quint16 moduleHistory = 3;
+} // namespace
+
+SignallingRoom::SignallingRoom(const QString &classId)
+    : m_classId(classId)
+{
+}
+
+SignallingMember &SignallingRoom::memberRecord(const QString &uId)
+{
+    auto it = m_members.find(uId);
+    if (it == m_members.end()) {
+        m_memberOrder.append(uId);
+        it = m_members.insert(uId, SignallingMember());
+        it->uId = uId;
+    }
+    return *it;
+}
+
+const SignallingMember &SignallingRoom::login(const MemLoginRequest &request, qint64 nowMs)
+{
+    SignallingMember &m = memberRecord(text(request.uid()));
+    m.memName = text(request.memname());
+    m.memType = request.memtype();
+    m.status = 0;
+    m.statusTime = nowMs;
+    m.props.set_role(roleOf(m.memType));
+    if (!m.props.has_inittime())
+        m.props.set_inittime(quint64(nowMs));
+    if (request.has_type() && !m_channel)
+        m_channel = request.type();
+    return m;
+}
+
+bool SignallingRoom::setPresent(const QString &uId, bool present, qint64 nowMs)
+{
+    auto it = m_members.find(uId);
+    if (it == m_members.end())
+        return false;
+    it->status = present ? 0 : 99;
+    it->statusTime = nowMs;
+    return true;
+}
+
+const SignallingMember *SignallingRoom::member(const QString &uId) const
+{
+    auto it = m_members.constFind(uId);
+    return it == m_members.cend() ? nullptr : &*it;
+}
+
+QList<SignallingMember> SignallingRoom::members() const
+{
+    QList<SignallingMember> list;
+    for (const QString &uId : m_memberOrder)
+        list.append(m_members.value(uId));
+    return list;
+}
+
+MemberResponse SignallingRoom::memberResponse(const QString &uId) const
+{
+    MemberResponse response;
+    const SignallingMember *m = member(uId);
+    if (!m)
+        return response;
+    bool numeric = false;
+    const qint64 id = uId.toLongLong(&numeric);
+    response.set_mid(numeric ? id : qint64(m_memberOrder.indexOf(uId) + 1));
+    response.set_memname(m->memName.toStdString());
+    response.set_memtype(m->memType);
+    response.set_classid(m_classId.toStdString());
+    // The token stays with the client: nothing reads it back.
+    return response;
+}
+
+MemberOnlineStatusResponse SignallingRoom::onlineStatus(const QString &uId) const
+{
+    MemberOnlineStatusResponse status;
+    const SignallingMember *m = member(uId);
+    status.set_uid(uId.toStdString());
+    if (!m)
+        return status;
+    status.set_memname(m->memName.toStdString());
+    status.set_status(m->status);
+    status.set_classid(m_classId.toStdString());
+    status.set_statustime(m->statusTime);
+    *status.mutable_props() = m->props;
+    return status;
+}
+
+void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QString &senderId)
+{
+    switch (type) {
+    case PEN_DOWN:
+    case PEN_DRAW:
+    case PEN_DONE:
+    case PEN_DELETED:
+    case PEN_MOVED:
+        applyPen(type, payload);
+        break;
+    case RECT_DOWN:
+    case RECT_DRAW:
+    case RECT_DONE:
+    case RECT_DELETED:
+    case RECT_MOVED:
+        upsertWhole(m_rects, type, RECT_DELETED, payload);
+        break;
+    case ELLIPSE_DOWN:
+    case ELLIPSE_DRAW:
+    case ELLIPSE_DONE:
+    case ELLIPSE_DELETED:
+    case ELLIPSE_MOVED:
+        upsertWhole(m_ellipses, type, ELLIPSE_DELETED, payload);
+        break;
+    case TEXT_ADDED:
+    case TEXT_CHANGED:
+    case TEXT_DONE:
+    case TEXT_DELETED:
+    case TEXT_MOVED:
+        applyText(type, payload);
+        break;
+    case IMAGE_ADDED:
+    case IMAGE_RESIZED:
+    case IMAGE_DELETED:
+    case IMAGE_MOVED:
+        upsertWhole(m_images, type, IMAGE_DELETED, payload);
+        break;
+    case CANVAS_SCROLL: {
+        CanvasScroll scroll;
+        if (decode(scroll, payload))
+            m_scrolls.upsert(text(scroll.cid())) = scroll;
+        break;
+    }
+    case GENERAL_MSG_AMOUNT_MOVE:
+    case GENERAL_MSG_AMOUNT_DELETE:
+    case GENERAL_MSG_AMOUNT_COPY:
+        applyBatch(type, payload);
+        break;
+    case SUBJECT_CONTROL:
+    case SUBJECT_CONTROL_V2: {
+        SubjectControl subject;
+        if (decode(subject, payload))
+            m_subjects.upsert(
+                text(subject.cid()) + QLatin1Char('\n') + QString::number(subject.page()))
+                = subject;
+        break;
+    }
+    case COURSEWARE_CONTROL:
+    case COURSEWARE_CONTROL_V2: {
+        CoursewareControl courseware;
+        if (!decode(courseware, payload))
+            break;
+        if (courseware.controltype() == CCT_CLOSE)
+            m_coursewares.remove(text(courseware.cid()));
+        else
+            m_coursewares.upsert(text(courseware.cid())).MergeFrom(courseware);
+        break;
+    }
+    case DOCUMENT_CONTROL:
+    case DOCUMENT_V2_CONTROL: {
+        DocumentControl document;
+        if (!decode(document, payload))
+            break;
+        if (document.controltype() == DCT_CLOSE)
+            m_documents.remove(text(document.cid()));
+        else
+            m_documents.upsert(text(document.cid())).MergeFrom(document);
+        break;
+    }
+    case PPT_CONTROL: {
+        PptControl ppt;
+        if (!decode(ppt, payload))
+            break;
+        if (ppt.controltype() == PCT_CLOSE)
+            m_ppts.remove(text(ppt.cid()));
+        else
+            m_ppts.upsert(text(ppt.cid())).MergeFrom(ppt);
+        break;
+    }
+    case HOMEWORK_CONTROL: {
+        HomeworkControl homework;
+        if (!decode(homework, payload))
+            break;
+        if (homework.controltype() == HOMEWORK_CONTROL_TYPE_CLOSE)
+            m_homeworks.remove(text(homework.cid()));
+        else
+            m_homeworks.upsert(text(homework.cid())).MergeFrom(homework);
+        break;
+    }
+    case CAMERA_CONTROL: {
+        CameraControl camera;
+        if (decode(camera, payload))
+            m_cameras.upsert(text(camera.uid())) = camera;
+        break;
+    }
+    case DEVICES_CHANGED: {
+        DevicesProps devices;
+        if (decode(devices, payload))
+            m_devices.upsert(text(devices.uid())) = devices;
+        break;
+    }
+    case PERMISSION_CONTROL: {
+        PermissionControl permission;
+        if (decode(permission, payload))
+            m_permission = permission;
+        break;
+    }
+    case SWITCH_CHANNEL: {
+        SwitchChannel channel;
+        if (decode(channel, payload))
+            m_channel = channel.type();
+        break;
+    }
+    case CLASS_MODE_CONTROL: {
+        ClassModeControl mode;
+        if (decode(mode, payload))
+            m_classMode = mode.type();
+        break;
+    }
+    case CLASSROOM_SETTINGS_CHANGED: {
+        ClassroomSettings settings;
+        if (decode(settings, payload)) {
+            if (!m_settings)
+                m_settings.emplace();
+            m_settings->MergeFrom(settings);
+        }
+        break;
+    }
+    case WINDOW_CONTROL:
+        applyWindow(payload);
+        break;
+    case OPERATION:
+        applyOperation(payload);
+        break;
+    case CLASSROOM_REWARD_CONTROL:
+        applyReward(payload);
+        break;
+    case MIC_CONNECTION_CONTROL:
+        applyMicConnection(payload, senderId);
+        break;
+    case MIC_CONNECTION_LIST: {
+        MicConnectionList list;
+        if (!decode(list, payload))
+            break;
+        m_micConnections.clear();
+        for (const MicConnection &c : list.list())
+            m_micConnections.upsert(text(c.uid())) = c;
+        break;
+    }
+    default:
+        // Transient (lasers, pointer tracks, emoticons, notices, timers, media
+        // and page-step commands, class breaks) or unknown: relayed only.
+        break;
+    }
+}
+
+void SignallingRoom::applyPen(quint16 type, const QByteArray &payload)
+{
+    switch (type) {
+    case PEN_DOWN: {
+        CanvasPenDown down;
+        if (!decode(down, payload))
+            return;
+        // A stroke starts undisplaced, its first point in the list; a repeated
+        // pen-down (an element sent again) starts it afresh.
+        TrailHistory &stroke = m_strokes.upsert(key(down.cid(), down.lid()));
+        stroke.Clear();
+        stroke.set_cid(down.cid());
+        stroke.set_lid(down.lid());
+        stroke.add_coordinates(down.x());
+        stroke.add_coordinates(down.y());
+        if (down.has_weight())
+            stroke.set_weight(down.weight());
+        if (down.has_color())
+            stroke.set_color(down.color());
+        if (down.has_z())
+            stroke.set_z(down.z());
+        return;
+    }
+    case PEN_DRAW: {
+        CanvasPenDraw draw;
+        if (!decode(draw, payload))
+            return;
+        if (TrailHistory *stroke = m_strokes.find(key(draw.cid(), draw.lid())))
+            stroke->mutable_coordinates()->MergeFrom(draw.coordinate());
+        return;
+    }
+    case PEN_DONE: {
+        CanvasPenDone done;
+        if (!decode(done, payload))
+            return;
+        if (TrailHistory *stroke = m_strokes.find(key(done.cid(), done.lid()))) {
+            stroke->add_coordinates(done.x());
+            stroke->add_coordinates(done.y());
+        }
+        return;
+    }
+    case PEN_DELETED: {
+        CanvasPenDeleted deleted;
+        if (decode(deleted, payload))
+            m_strokes.remove(key(deleted.cid(), deleted.lid()));
+        return;
+    }
+    case PEN_MOVED: {
+        CanvasPenMoved moved;
+        if (!decode(moved, payload))
+            return;
+        if (TrailHistory *stroke = m_strokes.find(key(moved.cid(), moved.lid()))) {
+            stroke->set_x(moved.x());
+            stroke->set_y(moved.y());
+        }
+        return;
+    }
+    }
+}
+
+void SignallingRoom::applyText(quint16 type, const QByteArray &payload)
+{
+    switch (type) {
+    case TEXT_ADDED: {
+        CanvasTextAdded added;
+        if (!decode(added, payload))
+            return;
+        TextHistory &t = m_texts.upsert(key(added.cid(), added.lid()));
+        t.set_cid(added.cid());
+        t.set_lid(added.lid());
+        if (added.has_x())
+            t.set_x(added.x());
+        if (added.has_y())
+            t.set_y(added.y());
+        if (added.has_width())
+            t.set_width(added.width());
+        if (added.has_height())
+            t.set_height(added.height());
+        if (added.has_weight())
+            t.set_weight(added.weight());
+        if (added.has_color())
+            t.set_color(added.color());
+        if (added.has_z())
+            t.set_z(added.z());
+        return;
+    }
+    case TEXT_CHANGED: {
+        CanvasTextChanged changed;
+        if (!decode(changed, payload))
+            return;
+        if (TextHistory *t = m_texts.find(key(changed.cid(), changed.lid()))) {
+            if (changed.has_content())
+                t->set_content(changed.content());
+            if (changed.has_width())
+                t->set_width(changed.width());
+            if (changed.has_height())
+                t->set_height(changed.height());
+        }
+        return;
+    }
+    case TEXT_DONE: {
+        CanvasTextDone done;
+        if (!decode(done, payload))
+            return;
+        const QString k = key(done.cid(), done.lid());
+        // A text finished empty is gone, as on the clients.
+        if (done.content().empty()) {
+            m_texts.remove(k);
+            return;
+        }
+        TextHistory &t = m_texts.upsert(k);
+        t.set_cid(done.cid());
+        t.set_lid(done.lid());
+        t.set_content(done.content());
+        if (done.has_x())
+            t.set_x(done.x());
+        if (done.has_y())
+            t.set_y(done.y());
+        if (done.has_width())
+            t.set_width(done.width());
+        if (done.has_height())
+            t.set_height(done.height());
+        if (done.has_weight())
+            t.set_weight(done.weight());
+        if (done.has_color())
+            t.set_color(done.color());
+        if (done.has_z())
+            t.set_z(done.z());
+        return;
+    }
+    case TEXT_DELETED: {
+        CanvasTextDeleted deleted;
+        if (decode(deleted, payload))
+            m_texts.remove(key(deleted.cid(), deleted.lid()));
+        return;
+    }
+    case TEXT_MOVED: {
+        CanvasTextMoved moved;
+        if (!decode(moved, payload))
+            return;
+        if (TextHistory *t = m_texts.find(key(moved.cid(), moved.lid()))) {
+            t->set_x(moved.x());
+            t->set_y(moved.y());
+        }
+        return;
+    }
+    }
+}
+
+void SignallingRoom::applyBatch(quint16 type, const QByteArray &payload)
+{
+    if (type == GENERAL_MSG_AMOUNT_COPY) {
+        CanvasMsgAmountCopyed copied;
+        if (!decode(copied, payload))
+            return;
+        for (const GeneralTrailMsg &element : copied.singlemsg())
+            addCopied(element, text(copied.cid()));
+        return;
+    }
+
+    CanvasMsgAmountMoved batch; // moves and deletions share the wire shape
+    if (!decode(batch, payload))
+        return;
+    for (const GeneralCanvasMsg &e : batch.singlemsg()) {
+        const QString k = key(batch.cid(), e.lid());
+        const TrailPenMsgType kind = e.trailtype();
+        if (type == GENERAL_MSG_AMOUNT_DELETE) {
+            switch (kind) {
+            case TRAIL_PEN:
+                m_strokes.remove(k);
+                break;
+            case TRAIL_TEXT:
+                m_texts.remove(k);
+                break;
+            case TRAIL_RECT:
+                m_rects.remove(k);
+                break;
+            case TRAIL_ELLIPSE:
+                m_ellipses.remove(k);
+                break;
+            case TRAIL_IMAGE:
+                m_images.remove(k);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        // A move sets the element's position; strokes and shapes are found by
+        // id whatever kind the element claims, as the clients do.
+        auto move = [&](auto *element) {
+            if (!element)
+                return false;
+            element->set_x(e.x());
+            element->set_y(e.y());
+            return true;
+        };
+        if (kind == TRAIL_IMAGE)
+            move(m_images.find(k));
+        else if (kind == TRAIL_TEXT)
+            move(m_texts.find(k));
+        else if (!move(m_strokes.find(k)) && !move(m_rects.find(k)))
+            move(m_ellipses.find(k));
+    }
+}
+
+void SignallingRoom::addCopied(const GeneralTrailMsg &element, const QString &batchCid)
+{
+    auto cidOf = [&](const std::string &cid) { return cid.empty() ? batchCid.toStdString() : cid; };
+    switch (element.content_case()) {
+    case GeneralTrailMsg::kTrailMsg: {
+        const CanvasPen &pen = element.trailmsg();
+        TrailHistory &stroke = m_strokes.upsert(key(cidOf(pen.cid()), pen.lid()));
+        stroke.Clear();
+        stroke.set_cid(cidOf(pen.cid()));
+        stroke.set_lid(pen.lid());
+        stroke.set_x(pen.x());
+        stroke.set_y(pen.y());
+        *stroke.mutable_coordinates() = pen.coordinates();
+        if (pen.has_weight())
+            stroke.set_weight(pen.weight());
+        if (pen.has_color())
+            stroke.set_color(pen.color());
+        if (pen.has_z())
+            stroke.set_z(pen.z());
+        break;
+    }
+    case GeneralTrailMsg::kTextMsg: {
+        const CanvasText &source = element.textmsg();
+        TextHistory &t = m_texts.upsert(key(cidOf(source.cid()), source.lid()));
+        t.Clear();
+        // CanvasText and TextHistory share field numbers and types.
+        t.ParsePartialFromString(source.SerializePartialAsString());
+        t.set_cid(cidOf(source.cid()));
+        break;
+    }
+    case GeneralTrailMsg::kRectMsg: {
+        CanvasRect rect = element.rectmsg();
+        rect.set_cid(cidOf(rect.cid()));
+        m_rects.upsert(key(rect.cid(), rect.lid())) = rect;
+        break;
+    }
+    case GeneralTrailMsg::kEllipseMsg: {
+        CanvasEllipse ellipse = element.ellipsemsg();
+        ellipse.set_cid(cidOf(ellipse.cid()));
+        m_ellipses.upsert(key(ellipse.cid(), ellipse.lid())) = ellipse;
+        break;
+    }
+    case GeneralTrailMsg::kImageMsg: {
+        CanvasImage image = element.imagemsg();
+        image.set_cid(cidOf(image.cid()));
+        m_images.upsert(key(image.cid(), image.lid())) = image;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SignallingRoom::applyWindow(const QByteArray &payload)
+{
+    WindowControl control;
+    if (!decode(control, payload))
+        return;
+    const QString wid = text(control.wid());
+    if (control.has_windowstatus() && control.windowstatus() == WINDOW_STATUS_CLOSE) {
+        m_windows.remove(wid);
+        return;
+    }
+    WindowControl &window = m_windows.upsert(wid);
+    // An opening brings the window's content afresh; later messages move,
+    // resize, raise or change its state.
+    if (control.has_windowstatus() && control.windowstatus() == WINDOW_STATUS_OPEN)
+        window.Clear();
+    window.MergeFrom(control);
+}
+
+void SignallingRoom::applyOperation(const QByteArray &payload)
+{
+    OperationMessage operation;
+    if (!decode(operation, payload) || !operation.has_props())
+        return;
+    const bool allStudents = operation.has_type() && operation.type() == OPERATIONMSG_ALLSTUDENTS;
+    QList<QString> targets;
+    if (allStudents) {
+        for (const QString &uId : m_memberOrder) {
+            if (m_members.value(uId).props.role() == MEMBER_ROLE_STUDENT)
+                targets.append(uId);
+        }
+    } else {
+        for (const std::string &id : operation.effectedid())
+            targets.append(text(id));
+    }
+    for (const QString &uId : targets) {
+        MemberProps &props = memberRecord(uId).props;
+        const MemberRole role = props.role();
+        props.MergeFrom(operation.props());
+        // Nobody changes a member's role by an operation.
+        props.set_role(role);
+    }
+}
+
+void SignallingRoom::applyReward(const QByteArray &payload)
+{
+    ClassroomRewardControl control;
+    if (!decode(control, payload) || control.rewards_size() == 0 || control.granteeid_size() == 0)
+        return;
+    // Counted as the clients count: the last summary's number, added, or
+    // taken away (never below 0) for a decrease.
+    const quint32 n = control.rewards(control.rewards_size() - 1).rewardnumbers();
+    const QString grantee = text(control.granteeid(0));
+    if (!m_rewards.contains(grantee))
+        m_rewardOrder.append(grantee);
+    quint32 &count = m_rewards[grantee];
+    if (control.controltype() == CRCT_GRANT_REWARD_DECREASE)
+        count = count > n ? count - n : 0;
+    else
+        count += n;
+}
+
+void SignallingRoom::applyMicConnection(const QByteArray &payload, const QString &senderId)
+{
+    MicConnection connection;
+    if (!decode(connection, payload))
+        return;
+    // One entry per student: the teacher addresses a student as the target,
+    // a student speaks for itself.
+    const SignallingMember *sender = member(senderId);
+    QString student = text(connection.uid());
+    if (sender && sender->props.role() != MEMBER_ROLE_STUDENT && connection.targetid_size() > 0)
+        student = text(connection.targetid(0));
+    if (student.isEmpty())
+        return;
+    MicConnection &entry = m_micConnections.upsert(student);
+    entry.MergeFrom(connection);
+}
+
+QList<SignallingOutFrame> SignallingRoom::historyFrames() const
+{
+    QList<SignallingOutFrame> frames;
+
+    TrailHistoryList strokes;
+    m_strokes.forEach([&](const TrailHistory &s) { *strokes.add_trailhistorys() = s; });
+    frames.append(frame(moduleHistory, TRAIL_HISTORY, strokes));
+
+    TextHistoryList texts;
+    m_texts.forEach([&](const TextHistory &t) { *texts.add_texthistorys() = t; });
+    frames.append(frame(moduleHistory, TEXT_HISTORY, texts));
+
+    CanvasRectHistoryList rects;
+    m_rects.forEach([&](const CanvasRect &r) { *rects.add_canvasrectlist() = r; });
+    frames.append(frame(moduleHistory, TRAIL_CANVAS_RECT_HISTORY, rects));
+
+    CanvasEllipseHistoryList ellipses;
+    m_ellipses.forEach([&](const CanvasEllipse &e) { *ellipses.add_canvasellipselist() = e; });
+    frames.append(frame(moduleHistory, TRAIL_CANVAS_ELLIPSE_HISTORY, ellipses));
+
+    ImageHistoryList images;
+    m_images.forEach([&](const CanvasImage &i) { *images.add_images() = i; });
+    frames.append(frame(moduleHistory, TRAIL_CANVAS_IMAGE_HISTORY, images));
+
+    CanvasScrollHistoryList scrolls;
+    m_scrolls.forEach([&](const CanvasScroll &s) { *scrolls.add_canvasscrollhistorylist() = s; });
+    frames.append(frame(moduleHistory, CANVASSCROLL_HISTORY, scrolls));
+
+    SubjectPageDataHistoryList subjects;
+    m_subjects.forEach(
+        [&](const SubjectControl &s) { *subjects.add_subjectpagehistorylist() = s; });
+    frames.append(frame(moduleHistory, SUBJECT_PAGE_HISTORY, subjects));
+
+    CoursewareControlHistoryList coursewares;
+    m_coursewares.forEach(
+        [&](const CoursewareControl &c) { *coursewares.add_coursewarecontrolhistorylist() = c; });
+    frames.append(frame(moduleHistory, COURSEWARE_HISTORY, coursewares));
+
+    DocumentHistoryList documents;
+    m_documents.forEach(
+        [&](const DocumentControl &d) { *documents.add_documentcontrolhistorylist() = d; });
+    frames.append(frame(moduleHistory, DOCUMENT_HISTORY, documents));
+
+    PptHistoryList ppts;
+    m_ppts.forEach([&](const PptControl &p) { *ppts.add_pptcontrolhistorylist() = p; });
+    frames.append(frame(moduleHistory, TRAIL_PPT_CONTROL_HISTORY, ppts));
+
+    HomeworkHistoryList homeworks;
+    m_homeworks.forEach(
+        [&](const HomeworkControl &h) { *homeworks.add_homeworkcontrollist() = h; });
+    frames.append(frame(moduleHistory, HOMEWORK_HISTORY, homeworks));
+
+    ClassroomRewardHistoryList rewards;
+    for (const QString &grantee : m_rewardOrder) {
+        ClassroomRewardControl *entry = rewards.add_rewardlist();
+        entry->set_controltype(CRCT_REWARD_UPDATE);
+        entry->add_granteeid(grantee.toStdString());
+        ClassroomRewardSummary *summary = entry->add_rewards();
+        summary->set_rewardtype(CRT_GOLD_TROPHY);
+        summary->set_rewardnumbers(m_rewards.value(grantee));
+    }
+    frames.append(frame(moduleHistory, CLASSROOM_REWARD_HISTORY, rewards));
+
+    SwitchChannelHistory channel;
+    if (m_channel)
+        channel.set_type(*m_channel);
+    frames.append(frame(moduleHistory, SWITCH_CHANNEL_HISTORY, channel));
+
+    ClassModeControlHistory mode;
+    if (m_classMode)
+        mode.set_type(*m_classMode);
+    frames.append(frame(moduleHistory, CLASS_MODE_CONTROL_HISTORY, mode));
+
+    DevicesPropsHistory devices;
+    m_devices.forEach([&](const DevicesProps &d) { *devices.add_devicespropslist() = d; });
+    frames.append(frame(moduleHistory, DEVICES_PROPS_HISTORY, devices));
+
+    CameraControlHistoryList cameras;
+    m_cameras.forEach([&](const CameraControl &c) { *cameras.add_cameracontrollist() = c; });
+    frames.append(frame(moduleHistory, CAMERA_CONTROL_HISTORY, cameras));
+
+    WindowHistory windows;
+    m_windows.forEach([&](const WindowControl &w) { *windows.add_windowcontrol() = w; });
+    frames.append(frame(moduleHistory, WINDOW_HISTORY, windows));
+
+    if (m_settings)
+        frames.append(frame(moduleHistory, CLASSROOM_SETTINGS_CHANGED, *m_settings));
+
+    MicConnectionList mics;
+    m_micConnections.forEach([&](const MicConnection &c) { *mics.add_list() = c; });
+    frames.append(frame(moduleHistory, MIC_CONNECTION_LIST, mics));
+
+    MemberOnlineStatusListResponse online;
+    for (const QString &uId : m_memberOrder)
+        *online.add_onlinestatuslist() = onlineStatus(uId);
+    frames.append(frame(moduleMember, MEMBER_ONLINE_STATUS_LIST, online));
+
+    frames.append(frame(moduleHistory, PERMISSION_CONTROL_HISTORY, m_permission));
+    return frames;
+}

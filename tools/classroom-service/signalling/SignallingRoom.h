@@ -1,0 +1,108 @@
+#pragma once
+
+#include "KeyedHistory.h"
+#include "SignallingProto.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One frame the server writes: (module, type, payload).
+struct SignallingOutFrame
+{
+    quint16 module = 0;
+    quint16 type = 0;
+    QByteArray payload;
+};
+
+// A member of a room as the server knows it: its login data and its presence.
+// Records stay after a member leaves, as on the clients.
+struct SignallingMember
+{
+    QString uId;
+    QString memName;
+    qint32 memType = 0;
+    qint32 status = 99; // 0 in the room, 99 not in the room
+    qint64 statusTime = 0;
+    ProtoMsg::MemberProps props;
+};
+
+// The state of one classroom: its members and everything a late or returning
+// participant must see alike, kept as the history lists it is replayed as.
+// Live messages are applied here before they are relayed.
+//
+// Data only: no sockets, no threads.
+class SignallingRoom
+{
+public:
+    explicit SignallingRoom(const QString &classId);
+
+    QString classId() const { return m_classId; }
+
+    // A login; returns the member's record.
+    const SignallingMember &login(const ProtoMsg::MemLoginRequest &request, qint64 nowMs);
+    // Presence change; false when the member is unknown.
+    bool setPresent(const QString &uId, bool present, qint64 nowMs);
+    const SignallingMember *member(const QString &uId) const;
+    QList<SignallingMember> members() const;
+
+    ProtoMsg::MemberResponse memberResponse(const QString &uId) const;
+    ProtoMsg::MemberOnlineStatusResponse onlineStatus(const QString &uId) const;
+
+    // Applies one live message (modules 2, 4, 5) of member senderId to the
+    // history. Payloads that do not decode change nothing.
+    void apply(quint16 type, const QByteArray &payload, const QString &senderId);
+
+    // The replay after a join, in the order the client relies on: board
+    // content first (the stroke history clears the board), the permission
+    // history last (the client answers it with "ready").
+    QList<SignallingOutFrame> historyFrames() const;
+
+    // Read access for tests and tools.
+    const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
+    const KeyedHistory<ProtoMsg::TextHistory> &texts() const { return m_texts; }
+    const KeyedHistory<ProtoMsg::CanvasRect> &rects() const { return m_rects; }
+    const KeyedHistory<ProtoMsg::CanvasEllipse> &ellipses() const { return m_ellipses; }
+    const KeyedHistory<ProtoMsg::CanvasImage> &images() const { return m_images; }
+    const KeyedHistory<ProtoMsg::WindowControl> &windows() const { return m_windows; }
+    quint32 rewardCount(const QString &uId) const { return m_rewards.value(uId); }
+
+private:
+    void applyPen(quint16 type, const QByteArray &payload);
+    void applyText(quint16 type, const QByteArray &payload);
+    void applyBatch(quint16 type, const QByteArray &payload);
+    void applyWindow(const QByteArray &payload);
+    void applyOperation(const QByteArray &payload);
+    void applyReward(const QByteArray &payload);
+    void applyMicConnection(const QByteArray &payload, const QString &senderId);
+    void addCopied(const ProtoMsg::GeneralTrailMsg &element, const QString &batchCid);
+    SignallingMember &memberRecord(const QString &uId);
+
+    QString m_classId;
+    QList<QString> m_memberOrder;
+    QHash<QString, SignallingMember> m_members;
+    qint64 m_nextMemberId = 1;
+
+    KeyedHistory<ProtoMsg::TrailHistory> m_strokes;
+    KeyedHistory<ProtoMsg::TextHistory> m_texts;
+    KeyedHistory<ProtoMsg::CanvasRect> m_rects;
+    KeyedHistory<ProtoMsg::CanvasEllipse> m_ellipses;
+    KeyedHistory<ProtoMsg::CanvasImage> m_images;
+    KeyedHistory<ProtoMsg::CanvasScroll> m_scrolls;
+    KeyedHistory<ProtoMsg::SubjectControl> m_subjects;
+    KeyedHistory<ProtoMsg::CoursewareControl> m_coursewares;
+    KeyedHistory<ProtoMsg::DocumentControl> m_documents;
+    KeyedHistory<ProtoMsg::PptControl> m_ppts;
+    KeyedHistory<ProtoMsg::HomeworkControl> m_homeworks;
+    KeyedHistory<ProtoMsg::CameraControl> m_cameras;
+    KeyedHistory<ProtoMsg::DevicesProps> m_devices;
+    KeyedHistory<ProtoMsg::WindowControl> m_windows;
+    KeyedHistory<ProtoMsg::MicConnection> m_micConnections;
+    QList<QString> m_rewardOrder;
+    QHash<QString, quint32> m_rewards; // grantee → trophies
+    ProtoMsg::PermissionControl m_permission;
+    std::optional<ProtoMsg::ChannelType> m_channel;
+    std::optional<ProtoMsg::ClassModeControlType> m_classMode;
+    std::optional<ProtoMsg::ClassroomSettings> m_settings;
+};

@@ -1,0 +1,369 @@
+#include "SignallingServer.h"
+
+#include "Log.h"
+
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QTcpSocket>
+#include <algorithm>
+
+using namespace ProtoMsg;
+
+namespace {
+constexpr quint16 moduleMember = 1;
+constexpr quint16 moduleLive = 2;
+constexpr quint16 moduleTransient = 4;
+constexpr quint16 moduleWindow = 5;
+
+// Canvas messages go to the other members only; every other live message
+// also goes back to its sender, whose client acts on it when it returns.
+bool isCanvasMessage(quint16 type)
+{
+    return (type >= 1000 && type <= 1002) || (type >= PEN_DOWN && type <= PEN_MOVED)
+        || (type >= RECT_DOWN && type <= RECT_MOVED)
+        || (type >= ELLIPSE_DOWN && type <= ELLIPSE_MOVED)
+        || (type >= TEXT_ADDED && type <= TEXT_MOVED)
+        || (type >= IMAGE_ADDED && type <= IMAGE_MOVED) || type == CANVAS_SCROLL
+        || (type >= LASER_BEGIN && type <= LASER_END)
+        || (type >= GENERAL_MSG_AMOUNT_MOVE && type <= GENERAL_MSG_AMOUNT_COPY)
+        || type == MOUSE_TRACK_CONTROL;
+}
+
+template<typename T> QByteArray encode(const T &message)
+{
+    QByteArray bytes(qsizetype(message.ByteSizeLong()), Qt::Uninitialized);
+    message.SerializePartialToArray(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+SignallingServer::SignallingServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &SignallingServer::accept);
+}
+
+SignallingServer::~SignallingServer()
+{
+    close();
+}
+
+quint16 SignallingServer::listen(const QHostAddress &address, quint16 port)
+{
+    if (!m_server.listen(address, port)) {
+        consoleLog(QStringLiteral("signalling stand-in: cannot listen on port %1: %2")
+                       .arg(port)
+                       .arg(m_server.errorString()));
+        return 0;
+    }
+    return m_server.serverPort();
+}
+
+void SignallingServer::close()
+{
+    m_server.close();
+    m_closing = true;
+    const qint64 now = nowMs();
+    for (const auto &peer : m_peers) {
+        if (peer->inRoom()) {
+            if (const auto room = m_rooms.value(peer->classId))
+                room->setPresent(peer->uId, false, now);
+        }
+        if (peer->socket) {
+            peer->socket->disconnect(this);
+            peer->socket->abort();
+            peer->socket->deleteLater();
+        }
+    }
+    m_peers.clear();
+    m_closing = false;
+}
+
+SignallingRoom *SignallingServer::room(const QString &classId)
+{
+    return m_rooms.value(classId).get();
+}
+
+void SignallingServer::clearRooms()
+{
+    m_rooms.clear();
+}
+
+QStringList SignallingServer::connectedMembers(const QString &classId) const
+{
+    QStringList ids;
+    for (const auto &peer : m_peers) {
+        if (peer->inRoom() && peer->classId == classId)
+            ids.append(peer->uId);
+    }
+    return ids;
+}
+
+QStringList SignallingServer::enteredMembers(const QString &classId) const
+{
+    QStringList ids;
+    for (const auto &peer : m_peers) {
+        if (peer->state == Peer::State::Entered && peer->classId == classId)
+            ids.append(peer->uId);
+    }
+    return ids;
+}
+
+SignallingServer::Peer *SignallingServer::peerOf(const QString &classId, const QString &uId) const
+{
+    for (const auto &peer : m_peers) {
+        if (peer->inRoom() && peer->classId == classId && peer->uId == uId)
+            return peer.get();
+    }
+    return nullptr;
+}
+
+void SignallingServer::sendFrame(const QString &classId, const QString &uId, quint16 module,
+    quint16 type, const QByteArray &payload)
+{
+    if (Peer *peer = peerOf(classId, uId))
+        write(peer, SignallingFrame::fromServer(module, type, payload));
+}
+
+void SignallingServer::sendToRoom(
+    const QString &classId, quint16 module, quint16 type, const QByteArray &payload)
+{
+    relay(classId, SignallingFrame::fromServer(module, type, payload), nullptr);
+}
+
+void SignallingServer::sendError(const QString &classId, const QString &uId, qint32 code)
+{
+    if (Peer *peer = peerOf(classId, uId))
+        write(peer, SignallingFrame::errorFromServer(moduleMember, MEMBER_RESPONSE, code));
+}
+
+QList<SignallingReceived> SignallingServer::receivedOf(quint16 module, quint16 type) const
+{
+    QList<SignallingReceived> frames;
+    for (const auto &r : m_received) {
+        if (r.module == module && r.type == type)
+            frames.append(r);
+    }
+    return frames;
+}
+
+void SignallingServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        auto peer = std::make_unique<Peer>();
+        peer->socket = socket;
+        Peer *raw = peer.get();
+        m_peers.push_back(std::move(peer));
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { read(raw); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
+    }
+}
+
+void SignallingServer::read(Peer *peer)
+{
+    QPointer<QTcpSocket> socket = peer->socket;
+    if (!socket)
+        return;
+    peer->reader.append(socket->readAll());
+    SignallingFrameData frame;
+    for (;;) {
+        const auto result = peer->reader.next(frame);
+        if (result == SignallingFrameReader::Result::NeedMore)
+            return;
+        if (result == SignallingFrameReader::Result::Bad) {
+            // The stream is out of step: nothing after this can be trusted.
+            consoleLog(QStringLiteral("signalling stand-in: dropping a connection: %1")
+                           .arg(peer->reader.problem()));
+            socket->abort();
+            return;
+        }
+        handle(peer, frame);
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+    }
+}
+
+void SignallingServer::handle(Peer *peer, const SignallingFrameData &frame)
+{
+    switch (frame.module) {
+    case moduleMember:
+        if (frame.type == MEMBER_RESPONSE)
+            handleLogin(peer, frame.payload);
+        else if (frame.type == MEMBER_RECONNECT)
+            handleReconnect(peer, frame.payload);
+        else if (frame.type == MEMBER_LOGOUT && peer->inRoom())
+            leaveRoom(peer, true);
+        break;
+    case moduleLive:
+    case moduleTransient:
+    case moduleWindow:
+        handleRoomMessage(peer, frame);
+        break;
+    default:
+        break;
+    }
+
+    if (m_recording
+        || isSignalConnected(QMetaMethod::fromSignal(&SignallingServer::frameReceived))) {
+        SignallingReceived r {peer->classId, peer->uId, frame.module, frame.type, frame.payload};
+        if (m_recording)
+            m_received.push_back(r);
+        emit frameReceived(r);
+    }
+}
+
+void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
+{
+    MemLoginRequest request;
+    if (!request.ParsePartialFromArray(payload.constData(), int(payload.size()))) {
+        write(peer,
+            SignallingFrame::errorFromServer(
+                moduleMember, MEMBER_RESPONSE, MemberResponseError_ParamError));
+        return;
+    }
+    if (m_loginError != 0) {
+        write(peer, SignallingFrame::errorFromServer(moduleMember, MEMBER_RESPONSE, m_loginError));
+        return;
+    }
+    const QString classId = QString::fromStdString(request.classid());
+    const QString uId = QString::fromStdString(request.uid());
+    if (classId.isEmpty() || uId.isEmpty()) {
+        write(peer,
+            SignallingFrame::errorFromServer(
+                moduleMember, MEMBER_RESPONSE, MemberResponseError_IdIsEmpty));
+        return;
+    }
+
+    if (peer->inRoom())
+        leaveRoom(peer, peer->classId != classId || peer->uId != uId);
+
+    // The same account on another connection: that one has logged in
+    // elsewhere and is told so before it is closed.
+    if (Peer *old = peerOf(classId, uId)) {
+        old->state = Peer::State::Connected;
+        if (old->socket) {
+            write(old, SignallingFrame::fromServer(moduleMember, MEMBER_LOGOUT_ONLINE, {}));
+            old->socket->disconnectFromHost();
+        }
+    }
+
+    auto &room = m_rooms[classId];
+    if (!room)
+        room = std::make_shared<SignallingRoom>(classId);
+    room->login(request, nowMs());
+    peer->classId = classId;
+    peer->uId = uId;
+    peer->state = Peer::State::LoggedIn;
+
+    write(peer,
+        SignallingFrame::fromServer(
+            moduleMember, MEMBER_RESPONSE, encode(room->memberResponse(uId))));
+    relay(classId,
+        SignallingFrame::fromServer(
+            moduleMember, MEMBER_ONLINE_STATUS, encode(room->onlineStatus(uId))),
+        peer);
+}
+
+void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
+{
+    if (!peer->inRoom())
+        return;
+    MemberReconnect request;
+    request.ParsePartialFromArray(payload.constData(), int(payload.size()));
+    const std::string &action = request.action();
+    const auto room = m_rooms.value(peer->classId);
+    if (action == "reconnect") {
+        // History and live relay start together, so nothing falls between.
+        QByteArray bytes;
+        for (const SignallingOutFrame &f : room->historyFrames())
+            bytes.append(SignallingFrame::fromServer(f.module, f.type, f.payload));
+        write(peer, bytes);
+        peer->state = Peer::State::Synced;
+    } else if (action == "ready") {
+        MemberReconnect answer;
+        answer.set_uid(peer->uId.toStdString());
+        answer.set_classid(peer->classId.toStdString());
+        answer.set_action("success");
+        write(peer, SignallingFrame::fromServer(moduleMember, MEMBER_RECONNECT, encode(answer)));
+        if (peer->state == Peer::State::Synced) {
+            peer->state = Peer::State::Entered;
+            emit memberEntered(peer->classId, peer->uId);
+        }
+    }
+}
+
+void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &frame)
+{
+    // Not in a room yet (a message raced the login): nobody to relay to.
+    if (!peer->inRoom())
+        return;
+    if (frame.type == CLASSROOM_RTT_CONTROL) {
+        ClassroomRTTControl probe;
+        probe.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size()));
+        if (probe.isack())
+            return;
+        ClassroomRTTControl answer;
+        answer.set_sequencenumber(probe.sequencenumber());
+        answer.set_isack(true);
+        write(peer, SignallingFrame::fromServer(frame.module, frame.type, encode(answer)));
+        return;
+    }
+    if (const auto room = m_rooms.value(peer->classId))
+        room->apply(frame.type, frame.payload, peer->uId);
+    relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, frame.payload),
+        isCanvasMessage(frame.type) ? peer : nullptr);
+}
+
+void SignallingServer::leaveRoom(Peer *peer, bool announce)
+{
+    const QString classId = peer->classId;
+    const QString uId = peer->uId;
+    peer->state = Peer::State::Connected;
+    if (!announce)
+        return;
+    const auto room = m_rooms.value(classId);
+    if (!room || !room->setPresent(uId, false, nowMs()))
+        return;
+    relay(classId,
+        SignallingFrame::fromServer(
+            moduleMember, MEMBER_ONLINE_STATUS, encode(room->onlineStatus(uId))),
+        peer);
+    emit memberLeft(classId, uId);
+}
+
+void SignallingServer::dropped(QTcpSocket *socket)
+{
+    if (m_closing)
+        return;
+    auto it = std::find_if(
+        m_peers.begin(), m_peers.end(), [socket](const auto &p) { return p->socket == socket; });
+    if (it == m_peers.end())
+        return;
+    std::unique_ptr<Peer> peer = std::move(*it);
+    m_peers.erase(it);
+    // A member replaced by a newer login of the same account is not announced.
+    if (peer->inRoom())
+        leaveRoom(peer.get(), true);
+    socket->deleteLater();
+}
+
+void SignallingServer::write(Peer *peer, const QByteArray &bytes)
+{
+    if (peer->socket && peer->socket->state() == QAbstractSocket::ConnectedState)
+        peer->socket->write(bytes);
+}
+
+void SignallingServer::relay(const QString &classId, const QByteArray &bytes, const Peer *except)
+{
+    for (const auto &peer : m_peers) {
+        if (peer.get() != except && peer->hearsRoom() && peer->classId == classId)
+            write(peer.get(), bytes);
+    }
+}

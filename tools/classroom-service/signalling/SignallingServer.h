@@ -1,0 +1,110 @@
+#pragma once
+
+#include "SignallingFrame.h"
+#include "SignallingRoom.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+// One frame as a client sent it, with who sent it (empty before its login).
+struct SignallingReceived
+{
+    QString classId;
+    QString uId;
+    quint16 module = 0;
+    quint16 type = 0;
+    QByteArray payload;
+};
+
+// The stand-in classroom signalling server. Rooms by class id; the join
+// handshake (login → MemberResponse, "reconnect" → the history replay ending
+// with the permission history, "ready" → "success"); live messages applied to
+// the room's history and relayed to the room (a canvas message not back to
+// its sender); answers to round-trip probes; error frames on request.
+//
+// Rooms and their history outlive close(), so a test can stop the server
+// during a class and listen again on the same port, as a restarted server
+// with its history in a store of its own would behave.
+//
+// Lives on the thread it was created on; call it there.
+class SignallingServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SignallingServer(QObject *parent = nullptr);
+    ~SignallingServer() override;
+
+    // The port listened on, 0 when the port is taken.
+    quint16 listen(const QHostAddress &address, quint16 port);
+    // Stops listening and drops every connection at once.
+    void close();
+    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+
+    SignallingRoom *room(const QString &classId);
+    void clearRooms();
+    // Members of the room with a live, logged-in connection.
+    QStringList connectedMembers(const QString &classId) const;
+    // Members that completed the handshake on their current connection.
+    QStringList enteredMembers(const QString &classId) const;
+
+    // Scripting for tests. A frame to a member goes to its current connection.
+    void sendFrame(const QString &classId, const QString &uId, quint16 module, quint16 type,
+        const QByteArray &payload);
+    void sendToRoom(
+        const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
+    void sendError(const QString &classId, const QString &uId, qint32 code);
+    // Non-zero: every login is answered by an error frame with this code.
+    void setLoginError(qint32 code) { m_loginError = code; }
+
+    // Every frame received, in order (kept unless recording is off).
+    const std::vector<SignallingReceived> &received() const { return m_received; }
+    QList<SignallingReceived> receivedOf(quint16 module, quint16 type) const;
+    void clearReceived() { m_received.clear(); }
+    void setRecording(bool on) { m_recording = on; }
+
+Q_SIGNALS:
+    void frameReceived(const SignallingReceived &frame);
+    void memberEntered(const QString &classId, const QString &uId);
+    void memberLeft(const QString &classId, const QString &uId);
+
+private:
+    struct Peer
+    {
+        enum class State { Connected, LoggedIn, Synced, Entered };
+        QPointer<QTcpSocket> socket;
+        SignallingFrameReader reader {SignallingFrameReader::Direction::ToServer};
+        QString classId;
+        QString uId;
+        State state = State::Connected;
+        bool inRoom() const { return state != State::Connected; }
+        bool hearsRoom() const { return state == State::Synced || state == State::Entered; }
+    };
+
+    void accept();
+    void read(Peer *peer);
+    void handle(Peer *peer, const SignallingFrameData &frame);
+    void handleLogin(Peer *peer, const QByteArray &payload);
+    void handleReconnect(Peer *peer, const QByteArray &payload);
+    void handleRoomMessage(Peer *peer, const SignallingFrameData &frame);
+    void leaveRoom(Peer *peer, bool announce);
+    void dropped(QTcpSocket *socket);
+    void write(Peer *peer, const QByteArray &bytes);
+    void relay(const QString &classId, const QByteArray &bytes, const Peer *except);
+    Peer *peerOf(const QString &classId, const QString &uId) const;
+
+    QTcpServer m_server;
+    std::vector<std::unique_ptr<Peer>> m_peers;
+    QHash<QString, std::shared_ptr<SignallingRoom>> m_rooms;
+    std::vector<SignallingReceived> m_received;
+    qint32 m_loginError = 0;
+    bool m_recording = true;
+    bool m_closing = false;
+};
