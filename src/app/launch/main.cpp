@@ -1,20 +1,19 @@
+#include "AppDelegate.h"
 #include "AppInfo.h"
-#include "Log.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QScreen>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name);
     QApplication::setApplicationVersion(AppInfo::version());
+    // Closing the main window ends the run through its controller, not by
+    // the last window closing (the guard may keep it open).
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QLabel window(QStringLiteral("TaliroTeacher"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(1022, 670);
-    window.show();
-    consoleLog(QStringLiteral("TaliroTeacher started"));
+    AppDelegate delegate;
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

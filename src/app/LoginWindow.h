@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+// The main window: the login content before login, the tab content after.
+// Movable by dragging its background; closing asks its controller first.
+class LoginWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoginWindow(QWidget *parent = nullptr);
+
+    // Answers whether the window may close (the controller's guard).
+    std::function<bool()> windowShouldClose;
+    // Runs once the window has closed.
+    std::function<void()> windowWillClose;
+
+    QWidget *content() const { return m_content; }
+    // Makes `content` the window's content; the previous content is taken out
+    // (not deleted) and handed back.
+    QWidget *setContent(QWidget *content);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_content;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// How the shell gets the contents that later subsystems build: the program
+// registers a login-content factory and one factory per tab page identifier
+// ("schedule", "messages", ...) at start-up. A page without a factory is a
+// placeholder that says what it will hold.
+//
+// Main thread.
+class ShellFactories
+{
+public:
+    static ShellFactories &shared();
+
+    // Makes the login content; it calls `loginComplete` once a login succeeded.
+    using LoginContentFactory = std::function<QWidget *(std::function<void()> loginComplete)>;
+    using PageFactory = std::function<QWidget *()>;
+    // Fetches the avatar address and hands it to `done` (on the main thread,
+    // not at all on failure); `context` dying cancels the delivery.
+    using AvatarAddressFetcher
+        = std::function<void(QObject *context, std::function<void(const QString &)> done)>;
+
+    void setLoginContentFactory(LoginContentFactory factory);
+    QWidget *makeLoginContent(std::function<void()> loginComplete) const;
+
+    void registerPage(const QString &identifier, PageFactory factory);
+    QWidget *makePage(const QString &identifier) const;
+
+    void setAvatarAddressFetcher(AvatarAddressFetcher fetcher);
+    void fetchAvatarAddress(QObject *context, std::function<void(const QString &)> done) const;
+
+    void clearForTesting();
+
+private:
+    ShellFactories() = default;
+    LoginContentFactory m_login;
+    QHash<QString, PageFactory> m_pages;
+    AvatarAddressFetcher m_avatar;
+};
