@@ -1,6 +1,7 @@
 #include "MainTabVC.h"
 
 #include "AppShell.h"
+#include "ImageHelpers.h"
 #include "MainWindowController.h"
 #include "NotificationCenter.h"
 #include "NotificationNames.h"
@@ -8,8 +9,6 @@
 #include "WindowRegistry.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStackedWidget>
 
 MainTabVC::MainTabVC(MainWindowController *windowController, QWidget *parent)
@@ -228,21 +227,15 @@ void MainTabVC::receiveUpdateUserIcon(const QVariant &object)
 
 void MainTabVC::loadAvatar(const QString &address, bool placeholderWhileLoading)
 {
-    TabItemView *head = m_leftBar->headIcon;
-    if (placeholderWhileLoading)
-        head->setImage(namedImage(QStringLiteral("bg_image")));
-    const quint64 generation = ++m_avatarGeneration;
-    static QNetworkAccessManager *network = new QNetworkAccessManager;
-    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, generation] {
-        reply->deleteLater();
-        // The latest address wins.
-        if (generation != m_avatarGeneration || !m_leftBar || !m_leftBar->headIcon)
-            return;
-        QPixmap picture;
-        if (reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll()))
-            m_leftBar->headIcon->setImage(QIcon(picture));
-        else
-            m_leftBar->headIcon->setImage(namedImage(QStringLiteral("avatarDefault")));
+    QLabel *view = m_leftBar->headIcon->imageView();
+    const QUrl url(address);
+    if (placeholderWhileLoading) {
+        ImageHelpers::loadImageWithPlaceholder(view, url);
+        return;
+    }
+    QPointer<LeftBar> bar = m_leftBar;
+    ImageHelpers::loadImage(view, url, [bar](const WebImageResult &result) {
+        if (!result.ok() && bar && bar->headIcon)
+            bar->headIcon->setImage(namedImage(QStringLiteral("avatarDefault")));
     });
 }

@@ -77,5 +77,4 @@ private:
     QStackedWidget *m_stack;
     qint64 m_tabIndex = 0;
     QPointer<TabItemView> m_tempItem;
-    quint64 m_avatarGeneration = 0;
 };
