@@ -87,7 +87,7 @@ bool MonitorSocket::connectToHost(const QString &host, int port)
 {
     QMutexLocker locker(&m_lock);
     m_host = host;
-    m_port = quint16(port);
+    m_port = port;
     if (m_isConnecting)
         return true;
     if (!validAddress(host, port)) {
@@ -118,7 +118,7 @@ void MonitorSocket::reconnect()
     m_isConnecting = true;
     QMetaObject::invokeMethod(
         m_worker,
-        [this, generation, host = m_host, port = m_port] { open(generation, host, port); },
+        [this, generation, host = m_host, port = quint16(m_port)] { open(generation, host, port); },
         Qt::QueuedConnection);
 }
 

@@ -90,7 +90,7 @@ private:
     // of a connection that has since been replaced change nothing.
     quint64 m_generation = 0;
     QString m_host;
-    quint16 m_port = 0;
+    int m_port = 0;
     QList<QJsonObject> m_staticsArray;
     QString m_classId;
     QString m_userId;
