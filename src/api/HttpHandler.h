@@ -242,6 +242,39 @@ public:
             cb(value);
     }
 
+    // --- Login, password and IM signature (HttpRequestLogin.cpp) ---------
+    // Keys of the OAuth client credentials in the preferences.
+    static const QString oauthClientIdKey;
+    static const QString oauthClientSecretKey;
+    static QString oauthClientId();
+    static QString oauthClientSecret();
+
+    void liveLogin(const QString &roleCode, const QString &userName, const QString &password,
+        HttpCallback success = {}, HttpCallback failure = {});
+    void requestLoginToken(bool byMobile, const QString &accountOrMobile,
+        const QString &passwordOrCode, HttpCallback success = {}, HttpCallback failure = {});
+    void sendSmsCode(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void changePassword(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    // Fetches the IM signature, then logs the IM service out and in again.
+    // The callbacks (optional) tell whether a signature arrived.
+    void getIMUserSig(HttpCallback success = {}, HttpCallback failure = {});
+    void loginIM();
+    void saveLiveLoginUser(const QJsonValue &reply);
+    void saveLoginUser(const QJsonValue &data);
+
+    // --- Profile, avatar and version file (HttpRequestProfile.cpp) -------
+    void getHeadImageUrl(HttpCallback success = {}, HttpCallback failure = {});
+    void getQiniuToken(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void setHeadImageUrl(
+        const QString &objectKey, HttpCallback success = {}, HttpCallback failure = {});
+    // The published version file: the object as a map, or nothing.
+    static void fetchVersionFile(HttpCallback completion);
+    // The version file's address at a given time (seconds since 1970).
+    static QString versionFileAddress(double secondsSince1970);
+
 private:
     HttpRequest() = default;
     HttpTask *send(QNetworkAccessManager *nam, int timeoutMs, const QString &address,

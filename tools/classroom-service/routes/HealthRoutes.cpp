@@ -4,7 +4,6 @@
 void registerHealthRoutes(ClassroomService &service)
 {
     // Lets scripts/run wait until the stand-in answers.
-    service.http().route("GET", QStringLiteral("/__health"), [](const RecordedRequest &) {
-        return StandInReply::success(QStringLiteral("ok"));
-    });
+    service.http().route("GET", QStringLiteral("/__health"),
+        [](const RecordedRequest &) { return StandInReply::success(QStringLiteral("ok")); });
 }

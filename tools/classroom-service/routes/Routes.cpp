@@ -3,4 +3,8 @@
 void registerAllRoutes(ClassroomService &service)
 {
     registerHealthRoutes(service);
+    registerLoginRoutes(service);
+    registerProfileRoutes(service);
+    registerImRoutes(service);
+    registerUploadRoutes(service);
 }

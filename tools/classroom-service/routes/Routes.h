@@ -5,3 +5,7 @@ class ClassroomService;
 // Each family of routes registers itself here; one function per file.
 void registerAllRoutes(ClassroomService &service);
 void registerHealthRoutes(ClassroomService &service);
+void registerLoginRoutes(ClassroomService &service);
+void registerProfileRoutes(ClassroomService &service);
+void registerImRoutes(ClassroomService &service);
+void registerUploadRoutes(ClassroomService &service);

@@ -1,0 +1,92 @@
+// The avatar address, the upload credentials, and the published version file.
+
+#include "HttpHandler.h"
+
+#include "Log.h"
+#include "ServiceEndpoints.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <charconv>
+
+namespace {
+
+// Replies whose "data" text goes to success; anything else to failure. A
+// failed exchange calls neither (the common request shows its notice).
+HttpTask::Handler dataTextReply(HttpCallback success, HttpCallback failure)
+{
+    return [success, failure](const HttpResult &r) {
+        if (r.isFailure()) {
+            consoleLog(r.failureLine());
+            return;
+        }
+        const auto data = HttpJson::text(HttpRequest::parseJson(r.data)[QStringLiteral("data")]);
+        if (data)
+            HttpRequest::call(success, *data);
+        else
+            HttpRequest::call(failure);
+    };
+}
+
+} // namespace
+
+void HttpRequest::getHeadImageUrl(HttpCallback success, HttpCallback failure)
+{
+    request(baseURL() + QStringLiteral("ravoraziv/api/v1/user/headImageUrl"), HttpMethod::GET)
+        ->responseData(dataTextReply(std::move(success), std::move(failure)));
+}
+
+void HttpRequest::setHeadImageUrl(
+    const QString &objectKey, HttpCallback success, HttpCallback failure)
+{
+    request(baseURL() + QStringLiteral("ravoraziv/api/v1/user/headImageUrl"), HttpMethod::POST,
+        ParameterEncoding::URL, {{QStringLiteral("headImageKey"), objectKey}})
+        ->responseData(dataTextReply(std::move(success), std::move(failure)));
+}
+
+void HttpRequest::getQiniuToken(
+    const HttpParams &params, HttpCallback success, HttpCallback failure)
+{
+    request(baseURL() + QStringLiteral("teacherplatform/api/ravoraziv/courseware/get_qiniu_token"),
+        HttpMethod::POST, ParameterEncoding::URL, params)
+        ->responseData([success, failure](const HttpResult &r) {
+            if (r.isFailure()) {
+                consoleLog(r.failureLine());
+                return;
+            }
+            const QJsonValue data = parseJson(r.data)[QStringLiteral("data")];
+            if (data.isObject())
+                call(success, data.toObject().toVariantMap());
+            else
+                call(failure);
+        });
+}
+
+QString HttpRequest::versionFileAddress(double secondsSince1970)
+{
+    // The shortest text that reads back as the same double.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, secondsSince1970);
+    const QString t = QString::fromLatin1(buf, int(res.ptr - buf));
+    QString base = ServiceEndpoints::downloadBase();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // The file's name on the host ends in a blank, hence "%20".
+    return base + QStringLiteral("/live/versionFile/mac_teacher_version%20?t=") + t;
+}
+
+void HttpRequest::fetchVersionFile(HttpCallback completion)
+{
+    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    shared()
+        .direct(versionFileAddress(now), HttpMethod::GET)
+        ->responseData([completion](const HttpResult &r) {
+            if (r.isFailure()) {
+                consoleLog(r.failureLine());
+                return;
+            }
+            const QJsonValue v = parseJson(r.data);
+            call(completion, v.isObject() ? QVariant(v.toObject().toVariantMap()) : QVariant());
+        });
+}

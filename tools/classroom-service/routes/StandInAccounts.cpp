@@ -1,0 +1,92 @@
+#include "StandInAccounts.h"
+
+#include "ClassroomService.h"
+
+StandInAccounts &StandInAccounts::of(ClassroomService &service)
+{
+    if (auto *existing
+        = service.findChild<StandInAccounts *>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new StandInAccounts(service);
+}
+
+StandInAccounts::StandInAccounts(ClassroomService &service)
+    : QObject(&service)
+    , m_service(service)
+{
+    // Demo users: a teacher, a study planner and a study manager.
+    m_accounts = {
+        {"teacher01", "123456", "10001", QStringLiteral("李老师"), "1", "13800000001",
+            QStringLiteral("塔里罗教育"), "9", "2", QString()},
+        {"planner01", "123456", "10002", QStringLiteral("王学规"), "2", "13800000002",
+            QStringLiteral("塔里罗教育"), "9", "3", QString()},
+        {"manager01", "123456", "10003", QStringLiteral("赵学管"), "1", "13800000003",
+            QStringLiteral("塔里罗教育"), "9", "4", QString()},
+    };
+}
+
+StandInAccounts::Account *StandInAccounts::byAccount(const QString &account)
+{
+    for (auto &a : m_accounts)
+        if (a.account == account)
+            return &a;
+    return nullptr;
+}
+
+StandInAccounts::Account *StandInAccounts::byMobile(const QString &mobile)
+{
+    for (auto &a : m_accounts)
+        if (a.mobile == mobile)
+            return &a;
+    return nullptr;
+}
+
+StandInAccounts::Account *StandInAccounts::byUserId(const QString &userId)
+{
+    for (auto &a : m_accounts)
+        if (a.userId == userId)
+            return &a;
+    return nullptr;
+}
+
+QString StandInAccounts::issueToken(const Account &account)
+{
+    // Includes characters that a careless form encoding would garble.
+    const QString token = QStringLiteral("tk+%1/%2=").arg(account.userId).arg(++m_serial);
+    m_tokens.insert(token, account.userId);
+    return token;
+}
+
+StandInAccounts::Account *StandInAccounts::authorised(const RecordedRequest &request)
+{
+    const QString key = QStringLiteral("access_token");
+    QString token = request.query().queryItemValue(key, QUrl::FullyDecoded);
+    if (token.isEmpty())
+        token = request.form().queryItemValue(key, QUrl::FullyDecoded);
+    const auto it = m_tokens.constFind(token);
+    return it == m_tokens.cend() ? nullptr : byUserId(it.value());
+}
+
+QString StandInAccounts::issueImSig(const QString &userId)
+{
+    const QString sig = QStringLiteral("imsig-%1-%2").arg(userId).arg(++m_serial);
+    m_imSigs.insert(userId, sig);
+    return sig;
+}
+
+bool StandInAccounts::imSigValid(const QString &userId, const QString &sig) const
+{
+    return !sig.isEmpty() && m_imSigs.value(userId) == sig;
+}
+
+QString StandInAccounts::issueUploadToken(const QString &key)
+{
+    const QString token = QStringLiteral("up-%1:%2").arg(++m_serial).arg(key);
+    m_uploadTokens.insert(token, key);
+    return token;
+}
+
+QString StandInAccounts::objectAddress(const QString &key) const
+{
+    return m_service.httpBase() + QStringLiteral("upload/objects/") + key;
+}
