@@ -7,4 +7,5 @@ void registerAllRoutes(ClassroomService &service)
     registerProfileRoutes(service);
     registerImRoutes(service);
     registerUploadRoutes(service);
+    registerObjectStorageRoutes(service);
 }

@@ -9,3 +9,4 @@ void registerLoginRoutes(ClassroomService &service);
 void registerProfileRoutes(ClassroomService &service);
 void registerImRoutes(ClassroomService &service);
 void registerUploadRoutes(ClassroomService &service);
+void registerObjectStorageRoutes(ClassroomService &service);

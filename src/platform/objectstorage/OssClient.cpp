@@ -1,0 +1,141 @@
+#include "OssClient.h"
+
+#include "OssSignature.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+namespace {
+
+QUrl normalisedEndpoint(const QString &endpoint)
+{
+    QString text = endpoint.trimmed();
+    if (!text.contains(QStringLiteral("://")))
+        text.prepend(QStringLiteral("https://"));
+    QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return {};
+    return url;
+}
+
+QString storageError(int status, const QByteArray &body, const QString &fallback)
+{
+    static const QRegularExpression code(QStringLiteral("<Code>([^<]*)</Code>"));
+    const auto m = code.match(QString::fromUtf8(body));
+    QString text = status ? QStringLiteral("HTTP %1").arg(status) : fallback;
+    if (m.hasMatch())
+        text += QLatin1Char(' ') + m.captured(1);
+    else if (status && !fallback.isEmpty())
+        text += QStringLiteral(": ") + fallback;
+    return text;
+}
+
+} // namespace
+
+OssClient::OssClient(
+    const QString &endpoint, const OssStsCredentialProvider &credentials, QObject *parent)
+    : QObject(parent)
+    , m_endpoint(normalisedEndpoint(endpoint))
+    , m_credentials(credentials)
+{
+    m_network.setTransferTimeout(kTimeoutMs);
+}
+
+OssClient::~OssClient()
+{
+    // Replies are children of the manager; silence them before they go.
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
+QUrl OssClient::objectUrl(const QString &bucket, const QString &key) const
+{
+    if (!m_endpoint.isValid())
+        return {};
+    QUrl url = m_endpoint;
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    while (path.endsWith('/'))
+        path.chop(1);
+    const QByteArray encodedKey = QUrl::toPercentEncoding(key, "/");
+    const QString host = url.host();
+    const bool pathStyle = !QHostAddress(host).isNull() || host == QLatin1String("localhost");
+    if (pathStyle) {
+        path += '/' + QUrl::toPercentEncoding(bucket) + '/' + encodedKey;
+    } else {
+        url.setHost(bucket + QLatin1Char('.') + host);
+        path += '/' + encodedKey;
+    }
+    url.setPath(QString::fromLatin1(path), QUrl::StrictMode);
+    return url;
+}
+
+void OssClient::putObject(const OssPutObjectRequest &request, Completion done)
+{
+    auto finish = [this, done](const OssPutResult &result) {
+        // Always later, on the main thread, like a network completion.
+        QMetaObject::invokeMethod(
+            this,
+            [done, result] {
+                if (done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    };
+
+    if (request.bucketName.isEmpty() || request.objectKey.isEmpty()) {
+        finish({false, 0, QStringLiteral("no bucket or object key")});
+        return;
+    }
+    const QUrl url = objectUrl(request.bucketName, request.objectKey);
+    if (!url.isValid()) {
+        finish({false, 0, QStringLiteral("invalid endpoint")});
+        return;
+    }
+    QFile file(request.uploadingFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        finish({false, 0, file.errorString()});
+        return;
+    }
+    const QByteArray body = file.readAll();
+
+    const QByteArray date = OssSignature::httpDate(QDateTime::currentDateTimeUtc());
+    const QByteArray md5 = OssSignature::contentMd5(body);
+    const QByteArray token = m_credentials.securityToken.toUtf8();
+    QList<QPair<QByteArray, QByteArray>> ossHeaders;
+    if (!token.isEmpty())
+        ossHeaders.append({"x-oss-security-token", token});
+    const QByteArray toSign = OssSignature::stringToSign(
+        "PUT", md5, request.contentType, date, ossHeaders, request.bucketName, request.objectKey);
+
+    QNetworkRequest req(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    req.setRawHeader("Date", date);
+    req.setRawHeader("Content-MD5", md5);
+    for (const auto &h : ossHeaders)
+        req.setRawHeader(h.first, h.second);
+    req.setRawHeader("Authorization",
+        OssSignature::authorization(m_credentials.accessKeyId, m_credentials.secretKeyId, toSign));
+
+    ++m_pending;
+    QNetworkReply *reply = m_network.put(req, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+        reply->deleteLater();
+        --m_pending;
+        OssPutResult result;
+        result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray answer = reply->readAll();
+        result.ok = reply->error() == QNetworkReply::NoError && result.statusCode >= 200
+            && result.statusCode < 300;
+        if (!result.ok)
+            result.errorDescription = storageError(result.statusCode, answer, reply->errorString());
+        if (done)
+            done(result);
+    });
+}

@@ -1,0 +1,103 @@
+#include "MacSystem.h"
+
+#include "ProcText.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <cmath>
+#include <ctime>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+qint64 clockNs(clockid_t clock)
+{
+    timespec ts {};
+    if (clock_gettime(clock, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+} // namespace
+
+MacSystem &MacSystem::shared()
+{
+    static MacSystem instance;
+    return instance;
+}
+
+float MacSystem::appCpuUsagePercent()
+{
+    const qint64 cpu = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 wall = clockNs(CLOCK_MONOTONIC);
+    if (cpu < 0 || wall < 0)
+        return 0;
+
+    QMutexLocker lock(&m_mutex);
+    double cpuDelta = 0;
+    double wallDelta = 0;
+    if (loadPrevious.valid) {
+        cpuDelta = double(cpu - loadPrevious.cpuNs);
+        wallDelta = double(wall - loadPrevious.wallNs);
+    } else {
+        // No earlier sample: the average over the process's life.
+        const auto start
+            = ProcText::startTimeTicks(ProcText::readFile(QStringLiteral("/proc/self/stat")));
+        const auto uptime
+            = ProcText::uptimeSeconds(ProcText::readFile(QStringLiteral("/proc/uptime")));
+        const long ticks = sysconf(_SC_CLK_TCK);
+        if (start && uptime && ticks > 0) {
+            cpuDelta = double(cpu);
+            wallDelta = (*uptime - double(*start) / double(ticks)) * 1e9;
+        }
+    }
+    loadPrevious = CpuSample {cpu, wall, true};
+    if (!(wallDelta > 0) || !(cpuDelta >= 0))
+        return 0;
+    return float(cpuDelta / wallDelta * 100.0);
+}
+
+int MacSystem::diskUsagePercent(std::optional<qint64> size, std::optional<qint64> free)
+{
+    if (!size || !free || *size <= 0)
+        return 0;
+    const double used = (double(*size) - double(*free)) / double(*size) * 100.0;
+    if (!std::isfinite(used))
+        return 0;
+    return int(std::clamp(used, 0.0, 100.0));
+}
+
+int MacSystem::diskUsagePercent() const
+{
+    return diskUsagePercent(fileSystemSize(), fileSystemFreeSize());
+}
+
+std::optional<QVariantMap> MacSystem::fileSystemAttributes() const
+{
+    struct statvfs st
+    {
+    };
+    if (statvfs(QFile::encodeName(QDir::homePath()).constData(), &st) != 0)
+        return std::nullopt;
+    const auto unit = qint64(st.f_frsize ? st.f_frsize : st.f_bsize);
+    return QVariantMap {
+        {fileSystemSizeKey, qint64(st.f_blocks) * unit},
+        {fileSystemFreeSizeKey, qint64(st.f_bavail) * unit},
+        {fileSystemNodesKey, qint64(st.f_files)},
+        {fileSystemFreeNodesKey, qint64(st.f_ffree)},
+    };
+}
+
+std::optional<qint64> MacSystem::fileSystemValue(const QString &key) const
+{
+    const auto attributes = fileSystemAttributes();
+    if (!attributes)
+        return std::nullopt;
+    const QVariant v = attributes->value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}

@@ -1,0 +1,47 @@
+// crash_child <report folder> <segv|abort|fpe|stack|none>
+#include "CrashReporter.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" __attribute__((noinline)) void taliroCrashNow(const char *how)
+{
+    if (strcmp(how, "segv") == 0) {
+        volatile int *p = nullptr;
+        *p = 42;
+    } else if (strcmp(how, "abort") == 0) {
+        abort();
+    } else if (strcmp(how, "fpe") == 0) {
+        raise(SIGFPE);
+    }
+}
+
+__attribute__((noinline)) int recurse(int depth)
+{
+    volatile char pad[4096];
+    pad[0] = char(depth);
+    if (depth > 1'000'000'000)
+        return 0;
+    return recurse(depth + 1) + pad[0];
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("TaliroTeacher"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    CrashReporter reporter(QString::fromLocal8Bit(argv[1]));
+    QString error;
+    if (!reporter.enableCrashReporter(&error)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return 3;
+    }
+    if (strcmp(argv[2], "stack") == 0)
+        return recurse(0);
+    taliroCrashNow(argv[2]);
+    return 0;
+}
