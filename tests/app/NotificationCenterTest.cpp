@@ -1,5 +1,8 @@
 #include "NotificationCenter.h"
 #include "NotificationNames.h"
+#include "TestSupport.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +16,14 @@ TEST(NotificationCenter, PostIsSynchronousInRegistrationOrderWithObjectAndUserIn
     QObject first, second;
     QStringList calls;
     center.addObserver(&first, kName, [&](const Notification &n) {
-        calls << QStringLiteral("first:%1:%2").arg(n.object.toInt()).arg(n.userInfo.value("k").toString());
+        calls << QStringLiteral("first:%1:%2")
+                     .arg(n.object.toInt())
+                     .arg(n.userInfo.value("k").toString());
     });
-    center.addObserver(&second, kName, [&](const Notification &n) {
-        calls << QStringLiteral("second:%1").arg(n.object.toInt());
-    });
+    center.addObserver(&second, kName,
+        [&](const Notification &n) { calls << QStringLiteral("second:%1").arg(n.object.toInt()); });
     center.post(kName, 7, {{QStringLiteral("k"), QStringLiteral("v")}});
-    EXPECT_EQ(calls, (QStringList{"first:7:v", "second:7"}));
+    EXPECT_EQ(calls, (QStringList {"first:7:v", "second:7"}));
     center.removeObserver(&first);
     center.removeObserver(&second);
 }
@@ -30,7 +34,8 @@ TEST(NotificationCenter, DestroyedObserverIsDroppedAndNeverCalled)
     int calls = 0;
     {
         QObject page;
-        center.addObserver(&page, NotificationNames::unReadMessage, [&](const Notification &) { ++calls; });
+        center.addObserver(
+            &page, NotificationNames::unReadMessage, [&](const Notification &) { ++calls; });
         EXPECT_EQ(center.observerCount(NotificationNames::unReadMessage), 1);
     }
     EXPECT_EQ(center.observerCount(NotificationNames::unReadMessage), 0);
@@ -45,7 +50,8 @@ TEST(NotificationCenter, ObserverRemovedOrDestroyedDuringPostIsNotCalled)
     QObject killer, remover, removed;
     int victimCalls = 0, removedCalls = 0;
     center.addObserver(&killer, kName, [&](const Notification &) { delete victim; });
-    center.addObserver(&remover, kName, [&](const Notification &) { center.removeObserver(&removed, kName); });
+    center.addObserver(
+        &remover, kName, [&](const Notification &) { center.removeObserver(&removed, kName); });
     center.addObserver(victim, kName, [&](const Notification &) { ++victimCalls; });
     center.addObserver(&removed, kName, [&](const Notification &) { ++removedCalls; });
     center.post(kName);
@@ -68,5 +74,23 @@ TEST(NotificationCenter, RemoveByNameKeepsTheObserversOtherNames)
     center.post(QStringLiteral("b"));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
+    center.removeObserver(&page);
+}
+
+TEST(NotificationCenter, PostFromAnotherThreadIsDeliveredOnTheMainThread)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    QObject page;
+    QThread *deliveredOn = nullptr;
+    int value = 0;
+    center.addObserver(&page, kName, [&](const Notification &n) {
+        deliveredOn = QThread::currentThread();
+        value = n.object.toInt();
+    });
+    std::unique_ptr<QThread> worker(QThread::create([&] { center.post(kName, 42); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return value == 42; }));
+    EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
     center.removeObserver(&page);
 }

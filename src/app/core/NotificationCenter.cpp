@@ -1,5 +1,8 @@
 #include "NotificationCenter.h"
 
+#include "Log.h"
+#include "MainThread.h"
+
 #include <algorithm>
 
 NotificationCenter &NotificationCenter::defaultCenter()
@@ -13,7 +16,7 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
     if (!observer || !handler)
         return;
     prune(); // entries of observers that died since the last post
-    m_entries.push_back(Entry{m_nextId++, observer, name, std::move(handler)});
+    m_entries.push_back(Entry {m_nextId++, observer, name, std::move(handler)});
 }
 
 void NotificationCenter::removeObserver(QObject *observer)
@@ -34,10 +37,17 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name)
     prune();
 }
 
-void NotificationCenter::post(const QString &name, const QVariant &object,
-                              const QVariantMap &userInfo)
+void NotificationCenter::post(
+    const QString &name, const QVariant &object, const QVariantMap &userInfo)
 {
-    const Notification note{name, object, userInfo};
+    if (!isMainThread()) {
+        // Observers are pages and controllers: they only ever run on the main
+        // thread. A post from elsewhere is a slip; deliver it there, later.
+        consoleLog(QStringLiteral("notification \"%1\" posted off the main thread").arg(name));
+        runOnMainThread([this, name, object, userInfo] { post(name, object, userInfo); });
+        return;
+    }
+    const Notification note {name, object, userInfo};
     // Handlers may add or remove observers while we post: walk a snapshot of
     // ids and look each one up again before calling it.
     std::vector<quint64> ids;
@@ -47,8 +57,8 @@ void NotificationCenter::post(const QString &name, const QVariant &object,
     }
     ++m_posting;
     for (quint64 id : ids) {
-        auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                               [id](const Entry &e) { return e.id == id; });
+        auto it = std::find_if(
+            m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
         if (it == m_entries.end() || !it->observer)
             continue;
         Handler handler = it->handler; // the entry may move while it runs
@@ -60,9 +70,8 @@ void NotificationCenter::post(const QString &name, const QVariant &object,
 
 int NotificationCenter::observerCount(const QString &name) const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
-        return e.name == name && e.observer;
-    }));
+    return int(std::count_if(m_entries.begin(), m_entries.end(),
+        [&](const Entry &e) { return e.name == name && e.observer; }));
 }
 
 void NotificationCenter::prune()

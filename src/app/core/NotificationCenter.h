@@ -21,7 +21,8 @@ struct Notification
 // order of registration. An observer is dropped automatically when its
 // QObject is destroyed, so a handler never runs on a dead page.
 //
-// Main thread.
+// Main thread. A post from another thread is delivered on the main thread
+// after the current event (and logged: it should not happen).
 class NotificationCenter
 {
 public:
