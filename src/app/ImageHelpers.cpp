@@ -83,24 +83,28 @@ void loadImage(QAbstractButton *button, const std::optional<QUrl> &url, Completi
         std::move(completion));
 }
 
-void scrollToTop(QAbstractScrollArea *scrollView)
+namespace {
+
+void scrollToEnd(QAbstractScrollArea *scrollView, bool bottom)
 {
     if (!scrollView)
         return;
     if (auto *area = qobject_cast<QScrollArea *>(scrollView); area && !area->widget())
         return;
     QScrollBar *bar = scrollView->verticalScrollBar();
-    bar->setValue(bar->minimum());
+    bar->setValue(bottom ? bar->maximum() : bar->minimum());
+}
+
+} // namespace
+
+void scrollToTop(QAbstractScrollArea *scrollView)
+{
+    scrollToEnd(scrollView, false);
 }
 
 void scrollToBottom(QAbstractScrollArea *scrollView)
 {
-    if (!scrollView)
-        return;
-    if (auto *area = qobject_cast<QScrollArea *>(scrollView); area && !area->widget())
-        return;
-    QScrollBar *bar = scrollView->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    scrollToEnd(scrollView, true);
 }
 
 void bringToFront(QWidget *parent, QWidget *target)
