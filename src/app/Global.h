@@ -22,7 +22,8 @@ class LiveRoomWC;
 // The drawing, classroom and layout state that the classroom, whiteboard,
 // documents, panels and video share for the whole run. Created on first use,
 // never persisted: every run starts from these values. Fields are read and
-// written directly by their users.
+// written directly by their users. The first use needs the application
+// object (it loads the pen-cursor picture and reads the main screen).
 //
 // Main thread.
 class Global
