@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClassroomLayoutTypes.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
@@ -274,6 +276,92 @@ public:
     static void fetchVersionFile(HttpCallback completion);
     // The version file's address at a given time (seconds since 1970).
     static QString versionFileAddress(double secondsSince1970);
+
+    // --- Lessons and classroom entry (HttpRequestLessons.cpp) -------------
+    void getVideoUrl(const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    // params: "date" ("yyyy-MM", required), "lumoraFlag" (optional number).
+    void getMonthArrangementCount(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    // params: "from", "to" ("yyyy-MM-dd", required), "pageNo".
+    void getTeacherArrangements(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    // Stores the media signature under "kTXYSigId" before success.
+    void getUserSig(HttpCallback success = {}, HttpCallback failure = {});
+    // The failure callback every caller of getUserSig passes: hides the
+    // overlay and tells the user the network failed.
+    static HttpCallback userSigDefaultFailure();
+    static void dismissLoadingAndCallBack(HttpCallback callback = {});
+    void enterClassroom(const std::optional<QString> &arrangementId, HttpCallback success,
+        HttpCallback failure = {});
+    void getPushUrl(const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getHomeworkLesson(const QString &lessonId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getLastHomeworkLesson(const QString &lessonId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void updateChannel(bool useTRTC, const QString &arrangementId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void createRtcToken(qint64 userCode, const QString &classRoomId, HttpCallback success = {},
+        HttpCallback failure = {});
+
+    // --- Teaching files, homework, attachments (HttpRequestTeaching.cpp) --
+    void getTeachFileList(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getStudentReport(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getSubjectAttachment(const QString &questionId, HttpCallback success = {},
+        HttpCallback failure = {});
+
+    // --- Temporary classroom (HttpRequestTempClass.cpp) -------------------
+    void getTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
+    void refreshTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
+    void getTempClassroomInfo(const QString &inviteCode, HttpCallback success = {},
+        HttpCallback failure = {});
+    void updateTempClassroomChannel(HttpCallback success = {}, HttpCallback failure = {});
+
+    // --- Contacts, class groups, IM accounts, error book (HttpRequestContacts.cpp)
+    void getStudentsOfTeacher(HttpCallback success = {}, HttpCallback failure = {});
+    void getOrgStructure(HttpCallback success = {}, HttpCallback failure = {});
+    void getTeacherList(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void searchTeacherByName(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getClassCoursePage(int pageNo, int pageSize, const std::optional<QString> &className,
+        HttpCallback success = {}, HttpCallback failure = {});
+    void getClassCourseMembers(const QString &classCourseId, int pageNo, int pageSize,
+        HttpCallback success = {}, HttpCallback failure = {});
+    void getStudentDetail(const QString &studentId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getStudentClassHistory(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getIMGroupByClassCourse(const QString &classCourseId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getIMGroupByArrangement(const QString &arrangementId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void importClassGroupToIM(const std::optional<QString> &classCourseId,
+        const QStringList &userIds, const std::optional<QString> &groupId,
+        HttpCallback success = {}, HttpCallback failure = {});
+    // completion receives true once the service took the accounts; failure
+    // (optional, nothing) lets a caller stop waiting when it did not.
+    void importMultiAccount(const QStringList &userIds, HttpCallback completion,
+        HttpCallback failure = {});
+    void getErrorSubjectFilter(const QString &path, const HttpParams &params,
+        HttpCallback success = {}, HttpCallback failure = {});
+    void getErrorSubjectGradeCourses(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getErrorSubjectTypes(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getStudentErrorSubjects(const HttpParams &params, HttpCallback success = {},
+        HttpCallback failure = {});
+
+    // --- Class mode and classroom settings (HttpRequestClassroomSettings.cpp)
+    void updateClassMode(bool focus, const QString &arrangementId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void getClassroomSetting(const QString &userId, HttpCallback success = {},
+        HttpCallback failure = {});
+    void saveClassroomSetting(const QString &userId, CameraViewDockPosition dock, LogoLocation logo,
+        bool cameraAreaShow, HttpCallback success = {}, HttpCallback failure = {});
+    void getUserCodeDetail(const QString &userCode, HttpCallback success = {},
+        HttpCallback failure = {});
 
 private:
     HttpRequest() = default;

@@ -8,4 +8,9 @@ void registerAllRoutes(ClassroomService &service)
     registerImRoutes(service);
     registerUploadRoutes(service);
     registerObjectStorageRoutes(service);
+    registerLessonRoutes(service);
+    registerTeachingRoutes(service);
+    registerTempClassroomRoutes(service);
+    registerContactsRoutes(service);
+    registerClassroomSettingsRoutes(service);
 }

@@ -10,3 +10,8 @@ void registerProfileRoutes(ClassroomService &service);
 void registerImRoutes(ClassroomService &service);
 void registerUploadRoutes(ClassroomService &service);
 void registerObjectStorageRoutes(ClassroomService &service);
+void registerLessonRoutes(ClassroomService &service);
+void registerTeachingRoutes(ClassroomService &service);
+void registerTempClassroomRoutes(ClassroomService &service);
+void registerContactsRoutes(ClassroomService &service);
+void registerClassroomSettingsRoutes(ClassroomService &service);

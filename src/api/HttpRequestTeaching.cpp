@@ -1,0 +1,120 @@
+// Material of the lesson in progress: the arrangement's teaching files, a
+// student's homework report and a question's attachments. Every reply first
+// hides the loading overlay the classroom showed.
+
+#include "HttpHandler.h"
+#include "Log.h"
+#include "Preferences.h"
+#include "RequestFamilySupport.h"
+
+using namespace RequestFamily;
+
+namespace {
+
+const QString kAttachmentFailed = QStringLiteral("附件数据加载失败");
+
+// The "data" list of a reply, when it is a list and (with nonEmpty) holds something.
+std::optional<QVariant> dataList(const HttpResult &result, bool nonEmpty)
+{
+    const QJsonValue data = member(replyJson(result), QStringLiteral("data"));
+    if (!data.isArray() || (nonEmpty && data.toArray().isEmpty()))
+        return std::nullopt;
+    return HttpJson::toVariant(data);
+}
+
+// These requests carry the token in their address as well: without one they
+// cannot be asked, and the caller's overlay must not stay up.
+std::optional<QString> tokenOrGiveUp(const char *operation, const HttpCallback &failure)
+{
+    const std::optional<QString> token = storedText(PrefKeys::userToken);
+    if (!token) {
+        consoleLog(QStringLiteral("%1: no stored token").arg(QLatin1String(operation)));
+        HttpRequest::dismissLoading();
+        HttpRequest::call(failure);
+    }
+    return token;
+}
+
+} // namespace
+
+void HttpRequest::getTeachFileList(
+    const HttpParams &params, HttpCallback success, HttpCallback failure)
+{
+    const std::optional<QString> token = tokenOrGiveUp("getTeachFileList", failure);
+    if (!token)
+        return;
+    const QString address = baseURL()
+        + QStringLiteral("ravoraziv/api/v1/live/arrangement/teachFileList/?access_token=")
+        + QString::fromLatin1(percentEncoded(*token)) + QStringLiteral("&arrangementId=")
+        + QString::fromLatin1(
+            percentEncoded(params.value(QStringLiteral("arrangementId")).toString()));
+
+    request(address, HttpMethod::GET)->responseData([success, failure](const HttpResult &result) {
+        dismissLoading();
+        if (result.isFailure()) {
+            logFailure("getTeachFileList", result);
+            call(failure);
+            return;
+        }
+        const auto list = dataList(result, false);
+        if (list && success)
+            success(*list);
+        else
+            call(failure);
+    });
+}
+
+void HttpRequest::getStudentReport(
+    const HttpParams &params, HttpCallback success, HttpCallback failure)
+{
+    request(baseURL() + QStringLiteral("live/homework/studentReport/get"), HttpMethod::GET,
+        ParameterEncoding::URL, params)
+        ->responseData([success, failure](const HttpResult &result) {
+            dismissLoading();
+            if (result.isFailure()) {
+                logFailure("getStudentReport", result);
+                call(failure);
+                return;
+            }
+            const auto list = dataList(result, true);
+            if (list && success)
+                success(*list);
+            else
+                call(failure);
+        });
+}
+
+void HttpRequest::getSubjectAttachment(
+    const QString &questionId, HttpCallback success, HttpCallback failure)
+{
+    const std::optional<QString> token = tokenOrGiveUp("getSubjectAttachment", failure);
+    if (!token)
+        return;
+    const QString address = baseURL() + QStringLiteral("live/subject/attachment?access_token=")
+        + QString::fromLatin1(percentEncoded(*token)) + QStringLiteral("&subjectId=")
+        + QString::fromLatin1(percentEncoded(questionId));
+
+    request(address, HttpMethod::GET)->responseData([success, failure](const HttpResult &result) {
+        dismissLoading();
+        if (result.isFailure()) {
+            logFailure("getSubjectAttachment", result);
+            showNotice(QStringLiteral("请求附件失败"));
+            call(failure);
+            return;
+        }
+        const QJsonValue reply = replyJson(result);
+        if (const auto list = dataList(result, true)) {
+            if (success) {
+                success(*list);
+                return;
+            }
+            showNotice(
+                nonEmptyText(member(reply, QStringLiteral("msg"))).value_or(kAttachmentFailed));
+            call(failure);
+            return;
+        }
+        showNotice(
+            nonEmptyText(member(reply, QStringLiteral("message"))).value_or(kAttachmentFailed));
+        call(failure);
+    });
+}

@@ -1,0 +1,91 @@
+// The teacher's temporary classroom: fetch it, issue a fresh invitation code,
+// look a classroom up by its code, record its media channel. All four are
+// direct requests; a missing stored value goes out as the empty text and the
+// service decides.
+
+#include "HttpHandler.h"
+#include "Preferences.h"
+#include "RequestFamilySupport.h"
+#include "TempClassroomChannel.h"
+
+using namespace RequestFamily;
+
+namespace {
+
+std::function<std::optional<QString>()> &channelReader()
+{
+    static std::function<std::optional<QString>()> reader;
+    return reader;
+}
+
+QString storedOrEmpty(const QString &key)
+{
+    return storedText(key).value_or(QString());
+}
+
+} // namespace
+
+namespace TempClassroomChannel {
+
+void setReader(std::function<std::optional<QString>()> reader)
+{
+    channelReader() = std::move(reader);
+}
+
+QString current()
+{
+    const auto &reader = channelReader();
+    const std::optional<QString> letter = reader ? reader() : std::nullopt;
+    return letter.value_or(QStringLiteral("T"));
+}
+
+} // namespace TempClassroomChannel
+
+void HttpRequest::getTempClassroom(HttpCallback success, HttpCallback failure)
+{
+    sendSuccessRequest(
+        {"getTempClassroom", baseURL() + QStringLiteral("live/tempclassroom/get"), HttpMethod::GET,
+            ParameterEncoding::URL, {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)}},
+            QStringLiteral("邀请码无效"), true, dataObject},
+        success, failure);
+}
+
+void HttpRequest::refreshTempClassroom(HttpCallback success, HttpCallback failure)
+{
+    const HttpParams params {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)},
+        {QStringLiteral("access_token"), storedOrEmpty(PrefKeys::userToken)},
+        {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
+    const auto inviteCode = [](const QJsonObject &reply) -> QVariant {
+        const QJsonValue code = reply.value(QStringLiteral("data"))[QStringLiteral("inviteCode")];
+        return code.isString() ? QVariant(code.toString()) : QVariant();
+    };
+    sendSuccessRequest(
+        {"refreshTempClassroom", baseURL() + QStringLiteral("live/tempclassroom/refresh"),
+            HttpMethod::GET, ParameterEncoding::URL, params, QStringLiteral("邀请码无效"), true,
+            inviteCode},
+        success, failure);
+}
+
+void HttpRequest::getTempClassroomInfo(
+    const QString &inviteCode, HttpCallback success, HttpCallback failure)
+{
+    const HttpParams params {{QStringLiteral("inviteCode"), inviteCode},
+        {QStringLiteral("access_token"), storedOrEmpty(PrefKeys::userToken)}};
+    sendSuccessRequest(
+        {"getTempClassroomInfo", baseURL() + QStringLiteral("live/tempclassroom/info"),
+            HttpMethod::GET, ParameterEncoding::URL, params, QStringLiteral("获取临时课堂失败"),
+            true, dataObject},
+        success, failure);
+}
+
+void HttpRequest::updateTempClassroomChannel(HttpCallback success, HttpCallback failure)
+{
+    const HttpParams params {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)},
+        {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
+    // A form body: the default URL encoding of a POST.
+    sendSuccessRequest(
+        {"updateTempClassroomChannel",
+            baseURL() + QStringLiteral("live/tempclassroom/updateChannel"), HttpMethod::POST,
+            ParameterEncoding::URL, params, QStringLiteral("刷新失败"), true, dataObject},
+        success, failure);
+}

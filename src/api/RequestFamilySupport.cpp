@@ -1,0 +1,106 @@
+#include "RequestFamilySupport.h"
+
+#include "Log.h"
+#include "Preferences.h"
+
+namespace RequestFamily {
+
+std::optional<QString> storedText(const QString &key)
+{
+    const QVariant v = Preferences::shared().value(key);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return std::nullopt;
+}
+
+QString storedRole()
+{
+    return storedText(PrefKeys::loginUserType).value_or(QStringLiteral("2"));
+}
+
+QJsonValue replyJson(const HttpResult &result)
+{
+    // Kind D leaves the value empty (null); a kind J null body parses to null too.
+    if (!result.value.isUndefined() && !result.value.isNull())
+        return result.value;
+    return HttpRequest::parseJson(result.data);
+}
+
+QJsonValue member(const QJsonValue &value, const QString &key)
+{
+    if (!value.isObject())
+        return QJsonValue(QJsonValue::Undefined);
+    return value.toObject().value(key);
+}
+
+std::optional<QString> nonEmptyText(const QJsonValue &value)
+{
+    if (value.isString() && !value.toString().isEmpty())
+        return value.toString();
+    return std::nullopt;
+}
+
+void logFailure(const char *operation, const HttpResult &result)
+{
+    consoleLog(QStringLiteral("%1 failed: %2").arg(QLatin1String(operation), result.failureLine()));
+}
+
+QVariant failureDescription(const HttpResult &result)
+{
+    if (!result.failure)
+        return {};
+    // The client's own text names the address, token included: callers show
+    // this to the user, so they get the error's code and meaning instead.
+    if (result.failure->systemErrorCode)
+        return HttpRequest::networkErrorMessage(*result.failure->systemErrorCode);
+    if (result.failure->description.isEmpty())
+        return {};
+    return maskSecrets(result.failure->description);
+}
+
+void readSuccessReply(const HttpResult &result, const char *operation, const QString &defaultText,
+    bool passMessage, const std::function<QVariant(const QJsonObject &)> &valueOf,
+    const HttpCallback &success, const HttpCallback &failure)
+{
+    if (result.isFailure()) {
+        logFailure(operation, result);
+        HttpRequest::call(failure, defaultText);
+        return;
+    }
+    const QJsonValue json = replyJson(result);
+    if (!json.isObject()) {
+        HttpRequest::call(failure, defaultText);
+        return;
+    }
+    const QJsonObject reply = json.toObject();
+    if (HttpJson::isTrue(reply.value(QStringLiteral("success")))) {
+        HttpRequest::call(success, valueOf(reply));
+        return;
+    }
+    const QJsonValue msg = reply.value(QStringLiteral("msg"));
+    HttpRequest::call(failure, passMessage && msg.isString() ? msg.toString() : defaultText);
+}
+
+void sendSuccessRequest(
+    const SuccessRequest &request, const HttpCallback &success, const HttpCallback &failure)
+{
+    HttpHeaders headers;
+    if (request.encoding == ParameterEncoding::JSON)
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    HttpRequest::shared()
+        .direct(request.address, request.method, request.encoding, request.params, headers)
+        ->responseJSON([request, success, failure](const HttpResult &result) {
+            readSuccessReply(result, request.operation, request.defaultText, request.passMessage,
+                request.valueOf, success, failure);
+        });
+}
+
+QVariant dataObject(const QJsonObject &reply)
+{
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    return data.isObject() ? HttpJson::toVariant(data) : QVariant();
+}
+
+} // namespace RequestFamily

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "HttpHandler.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Pieces the request families share: reading the stored user, reading
+// replies, and the console line of a failed exchange.
+//
+// Main thread.
+namespace RequestFamily {
+
+// A user default that is stored as text; nothing when absent or of another kind.
+std::optional<QString> storedText(const QString &key);
+// The stored role ("loginUserType"), "2" (teacher) when none is stored.
+QString storedRole();
+
+// A reply body as JSON: kind J's parsed value, or kind D's bytes parsed here.
+// A body that is not JSON gives an undefined value, whose lookups all fail.
+QJsonValue replyJson(const HttpResult &result);
+// object[key], undefined when the value is no object.
+QJsonValue member(const QJsonValue &value, const QString &key);
+// "msg" (or another key) when it is a non-empty text.
+std::optional<QString> nonEmptyText(const QJsonValue &value);
+
+// One console line for a failed exchange; no secrets (the line is masked).
+void logFailure(const char *operation, const HttpResult &result);
+// What a caller may be shown of a failed exchange: the network error's text
+// ("-1009 网络已断开"), else the client's description with secrets masked;
+// nothing when there is none.
+QVariant failureDescription(const HttpResult &result);
+
+// The reply of the "success" families read as JSON by the client: a failed
+// exchange or a value that is no object hands `defaultText` to failure;
+// "success" true hands valueOf(object) to success; otherwise failure gets
+// "msg" when `passMessage` and "msg" is a text (an empty one too), else
+// `defaultText`.
+void readSuccessReply(const HttpResult &result, const char *operation, const QString &defaultText,
+    bool passMessage, const std::function<QVariant(const QJsonObject &)> &valueOf,
+    const HttpCallback &success, const HttpCallback &failure);
+
+// A direct request whose JSON reply (parsed by the client) is read by
+// readSuccessReply; JSON bodies go with "Content-Type: application/json".
+struct SuccessRequest
+{
+    const char *operation;
+    QString address;
+    HttpMethod method;
+    ParameterEncoding encoding;
+    HttpParams params;
+    QString defaultText;
+    bool passMessage;
+    std::function<QVariant(const QJsonObject &)> valueOf;
+};
+void sendSuccessRequest(
+    const SuccessRequest &request, const HttpCallback &success, const HttpCallback &failure);
+
+// The "data" object as a map, or nothing when it is no object.
+QVariant dataObject(const QJsonObject &reply);
+
+} // namespace RequestFamily

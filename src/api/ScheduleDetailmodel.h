@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+
+// One lesson ("arrangement") of the teacher as the day list describes it.
+// Only the fields the request layer and the shell rely on are here; the
+// schedule pages complete the model with the rest of the lesson's keys.
+//
+// Main thread.
+class ScheduleDetailmodel
+{
+public:
+    // The empty lesson: every field absent.
+    ScheduleDetailmodel() = default;
+    // Reads a lesson object of the day list; any other JSON value gives the
+    // empty lesson. Never fails.
+    explicit ScheduleDetailmodel(const QJsonValue &json);
+
+    std::optional<QString> tableId; // "id": the lesson's id in every request
+    std::optional<bool> prepared; // "prepared"
+    std::optional<bool> push; // "push": the check report was sent
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The channel letter ("T" or "S") of the entered classroom. It lives in the
+// shell's Global, which the request layer cannot link; the program installs
+// a reader of it at start-up. Without a reader the letter is unset.
+//
+// Main thread.
+namespace TempClassroomChannel {
+void setReader(std::function<std::optional<QString>()> reader);
+// The current letter, "T" when none is set.
+QString current();
+} // namespace TempClassroomChannel

@@ -1,0 +1,130 @@
+#include "ClassroomService.h"
+#include "RouteHelpers.h"
+#include "Routes.h"
+#include "ServiceData.h"
+
+#include <QRegularExpression>
+
+using namespace RouteHelpers;
+
+void registerLessonRoutes(ClassroomService &service)
+{
+    auto &http = service.http();
+    ServiceData &data = ServiceData::of(service);
+
+    http.route("GET", QStringLiteral("/live/classroom/getVideoUrl"),
+        [&data, &service](const RecordedRequest &r) {
+            const QString classId = queryValue(r, QStringLiteral("classId"));
+            const auto lesson = data.lesson(classId);
+            if (!lesson || lesson->value("classroomStatus").toInt() != 2)
+                return StandInReply::failure(QStringLiteral("暂无回放"));
+            return StandInReply::success(
+                service.httpBase() + QStringLiteral("replay/") + classId + QStringLiteral(".mp4"));
+        });
+
+    // ".../count/<userId>/<yyyy-MM>", optionally "?lumoraFlag=1" for self-study lessons.
+    http.route("GET", QStringLiteral("/ravoraziv/teacher/arrangements/count/*"),
+        [&data](const RecordedRequest &r) {
+            const QDate month = QDate::fromString(
+                lastSegment(r.path) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+            if (!month.isValid())
+                return StandInReply::failure(QStringLiteral("日期格式错误"));
+            const bool selfStudy
+                = queryValue(r, QStringLiteral("lumoraFlag")) == QLatin1String("1");
+            return StandInReply::success(data.monthCounts(month.year(), month.month(), selfStudy));
+        });
+
+    // ".../teacher/<userId>/from/<day>00:00:00/to/<day>23:59:59/null"
+    http.route("GET", QStringLiteral("/live/course/arrangement/teacher/*"),
+        [&data](const RecordedRequest &r) {
+            static const QRegularExpression shape(QStringLiteral(
+                "/from/(\\d{4}-\\d{2}-\\d{2})00:00:00/to/(\\d{4}-\\d{2}-\\d{2})23:59:59/null$"));
+            const auto m = shape.match(QUrl::fromPercentEncoding(r.path.toUtf8()));
+            const QDate from = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+            const QDate to = QDate::fromString(m.captured(2), QStringLiteral("yyyy-MM-dd"));
+            if (!m.hasMatch() || !from.isValid() || !to.isValid() || from > to)
+                return StandInReply::failure(QStringLiteral("查询时间范围错误"));
+            QJsonArray all;
+            for (QDate d = from; d <= to && all.size() < 1000; d = d.addDays(1)) {
+                for (const auto &v : data.lessonsOn(d))
+                    all.append(v);
+            }
+            const int pageSize = qMax(1, queryValue(r, QStringLiteral("pageSize")).toInt());
+            const int pageNo = qMax(1, queryValue(r, QStringLiteral("pageNo")).toInt());
+            QJsonArray page;
+            for (int i = (pageNo - 1) * pageSize; i < all.size() && page.size() < pageSize; ++i)
+                page.append(all[i]);
+            if (queryValue(r, QStringLiteral("sortType")) == QLatin1String("DESC")) {
+                QJsonArray reversed;
+                for (auto it = page.end(); it != page.begin();)
+                    reversed.append(*--it);
+                page = reversed;
+            }
+            return StandInReply::success(page);
+        });
+
+    http.route("GET", QStringLiteral("/live/tls/signDemo"), [](const RecordedRequest &r) {
+        const QString login = queryValue(r, QStringLiteral("loginName"));
+        if (login.isEmpty())
+            return StandInReply::failure(QStringLiteral("loginName不能为空"));
+        const QByteArray sig = "eJwtzL0OgjAUBeC3uTMkFbEydrrgFqE=" + login.toUtf8().toBase64();
+        return StandInReply::success(QJsonObject {{"sig", QString::fromLatin1(sig)},
+            {"userId", login}, {"sdkAppId", 1400000001}, {"expire", 604800}});
+    });
+
+    http.route("GET", QStringLiteral("/live/classroom/goIntoClassroom"),
+        [&data](const RecordedRequest &r) {
+            if (queryValue(r, QStringLiteral("access_token")).isEmpty())
+                return StandInReply::failure(QStringLiteral("登录已失效，请重新登录"));
+            const QString id = queryValue(r, QStringLiteral("arrangementId"));
+            std::optional<QJsonObject> lesson = data.lesson(id);
+            if (!lesson)
+                return StandInReply::failure(QStringLiteral("课堂不存在"));
+            const QJsonObject setting = data.classroomSetting(data.teacher().userId)
+                                            .value_or(QJsonObject {{"cameraAreaType", 1},
+                                                {"logoPositionType", 1}, {"cameraAreaShow", true}});
+            return StandInReply::success(QJsonObject {
+                {"arrangementInfo", QJsonObject {{"data", *lesson}}},
+                {"classRoomInfo", QJsonObject {{"data", data.classRoomInfo(*lesson)}}},
+                {"classRoomSettingInfo", QJsonObject {{"data", setting}}},
+            });
+        });
+
+    http.route(
+        "GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"), [&data](const RecordedRequest &r) {
+            const QString classId = queryValue(r, QStringLiteral("classId"));
+            if (!data.lesson(classId))
+                return StandInReply::failure(QStringLiteral("课堂不存在"));
+            return StandInReply::success(QStringLiteral("rtmp://127.0.0.1:1935/live/") + classId
+                + QStringLiteral("?auth_key=1700000000-0-0-stand-in"));
+        });
+
+    const auto homework = [&data](const RecordedRequest &r) {
+        return StandInReply::success(data.homeworkLesson(lastSegment(r.path)));
+    };
+    http.route("GET", QStringLiteral("/live/homework/getLesson/*"), homework);
+    http.route("GET", QStringLiteral("/live/homework/getLastTimeLesson/*"), homework);
+
+    http.route("POST", QStringLiteral("/live/channel/updateChannelByArrId"),
+        [&data](const RecordedRequest &r) {
+            const QJsonObject body = r.json();
+            const QString key = body.value("channelKey").toString();
+            const QString id = body.value("arrangementId").toString();
+            if ((key != QLatin1String("T") && key != QLatin1String("S")) || !data.lesson(id))
+                return StandInReply::failure(QStringLiteral("通道参数错误"));
+            data.channels.insert(id, key);
+            return StandInReply::json(QJsonObject {{"success", true}, {"msg", "切换成功"}});
+        });
+
+    http.route("POST", QStringLiteral("/live/agora/createRtcTokenAndUserInfo"),
+        [](const RecordedRequest &r) {
+            const QJsonObject body = r.json();
+            const QString room = body.value("classRoomId").toString();
+            if (!body.value("userCode").isDouble() || room.isEmpty())
+                return StandInReply::failure(QStringLiteral("参数错误"));
+            const qint64 code = body.value("userCode").toInteger();
+            return StandInReply::success(QJsonObject {
+                {"token", QStringLiteral("006stand-in-agora-%1-%2").arg(room).arg(code)},
+                {"userCode", code}, {"classRoomId", room}});
+        });
+}

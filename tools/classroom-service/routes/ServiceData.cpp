@@ -1,0 +1,603 @@
+#include "ServiceData.h"
+
+#include "ClassroomService.h"
+
+#include <QDateTime>
+
+namespace {
+
+struct StudentSeed
+{
+    const char *id;
+    const char *name;
+    const char *gender; // "1" female, "0" male
+    const char *grade;
+    int status; // 2 studying, 1 finished, 0 withdrawn
+};
+
+const StudentSeed kStudents[] = {
+    {"2001", "张小明", "0", "三年级", 2},
+    {"2002", "李思琪", "1", "三年级", 2},
+    {"2003", "王子涵", "0", "四年级", 2},
+    {"2004", "刘雨桐", "1", "四年级", 2},
+    {"2005", "陈浩然", "0", "五年级", 1},
+    {"2006", "杨欣怡", "1", "五年级", 2},
+    {"2007", "赵俊熙", "0", "六年级", 0},
+    {"2008", "黄诗涵", "1", "六年级", 2},
+};
+
+struct GroupSeed
+{
+    const char *id;
+    const char *name;
+    const char *grade;
+    const char *course;
+    const char *imGroupId;
+    QList<int> students; // indexes into kStudents
+};
+
+const GroupSeed kGroups[] = {
+    {"3001", "三年级数学提高班", "三年级", "数学", "@TGS#2C3001", {0, 1}},
+    {"3002", "四年级语文阅读班", "四年级", "语文", "@TGS#2C3002", {2, 3}},
+    {"3003", "五六年级英语冲刺班", "五年级", "英语", "", {4, 5, 6, 7}},
+};
+
+const char *const kCourseware[] = {"分数的初步认识", "长方形和正方形的周长", "阅读理解：找中心句",
+    "一般现在时", "小数的加减法", "古诗两首"};
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonObject studentJson(const StudentSeed &s)
+{
+    return {
+        {"id", s.id},
+        {"studentId", s.id},
+        {"name", s.name},
+        {"gender", s.gender},
+        {"gradeName", s.grade},
+        {"headImageUrl", ""},
+        {"mobile", QStringLiteral("1390000%1").arg(QString::fromLatin1(s.id))},
+        {"orgName", "星河教育·朝阳校区"},
+        {"entryDate", "2023-09-01"},
+        {"status", s.status},
+        {"statusStrs",
+            s.status == 2       ? "在读"
+                : s.status == 1 ? "结课"
+                                : "退费"},
+        {"teacherId", "1001"},
+    };
+}
+
+qint64 userCodeOfStudent(int index)
+{
+    return 5002 + index;
+}
+
+} // namespace
+
+ServiceData &ServiceData::of(ClassroomService &service)
+{
+    auto *data = service.findChild<ServiceData *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!data)
+        data = new ServiceData(&service);
+    return *data;
+}
+
+ServiceData::ServiceData(QObject *parent)
+    : QObject(parent)
+{
+    m_teacher = Teacher {QStringLiteral("1001"), QStringLiteral("wangjing"), QStringLiteral("王静"),
+        QStringLiteral("1"), QStringLiteral("13800001001"), QStringLiteral("11"),
+        QStringLiteral("星河教育·朝阳校区"), 5001};
+
+    for (const auto &s : kStudents)
+        m_students.append(studentJson(s));
+
+    for (const auto &g : kGroups) {
+        m_classGroups.append(QJsonObject {
+            {"id", g.id},
+            {"name", g.name},
+            {"gradeName", g.grade},
+            {"courseName", g.course},
+            {"schoolName", "星河教育"},
+            {"orgName", "朝阳校区"},
+            {"beginDate", "2024-09-01"},
+            {"openTimestamp", 1725148800},
+            {"teacherId", m_teacher.userId},
+            {"creatorId", m_teacher.userId},
+            {"status", 1},
+            {"deleteFlag", 0},
+            {"maxStudent", 12},
+            {"type", 1},
+            {"headImageUrl", ""},
+        });
+    }
+
+    const QJsonArray campusTeachers {
+        QJsonObject {{"id", "1001"}, {"name", "王静"}, {"mobile", "13800001001"},
+            {"orgzName", "朝阳校区"}, {"gender", 1}, {"headImageUrl", ""}},
+        QJsonObject {{"id", "1002"}, {"name", "周明远"}, {"mobile", "13800001002"},
+            {"orgzName", "朝阳校区"}, {"gender", 0}, {"headImageUrl", ""}},
+        QJsonObject {{"id", "1003"}, {"name", "吴佳慧"}, {"mobile", "13800001003"},
+            {"orgzName", "海淀校区"}, {"gender", 1}, {"headImageUrl", ""}},
+        QJsonObject {{"id", "1004"}, {"name", "郑凯"}, {"mobile", "13800001004"},
+            {"orgzName", "教研部"}, {"gender", 0}, {"headImageUrl", ""}},
+    };
+    m_colleagues = campusTeachers;
+    m_orgTree = QJsonArray {QJsonObject {
+        {"id", "11"},
+        {"name", "星河教育"},
+        {"levelNo", "1"},
+        {"parentId", "0"},
+        {"children",
+            QJsonArray {
+                QJsonObject {{"id", "111"}, {"name", "朝阳校区"}, {"levelNo", "2"},
+                    {"parentId", "11"}, {"children", QJsonArray()}},
+                QJsonObject {{"id", "112"}, {"name", "海淀校区"}, {"levelNo", "2"},
+                    {"parentId", "11"}, {"children", QJsonArray()}},
+                QJsonObject {{"id", "113"}, {"name", "教研部"}, {"levelNo", "2"},
+                    {"parentId", "11"}, {"children", QJsonArray()}},
+            }},
+    }};
+}
+
+QJsonArray ServiceData::lessonsOn(const QDate &day) const
+{
+    QJsonArray out;
+    if (!day.isValid())
+        return out;
+    const int weekday = day.dayOfWeek(); // 1 Monday … 7 Sunday
+    if (weekday == 7)
+        return out;
+
+    struct Slot
+    {
+        QTime from;
+        int minutes;
+        int group; // index into kGroups, or -1 for a one-to-one lesson
+        int student; // for a one-to-one lesson
+        bool selfStudy;
+    };
+    QList<Slot> plan;
+    if (weekday <= 5) {
+        plan.append({QTime(16, 30), 60, -1, (day.day() + weekday) % 8, false});
+        plan.append({QTime(19, 0), 90, (weekday - 1) % 3, 0, false});
+    } else {
+        plan.append({QTime(9, 0), 90, 0, 0, false});
+        plan.append({QTime(14, 0), 60, 1, 0, true});
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < plan.size(); ++i) {
+        const Slot &slot = plan[i];
+        const QDateTime from(day, slot.from);
+        const QDateTime to = from.addSecs(slot.minutes * 60);
+        const bool past = to < now;
+        const QString id
+            = QStringLiteral("8%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(i);
+
+        QList<int> studentIdx;
+        QString classCourseId, classCourseName, grade, course;
+        if (slot.group >= 0) {
+            const GroupSeed &g = kGroups[slot.group];
+            studentIdx = g.students;
+            classCourseId = QString::fromLatin1(g.id);
+            classCourseName = QString::fromUtf8(g.name);
+            grade = QString::fromUtf8(g.grade);
+            course = QString::fromUtf8(g.course);
+        } else {
+            studentIdx = {slot.student};
+            grade = QString::fromUtf8(kStudents[slot.student].grade);
+            course = QStringLiteral("数学");
+        }
+        QJsonArray ids, names, subs,
+            codes {QJsonObject {{"userId", m_teacher.userId}, {"userCode", m_teacher.userCode}}};
+        for (int s : studentIdx) {
+            ids.append(QString::fromLatin1(kStudents[s].id));
+            names.append(QString::fromUtf8(kStudents[s].name));
+            subs.append(QJsonObject {{"id", id + QString::number(s)},
+                {"studentId", kStudents[s].id}, {"studentName", kStudents[s].name},
+                {"isDraft", false}, {"isSubmit", past}, {"push", past}, {"pushOntime", past},
+                {"report", past}, {"zyArrangementNid", 0}});
+            codes.append(
+                QJsonObject {{"userId", kStudents[s].id}, {"userCode", userCodeOfStudent(s)}});
+        }
+        // Every fourth past lesson is still waiting for its check report.
+        const bool pushed = past && (day.day() + i) % 4 != 0;
+        const QString courseware = QString::fromUtf8(kCourseware[(day.day() + i) % 6]);
+        const QString channel
+            = channels.value(id, weekday == 3 ? QStringLiteral("S") : QStringLiteral("T"));
+
+        out.append(QJsonObject {
+            {"id", id},
+            {"classroomName",
+                slot.group >= 0
+                    ? classCourseName
+                    : QString::fromUtf8(kStudents[slot.student].name) + QStringLiteral("的一对一")},
+            {"teacherName", m_teacher.name},
+            {"teacherId", m_teacher.userId},
+            {"gradeName", grade},
+            {"courseName", course},
+            {"courseId", QStringLiteral("c-") + course},
+            {"classCourseId", classCourseId},
+            {"classCourseName", classCourseName},
+            {"timeFrom", from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {"timeTo", to.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {"durationMinute", QString::number(slot.minutes)},
+            {"lessonCount", day.day()},
+            {"prepared", past || day <= now.date().addDays(1)},
+            {"preparedOntime", true},
+            {"push", pushed},
+            {"pushOntime", pushed},
+            {"report", pushed},
+            {"coursewareType", 0},
+            {"coursewareId", QStringLiteral("cw-") + id},
+            {"coursewareName", courseware},
+            {"knowledgeNames", courseware},
+            {"classType", slot.group >= 0 ? 1 : 0},
+            {"classroomStatus", past ? 2 : 0},
+            {"subschoolName", "朝阳校区"},
+            {"subschoolId", "111"},
+            {"orgName", m_teacher.orgName},
+            {"orgId", m_teacher.orgId},
+            {"studentIdList", ids},
+            {"studentNameList", names},
+            {"subArrangementDTOList", subs},
+            {"studentVideoUrlList", QJsonArray()},
+            {"liveTeachFileList", teachFiles(id)},
+            {"broadcastTag", 0},
+            {"hasAutoRecord", slot.group >= 0},
+            {"channelKey", channel},
+            {"switchShow", true},
+            {"classMode", classModes.value(id, QStringLiteral("FOCUS"))},
+            {"userCodeList", codes},
+            {"classLabel",
+                slot.selfStudy        ? "自习"
+                    : slot.group >= 0 ? "班课"
+                                      : "一对一"},
+            {"isSelfStudy", slot.selfStudy},
+            {"allowRecord", true},
+        });
+    }
+    return out;
+}
+
+std::optional<QJsonObject> ServiceData::lesson(const QString &id) const
+{
+    // "8" + yyyyMMdd + slot
+    if (id.size() != 10 || !id.startsWith(QLatin1Char('8')))
+        return std::nullopt;
+    const QDate day = QDate::fromString(id.mid(1, 8), QStringLiteral("yyyyMMdd"));
+    for (const auto &v : lessonsOn(day)) {
+        if (v.toObject().value("id").toString() == id)
+            return v.toObject();
+    }
+    return std::nullopt;
+}
+
+QJsonArray ServiceData::monthCounts(int year, int month, bool selfStudy) const
+{
+    QJsonArray out;
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return out;
+    for (QDate d = first; d.month() == month; d = d.addDays(1)) {
+        int n = 0;
+        for (const auto &v : lessonsOn(d))
+            n += v.toObject().value("isSelfStudy").toBool() == selfStudy ? 1 : 0;
+        if (n > 0)
+            out.append(QJsonObject {{"day", dateText(d)}, {"count", n}});
+    }
+    return out;
+}
+
+QJsonObject ServiceData::classRoomInfo(const QJsonObject &lesson) const
+{
+    const QString id = lesson.value("id").toString();
+    return {
+        {"hostId", m_teacher.userId},
+        {"status", 1},
+        {"classId", id},
+        {"pid", 100000 + id.right(5).toLongLong()},
+        {"createTime", lesson.value("timeFrom").toString()},
+        {"updateTime", lesson.value("timeFrom").toString()},
+    };
+}
+
+std::optional<QJsonObject> ServiceData::student(const QString &id) const
+{
+    for (const auto &v : m_students) {
+        if (v.toObject().value("id").toString() == id)
+            return v.toObject();
+    }
+    return std::nullopt;
+}
+
+QJsonArray ServiceData::studentCourses(const QString &studentId) const
+{
+    const auto s = student(studentId);
+    if (!s)
+        return {};
+    const QString grade = s->value("gradeName").toString();
+    return {
+        QJsonObject {{"gradeId", "g-" + grade}, {"gradeName", grade}, {"courseId", "c-数学"},
+            {"courseName", "数学"}},
+        QJsonObject {{"gradeId", "g-" + grade}, {"gradeName", grade}, {"courseId", "c-语文"},
+            {"courseName", "语文"}},
+    };
+}
+
+QJsonArray ServiceData::classHistory(const QString &studentId) const
+{
+    QJsonArray out;
+    if (!student(studentId))
+        return out;
+    const QDate today = QDate::currentDate();
+    for (QDate d = today.addDays(-1); d >= today.addDays(-30); d = d.addDays(-1)) {
+        for (const auto &v : lessonsOn(d)) {
+            const QJsonObject l = v.toObject();
+            if (l.value("studentIdList").toArray().contains(studentId))
+                out.append(l);
+        }
+    }
+    return out;
+}
+
+QJsonArray ServiceData::classMembers(const QString &classCourseId) const
+{
+    QJsonArray out;
+    for (const auto &g : kGroups) {
+        if (classCourseId != QLatin1String(g.id))
+            continue;
+        out.append(QJsonObject {{"id", QStringLiteral("m-%1-%2").arg(g.id, m_teacher.userId)},
+            {"userId", m_teacher.userId}, {"name", m_teacher.name}, {"userType", 2}, {"status", 1},
+            {"sex", 1}, {"mobile", m_teacher.mobile}, {"orgName", "朝阳校区"}, {"headImageUrl", ""},
+            {"deleteFlag", 0}});
+        for (int s : g.students) {
+            out.append(QJsonObject {{"id", QStringLiteral("m-%1-%2").arg(g.id, kStudents[s].id)},
+                {"userId", kStudents[s].id}, {"name", kStudents[s].name}, {"userType", 1},
+                {"status", 1}, {"sex", QString::fromLatin1(kStudents[s].gender).toInt()},
+                {"gradeName", kStudents[s].grade}, {"orgName", "朝阳校区"}, {"headImageUrl", ""},
+                {"deleteFlag", 0}, {"createDate", "2024-09-01 10:00:00"}});
+        }
+    }
+    return out;
+}
+
+std::optional<QJsonObject> ServiceData::imGroupOfClass(const QString &classCourseId) const
+{
+    for (const auto &g : kGroups) {
+        if (classCourseId == QLatin1String(g.id) && *g.imGroupId)
+            return QJsonObject {{"groupId", g.imGroupId}, {"groupName", g.name},
+                {"classCourseId", g.id}, {"groupType", "Work"}};
+    }
+    return std::nullopt;
+}
+
+QJsonArray ServiceData::teachersOf(const QString &orgId) const
+{
+    static const QHash<QString, QString> campus {
+        {QStringLiteral("111"), QStringLiteral("朝阳校区")},
+        {QStringLiteral("112"), QStringLiteral("海淀校区")},
+        {QStringLiteral("113"), QStringLiteral("教研部")},
+    };
+    QJsonArray out;
+    for (const auto &v : m_colleagues) {
+        if (v.toObject().value("orgzName").toString() == campus.value(orgId))
+            out.append(v);
+    }
+    return out;
+}
+
+QJsonArray ServiceData::teachersNamed(const QString &part) const
+{
+    QJsonArray out;
+    for (const auto &v : m_colleagues) {
+        if (!part.isEmpty() && v.toObject().value("name").toString().contains(part))
+            out.append(v);
+    }
+    return out;
+}
+
+QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
+{
+    if (arrangementId.isEmpty())
+        return {};
+    const int n = arrangementId.right(1).toInt();
+    QJsonArray out {QJsonObject {{"id", arrangementId + "-1"}, {"fileName", "课堂讲义.pdf"},
+        {"fileUrl", "files/" + arrangementId + "/handout.pdf"}, {"fileStatus", 1}}};
+    if (n == 1)
+        out.append(QJsonObject {{"id", arrangementId + "-2"}, {"fileName", "课后练习.docx"},
+            {"fileUrl", "files/" + arrangementId + "/exercise.docx"}, {"fileStatus", 1}});
+    return out;
+}
+
+QJsonArray ServiceData::studentReport(const QString &studentId) const
+{
+    if (!student(studentId))
+        return {};
+    return {
+        QJsonObject {{"id", "d-" + studentId + "-1"}, {"name", "分数的初步认识"},
+            {"courseName", "数学"}, {"rightRate", 0.75}, {"createDate", "2024-10-08"}},
+        QJsonObject {{"id", "d-" + studentId + "-2"}, {"name", "周长的计算"},
+            {"courseName", "数学"}, {"rightRate", 0.6}, {"createDate", "2024-10-15"}},
+    };
+}
+
+QJsonArray ServiceData::subjectAttachments(const QString &subjectId) const
+{
+    // Questions whose id ends in an even digit carry attachments.
+    if (subjectId.isEmpty() || subjectId.back().digitValue() % 2 != 0)
+        return {};
+    return {QJsonObject {{"id", subjectId + "-a1"}, {"subjectId", subjectId},
+        {"fileName", "解析视频.mp4"}, {"fileUrl", "files/subject/" + subjectId + "/analysis.mp4"},
+        {"fileType", "video"}}};
+}
+
+QJsonArray ServiceData::homeworkLesson(const QString &lessonId) const
+{
+    if (!lesson(lessonId))
+        return {};
+    return {
+        QJsonObject {
+            {"pageId", lessonId + "-p1"}, {"title", "课后作业 第1页"}, {"questionCount", 5}},
+        QJsonObject {
+            {"pageId", lessonId + "-p2"}, {"title", "课后作业 第2页"}, {"questionCount", 3}},
+    };
+}
+
+QJsonArray ServiceData::errorGradeCourses(const QString &studentId) const
+{
+    const auto s = student(studentId);
+    if (!s)
+        return {};
+    const QString grade = s->value("gradeName").toString();
+    return {
+        QJsonObject {{"id", "gc-" + studentId + "-1"}, {"gradeCourseName", grade + "数学"},
+            {"segmentCourseId", "sc-math"}, {"gradeName", grade}, {"courseName", "数学"}},
+        QJsonObject {{"id", "gc-" + studentId + "-2"}, {"gradeCourseName", grade + "语文"},
+            {"segmentCourseId", "sc-chinese"}, {"gradeName", grade}, {"courseName", "语文"}},
+    };
+}
+
+QJsonArray ServiceData::errorSubjectTypes() const
+{
+    return {
+        QJsonObject {{"id", ""}, {"name", "全部题型"}},
+        QJsonObject {{"id", "1"}, {"name", "单选题"}},
+        QJsonObject {{"id", "2"}, {"name", "填空题"}},
+        QJsonObject {{"id", "3"}, {"name", "解答题"}},
+    };
+}
+
+QJsonArray ServiceData::errorSubjects(
+    const QString &studentId, const QString &subjectTypeId, const QString &status) const
+{
+    QJsonArray out;
+    const auto s = student(studentId);
+    if (!s)
+        return out;
+    struct Q
+    {
+        const char *content;
+        const char *answer;
+        int type;
+        bool solved;
+    };
+    static const Q questions[] = {
+        {"<p>把一个蛋糕平均分成8份，小明吃了3份，他吃了这个蛋糕的几分之几？</p>", "<p>3/8</p>", 2,
+            false},
+        {"<p>一个长方形长6厘米，宽4厘米，它的周长是多少厘米？</p>", "<p>20厘米</p>", 3, true},
+        {"<p>下面哪个分数最大？</p>", "<p>B</p>", 1, false},
+        {"<p>0.5 + 0.25 = ____</p>", "<p>0.75</p>", 2, false},
+    };
+    int n = 0;
+    for (const auto &q : questions) {
+        ++n;
+        if (!subjectTypeId.isEmpty() && subjectTypeId != QString::number(q.type))
+            continue;
+        if ((status == QLatin1String("0") && q.solved)
+            || (status == QLatin1String("1") && !q.solved))
+            continue;
+        const QString id = QStringLiteral("e-%1-%2").arg(studentId).arg(n);
+        out.append(QJsonObject {
+            {"id", id},
+            {"grade", s->value("gradeName")},
+            {"course", "数学"},
+            {"sourceName", "课后作业"},
+            {"useageCount", n},
+            {"addExercise", false},
+            {"rightValue", q.solved ? 1.0 : 0.25 * n},
+            {"knowledgeNames", "分数的意义"},
+            {"useTime", 1728000000 + n * 86400},
+            {"myWrongCount", n},
+            {"subjectDTO",
+                QJsonObject {{"id", "s-" + id}, {"content", q.content}, {"answer", q.answer},
+                    {"analysis", "<p>略</p>"}, {"subjectTypeId", q.type},
+                    {"subjectTypeDTO",
+                        QJsonObject {{"id", q.type},
+                            {"name",
+                                q.type == 1       ? "单选题"
+                                    : q.type == 2 ? "填空题"
+                                                  : "解答题"}}},
+                    {"difficultyName", "中等"},
+                    {"optionsContent", q.type == 1 ? "[\"A. 1/2\",\"B. 3/4\",\"C. 2/3\"]" : ""}}},
+        });
+    }
+    return out;
+}
+
+std::optional<QJsonObject> ServiceData::userByCode(qint64 userCode) const
+{
+    if (userCode == m_teacher.userCode)
+        return QJsonObject {{"userId", m_teacher.userId}, {"name", m_teacher.name}, {"userType", 2},
+            {"userCode", userCode}};
+    const qint64 index = userCode - userCodeOfStudent(0);
+    if (index >= 0 && index < qint64(std::size(kStudents)))
+        return QJsonObject {{"userId", kStudents[index].id}, {"name", kStudents[index].name},
+            {"userType", 1}, {"userCode", userCode}};
+    return std::nullopt;
+}
+
+QJsonObject ServiceData::tempClassroom() const
+{
+    const QString id = QStringLiteral("9") + m_teacher.userId;
+    return {
+        {"id", id},
+        {"userId", m_teacher.userId},
+        {"inviteCode", m_inviteCode},
+        {"channelKey", m_tempChannel},
+        {"pid", 900000 + m_teacher.userId.toLongLong()},
+    };
+}
+
+QString ServiceData::refreshInviteCode()
+{
+    ++m_inviteSerial;
+    m_inviteCode
+        = QString::number(100000 + (m_inviteCode.toInt() * 7 + 3 * m_inviteSerial) % 900000);
+    return m_inviteCode;
+}
+
+void ServiceData::setTempChannel(const QString &channelKey)
+{
+    m_tempChannel = channelKey;
+}
+
+std::optional<QJsonObject> ServiceData::tempClassroomByCode(const QString &inviteCode) const
+{
+    if (inviteCode != m_inviteCode)
+        return std::nullopt;
+    const QJsonObject room = tempClassroom();
+    QJsonObject arrangement {
+        {"id", room.value("id")},
+        {"classroomName", m_teacher.name + QStringLiteral("的临时课堂")},
+        {"teacherName", m_teacher.name},
+        {"teacherId", m_teacher.userId},
+        {"channelKey", m_tempChannel},
+        {"classMode", "FOCUS"},
+        {"userCodeList",
+            QJsonArray {
+                QJsonObject {{"userId", m_teacher.userId}, {"userCode", m_teacher.userCode}}}},
+    };
+    QJsonObject info {{"hostId", m_teacher.userId}, {"status", 1}, {"classId", room.value("id")},
+        {"pid", room.value("pid")}};
+    return QJsonObject {{"arrangementInfo", arrangement}, {"classRoomInfo", info},
+        {"inviteCode", m_inviteCode}, {"channelKey", m_tempChannel}};
+}
+
+std::optional<QJsonObject> ServiceData::classroomSetting(const QString &uid) const
+{
+    const auto it = m_settings.constFind(uid);
+    if (it == m_settings.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void ServiceData::saveClassroomSetting(const QString &uid, const QJsonObject &setting)
+{
+    m_settings.insert(uid, setting);
+}

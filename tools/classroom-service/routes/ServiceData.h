@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class ClassroomService;
+
+// The stand-in's one teacher and the world around her: lessons on every day
+// (worked out from the date, so any month has some), students, class groups,
+// colleagues, an error book, the temporary classroom and the saved classroom
+// layouts. Every route family reads it; the few requests that change the
+// service's state (a new invitation code, a saved layout) change it here.
+//
+// Main thread.
+class ServiceData : public QObject
+{
+    Q_OBJECT
+public:
+    // The data set of one service, created on first use and owned by it.
+    static ServiceData &of(ClassroomService &service);
+
+    struct Teacher
+    {
+        QString userId;
+        QString account;
+        QString name;
+        QString gender;
+        QString mobile;
+        QString orgId;
+        QString orgName;
+        qint64 userCode = 0;
+    };
+    const Teacher &teacher() const { return m_teacher; }
+
+    // Lessons ("arrangements") of one day, earliest first.
+    QJsonArray lessonsOn(const QDate &day) const;
+    std::optional<QJsonObject> lesson(const QString &id) const;
+    // {"day": "yyyy-MM-dd", "count": n} for each day of the month with
+    // lessons; selfStudy counts only the self-study lessons.
+    QJsonArray monthCounts(int year, int month, bool selfStudy) const;
+    // The room record of a lesson ("pid" is the media room number).
+    QJsonObject classRoomInfo(const QJsonObject &lesson) const;
+
+    QJsonArray students() const { return m_students; }
+    std::optional<QJsonObject> student(const QString &id) const;
+    QJsonArray studentCourses(const QString &studentId) const;
+    QJsonArray classHistory(const QString &studentId) const;
+
+    QJsonArray classGroups() const { return m_classGroups; }
+    QJsonArray classMembers(const QString &classCourseId) const;
+    std::optional<QJsonObject> imGroupOfClass(const QString &classCourseId) const;
+
+    QJsonArray orgTree() const { return m_orgTree; }
+    QJsonArray teachersOf(const QString &orgId) const;
+    QJsonArray teachersNamed(const QString &part) const;
+
+    QJsonArray teachFiles(const QString &arrangementId) const;
+    QJsonArray studentReport(const QString &studentId) const;
+    QJsonArray subjectAttachments(const QString &subjectId) const;
+    QJsonArray homeworkLesson(const QString &lessonId) const;
+
+    QJsonArray errorGradeCourses(const QString &studentId) const;
+    QJsonArray errorSubjectTypes() const;
+    QJsonArray errorSubjects(
+        const QString &studentId, const QString &subjectTypeId, const QString &status) const;
+
+    // A user of the media channel by the user code it reports.
+    std::optional<QJsonObject> userByCode(qint64 userCode) const;
+
+    // The teacher's temporary classroom.
+    QJsonObject tempClassroom() const;
+    QString refreshInviteCode();
+    void setTempChannel(const QString &channelKey);
+    std::optional<QJsonObject> tempClassroomByCode(const QString &inviteCode) const;
+
+    // Saved classroom layouts by user id.
+    std::optional<QJsonObject> classroomSetting(const QString &uid) const;
+    void saveClassroomSetting(const QString &uid, const QJsonObject &setting);
+
+    // Lesson id -> class mode ("FOCUS"/"COMMON") and channel ("T"/"S") set by the client.
+    QHash<QString, QString> classModes;
+    QHash<QString, QString> channels;
+
+private:
+    explicit ServiceData(QObject *parent);
+
+    Teacher m_teacher;
+    QJsonArray m_students;
+    QJsonArray m_classGroups;
+    QJsonArray m_orgTree;
+    QJsonArray m_colleagues;
+    QString m_inviteCode = QStringLiteral("628913");
+    QString m_tempChannel = QStringLiteral("T");
+    int m_inviteSerial = 0;
+    QHash<QString, QJsonObject> m_settings;
+};
