@@ -18,16 +18,9 @@ template<typename T> bool decode(T &message, const QByteArray &payload)
     return message.ParsePartialFromArray(payload.constData(), int(payload.size()));
 }
 
-template<typename T> QByteArray encode(const T &message)
-{
-    QByteArray bytes(qsizetype(message.ByteSizeLong()), Qt::Uninitialized);
-    message.SerializePartialToArray(bytes.data(), int(bytes.size()));
-    return bytes;
-}
-
 template<typename T> SignallingOutFrame frame(quint16 module, quint16 type, const T &message)
 {
-    return {module, type, encode(message)};
+    return {module, type, encodeMessage(message)};
 }
 
 // A shape or picture message always carries the whole element; merging keeps
@@ -44,6 +37,19 @@ void upsertWhole(
         history.remove(k);
     else
         history.upsert(k).MergeFrom(message);
+}
+
+// Document-like controls: the latest state per canvas until it is closed.
+template<typename T, typename Closed>
+void upsertUntilClosed(KeyedHistory<T> &history, const QByteArray &payload, Closed closed)
+{
+    T message;
+    if (!decode(message, payload))
+        return;
+    if (message.controltype() == closed)
+        history.remove(QString::fromStdString(message.cid()));
+    else
+        history.upsert(QString::fromStdString(message.cid())).MergeFrom(message);
 }
 
 MemberRole roleOf(qint32 memType)
@@ -199,47 +205,19 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
         break;
     }
     case COURSEWARE_CONTROL:
-    case COURSEWARE_CONTROL_V2: {
-        CoursewareControl courseware;
-        if (!decode(courseware, payload))
-            break;
-        if (courseware.controltype() == CCT_CLOSE)
-            m_coursewares.remove(text(courseware.cid()));
-        else
-            m_coursewares.upsert(text(courseware.cid())).MergeFrom(courseware);
+    case COURSEWARE_CONTROL_V2:
+        upsertUntilClosed(m_coursewares, payload, CCT_CLOSE);
         break;
-    }
     case DOCUMENT_CONTROL:
-    case DOCUMENT_V2_CONTROL: {
-        DocumentControl document;
-        if (!decode(document, payload))
-            break;
-        if (document.controltype() == DCT_CLOSE)
-            m_documents.remove(text(document.cid()));
-        else
-            m_documents.upsert(text(document.cid())).MergeFrom(document);
+    case DOCUMENT_V2_CONTROL:
+        upsertUntilClosed(m_documents, payload, DCT_CLOSE);
         break;
-    }
-    case PPT_CONTROL: {
-        PptControl ppt;
-        if (!decode(ppt, payload))
-            break;
-        if (ppt.controltype() == PCT_CLOSE)
-            m_ppts.remove(text(ppt.cid()));
-        else
-            m_ppts.upsert(text(ppt.cid())).MergeFrom(ppt);
+    case PPT_CONTROL:
+        upsertUntilClosed(m_ppts, payload, PCT_CLOSE);
         break;
-    }
-    case HOMEWORK_CONTROL: {
-        HomeworkControl homework;
-        if (!decode(homework, payload))
-            break;
-        if (homework.controltype() == HOMEWORK_CONTROL_TYPE_CLOSE)
-            m_homeworks.remove(text(homework.cid()));
-        else
-            m_homeworks.upsert(text(homework.cid())).MergeFrom(homework);
+    case HOMEWORK_CONTROL:
+        upsertUntilClosed(m_homeworks, payload, HOMEWORK_CONTROL_TYPE_CLOSE);
         break;
-    }
     case CAMERA_CONTROL: {
         CameraControl camera;
         if (decode(camera, payload))

@@ -29,13 +29,6 @@ bool isCanvasMessage(quint16 type)
         || type == MOUSE_TRACK_CONTROL;
 }
 
-template<typename T> QByteArray encode(const T &message)
-{
-    QByteArray bytes(qsizetype(message.ByteSizeLong()), Qt::Uninitialized);
-    message.SerializePartialToArray(bytes.data(), int(bytes.size()));
-    return bytes;
-}
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -44,6 +37,7 @@ qint64 nowMs()
 
 SignallingServer::SignallingServer(QObject *parent)
     : QObject(parent)
+    , m_server(this)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &SignallingServer::accept);
 }
@@ -264,10 +258,10 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
 
     write(peer,
         SignallingFrame::fromServer(
-            moduleMember, MEMBER_RESPONSE, encode(room->memberResponse(uId))));
+            moduleMember, MEMBER_RESPONSE, encodeMessage(room->memberResponse(uId))));
     relay(classId,
         SignallingFrame::fromServer(
-            moduleMember, MEMBER_ONLINE_STATUS, encode(room->onlineStatus(uId))),
+            moduleMember, MEMBER_ONLINE_STATUS, encodeMessage(room->onlineStatus(uId))),
         peer);
 }
 
@@ -291,7 +285,8 @@ void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
         answer.set_uid(peer->uId.toStdString());
         answer.set_classid(peer->classId.toStdString());
         answer.set_action("success");
-        write(peer, SignallingFrame::fromServer(moduleMember, MEMBER_RECONNECT, encode(answer)));
+        write(peer,
+            SignallingFrame::fromServer(moduleMember, MEMBER_RECONNECT, encodeMessage(answer)));
         if (peer->state == Peer::State::Synced) {
             peer->state = Peer::State::Entered;
             emit memberEntered(peer->classId, peer->uId);
@@ -312,7 +307,7 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         ClassroomRTTControl answer;
         answer.set_sequencenumber(probe.sequencenumber());
         answer.set_isack(true);
-        write(peer, SignallingFrame::fromServer(frame.module, frame.type, encode(answer)));
+        write(peer, SignallingFrame::fromServer(frame.module, frame.type, encodeMessage(answer)));
         return;
     }
     if (const auto room = m_rooms.value(peer->classId))
@@ -333,7 +328,7 @@ void SignallingServer::leaveRoom(Peer *peer, bool announce)
         return;
     relay(classId,
         SignallingFrame::fromServer(
-            moduleMember, MEMBER_ONLINE_STATUS, encode(room->onlineStatus(uId))),
+            moduleMember, MEMBER_ONLINE_STATUS, encodeMessage(room->onlineStatus(uId))),
         peer);
     emit memberLeft(classId, uId);
 }

@@ -51,7 +51,7 @@ void SignallingStudent::disconnectFromServer()
 void SignallingStudent::send(
     quint16 module, quint16 type, const google::protobuf::MessageLite &message)
 {
-    sendBytes(module, type, QByteArray::fromStdString(message.SerializePartialAsString()));
+    sendBytes(module, type, encodeMessage(message));
 }
 
 void SignallingStudent::sendBytes(quint16 module, quint16 type, const QByteArray &payload)
