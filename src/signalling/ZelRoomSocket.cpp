@@ -1,0 +1,611 @@
+#include "ZelRoomSocket.h"
+
+#include "Log.h"
+#include "Preferences.h"
+#include "ZelFrame.h"
+#include "ZelSocketMsgDispatch.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+using namespace ProtoMsg;
+
+namespace {
+
+constexpr int kTokenLimit = 64;
+
+// Frames go to the router synchronously, one at a time, before the next
+// header is read, so deliveries keep the order of arrival.
+class RouterSink final : public ZelFrameReader::Sink
+{
+public:
+    void frameReceived(quint16 module, quint16 type, QByteArrayView payload) override
+    {
+        ZelSocketMsgDispatch::getInstance().configModuleNum(module, type, payload);
+    }
+    void errorWordReceived(qint32 error) override
+    {
+        ZelSocketMsgDispatch::getInstance().socketErrorMsg(error);
+    }
+};
+
+QString threadDescription()
+{
+    QThread *thread = QThread::currentThread();
+    const QString name = thread->objectName();
+    return QStringLiteral("<QThread: 0x%1>{name = %2}")
+        .arg(quintptr(thread), 0, 16)
+        .arg(name.isEmpty() ? QStringLiteral("(null)") : name);
+}
+
+ZelRoomSocket *g_sharedSocket = nullptr;
+
+} // namespace
+
+ZelRoomSocket &ZelRoomSocket::sharedSocket()
+{
+    static ZelRoomSocket *instance = [] {
+        g_sharedSocket = new ZelRoomSocket;
+        // The instance outlives every classroom; its thread stops with the
+        // application so that no socket is left running during exit.
+        qAddPostRoutine(&ZelRoomSocket::shutDown);
+        return g_sharedSocket;
+    }();
+    return *instance;
+}
+
+ZelRoomSocket::ZelRoomSocket()
+    : m_thread(new QThread)
+    , m_context(new QObject)
+    , m_bufferData(std::make_unique<ZelFrameReader>())
+{
+    m_thread->setObjectName(QStringLiteral("zelSocketDelegateQueue"));
+    m_context->moveToThread(m_thread);
+    m_thread->start();
+}
+
+ZelRoomSocket::~ZelRoomSocket()
+{
+    if (m_thread->isRunning()) {
+        QMetaObject::invokeMethod(
+            m_context, [this] { dropClient(false); }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+    }
+    delete m_context;
+    delete m_thread;
+}
+
+void ZelRoomSocket::shutDown()
+{
+    if (!g_sharedSocket)
+        return;
+    g_sharedSocket->disconnect();
+    delete g_sharedSocket; // the application is going away
+    g_sharedSocket = nullptr;
+}
+
+void ZelRoomSocket::postToSocketThread(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+}
+
+void ZelRoomSocket::setTiming(Timing timing)
+{
+    m_retryDelayMs = timing.retryDelay.count();
+    m_connectTimeoutMs = timing.connectTimeout.count();
+}
+
+ZelRoomSocket::Timing ZelRoomSocket::timing() const
+{
+    return {std::chrono::milliseconds(m_retryDelayMs.load()),
+        std::chrono::milliseconds(m_connectTimeoutMs.load())};
+}
+
+bool ZelRoomSocket::connectToHost(const QString &host, int port)
+{
+    m_isOutSide = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_host = host;
+        m_port = port;
+    }
+    const quint64 epoch = ++m_epoch;
+    if (host.isEmpty() || port <= 0 || port > 65535) {
+        consoleLog(
+            QStringLiteral("------------TCPError: invalid address %1:%2").arg(host).arg(port));
+        m_isConnecting = false;
+        // Whatever client is still open goes, as a new connection would replace it.
+        postToSocketThread([this] { dropClient(false); });
+        return false;
+    }
+    m_isConnecting = true;
+    postToSocketThread([this, epoch] { startAttempt(epoch); });
+    return true;
+}
+
+void ZelRoomSocket::disconnect()
+{
+    m_isOutSide = true;
+    ++m_epoch;
+    m_isConnecting = false;
+    m_isReconnecting = false;
+    m_reconnectBefore = false;
+    postToSocketThread([this] {
+        // Anything sent before disconnect was queued ahead of this and is
+        // flushed (the logout in particular).
+        dropClient(true);
+        if (m_isOutSide) {
+            // A loss handled on this thread while disconnect ran may have
+            // set these again.
+            m_isReconnecting = false;
+            m_reconnectBefore = false;
+        }
+    });
+}
+
+void ZelRoomSocket::startAttempt(quint64 epoch)
+{
+    if (epoch != m_epoch || m_isOutSide)
+        return;
+    dropClient(false);
+    QString host;
+    int port = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        host = m_host;
+        port = m_port;
+    }
+    m_bufferData->reset();
+    auto *client = new QTcpSocket;
+    m_tcpClient = client;
+    const quint64 attempt = ++m_attempt;
+    m_attemptEpoch = epoch;
+    QObject::connect(
+        client, &QTcpSocket::connected, m_context, [this, attempt] { handleConnected(attempt); });
+    QObject::connect(
+        client, &QTcpSocket::readyRead, m_context, [this, attempt] { handleReadyRead(attempt); });
+    // Queued: a failure may be reported from inside connectToHost itself.
+    QObject::connect(
+        client, &QAbstractSocket::stateChanged, m_context,
+        [this, attempt](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::UnconnectedState)
+                handleLoss(attempt);
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(std::chrono::milliseconds(m_connectTimeoutMs.load()), Qt::PreciseTimer,
+        m_context, [this, attempt] {
+            if (attempt == m_attempt && m_tcpClient
+                && m_tcpClient->state() != QAbstractSocket::ConnectedState) {
+                consoleLog(QStringLiteral("socket connection timed out"));
+                handleLoss(attempt);
+            }
+        });
+    client->connectToHost(host, quint16(port));
+}
+
+void ZelRoomSocket::dropClient(bool flush)
+{
+    QTcpSocket *client = std::exchange(m_tcpClient, nullptr);
+    m_bufferData->reset();
+    if (!client)
+        return;
+    QObject::disconnect(client, nullptr, m_context, nullptr);
+    if (flush && client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() > 0) {
+        QObject::connect(client, &QAbstractSocket::disconnected, client, &QObject::deleteLater);
+        client->disconnectFromHost();
+        if (client->state() == QAbstractSocket::UnconnectedState) {
+            client->deleteLater();
+        } else {
+            // A peer that never reads must not keep the client forever.
+            QTimer::singleShot(std::chrono::seconds(5), client, [client] {
+                client->abort();
+                client->deleteLater();
+            });
+        }
+        return;
+    }
+    client->abort();
+    client->deleteLater();
+}
+
+void ZelRoomSocket::handleConnected(quint64 attempt)
+{
+    if (attempt != m_attempt || !m_tcpClient || m_isOutSide)
+        return;
+    m_isReconnecting = false;
+    m_bufferData->reset();
+    ZelSocketMsgDispatch::getInstance().socketDidConnect();
+}
+
+void ZelRoomSocket::handleReadyRead(quint64 attempt)
+{
+    if (attempt != m_attempt || !m_tcpClient)
+        return;
+    const QByteArray data = m_tcpClient->readAll();
+    if (!m_isConnecting) {
+        m_bufferData->reset();
+        return;
+    }
+    RouterSink sink;
+    const auto result = m_bufferData->feed(data, sink);
+    if (result == ZelFrameReader::Result::Ok)
+        return;
+    // Reading on would only misparse every later frame; a fresh connection
+    // and the history replay that follows it restore the room's state.
+    if (result == ZelFrameReader::Result::BadMagic)
+        consoleLog(QStringLiteral("socket frame with a wrong magic 0x%1, reconnecting")
+                       .arg(m_bufferData->lastBadValue(), 8, 16, QLatin1Char('0')));
+    else
+        consoleLog(QStringLiteral("socket frame of %1 bytes refused, reconnecting")
+                       .arg(m_bufferData->lastBadValue()));
+    handleLoss(attempt);
+}
+
+void ZelRoomSocket::handleLoss(quint64 attempt)
+{
+    if (attempt != m_attempt || !m_tcpClient)
+        return; // an older client, or this loss was handled already
+    if (m_isOutSide)
+        return;
+    if (m_attemptEpoch != m_epoch) {
+        // connectToHost has since started over; its own attempt follows.
+        dropClient(false);
+        return;
+    }
+    consoleLog(QStringLiteral("服务器主动断开socket"));
+    consoleLog(QStringLiteral("当前线程是:%1").arg(threadDescription()));
+    m_isConnecting = false;
+    if (!m_isReconnecting)
+        ZelSocketMsgDispatch::getInstance().socketDidDisconnect();
+    dropClient(false);
+    tryReconnect();
+    m_isReconnecting = true;
+}
+
+void ZelRoomSocket::tryReconnect()
+{
+    const quint64 epoch = m_epoch;
+    if (!m_reconnectBefore) {
+        delayTryRecconect(epoch);
+        return;
+    }
+    QTimer::singleShot(std::chrono::milliseconds(m_retryDelayMs.load()), Qt::PreciseTimer,
+        m_context, [this, epoch] { delayTryRecconect(epoch); });
+}
+
+void ZelRoomSocket::delayTryRecconect(quint64 epoch)
+{
+    if (m_isOutSide || epoch != m_epoch)
+        return;
+    m_reconnectBefore = true;
+    int port = 0;
+    bool valid = false;
+    {
+        std::lock_guard lock(m_mutex);
+        port = m_port;
+        valid = !m_host.isEmpty() && port > 0 && port <= 65535;
+    }
+    m_isConnecting = valid;
+    if (valid)
+        startAttempt(epoch);
+    consoleLog(QStringLiteral("isReconnecting:%1").arg(int(m_isReconnecting.load())));
+}
+
+void ZelRoomSocket::sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type)
+{
+    if (!m_isConnecting)
+        return;
+    // Partial: a message is sent with whatever fields are set.
+    const std::string payload = msg.SerializePartialAsString();
+    QByteArray frame = ZelFrame::encodeOutgoing(quint16(moduleNum), quint16(type),
+        QByteArrayView(payload.data(), qsizetype(payload.size())));
+    postToSocketThread([this, frame = std::move(frame)] {
+        // While an attempt is under way the client keeps the bytes until it
+        // is connected.
+        if (m_tcpClient)
+            m_tcpClient->write(frame);
+    });
+}
+
+void ZelRoomSocket::setHeartBeatBlock(HeartBeatBlock block)
+{
+    std::lock_guard lock(m_mutex);
+    m_heartBeatBlock = std::move(block);
+}
+
+ZelRoomSocket::HeartBeatBlock ZelRoomSocket::heartBeatBlock() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_heartBeatBlock;
+}
+
+void ZelRoomSocket::heartBeatReceive(QByteArrayView payload)
+{
+    if (payload.size() < 8)
+        return; // no timestamp, no round-trip time
+    const qint64 sentMs = qFromLittleEndian<qint64>(payload.data());
+    const qint32 rtt = qint32(QDateTime::currentMSecsSinceEpoch() - sentMs);
+    const HeartBeatBlock block = heartBeatBlock();
+    if (block)
+        block(rtt);
+}
+
+// Senders -----------------------------------------------------------------
+
+void ZelRoomSocket::sendLoginUserInfo(const QVariantMap &info)
+{
+    MemLoginRequest login;
+    // Absent entries stay unset; the server sees exactly what was given.
+    if (info.contains(QStringLiteral("userId")))
+        login.set_uid(info.value(QStringLiteral("userId")).toString().toStdString());
+    if (info.contains(QStringLiteral("userName")))
+        login.set_memname(info.value(QStringLiteral("userName")).toString().toStdString());
+    const QVariant token = Preferences::shared().value(PrefKeys::userToken);
+    if (token.isValid())
+        login.set_token(token.toString().left(kTokenLimit).toStdString());
+    login.set_memtype(info.value(QStringLiteral("userType")).toInt());
+    if (info.contains(QStringLiteral("classId")))
+        login.set_classid(info.value(QStringLiteral("classId")).toString().toStdString());
+    login.set_type(Preferences::shared().boolForKey(PrefKeys::channelKey) ? CHANNEL_TYPE_TRTC
+                                                                          : CHANNEL_TYPE_AGORA);
+    sendMsg(login, 1, MEMBER_RESPONSE);
+}
+
+void ZelRoomSocket::sendUserLogout(const google::protobuf::MessageLite &msg)
+{
+    sendMsg(msg, 1, MEMBER_LOGOUT);
+}
+
+void ZelRoomSocket::sendMemberReconnectWithInfo(const QString &action, const QVariantMap &info)
+{
+    MemberReconnect reconnect;
+    if (info.contains(QStringLiteral("userId")))
+        reconnect.set_uid(info.value(QStringLiteral("userId")).toString().toStdString());
+    if (info.contains(QStringLiteral("classId")))
+        reconnect.set_classid(info.value(QStringLiteral("classId")).toString().toStdString());
+    reconnect.set_action(action.toStdString());
+    sendMsg(reconnect, 1, MEMBER_RECONNECT);
+}
+
+void ZelRoomSocket::sendMemberReconnectWithClassId(const QString &action, const QString &classId)
+{
+    MemberReconnect reconnect;
+    const QVariant userId = Preferences::shared().value(PrefKeys::userId);
+    if (userId.isValid())
+        reconnect.set_uid(userId.toString().toStdString());
+    reconnect.set_classid(classId.toStdString());
+    reconnect.set_action(action.toStdString());
+    sendMsg(reconnect, 1, MEMBER_RECONNECT);
+}
+
+void ZelRoomSocket::sendRttControl(const ClassroomRTTControl &msg)
+{
+    sendMsg(msg, 2, CLASSROOM_RTT_CONTROL);
+}
+
+void ZelRoomSocket::sendSelectedMsg(const CanvasElementSelected &msg)
+{
+    sendMsg(msg, 2, ELEMENT_SELECTED);
+}
+void ZelRoomSocket::sendDeletedMsg(const CanvasElementDeleted &msg)
+{
+    sendMsg(msg, 2, ELEMENT_DELETED);
+}
+void ZelRoomSocket::sendMoveMsg(const CanvasElementMoved &msg)
+{
+    sendMsg(msg, 2, ELEMENT_MOVED);
+}
+void ZelRoomSocket::sendPenDownMsg(const CanvasPenDown &msg)
+{
+    sendMsg(msg, 2, PEN_DOWN);
+}
+void ZelRoomSocket::sendPenDrawMsg(const CanvasPenDraw &msg)
+{
+    sendMsg(msg, 2, PEN_DRAW);
+}
+void ZelRoomSocket::sendPenDoneMsg(const CanvasPenDone &msg)
+{
+    sendMsg(msg, 2, PEN_DONE);
+}
+void ZelRoomSocket::sendPenDeletedMsg(const CanvasPenDeleted &msg)
+{
+    sendMsg(msg, 2, PEN_DELETED);
+}
+void ZelRoomSocket::sendPenMovedMsg(const CanvasPenMoved &msg)
+{
+    sendMsg(msg, 2, PEN_MOVED);
+}
+void ZelRoomSocket::sendRectMsg(const CanvasRect &msg, qint32 type)
+{
+    sendMsg(msg, 2, type);
+}
+void ZelRoomSocket::sendEllipseMsg(const CanvasEllipse &msg, qint32 type)
+{
+    sendMsg(msg, 2, type);
+}
+void ZelRoomSocket::sendTextAddContentMsg(const CanvasTextAdded &msg)
+{
+    sendMsg(msg, 2, TEXT_ADDED);
+}
+void ZelRoomSocket::sendAddTextMsg(const CanvasTextAdded &msg)
+{
+    sendMsg(msg, 2, TEXT_ADDED);
+}
+void ZelRoomSocket::sendTextEditingMsg(const CanvasTextChanged &msg)
+{
+    sendMsg(msg, 2, TEXT_CHANGED);
+}
+void ZelRoomSocket::sendEditingTextMsg(const CanvasTextChanged &msg)
+{
+    sendMsg(msg, 2, TEXT_CHANGED);
+}
+void ZelRoomSocket::sendTextContentMsg(const CanvasTextDone &msg)
+{
+    sendMsg(msg, 2, TEXT_DONE);
+}
+void ZelRoomSocket::sendFinishEditTextMsg(const CanvasTextDone &msg)
+{
+    sendMsg(msg, 2, TEXT_DONE);
+}
+void ZelRoomSocket::sendTextContentDeleteMsg(const CanvasTextDeleted &msg)
+{
+    sendMsg(msg, 2, TEXT_DELETED);
+}
+void ZelRoomSocket::sendTextMovedMsg(const CanvasTextMoved &msg)
+{
+    sendMsg(msg, 2, TEXT_MOVED);
+}
+void ZelRoomSocket::sendImageAddMsg(const CanvasImage &msg)
+{
+    sendMsg(msg, 2, IMAGE_ADDED);
+}
+void ZelRoomSocket::sendImageResizeMsg(const CanvasImage &msg)
+{
+    sendMsg(msg, 2, IMAGE_RESIZED);
+}
+void ZelRoomSocket::sendImageDeleteMsg(const CanvasImage &msg)
+{
+    sendMsg(msg, 2, IMAGE_DELETED);
+}
+void ZelRoomSocket::sendImageMoveMsg(const CanvasImage &msg)
+{
+    sendMsg(msg, 2, IMAGE_MOVED);
+}
+void ZelRoomSocket::sendCanvasScrollMsg(const CanvasScroll &msg)
+{
+    sendMsg(msg, 2, CANVAS_SCROLL);
+}
+void ZelRoomSocket::sendLaserBeginMsg(const CanvasLaserBegin &msg)
+{
+    sendMsg(msg, 4, LASER_BEGIN);
+}
+void ZelRoomSocket::sendLaserMoveMsg(const CanvasLaserMove &msg)
+{
+    sendMsg(msg, 4, LASER_MOVE);
+}
+void ZelRoomSocket::sendLaserEndMsg(const CanvasLaserEnd &msg)
+{
+    sendMsg(msg, 4, LASER_END);
+}
+void ZelRoomSocket::sendAmountMovedMsg(const CanvasMsgAmountMoved &msg)
+{
+    sendMsg(msg, 2, GENERAL_MSG_AMOUNT_MOVE);
+}
+void ZelRoomSocket::sendAmountDeletedMsg(const CanvasMsgAmountDeleted &msg)
+{
+    sendMsg(msg, 2, GENERAL_MSG_AMOUNT_DELETE);
+}
+void ZelRoomSocket::sendAmountCopyMsg(const CanvasMsgAmountCopyed &msg)
+{
+    sendMsg(msg, 2, GENERAL_MSG_AMOUNT_COPY);
+}
+void ZelRoomSocket::sendMouseTrackMsg(const CanvasMouseTrack &msg)
+{
+    sendMsg(msg, 4, MOUSE_TRACK_CONTROL);
+}
+
+void ZelRoomSocket::sendCameraControlMsg(const CameraControl &msg)
+{
+    sendMsg(msg, 2, CAMERA_CONTROL);
+}
+void ZelRoomSocket::sendHomeworkMsg(const HomeworkControl &msg)
+{
+    sendMsg(msg, 2, HOMEWORK_CONTROL);
+}
+void ZelRoomSocket::sendSubjectControlMsg(const SubjectControl &msg)
+{
+    sendMsg(msg, 2, SUBJECT_CONTROL_V2);
+}
+void ZelRoomSocket::sendCoursewareControlMsg(const CoursewareControl &msg)
+{
+    sendMsg(msg, 2, COURSEWARE_CONTROL_V2);
+}
+void ZelRoomSocket::sendShowEmoticon(const ShowEmoticon &msg)
+{
+    sendMsg(msg, 4, SHOW_EMOTICON);
+}
+void ZelRoomSocket::sendPermissionControl(const PermissionControl &msg)
+{
+    sendMsg(msg, 2, PERMISSION_CONTROL);
+}
+void ZelRoomSocket::sendRewardMsg(const ClassroomRewardControl &msg)
+{
+    sendMsg(msg, 2, CLASSROOM_REWARD_CONTROL);
+}
+void ZelRoomSocket::sendTimerMsg(const CDTimerControls &msg)
+{
+    sendMsg(msg, 4, CDTIMER_CONTROL);
+}
+void ZelRoomSocket::sendSwitchChannelCotrol(const SwitchChannel &msg)
+{
+    sendMsg(msg, 2, SWITCH_CHANNEL);
+}
+void ZelRoomSocket::sendClassModeControl(const ClassModeControl &msg)
+{
+    sendMsg(msg, 2, CLASS_MODE_CONTROL);
+}
+void ZelRoomSocket::sendMediaControl(const MediaControl &msg)
+{
+    sendMsg(msg, 2, MEDIA_CONTROL);
+}
+void ZelRoomSocket::sendDocumentControlMsg(const DocumentControl &msg)
+{
+    sendMsg(msg, 2, DOCUMENT_V2_CONTROL);
+}
+void ZelRoomSocket::sendPPTControlMsg(const PptControl &msg)
+{
+    sendMsg(msg, 2, PPT_CONTROL);
+}
+void ZelRoomSocket::sendPPTControlStepPageMsg(const PptControlPageStep &msg)
+{
+    sendMsg(msg, 2, PPT_CONTROL_PAGE_STEP);
+}
+
+void ZelRoomSocket::sendWindowControl(const WindowControl &msg)
+{
+    consoleLog(
+        QStringLiteral("发送窗口消息%1").arg(QString::fromStdString(msg.ShortDebugString())));
+    sendMsg(msg, 5, WINDOW_CONTROL);
+}
+
+void ZelRoomSocket::sendClassSettingsControl(const ClassroomSettings &msg)
+{
+    sendMsg(msg, 2, CLASSROOM_SETTINGS_CHANGED);
+}
+void ZelRoomSocket::sendOperationMsg(const OperationMessage &msg)
+{
+    sendMsg(msg, 2, OPERATION);
+}
+void ZelRoomSocket::sendDeviceChangedMsg(const DevicesProps &msg)
+{
+    sendMsg(msg, 2, DEVICES_CHANGED);
+}
+void ZelRoomSocket::sendLearningMaterialMsg(const LearningMaterialsFileDirectory &msg)
+{
+    sendMsg(msg, 2, LEARNING_MATERIALS_DIRECTORY);
+}
+void ZelRoomSocket::sendMicConnectMsg(const MicConnection &msg)
+{
+    sendMsg(msg, 2, MIC_CONNECTION_CONTROL);
+}
+void ZelRoomSocket::sendMicConnectListMsg(const MicConnectionList &msg)
+{
+    sendMsg(msg, 2, MIC_CONNECTION_LIST);
+}
+void ZelRoomSocket::sendArrangementMsg(const ArrangementImportControl &msg)
+{
+    sendMsg(msg, 2, ARRANGEMENT_IMPORT_CONTROL);
+}
+void ZelRoomSocket::sendWebViewCtrlMsg(const WebViewControl &msg)
+{
+    sendMsg(msg, 2, WEB_VIEW_CONTROL);
+}
+void ZelRoomSocket::sendClassRestCtrlMsg(const ClassRestControl &msg)
+{
+    sendMsg(msg, 2, CLASS_REST);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "ZelRoomSocketDelegate.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QObject;
+class QTcpSocket;
+class QThread;
+class ZelFrameReader;
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+// The process-wide classroom signalling connection: one TCP connection to
+// the signalling server carrying framed ProtoMsg messages. It frames what the
+// classroom sends, reads what the server sends and hands each frame to
+// ZelSocketMsgDispatch, and reconnects by itself after every loss the user
+// did not ask for: the first at once, every later one after the retry delay,
+// each attempt bounded by the connection time-out.
+//
+// The connection, the frame reader and the router run on a worker thread of
+// their own; every delivery reaches the delegates on the main thread.
+// The access token of the join request is never written to the console.
+class ZelRoomSocket
+{
+public:
+    static ZelRoomSocket &sharedSocket();
+
+    ZelRoomSocket(const ZelRoomSocket &) = delete;
+    ZelRoomSocket &operator=(const ZelRoomSocket &) = delete;
+
+    struct Timing
+    {
+        std::chrono::milliseconds retryDelay {5000};
+        std::chrono::milliseconds connectTimeout {10000};
+    };
+
+    // Main thread.
+    // Starts a connection; true when the attempt was started (not whether it
+    // succeeded). Cancels any reconnection attempt still pending.
+    bool connectToHost(const QString &host, int port);
+    // The user's close: no reconnection follows and the room delegate hears
+    // nothing of it. What was sent before is flushed first.
+    void disconnect();
+    // Tests shorten the delays; the defaults are those of the service.
+    void setTiming(Timing timing);
+    Timing timing() const;
+
+    // Any thread. Frames and sends; dropped while not connecting or connected.
+    void sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type);
+
+    // Member messages and round-trip probes.
+    // info: "userId", "userName", "userType", "classId".
+    void sendLoginUserInfo(const QVariantMap &info);
+    void sendUserLogout(const google::protobuf::MessageLite &msg);
+    void sendMemberReconnectWithInfo(const QString &action, const QVariantMap &info);
+    void sendMemberReconnectWithClassId(const QString &action, const QString &classId);
+    void sendRttControl(const ProtoMsg::ClassroomRTTControl &msg);
+
+    // Canvas messages.
+    void sendSelectedMsg(const ProtoMsg::CanvasElementSelected &msg);
+    void sendDeletedMsg(const ProtoMsg::CanvasElementDeleted &msg);
+    void sendMoveMsg(const ProtoMsg::CanvasElementMoved &msg);
+    void sendPenDownMsg(const ProtoMsg::CanvasPenDown &msg);
+    void sendPenDrawMsg(const ProtoMsg::CanvasPenDraw &msg);
+    void sendPenDoneMsg(const ProtoMsg::CanvasPenDone &msg);
+    void sendPenDeletedMsg(const ProtoMsg::CanvasPenDeleted &msg);
+    void sendPenMovedMsg(const ProtoMsg::CanvasPenMoved &msg);
+    void sendRectMsg(const ProtoMsg::CanvasRect &msg, qint32 type);
+    void sendEllipseMsg(const ProtoMsg::CanvasEllipse &msg, qint32 type);
+    void sendTextAddContentMsg(const ProtoMsg::CanvasTextAdded &msg);
+    void sendAddTextMsg(const ProtoMsg::CanvasTextAdded &msg);
+    void sendTextEditingMsg(const ProtoMsg::CanvasTextChanged &msg);
+    void sendEditingTextMsg(const ProtoMsg::CanvasTextChanged &msg);
+    void sendTextContentMsg(const ProtoMsg::CanvasTextDone &msg);
+    void sendFinishEditTextMsg(const ProtoMsg::CanvasTextDone &msg);
+    void sendTextContentDeleteMsg(const ProtoMsg::CanvasTextDeleted &msg);
+    void sendTextMovedMsg(const ProtoMsg::CanvasTextMoved &msg);
+    void sendImageAddMsg(const ProtoMsg::CanvasImage &msg);
+    void sendImageResizeMsg(const ProtoMsg::CanvasImage &msg);
+    void sendImageDeleteMsg(const ProtoMsg::CanvasImage &msg);
+    void sendImageMoveMsg(const ProtoMsg::CanvasImage &msg);
+    void sendCanvasScrollMsg(const ProtoMsg::CanvasScroll &msg);
+    void sendLaserBeginMsg(const ProtoMsg::CanvasLaserBegin &msg);
+    void sendLaserMoveMsg(const ProtoMsg::CanvasLaserMove &msg);
+    void sendLaserEndMsg(const ProtoMsg::CanvasLaserEnd &msg);
+    void sendAmountMovedMsg(const ProtoMsg::CanvasMsgAmountMoved &msg);
+    void sendAmountDeletedMsg(const ProtoMsg::CanvasMsgAmountDeleted &msg);
+    void sendAmountCopyMsg(const ProtoMsg::CanvasMsgAmountCopyed &msg);
+    void sendMouseTrackMsg(const ProtoMsg::CanvasMouseTrack &msg);
+
+    // Classroom control.
+    void sendCameraControlMsg(const ProtoMsg::CameraControl &msg);
+    void sendHomeworkMsg(const ProtoMsg::HomeworkControl &msg);
+    void sendSubjectControlMsg(const ProtoMsg::SubjectControl &msg);
+    void sendCoursewareControlMsg(const ProtoMsg::CoursewareControl &msg);
+    void sendShowEmoticon(const ProtoMsg::ShowEmoticon &msg);
+    void sendPermissionControl(const ProtoMsg::PermissionControl &msg);
+    void sendRewardMsg(const ProtoMsg::ClassroomRewardControl &msg);
+    void sendTimerMsg(const ProtoMsg::CDTimerControls &msg);
+    void sendSwitchChannelCotrol(const ProtoMsg::SwitchChannel &msg);
+    void sendClassModeControl(const ProtoMsg::ClassModeControl &msg);
+    void sendMediaControl(const ProtoMsg::MediaControl &msg);
+    void sendDocumentControlMsg(const ProtoMsg::DocumentControl &msg);
+    void sendPPTControlMsg(const ProtoMsg::PptControl &msg);
+    void sendPPTControlStepPageMsg(const ProtoMsg::PptControlPageStep &msg);
+    void sendWindowControl(const ProtoMsg::WindowControl &msg);
+    void sendClassSettingsControl(const ProtoMsg::ClassroomSettings &msg);
+    void sendOperationMsg(const ProtoMsg::OperationMessage &msg);
+    void sendDeviceChangedMsg(const ProtoMsg::DevicesProps &msg);
+    void sendLearningMaterialMsg(const ProtoMsg::LearningMaterialsFileDirectory &msg);
+    void sendMicConnectMsg(const ProtoMsg::MicConnection &msg);
+    void sendMicConnectListMsg(const ProtoMsg::MicConnectionList &msg);
+    void sendArrangementMsg(const ProtoMsg::ArrangementImportControl &msg);
+    void sendWebViewCtrlMsg(const ProtoMsg::WebViewControl &msg);
+    void sendClassRestCtrlMsg(const ProtoMsg::ClassRestControl &msg);
+
+    // Any thread. Called with the round-trip time in milliseconds of every
+    // heartbeat reply, on the socket's thread. Absent by default.
+    using HeartBeatBlock = std::function<void(qint32)>;
+    void setHeartBeatBlock(HeartBeatBlock block);
+    HeartBeatBlock heartBeatBlock() const;
+    // The socket's thread (called by the router for module 0).
+    void heartBeatReceive(QByteArrayView payload);
+
+    // Any thread.
+    bool isConnecting() const { return m_isConnecting; }
+    bool isReconnecting() const { return m_isReconnecting; }
+    bool isOutSide() const { return m_isOutSide; }
+    bool reconnectBefore() const { return m_reconnectBefore; }
+
+private:
+    ZelRoomSocket();
+    ~ZelRoomSocket();
+    static void shutDown();
+
+    // The socket's thread.
+    void startAttempt(quint64 epoch);
+    void dropClient(bool flush);
+    void handleConnected(quint64 attempt);
+    void handleReadyRead(quint64 attempt);
+    void handleLoss(quint64 attempt);
+    void tryReconnect();
+    void delayTryRecconect(quint64 epoch);
+    void postToSocketThread(std::function<void()> fn);
+
+    // Read and written on the main thread and the socket's thread.
+    std::atomic<bool> m_isReconnecting {false};
+    std::atomic<bool> m_isConnecting {false};
+    std::atomic<bool> m_isOutSide {false};
+    std::atomic<bool> m_reconnectBefore {false};
+    // Bumped by connectToHost and disconnect: stale delayed attempts and
+    // attempts posted before them then do nothing.
+    std::atomic<quint64> m_epoch {0};
+    std::atomic<qint64> m_retryDelayMs {5000};
+    std::atomic<qint64> m_connectTimeoutMs {10000};
+
+    mutable std::mutex m_mutex; // host, port, heartBeatBlock
+    QString m_host;
+    int m_port = 0;
+    HeartBeatBlock m_heartBeatBlock;
+
+    // Owned by the socket's thread.
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr; // lives on m_thread; queued work targets it
+    QTcpSocket *m_tcpClient = nullptr;
+    quint64 m_attempt = 0; // id of m_tcpClient; events of older clients are ignored
+    quint64 m_attemptEpoch = 0;
+    std::unique_ptr<ZelFrameReader> m_bufferData;
+};

@@ -1,0 +1,513 @@
+#include "ZelSocketMsgDispatch.h"
+
+#include "Log.h"
+#include "MainThread.h"
+#include "ZelRoomSocket.h"
+
+using namespace ProtoMsg;
+using D = ZelRoomSocketDelegate;
+
+namespace {
+
+template<typename M> std::shared_ptr<M> decode(QByteArrayView data)
+{
+    auto message = std::make_shared<M>();
+    // Partial: required fields are not checked; only malformed bytes fail.
+    if (!message->ParsePartialFromArray(data.data(), int(data.size())))
+        return nullptr;
+    return message;
+}
+
+template<typename M, void (D::*Op)(ZelRoomSocket &, const M *)>
+void invokeOp(D &delegate, ZelRoomSocket &socket, const google::protobuf::MessageLite *m, qint32)
+{
+    (delegate.*Op)(socket, static_cast<const M *>(m));
+}
+
+constexpr int kClassRest = CLASS_REST;
+
+} // namespace
+
+ZelSocketMsgDispatch &ZelSocketMsgDispatch::getInstance()
+{
+    static ZelSocketMsgDispatch instance;
+    return instance;
+}
+
+void ZelSocketMsgDispatch::configModuleNum(qint32 moduleNum, qint32 msgType, QByteArrayView data)
+{
+    if (msgType == kClassRest)
+        consoleLog(QStringLiteral("课间休息 moduleNum为%1").arg(moduleNum));
+
+    switch (moduleNum) {
+    case 0:
+        ZelRoomSocket::sharedSocket().heartBeatReceive(data);
+        return;
+    case 1:
+        routeMember(msgType, data);
+        return;
+    case 3:
+        routeHistory(msgType, data);
+        return;
+    case 2:
+    case 4:
+        routeLive(msgType, data);
+        return;
+    case 5:
+        // The window history also arrives here; the live table lists no 6102.
+        if (msgType == WINDOW_HISTORY)
+            routeHistory(msgType, data);
+        routeLive(msgType, data);
+        return;
+    default:
+        return;
+    }
+}
+
+void ZelSocketMsgDispatch::routeMember(qint32 type, QByteArrayView data)
+{
+    switch (type) {
+    case MEMBER_RESPONSE:
+        return toRoom<MemberResponse, &D::receiveMemberResponse>(data);
+    case MEMBER_ONLINE_STATUS:
+        return toRoom<MemberOnlineStatusResponse, &D::receiveMemberOnlineStatusResponse>(data);
+    case MEMBER_RECONNECT:
+        return toRoom<MemberReconnect, &D::receiveReconnect>(data);
+    case MEMBER_ONLINE_STATUS_LIST:
+        return toRoom<MemberOnlineStatusListResponse, &D::receiveMemberOnlineListChanged>(data);
+    case MEMBER_LOGOUT_ONLINE:
+        return toRoomEvent(Target::Room,
+            [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
+                d.socketMemberLogout(s);
+            });
+    case MEMBER_KICK_OUT_ONLINE_USER:
+        // The member list that comes with it is not passed on.
+        return toRoomEvent(Target::Room,
+            [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
+                d.socketMemberKickOut(s);
+            });
+    case CLASS_REST:
+        return toRoom<ClassRestControl, &D::receiveClassRestCtrl>(data);
+    default:
+        return;
+    }
+}
+
+void ZelSocketMsgDispatch::routeHistory(qint32 type, QByteArrayView data)
+{
+    switch (type) {
+    case TRAIL_HISTORY:
+        return toRoom<TrailHistoryList, &D::trailHistoryList>(data);
+    case TEXT_HISTORY:
+        return toRoom<TextHistoryList, &D::textHistoryList>(data);
+    case SUBJECT_PAGE_HISTORY:
+        return toRoom<SubjectPageDataHistoryList, &D::subjectHistoryList>(data);
+    case COURSEWARE_HISTORY:
+        return toRoom<CoursewareControlHistoryList, &D::coursewareHistoryList>(data);
+    case CANVASSCROLL_HISTORY:
+        return toRoom<CanvasScrollHistoryList, &D::canvasScrollHistoryList>(data);
+    case DOCUMENT_HISTORY:
+        return toRoom<DocumentHistoryList, &D::documentHistoryList>(data);
+    case PERMISSION_CONTROL_HISTORY:
+        return toRoom<PermissionControl, &D::permissionHistoryList>(data);
+    case TRAIL_PPT_CONTROL_HISTORY:
+        return toRoom<PptHistoryList, &D::pptHistoryList>(data);
+    case TRAIL_CANVAS_RECT_HISTORY:
+        return toRoom<CanvasRectHistoryList, &D::rectHistoryList>(data);
+    case TRAIL_CANVAS_ELLIPSE_HISTORY:
+        return toRoom<CanvasEllipseHistoryList, &D::ellipseHistoryList>(data);
+    case TRAIL_CANVAS_IMAGE_HISTORY:
+        return toRoom<ImageHistoryList, &D::imageHistoryList>(data);
+    case HOMEWORK_HISTORY:
+        return toRoom<HomeworkHistoryList, &D::homeworkHistoryList>(data);
+    case CLASSROOM_REWARD_HISTORY:
+        return toRoom<ClassroomRewardHistoryList, &D::rewardHistoryList>(data);
+    case SWITCH_CHANNEL_HISTORY:
+        return toRoom<SwitchChannelHistory, &D::channelControlList>(data);
+    case CLASS_MODE_CONTROL_HISTORY:
+        return toRoom<ClassModeControlHistory, &D::classModeControlList>(data);
+    case DEVICES_PROPS_HISTORY:
+        return toRoom<DevicesPropsHistory, &D::devicePropsHisMsg>(data);
+    case CAMERA_CONTROL_HISTORY:
+        return toRoom<CameraControlHistoryList, &D::cameraControlHistoryList>(data);
+    case WINDOW_HISTORY:
+        return toRoom<WindowHistory, &D::windowControlList>(data);
+    case CLASSROOM_SETTINGS_CHANGED:
+        return toRoom<ClassroomSettings, &D::receiveClassroomSettingChanged>(data);
+    case MIC_CONNECTION_LIST:
+        return toRoom<MicConnectionList, &D::receiveMicConnectList>(data);
+    default:
+        return;
+    }
+}
+
+void ZelSocketMsgDispatch::routeLive(qint32 type, QByteArrayView data)
+{
+    switch (type) {
+    // Canvas messages, to the canvas named by their cid.
+    case PEN_DOWN:
+        return toCanvas<CanvasPenDown, &D::receivePenDownMsg>(data);
+    case PEN_DRAW:
+        return toCanvas<CanvasPenDraw, &D::receivePenDrawMsg>(data);
+    case PEN_DONE:
+        return toCanvas<CanvasPenDone, &D::receivePenDoneMsg>(data);
+    case PEN_DELETED:
+        return toCanvas<CanvasPenDeleted, &D::receivePenDeleteMsg>(data);
+    case PEN_MOVED:
+        return toCanvas<CanvasPenMoved, &D::receivePenMoveMsg>(data);
+    case RECT_DOWN:
+        return toCanvas<CanvasRect, &D::receiveRectDown>(data);
+    case RECT_DRAW:
+        return toCanvas<CanvasRect, &D::receiveRectDraw>(data);
+    case RECT_DONE:
+        return toCanvas<CanvasRect, &D::receiveRectDone>(data);
+    case RECT_DELETED:
+        return toCanvas<CanvasRect, &D::receiveRectDelete>(data);
+    case RECT_MOVED:
+        return toCanvas<CanvasRect, &D::receiveRectMove>(data);
+    case ELLIPSE_DOWN:
+        return toCanvas<CanvasEllipse, &D::receiveEllipseDown>(data);
+    case ELLIPSE_DRAW:
+        return toCanvas<CanvasEllipse, &D::receiveEllipseDraw>(data);
+    case ELLIPSE_DONE:
+        return toCanvas<CanvasEllipse, &D::receiveEllipseDone>(data);
+    case ELLIPSE_DELETED:
+        return toCanvas<CanvasEllipse, &D::receiveEllipseDelete>(data);
+    case ELLIPSE_MOVED:
+        return toCanvas<CanvasEllipse, &D::receiveEllipseMove>(data);
+    case TEXT_ADDED:
+        return toCanvas<CanvasTextAdded, &D::receiveAddTextMsg>(data);
+    case TEXT_CHANGED:
+        return toCanvas<CanvasTextChanged, &D::receiveEditingTextMsg>(data);
+    case TEXT_DONE:
+        return toCanvas<CanvasTextDone, &D::receiveFinishEditTextMsg>(data);
+    case TEXT_DELETED:
+        return toCanvas<CanvasTextDeleted, &D::receiveDeleteTextMsg>(data);
+    case TEXT_MOVED:
+        return toCanvas<CanvasTextMoved, &D::receiveMoveTextMsg>(data);
+    case IMAGE_ADDED:
+        return toCanvas<CanvasImage, &D::receiveImageAdd>(data);
+    case IMAGE_RESIZED:
+        return toCanvas<CanvasImage, &D::receiveImageResize>(data);
+    case IMAGE_DELETED:
+        return toCanvas<CanvasImage, &D::receiveImageDelete>(data);
+    case IMAGE_MOVED:
+        return toCanvas<CanvasImage, &D::receiveImageMove>(data);
+    case CANVAS_SCROLL:
+        return toCanvas<CanvasScroll, &D::receiveCanvasScrollMsg>(data);
+    case LASER_BEGIN:
+        return toCanvas<CanvasLaserBegin, &D::receiveCanvasLaserBeginMsg>(data);
+    case LASER_MOVE:
+        return toCanvas<CanvasLaserMove, &D::receiveCanvasLaserMoveMsg>(data);
+    case LASER_END:
+        return toCanvas<CanvasLaserEnd, &D::receiveCanvasLaserEndMsg>(data);
+    case GENERAL_MSG_AMOUNT_MOVE:
+        return toCanvas<CanvasMsgAmountMoved, &D::receiveAmountMoved>(data);
+    case GENERAL_MSG_AMOUNT_DELETE:
+        return toCanvas<CanvasMsgAmountDeleted, &D::receiveAmountDeleted>(data);
+    case GENERAL_MSG_AMOUNT_COPY:
+        return toCanvas<CanvasMsgAmountCopyed, &D::receiveAmountCopyed>(data);
+    case MOUSE_TRACK_CONTROL:
+        return toCanvas<CanvasMouseTrack, &D::receiveMouseTrackMsg>(data);
+
+    // Everything else of the live table goes to the room.
+    case MEMBER_LOGOUT_ONLINE:
+        return toRoomEvent(Target::Room,
+            [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
+                d.socketMemberLogout(s);
+            });
+    case CLASSROOM_RTT_CONTROL:
+        return toRoom<ClassroomRTTControl, &D::receiveRTT>(data);
+    case CAMERA_CONTROL:
+        return toRoom<CameraControl, &D::receiveCameraControl>(data);
+    case HOMEWORK_CONTROL:
+        return toRoom<HomeworkControl, &D::receiveHomework>(data);
+    case SUBJECT_CONTROL:
+    case SUBJECT_CONTROL_V2:
+        return toRoom<SubjectControl, &D::receiveSubjectControl>(data);
+    case COURSEWARE_CONTROL:
+    case COURSEWARE_CONTROL_V2:
+        return toRoom<CoursewareControl, &D::receiveCoursewareControlMsg>(data);
+    case SHOW_EMOTICON:
+        return toRoom<ShowEmoticon, &D::receiveEmotionMsg>(data);
+    case PERMISSION_CONTROL:
+        // Decoded, then dropped: no classroom acts on the live permission.
+        (void)decode<PermissionControl>(data);
+        return;
+    case CLASSROOM_REWARD_CONTROL:
+        return toRoom<ClassroomRewardControl, &D::receiveReward>(data);
+    case CDTIMER_CONTROL:
+        return toRoom<CDTimerControls, &D::receiveTimer>(data);
+    case SWITCH_CHANNEL:
+        return toRoom<SwitchChannel, &D::receiveSwitchChannel>(data);
+    case CLASS_MODE_CONTROL:
+        return toRoom<ClassModeControl, &D::receiveClassModeControl>(data);
+    case MESSAGE_NOTICE:
+        return toRoom<MessageNotice, &D::receiveMessageNoticeControl>(data);
+    case MEDIA_CONTROL:
+        return toRoom<MediaControl, &D::receiveMediaControlMsg>(data);
+    case DOCUMENT_CONTROL:
+    case DOCUMENT_V2_CONTROL:
+        return toRoom<DocumentControl, &D::receiveDocumentControlMsg>(data);
+    case PPT_CONTROL:
+        return toRoom<PptControl, &D::receivePPTControlMsg>(data);
+    case WINDOW_CONTROL:
+        return toRoom<WindowControl, &D::receiveWindowControl>(data);
+    case CLASSROOM_SETTINGS_CHANGED:
+        return toRoom<ClassroomSettings, &D::receiveClassroomSettingChanged>(data);
+    case OPERATION:
+        return toRoom<OperationMessage, &D::receiveOperationMsg>(data);
+    case DEVICES_CHANGED:
+        return toRoom<DevicesProps, &D::receiveDevicePropsMsg>(data);
+    case LEARNING_MATERIALS_DIRECTORY:
+        return toRoom<LearningMaterialsFileDirectory, &D::receiveLearningMaterialCtrl>(data);
+    case MIC_CONNECTION_CONTROL:
+        return toRoom<MicConnection, &D::receiveMicConnection>(data);
+    case MIC_CONNECTION_LIST:
+        return toRoom<MicConnectionList, &D::receiveMicConnectList>(data);
+    case ARRANGEMENT_IMPORT_CONTROL:
+        return toRoom<ArrangementImportControl, &D::receiveArrangeMentCtrl>(data);
+    case WEB_VIEW_CONTROL:
+        return toRoom<WebViewControl, &D::receiveWebViewCtrl>(data);
+    case CLASS_REST:
+        return toRoom<ClassRestControl, &D::receiveClassRestCtrl>(data);
+    default:
+        return;
+    }
+}
+
+template<typename M, void (D::*Op)(ZelRoomSocket &, const M *)>
+void ZelSocketMsgDispatch::toRoom(QByteArrayView data)
+{
+    Delivery delivery;
+    delivery.target = Target::Room;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_room.get())
+            return;
+        delivery.ref = m_room;
+        delivery.generation = m_generation;
+    }
+    delivery.message = decode<M>(data);
+    delivery.invoke = &invokeOp<M, Op>;
+    enqueue(std::move(delivery));
+}
+
+template<typename M, void (D::*Op)(ZelRoomSocket &, const M *)>
+void ZelSocketMsgDispatch::toCanvas(QByteArrayView data)
+{
+    auto message = decode<M>(data);
+    if (!message) // no message, no cid, no canvas
+        return;
+    Delivery delivery;
+    if (!findCanvas(message->cid(), delivery))
+        return;
+    delivery.message = std::move(message);
+    delivery.invoke = &invokeOp<M, Op>;
+    enqueue(std::move(delivery));
+}
+
+void ZelSocketMsgDispatch::toRoomEvent(Target target, Invoke invoke, qint32 code)
+{
+    Delivery delivery;
+    delivery.target = target;
+    delivery.invoke = invoke;
+    delivery.code = code;
+    {
+        std::lock_guard lock(m_mutex);
+        delivery.generation = m_generation;
+        if (target == Target::Room) {
+            if (!m_room.get())
+                return;
+            delivery.ref = m_room;
+        }
+    }
+    enqueue(std::move(delivery));
+}
+
+void ZelSocketMsgDispatch::socketDidConnect()
+{
+    toRoomEvent(Target::CurrentRoom,
+        [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
+            d.socketDidConnect(s);
+        });
+}
+
+void ZelSocketMsgDispatch::socketDidDisconnect()
+{
+    toRoomEvent(Target::CurrentRoom,
+        [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
+            d.socketDidDisconnect(s);
+        });
+}
+
+void ZelSocketMsgDispatch::socketErrorMsg(qint32 code)
+{
+    toRoomEvent(
+        Target::CurrentRoom,
+        [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32 c) {
+            d.receiveErrorCode(s, c);
+        },
+        code);
+}
+
+bool ZelSocketMsgDispatch::findCanvas(std::string_view cid, Delivery &out) const
+{
+    const auto at = cid.find('@');
+    std::lock_guard lock(m_mutex);
+    out.generation = m_generation;
+    if (at == std::string_view::npos) {
+        if (cid != "5000" || !m_mainCanvas.get())
+            return false;
+        out.target = Target::MainCanvas;
+        out.ref = m_mainCanvas;
+        return true;
+    }
+    std::string_view key = cid.substr(at + 1);
+    key = key.substr(0, key.find('@'));
+    key = key.substr(0, key.find('#'));
+    out.canvasKey = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    const auto it = m_canvases.constFind(out.canvasKey);
+    if (it == m_canvases.cend() || !it->get())
+        return false;
+    out.target = Target::Canvas;
+    out.ref = *it;
+    return true;
+}
+
+ZelRoomSocketDelegate *ZelSocketMsgDispatch::delegateWithCid(const QString &cid) const
+{
+    Delivery found;
+    if (!findCanvas(cid.toStdString(), found))
+        return nullptr;
+    return found.ref.get();
+}
+
+void ZelSocketMsgDispatch::enqueue(Delivery &&delivery)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.push_back(std::move(delivery));
+        if (!m_drainPosted)
+            post = m_drainPosted = true;
+    }
+    if (post)
+        runOnMainThread([this] { deliverPending(); });
+}
+
+void ZelSocketMsgDispatch::deliverPending()
+{
+    std::deque<Delivery> batch;
+    {
+        std::lock_guard lock(m_queueMutex);
+        batch.swap(m_queue);
+        m_drainPosted = false;
+    }
+    for (const Delivery &delivery : batch)
+        deliver(delivery);
+}
+
+void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
+{
+    ZelRoomSocketDelegate *target = nullptr;
+    {
+        // Checked again here, on the main thread where delegates die: the
+        // classroom may have been left or the canvas closed since routing.
+        std::lock_guard lock(m_mutex);
+        if (delivery.generation != m_generation)
+            return;
+        switch (delivery.target) {
+        case Target::CurrentRoom:
+            target = m_room.get();
+            break;
+        case Target::Room:
+            if (m_room.get() == delivery.ref.get())
+                target = delivery.ref.get();
+            break;
+        case Target::MainCanvas:
+            if (m_mainCanvas.get() == delivery.ref.get())
+                target = delivery.ref.get();
+            break;
+        case Target::Canvas:
+            if (m_canvases.value(delivery.canvasKey).get() == delivery.ref.get())
+                target = delivery.ref.get();
+            break;
+        }
+    }
+    if (target)
+        delivery.invoke(
+            *target, ZelRoomSocket::sharedSocket(), delivery.message.get(), delivery.code);
+}
+
+ZelRoomSocketDelegate *ZelSocketMsgDispatch::roomDelegate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_room.get();
+}
+
+void ZelSocketMsgDispatch::setRoomDelegate(ZelRoomSocketDelegate *delegate)
+{
+    std::lock_guard lock(m_mutex);
+    m_room = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {};
+}
+
+ZelRoomSocketDelegate *ZelSocketMsgDispatch::mainCanvasDelegate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_mainCanvas.get();
+}
+
+void ZelSocketMsgDispatch::setMainCanvasDelegate(ZelRoomSocketDelegate *delegate)
+{
+    std::lock_guard lock(m_mutex);
+    m_mainCanvas = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {};
+}
+
+QHash<QString, ZelRoomSocketDelegate *> ZelSocketMsgDispatch::canvasDelegateDic() const
+{
+    QHash<QString, ZelRoomSocketDelegate *> out;
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_canvases.cbegin(); it != m_canvases.cend(); ++it) {
+        if (auto *delegate = it->get())
+            out.insert(it.key(), delegate);
+    }
+    return out;
+}
+
+void ZelSocketMsgDispatch::setCanvasDelegate(
+    const QString &documentKey, ZelRoomSocketDelegate *delegate)
+{
+    std::lock_guard lock(m_mutex);
+    if (delegate)
+        m_canvases.insert(documentKey, Ref {delegate, delegate->m_lifetime});
+    else
+        m_canvases.remove(documentKey);
+}
+
+void ZelSocketMsgDispatch::removeCanvasDelegate(const QString &documentKey)
+{
+    std::lock_guard lock(m_mutex);
+    m_canvases.remove(documentKey);
+}
+
+void ZelSocketMsgDispatch::removeAllCanvasDelegates()
+{
+    std::lock_guard lock(m_mutex);
+    m_canvases.clear();
+}
+
+void ZelSocketMsgDispatch::reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_room = {};
+    m_mainCanvas = {};
+    m_canvases.clear();
+    ++m_generation;
+}
+
+quint64 ZelSocketMsgDispatch::classroomGeneration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generation;
+}

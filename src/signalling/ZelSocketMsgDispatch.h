@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ZelRoomSocketDelegate.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+// The receive router of the classroom connection. The room socket hands it
+// every frame on the socket's thread; it decodes the payload, chooses the
+// room delegate or the canvas delegate named by the message's canvas id,
+// and queues the call for the main thread. Deliveries run in the order the
+// frames arrived.
+//
+// Delegates are held weakly. A queued delivery is dropped when, by the time
+// it runs, its delegate has been destroyed or unregistered, or the classroom
+// has been reset: nothing of a classroom that was left reaches the next one.
+class ZelSocketMsgDispatch
+{
+public:
+    static ZelSocketMsgDispatch &getInstance();
+
+    ZelSocketMsgDispatch(const ZelSocketMsgDispatch &) = delete;
+    ZelSocketMsgDispatch &operator=(const ZelSocketMsgDispatch &) = delete;
+
+    // Any thread (the socket's).
+    void configModuleNum(qint32 moduleNum, qint32 msgType, QByteArrayView data);
+    void socketDidConnect();
+    void socketDidDisconnect();
+    void socketErrorMsg(qint32 code);
+
+    // Main thread.
+    ZelRoomSocketDelegate *roomDelegate() const;
+    void setRoomDelegate(ZelRoomSocketDelegate *delegate);
+    // The main board's canvas ("5000").
+    ZelRoomSocketDelegate *mainCanvasDelegate() const;
+    void setMainCanvasDelegate(ZelRoomSocketDelegate *delegate);
+    // Document key -> canvas delegate of that document's window.
+    QHash<QString, ZelRoomSocketDelegate *> canvasDelegateDic() const;
+    void setCanvasDelegate(const QString &documentKey, ZelRoomSocketDelegate *delegate);
+    void removeCanvasDelegate(const QString &documentKey);
+    void removeAllCanvasDelegates();
+    // Leaving a classroom: detaches every delegate and starts a new classroom
+    // generation, so deliveries still queued are dropped.
+    void reset();
+    quint64 classroomGeneration() const;
+
+    // Main thread. The canvas delegate for a canvas id: "5000" is the main
+    // board; "page@key[@…|#…]" is the delegate registered under key.
+    ZelRoomSocketDelegate *delegateWithCid(const QString &cid) const;
+
+    // Main thread. Runs the deliveries queued so far; normally posted by the
+    // router itself, called directly only where no event loop runs.
+    void deliverPending();
+
+private:
+    using Invoke = void (*)(
+        ZelRoomSocketDelegate &, ZelRoomSocket &, const google::protobuf::MessageLite *, qint32);
+
+    struct Ref
+    {
+        ZelRoomSocketDelegate *delegate = nullptr;
+        std::weak_ptr<char> alive;
+        ZelRoomSocketDelegate *get() const { return alive.expired() ? nullptr : delegate; }
+    };
+
+    enum class Target : quint8 { CurrentRoom, Room, MainCanvas, Canvas };
+
+    struct Delivery
+    {
+        Target target = Target::CurrentRoom;
+        Ref ref;
+        quint64 generation = 0;
+        QString canvasKey;
+        std::shared_ptr<const google::protobuf::MessageLite> message;
+        Invoke invoke = nullptr;
+        qint32 code = 0;
+    };
+
+    ZelSocketMsgDispatch() = default;
+
+    void routeMember(qint32 type, QByteArrayView data);
+    void routeHistory(qint32 type, QByteArrayView data);
+    void routeLive(qint32 type, QByteArrayView data);
+
+    template<typename M, void (ZelRoomSocketDelegate::*Op)(ZelRoomSocket &, const M *)>
+    void toRoom(QByteArrayView data);
+    template<typename M, void (ZelRoomSocketDelegate::*Op)(ZelRoomSocket &, const M *)>
+    void toCanvas(QByteArrayView data);
+    void toRoomEvent(Target target, Invoke invoke, qint32 code = 0);
+
+    // Fills the target, reference and key of a canvas delivery; false: none.
+    bool findCanvas(std::string_view cid, Delivery &out) const;
+    void enqueue(Delivery &&delivery);
+    void deliver(const Delivery &delivery);
+
+    mutable std::mutex m_mutex; // delegates and generation
+    Ref m_room;
+    Ref m_mainCanvas;
+    QHash<QString, Ref> m_canvases;
+    quint64 m_generation = 1;
+
+    std::mutex m_queueMutex;
+    std::deque<Delivery> m_queue;
+    bool m_drainPosted = false;
+};

@@ -1,0 +1,326 @@
+// The room socket against an in-process peer: join and reconnect bytes,
+// reading, the reconnection policy, and what is (not) sent when.
+#include "ZelRoomSocket.h"
+#include "Preferences.h"
+#include "SignallingTestSupport.h"
+#include "TestSupport.h"
+#include "ZelFrame.h"
+#include "ZelSocketMsgDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QtEndian>
+#include <atomic>
+
+using namespace ProtoMsg;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RoomSocketTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Preferences::shared().clearForTesting();
+        router().reset();
+        router().setRoomDelegate(&room);
+        // Generous by default: a test that wants quick retries says so.
+        socket().setTiming({60s, 10s});
+    }
+
+    void TearDown() override
+    {
+        socket().disconnect();
+        socket().setHeartBeatBlock({});
+        router().reset();
+        spinFor(20);
+        socket().setTiming({});
+        Preferences::shared().clearForTesting();
+    }
+
+    static ZelRoomSocket &socket() { return ZelRoomSocket::sharedSocket(); }
+    static ZelSocketMsgDispatch &router() { return ZelSocketMsgDispatch::getInstance(); }
+
+    int count(const QString &name) const { return int(room.names().count(name)); }
+
+    // Connects and waits until both the peer and the room delegate know it.
+    void connectAndWait(int connections = 1)
+    {
+        ASSERT_TRUE(socket().connectToHost("127.0.0.1", peer.port()));
+        ASSERT_TRUE(peer.waitForConnections(connections));
+        ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") >= connections; }));
+    }
+
+    RoomPeer peer;
+    RecordingDelegate room;
+};
+
+} // namespace
+
+TEST_F(RoomSocketTest, JoinRequestBytes)
+{
+    const QString longToken = QString(40, 'a') + QString(40, 'b'); // 80 characters
+    struct Case
+    {
+        const char *what;
+        QVariant token;
+        bool channelKey;
+        QVariantMap info;
+        std::function<void(MemLoginRequest &)> expect;
+    };
+    const QVariantMap full {
+        {"userId", "u1"}, {"userName", "王老师"}, {"userType", "2"}, {"classId", "c9"}};
+    const Case cases[] = {
+        {"long token cut to 64, TRTC", longToken, true, full,
+            [&](MemLoginRequest &m) {
+                m.set_uid("u1");
+                m.set_memname("王老师");
+                m.set_token(longToken.left(64).toStdString());
+                m.set_memtype(2);
+                m.set_classid("c9");
+                m.set_type(CHANNEL_TYPE_TRTC);
+            }},
+        {"short token whole, Agora", QString("tok"), false, full,
+            [](MemLoginRequest &m) {
+                m.set_uid("u1");
+                m.set_memname("王老师");
+                m.set_token("tok");
+                m.set_memtype(2);
+                m.set_classid("c9");
+                m.set_type(CHANNEL_TYPE_AGORA);
+            }},
+        {"no token stored, no user name given", QVariant(), false,
+            QVariantMap {{"userId", "u1"}, {"userType", 3}, {"classId", "c9"}},
+            [](MemLoginRequest &m) {
+                m.set_uid("u1");
+                m.set_memtype(3);
+                m.set_classid("c9");
+                m.set_type(CHANNEL_TYPE_AGORA);
+            }},
+    };
+    connectAndWait();
+    for (const Case &c : cases) {
+        Preferences::shared().setValue(c.token, PrefKeys::userToken);
+        Preferences::shared().setBool(c.channelKey, PrefKeys::channelKey);
+        MemLoginRequest expected;
+        c.expect(expected);
+        const QByteArray payload = bytesOf(expected);
+        const qsizetype before = peer.lastReceived().size();
+        socket().sendLoginUserInfo(c.info);
+        ASSERT_TRUE(peer.waitForBytes(int(before + 12 + payload.size()))) << c.what;
+        const QByteArray got = peer.lastReceived().mid(before);
+        QByteArray header = fromHex("f9 39 b9 fe 01 00 01 00 00 00 00 00");
+        qToLittleEndian<quint32>(quint32(payload.size()), header.data() + 8);
+        EXPECT_EQ(hex(got), hex(header + payload)) << c.what;
+    }
+}
+
+TEST_F(RoomSocketTest, ReconnectAndLogoutBytes)
+{
+    Preferences::shared().setValue("u77", PrefKeys::userId);
+    connectAndWait();
+
+    socket().sendMemberReconnectWithInfo("reconnect", {{"userId", "u1"}, {"classId", "c9"}});
+    socket().sendMemberReconnectWithClassId("ready", "c9");
+    socket().sendUserLogout(MemberReconnect()); // a message without fields: empty payload
+
+    const QByteArray expected
+        = fromHex("f9 39 b9 fe 01 00 06 00 13 00 00 00"
+                  "0a 02 75 31 12 02 63 39 1a 09 72 65 63 6f 6e 6e 65 63 74" // u1 c9 reconnect
+                  "f9 39 b9 fe 01 00 06 00 10 00 00 00"
+                  "0a 03 75 37 37 12 02 63 39 1a 05 72 65 61 64 79" // u77 c9 ready
+                  "f9 39 b9 fe 01 00 04 00 00 00 00 00");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+
+    // A window control goes out as module 5, type 10000; the same message
+    // through sendMsg goes out with the numbers given.
+    WindowControl wc;
+    wc.set_wid("w");
+    socket().sendWindowControl(wc);
+    socket().sendMsg(wc, 2, 77);
+    const QByteArray more = fromHex("f9 39 b9 fe 05 00 10 27 03 00 00 00 0a 01 77"
+                                    "f9 39 b9 fe 02 00 4d 00 03 00 00 00 0a 01 77");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size() + more.size())));
+    EXPECT_EQ(hex(peer.lastReceived().mid(expected.size())), hex(more));
+}
+
+TEST_F(RoomSocketTest, ReadsFramesInArbitraryChunks)
+{
+    router().setMainCanvasDelegate(&room);
+    connectAndWait();
+
+    MemberReconnect ok;
+    ok.set_action("success");
+    CanvasPenDown pen;
+    pen.set_cid("5000");
+    pen.set_lid("l1");
+    QByteArray errorHeader = ZelFrame::encodeIncoming(1, 6, {}, 1013);
+    qToLittleEndian<quint32>(9, errorHeader.data() + 12); // a length the reader must not honour
+    const QByteArray stream = ZelFrame::encodeIncoming(1, 8, {}) // length 0
+        + errorHeader + ZelFrame::encodeIncoming(1, 6, bytesOf(ok))
+        + ZelFrame::encodeIncoming(2, 2000, bytesOf(pen));
+    // Byte by byte first, then in one piece.
+    for (qsizetype i = 0; i < stream.size(); ++i) {
+        peer.send(stream.mid(i, 1));
+        if (i % 7 == 0)
+            spinFor(1);
+    }
+    peer.send(stream);
+    const QStringList once = {"socketMemberLogout", "receiveErrorCode:1013",
+        "receiveReconnect:" + hex(bytesOf(ok)), "receivePenDownMsg:" + hex(bytesOf(pen))};
+    ASSERT_TRUE(waitUntil([&] { return room.calls().size() >= 9; }));
+    EXPECT_EQ(room.calls(), QStringList {"socketDidConnect"} + once + once);
+}
+
+TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
+{
+    std::atomic<int> calls {0};
+    std::atomic<qint32> rtt {-1};
+    socket().setHeartBeatBlock([&](qint32 ms) {
+        rtt = ms;
+        ++calls;
+    });
+    connectAndWait();
+
+    QByteArray stamp(8, Qt::Uninitialized);
+    qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch() - 250, stamp.data());
+    peer.send(ZelFrame::encodeIncoming(0, 0, stamp.left(5))); // too short: ignored
+    peer.send(ZelFrame::encodeIncoming(0, 0, stamp));
+    ASSERT_TRUE(waitUntil([&] { return calls.load() == 1; }));
+    EXPECT_GE(rtt.load(), 250);
+    EXPECT_LT(rtt.load(), 250 + 5000);
+    spinFor(20);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_TRUE(room.names() == QStringList {"socketDidConnect"});
+}
+
+TEST_F(RoomSocketTest, UntrustworthyStreamIsDroppedAndTheConnectionRestored)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    QByteArray badMagic = ZelFrame::encodeIncoming(1, 8, {});
+    badMagic[0] = 'X';
+    QByteArray huge = ZelFrame::encodeIncoming(1, 6, {});
+    qToLittleEndian<quint32>(0x80000000u, huge.data() + 12);
+    const Case cases[] = {{"wrong magic", badMagic}, {"length past the cap", huge}};
+
+    connectAndWait();
+    int connections = 1;
+    for (const Case &c : cases) {
+        room.clear();
+        // The frame after the bad header must not be read as part of it.
+        peer.send(c.bytes + ZelFrame::encodeIncoming(1, 8, {}));
+        // First loss of the socket's life: reconnected at once.
+        ASSERT_TRUE(peer.waitForConnections(++connections)) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 1; })) << c.what;
+        EXPECT_FALSE(peer.isOpen(connections - 2)) << c.what;
+        EXPECT_EQ(room.names(), (QStringList {"socketDidDisconnect", "socketDidConnect"}))
+            << c.what;
+        // Later losses wait the retry delay; keep it short for the second case.
+        socket().setTiming({30ms, 10s});
+    }
+    // The new connection reads normally.
+    room.clear();
+    peer.send(ZelFrame::encodeIncoming(1, 8, {}));
+    ASSERT_TRUE(waitUntil([&] { return count("socketMemberLogout") == 1; }));
+}
+
+TEST_F(RoomSocketTest, FirstLossRetriesAtOnceLaterLossesAfterTheDelay)
+{
+    // The retry delay is a minute: only an immediate retry can connect now.
+    connectAndWait();
+    peer.closeLast();
+    ASSERT_TRUE(peer.waitForConnections(2, 3000));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
+
+    // After a successful reconnection the next loss waits the delay.
+    peer.closeLast();
+    spinFor(150);
+    EXPECT_EQ(peer.connectionCount(), 2);
+    EXPECT_EQ(room.names(),
+        (QStringList {
+            "socketDidConnect", "socketDidDisconnect", "socketDidConnect", "socketDidDisconnect"}));
+
+    // disconnect and connect again: the first loss is immediate once more.
+    socket().disconnect();
+    socket().setTiming({60s, 10s});
+    connectAndWait(3);
+    peer.closeLast();
+    EXPECT_TRUE(peer.waitForConnections(4, 3000));
+}
+
+TEST_F(RoomSocketTest, RetryDelayIsKeptBetweenAttempts)
+{
+    constexpr int kDelayMs = 120;
+    socket().setTiming({std::chrono::milliseconds(kDelayMs), 10s});
+    connectAndWait();
+    peer.closeLast(); // immediate retry
+    ASSERT_TRUE(peer.waitForConnections(2));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
+    peer.closeLast(); // now the delay
+    ASSERT_TRUE(peer.waitForConnections(3));
+    // The loss happened after connection 2 was accepted, so the gap is a
+    // lower bound on the delay: never flaky, always meaningful.
+    EXPECT_GE(peer.acceptedAt(2) - peer.acceptedAt(1), kDelayMs);
+}
+
+TEST_F(RoomSocketTest, OneDisconnectAndOneConnectPerOutage)
+{
+    socket().setTiming({20ms, 10s});
+    connectAndWait();
+    peer.stopListening();
+    peer.closeLast();
+    // Several attempts fail (refused) while the peer is away.
+    spinFor(200);
+    EXPECT_TRUE(socket().isReconnecting());
+    EXPECT_EQ(room.names(), (QStringList {"socketDidConnect", "socketDidDisconnect"}));
+    ASSERT_TRUE(peer.listen());
+    ASSERT_TRUE(peer.waitForConnections(2));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
+    spinFor(50);
+    EXPECT_EQ(room.names(),
+        (QStringList {"socketDidConnect", "socketDidDisconnect", "socketDidConnect"}));
+    EXPECT_FALSE(socket().isReconnecting());
+}
+
+TEST_F(RoomSocketTest, NothingIsSentBeforeConnectingOrAfterDisconnect)
+{
+    CanvasPenDown pen;
+    pen.set_cid("5000");
+    socket().sendPenDownMsg(pen); // never connected: dropped, not queued
+    socket().sendUserLogout(MemberReconnect());
+    connectAndWait();
+    spinFor(20);
+    EXPECT_TRUE(peer.lastReceived().isEmpty());
+
+    // What is sent just before disconnect still goes out; nothing after it.
+    socket().setTiming({10ms, 10s});
+    socket().sendUserLogout(MemberReconnect());
+    socket().disconnect();
+    socket().sendPenDownMsg(pen);
+    ASSERT_TRUE(waitUntil([&] { return !peer.isOpen(0); }));
+    spinFor(100);
+    EXPECT_EQ(hex(peer.lastReceived()), "f9 39 b9 fe 01 00 04 00 00 00 00 00");
+    // The requested close is neither reported nor followed by a reconnection.
+    EXPECT_EQ(peer.connectionCount(), 1);
+    EXPECT_EQ(room.names(), QStringList {"socketDidConnect"});
+    EXPECT_FALSE(socket().isConnecting());
+    EXPECT_TRUE(socket().isOutSide());
+}
+
+TEST_F(RoomSocketTest, ConnectRefusesAnAddressItCannotUse)
+{
+    EXPECT_FALSE(socket().connectToHost("", peer.port()));
+    EXPECT_FALSE(socket().connectToHost("127.0.0.1", 0));
+    EXPECT_FALSE(socket().connectToHost("127.0.0.1", 70000));
+    EXPECT_FALSE(socket().isConnecting());
+    spinFor(30);
+    EXPECT_EQ(peer.connectionCount(), 0);
+    EXPECT_TRUE(room.calls().isEmpty());
+}
