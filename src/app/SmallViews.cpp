@@ -1,0 +1,62 @@
+#include "SmallViews.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+void startWindowMove(QWidget *view)
+{
+    if (QWindow *window = view->window()->windowHandle())
+        window->startSystemMove();
+}
+} // namespace
+
+DragableButton::DragableButton(QWidget *parent)
+    : QPushButton(parent)
+{
+}
+
+void DragableButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPos = event->position().toPoint();
+    QPushButton::mousePressEvent(event);
+}
+
+void DragableButton::mouseMoveEvent(QMouseEvent *event)
+{
+    // A drag past the platform's threshold moves the window instead of clicking.
+    if (m_pressed
+        && (event->position().toPoint() - m_pressPos).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        setDown(false);
+        startWindowMove(this);
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+MovableImageView::MovableImageView(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void MovableImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        startWindowMove(this);
+    QLabel::mousePressEvent(event);
+}
+
+FlipImageView::FlipImageView(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+ScrollBaseV::ScrollBaseV(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,476 @@
+#include "BaseView.h"
+#include "CloseButton.h"
+#include "CloudTopTabView.h"
+#include "ColorHelper.h"
+#include "MineLeftLabel.h"
+#include "SelectItemBtn.h"
+#include "Sliders.h"
+#include "SmallViews.h"
+#include "SoundWaveView.h"
+#include "TestSupport.h"
+#include "TextFields.h"
+#include "TextLabel.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kOrange(248, 84, 21);
+
+TEST(MineLeftLabelTest, SelectionTintAndTextRoom)
+{
+    MineLeftLabel row;
+    row.resize(200, 40);
+    row.show();
+    EXPECT_FALSE(row.isSelected);
+    EXPECT_EQ(row.backgroundColor(), QColor(Qt::white));
+    row.isSelected = true;
+    EXPECT_EQ(row.backgroundColor(), QColor(Qt::white)); // nothing until applied
+    row.updateSelection();
+    EXPECT_EQ(row.backgroundColor().rgb(), kOrange.rgb());
+    EXPECT_NEAR(row.backgroundColor().alphaF(), 0.1, 0.01);
+    row.isSelected = false;
+    row.updateSelection();
+    EXPECT_EQ(row.backgroundColor(), QColor(Qt::white));
+
+    row.contentL()->setText(QString(200, QChar(0x4E2D)));
+    EXPECT_EQ(row.contentL()->geometry().right() + 1, 200 - 20);
+    EXPECT_EQ(row.leftLogo()->geometry(), QRect(5, 10, 22, 16));
+}
+
+TEST(ButtonsTest, CloseButtonHoverLook)
+{
+    QWidget host;
+    auto *button = new CloseButton(&host);
+    button->setText(QStringLiteral("关闭"));
+    button->setGeometry(0, 0, 80, 30);
+    host.show();
+    EXPECT_EQ(button->backgroundColor().alpha(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->isEntered);
+    EXPECT_EQ(button->backgroundColor(), kOrange);
+    EXPECT_EQ(button->titleColor(), QColor(Qt::white));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->isEntered);
+    EXPECT_EQ(button->backgroundColor().alpha(), 0);
+    EXPECT_EQ(button->titleColor(), kOrange);
+
+    // A hover image without an exit image stays after the mouse leaves.
+    QPixmap red(4, 4);
+    red.fill(Qt::red);
+    button->enterImg = QIcon(red);
+    button->mouseEntered();
+    button->mouseExited();
+    EXPECT_EQ(button->icon().cacheKey(), button->enterImg.cacheKey());
+}
+
+TEST(ButtonsTest, RecordButtonMenuComesFromItsDelegate)
+{
+    RecordButton button;
+    EXPECT_EQ(button.menuForRightClick(), nullptr);
+    int asked = 0;
+    QMenu menu;
+    button.recordButtonRightMouseAction = [&](RecordButton &) -> QMenu * {
+        ++asked;
+        return nullptr;
+    };
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(&button, &right);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(right.isAccepted());
+    button.recordButtonRightMouseAction = [&](RecordButton &) { return &menu; };
+    EXPECT_EQ(button.menuForRightClick(), &menu);
+}
+
+TEST(ButtonsTest, ExtraImageButtonImagesAndRoundButton)
+{
+    ExtraImageButton button;
+    button.resize(60, 20);
+    button.layoutExtraImage();
+    button.layoutExtraImage();
+    EXPECT_EQ(button.findChildren<QLabel *>().size(), 1);
+    EXPECT_EQ(button.extraImgV()->geometry(), QRect(60 - 10 - 8, 6, 8, 8));
+
+    QPixmap normal(8, 8), selected(8, 8);
+    normal.fill(Qt::gray);
+    selected.fill(Qt::red);
+    ExtraImageButton plain;
+    plain.normalImage = QIcon(normal);
+    plain.btnSelected = true;
+    plain.updateImages(); // no selectImage: nothing
+    EXPECT_TRUE(plain.icon().isNull());
+    plain.selectImage = QIcon(selected);
+    plain.updateImages();
+    EXPECT_EQ(plain.icon().cacheKey(), plain.selectImage.cacheKey());
+
+    EXPECT_EQ(extraImageDirectionFromRaw(4), std::nullopt);
+    EXPECT_EQ(extraImageDirectionFromRaw(2), ExtraImageButImageDirection::top);
+
+    IconButton round;
+    round.resize(40, 40);
+    EXPECT_EQ(round.cornerRadius(), 20);
+
+    // The title colour covers the whole title, emoji included.
+    QPushButton titled(QStringLiteral("好 😀"));
+    setTitleColor(&titled, Qt::red);
+    EXPECT_EQ(titled.palette().color(QPalette::ButtonText), QColor(Qt::red));
+}
+
+class HookView : public BaseView
+{
+public:
+    QStringList calls;
+
+protected:
+    void setupUI() override { calls << QStringLiteral("ui"); }
+    void setupConstraints() override { calls << QStringLiteral("constraints"); }
+};
+
+TEST(BaseViewTest, HooksRunOnceInOrder)
+{
+    auto *made = BaseView::create<HookView>();
+    EXPECT_EQ(made->calls, (QStringList {QStringLiteral("ui"), QStringLiteral("constraints")}));
+    made->show();
+    EXPECT_EQ(made->calls.size(), 2);
+    delete made;
+
+    // Built before it is first shown when nobody built it.
+    HookView plain;
+    EXPECT_TRUE(plain.calls.isEmpty());
+    plain.show();
+    EXPECT_EQ(plain.calls, (QStringList {QStringLiteral("ui"), QStringLiteral("constraints")}));
+}
+
+TEST(BaseViewTest, ListsDrawSelectionOnlyWhereTheyShould)
+{
+    auto *schedule = BaseView::create<ScheduleTableView>();
+    auto *documents = BaseView::create<DocumenTableView>();
+    for (ScheduleTableView *list : std::vector<ScheduleTableView *> {schedule, documents}) {
+        list->resize(200, 300);
+        list->show();
+        EXPECT_EQ(list->tableView()->parentWidget(), list);
+        EXPECT_EQ(list->tableView()->geometry(), list->rect());
+        EXPECT_TRUE(list->tableView()->horizontalHeader()->isHidden());
+        EXPECT_EQ(list->tableView()->palette().color(QPalette::Base), QColor(0xF7, 0xF7, 0xF7));
+    }
+    EXPECT_EQ(schedule->tableView()->palette().color(QPalette::Highlight).alpha(), 0);
+    EXPECT_EQ(documents->tableView()->palette().color(QPalette::Highlight),
+        StudentRowView::defaultRowColor());
+    documents->setRowColor(Qt::blue);
+    EXPECT_EQ(documents->tableView()->palette().color(QPalette::Highlight), QColor(Qt::blue));
+    delete schedule;
+    delete documents;
+
+    ScheduleRowView row;
+    EXPECT_EQ(row.backgroundColor(), QColor(0xF7, 0xF7, 0xF7));
+    row.prepareForReuse();
+    EXPECT_EQ(row.backgroundColor().alpha(), 0);
+    row.setSelected(true);
+    EXPECT_EQ(row.backgroundColor(), QColor(0xF7, 0xF7, 0xF7));
+    row.setLayerContentsRedrawPolicy(2);
+    EXPECT_EQ(row.layerContentsRedrawPolicy(), 1);
+}
+
+class SelectRecorder : public QObject, public SelectItemBackDelegate
+{
+public:
+    void didSelectItem(const QString &title, SelectLocation location, const QString &id) override
+    {
+        calls << QStringLiteral("%1|%2|%3").arg(title).arg(int(location)).arg(id);
+    }
+    QStringList calls;
+};
+
+TEST(SelectItemBtnTest, FillsTheListBelowAndReportsAChoice)
+{
+    QWidget owner;
+    owner.resize(300, 300);
+    auto *select = new SelectItemBtn(&owner);
+    select->setGeometry(10, 20, 100, 20);
+    owner.show();
+    select->setItems({{QStringLiteral("摄像头A"), QStringLiteral("a"), QStringLiteral("sa")},
+        {QStringLiteral("摄像头B"), QStringLiteral("b"), QStringLiteral("sb")},
+        {QStringLiteral("摄像头C"), QStringLiteral("c"), QStringLiteral("sc")}});
+    SelectTableView *table = select->selectTable();
+    EXPECT_EQ(table->parentWidget(), &owner);
+    EXPECT_EQ(table->geometry(), QRect(10, 40, 100, 60));
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_EQ(select->text(), QStringLiteral("摄像头A"));
+    EXPECT_EQ(select->id, QStringLiteral("a"));
+    QStringList titles;
+    for (ChooseItemBtn *b : select->itemButtons())
+        titles << b->text() + QStringLiteral("@") + QString::number(b->y());
+    EXPECT_EQ(titles,
+        (QStringList {QStringLiteral("摄像头A@0"), QStringLiteral("摄像头B@20"),
+            QStringLiteral("摄像头C@40")}));
+
+    // An empty list changes nothing; another list replaces the items.
+    select->setItems({});
+    EXPECT_EQ(select->allItems.size(), 3);
+    select->setItems({{QStringLiteral("麦克风1"), QStringLiteral("m1"), {}},
+        {QStringLiteral("麦克风2"), QStringLiteral("m2"), QStringLiteral("s2")}});
+    EXPECT_EQ(select->itemButtons().size(), 2);
+    EXPECT_EQ(table->height(), 40);
+    EXPECT_EQ(select->text(), QStringLiteral("麦克风1"));
+
+    SelectRecorder recorder;
+    select->delegate = &recorder;
+    select->location = SelectLocation::top;
+    select->open = true;
+    table->show();
+    QTest::mouseClick(select->itemButtons().at(1), Qt::LeftButton);
+    EXPECT_EQ(recorder.calls, QStringList {QStringLiteral("麦克风2|3|m2")});
+    EXPECT_EQ(select->text(), QStringLiteral("麦克风2"));
+    EXPECT_EQ(select->segmentCourseId, QStringLiteral("s2"));
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_FALSE(select->open);
+
+    // Without a delegate the choice still happens.
+    select->delegate = nullptr;
+    select->itemChoose(select->itemButtons().at(0));
+    EXPECT_EQ(select->id, QStringLiteral("m1"));
+    EXPECT_EQ(recorder.calls.size(), 1);
+
+    EXPECT_EQ(selectLocationFromRaw(5), std::nullopt);
+    EXPECT_EQ(selectLocationFromRaw(3), SelectLocation::top);
+}
+
+class TabRecorder : public QObject, public CloudTopViewDelegate, public VerticalSwitchTableDelegate
+{
+public:
+    void didChooseTab(int tag) override { calls << QString::number(tag); }
+    void didChooseChannel(bool trtc) override { calls << (trtc ? "T" : "S"); }
+    void didClickBackground() override { calls << QStringLiteral("background"); }
+    QStringList calls;
+};
+
+TEST(CloudTopTabViewTest, TabsSelectionAndCorners)
+{
+    TabRecorder recorder;
+    CloudTopTabView bar;
+    bar.resize(300, 30);
+    bar.delegate = &recorder;
+    bar.show();
+    bar.setItems({QStringLiteral("全部"), QStringLiteral("文档"), QStringLiteral("视频")});
+    const QList<CloudTopBtn *> tabs = bar.tabs();
+    ASSERT_EQ(tabs.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs[i]->geometry(), QRect(i * 100, 0, 100, 30));
+        EXPECT_EQ(tabs[i]->tag, 100 + i);
+        EXPECT_EQ(tabs[i]->cornerRadius, 15);
+    }
+    EXPECT_EQ(bar.cornerRadius(), 15);
+    EXPECT_EQ(bar.selectBtn, tabs[0]);
+    EXPECT_EQ(tabs[0]->backgroundColor(), kOrange);
+    EXPECT_EQ(tabs[0]->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    EXPECT_EQ(tabs[1]->backgroundColor().alpha(), 0);
+    EXPECT_EQ(tabs[1]->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+
+    QTest::mouseClick(tabs[2], Qt::LeftButton);
+    QTest::mouseClick(tabs[2], Qt::LeftButton);
+    EXPECT_EQ(recorder.calls, (QStringList {QStringLiteral("102"), QStringLiteral("102")}));
+    EXPECT_EQ(tabs[0]->state(), 0);
+    EXPECT_EQ(tabs[2]->state(), 1);
+
+    // Without a delegate the selection still moves; no titles adds nothing.
+    bar.delegate = nullptr;
+    QTest::mouseClick(tabs[1], Qt::LeftButton);
+    EXPECT_EQ(bar.selectBtn, tabs[1]);
+    bar.setItems({});
+    EXPECT_EQ(bar.tabs().size(), 3);
+    EXPECT_EQ(bar.selectBtn, tabs[1]);
+
+    struct Case
+    {
+        bool full, normal;
+        double radius;
+        bool bottomOnly;
+    };
+    for (const Case c : {Case {false, false, 8, true}, Case {false, true, 2, false}}) {
+        CloudTopTabView other;
+        other.resize(300, 30);
+        other.isFullCorner = c.full;
+        other.isNorCorner = c.normal;
+        other.setItems({QStringLiteral("a")});
+        EXPECT_EQ(other.tabs().at(0)->cornerRadius, c.radius);
+        EXPECT_EQ(other.tabs().at(0)->roundBottomCornersOnly, c.bottomOnly);
+        EXPECT_EQ(other.cornerRadius(), 0);
+    }
+}
+
+TEST(CloudTopTabViewTest, VerticalSwitchReportsChannelOrBackground)
+{
+    TabRecorder recorder;
+    VerticalSwitchTable channel;
+    channel.show();
+    EXPECT_EQ(channel.topButton()->text(), QStringLiteral("通道T"));
+    EXPECT_EQ(channel.bottomButton()->text(), QStringLiteral("通道S"));
+    EXPECT_EQ(channel.topButton()->geometry(), QRect(0, 0, 100, 25));
+    EXPECT_EQ(channel.bottomButton()->geometry(), QRect(0, 25, 100, 25));
+    QTest::mouseClick(channel.topButton(), Qt::LeftButton); // no delegate: nothing
+    channel.delegate = &recorder;
+    channel.tRTC = false;
+    QTest::mouseClick(channel.topButton(), Qt::LeftButton);
+    QTest::mouseClick(channel.bottomButton(), Qt::LeftButton);
+    channel.resize(100, 80);
+    QTest::mouseClick(&channel, Qt::LeftButton, {}, QPoint(50, 70));
+    EXPECT_EQ(recorder.calls,
+        (QStringList {QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("background")}));
+}
+
+TEST(SlidersTest, FillsAndKnobPositions)
+{
+    const QRectF bar(0, 0, 100, 4);
+    EXPECT_DOUBLE_EQ(PUISliderCell::filledRect(bar, 0.5, 1).width(), 48);
+    EXPECT_DOUBLE_EQ(PUISliderCell::trackRect(bar).width(), 96);
+    EXPECT_DOUBLE_EQ(PUISliderCell::filledRect(bar, 0, 1).width(), 0);
+    // A maximum of 0 or less fills nothing instead of dividing by it.
+    EXPECT_DOUBLE_EQ(PUISliderCell::filledRect(bar, 0.5, 0).width(), 0);
+    EXPECT_DOUBLE_EQ(PUISliderCell::filledRect(bar, 0.5, -1).width(), 0);
+    EXPECT_EQ(PUISliderCell::knobCircle(QRectF(10, 0, 24, 24)), QRectF(14, 4, 16, 16));
+
+    EXPECT_DOUBLE_EQ(JCGGColorSlider::knobCentreX(15, 100, 3, 3, 3), 15);
+    EXPECT_DOUBLE_EQ(JCGGColorSlider::knobCentreX(15, 100, 0.5, 0, 1), 65);
+    EXPECT_DOUBLE_EQ(JCGGColorSlider::knobCentreX(15, 100, -1, -2, 0), 15);
+
+    JCGGColorSlider colour;
+    colour.setBarColor(Qt::red);
+    EXPECT_EQ(colour.barColor(), QColor(Qt::red));
+    colour.resize(200, 20);
+    colour.setValueF(0.5);
+    colour.knobColorFromLocation = false;
+    colour.grab();
+    EXPECT_EQ(colour.knobColor, QColor(Qt::white));
+    colour.knobColorFromLocation = true;
+    colour.grab();
+    EXPECT_EQ(colour.knobColor, QColor(Qt::red));
+
+    PUISlider volume;
+    volume.setRange(0, 1);
+    volume.setValueF(0.25);
+    EXPECT_NEAR(volume.valueF(), 0.25, 1e-4);
+    EXPECT_EQ(volume.height(), 30);
+    volume.resize(120, 30);
+    EXPECT_FALSE(volume.grab().isNull());
+}
+
+TEST(SlidersTest, ImageSliderPartsMeetAtTheKnob)
+{
+    QPixmap knob(20, 24), fill(10, 4), before(10, 6), cap(3, 4);
+    for (QPixmap *p : {&knob, &fill, &before, &cap})
+        p->fill(Qt::gray);
+    MABSliderCell cell(knob, fill, before, cap, cap);
+    EXPECT_EQ(cell.beforeKnobRect(), QRectF());
+    cell.barRect = QRectF(0, 0, 200, 24);
+    cell.currentKnobRect = QRectF(50, 0, 20, 24);
+    EXPECT_EQ(cell.beforeKnobRect(), QRectF(0, 12 - 3, 60, 6));
+    EXPECT_EQ(cell.afterKnobRect(), QRectF(60, 12 - 2, 140, 4));
+    EXPECT_FALSE(MABSliderCell().hasImages());
+
+    MABSlider slider;
+    slider.resize(200, 24);
+    slider.setCell(cell);
+    slider.setValueF(0.5);
+    EXPECT_FALSE(slider.grab().isNull());
+}
+
+TEST(SoundWaveViewTest, BarsDividersAndLevels)
+{
+    SoundWaveView vertical;
+    vertical.resize(25, 60);
+    vertical.isVertical = true;
+    vertical.setupLayers();
+    ASSERT_EQ(vertical.bars().size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(vertical.bars()[i], QRectF(0, i * 10, 25, 5));
+    vertical.setVolume(50);
+    EXPECT_EQ(vertical.waveLayerFrame(), QRectF(0, 0, 25, 30));
+    // The first bar sits at the bottom of the picture.
+    QImage picture = vertical.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(10, 57), QColor(0x37, 0xCC, 0x93));
+    EXPECT_NE(picture.pixelColor(10, 2), QColor(0x37, 0xCC, 0x93));
+
+    SoundWaveView horizontal;
+    horizontal.resize(200, 14);
+    horizontal.setupLayers();
+    ASSERT_EQ(horizontal.dividers().size(), 50);
+    EXPECT_EQ(horizontal.dividers().last(), QRectF(392, 0, 4, 14));
+    horizontal.setVolume(25);
+    EXPECT_EQ(horizontal.waveLayerFrame(), QRectF(0, 0, 50, 14));
+    horizontal.setVolume(0);
+    EXPECT_EQ(horizontal.waveLayerFrame().width(), 0);
+}
+
+class Bar : public QWidget, public ChatInputBar, public ChatTextViewDelegate
+{
+public:
+    ChatTextViewDelegate *delegate() const override
+    {
+        return withDelegate ? const_cast<Bar *>(this) : nullptr;
+    }
+    void textFieldDidBecomeActive() override { ++activations; }
+    bool withDelegate = true;
+    int activations = 0;
+};
+
+TEST(TextFieldsTest, ChatFieldTellsItsBarEachTimeItTakesFocus)
+{
+    Bar bar;
+    auto *field = new CopyPasteTextField(&bar);
+    auto *other = new QLineEdit(&bar);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    field->setFocus();
+    other->setFocus();
+    field->setFocus();
+    EXPECT_EQ(bar.activations, 0); // not wired yet
+    field->cpTxtDelegate = &bar;
+    other->setFocus();
+    field->setFocus();
+    other->setFocus();
+    field->setFocus();
+    EXPECT_EQ(bar.activations, 2);
+    bar.withDelegate = false;
+    other->setFocus();
+    field->setFocus();
+    EXPECT_EQ(bar.activations, 2);
+    EXPECT_TRUE(field->hasFocus());
+
+    // Select all with the orange cursor.
+    auto *search = new ColorSearchFieldCell(&bar);
+    search->show();
+    search->setText(QStringLiteral("abc"));
+    EXPECT_EQ(search->cursorColor(), kOrange);
+    selectAllWithCursorColor(search, Qt::blue);
+    EXPECT_EQ(search->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(search->cursorColor(), QColor(Qt::blue));
+    EXPECT_EQ(ColorSecureSearchFieldCell().echoMode(), QLineEdit::Password);
+}
+
+TEST(SmallViewsTest, TreeDataAndDragButton)
+{
+    TreeNode node;
+    EXPECT_FALSE(node.id || node.levelNo || node.name || node.parentId);
+    ASSERT_TRUE(node.childNodes.has_value());
+    EXPECT_TRUE(node.childNodes->empty());
+
+    QWidget window;
+    auto *button = new DragableButton(&window);
+    button->resize(60, 20);
+    window.show();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_TRUE(FlipImageView().isFlipped());
+}
+
+} // namespace
