@@ -23,7 +23,8 @@ void registerClassroomSettingsRoutes(ClassroomService &service)
             return StandInReply::success(QJsonObject {{"arrangementId", id}, {"classMode", mode}});
         });
 
-    // The client asks with a doubled slash ("//live/…"); answer both spellings.
+    // The client's address has a doubled slash ("//live/…"), which HTTP stacks
+    // may or may not collapse on the way; answer both spellings.
     const auto readSetting = [&data](const RecordedRequest &r) {
         const QString uid = queryValue(r, QStringLiteral("uid"));
         if (uid.isEmpty())

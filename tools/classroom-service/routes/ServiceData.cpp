@@ -1,6 +1,7 @@
 #include "ServiceData.h"
 
 #include "ClassroomService.h"
+#include "StandInAccounts.h"
 
 #include <QDateTime>
 
@@ -50,7 +51,7 @@ QString dateText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QJsonObject studentJson(const StudentSeed &s)
+QJsonObject studentJson(const StudentSeed &s, const QString &teacherId)
 {
     return {
         {"id", s.id},
@@ -60,14 +61,14 @@ QJsonObject studentJson(const StudentSeed &s)
         {"gradeName", s.grade},
         {"headImageUrl", ""},
         {"mobile", QStringLiteral("1390000%1").arg(QString::fromLatin1(s.id))},
-        {"orgName", "星河教育·朝阳校区"},
+        {"orgName", "朝阳校区"},
         {"entryDate", "2023-09-01"},
         {"status", s.status},
         {"statusStrs",
             s.status == 2       ? "在读"
                 : s.status == 1 ? "结课"
                                 : "退费"},
-        {"teacherId", "1001"},
+        {"teacherId", teacherId},
     };
 }
 
@@ -82,19 +83,24 @@ ServiceData &ServiceData::of(ClassroomService &service)
 {
     auto *data = service.findChild<ServiceData *>(QString(), Qt::FindDirectChildrenOnly);
     if (!data)
-        data = new ServiceData(&service);
+        data = new ServiceData(service);
     return *data;
 }
 
-ServiceData::ServiceData(QObject *parent)
-    : QObject(parent)
+ServiceData::ServiceData(ClassroomService &service)
+    : QObject(&service)
 {
-    m_teacher = Teacher {QStringLiteral("1001"), QStringLiteral("wangjing"), QStringLiteral("王静"),
-        QStringLiteral("1"), QStringLiteral("13800001001"), QStringLiteral("11"),
-        QStringLiteral("星河教育·朝阳校区"), 5001};
+    // The teacher is the stand-in's teacher account, so a login sees her data.
+    for (const auto &a : StandInAccounts::of(service).accounts()) {
+        if (a.userType == QLatin1String("2")) {
+            m_teacher = Teacher {
+                a.userId, a.account, a.name, a.gender, a.mobile, a.orgId, a.orgName, 5001};
+            break;
+        }
+    }
 
     for (const auto &s : kStudents)
-        m_students.append(studentJson(s));
+        m_students.append(studentJson(s, m_teacher.userId));
 
     for (const auto &g : kGroups) {
         m_classGroups.append(QJsonObject {
@@ -102,7 +108,7 @@ ServiceData::ServiceData(QObject *parent)
             {"name", g.name},
             {"gradeName", g.grade},
             {"courseName", g.course},
-            {"schoolName", "星河教育"},
+            {"schoolName", m_teacher.orgName},
             {"orgName", "朝阳校区"},
             {"beginDate", "2024-09-01"},
             {"openTimestamp", 1725148800},
@@ -117,8 +123,9 @@ ServiceData::ServiceData(QObject *parent)
     }
 
     const QJsonArray campusTeachers {
-        QJsonObject {{"id", "1001"}, {"name", "王静"}, {"mobile", "13800001001"},
-            {"orgzName", "朝阳校区"}, {"gender", 1}, {"headImageUrl", ""}},
+        QJsonObject {{"id", m_teacher.userId}, {"name", m_teacher.name},
+            {"mobile", m_teacher.mobile}, {"orgzName", "朝阳校区"}, {"gender", 1},
+            {"headImageUrl", ""}},
         QJsonObject {{"id", "1002"}, {"name", "周明远"}, {"mobile", "13800001002"},
             {"orgzName", "朝阳校区"}, {"gender", 0}, {"headImageUrl", ""}},
         QJsonObject {{"id", "1003"}, {"name", "吴佳慧"}, {"mobile", "13800001003"},
@@ -128,18 +135,18 @@ ServiceData::ServiceData(QObject *parent)
     };
     m_colleagues = campusTeachers;
     m_orgTree = QJsonArray {QJsonObject {
-        {"id", "11"},
-        {"name", "星河教育"},
+        {"id", m_teacher.orgId},
+        {"name", m_teacher.orgName},
         {"levelNo", "1"},
         {"parentId", "0"},
         {"children",
             QJsonArray {
                 QJsonObject {{"id", "111"}, {"name", "朝阳校区"}, {"levelNo", "2"},
-                    {"parentId", "11"}, {"children", QJsonArray()}},
+                    {"parentId", m_teacher.orgId}, {"children", QJsonArray()}},
                 QJsonObject {{"id", "112"}, {"name", "海淀校区"}, {"levelNo", "2"},
-                    {"parentId", "11"}, {"children", QJsonArray()}},
+                    {"parentId", m_teacher.orgId}, {"children", QJsonArray()}},
                 QJsonObject {{"id", "113"}, {"name", "教研部"}, {"levelNo", "2"},
-                    {"parentId", "11"}, {"children", QJsonArray()}},
+                    {"parentId", m_teacher.orgId}, {"children", QJsonArray()}},
             }},
     }};
 }

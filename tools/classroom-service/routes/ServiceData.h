@@ -87,7 +87,7 @@ public:
     QHash<QString, QString> channels;
 
 private:
-    explicit ServiceData(QObject *parent);
+    explicit ServiceData(ClassroomService &service);
 
     Teacher m_teacher;
     QJsonArray m_students;
