@@ -44,6 +44,13 @@ const PageSpec kMine {"barMine", "我的", BarItemIndex::personalInfo};
 const PageSpec kMonitor {"tabMonitor", "监课", BarItemIndex::monitor};
 } // namespace
 
+std::optional<MainWindowTab> mainWindowTabFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 3)
+        return std::nullopt;
+    return static_cast<MainWindowTab>(raw);
+}
+
 MainWindowController::MainWindowController()
 {
     logoutView();

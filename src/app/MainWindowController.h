@@ -11,6 +11,7 @@ class LogOutView;
 
 // The tab the controller starts from.
 enum class MainWindowTab { headIcon = 0, schedule = 1, students = 2, settings = 3 };
+std::optional<MainWindowTab> mainWindowTabFromRaw(qint64 raw);
 
 // The one main window of the run: builds it, switches it between the login
 // content and the tab content of the user's role, opens chats that other

@@ -13,8 +13,10 @@
 #include "WindowMenu.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -471,6 +473,48 @@ TEST_F(MainWindowTest, AuxiliaryWindowsAreFoundBeforeOneIsMade)
     EXPECT_EQ(made, 2);
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))
         w->close();
+}
+
+TEST_F(MainWindowTest, RecoveryBringsBackALostMainWindowOnlyInTheBackground)
+{
+    WindowMenu menu(controller.get());
+    LoginWindow *w = controller->window();
+    // Active: never moves a window.
+    w->showMinimized();
+    w->hide();
+    menu.setApplicationActiveOverride(true);
+    menu.checkWindowStatus();
+    EXPECT_FALSE(w->isVisible());
+    // In the background with no key window: shown again, de-miniaturised.
+    menu.setApplicationActiveOverride(false);
+    if (QApplication::activeWindow())
+        GTEST_SKIP() << "the platform keeps a key window";
+    menu.checkWindowStatus();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+}
+
+TEST(AppearanceTest, TheInterfaceStaysLightUnderADarkDesktopPalette)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    QApplication::setPalette(dark);
+    AppShell::forceLightAppearance();
+    const QPalette now = QApplication::palette();
+    EXPECT_GT(now.color(QPalette::Window).lightness(), 200);
+    EXPECT_GT(now.color(QPalette::Base).lightness(), 200);
+    EXPECT_LT(now.color(QPalette::WindowText).lightness(), 60);
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+}
+
+TEST(MainWindowTabTest, RawValues)
+{
+    EXPECT_EQ(mainWindowTabFromRaw(1), MainWindowTab::schedule);
+    EXPECT_EQ(mainWindowTabFromRaw(4), std::nullopt);
+    EXPECT_EQ(barItemIndexFromRaw(8), BarItemIndex::monitor);
+    EXPECT_EQ(barItemIndexFromRaw(9), std::nullopt);
 }
 
 } // namespace

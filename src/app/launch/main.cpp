@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppInfo.h"
+#include "ShellContents.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // the last window closing (the guard may keep it open).
     QApplication::setQuitOnLastWindowClosed(false);
 
+    registerShellContents();
     AppDelegate delegate;
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

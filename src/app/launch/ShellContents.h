@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers with the shell what the other subsystems build: the login
+// content, the tab pages, the auxiliary windows and the avatar address.
+// Runs once, before the main window is first built.
+void registerShellContents();
