@@ -551,10 +551,11 @@ void HttpRequest::sendMultipart(const QByteArray &bytes, const QString &fileName
 }
 
 bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
-    std::function<void(const QByteArray &)> done, HttpCallback failure)
+    std::function<void(const QByteArray &)> done, HttpCallback failure,
+    const QString &serialisationError)
 {
     if (!isValidJson(QVariant(params))) {
-        consoleLog(QStringLiteral("图片传参错误 the parameters are not valid JSON"));
+        consoleLog(serialisationError + QStringLiteral(" the parameters are not valid JSON"));
         return false;
     }
     const QByteArray body

@@ -199,8 +199,10 @@ public:
     // the upload session. `done` receives the raw body; nothing is sent and
     // nothing called when the map holds a value that is not valid JSON.
     // Returns whether the request was sent.
+    // `serialisationError` starts the console line of a map that is not JSON.
     bool postJSON(const QString &address, const HttpParams &params,
-        std::function<void(const QByteArray &body)> done, HttpCallback failure = {});
+        std::function<void(const QByteArray &body)> done, HttpCallback failure = {},
+        const QString &serialisationError = QStringLiteral("图片传参错误"));
 
     // Renders a page on the server: {"infor": params, "data": reply bytes}.
     void postRenderImage(const HttpParams &params, HttpCallback completion = {});
@@ -362,6 +364,30 @@ public:
         bool cameraAreaShow, HttpCallback success = {}, HttpCallback failure = {});
     void getUserCodeDetail(const QString &userCode, HttpCallback success = {},
         HttpCallback failure = {});
+
+    // --- Device reports and uploads (HttpRequestDevice.cpp) -------------
+    // The raw outcome of a report: the body (empty when the exchange failed)
+    // and whether it failed.
+    using ReportCompletion = std::function<void(const QByteArray &body, bool failed)>;
+    void saveDeviceStatus(const HttpParams &report, ReportCompletion completion = {});
+    // Needs a stored token; without one nothing is sent or called.
+    void uploadDeviceCheckReport(const HttpParams &report, ReportCompletion completion = {});
+    // The object-storage credentials: success gets the "data" object as a map.
+    // Needs a stored user id; without one nothing is sent or called.
+    void getOssStsToken(HttpCallback success = {}, HttpCallback failure = {});
+    // Uploads: `params` must hold "userId" (failure gets a reason otherwise);
+    // completion gets the reply's "data" text, failure (optional) a reason.
+    using UploadCompletion = std::function<void(const QString &data)>;
+    void uploadImage(const QString &fileAddress, const QVariantMap &params,
+        UploadCompletion completion, HttpCallback failure = {});
+    void uploadDeviceImage(const QByteArray &bytes, const QVariantMap &params, MimeType mimeType,
+        UploadCompletion completion, HttpCallback failure = {});
+    void uploadDeviceFile(const QString &fileAddress, const QVariantMap &params,
+        MimeType mimeType, UploadCompletion completion, HttpCallback failure = {});
+    void uploadPasteImage(
+        const QByteArray &bytes, UploadCompletion completion, HttpCallback failure = {});
+    // The content type of an uploaded picture, from its file's suffix.
+    static QString imageContentType(const QString &fileAddress);
 
 private:
     HttpRequest() = default;

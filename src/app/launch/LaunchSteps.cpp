@@ -1,21 +1,41 @@
 #include "LaunchSteps.h"
 
 #include "AppShell.h"
+#include "ClassroomLayoutConfig.h"
+#include "HttpHandler.h"
+#include "LaunchReports.h"
 #include "Log.h"
 #include "Preferences.h"
+#include "UpdateManager.h"
+
+#include <QApplication>
+
+namespace {
+// Lives as long as the application, so that uploads run to their end.
+LaunchReports &launchReports()
+{
+    static LaunchReports *reports = new LaunchReports(qApp);
+    return *reports;
+}
+} // namespace
 
 namespace LaunchSteps {
 
 void uploadLastPushLog()
 {
+    launchReports().uploadLastPushLog();
 }
 
 void startUpdateCheck()
 {
+    UpdateManager::shared();
+    HttpRequest::fetchVersionFile(
+        [](const QVariant &reply) { UpdateManager::shared().checkVersion(reply); });
 }
 
 void startCrashReporter()
 {
+    launchReports().startCrashReporter();
 }
 
 void forceLightAppearance()
@@ -41,6 +61,7 @@ void turnOffLayoutDebugging()
 
 void fetchClassroomLayout()
 {
+    ClassroomLayoutConfig::fetchClassroomLayoutConfig();
     consoleLog(QStringLiteral("获取课堂布局尺寸"));
 }
 

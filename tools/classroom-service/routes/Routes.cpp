@@ -13,4 +13,5 @@ void registerAllRoutes(ClassroomService &service)
     registerTempClassroomRoutes(service);
     registerContactsRoutes(service);
     registerClassroomSettingsRoutes(service);
+    registerDownloadRoutes(service);
 }

@@ -15,3 +15,4 @@ void registerTeachingRoutes(ClassroomService &service);
 void registerTempClassroomRoutes(ClassroomService &service);
 void registerContactsRoutes(ClassroomService &service);
 void registerClassroomSettingsRoutes(ClassroomService &service);
+void registerDownloadRoutes(ClassroomService &service);

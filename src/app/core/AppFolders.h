@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The application's folders in the user's Documents folder: "TaliroTeacher"
+// with "crash.txt" and the push logs, and the media kit's log folders.
+//
+// Any thread.
+namespace AppFolders {
+
+// The user's Documents folder, or "noway" when the system names none.
+QString documentsPath();
+
+// Documents + "/" + name + "/", created (with its parents) when missing; a
+// creation error is ignored and the path returned anyway.
+QString logFolderPath(const QString &name);
+
+// Documents + "/TaliroTeacher", created when missing.
+QString appFolderPath();
+
+// The application folder's "crash.txt".
+QString crashFilePath();
+
+// The push log to upload: among the files below the application folder (all
+// levels) whose relative path contains "livepusher_", the last in name
+// order; none when there is none.
+std::optional<QString> findPushLogFile();
+
+} // namespace AppFolders

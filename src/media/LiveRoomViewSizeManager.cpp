@@ -1,0 +1,81 @@
+#include "LiveRoomViewSizeManager.h"
+
+#include "ServiceEndpoints.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+LimitWindowModel model(float minW, float minH, float w, float h, bool resizable, qint64 layer,
+    float topBarH, float bottomBarH)
+{
+    return {minW, minH, w, h, resizable, layer, topBarH, bottomBarH};
+}
+
+bool isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+} // namespace
+
+LiveRoomViewSizeManager &LiveRoomViewSizeManager::shared()
+{
+    static LiveRoomViewSizeManager instance;
+    return instance;
+}
+
+LiveRoomViewSizeManager::LiveRoomViewSizeManager()
+{
+    setBuiltInValues();
+}
+
+void LiveRoomViewSizeManager::setBuiltInValues()
+{
+    cameraWinow = model(180, 97, 320, 180, true, 2, 0, 0);
+    cdtimerWindow = model(320, 240, 320, 240, false, 2, 0, 0);
+    kvxcwWindow = model(600, 450, 600, 450, true, 1, 25, 25);
+    documentWindow = model(600, 450, 600, 450, true, 1, 25, 25);
+    pptWindow = model(600, 450, 600, 450, true, 1, 25, 25);
+    mediaWindow = model(600, 425, 600, 425, true, 1, 25, 0);
+    homeworkWindow = model(600, 450, 600, 450, true, 1, 25, 25);
+    webViewWindow = model(600, 425, 600, 425, true, 1, 25, 0);
+    webPlayerURL = ServiceEndpoints::webBase() + QStringLiteral("web_media_player.html");
+}
+
+void LiveRoomViewSizeManager::resetForTesting()
+{
+    setBuiltInValues();
+}
+
+void LiveRoomViewSizeManager::applyClassroomLayoutConfig(const QJsonValue &reply)
+{
+    const QJsonValue data = reply.toObject().value(QLatin1String("data"));
+    if (!data.isObject())
+        return;
+    const QJsonValue classroom = data.toObject().value(QLatin1String("classroom"));
+    if (!classroom.isObject())
+        return;
+    const QJsonObject kinds = classroom.toObject();
+    const std::pair<const char *, LimitWindowModel *> fields[] = {
+        {"cameraWindow", &cameraWinow},
+        {"cdtimerWindow", &cdtimerWindow},
+        {"kvxcwWindow", &kvxcwWindow},
+        {"documentWindow", &documentWindow},
+        {"pptWindow", &pptWindow},
+        {"mediaWindow", &mediaWindow},
+        {"homeworkWindow", &homeworkWindow},
+        {"webViewWindow", &webViewWindow},
+    };
+    for (const auto &[key, field] : fields) {
+        const QJsonValue entry = kinds.value(QLatin1String(key));
+        if (entry.isObject())
+            *field = LimitWindowModel::fromJson(entry.toObject());
+    }
+    const QJsonValue player
+        = data.toObject().value(QLatin1String("urls")).toObject().value(QLatin1String("webPlayer"));
+    if (player.isString() && isWebAddress(player.toString()))
+        webPlayerURL = player.toString();
+}
