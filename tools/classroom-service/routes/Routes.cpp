@@ -14,4 +14,5 @@ void registerAllRoutes(ClassroomService &service)
     registerContactsRoutes(service);
     registerClassroomSettingsRoutes(service);
     registerDownloadRoutes(service);
+    registerDeviceRoutes(service);
 }

@@ -16,3 +16,4 @@ void registerTempClassroomRoutes(ClassroomService &service);
 void registerContactsRoutes(ClassroomService &service);
 void registerClassroomSettingsRoutes(ClassroomService &service);
 void registerDownloadRoutes(ClassroomService &service);
+void registerDeviceRoutes(ClassroomService &service);
