@@ -157,8 +157,11 @@ void HudBox::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool HudBox::eventFilter(QObject *watched, QEvent *event)
 {
-    // The box keeps its place in the host when the host is resized.
+    // The box keeps its place in the host when the host is resized, and
+    // stays above views the host gains while it shows.
     if (watched == m_host && event->type() == QEvent::Resize)
         recentre();
+    if (watched == m_host && event->type() == QEvent::ChildAdded)
+        raise();
     return QWidget::eventFilter(watched, event);
 }

@@ -155,6 +155,12 @@ TEST_F(TipHudTest, ClickOnTheBoxStopsThereAndBesideItReachesTheControl)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(hud->displaying());
+
+    // A view the host gains later does not cover the notice.
+    auto *late = new QWidget(button);
+    late->setGeometry(0, 0, 400, 300);
+    late->show();
+    EXPECT_EQ(button->childAt(hud->geometry().center()), hud);
 }
 
 TEST_F(TipHudTest, LayerViewGeometryAndShowRules)
