@@ -12,13 +12,6 @@ LimitWindowModel model(float minW, float minH, float w, float h, bool resizable,
     return {minW, minH, w, h, resizable, layer, topBarH, bottomBarH};
 }
 
-bool isWebAddress(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
 } // namespace
 
 LiveRoomViewSizeManager &LiveRoomViewSizeManager::shared()
@@ -76,6 +69,7 @@ void LiveRoomViewSizeManager::applyClassroomLayoutConfig(const QJsonValue &reply
     }
     const QJsonValue player
         = data.toObject().value(QLatin1String("urls")).toObject().value(QLatin1String("webPlayer"));
-    if (player.isString() && isWebAddress(player.toString()))
+    if (player.isString()
+        && ServiceEndpoints::isWebAddress(QUrl(player.toString(), QUrl::StrictMode)))
         webPlayerURL = player.toString();
 }

@@ -21,3 +21,21 @@ TEST(ServiceEndpoints, EnvironmentOverridesDefaults)
     qunsetenv("TALIRO_STATISTICS_PORT");
     EXPECT_TRUE(ServiceEndpoints::apiBase().startsWith(QStringLiteral("https://")));
 }
+
+TEST(ServiceEndpoints, OnlyWebAddressesFromOutside)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"https://download.example/a.tar.gz", true},
+        {"HTTP://127.0.0.1:8080/x", true},
+        {"file:///bin/sh", false},
+        {"javascript:alert(1)", false},
+        {"ftp://host/x", false},
+        {"https://", false},
+        {"/relative/path", false},
+        {"", false},
+    };
+    for (const auto &[text, ok] : cases)
+        EXPECT_EQ(
+            ServiceEndpoints::isWebAddress(QUrl(QString::fromLatin1(text), QUrl::StrictMode)), ok)
+            << text;
+}

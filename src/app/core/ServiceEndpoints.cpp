@@ -106,4 +106,11 @@ QString clientWebDevBase()
     return webBase() + QStringLiteral("client-dev/");
 }
 
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 } // namespace ServiceEndpoints

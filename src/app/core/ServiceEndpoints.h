@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // Every address of an outside service, in one place. Each has a production
 // default and an environment variable that overrides it, so that tests and
@@ -35,4 +36,8 @@ QString clientWebBase();
 QString lectureBase();
 QString officeViewerBase(); // no trailing "/"
 QString clientWebDevBase();
+
+// An address that may be handed to the network or the browser as it came
+// from outside: valid, http or https, with a host.
+bool isWebAddress(const QUrl &url);
 } // namespace ServiceEndpoints

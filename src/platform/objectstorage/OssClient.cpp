@@ -1,6 +1,7 @@
 #include "OssClient.h"
 
 #include "OssSignature.h"
+#include "ServiceEndpoints.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -15,12 +16,8 @@ QUrl normalisedEndpoint(const QString &endpoint)
     QString text = endpoint.trimmed();
     if (!text.contains(QStringLiteral("://")))
         text.prepend(QStringLiteral("https://"));
-    QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return {};
-    return url;
+    const QUrl url(text, QUrl::StrictMode);
+    return ServiceEndpoints::isWebAddress(url) ? url : QUrl();
 }
 
 QString storageError(int status, const QByteArray &body, const QString &fallback)

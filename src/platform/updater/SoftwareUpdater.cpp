@@ -65,9 +65,7 @@ void SoftwareUpdater::checkForUpdates(QObject *)
         const QJsonObject feed = QJsonDocument::fromJson(reply->readAll()).object();
         const QString version = feed.value(QStringLiteral("version")).toString();
         const QUrl download(feed.value(QStringLiteral("downloadURL")).toString(), QUrl::StrictMode);
-        const QString scheme = download.scheme().toLower();
-        const bool webAddress = download.isValid() && !download.host().isEmpty()
-            && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+        const bool webAddress = ServiceEndpoints::isWebAddress(download);
         if (version.isEmpty() || !webAddress) {
             consoleLog(QStringLiteral("update feed: no version or download address"));
             present(failed, QStringLiteral("更新信息无效。"), {}, {});
