@@ -239,6 +239,17 @@ TEST_F(SignallingServerTest, PresenceIsAnnouncedAndASecondLoginReplacesTheFirst)
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(1, 3).size() == 1; }));
     EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].status(), 99);
     EXPECT_EQ(teacher->messages<MemberOnlineStatusResponse>(1, 3)[0].uid(), "s1");
+
+    // A logout is announced once, not again when its connection closes.
+    auto s2 = joined(QStringLiteral("s2"));
+    teacher->clearReceived();
+    s2->sendBytes(1, MEMBER_LOGOUT, {});
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(1, 3).size() == 1; }));
+    s2->disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return !s2->isConnected(); }));
+    spinFor(30);
+    EXPECT_EQ(teacher->receivedOf(1, 3).size(), 1);
+    EXPECT_EQ(server().room(kClass)->member(QStringLiteral("s2"))->status, 99);
 }
 
 TEST_F(SignallingServerTest, LateJoinerAndRestartedServerReplayTheSameHistory)
