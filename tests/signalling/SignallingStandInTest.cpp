@@ -1,0 +1,282 @@
+// The client's room socket against the stand-in signalling server: the join
+// handshake, live strokes both ways, a server restart during the class and a
+// late joiner.
+#include "SignallingStudent.h"
+#include "TestSupport.h"
+#include "ZelRoomSocket.h"
+#include "ZelSocketMsgDispatch.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace ProtoMsg;
+
+namespace {
+const QString kClass = QStringLiteral("c-88231");
+const QString kTeacher = QStringLiteral("1002");
+
+// The classroom's side of the join handshake, as the classroom controller
+// runs it on every connection: login, "reconnect" on the member response,
+// "ready" and the device report on the permission history.
+class Classroom : public ZelRoomSocketDelegate
+{
+public:
+    QVariantMap info() const
+    {
+        return {{QStringLiteral("userId"), kTeacher},
+            {QStringLiteral("userName"), QStringLiteral("王老师")}, {QStringLiteral("userType"), 2},
+            {QStringLiteral("classId"), kClass}};
+    }
+
+    void socketDidConnect(ZelRoomSocket &socket) override
+    {
+        ++connects;
+        socket.sendLoginUserInfo(info());
+    }
+    void socketDidDisconnect(ZelRoomSocket &) override { ++disconnects; }
+    void receiveErrorCode(ZelRoomSocket &, qint32 code) override { errors.append(code); }
+    void receiveMemberResponse(ZelRoomSocket &socket, const MemberResponse *) override
+    {
+        socket.sendMemberReconnectWithInfo(QStringLiteral("reconnect"), info());
+    }
+    void trailHistoryList(ZelRoomSocket &, const TrailHistoryList *list) override
+    {
+        histories.append(list ? *list : TrailHistoryList());
+    }
+    void permissionHistoryList(ZelRoomSocket &socket, const PermissionControl *) override
+    {
+        socket.sendMemberReconnectWithInfo(QStringLiteral("ready"), info());
+        DevicesProps devices;
+        devices.set_uid(kTeacher.toStdString());
+        devices.set_microphonestatus(DEVICE_STATUS_ON);
+        socket.sendDeviceChangedMsg(devices);
+    }
+    void receiveReconnect(ZelRoomSocket &, const MemberReconnect *m) override
+    {
+        if (m && QString::fromStdString(m->action()).contains(QLatin1String("success")))
+            ++entries;
+    }
+    void receiveDevicePropsMsg(ZelRoomSocket &, const DevicesProps *m) override
+    {
+        if (m)
+            devices.append(*m);
+    }
+    void receiveRTT(ZelRoomSocket &, const ClassroomRTTControl *m) override
+    {
+        if (m)
+            rtts.append(*m);
+    }
+    void socketMemberLogout(ZelRoomSocket &) override { ++logouts; }
+
+    int connects = 0;
+    int disconnects = 0;
+    int entries = 0;
+    int logouts = 0;
+    QList<qint32> errors;
+    QList<TrailHistoryList> histories;
+    QList<DevicesProps> devices;
+    QList<ClassroomRTTControl> rtts;
+};
+
+// The main board: what reaches it live.
+class Board : public ZelRoomSocketDelegate
+{
+public:
+    void receivePenDownMsg(ZelRoomSocket &, const CanvasPenDown *m) override
+    {
+        if (m)
+            downs.append(QString::fromStdString(m->lid()));
+    }
+    void receivePenDrawMsg(ZelRoomSocket &, const CanvasPenDraw *m) override
+    {
+        if (m)
+            draws.append(*m);
+    }
+    QStringList downs;
+    QList<CanvasPenDraw> draws;
+};
+
+CanvasPenDown penDown(const QString &lid)
+{
+    CanvasPenDown m;
+    m.set_cid("5000");
+    m.set_lid(lid.toStdString());
+    m.set_x(10);
+    m.set_y(20);
+    return m;
+}
+
+QStringList lids(const TrailHistoryList &list)
+{
+    QStringList ids;
+    for (const auto &h : list.trailhistorys())
+        ids.append(QString::fromStdString(h.lid()));
+    return ids;
+}
+
+class SignallingStandInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto &dispatch = ZelSocketMsgDispatch::getInstance();
+        dispatch.setRoomDelegate(&classroom);
+        dispatch.setMainCanvasDelegate(&board);
+        // Short retries: the restart test must not wait the service's 5 s.
+        socket().setTiming({std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
+    }
+
+    void TearDown() override
+    {
+        socket().disconnect();
+        ZelSocketMsgDispatch::getInstance().reset();
+        socket().setTiming(ZelRoomSocket::Timing());
+    }
+
+    static ZelRoomSocket &socket() { return ZelRoomSocket::sharedSocket(); }
+    SignallingServer &server() { return stand.service().signalling(); }
+
+    void enter()
+    {
+        ASSERT_TRUE(socket().connectToHost(QStringLiteral("127.0.0.1"), server().port()));
+        ASSERT_TRUE(waitUntil([&] { return classroom.entries == 1; }));
+    }
+
+    std::unique_ptr<SignallingStudent> student(const QString &uId)
+    {
+        SignallingStudent::Login login;
+        login.uId = uId;
+        login.memName = uId;
+        login.classId = kClass;
+        auto s = std::make_unique<SignallingStudent>(login);
+        s->connectToServer(server().port());
+        EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); }));
+        return s;
+    }
+
+    StandInTest stand;
+    Classroom classroom;
+    Board board;
+};
+} // namespace
+
+TEST_F(SignallingStandInTest, ClientCompletesTheHandshakeAndTrafficFlowsBothWays)
+{
+    enter();
+    EXPECT_EQ(classroom.connects, 1);
+    EXPECT_EQ(classroom.histories.size(), 1);
+    EXPECT_TRUE(classroom.errors.isEmpty());
+    EXPECT_EQ(server().enteredMembers(kClass), QStringList {kTeacher});
+    const SignallingMember *teacher = server().room(kClass)->member(kTeacher);
+    ASSERT_NE(teacher, nullptr);
+    EXPECT_EQ(teacher->memName, QStringLiteral("王老师"));
+    EXPECT_EQ(teacher->memType, 2);
+    // The device report after "ready" comes back to the teacher's own client.
+    ASSERT_TRUE(waitUntil([&] { return classroom.devices.size() == 1; }));
+
+    // A student's stroke reaches the board; the teacher's reaches the student.
+    auto s1 = student(QStringLiteral("s1"));
+    s1->send(2, PEN_DOWN, penDown(QStringLiteral("s-stroke")));
+    CanvasPenDraw draw;
+    draw.set_cid("5000");
+    draw.set_lid("s-stroke");
+    draw.add_coordinate(11);
+    draw.add_coordinate(21);
+    s1->send(2, PEN_DRAW, draw);
+    ASSERT_TRUE(waitUntil([&] { return board.draws.size() == 1; }));
+    EXPECT_EQ(board.downs, QStringList {QStringLiteral("s-stroke")});
+    EXPECT_EQ(board.draws[0].coordinate_size(), 2);
+
+    s1->clearReceived();
+    socket().sendPenDownMsg(penDown(QStringLiteral("t-stroke")));
+    ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, PEN_DOWN).size() == 1; }));
+    EXPECT_EQ(s1->messages<CanvasPenDown>(2, PEN_DOWN)[0].lid(), "t-stroke");
+    spinFor(30);
+    EXPECT_EQ(board.downs.size(), 1); // not echoed to the teacher's own board
+
+    // Round-trip probe, an error frame on request, a login elsewhere.
+    ClassroomRTTControl probe;
+    probe.set_sequencenumber(3);
+    probe.set_isack(false);
+    socket().sendRttControl(probe);
+    ASSERT_TRUE(waitUntil([&] { return classroom.rtts.size() == 1; }));
+    EXPECT_TRUE(classroom.rtts[0].isack());
+    EXPECT_EQ(classroom.rtts[0].sequencenumber(), 3u);
+
+    server().sendError(kClass, kTeacher, 13);
+    ASSERT_TRUE(waitUntil([&] { return classroom.errors.size() == 1; }));
+    EXPECT_EQ(classroom.errors[0], 13);
+
+    SignallingStudent::Login elsewhere;
+    elsewhere.uId = kTeacher;
+    elsewhere.classId = kClass;
+    elsewhere.memType = 2;
+    SignallingStudent other(elsewhere);
+    other.connectToServer(server().port());
+    EXPECT_TRUE(waitUntil([&] { return classroom.logouts == 1; }));
+}
+
+TEST_F(SignallingStandInTest, ServerRestartDuringClassRepeatsTheHandshakeAndLosesNothing)
+{
+    enter();
+    auto s1 = student(QStringLiteral("s1"));
+    s1->send(2, PEN_DOWN, penDown(QStringLiteral("before")));
+    ASSERT_TRUE(waitUntil([&] { return board.downs.size() == 1; }));
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+
+    // The student is back first or after the teacher: its stroke reaches the
+    // teacher either in the replayed history or live.
+    s1->connectToServer(port);
+    ASSERT_TRUE(waitUntil([&] { return s1->hasEntered(); }));
+    s1->send(2, PEN_DOWN, penDown(QStringLiteral("during")));
+
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    EXPECT_EQ(classroom.disconnects, 1);
+    EXPECT_EQ(classroom.connects, 2);
+    ASSERT_EQ(classroom.histories.size(), 2);
+    const QStringList replayed = lids(classroom.histories.last());
+    EXPECT_TRUE(replayed.contains(QStringLiteral("before")));
+    ASSERT_TRUE(waitUntil([&] {
+        return replayed.contains(QStringLiteral("during"))
+            || board.downs.contains(QStringLiteral("during"));
+    }));
+    EXPECT_EQ(server().enteredMembers(kClass).count(kTeacher), 1);
+}
+
+TEST_F(SignallingStandInTest, LateJoinerReceivesWhatTheTeacherDrew)
+{
+    enter();
+    for (const char *lid : {"a", "b", "c"})
+        socket().sendPenDownMsg(penDown(QString::fromLatin1(lid)));
+    CanvasPenDraw draw;
+    draw.set_cid("5000");
+    draw.set_lid("b");
+    draw.add_coordinate(30);
+    draw.add_coordinate(40);
+    socket().sendPenDrawMsg(draw);
+    WindowControl open;
+    open.set_wid("docA");
+    open.set_windowstatus(WINDOW_STATUS_OPEN);
+    open.mutable_document()->set_cid("docA");
+    socket().sendWindowControl(open);
+    ASSERT_TRUE(waitUntil([&] { return server().room(kClass)->windows().size() == 1; }));
+
+    auto late = student(QStringLiteral("late"));
+    const auto strokes = late->messages<TrailHistoryList>(3, TRAIL_HISTORY);
+    ASSERT_EQ(strokes.size(), 1);
+    EXPECT_EQ(lids(strokes[0]), (QStringList {"a", "b", "c"}));
+    const auto &b = strokes[0].trailhistorys(1).coordinates();
+    EXPECT_EQ(std::vector<float>(b.begin(), b.end()), (std::vector<float> {10, 20, 30, 40}));
+    const auto windows = late->messages<WindowHistory>(3, WINDOW_HISTORY);
+    ASSERT_EQ(windows.size(), 1);
+    ASSERT_EQ(windows[0].windowcontrol_size(), 1);
+    EXPECT_EQ(windows[0].windowcontrol(0).wid(), "docA");
+    // The teacher's device report is in the late joiner's replay too.
+    const auto devices = late->messages<DevicesPropsHistory>(3, DEVICES_PROPS_HISTORY);
+    ASSERT_EQ(devices.size(), 1);
+    ASSERT_EQ(devices[0].devicespropslist_size(), 1);
+    EXPECT_EQ(devices[0].devicespropslist(0).uid(), kTeacher.toStdString());
+}
