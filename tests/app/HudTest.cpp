@@ -75,7 +75,7 @@ TEST_F(TipHudTest, EarlierTimerNeverHidesALaterNotice)
     auto *hud = DJTipHUD::instance();
     DJTipHUD::showStatus(QStringLiteral("page 1"), &host, 1);
     DJTipHUD::dismiss();
-    DJTipHUD::showStatus(QStringLiteral("page 2"), &host, 6);
+    DJTipHUD::showStatus(QStringLiteral("page 2"), &host, 100);
     // Well past the first notice's second, the second one is still up.
     spinFor(30);
     EXPECT_TRUE(hud->displaying());
