@@ -27,12 +27,9 @@ void readReply(Form form, const char *operation, const QString &fixedText, const
     const HttpCallback &success, const HttpCallback &failure)
 {
     const bool byCode = form == Form::C || form == Form::D || form == Form::E;
-    // An empty body is a failed exchange as well.
-    if (result.isFailure() || result.data.isEmpty()) {
-        if (result.isFailure())
-            logFailure(operation, result);
-        else
-            consoleLog(QStringLiteral("%1 failed: empty reply").arg(QLatin1String(operation)));
+    // The client reports an empty body as a failed exchange too.
+    if (result.isFailure()) {
+        logFailure(operation, result);
         HttpRequest::call(failure, byCode ? failureDescription(result) : QVariant());
         return;
     }

@@ -55,9 +55,14 @@ QVariant failureDescription(const HttpResult &result)
     // this to the user, so they get the error's code and meaning instead.
     if (result.failure->systemErrorCode)
         return HttpRequest::networkErrorMessage(*result.failure->systemErrorCode);
-    if (result.failure->description.isEmpty())
+    // The client's text starts with the address ("http…: what happened").
+    QString text = result.failure->description;
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    if (text.startsWith(QLatin1String("http")) && colon > 0)
+        text = text.mid(colon + 2);
+    if (text.isEmpty())
         return {};
-    return maskSecrets(result.failure->description);
+    return maskSecrets(text);
 }
 
 void readSuccessReply(const HttpResult &result, const char *operation, const QString &defaultText,

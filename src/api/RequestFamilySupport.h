@@ -30,8 +30,8 @@ std::optional<QString> nonEmptyText(const QJsonValue &value);
 // One console line for a failed exchange; no secrets (the line is masked).
 void logFailure(const char *operation, const HttpResult &result);
 // What a caller may be shown of a failed exchange: the network error's text
-// ("-1009 网络已断开"), else the client's description with secrets masked;
-// nothing when there is none.
+// ("-1009 网络已断开"), else the client's description without the address
+// and with secrets masked; nothing when there is none.
 QVariant failureDescription(const HttpResult &result);
 
 // The reply of the "success" families read as JSON by the client: a failed
