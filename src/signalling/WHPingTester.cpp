@@ -74,7 +74,7 @@ void WHPingTester::helperFailed(const PingError &error)
 
 void WHPingTester::packetSent(quint16 sequence)
 {
-    m_pingItems.append(WHPingItem{sequence});
+    m_pingItems.append(WHPingItem {sequence});
     m_lastSend.start();
     QTimer::singleShot(m_timeoutMs, this, [this, sequence, run = m_run] {
         if (run != m_run || !removeItems(sequence))

@@ -4,18 +4,48 @@
 #include "MainThread.h"
 #include "ZelRoomSocket.h"
 
+#include <google/protobuf/arena.h>
+
 using namespace ProtoMsg;
 using D = ZelRoomSocketDelegate;
 
 namespace {
 
-template<typename M> std::shared_ptr<M> decode(QByteArrayView data)
+// Messages are decoded onto an arena that the routing thread fills for a
+// while and then replaces; each delivery keeps its arena alive. Decoding then
+// costs almost no heap traffic, and a whole burst of frames is freed at once.
+class ArenaPool
 {
-    auto message = std::make_shared<M>();
+public:
+    std::shared_ptr<google::protobuf::Arena> current()
+    {
+        if (!m_arena || ++m_used > kMessagesPerArena) {
+            google::protobuf::ArenaOptions options;
+            options.start_block_size = 16 * 1024;
+            options.max_block_size = 256 * 1024;
+            m_arena = std::make_shared<google::protobuf::Arena>(options);
+            m_used = 1;
+        }
+        return m_arena;
+    }
+
+private:
+    static constexpr int kMessagesPerArena = 512;
+    std::shared_ptr<google::protobuf::Arena> m_arena;
+    int m_used = 0;
+};
+
+// Any thread may route (the socket's, or a test's); each has its own arena.
+thread_local ArenaPool t_arenas;
+
+template<typename M> std::shared_ptr<const M> decode(QByteArrayView data)
+{
+    std::shared_ptr<google::protobuf::Arena> arena = t_arenas.current();
+    M *message = google::protobuf::Arena::CreateMessage<M>(arena.get());
     // Partial: required fields are not checked; only malformed bytes fail.
     if (!message->ParsePartialFromArray(data.data(), int(data.size())))
         return nullptr;
-    return message;
+    return std::shared_ptr<const M>(std::move(arena), message);
 }
 
 template<typename M, void (D::*Op)(ZelRoomSocket &, const M *)>
@@ -281,13 +311,11 @@ void ZelSocketMsgDispatch::toRoom(QByteArrayView data)
 {
     Delivery delivery;
     delivery.target = Target::Room;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_room.get())
-            return;
-        delivery.ref = m_room;
-        delivery.generation = m_generation;
-    }
+    const Registry &registry = routingView();
+    if (!registry.room.get())
+        return;
+    delivery.ref = registry.room;
+    delivery.generation = registry.generation;
     delivery.message = decode<M>(data);
     delivery.invoke = &invokeOp<M, Op>;
     enqueue(std::move(delivery));
@@ -300,7 +328,7 @@ void ZelSocketMsgDispatch::toCanvas(QByteArrayView data)
     if (!message) // no message, no cid, no canvas
         return;
     Delivery delivery;
-    if (!findCanvas(message->cid(), delivery))
+    if (!findCanvas(routingView(), message->cid(), delivery))
         return;
     delivery.message = std::move(message);
     delivery.invoke = &invokeOp<M, Op>;
@@ -313,14 +341,12 @@ void ZelSocketMsgDispatch::toRoomEvent(Target target, Invoke invoke, qint32 code
     delivery.target = target;
     delivery.invoke = invoke;
     delivery.code = code;
-    {
-        std::lock_guard lock(m_mutex);
-        delivery.generation = m_generation;
-        if (target == Target::Room) {
-            if (!m_room.get())
-                return;
-            delivery.ref = m_room;
-        }
+    const Registry &registry = routingView();
+    delivery.generation = registry.generation;
+    if (target == Target::Room) {
+        if (!registry.room.get())
+            return;
+        delivery.ref = registry.room;
     }
     enqueue(std::move(delivery));
 }
@@ -351,24 +377,40 @@ void ZelSocketMsgDispatch::socketErrorMsg(qint32 code)
         code);
 }
 
-bool ZelSocketMsgDispatch::findCanvas(std::string_view cid, Delivery &out) const
+const ZelSocketMsgDispatch::Registry &ZelSocketMsgDispatch::routingView() const
+{
+    // One lock per change of the registry instead of one per frame.
+    thread_local struct
+    {
+        quint64 version = 0;
+        Registry registry;
+    } view;
+    const quint64 version = m_registryVersion.load(std::memory_order_acquire);
+    if (view.version != version) {
+        std::lock_guard lock(m_mutex);
+        view.registry = m_registry;
+        view.version = m_registryVersion.load(std::memory_order_relaxed);
+    }
+    return view.registry;
+}
+
+bool ZelSocketMsgDispatch::findCanvas(const Registry &registry, std::string_view cid, Delivery &out)
 {
     const auto at = cid.find('@');
-    std::lock_guard lock(m_mutex);
-    out.generation = m_generation;
+    out.generation = registry.generation;
     if (at == std::string_view::npos) {
-        if (cid != "5000" || !m_mainCanvas.get())
+        if (cid != "5000" || !registry.mainCanvas.get())
             return false;
         out.target = Target::MainCanvas;
-        out.ref = m_mainCanvas;
+        out.ref = registry.mainCanvas;
         return true;
     }
     std::string_view key = cid.substr(at + 1);
     key = key.substr(0, key.find('@'));
     key = key.substr(0, key.find('#'));
     out.canvasKey = QString::fromUtf8(key.data(), qsizetype(key.size()));
-    const auto it = m_canvases.constFind(out.canvasKey);
-    if (it == m_canvases.cend() || !it->get())
+    const auto it = registry.canvases.constFind(out.canvasKey);
+    if (it == registry.canvases.cend() || !it->get())
         return false;
     out.target = Target::Canvas;
     out.ref = *it;
@@ -378,7 +420,7 @@ bool ZelSocketMsgDispatch::findCanvas(std::string_view cid, Delivery &out) const
 ZelRoomSocketDelegate *ZelSocketMsgDispatch::delegateWithCid(const QString &cid) const
 {
     Delivery found;
-    if (!findCanvas(cid.toStdString(), found))
+    if (!findCanvas(m_registry, cid.toStdString(), found))
         return nullptr;
     return found.ref.get();
 }
@@ -398,42 +440,46 @@ void ZelSocketMsgDispatch::enqueue(Delivery &&delivery)
 
 void ZelSocketMsgDispatch::deliverPending()
 {
-    std::deque<Delivery> batch;
+    std::vector<Delivery> batch;
     {
         std::lock_guard lock(m_queueMutex);
         batch.swap(m_queue);
+        m_queue.swap(m_spare); // keeps its capacity for the next burst
         m_drainPosted = false;
     }
     for (const Delivery &delivery : batch)
         deliver(delivery);
+    batch.clear();
+    std::lock_guard lock(m_queueMutex);
+    if (batch.capacity() > m_spare.capacity())
+        m_spare.swap(batch);
 }
 
 void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
 {
     ZelRoomSocketDelegate *target = nullptr;
-    {
-        // Checked again here, on the main thread where delegates die: the
-        // classroom may have been left or the canvas closed since routing.
-        std::lock_guard lock(m_mutex);
-        if (delivery.generation != m_generation)
-            return;
-        switch (delivery.target) {
-        case Target::CurrentRoom:
-            target = m_room.get();
-            break;
-        case Target::Room:
-            if (m_room.get() == delivery.ref.get())
-                target = delivery.ref.get();
-            break;
-        case Target::MainCanvas:
-            if (m_mainCanvas.get() == delivery.ref.get())
-                target = delivery.ref.get();
-            break;
-        case Target::Canvas:
-            if (m_canvases.value(delivery.canvasKey).get() == delivery.ref.get())
-                target = delivery.ref.get();
-            break;
-        }
+    // Checked again here, on the main thread where delegates die and the
+    // registry is written: the classroom may have been left or the canvas
+    // closed since routing.
+    const Registry &registry = m_registry;
+    if (delivery.generation != registry.generation)
+        return;
+    switch (delivery.target) {
+    case Target::CurrentRoom:
+        target = registry.room.get();
+        break;
+    case Target::Room:
+        if (registry.room.get() == delivery.ref.get())
+            target = delivery.ref.get();
+        break;
+    case Target::MainCanvas:
+        if (registry.mainCanvas.get() == delivery.ref.get())
+            target = delivery.ref.get();
+        break;
+    case Target::Canvas:
+        if (registry.canvases.value(delivery.canvasKey).get() == delivery.ref.get())
+            target = delivery.ref.get();
+        break;
     }
     if (target)
         delivery.invoke(
@@ -442,33 +488,30 @@ void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
 
 ZelRoomSocketDelegate *ZelSocketMsgDispatch::roomDelegate() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_room.get();
+    return m_registry.room.get();
 }
 
 void ZelSocketMsgDispatch::setRoomDelegate(ZelRoomSocketDelegate *delegate)
 {
-    std::lock_guard lock(m_mutex);
-    m_room = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {};
+    update([&](Registry &r) { r.room = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {}; });
 }
 
 ZelRoomSocketDelegate *ZelSocketMsgDispatch::mainCanvasDelegate() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_mainCanvas.get();
+    return m_registry.mainCanvas.get();
 }
 
 void ZelSocketMsgDispatch::setMainCanvasDelegate(ZelRoomSocketDelegate *delegate)
 {
-    std::lock_guard lock(m_mutex);
-    m_mainCanvas = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {};
+    update([&](Registry &r) {
+        r.mainCanvas = delegate ? Ref {delegate, delegate->m_lifetime} : Ref {};
+    });
 }
 
 QHash<QString, ZelRoomSocketDelegate *> ZelSocketMsgDispatch::canvasDelegateDic() const
 {
     QHash<QString, ZelRoomSocketDelegate *> out;
-    std::lock_guard lock(m_mutex);
-    for (auto it = m_canvases.cbegin(); it != m_canvases.cend(); ++it) {
+    for (auto it = m_registry.canvases.cbegin(); it != m_registry.canvases.cend(); ++it) {
         if (auto *delegate = it->get())
             out.insert(it.key(), delegate);
     }
@@ -478,36 +521,42 @@ QHash<QString, ZelRoomSocketDelegate *> ZelSocketMsgDispatch::canvasDelegateDic(
 void ZelSocketMsgDispatch::setCanvasDelegate(
     const QString &documentKey, ZelRoomSocketDelegate *delegate)
 {
-    std::lock_guard lock(m_mutex);
-    if (delegate)
-        m_canvases.insert(documentKey, Ref {delegate, delegate->m_lifetime});
-    else
-        m_canvases.remove(documentKey);
+    update([&](Registry &r) {
+        if (delegate)
+            r.canvases.insert(documentKey, Ref {delegate, delegate->m_lifetime});
+        else
+            r.canvases.remove(documentKey);
+    });
 }
 
 void ZelSocketMsgDispatch::removeCanvasDelegate(const QString &documentKey)
 {
-    std::lock_guard lock(m_mutex);
-    m_canvases.remove(documentKey);
+    update([&](Registry &r) { r.canvases.remove(documentKey); });
 }
 
 void ZelSocketMsgDispatch::removeAllCanvasDelegates()
 {
-    std::lock_guard lock(m_mutex);
-    m_canvases.clear();
+    update([&](Registry &r) { r.canvases.clear(); });
 }
 
 void ZelSocketMsgDispatch::reset()
 {
-    std::lock_guard lock(m_mutex);
-    m_room = {};
-    m_mainCanvas = {};
-    m_canvases.clear();
-    ++m_generation;
+    update([](Registry &r) {
+        r.room = {};
+        r.mainCanvas = {};
+        r.canvases.clear();
+        ++r.generation;
+    });
 }
 
 quint64 ZelSocketMsgDispatch::classroomGeneration() const
 {
+    return m_registry.generation;
+}
+
+void ZelSocketMsgDispatch::update(const std::function<void(Registry &)> &change)
+{
     std::lock_guard lock(m_mutex);
-    return m_generation;
+    change(m_registry);
+    m_registryVersion.fetch_add(1, std::memory_order_release);
 }

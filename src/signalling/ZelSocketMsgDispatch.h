@@ -5,10 +5,12 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
-#include <deque>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace google::protobuf {
 class MessageLite;
@@ -97,18 +99,30 @@ private:
     void toCanvas(QByteArrayView data);
     void toRoomEvent(Target target, Invoke invoke, qint32 code = 0);
 
+    struct Registry
+    {
+        Ref room;
+        Ref mainCanvas;
+        QHash<QString, Ref> canvases;
+        quint64 generation = 1;
+    };
+
+    // The routing thread's copy of the registry, refreshed when it changed.
+    const Registry &routingView() const;
     // Fills the target, reference and key of a canvas delivery; false: none.
-    bool findCanvas(std::string_view cid, Delivery &out) const;
+    static bool findCanvas(const Registry &registry, std::string_view cid, Delivery &out);
+    void update(const std::function<void(Registry &)> &change);
     void enqueue(Delivery &&delivery);
     void deliver(const Delivery &delivery);
 
-    mutable std::mutex m_mutex; // delegates and generation
-    Ref m_room;
-    Ref m_mainCanvas;
-    QHash<QString, Ref> m_canvases;
-    quint64 m_generation = 1;
+    // Written on the main thread only, under m_mutex; the main thread reads
+    // it without the lock, other threads through routingView().
+    mutable std::mutex m_mutex;
+    Registry m_registry;
+    std::atomic<quint64> m_registryVersion {1};
 
     std::mutex m_queueMutex;
-    std::deque<Delivery> m_queue;
+    std::vector<Delivery> m_queue;
+    std::vector<Delivery> m_spare;
     bool m_drainPosted = false;
 };
