@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Preferences.h"
 #include "UpdateManager.h"
+#include "V2TIMManager.h"
 
 #include <QApplication>
 
@@ -46,7 +47,9 @@ void forceLightAppearance()
 void initialiseInstantMessaging()
 {
     consoleLog(QStringLiteral("初始化im"));
-    consoleLog(QStringLiteral("初始化im成功"));
+    // The program's IM application id, log level 3.
+    if (V2TIMManager::sharedInstance().initSDK(2735962054, 3))
+        consoleLog(QStringLiteral("初始化im成功"));
 }
 
 void pointMediaKitLogs()

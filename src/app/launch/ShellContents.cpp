@@ -1,10 +1,12 @@
 #include "ShellContents.h"
 
 #include "HttpHandler.h"
+#include "LoginContent.h"
 #include "ShellFactories.h"
 
 void registerShellContents()
 {
+    LoginContent::install();
     auto &factories = ShellFactories::shared();
     factories.setAvatarAddressFetcher(
         [](QObject *context, std::function<void(const QString &)> done) {

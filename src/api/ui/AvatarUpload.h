@@ -1,0 +1,16 @@
+#pragma once
+
+#include "HttpHandler.h"
+
+#include <QImage>
+
+// The picture as the avatar storage receives it: a real JPEG at quality 30.
+QByteArray avatarJpegData(const QImage &picture);
+
+// Uploads a new avatar: upload credentials from the service, the form upload
+// to the avatar storage, then the new object key recorded with the service.
+// success receives the new avatar address; every failing step ends in failure
+// with nothing, except a failed exchange of the service's requests, which
+// calls neither (the network notice tells the user).
+void uploadHeadImageToCloudStorage(
+    const QImage &picture, HttpCallback success, HttpCallback failure);
