@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <google/protobuf/text_format.h>
 
 using namespace ProtoMsg;
 
@@ -568,8 +569,13 @@ void ZelRoomSocket::sendPPTControlStepPageMsg(const PptControlPageStep &msg)
 
 void ZelRoomSocket::sendWindowControl(const WindowControl &msg)
 {
-    consoleLog(
-        QStringLiteral("发送窗口消息%1").arg(QString::fromStdString(msg.ShortDebugString())));
+    // One line, titles readable (not octal escapes); consoleLog masks secrets.
+    google::protobuf::TextFormat::Printer printer;
+    printer.SetSingleLineMode(true);
+    printer.SetUseUtf8StringEscaping(true);
+    std::string text;
+    printer.PrintToString(msg, &text);
+    consoleLog(QStringLiteral("发送窗口消息%1").arg(QString::fromStdString(text).trimmed()));
     sendMsg(msg, 5, WINDOW_CONTROL);
 }
 

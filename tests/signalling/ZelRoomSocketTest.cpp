@@ -13,6 +13,11 @@
 #include <QtEndian>
 #include <atomic>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace ProtoMsg;
 using namespace std::chrono_literals;
 
@@ -323,4 +328,38 @@ TEST_F(RoomSocketTest, ConnectRefusesAnAddressItCannotUse)
     spinFor(30);
     EXPECT_EQ(peer.connectionCount(), 0);
     EXPECT_TRUE(room.calls().isEmpty());
+}
+
+TEST_F(RoomSocketTest, AttemptThatNeverConnectsEndsAtTheTimeOut)
+{
+    // A listener whose accept queue is full silently drops new handshakes,
+    // so a connection attempt to it hangs until the client gives up.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const quint16 port = ntohs(addr.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(filler.waitForConnected(2000));
+
+    constexpr int kTimeoutMs = 80;
+    socket().setTiming({60s, std::chrono::milliseconds(kTimeoutMs)});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(socket().connectToHost("127.0.0.1", port));
+    // The timed-out attempt is a loss like any other: reported once and
+    // retried at once; the retry times out too and then waits the minute.
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 1; }, 3000));
+    EXPECT_GE(clock.elapsed(), kTimeoutMs);
+    spinFor(3 * kTimeoutMs);
+    EXPECT_EQ(room.names(), QStringList {"socketDidDisconnect"});
+    EXPECT_TRUE(socket().isReconnecting());
+    EXPECT_FALSE(socket().isConnecting());
+    ::close(fd);
 }
