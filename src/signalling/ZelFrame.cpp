@@ -4,31 +4,36 @@
 
 namespace ZelFrame {
 
-QByteArray encodeOutgoing(quint16 module, quint16 type, QByteArrayView payload)
+namespace {
+
+// Magic, module and type, then the length; the incoming header has the error
+// word in between.
+QByteArray encode(
+    int headerSize, quint16 module, quint16 type, const qint32 *error, QByteArrayView payload)
 {
-    QByteArray frame(kOutgoingHeaderSize + payload.size(), Qt::Uninitialized);
+    QByteArray frame(headerSize + payload.size(), Qt::Uninitialized);
     char *p = frame.data();
     qToLittleEndian<quint32>(kMagic, p);
     qToLittleEndian<quint16>(module, p + 4);
     qToLittleEndian<quint16>(type, p + 6);
-    qToLittleEndian<quint32>(quint32(payload.size()), p + 8);
+    if (error)
+        qToLittleEndian<qint32>(*error, p + 8);
+    qToLittleEndian<quint32>(quint32(payload.size()), p + headerSize - 4);
     if (!payload.isEmpty())
-        memcpy(p + kOutgoingHeaderSize, payload.data(), size_t(payload.size()));
+        memcpy(p + headerSize, payload.data(), size_t(payload.size()));
     return frame;
+}
+
+} // namespace
+
+QByteArray encodeOutgoing(quint16 module, quint16 type, QByteArrayView payload)
+{
+    return encode(kOutgoingHeaderSize, module, type, nullptr, payload);
 }
 
 QByteArray encodeIncoming(quint16 module, quint16 type, QByteArrayView payload, qint32 error)
 {
-    QByteArray frame(kIncomingHeaderSize + payload.size(), Qt::Uninitialized);
-    char *p = frame.data();
-    qToLittleEndian<quint32>(kMagic, p);
-    qToLittleEndian<quint16>(module, p + 4);
-    qToLittleEndian<quint16>(type, p + 6);
-    qToLittleEndian<qint32>(error, p + 8);
-    qToLittleEndian<quint32>(quint32(payload.size()), p + 12);
-    if (!payload.isEmpty())
-        memcpy(p + kIncomingHeaderSize, payload.data(), size_t(payload.size()));
-    return frame;
+    return encode(kIncomingHeaderSize, module, type, &error, payload);
 }
 
 } // namespace ZelFrame
