@@ -246,6 +246,7 @@ TEST_F(RoomSocketTest, FirstLossRetriesAtOnceLaterLossesAfterTheDelay)
 
     // After a successful reconnection the next loss waits the delay.
     peer.closeLast();
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 2; }));
     spinFor(150);
     EXPECT_EQ(peer.connectionCount(), 2);
     EXPECT_EQ(room.names(),
@@ -282,6 +283,7 @@ TEST_F(RoomSocketTest, OneDisconnectAndOneConnectPerOutage)
     peer.stopListening();
     peer.closeLast();
     // Several attempts fail (refused) while the peer is away.
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 1; }));
     spinFor(200);
     EXPECT_TRUE(socket().isReconnecting());
     EXPECT_EQ(room.names(), (QStringList {"socketDidConnect", "socketDidDisconnect"}));
