@@ -7,6 +7,7 @@
 #include "FormUploadClient.h"
 #include "HttpHandler.h"
 #include "LoginContent.h"
+#include "LoginHelpers.h"
 #include "LoginVC.h"
 #include "MainWindowController.h"
 #include "Preferences.h"
@@ -209,8 +210,17 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     for (QTcpServer *server : standIn.http().servers())
         server->close();
     spinFor(5);
-    HttpRequest::shared().getHeadImageUrl();
-    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }));
+    std::optional<HttpResult> result;
+    HttpRequest::shared()
+        .request(
+            HttpRequest::shared().baseURL() + "ravoraziv/api/v1/user/headImageUrl", HttpMethod::GET)
+        ->responseData([&](const HttpResult &r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->failure->systemErrorCode, -1004) << result->failureLine().toStdString();
+    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }, 500))
+        << DJTipHUD::instance()->displaying() << " active "
+        << (QApplication::activeWindow() == &window);
     EXPECT_EQ(notice(), "-1004 ErrorCannotConnectToHost");
 }
 
@@ -464,4 +474,19 @@ TEST_F(LoginScreensTest, AvatarUploadSendsARealJpegAndRecordsIt)
     uploadHeadImageToCloudStorage(picture, nullptr, [&](const QVariant &) { ++failures; });
     ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
     EXPECT_FALSE(accounts().storedObjects().contains("k"));
+}
+
+TEST(LoginHelpers, PasswordLengthCountsUserPerceivedCharacters)
+{
+    const struct
+    {
+        QString text;
+        int count;
+    } cases[] = {
+        {QString(), 0}, {"abcdef", 6}, {QString::fromUtf8("密码六个字符"), 6},
+        {QString("e") + QChar(0x0301) + "bcde", 5}, // é written as e + combining accent
+        {QString::fromUtf8("👍🏽abcd"), 5}, // an emoji with its skin tone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoginHelpers::characterCount(c.text), c.count) << c.text.toStdString();
 }

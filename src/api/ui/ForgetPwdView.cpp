@@ -7,27 +7,17 @@
 #include "DJTipHUD.h"
 #include "HttpHandler.h"
 #include "Log.h"
-#include "LoginWindow.h"
+#include "LoginHelpers.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace {
 
 int g_secondMs = 1000;
-
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int n = 0;
-    while (finder.toNextBoundary() > 0)
-        ++n;
-    return n;
-}
 
 QString colourName(const QColor &c)
 {
@@ -219,7 +209,7 @@ void ForgetPwdView::findPwdSend()
         problem = "密码不能为空";
     else if (rePwd.isEmpty())
         problem = "重复密码不能为空";
-    else if (graphemeCount(pwd) < 6)
+    else if (LoginHelpers::characterCount(pwd) < 6)
         problem = "密码长度不能短于6位";
     else if (pwd != rePwd)
         problem = "两次密码输入不一致";
@@ -274,7 +264,5 @@ void ForgetPwdView::closeWindow()
 
 void ForgetPwdView::minAction()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<LoginWindow *>(w))
-            w->showMinimized();
+    LoginHelpers::miniaturizeLoginWindows();
 }

@@ -6,7 +6,7 @@
 #include "DJTipHUD.h"
 #include "HttpHandler.h"
 #include "Log.h"
-#include "LoginWindow.h"
+#include "LoginHelpers.h"
 #include "Preferences.h"
 #include "TextLabel.h"
 #include "UpdateGate.h"
@@ -22,7 +22,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -34,15 +33,6 @@ const QString kPrompt = QStringLiteral("请选择您的角色");
 const QString kTeacher = QStringLiteral("老师");
 const QString kPlanner = QStringLiteral("学规师");
 const QString kManager = QStringLiteral("学管师");
-
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int n = 0;
-    while (finder.toNextBoundary() > 0)
-        ++n;
-    return n;
-}
 
 QString withoutWhiteSpace(QString text)
 {
@@ -311,7 +301,8 @@ void LoginVC::controlTextDidChange()
         m_pwdTxt->setText(m_pwdShowTxd->text());
     else
         m_pwdShowTxd->setText(m_pwdTxt->text());
-    setLoginEnabled(!m_accountTxt->text().isEmpty() && graphemeCount(m_pwdTxt->text()) >= 6);
+    setLoginEnabled(
+        !m_accountTxt->text().isEmpty() && LoginHelpers::characterCount(m_pwdTxt->text()) >= 6);
 }
 
 void LoginVC::returnPressed()
@@ -370,12 +361,8 @@ void LoginVC::closeAction()
 
 void LoginVC::minimumAction()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!qobject_cast<LoginWindow *>(w))
-            continue;
-        w->showMinimized();
+    for (int i = LoginHelpers::miniaturizeLoginWindows(); i > 0; --i)
         consoleLog(QStringLiteral("登录被最小化了"));
-    }
 }
 
 void LoginVC::showOrHidePwd()
