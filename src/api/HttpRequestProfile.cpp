@@ -13,12 +13,14 @@
 namespace {
 
 // Replies whose "data" text goes to success; anything else to failure. A
-// failed exchange calls neither (the common request shows its notice).
+// failed exchange fails too, after the common request's notice, so that a
+// caller's progress overlay never stays up.
 HttpTask::Handler dataTextReply(HttpCallback success, HttpCallback failure)
 {
     return [success, failure](const HttpResult &r) {
         if (r.isFailure()) {
             consoleLog(r.failureLine());
+            HttpRequest::call(failure);
             return;
         }
         const auto data = HttpJson::text(HttpRequest::parseJson(r.data)[QStringLiteral("data")]);
@@ -53,6 +55,7 @@ void HttpRequest::getQiniuToken(
         ->responseData([success, failure](const HttpResult &r) {
             if (r.isFailure()) {
                 consoleLog(r.failureLine());
+                call(failure);
                 return;
             }
             const QJsonValue data = parseJson(r.data)[QStringLiteral("data")];

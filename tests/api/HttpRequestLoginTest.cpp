@@ -304,7 +304,7 @@ TEST_F(LoginRequestTest, ProfileRequestsReadTheirDataText)
                   .body,
         "access_token=tok&orgId=9&userId=10001");
 
-    // A failed exchange calls neither callback; the notice tells the user.
+    // A failed exchange shows the notice, then fails (no overlay stays up).
     // (Qt sends once more when a reused connection drops, so drop both.)
     standIn.http().script(
         "GET", path,
@@ -316,10 +316,10 @@ TEST_F(LoginRequestTest, ProfileRequestsReadTheirDataText)
         -1);
     Outcome dropped;
     http().getHeadImageUrl(dropped.success(), dropped.failure());
-    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
-    spinFor(20);
-    EXPECT_FALSE(dropped.done());
-    EXPECT_EQ(notices.front(), "-1005 ErrorNetworkConnectionLost");
+    ASSERT_TRUE(waitUntil([&] { return dropped.done(); }));
+    EXPECT_EQ(dropped.failures, 1);
+    EXPECT_FALSE(dropped.value.isValid());
+    EXPECT_EQ(notices, QStringList({"-1005 ErrorNetworkConnectionLost"}));
 }
 
 TEST_F(LoginRequestTest, VersionFileAddressAndReply)

@@ -10,7 +10,7 @@ QByteArray avatarJpegData(const QImage &picture);
 // Uploads a new avatar: upload credentials from the service, the form upload
 // to the avatar storage, then the new object key recorded with the service.
 // success receives the new avatar address; every failing step ends in failure
-// with nothing, except a failed exchange of the service's requests, which
-// calls neither (the network notice tells the user).
+// with nothing (a failed exchange with the service also shows the network
+// notice first).
 void uploadHeadImageToCloudStorage(
     const QImage &picture, HttpCallback success, HttpCallback failure);
