@@ -1,8 +1,10 @@
 #include "ShellContents.h"
 
+#include "Global.h"
 #include "HttpHandler.h"
 #include "LoginContent.h"
 #include "ShellFactories.h"
+#include "TempClassroomChannel.h"
 
 void registerShellContents()
 {
@@ -17,4 +19,7 @@ void registerShellContents()
                         done(value.toString());
                 }));
         });
+
+    // The temporary-classroom requests send the entered classroom's channel.
+    TempClassroomChannel::setReader([] { return Global::shared().channelKey; });
 }
