@@ -47,26 +47,36 @@ void fetchHomeworkLesson(
         });
 }
 
+// Replies that hand over one value when "success" is true and nothing
+// otherwise, a failed exchange included.
+HttpTask::Handler whenSuccessful(const char *operation, HttpCallback success, HttpCallback failure,
+    std::function<QVariant(const QJsonValue &reply)> valueOf)
+{
+    return [=](const HttpResult &result) {
+        if (result.isFailure()) {
+            logFailure(operation, result);
+            HttpRequest::call(failure);
+            return;
+        }
+        const QJsonValue reply = replyJson(result);
+        if (HttpJson::isTrue(member(reply, QStringLiteral("success"))))
+            HttpRequest::call(success, valueOf(reply));
+        else
+            HttpRequest::call(failure);
+    };
+}
+
 } // namespace
 
 void HttpRequest::getVideoUrl(const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
+    // A missing address is handed over as the empty text.
     request(baseURL() + QStringLiteral("live/classroom/getVideoUrl"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseData([success, failure](const HttpResult &result) {
-            if (result.isFailure()) {
-                logFailure("getVideoUrl", result);
-                call(failure);
-                return;
-            }
-            const QJsonValue reply = replyJson(result);
-            if (!HttpJson::isTrue(member(reply, QStringLiteral("success")))) {
-                call(failure);
-                return;
-            }
-            call(
-                success, HttpJson::text(member(reply, QStringLiteral("data"))).value_or(QString()));
-        });
+        ->responseData(whenSuccessful("getVideoUrl", success, failure, [](const QJsonValue &reply) {
+            return QVariant(
+                HttpJson::text(member(reply, QStringLiteral("data"))).value_or(QString()));
+        }));
 }
 
 void HttpRequest::getMonthArrangementCount(
@@ -280,19 +290,10 @@ void HttpRequest::createRtcToken(
         {QStringLiteral("userCode"), userCode}, {QStringLiteral("classRoomId"), classRoomId}};
     direct(baseURL() + QStringLiteral("live/agora/createRtcTokenAndUserInfo"), HttpMethod::POST,
         ParameterEncoding::JSON, body, kJsonHeaders)
-        ->responseJSON([success, failure](const HttpResult &result) {
-            if (result.isFailure()) {
-                logFailure("createRtcToken", result);
-                call(failure);
-                return;
-            }
-            const QJsonValue reply = replyJson(result);
-            if (!HttpJson::isTrue(member(reply, QStringLiteral("success")))) {
-                call(failure);
-                return;
-            }
-            const QJsonValue token
-                = member(member(reply, QStringLiteral("data")), QStringLiteral("token"));
-            call(success, HttpJson::text(token).value_or(QString()));
-        });
+        ->responseJSON(
+            whenSuccessful("createRtcToken", success, failure, [](const QJsonValue &reply) {
+                const QJsonValue token
+                    = member(member(reply, QStringLiteral("data")), QStringLiteral("token"));
+                return QVariant(HttpJson::text(token).value_or(QString()));
+            }));
 }

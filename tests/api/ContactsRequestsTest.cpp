@@ -6,13 +6,8 @@ using namespace RequestTable;
 
 namespace {
 
-class ContactsRequests : public ::testing::Test
+class ContactsRequests : public RequestFamilyTest
 {
-protected:
-    StandInTest standIn;
-    UiRecorder ui;
-    HttpRequest &http = HttpRequest::shared();
-    void SetUp() override { signIn(); }
 };
 
 // The family's refusals carry both "success" false and a "code" other than 200.
@@ -157,50 +152,38 @@ TEST_F(ContactsRequests, EachRequestAndWhatItsCallerReceives)
 
 TEST_F(ContactsRequests, ReplyForms)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray method;
-        QString path;
-        Operation operation;
-        QByteArray reply;
-        int status;
-        Outcome expected;
-    } cases[] = {
-        {"A: data an object", "GET", "/live/teacher/findOrgzStruct",
-            [&](auto s, auto f) { http.getOrgStructure(s, f); }, R"({"data":{}})", 200,
-            failNothing()},
-        {"B: no course list", "GET", "/ravoraziv/api/v1/user/student/id/*",
-            [&](auto s, auto f) { http.getStudentDetail("2001", s, f); }, R"({"data":[]})", 200,
-            failNothing()},
-        {"C: data an object gives an empty list", "GET", "/live/classCourse/page",
-            [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
-            R"({"code":200,"data":{}})", 200, ok("[]")},
-        {"C: no code, empty message", "GET", "/live/classCourse/page",
-            [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
-            R"({"msg":""})", 200, fail("获取班级列表失败")},
-        {"C: HTTP 500 with code 500 and a message", "GET", "/live/classCourse/page",
-            [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
-            R"({"code":500,"msg":"x"})", 500, fail("x")},
-        {"C: an empty body is a failed exchange", "GET", "/live/classCourse/page",
-            [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); }, "", 200,
-            fail("the reply has no body (HTTP 200)")},
-        {"D: data no list", "POST", "/live/classCourse/importIM",
-            [&](auto s, auto f) {
-                http.importClassGroupToIM(std::nullopt, {}, std::nullopt, s, f);
-            },
-            R"({"code":200,"data":{}})", 200, ok()},
-        {"E: no data", "GET", "/live/classCourse/imGroupInfoByClassCourseId",
-            [&](auto s, auto f) { http.getIMGroupByClassCourse("1", s, f); }, R"({"code":200})",
-            200, ok()},
-        {"F: success as text", "POST", "/live/im/importMultiAccount",
-            [&](auto s, auto f) { http.importMultiAccount({"1"}, s, f); }, R"({"success":"true"})",
-            200, failNothing()},
-    };
-    for (const auto &c : cases) {
-        standIn.http().script(c.method, c.path, StandInReply::json(c.reply, c.status));
-        EXPECT_EQ(outcomeOf(c.operation), c.expected) << c.name;
-    }
+    runScripted(standIn,
+        {
+            {"A: data an object", "GET", "/live/teacher/findOrgzStruct",
+                [&](auto s, auto f) { http.getOrgStructure(s, f); }, R"({"data":{}})", 200,
+                failNothing()},
+            {"B: no course list", "GET", "/ravoraziv/api/v1/user/student/id/*",
+                [&](auto s, auto f) { http.getStudentDetail("2001", s, f); }, R"({"data":[]})", 200,
+                failNothing()},
+            {"C: data an object gives an empty list", "GET", "/live/classCourse/page",
+                [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
+                R"({"code":200,"data":{}})", 200, ok("[]")},
+            {"C: no code, empty message", "GET", "/live/classCourse/page",
+                [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
+                R"({"msg":""})", 200, fail("获取班级列表失败")},
+            {"C: HTTP 500 with code 500 and a message", "GET", "/live/classCourse/page",
+                [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
+                R"({"code":500,"msg":"x"})", 500, fail("x")},
+            {"C: an empty body is a failed exchange", "GET", "/live/classCourse/page",
+                [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); }, "",
+                200, fail("the reply has no body (HTTP 200)")},
+            {"D: data no list", "POST", "/live/classCourse/importIM",
+                [&](auto s, auto f) {
+                    http.importClassGroupToIM(std::nullopt, {}, std::nullopt, s, f);
+                },
+                R"({"code":200,"data":{}})", 200, ok()},
+            {"E: no data", "GET", "/live/classCourse/imGroupInfoByClassCourseId",
+                [&](auto s, auto f) { http.getIMGroupByClassCourse("1", s, f); }, R"({"code":200})",
+                200, ok()},
+            {"F: success as text", "POST", "/live/im/importMultiAccount",
+                [&](auto s, auto f) { http.importMultiAccount({"1"}, s, f); },
+                R"({"success":"true"})", 200, failNothing()},
+        });
 }
 
 TEST_F(ContactsRequests, WhatIsSentFollowsTheStoredUser)

@@ -4,13 +4,8 @@ using namespace RequestTable;
 
 namespace {
 
-class LessonRequests : public ::testing::Test
+class LessonRequests : public RequestFamilyTest
 {
-protected:
-    StandInTest standIn;
-    UiRecorder ui;
-    HttpRequest &http = HttpRequest::shared();
-    void SetUp() override { signIn(); }
 };
 
 } // namespace
@@ -105,66 +100,54 @@ TEST_F(LessonRequests, EachRequestAndWhatItsCallerReceives)
 // Replies whose shape decides between the Part's branches.
 TEST_F(LessonRequests, ReplyShapesThatDecide)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray method;
-        QString path;
-        Operation operation;
-        QByteArray reply;
-        int status;
-        Outcome expected;
-    } cases[] = {
-        {"day list: HTTP 500 with a message", "GET", "/live/course/arrangement/teacher/*",
-            [&](auto s, auto f) {
-                http.getTeacherArrangements({{"from", "2024-03-05"}, {"to", "2024-03-05"}}, s, f);
-            },
-            R"({"msg":"系统维护中"})", 500, fail("系统维护中")},
-        {"video address missing: empty text", "GET", "/live/classroom/getVideoUrl",
-            [&](auto s, auto f) {
-                http.getVideoUrl({{"classId", "1"}}, s, f);
-            },
-            R"({"success":true})", 200, ok(R"("")")},
-        {"month data not a list", "GET", "/ravoraziv/teacher/arrangements/count/*",
-            [&](auto s, auto f) {
-                http.getMonthArrangementCount({{"date", "2024-03"}}, s, f);
-            },
-            R"({"success":true,"data":{"day":"2024-03-05"}})", 200,
-            fail("月课表数请求失败，请刷新重试")},
-        {"entry refused with data and a message", "GET", "/live/classroom/goIntoClassroom",
-            [&](auto s, auto f) { http.enterClassroom(QStringLiteral("1"), s, f); },
-            R"({"success":false,"msg":"课堂已结束","data":{}})", 200, fail("课堂已结束")},
-        {"entry refused with data, empty message", "GET", "/live/classroom/goIntoClassroom",
-            [&](auto s, auto f) { http.enterClassroom(QStringLiteral("1"), s, f); },
-            R"({"success":false,"msg":"","data":{}})", 200, fail("goIntoClassroom业务失败")},
-        {"push address of two characters", "GET", "/live/ali/live/rtmp/pushUrl",
-            [&](auto s, auto f) { http.getPushUrl({}, s, f); }, R"({"success":true,"data":"rt"})",
-            200, failNothing()},
-        {"push address of three characters", "GET", "/live/ali/live/rtmp/pushUrl",
-            [&](auto s, auto f) { http.getPushUrl({}, s, f); }, R"({"success":true,"data":"rtm"})",
-            200, ok(R"("rtm")")},
-        {"channel switch: success as text", "POST", "/live/channel/updateChannelByArrId",
-            [&](auto s, auto f) { http.updateChannel(true, "1", s, f); },
-            R"({"success":"true","msg":"ok"})", 200, fail("ok")},
-        {"channel switch: success with any message", "POST", "/live/channel/updateChannelByArrId",
-            [&](auto s, auto f) { http.updateChannel(true, "1", s, f); },
-            R"({"success":true,"msg":"失败了"})", 200, ok()},
-        {"channel switch: bare JSON fragment", "POST", "/live/channel/updateChannelByArrId",
-            [&](auto s, auto f) { http.updateChannel(true, "1", s, f); }, "true", 200,
-            fail("切换失败")},
-        {"media token missing: empty text", "POST", "/live/agora/createRtcTokenAndUserInfo",
-            [&](auto s, auto f) { http.createRtcToken(1, "1", s, f); },
-            R"({"success":true,"data":{}})", 200, ok(R"("")")},
-        {"homework data not a list", "GET", "/live/homework/getLesson/*",
-            [&](auto s, auto f) { http.getHomeworkLesson("1", s, f); },
-            R"({"success":true,"data":{}})", 200, failNothing()},
-    };
-    for (const auto &c : cases) {
-        standIn.http().script(c.method, c.path, StandInReply::json(c.reply, c.status));
-        const auto got = outcomeOf(c.operation);
-        ASSERT_TRUE(got.has_value()) << c.name;
-        EXPECT_EQ(*got, c.expected) << c.name << ": got " << qPrintable(describe(*got));
-    }
+    runScripted(standIn,
+        {
+            {"day list: HTTP 500 with a message", "GET", "/live/course/arrangement/teacher/*",
+                [&](auto s, auto f) {
+                    http.getTeacherArrangements(
+                        {{"from", "2024-03-05"}, {"to", "2024-03-05"}}, s, f);
+                },
+                R"({"msg":"系统维护中"})", 500, fail("系统维护中")},
+            {"video address missing: empty text", "GET", "/live/classroom/getVideoUrl",
+                [&](auto s, auto f) {
+                    http.getVideoUrl({{"classId", "1"}}, s, f);
+                },
+                R"({"success":true})", 200, ok(R"("")")},
+            {"month data not a list", "GET", "/ravoraziv/teacher/arrangements/count/*",
+                [&](auto s, auto f) {
+                    http.getMonthArrangementCount({{"date", "2024-03"}}, s, f);
+                },
+                R"({"success":true,"data":{"day":"2024-03-05"}})", 200,
+                fail("月课表数请求失败，请刷新重试")},
+            {"entry refused with data and a message", "GET", "/live/classroom/goIntoClassroom",
+                [&](auto s, auto f) { http.enterClassroom(QStringLiteral("1"), s, f); },
+                R"({"success":false,"msg":"课堂已结束","data":{}})", 200, fail("课堂已结束")},
+            {"entry refused with data, empty message", "GET", "/live/classroom/goIntoClassroom",
+                [&](auto s, auto f) { http.enterClassroom(QStringLiteral("1"), s, f); },
+                R"({"success":false,"msg":"","data":{}})", 200, fail("goIntoClassroom业务失败")},
+            {"push address of two characters", "GET", "/live/ali/live/rtmp/pushUrl",
+                [&](auto s, auto f) { http.getPushUrl({}, s, f); },
+                R"({"success":true,"data":"rt"})", 200, failNothing()},
+            {"push address of three characters", "GET", "/live/ali/live/rtmp/pushUrl",
+                [&](auto s, auto f) { http.getPushUrl({}, s, f); },
+                R"({"success":true,"data":"rtm"})", 200, ok(R"("rtm")")},
+            {"channel switch: success as text", "POST", "/live/channel/updateChannelByArrId",
+                [&](auto s, auto f) { http.updateChannel(true, "1", s, f); },
+                R"({"success":"true","msg":"ok"})", 200, fail("ok")},
+            {"channel switch: success with any message", "POST",
+                "/live/channel/updateChannelByArrId",
+                [&](auto s, auto f) { http.updateChannel(true, "1", s, f); },
+                R"({"success":true,"msg":"失败了"})", 200, ok()},
+            {"channel switch: bare JSON fragment", "POST", "/live/channel/updateChannelByArrId",
+                [&](auto s, auto f) { http.updateChannel(true, "1", s, f); }, "true", 200,
+                fail("切换失败")},
+            {"media token missing: empty text", "POST", "/live/agora/createRtcTokenAndUserInfo",
+                [&](auto s, auto f) { http.createRtcToken(1, "1", s, f); },
+                R"({"success":true,"data":{}})", 200, ok(R"("")")},
+            {"homework data not a list", "GET", "/live/homework/getLesson/*",
+                [&](auto s, auto f) { http.getHomeworkLesson("1", s, f); },
+                R"({"success":true,"data":{}})", 200, failNothing()},
+        });
 }
 
 TEST_F(LessonRequests, UserSignatureIsStoredOnlyWhenTheReplyCarriesOne)

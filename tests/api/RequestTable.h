@@ -178,4 +178,36 @@ struct UiRecorder
     ~UiRecorder() { HttpRequest::setUiHooks({}); }
 };
 
+// A family's fixture: the stand-in, recorded notices and the signed-in teacher.
+class RequestFamilyTest : public ::testing::Test
+{
+protected:
+    StandInTest standIn;
+    UiRecorder ui;
+    HttpRequest &http = HttpRequest::shared();
+    void SetUp() override { signIn(); }
+};
+
+// One scripted reply and what the caller must hear of it.
+struct ScriptedCase
+{
+    const char *name;
+    QByteArray method;
+    QString path;
+    Operation operation;
+    QByteArray reply;
+    int status;
+    Outcome expected;
+};
+
+inline void runScripted(StandInTest &standIn, const std::vector<ScriptedCase> &cases)
+{
+    for (const auto &c : cases) {
+        standIn.http().script(c.method, c.path, StandInReply::json(c.reply, c.status));
+        const std::optional<Outcome> got = outcomeOf(c.operation);
+        ASSERT_TRUE(got.has_value()) << c.name;
+        EXPECT_EQ(*got, c.expected) << c.name;
+    }
+}
+
 } // namespace RequestTable

@@ -4,13 +4,8 @@ using namespace RequestTable;
 
 namespace {
 
-class TeachingRequests : public ::testing::Test
+class TeachingRequests : public RequestFamilyTest
 {
-protected:
-    StandInTest standIn;
-    UiRecorder ui;
-    HttpRequest &http = HttpRequest::shared();
-    void SetUp() override { signIn(); }
 };
 
 } // namespace

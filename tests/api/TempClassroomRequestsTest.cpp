@@ -5,13 +5,9 @@ using namespace RequestTable;
 
 namespace {
 
-class TempClassroomRequests : public ::testing::Test
+class TempClassroomRequests : public RequestFamilyTest
 {
 protected:
-    StandInTest standIn;
-    UiRecorder ui;
-    HttpRequest &http = HttpRequest::shared();
-    void SetUp() override { signIn(); }
     void TearDown() override { TempClassroomChannel::setReader({}); }
 };
 
