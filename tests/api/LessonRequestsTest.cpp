@@ -252,3 +252,63 @@ TEST_F(LessonRequests, SupportCallbacksHideTheOverlay)
     EXPECT_EQ(ui.dismissals, 3);
     EXPECT_EQ(ui.notices, QStringList {"网络不正常，请检查您的网络"});
 }
+
+// The stand-in's own lessons through the requests the schedule and the
+// classroom make: a month with marks, a day with lessons, and a lesson that
+// can be entered, replayed and loaded.
+TEST_F(LessonRequests, TheStandInsTeacherHasLessonsToEnter)
+{
+    signIn(QStringLiteral("10001"));
+    const auto month = outcomeOf([&](auto s, auto f) {
+        http.getMonthArrangementCount({{"date", "2024-03"}}, s, f);
+    });
+    ASSERT_TRUE(month && month->success);
+    EXPECT_GE(month->value.toList().size(), 20); // every day but Sunday
+    EXPECT_EQ(month->value.toList().first().toMap().value("day"), "2024-03-01");
+
+    // Monday, 4 March 2024: a one-to-one lesson and a class.
+    const auto day = outcomeOf([&](auto s, auto f) {
+        http.getTeacherArrangements(
+            {{"from", "2024-03-04"}, {"to", "2024-03-04"}, {"pageNo", 1}}, s, f);
+    });
+    ASSERT_TRUE(day && day->success);
+    const QVariantList lessons = day->value.toList();
+    ASSERT_EQ(lessons.size(), 2);
+    const QVariantMap lesson = lessons.first().toMap();
+    const QString id = lesson.value("id").toString();
+    EXPECT_EQ(lesson.value("timeFrom"), "2024-03-04 16:30:00");
+    EXPECT_EQ(lesson.value("teacherId"), "10001");
+
+    const auto entry = outcomeOf([&](auto s, auto f) { http.enterClassroom(id, s, f); });
+    ASSERT_TRUE(entry && entry->success);
+    const QVariantMap data = entry->value.toMap();
+    EXPECT_EQ(data.value("arrangementInfo").toMap().value("data").toMap().value("id"), id);
+    EXPECT_TRUE(data.value("classRoomInfo").toMap().value("data").toMap().contains("pid"));
+    EXPECT_TRUE(data.value("classRoomSettingInfo")
+                    .toMap()
+                    .value("data")
+                    .toMap()
+                    .contains("cameraAreaType"));
+
+    const auto replay = outcomeOf([&](auto s, auto f) {
+        http.getVideoUrl({{"classId", id}}, s, f);
+    });
+    ASSERT_TRUE(replay && replay->success);
+    EXPECT_TRUE(replay->value.toString().endsWith(id + ".mp4"));
+
+    const auto files = outcomeOf([&](auto s, auto f) {
+        http.getTeachFileList({{"arrangementId", id}}, s, f);
+    });
+    ASSERT_TRUE(files && files->success);
+    EXPECT_FALSE(files->value.toList().isEmpty());
+    const auto homework = outcomeOf([&](auto s, auto f) { http.getHomeworkLesson(id, s, f); });
+    ASSERT_TRUE(homework && homework->success);
+
+    const auto sig = outcomeOf([&](auto s, auto f) { http.getUserSig(s, f); });
+    ASSERT_TRUE(sig && sig->success);
+    EXPECT_FALSE(Preferences::shared().stringForKey(PrefKeys::kTXYSigId).isEmpty());
+
+    EXPECT_EQ(outcomeOf([&](auto s, auto f) { http.updateChannel(false, id, s, f); }), ok());
+    EXPECT_EQ(outcomeOf([&](auto s, auto f) { http.enterClassroom(QStringLiteral("nope"), s, f); }),
+        fail("goIntoClassroom业务失败"));
+}
