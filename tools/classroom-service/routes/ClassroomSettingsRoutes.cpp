@@ -23,17 +23,17 @@ void registerClassroomSettingsRoutes(ClassroomService &service)
             return StandInReply::success(QJsonObject {{"arrangementId", id}, {"classMode", mode}});
         });
 
-    // The client's address has a doubled slash ("//live/…"), which HTTP stacks
-    // may or may not collapse on the way; answer both spellings.
-    const auto readSetting = [&data](const RecordedRequest &r) {
-        const QString uid = queryValue(r, QStringLiteral("uid"));
-        if (uid.isEmpty())
-            return StandInReply::failure(QStringLiteral("uid不能为空"));
-        return StandInReply::success(data.classroomSetting(uid).value_or(QJsonObject {{"uId", uid},
-            {"cameraAreaType", 1}, {"logoPositionType", 1}, {"cameraAreaShow", true}}));
-    };
-    http.route("GET", QStringLiteral("//live/classroom/setting/get"), readSetting);
-    http.route("GET", QStringLiteral("/live/classroom/setting/get"), readSetting);
+    // The client's address has a doubled slash ("//live/…"); Qt's HTTP stack
+    // puts a single one on the request line.
+    http.route(
+        "GET", QStringLiteral("/live/classroom/setting/get"), [&data](const RecordedRequest &r) {
+            const QString uid = queryValue(r, QStringLiteral("uid"));
+            if (uid.isEmpty())
+                return StandInReply::failure(QStringLiteral("uid不能为空"));
+            return StandInReply::success(
+                data.classroomSetting(uid).value_or(QJsonObject {{"uId", uid},
+                    {"cameraAreaType", 1}, {"logoPositionType", 1}, {"cameraAreaShow", true}}));
+        });
 
     http.route("POST", QStringLiteral("/live/classroom/setting/insertOrUpdate"),
         [&data](const RecordedRequest &r) {
