@@ -223,7 +223,11 @@ static void BM_FullPath(benchmark::State &state)
         ZelFrameReader reader;
         RouterSink sink;
         for (qsizetype pos = 0; pos < bytes.size(); pos += kChunk) {
-            reader.feed(QByteArrayView(bytes).sliced(pos, qMin(kChunk, bytes.size() - pos)), sink);
+            {
+                ZelSocketMsgDispatch::Batch batch; // as the socket does per read
+                reader.feed(
+                    QByteArrayView(bytes).sliced(pos, qMin(kChunk, bytes.size() - pos)), sink);
+            }
             QCoreApplication::processEvents(); // the main thread drains its queue
         }
         router.deliverPending();

@@ -233,7 +233,12 @@ void ZelRoomSocket::handleReadyRead(quint64 attempt)
         return;
     }
     RouterSink sink;
-    const auto result = m_bufferData->feed(data, sink);
+    ZelFrameReader::Result result;
+    {
+        // Everything of this read reaches the main thread's queue at once.
+        ZelSocketMsgDispatch::Batch batch;
+        result = m_bufferData->feed(data, sink);
+    }
     if (result == ZelFrameReader::Result::Ok)
         return;
     // Reading on would only misparse every later frame; a fresh connection

@@ -314,7 +314,7 @@ void ZelSocketMsgDispatch::toRoom(QByteArrayView data)
     const Registry &registry = routingView();
     if (!registry.room.get())
         return;
-    delivery.ref = registry.room;
+    delivery.delegate = registry.room.delegate;
     delivery.generation = registry.generation;
     delivery.message = decode<M>(data);
     delivery.invoke = &invokeOp<M, Op>;
@@ -346,7 +346,7 @@ void ZelSocketMsgDispatch::toRoomEvent(Target target, Invoke invoke, qint32 code
     if (target == Target::Room) {
         if (!registry.room.get())
             return;
-        delivery.ref = registry.room;
+        delivery.delegate = registry.room.delegate;
     }
     enqueue(std::move(delivery));
 }
@@ -402,7 +402,7 @@ bool ZelSocketMsgDispatch::findCanvas(const Registry &registry, std::string_view
         if (cid != "5000" || !registry.mainCanvas.get())
             return false;
         out.target = Target::MainCanvas;
-        out.ref = registry.mainCanvas;
+        out.delegate = registry.mainCanvas.delegate;
         return true;
     }
     std::string_view key = cid.substr(at + 1);
@@ -413,7 +413,7 @@ bool ZelSocketMsgDispatch::findCanvas(const Registry &registry, std::string_view
     if (it == registry.canvases.cend() || !it->get())
         return false;
     out.target = Target::Canvas;
-    out.ref = *it;
+    out.delegate = it->delegate;
     return true;
 }
 
@@ -422,18 +422,52 @@ ZelRoomSocketDelegate *ZelSocketMsgDispatch::delegateWithCid(const QString &cid)
     Delivery found;
     if (!findCanvas(m_registry, cid.toStdString(), found))
         return nullptr;
-    return found.ref.get();
+    return found.delegate;
+}
+
+thread_local std::vector<ZelSocketMsgDispatch::Delivery> *ZelSocketMsgDispatch::s_batch = nullptr;
+
+ZelSocketMsgDispatch::Batch::Batch()
+{
+    if (!s_batch) {
+        m_owner = true;
+        s_batch = &m_deliveries;
+    }
+}
+
+ZelSocketMsgDispatch::Batch::~Batch()
+{
+    if (!m_owner)
+        return;
+    s_batch = nullptr;
+    if (!m_deliveries.empty())
+        ZelSocketMsgDispatch::getInstance().enqueueAll(m_deliveries);
 }
 
 void ZelSocketMsgDispatch::enqueue(Delivery &&delivery)
 {
+    if (s_batch) {
+        s_batch->push_back(std::move(delivery));
+        return;
+    }
+    std::vector<Delivery> one;
+    one.push_back(std::move(delivery));
+    enqueueAll(one);
+}
+
+void ZelSocketMsgDispatch::enqueueAll(std::vector<Delivery> &deliveries)
+{
     bool post = false;
     {
         std::lock_guard lock(m_queueMutex);
-        m_queue.push_back(std::move(delivery));
+        if (m_queue.empty())
+            m_queue.swap(deliveries);
+        else
+            std::move(deliveries.begin(), deliveries.end(), std::back_inserter(m_queue));
         if (!m_drainPosted)
             post = m_drainPosted = true;
     }
+    deliveries.clear();
     if (post)
         runOnMainThread([this] { deliverPending(); });
 }
@@ -464,23 +498,23 @@ void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
     const Registry &registry = m_registry;
     if (delivery.generation != registry.generation)
         return;
+    // A registered delegate is alive; the one routed to must still be it.
     switch (delivery.target) {
     case Target::CurrentRoom:
         target = registry.room.get();
         break;
     case Target::Room:
-        if (registry.room.get() == delivery.ref.get())
-            target = delivery.ref.get();
+        target = registry.room.get();
         break;
     case Target::MainCanvas:
-        if (registry.mainCanvas.get() == delivery.ref.get())
-            target = delivery.ref.get();
+        target = registry.mainCanvas.get();
         break;
     case Target::Canvas:
-        if (registry.canvases.value(delivery.canvasKey).get() == delivery.ref.get())
-            target = delivery.ref.get();
+        target = registry.canvases.value(delivery.canvasKey).get();
         break;
     }
+    if (delivery.target != Target::CurrentRoom && target != delivery.delegate)
+        return;
     if (target)
         delivery.invoke(
             *target, ZelRoomSocket::sharedSocket(), delivery.message.get(), delivery.code);

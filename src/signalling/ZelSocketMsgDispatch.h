@@ -63,6 +63,11 @@ public:
     // router itself, called directly only where no event loop runs.
     void deliverPending();
 
+    // Any thread. While one is open on a thread, what that thread routes is
+    // queued for the main thread in one go when it closes (the socket opens
+    // one per read); order is kept either way.
+    class Batch;
+
 private:
     using Invoke = void (*)(
         ZelRoomSocketDelegate &, ZelRoomSocket &, const google::protobuf::MessageLite *, qint32);
@@ -79,7 +84,7 @@ private:
     struct Delivery
     {
         Target target = Target::CurrentRoom;
-        Ref ref;
+        ZelRoomSocketDelegate *delegate = nullptr; // compared, never dereferenced
         quint64 generation = 0;
         QString canvasKey;
         std::shared_ptr<const google::protobuf::MessageLite> message;
@@ -113,6 +118,9 @@ private:
     static bool findCanvas(const Registry &registry, std::string_view cid, Delivery &out);
     void update(const std::function<void(Registry &)> &change);
     void enqueue(Delivery &&delivery);
+    void enqueueAll(std::vector<Delivery> &deliveries);
+    // The open batch of the calling thread, if any.
+    static thread_local std::vector<Delivery> *s_batch;
     void deliver(const Delivery &delivery);
 
     // Written on the main thread only, under m_mutex; the main thread reads
@@ -125,4 +133,17 @@ private:
     std::vector<Delivery> m_queue;
     std::vector<Delivery> m_spare;
     bool m_drainPosted = false;
+};
+
+class ZelSocketMsgDispatch::Batch
+{
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+private:
+    std::vector<Delivery> m_deliveries;
+    bool m_owner = false;
 };
