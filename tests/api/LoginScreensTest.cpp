@@ -19,6 +19,7 @@
 #include "UpdateGate.h"
 #include "V2TIMManager.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,6 +340,13 @@ TEST_F(LoginScreensTest, RolePickerAndShowPassword)
         vc.showUserTypes();
         EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::loginUserType), r.code);
     }
+    // The test-environment box only records its state.
+    vc.testEnvBox()->click();
+    EXPECT_TRUE(Preferences::shared().boolForKey(PrefKeys::IsTestEnvi));
+    vc.testEnvBox()->click();
+    EXPECT_FALSE(Preferences::shared().boolForKey(PrefKeys::IsTestEnvi));
+    EXPECT_TRUE(Preferences::shared().value(PrefKeys::IsTestEnvi).isValid());
+
     type(vc.pwdTxt(), "secret1");
     vc.openOrCloseBtn()->click();
     EXPECT_FALSE(vc.pwdShowTxd()->isHidden());
