@@ -395,12 +395,12 @@ TEST_F(LoginScreensTest, PasswordResetEndToEnd)
     DJTipHUD::dismiss();
     reset->telField()->setText("13800000001");
     QStringList titles;
-    reset->verifyBtn()->click();
-    EXPECT_FALSE(reset->verifyBtn()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return reset->timer() && reset->timer()->isActive(); }));
-    EXPECT_EQ(notice(), QString::fromUtf8("验证码已发送"));
     QObject::connect(
         reset->timer(), &QTimer::timeout, [&] { titles << reset->verifyBtn()->text(); });
+    reset->verifyBtn()->click();
+    EXPECT_FALSE(reset->verifyBtn()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return reset->timer()->isActive(); }));
+    EXPECT_EQ(notice(), QString::fromUtf8("验证码已发送"));
     ASSERT_TRUE(waitUntil([&] { return reset->verifyBtn()->isEnabled(); }));
     ASSERT_GE(titles.size(), 61);
     EXPECT_EQ(titles.first(), QString::fromUtf8("重新获取(60s)"));

@@ -61,6 +61,10 @@ ForgetPwdView::ForgetPwdView(QWidget *parent)
     setTabOrder(m_verifyField, m_pwdField);
     setTabOrder(m_pwdField, m_rePwdField);
 
+    // The countdown's timer; running only while it counts.
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &ForgetPwdView::updateVerify);
+
     m_verifyBtn = new QPushButton(QStringLiteral("获取验证码"), this);
     m_verifyBtn->setCursor(Qt::PointingHandCursor);
     setVerifyLook(true, 15);
@@ -153,12 +157,6 @@ void ForgetPwdView::verifySend()
             DJTipHUD::showStatus(QStringLiteral("验证码已发送"), self);
             if (!self)
                 return;
-            if (self->m_timer)
-                self->m_timer->stop();
-            else {
-                self->m_timer = new QTimer(self);
-                connect(self->m_timer, &QTimer::timeout, self, &ForgetPwdView::updateVerify);
-            }
             self->m_timer->start(g_secondMs);
         },
         [self](const QVariant &) {
@@ -184,8 +182,7 @@ void ForgetPwdView::updateVerify()
 
 void ForgetPwdView::stopCountdown()
 {
-    if (m_timer)
-        m_timer->stop();
+    m_timer->stop();
     verifyCount = 50;
     m_verifyBtn->setText(QStringLiteral("获取验证码"));
     m_verifyBtn->setEnabled(true);

@@ -32,6 +32,7 @@ public:
 
     bool clickable = true;
     qint64 verifyCount = 60;
+    // The countdown: running while the SMS-code button counts down.
     QTimer *timer() const { return m_timer; }
 
     QLineEdit *telField() const { return m_telField; }
