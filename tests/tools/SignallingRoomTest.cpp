@@ -173,6 +173,17 @@ TEST(SignallingRoom, TextsShapesAndPicturesKeepTheirLatestState)
     finished.set_lid("t2");
     finished.set_content("");
     room.apply(TEXT_DONE, bytes(finished), t);
+    CanvasTextMoved moved;
+    moved.set_cid("5000");
+    moved.set_lid("t1");
+    moved.set_x(8);
+    moved.set_y(9);
+    room.apply(TEXT_MOVED, bytes(moved), t);
+    // Typing into, or moving, a text nobody added creates nothing.
+    changed.set_lid("t3");
+    room.apply(TEXT_CHANGED, bytes(changed), t);
+    moved.set_lid("t4");
+    room.apply(TEXT_MOVED, bytes(moved), t);
 
     CanvasRect rect;
     rect.set_cid("5000");
@@ -200,7 +211,8 @@ TEST(SignallingRoom, TextsShapesAndPicturesKeepTheirLatestState)
     const auto texts = decoded<TextHistoryList>(*findFrame(frames, 3, TEXT_HISTORY));
     ASSERT_EQ(texts.texthistorys_size(), 1);
     EXPECT_EQ(texts.texthistorys(0).content(), "你好");
-    EXPECT_EQ(texts.texthistorys(0).x(), 3);
+    EXPECT_EQ(texts.texthistorys(0).x(), 8);
+    EXPECT_EQ(texts.texthistorys(0).y(), 9);
     EXPECT_EQ(texts.texthistorys(0).z(), 77);
 
     const auto rects

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -57,3 +58,14 @@ private:
     qsizetype m_offset = 0;
     QString m_problem;
 };
+
+// The entries of one (module, type) out of a record of frames, in order.
+template<typename List> auto framesOf(const List &frames, quint16 module, quint16 type)
+{
+    QList<typename List::value_type> matching;
+    for (const auto &f : frames) {
+        if (f.module == module && f.type == type)
+            matching.append(f);
+    }
+    return matching;
+}

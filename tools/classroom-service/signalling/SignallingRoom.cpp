@@ -1,5 +1,10 @@
 #include "SignallingRoom.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <memory>
+#include <vector>
+
 using namespace ProtoMsg;
 
 namespace {
@@ -50,6 +55,47 @@ void upsertUntilClosed(KeyedHistory<T> &history, const QByteArray &payload, Clos
         history.remove(QString::fromStdString(message.cid()));
     else
         history.upsert(QString::fromStdString(message.cid())).MergeFrom(message);
+}
+
+// Copies every set field of from into the field of the same name and type of
+// to: the live canvas messages and the history entries name their fields
+// alike but number them differently.
+void copySetFieldsByName(const google::protobuf::Message &from, google::protobuf::Message &to)
+{
+    using google::protobuf::FieldDescriptor;
+    const auto *fromReflection = from.GetReflection();
+    const auto *toReflection = to.GetReflection();
+    std::vector<const FieldDescriptor *> fields;
+    fromReflection->ListFields(from, &fields);
+    for (const FieldDescriptor *f : fields) {
+        const FieldDescriptor *t = to.GetDescriptor()->FindFieldByName(f->name());
+        if (!t || t->cpp_type() != f->cpp_type() || t->is_repeated() != f->is_repeated())
+            continue;
+        if (f->is_repeated()) {
+            if (f->cpp_type() != FieldDescriptor::CPPTYPE_FLOAT)
+                continue;
+            toReflection->ClearField(&to, t);
+            for (int i = 0; i < fromReflection->FieldSize(from, f); ++i)
+                toReflection->AddFloat(&to, t, fromReflection->GetRepeatedFloat(from, f, i));
+            continue;
+        }
+        switch (f->cpp_type()) {
+        case FieldDescriptor::CPPTYPE_STRING:
+            toReflection->SetString(&to, t, fromReflection->GetString(from, f));
+            break;
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            toReflection->SetFloat(&to, t, fromReflection->GetFloat(from, f));
+            break;
+        case FieldDescriptor::CPPTYPE_UINT32:
+            toReflection->SetUInt32(&to, t, fromReflection->GetUInt32(from, f));
+            break;
+        case FieldDescriptor::CPPTYPE_INT64:
+            toReflection->SetInt64(&to, t, fromReflection->GetInt64(from, f));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 MemberRole roleOf(qint32 memType)
@@ -348,87 +394,44 @@ void SignallingRoom::applyPen(quint16 type, const QByteArray &payload)
 void SignallingRoom::applyText(quint16 type, const QByteArray &payload)
 {
     switch (type) {
-    case TEXT_ADDED: {
-        CanvasTextAdded added;
-        if (!decode(added, payload))
+    case TEXT_ADDED:
+    case TEXT_CHANGED:
+    case TEXT_DONE:
+    case TEXT_MOVED: {
+        // Added, typed, finished and moved texts carry the text's fields under
+        // the history's names; each brings what it has.
+        std::unique_ptr<google::protobuf::Message> message;
+        if (type == TEXT_ADDED)
+            message = std::make_unique<CanvasTextAdded>();
+        else if (type == TEXT_CHANGED)
+            message = std::make_unique<CanvasTextChanged>();
+        else if (type == TEXT_DONE)
+            message = std::make_unique<CanvasTextDone>();
+        else
+            message = std::make_unique<CanvasTextMoved>();
+        if (!decode(*message, payload))
             return;
-        TextHistory &t = m_texts.upsert(key(added.cid(), added.lid()));
-        t.set_cid(added.cid());
-        t.set_lid(added.lid());
-        if (added.has_x())
-            t.set_x(added.x());
-        if (added.has_y())
-            t.set_y(added.y());
-        if (added.has_width())
-            t.set_width(added.width());
-        if (added.has_height())
-            t.set_height(added.height());
-        if (added.has_weight())
-            t.set_weight(added.weight());
-        if (added.has_color())
-            t.set_color(added.color());
-        if (added.has_z())
-            t.set_z(added.z());
-        return;
-    }
-    case TEXT_CHANGED: {
-        CanvasTextChanged changed;
-        if (!decode(changed, payload))
-            return;
-        if (TextHistory *t = m_texts.find(key(changed.cid(), changed.lid()))) {
-            if (changed.has_content())
-                t->set_content(changed.content());
-            if (changed.has_width())
-                t->set_width(changed.width());
-            if (changed.has_height())
-                t->set_height(changed.height());
-        }
-        return;
-    }
-    case TEXT_DONE: {
-        CanvasTextDone done;
-        if (!decode(done, payload))
-            return;
-        const QString k = key(done.cid(), done.lid());
-        // A text finished empty is gone, as on the clients.
-        if (done.content().empty()) {
-            m_texts.remove(k);
+        const auto *d = message->GetDescriptor();
+        const auto *r = message->GetReflection();
+        const QString k = key(r->GetString(*message, d->FindFieldByName("cid")),
+            r->GetString(*message, d->FindFieldByName("lid")));
+        if (type == TEXT_DONE && r->GetString(*message, d->FindFieldByName("content")).empty()) {
+            m_texts.remove(k); // a text finished empty is gone, as on the clients
             return;
         }
-        TextHistory &t = m_texts.upsert(k);
-        t.set_cid(done.cid());
-        t.set_lid(done.lid());
-        t.set_content(done.content());
-        if (done.has_x())
-            t.set_x(done.x());
-        if (done.has_y())
-            t.set_y(done.y());
-        if (done.has_width())
-            t.set_width(done.width());
-        if (done.has_height())
-            t.set_height(done.height());
-        if (done.has_weight())
-            t.set_weight(done.weight());
-        if (done.has_color())
-            t.set_color(done.color());
-        if (done.has_z())
-            t.set_z(done.z());
+        // Typing and moving change a text that exists; adding and finishing
+        // may create it.
+        TextHistory *text = m_texts.find(k);
+        if (!text && (type == TEXT_ADDED || type == TEXT_DONE))
+            text = &m_texts.upsert(k);
+        if (text)
+            copySetFieldsByName(*message, *text);
         return;
     }
     case TEXT_DELETED: {
         CanvasTextDeleted deleted;
         if (decode(deleted, payload))
             m_texts.remove(key(deleted.cid(), deleted.lid()));
-        return;
-    }
-    case TEXT_MOVED: {
-        CanvasTextMoved moved;
-        if (!decode(moved, payload))
-            return;
-        if (TextHistory *t = m_texts.find(key(moved.cid(), moved.lid()))) {
-            t->set_x(moved.x());
-            t->set_y(moved.y());
-        }
         return;
     }
     }
@@ -499,25 +502,15 @@ void SignallingRoom::addCopied(const GeneralTrailMsg &element, const QString &ba
         const CanvasPen &pen = element.trailmsg();
         TrailHistory &stroke = m_strokes.upsert(key(cidOf(pen.cid()), pen.lid()));
         stroke.Clear();
+        copySetFieldsByName(pen, stroke);
         stroke.set_cid(cidOf(pen.cid()));
-        stroke.set_lid(pen.lid());
-        stroke.set_x(pen.x());
-        stroke.set_y(pen.y());
-        *stroke.mutable_coordinates() = pen.coordinates();
-        if (pen.has_weight())
-            stroke.set_weight(pen.weight());
-        if (pen.has_color())
-            stroke.set_color(pen.color());
-        if (pen.has_z())
-            stroke.set_z(pen.z());
         break;
     }
     case GeneralTrailMsg::kTextMsg: {
         const CanvasText &source = element.textmsg();
         TextHistory &t = m_texts.upsert(key(cidOf(source.cid()), source.lid()));
         t.Clear();
-        // CanvasText and TextHistory share field numbers and types.
-        t.ParsePartialFromString(source.SerializePartialAsString());
+        copySetFieldsByName(source, t);
         t.set_cid(cidOf(source.cid()));
         break;
     }

@@ -138,12 +138,7 @@ void SignallingServer::sendError(const QString &classId, const QString &uId, qin
 
 QList<SignallingReceived> SignallingServer::receivedOf(quint16 module, quint16 type) const
 {
-    QList<SignallingReceived> frames;
-    for (const auto &r : m_received) {
-        if (r.module == module && r.type == type)
-            frames.append(r);
-    }
-    return frames;
+    return framesOf(m_received, module, type);
 }
 
 void SignallingServer::accept()

@@ -82,12 +82,7 @@ void SignallingStudent::sendReconnectAction(const QString &action)
 
 QList<SignallingFrameData> SignallingStudent::receivedOf(quint16 module, quint16 type) const
 {
-    QList<SignallingFrameData> frames;
-    for (const SignallingFrameData &f : m_received) {
-        if (f.module == module && f.type == type)
-            frames.append(f);
-    }
-    return frames;
+    return framesOf(m_received, module, type);
 }
 
 void SignallingStudent::read()
