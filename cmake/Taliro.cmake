@@ -77,3 +77,19 @@ function(taliro_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
                TIMEOUT 120)
 endfunction()
+
+# taliro_add_subdirectories([DIR <dir>])
+# Adds every immediate subfolder of DIR (default: the current folder) that has
+# a CMakeLists.txt, so a new subsystem, layer or test folder needs no edit here.
+function(taliro_add_subdirectories)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB children LIST_DIRECTORIES true ${ARG_DIR}/*)
+  foreach(dir IN LISTS children)
+    if(EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
