@@ -330,6 +330,14 @@ ZelRoomSocket::HeartBeatBlock ZelRoomSocket::heartBeatBlock() const
     return m_heartBeatBlock;
 }
 
+void ZelRoomSocket::didPingSucccessWithTime(float time, const std::optional<PingError> &error)
+{
+    if (error)
+        consoleLog(QStringLiteral("网络不通"));
+    else
+        consoleLog(QString::asprintf("ping的延迟是--->%f", double(time)));
+}
+
 void ZelRoomSocket::heartBeatReceive(QByteArrayView payload)
 {
     if (payload.size() < 8)

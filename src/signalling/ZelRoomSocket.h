@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WHPingTester.h"
 #include "ZelRoomSocketDelegate.h"
 
 #include <QByteArrayView>
@@ -30,7 +31,8 @@ class MessageLite;
 // The connection, the frame reader and the router run on a worker thread of
 // their own; every delivery reaches the delegates on the main thread.
 // The access token of the join request is never written to the console.
-class ZelRoomSocket
+// As a ping tester's delegate it writes each round trip to the console.
+class ZelRoomSocket : public WHPingDelegate
 {
 public:
     static ZelRoomSocket &sharedSocket();
@@ -132,6 +134,10 @@ public:
     // The socket's thread (called by the router for module 0).
     void heartBeatReceive(QByteArrayView payload);
 
+    // Main thread. A ping tester's report: the round trip, or that the
+    // network cannot be reached.
+    void didPingSucccessWithTime(float time, const std::optional<PingError> &error) override;
+
     // Any thread.
     bool isConnecting() const { return m_isConnecting; }
     bool isReconnecting() const { return m_isReconnecting; }
@@ -140,7 +146,7 @@ public:
 
 private:
     ZelRoomSocket();
-    ~ZelRoomSocket();
+    ~ZelRoomSocket() override;
     static void shutDown();
 
     // The socket's thread.

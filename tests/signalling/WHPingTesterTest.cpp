@@ -1,7 +1,10 @@
 #include "WHPingTester.h"
 #include "TestSupport.h"
+#include "ZelRoomSocket.h"
 
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <vector>
@@ -186,6 +189,75 @@ TEST(WHPingTester, DelegatesThatIgnoreOrDieGetNothing)
     EXPECT_EQ(tester.delegate(), nullptr);
     const int sends = helper->sends;
     ASSERT_TRUE(waitUntil([&] { return helper->sends >= sends + 3; }));
+}
+
+// Collects the console lines written while it lives.
+class ConsoleLines
+{
+public:
+    ConsoleLines()
+    {
+        s_lines = &lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtInfoMsg && s_lines)
+                    s_lines->append(text);
+            });
+    }
+    ~ConsoleLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous;
+};
+
+TEST(WHPingTester, RoomSocketAsDelegateWritesEachReportToTheConsole)
+{
+    struct Case
+    {
+        const char *name;
+        int replyAfterMs; // -1: never answered
+        bool failSends;
+        QString line;
+    };
+    const Case cases[] = {
+        {"answered: the round trip in milliseconds", 1, false, QStringLiteral("ping的延迟是--->")},
+        {"unanswered: the time-out", -1, false, QStringLiteral("网络不通")},
+        {"not sent: the send error", -1, true, QStringLiteral("网络不通")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<FakeEchoHelper>();
+        FakeEchoHelper *helper = owned.get();
+        helper->replyAfterMs = c.replyAfterMs;
+        helper->failSends = c.failSends;
+        WHPingTester tester(std::move(owned));
+        tester.setIntervals(30, 5);
+        tester.setDelegate(&ZelRoomSocket::sharedSocket());
+
+        ConsoleLines console;
+        Q_EMIT helper->started(QHostAddress::LocalHost);
+        ASSERT_TRUE(waitUntil([&] {
+            return std::any_of(console.lines.begin(), console.lines.end(),
+                [&](const QString &l) { return l.startsWith(c.line); });
+        })) << console.lines.join('\n').toStdString();
+        tester.stopPing();
+        for (const QString &l : console.lines) {
+            if (!l.startsWith(QStringLiteral("ping的延迟是--->")))
+                continue;
+            // The time as the C format "%f" writes it: six decimals.
+            bool ok = false;
+            const double ms = l.mid(QStringLiteral("ping的延迟是--->").size()).toDouble(&ok);
+            EXPECT_TRUE(ok) << l.toStdString();
+            EXPECT_GT(ms, 0.0);
+            EXPECT_EQ(l.section('.', -1).size(), 6) << l.toStdString();
+        }
+    }
 }
 
 } // namespace
