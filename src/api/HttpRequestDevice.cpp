@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "Preferences.h"
+#include "RequestFamilySupport.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -85,19 +86,7 @@ void HttpRequest::getOssStsToken(HttpCallback success, HttpCallback failure)
     }
     direct(baseURL() + QStringLiteral("live/oss/sts/sign/device") + userIdQuery(userId),
         HttpMethod::GET)
-        ->responseData([success, failure](const HttpResult &r) {
-            if (r.isFailure()) {
-                consoleLog(r.failureLine());
-                call(failure);
-                return;
-            }
-            // "success" and "msg" are not read: a "data" object is the answer.
-            const QJsonValue data = parseJson(r.data)[QStringLiteral("data")];
-            if (data.isObject())
-                call(success, data.toObject().toVariantMap());
-            else
-                call(failure);
-        });
+        ->responseData(RequestFamily::dataObjectReply(std::move(success), std::move(failure)));
 }
 
 QString HttpRequest::imageContentType(const QString &fileAddress)

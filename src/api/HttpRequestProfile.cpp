@@ -3,6 +3,7 @@
 #include "HttpHandler.h"
 
 #include "Log.h"
+#include "RequestFamilySupport.h"
 #include "ServiceEndpoints.h"
 
 #include <QDateTime>
@@ -10,33 +11,10 @@
 
 #include <charconv>
 
-namespace {
-
-// Replies whose "data" text goes to success; anything else to failure. A
-// failed exchange fails too, after the common request's notice, so that a
-// caller's progress overlay never stays up.
-HttpTask::Handler dataTextReply(HttpCallback success, HttpCallback failure)
-{
-    return [success, failure](const HttpResult &r) {
-        if (r.isFailure()) {
-            consoleLog(r.failureLine());
-            HttpRequest::call(failure);
-            return;
-        }
-        const auto data = HttpJson::text(HttpRequest::parseJson(r.data)[QStringLiteral("data")]);
-        if (data)
-            HttpRequest::call(success, *data);
-        else
-            HttpRequest::call(failure);
-    };
-}
-
-} // namespace
-
 void HttpRequest::getHeadImageUrl(HttpCallback success, HttpCallback failure)
 {
     request(baseURL() + QStringLiteral("ravoraziv/api/v1/user/headImageUrl"), HttpMethod::GET)
-        ->responseData(dataTextReply(std::move(success), std::move(failure)));
+        ->responseData(RequestFamily::dataTextReply(std::move(success), std::move(failure)));
 }
 
 void HttpRequest::setHeadImageUrl(
@@ -44,7 +22,7 @@ void HttpRequest::setHeadImageUrl(
 {
     request(baseURL() + QStringLiteral("ravoraziv/api/v1/user/headImageUrl"), HttpMethod::POST,
         ParameterEncoding::URL, {{QStringLiteral("headImageKey"), objectKey}})
-        ->responseData(dataTextReply(std::move(success), std::move(failure)));
+        ->responseData(RequestFamily::dataTextReply(std::move(success), std::move(failure)));
 }
 
 void HttpRequest::getQiniuToken(
@@ -52,18 +30,7 @@ void HttpRequest::getQiniuToken(
 {
     request(baseURL() + QStringLiteral("teacherplatform/api/ravoraziv/courseware/get_qiniu_token"),
         HttpMethod::POST, ParameterEncoding::URL, params)
-        ->responseData([success, failure](const HttpResult &r) {
-            if (r.isFailure()) {
-                consoleLog(r.failureLine());
-                call(failure);
-                return;
-            }
-            const QJsonValue data = parseJson(r.data)[QStringLiteral("data")];
-            if (data.isObject())
-                call(success, data.toObject().toVariantMap());
-            else
-                call(failure);
-        });
+        ->responseData(RequestFamily::dataObjectReply(std::move(success), std::move(failure)));
 }
 
 QString HttpRequest::versionFileAddress(double secondsSince1970)

@@ -108,4 +108,48 @@ QVariant dataObject(const QJsonObject &reply)
     return data.isObject() ? HttpJson::toVariant(data) : QVariant();
 }
 
+namespace {
+
+// readData maps the "data" value to the success value, or nothing to fail.
+template<typename ReadData>
+HttpTask::Handler dataReply(HttpCallback success, HttpCallback failure, ReadData readData)
+{
+    return [success = std::move(success), failure = std::move(failure), readData](
+               const HttpResult &r) {
+        if (r.isFailure()) {
+            consoleLog(r.failureLine());
+            HttpRequest::call(failure);
+            return;
+        }
+        const std::optional<QVariant> value
+            = readData(HttpRequest::parseJson(r.data)[QStringLiteral("data")]);
+        if (value)
+            HttpRequest::call(success, *value);
+        else
+            HttpRequest::call(failure);
+    };
+}
+
+} // namespace
+
+HttpTask::Handler dataTextReply(HttpCallback success, HttpCallback failure)
+{
+    return dataReply(std::move(success), std::move(failure),
+        [](const QJsonValue &data) -> std::optional<QVariant> {
+            if (const auto text = HttpJson::text(data))
+                return QVariant(*text);
+            return std::nullopt;
+        });
+}
+
+HttpTask::Handler dataObjectReply(HttpCallback success, HttpCallback failure)
+{
+    return dataReply(std::move(success), std::move(failure),
+        [](const QJsonValue &data) -> std::optional<QVariant> {
+            if (data.isObject())
+                return QVariant(data.toObject().toVariantMap());
+            return std::nullopt;
+        });
+}
+
 } // namespace RequestFamily
