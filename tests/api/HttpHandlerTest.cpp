@@ -1,5 +1,6 @@
 #include "HttpHandler.h"
 #include "Preferences.h"
+#include "RequestTable.h"
 #include "TestSupport.h"
 
 #include <QNetworkReply>
@@ -12,24 +13,13 @@
 
 namespace {
 
-// Records what the request layer shows, in place of the application's widgets.
-struct NoticeRecorder
-{
-    QStringList notices;
-    int dismissals = 0;
-    NoticeRecorder()
-    {
-        HttpRequest::setUiHooks(
-            {[this](const QString &t) { notices.append(t); }, [this] { ++dismissals; }});
-    }
-    ~NoticeRecorder() { HttpRequest::setUiHooks({}); }
-};
+using RequestTable::UiRecorder;
 
 class HttpHandlerTest : public ::testing::Test
 {
 protected:
     StandInTest standIn;
-    NoticeRecorder ui;
+    UiRecorder ui;
 
     QString url(const QString &path) const { return HttpRequest::shared().baseURL() + path; }
 

@@ -1,5 +1,6 @@
 #include "HttpHandler.h"
 #include "Preferences.h"
+#include "RequestTable.h"
 #include "StandInAccounts.h"
 #include "TestSupport.h"
 #include "V2TIMManager.h"
@@ -36,22 +37,14 @@ class LoginRequestTest : public ::testing::Test
 {
 protected:
     StandInTest standIn;
-    QStringList notices;
-    int dismissals = 0;
-    QStringList dismissedBeforeCallback;
+    RequestTable::UiRecorder ui;
 
     LoginRequestTest()
     {
-        HttpRequest::setUiHooks(
-            {[this](const QString &t) { notices << t; }, [this] { ++dismissals; }});
         V2TIMManager::sharedInstance().resetForTesting();
         V2TIMManager::sharedInstance().initSDK(2735962054, 3);
     }
-    ~LoginRequestTest() override
-    {
-        HttpRequest::setUiHooks({});
-        V2TIMManager::sharedInstance().resetForTesting();
-    }
+    ~LoginRequestTest() override { V2TIMManager::sharedInstance().resetForTesting(); }
 
     StandInAccounts &accounts() { return StandInAccounts::of(standIn.service()); }
     static HttpRequest &http() { return HttpRequest::shared(); }
@@ -117,7 +110,7 @@ TEST_F(LoginRequestTest, LiveLoginFailureTexts)
         for (const QString &k : kUserKeys)
             EXPECT_EQ(has(k), !c.wipesUser) << c.reply << " " << k.toStdString();
     }
-    EXPECT_TRUE(notices.isEmpty()) << "the login is a direct request";
+    EXPECT_TRUE(ui.notices.isEmpty()) << "the login is a direct request";
 
     // A failed exchange names the network error.
     QTcpServer probe;
@@ -195,14 +188,14 @@ TEST_F(LoginRequestTest, SmsAndPasswordRepliesHideTheOverlayAndHonourSuccessFals
     Preferences::shared().setValue("10001", PrefKeys::userId);
     for (const auto &c : cases) {
         for (int which = 0; which < 2; ++which) {
-            const int before = dismissals;
+            const int before = ui.dismissals;
             Outcome o;
             HttpCallback succ = o.success();
             HttpCallback fail = o.failure();
             // The overlay is gone before either callback runs.
             auto check = [&, before](HttpCallback cb) {
                 return [this, before, cb](const QVariant &v) {
-                    EXPECT_EQ(dismissals, before + 1);
+                    EXPECT_EQ(ui.dismissals, before + 1);
                     cb(v);
                 };
             };
@@ -319,7 +312,7 @@ TEST_F(LoginRequestTest, ProfileRequestsReadTheirDataText)
     ASSERT_TRUE(waitUntil([&] { return dropped.done(); }));
     EXPECT_EQ(dropped.failures, 1);
     EXPECT_FALSE(dropped.value.isValid());
-    EXPECT_EQ(notices, QStringList({"-1005 ErrorNetworkConnectionLost"}));
+    EXPECT_EQ(ui.notices, QStringList({"-1005 ErrorNetworkConnectionLost"}));
 }
 
 TEST_F(LoginRequestTest, VersionFileAddressAndReply)
