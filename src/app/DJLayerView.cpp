@@ -8,10 +8,7 @@ DJLayerView::DJLayerView()
 
 DJLayerView *DJLayerView::instance()
 {
-    static QPointer<DJLayerView> shared;
-    if (!shared)
-        shared = new DJLayerView;
-    return shared;
+    return sharedBox<DJLayerView>([] { return new DJLayerView; });
 }
 
 void DJLayerView::showStatus(const QString &text, QWidget *view)

@@ -13,11 +13,7 @@ DJTipHUD::DJTipHUD()
 
 DJTipHUD *DJTipHUD::instance()
 {
-    // Recreated should the program ever have destroyed it with a host.
-    static QPointer<DJTipHUD> shared;
-    if (!shared)
-        shared = new DJTipHUD;
-    return shared;
+    return sharedBox<DJTipHUD>([] { return new DJTipHUD; });
 }
 
 void DJTipHUD::showStatus(const QString &text, QWidget *view)

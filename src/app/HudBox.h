@@ -37,6 +37,16 @@ public:
 protected:
     explicit HudBox(QSizeF indicator);
 
+    // The one box of a kind: made by `make` at first use, and again should a
+    // host have taken it down.
+    template<typename Box> static Box *sharedBox(Box *(*make)())
+    {
+        static QPointer<Box> shared;
+        if (!shared)
+            shared = make();
+        return shared;
+    }
+
     // Adds the box to `host` as its topmost child unless it is already in a
     // view. Answers whether the box is now in a view.
     bool attachTo(QWidget *host);
