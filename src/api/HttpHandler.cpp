@@ -221,7 +221,9 @@ void HttpTask::finish()
 
     m_url = reply->request().url().toString();
     m_result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_result.data = reply->readAll();
+    // An aborted reply (time-out, cancel) is closed: nothing to read.
+    if (reply->isOpen())
+        m_result.data = reply->readAll();
     const auto error = reply->error();
     // An HTTP error status is not a network failure: with a body it is a
     // reply like any other, without one there is nothing to read.

@@ -268,11 +268,13 @@ TEST_F(HttpHandlerTest, SilentServerTimesOut)
         r.delayMs = 3000;
         return r;
     }());
+    ConsoleCapture console;
     const HttpResult r = waitData(HttpRequest::shared().request(url("slow"), HttpMethod::GET));
     HttpRequest::setTimeoutsForTesting(0, 0);
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.failure->systemErrorCode, -1001);
     EXPECT_EQ(ui.notices, QStringList({"-1001 ErrorTimedOut"}));
+    EXPECT_TRUE(console.warnings().isEmpty()) << console.warnings().join('\n').toStdString();
 }
 
 TEST_F(HttpHandlerTest, CookiesAreKeptAndSentBack)

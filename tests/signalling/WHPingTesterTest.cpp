@@ -2,9 +2,7 @@
 #include "TestSupport.h"
 #include "ZelRoomSocket.h"
 
-#include <QStringList>
 #include <QTimer>
-#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <vector>
@@ -191,31 +189,6 @@ TEST(WHPingTester, DelegatesThatIgnoreOrDieGetNothing)
     ASSERT_TRUE(waitUntil([&] { return helper->sends >= sends + 3; }));
 }
 
-// Collects the console lines written while it lives.
-class ConsoleLines
-{
-public:
-    ConsoleLines()
-    {
-        s_lines = &lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtInfoMsg && s_lines)
-                    s_lines->append(text);
-            });
-    }
-    ~ConsoleLines()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QtMessageHandler m_previous;
-};
-
 TEST(WHPingTester, RoomSocketAsDelegateWritesEachReportToTheConsole)
 {
     struct Case
@@ -240,14 +213,12 @@ TEST(WHPingTester, RoomSocketAsDelegateWritesEachReportToTheConsole)
         tester.setIntervals(30, 5);
         tester.setDelegate(&ZelRoomSocket::sharedSocket());
 
-        ConsoleLines console;
+        ConsoleCapture console;
         Q_EMIT helper->started(QHostAddress::LocalHost);
-        ASSERT_TRUE(waitUntil([&] {
-            return std::any_of(console.lines.begin(), console.lines.end(),
-                [&](const QString &l) { return l.startsWith(c.line); });
-        })) << console.lines.join('\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return console.hasLineStartingWith(c.line); }))
+            << console.lines().join('\n').toStdString();
         tester.stopPing();
-        for (const QString &l : console.lines) {
+        for (const QString &l : console.lines()) {
             if (!l.startsWith(QStringLiteral("ping的延迟是--->")))
                 continue;
             // The time as the C format "%f" writes it: six decimals.

@@ -6,6 +6,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -26,6 +29,53 @@ void spinFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+namespace {
+std::mutex g_consoleMutex;
+QStringList g_consoleLines;
+QStringList g_consoleWarnings;
+} // namespace
+
+ConsoleCapture::ConsoleCapture()
+{
+    {
+        std::lock_guard lock(g_consoleMutex);
+        g_consoleLines.clear();
+        g_consoleWarnings.clear();
+    }
+    m_previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            std::lock_guard lock(g_consoleMutex);
+            if (type == QtInfoMsg)
+                g_consoleLines.append(text);
+            else if (type != QtDebugMsg)
+                g_consoleWarnings.append(text);
+        });
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList ConsoleCapture::lines() const
+{
+    std::lock_guard lock(g_consoleMutex);
+    return g_consoleLines;
+}
+
+QStringList ConsoleCapture::warnings() const
+{
+    std::lock_guard lock(g_consoleMutex);
+    return g_consoleWarnings;
+}
+
+bool ConsoleCapture::hasLineStartingWith(const QString &prefix) const
+{
+    const QStringList all = lines();
+    return std::any_of(
+        all.begin(), all.end(), [&](const QString &l) { return l.startsWith(prefix); });
 }
 
 StandInTest::StandInTest()

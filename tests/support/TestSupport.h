@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,24 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
 
 // Spins the event loop for ms (for "nothing happens" checks).
 void spinFor(int ms);
+
+// Records the console lines (consoleLog writes info lines) and the Qt
+// warnings written, from any thread, while it lives. One at a time.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture &) = delete;
+    ConsoleCapture &operator=(const ConsoleCapture &) = delete;
+
+    QStringList lines() const;
+    QStringList warnings() const;
+    bool hasLineStartingWith(const QString &prefix) const;
+
+private:
+    QtMessageHandler m_previous;
+};
 
 // A stand-in service on free loopback ports with the client's environment
 // pointed at it for the lifetime of the object; stored preferences are
