@@ -105,6 +105,16 @@ MemberRole roleOf(qint32 memType)
 
 constexpr quint16 moduleMember = 1;
 constexpr quint16 moduleHistory = 3;
+
+// One history frame: every entry of `history`, in order, added to a list
+// message by the list's own adder.
+template<typename List, typename T>
+SignallingOutFrame historyFrame(quint16 type, const KeyedHistory<T> &history, T *(List::*add)())
+{
+    List list;
+    history.forEach([&](const T &entry) { *(list.*add)() = entry; });
+    return frame(moduleHistory, type, list);
+}
 } // namespace
 
 SignallingRoom::SignallingRoom(const QString &classId)
@@ -619,53 +629,36 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames() const
 {
     QList<SignallingOutFrame> frames;
 
-    TrailHistoryList strokes;
-    m_strokes.forEach([&](const TrailHistory &s) { *strokes.add_trailhistorys() = s; });
-    frames.append(frame(moduleHistory, TRAIL_HISTORY, strokes));
+    frames.append(historyFrame(TRAIL_HISTORY, m_strokes, &TrailHistoryList::add_trailhistorys));
 
-    TextHistoryList texts;
-    m_texts.forEach([&](const TextHistory &t) { *texts.add_texthistorys() = t; });
-    frames.append(frame(moduleHistory, TEXT_HISTORY, texts));
+    frames.append(historyFrame(TEXT_HISTORY, m_texts, &TextHistoryList::add_texthistorys));
 
-    CanvasRectHistoryList rects;
-    m_rects.forEach([&](const CanvasRect &r) { *rects.add_canvasrectlist() = r; });
-    frames.append(frame(moduleHistory, TRAIL_CANVAS_RECT_HISTORY, rects));
+    frames.append(historyFrame(
+        TRAIL_CANVAS_RECT_HISTORY, m_rects, &CanvasRectHistoryList::add_canvasrectlist));
 
-    CanvasEllipseHistoryList ellipses;
-    m_ellipses.forEach([&](const CanvasEllipse &e) { *ellipses.add_canvasellipselist() = e; });
-    frames.append(frame(moduleHistory, TRAIL_CANVAS_ELLIPSE_HISTORY, ellipses));
+    frames.append(historyFrame(TRAIL_CANVAS_ELLIPSE_HISTORY, m_ellipses,
+        &CanvasEllipseHistoryList::add_canvasellipselist));
 
-    ImageHistoryList images;
-    m_images.forEach([&](const CanvasImage &i) { *images.add_images() = i; });
-    frames.append(frame(moduleHistory, TRAIL_CANVAS_IMAGE_HISTORY, images));
+    frames.append(
+        historyFrame(TRAIL_CANVAS_IMAGE_HISTORY, m_images, &ImageHistoryList::add_images));
 
-    CanvasScrollHistoryList scrolls;
-    m_scrolls.forEach([&](const CanvasScroll &s) { *scrolls.add_canvasscrollhistorylist() = s; });
-    frames.append(frame(moduleHistory, CANVASSCROLL_HISTORY, scrolls));
+    frames.append(historyFrame(
+        CANVASSCROLL_HISTORY, m_scrolls, &CanvasScrollHistoryList::add_canvasscrollhistorylist));
 
-    SubjectPageDataHistoryList subjects;
-    m_subjects.forEach(
-        [&](const SubjectControl &s) { *subjects.add_subjectpagehistorylist() = s; });
-    frames.append(frame(moduleHistory, SUBJECT_PAGE_HISTORY, subjects));
+    frames.append(historyFrame(
+        SUBJECT_PAGE_HISTORY, m_subjects, &SubjectPageDataHistoryList::add_subjectpagehistorylist));
 
-    CoursewareControlHistoryList coursewares;
-    m_coursewares.forEach(
-        [&](const CoursewareControl &c) { *coursewares.add_coursewarecontrolhistorylist() = c; });
-    frames.append(frame(moduleHistory, COURSEWARE_HISTORY, coursewares));
+    frames.append(historyFrame(COURSEWARE_HISTORY, m_coursewares,
+        &CoursewareControlHistoryList::add_coursewarecontrolhistorylist));
 
-    DocumentHistoryList documents;
-    m_documents.forEach(
-        [&](const DocumentControl &d) { *documents.add_documentcontrolhistorylist() = d; });
-    frames.append(frame(moduleHistory, DOCUMENT_HISTORY, documents));
+    frames.append(historyFrame(
+        DOCUMENT_HISTORY, m_documents, &DocumentHistoryList::add_documentcontrolhistorylist));
 
-    PptHistoryList ppts;
-    m_ppts.forEach([&](const PptControl &p) { *ppts.add_pptcontrolhistorylist() = p; });
-    frames.append(frame(moduleHistory, TRAIL_PPT_CONTROL_HISTORY, ppts));
+    frames.append(historyFrame(
+        TRAIL_PPT_CONTROL_HISTORY, m_ppts, &PptHistoryList::add_pptcontrolhistorylist));
 
-    HomeworkHistoryList homeworks;
-    m_homeworks.forEach(
-        [&](const HomeworkControl &h) { *homeworks.add_homeworkcontrollist() = h; });
-    frames.append(frame(moduleHistory, HOMEWORK_HISTORY, homeworks));
+    frames.append(
+        historyFrame(HOMEWORK_HISTORY, m_homeworks, &HomeworkHistoryList::add_homeworkcontrollist));
 
     ClassroomRewardHistoryList rewards;
     for (const QString &grantee : m_rewardOrder) {
@@ -688,24 +681,19 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames() const
         mode.set_type(*m_classMode);
     frames.append(frame(moduleHistory, CLASS_MODE_CONTROL_HISTORY, mode));
 
-    DevicesPropsHistory devices;
-    m_devices.forEach([&](const DevicesProps &d) { *devices.add_devicespropslist() = d; });
-    frames.append(frame(moduleHistory, DEVICES_PROPS_HISTORY, devices));
+    frames.append(
+        historyFrame(DEVICES_PROPS_HISTORY, m_devices, &DevicesPropsHistory::add_devicespropslist));
 
-    CameraControlHistoryList cameras;
-    m_cameras.forEach([&](const CameraControl &c) { *cameras.add_cameracontrollist() = c; });
-    frames.append(frame(moduleHistory, CAMERA_CONTROL_HISTORY, cameras));
+    frames.append(historyFrame(
+        CAMERA_CONTROL_HISTORY, m_cameras, &CameraControlHistoryList::add_cameracontrollist));
 
-    WindowHistory windows;
-    m_windows.forEach([&](const WindowControl &w) { *windows.add_windowcontrol() = w; });
-    frames.append(frame(moduleHistory, WINDOW_HISTORY, windows));
+    frames.append(historyFrame(WINDOW_HISTORY, m_windows, &WindowHistory::add_windowcontrol));
 
     if (m_settings)
         frames.append(frame(moduleHistory, CLASSROOM_SETTINGS_CHANGED, *m_settings));
 
-    MicConnectionList mics;
-    m_micConnections.forEach([&](const MicConnection &c) { *mics.add_list() = c; });
-    frames.append(frame(moduleHistory, MIC_CONNECTION_LIST, mics));
+    frames.append(
+        historyFrame(MIC_CONNECTION_LIST, m_micConnections, &MicConnectionList::add_list));
 
     MemberOnlineStatusListResponse online;
     for (const QString &uId : m_memberOrder)
