@@ -4,8 +4,9 @@
 #include "DateHelper.h"
 #include "SuggestedTextSize.h"
 
+#include "QtBenchmarkMain.h"
+
 #include <QGuiApplication>
-#include <benchmark/benchmark.h>
 
 static void BM_ChatTimeText(benchmark::State &state)
 {
@@ -39,9 +40,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QGuiApplication>(argc, argv);
 }

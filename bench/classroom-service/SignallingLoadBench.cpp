@@ -9,12 +9,12 @@
 #include "ZelRoomSocket.h"
 #include "ZelSocketMsgDispatch.h"
 
+#include "QtBenchmarkMain.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
@@ -229,9 +229,5 @@ BENCHMARK(BM_RoomOf100StudentsAt10PerSecond)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -8,8 +8,8 @@
 #include "ZelRoomSocketDelegate.h"
 #include "ZelSocketMsgDispatch.h"
 
+#include "QtBenchmarkMain.h"
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
 
 #include <vector>
@@ -242,9 +242,5 @@ BENCHMARK(BM_FullPath);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QCoreApplication>(argc, argv);
 }
