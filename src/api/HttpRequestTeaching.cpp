@@ -22,6 +22,27 @@ std::optional<QVariant> dataList(const HttpResult &result, bool nonEmpty)
     return HttpJson::toVariant(data);
 }
 
+// A reply whose "data" list is the answer: the overlay goes first, then the
+// list to success; a failed exchange, another reply or no success callback
+// to failure.
+HttpTask::Handler listReply(
+    const char *operation, bool nonEmpty, HttpCallback success, HttpCallback failure)
+{
+    return [operation, nonEmpty, success, failure](const HttpResult &result) {
+        HttpRequest::dismissLoading();
+        if (result.isFailure()) {
+            logFailure(operation, result);
+            HttpRequest::call(failure);
+            return;
+        }
+        const auto list = dataList(result, nonEmpty);
+        if (list && success)
+            success(*list);
+        else
+            HttpRequest::call(failure);
+    };
+}
+
 // These requests carry the token in their address as well: without one they
 // cannot be asked, and the caller's overlay must not stay up.
 std::optional<QString> tokenOrGiveUp(const char *operation, const HttpCallback &failure)
@@ -49,19 +70,9 @@ void HttpRequest::getTeachFileList(
         + QString::fromLatin1(
             percentEncoded(params.value(QStringLiteral("arrangementId")).toString()));
 
-    request(address, HttpMethod::GET)->responseData([success, failure](const HttpResult &result) {
-        dismissLoading();
-        if (result.isFailure()) {
-            logFailure("getTeachFileList", result);
-            call(failure);
-            return;
-        }
-        const auto list = dataList(result, false);
-        if (list && success)
-            success(*list);
-        else
-            call(failure);
-    });
+    request(address, HttpMethod::GET)
+        ->responseData(
+            listReply("getTeachFileList", false, std::move(success), std::move(failure)));
 }
 
 void HttpRequest::getStudentReport(
@@ -69,19 +80,7 @@ void HttpRequest::getStudentReport(
 {
     request(baseURL() + QStringLiteral("live/homework/studentReport/get"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseData([success, failure](const HttpResult &result) {
-            dismissLoading();
-            if (result.isFailure()) {
-                logFailure("getStudentReport", result);
-                call(failure);
-                return;
-            }
-            const auto list = dataList(result, true);
-            if (list && success)
-                success(*list);
-            else
-                call(failure);
-        });
+        ->responseData(listReply("getStudentReport", true, std::move(success), std::move(failure)));
 }
 
 void HttpRequest::getSubjectAttachment(
