@@ -17,6 +17,17 @@ void later(std::function<void()> fn)
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn));
 }
 
+// A keychain job for `key` that deletes itself once finished and never falls
+// back to storing the secret in the clear.
+template<typename Job> Job *keychainJob(const QString &service, const QString &key)
+{
+    auto *job = new Job(service, QCoreApplication::instance());
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
 } // namespace
 
 SecretStore &SecretStore::shared()
@@ -39,10 +50,7 @@ KeychainSecretStore::KeychainSecretStore(QString service)
 
 void KeychainSecretStore::read(const QString &key, ReadDone done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service, QCoreApplication::instance());
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key);
+    auto *job = keychainJob<QKeychain::ReadPasswordJob>(m_service, key);
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job *j) {
         auto *r = static_cast<QKeychain::ReadPasswordJob *>(j);
         const bool ok = r->error() == QKeychain::NoError;
@@ -54,10 +62,7 @@ void KeychainSecretStore::read(const QString &key, ReadDone done)
 
 void KeychainSecretStore::write(const QString &key, const QString &secret, WriteDone done)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, QCoreApplication::instance());
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key);
+    auto *job = keychainJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(secret);
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job *j) {
         if (done)
@@ -68,10 +73,7 @@ void KeychainSecretStore::write(const QString &key, const QString &secret, Write
 
 void KeychainSecretStore::remove(const QString &key, WriteDone done)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service, QCoreApplication::instance());
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key);
+    auto *job = keychainJob<QKeychain::DeletePasswordJob>(m_service, key);
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job *j) {
         // Nothing stored under the key is as good as removed.
         if (done)
