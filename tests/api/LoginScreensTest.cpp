@@ -1,6 +1,7 @@
 #include "AccountList.h"
 #include "AvatarUpload.h"
 #include "CloseButton.h"
+#include "ColorHelper.h"
 #include "DJLayerView.h"
 #include "DJTipHUD.h"
 #include "ForgetPwdView.h"
@@ -354,6 +355,40 @@ TEST_F(LoginScreensTest, RolePickerAndShowPassword)
     EXPECT_EQ(vc.pwdShowTxd()->text(), "secret1");
     QTest::keyClicks(vc.pwdShowTxd(), "2");
     EXPECT_EQ(vc.pwdTxt()->text(), "secret12") << "both fields hold the same text";
+}
+
+// The primary buttons carry a glow effect inside views that fade: once a
+// slide has ended, each button is painted, and the form repaints cleanly.
+TEST_F(LoginScreensTest, ButtonsArePaintedAfterEachSlide)
+{
+    LoginVC vc;
+    vc.resize(350, 500);
+    ForgetPwdView *reset = vc.forgetView();
+    const auto buttonPainted = [&](QPushButton *button) {
+        ConsoleCapture console;
+        const QImage image = vc.grab().toImage();
+        EXPECT_TRUE(console.warnings().isEmpty()) << console.warnings().join('\n').toStdString();
+        // Left of the title, inside the button.
+        const QPoint inside = button->mapTo(&vc, QPoint(6, button->height() / 2));
+        return QColor(image.pixel(inside)) == ColorHelper::baseBackColor();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        vc.forgetBtn()->click();
+        ASSERT_TRUE(waitUntil([&] { return reset->pos() == QPoint(0, 0); }));
+        spinFor(20);
+        EXPECT_TRUE(buttonPainted(reset->findPwdBtn()));
+        EXPECT_TRUE(vc.loginBaseView()->isHidden()) << "the faded-out form takes no clicks";
+
+        vc.backToLogin();
+        ASSERT_TRUE(waitUntil([&] { return vc.loginBaseView()->pos() == QPoint(0, 0); }));
+        spinFor(20);
+        EXPECT_TRUE(reset->isHidden());
+        type(vc.accountTxt(), "teacher01");
+        type(vc.pwdTxt(), "123456");
+        EXPECT_TRUE(buttonPainted(vc.loginBtn())) << "the enabled login button is accent";
+    }
 }
 
 TEST_F(LoginScreensTest, PasswordResetEndToEnd)

@@ -64,6 +64,16 @@ QGraphicsOpacityEffect *opacityOf(QWidget *w)
     return effect;
 }
 
+// Qt cannot paint an effect inside another widget's effect (the button
+// shadows inside a fading view come out blank and stop later repaints), so
+// while a view fades the effects below it rest.
+void setChildEffectsEnabled(QWidget *w, bool enabled)
+{
+    for (QWidget *child : w->findChildren<QWidget *>())
+        if (QGraphicsEffect *effect = child->graphicsEffect())
+            effect->setEnabled(enabled);
+}
+
 } // namespace
 
 void LoginVC::setAnimationMsForTesting(int ms)
@@ -530,5 +540,24 @@ void LoginVC::slide(bool toReset)
     add(opacityOf(m_loginBaseView), "opacity", toReset ? 0.0 : 1.0);
     add(view, "pos", toReset ? QPoint(0, 0) : QPoint(kWidth, 0));
     add(opacityOf(view), "opacity", toReset ? 1.0 : 0.0);
+    for (QWidget *w : {static_cast<QWidget *>(m_loginBaseView), static_cast<QWidget *>(view)}) {
+        setChildEffectsEnabled(w, false);
+        w->show();
+    }
+    // At the end a view shown in full drops its fade and gets its effects
+    // back; a faded-out one is hidden.
+    connect(group, &QAbstractAnimation::finished, this, [this, view = QPointer<QWidget>(view)] {
+        for (QWidget *w : {static_cast<QWidget *>(m_loginBaseView), view.data()}) {
+            auto *fade = w ? qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()) : nullptr;
+            if (!fade)
+                continue;
+            if (fade->opacity() >= 1.0) {
+                w->setGraphicsEffect(nullptr);
+                setChildEffectsEnabled(w, true);
+            } else if (fade->opacity() <= 0.0) {
+                w->hide();
+            }
+        }
+    });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
