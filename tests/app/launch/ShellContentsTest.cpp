@@ -1,0 +1,76 @@
+#include "ShellContents.h"
+
+#include "DJLayerView.h"
+#include "DJTipHUD.h"
+#include "Global.h"
+#include "HttpHandler.h"
+#include "LoginVC.h"
+#include "ShellFactories.h"
+#include "TempClassroomChannel.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellContentsTest : public ::testing::Test
+{
+protected:
+    ShellContentsTest() { registerShellContents(); }
+    ~ShellContentsTest() override
+    {
+        DJTipHUD::dismiss();
+        DJLayerView::dismiss();
+        HttpRequest::setUiHooks({});
+        TempClassroomChannel::setReader({});
+        ShellFactories::shared().clearForTesting();
+        Global::shared().channelKey = QStringLiteral("T");
+    }
+};
+
+// The request layer's notices and overlay reach the screen only through
+// what the program installs.
+TEST_F(ShellContentsTest, RequestNoticesAndOverlayReachTheKeyWindow)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+
+    HttpRequest::showNotice(QStringLiteral("-1004 ErrorCannotConnectToHost"));
+    DJTipHUD *notice = DJTipHUD::instance();
+    EXPECT_TRUE(notice->displaying());
+    EXPECT_EQ(notice->parentWidget(), &window);
+    EXPECT_EQ(notice->label()->text(), QStringLiteral("-1004 ErrorCannotConnectToHost"));
+
+    DJLayerView::showStatus(QStringLiteral("加载中..."), &window);
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    HttpRequest::dismissLoading();
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+// The temporary-classroom requests send the channel the classroom entered.
+TEST_F(ShellContentsTest, TemporaryClassroomRequestsReadTheEnteredChannel)
+{
+    const struct
+    {
+        std::optional<QString> entered;
+        QString sent;
+    } cases[] = {{QStringLiteral("S"), "S"}, {QStringLiteral("T"), "T"}, {std::nullopt, "T"}};
+    for (const auto &c : cases) {
+        Global::shared().channelKey = c.entered;
+        EXPECT_EQ(TempClassroomChannel::current(), c.sent)
+            << c.entered.value_or("none").toStdString();
+    }
+}
+
+TEST_F(ShellContentsTest, TheLoginContentIsTheLoginScreen)
+{
+    std::unique_ptr<QWidget> content(ShellFactories::shared().makeLoginContent({}));
+    EXPECT_NE(qobject_cast<LoginVC *>(content.get()), nullptr);
+}
+
+} // namespace
