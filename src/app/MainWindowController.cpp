@@ -42,6 +42,23 @@ const PageSpec kStudents {"student", "通讯录", BarItemIndex::student};
 const PageSpec kCloudDisk {"cloudDisk", "云盘", BarItemIndex::cloudDisk};
 const PageSpec kMine {"barMine", "我的", BarItemIndex::personalInfo};
 const PageSpec kMonitor {"tabMonitor", "监课", BarItemIndex::monitor};
+
+bool loggedInAsTeacher()
+{
+    const QVariant role = Preferences::shared().value(PrefKeys::loginUserType);
+    return !role.isValid() || role.toString() == QStringLiteral("2");
+}
+
+MainVCTableItem pageItem(const QString &identifier, const QString &label, BarItemIndex index)
+{
+    MainVCTableItem item;
+    item.identifier = identifier;
+    item.viewController = ShellFactories::shared().makePage(identifier);
+    item.viewController->setObjectName(identifier);
+    item.label = label;
+    item.index = index;
+    return item;
+}
 } // namespace
 
 std::optional<MainWindowTab> mainWindowTabFromRaw(qint64 raw)
@@ -177,26 +194,15 @@ void MainWindowController::buildMainTabs()
     head.label = userName.typeId() == QMetaType::QString ? userName.toString() : QString();
     tabs->setHeadItem(head);
 
-    const QVariant role = prefs.value(PrefKeys::loginUserType);
-    const bool teacher = !role.isValid() || role.toString() == QStringLiteral("2");
+    const bool teacher = loggedInAsTeacher();
     const std::vector<PageSpec> pages = teacher
         ? std::vector<PageSpec> {kSchedule, kStudyHub, kMessages, kStudents, kCloudDisk, kMine}
         : std::vector<PageSpec> {kMonitor, kSchedule, kStudyHub, kMessages, kStudents, kMine};
-    for (const PageSpec &spec : pages) {
-        MainVCTableItem item;
-        item.identifier = QString::fromUtf8(spec.identifier);
-        item.viewController = ShellFactories::shared().makePage(item.identifier);
-        item.viewController->setObjectName(item.identifier);
-        item.label = QString::fromUtf8(spec.label);
-        item.index = spec.index;
-        tabs->addMainTabItem(item);
-    }
-    MainVCTableItem temp;
-    temp.identifier = QStringLiteral("ic_shouye_linshikeshi");
-    temp.viewController = ShellFactories::shared().makePage(temp.identifier);
-    temp.viewController->setObjectName(temp.identifier);
-    temp.label = QString();
-    temp.index = BarItemIndex::tempClass;
+    for (const PageSpec &spec : pages)
+        tabs->addMainTabItem(pageItem(
+            QString::fromUtf8(spec.identifier), QString::fromUtf8(spec.label), spec.index));
+    MainVCTableItem temp
+        = pageItem(QStringLiteral("ic_shouye_linshikeshi"), QString(), BarItemIndex::tempClass);
     if (teacher)
         temp.toolTip = QStringLiteral("临时课室");
     tabs->addBottomTabItem(temp);
@@ -206,8 +212,7 @@ void MainWindowController::selectInitialTab()
 {
     if (!m_tabVC)
         return;
-    const QVariant role = Preferences::shared().value(PrefKeys::loginUserType);
-    const bool teacher = !role.isValid() || role.toString() == QStringLiteral("2");
+    const bool teacher = loggedInAsTeacher();
     const qint64 pages = m_tabVC->pageCount();
     if ((teacher && pages >= 2) || (!teacher && pages >= 1)) {
         m_tabVC->selectPage(0);
