@@ -25,11 +25,7 @@ void DJLayerView::present(const QString &text, QWidget *view)
 {
     // A box still showing stays in its view and is re-centred on the new one;
     // with no view at all (its page already gone) nothing changes.
-    if (!view)
-        return;
-    m_parentView = view;
-    label()->setText(text);
-    if (!attachTo(view))
+    if (!showIn(text, view))
         return;
     m_activityIndicator->startAnimation();
     updateLayout();

@@ -51,11 +51,7 @@ void DJTipHUD::present(const QString &text, QWidget *view, std::optional<int> du
     if (m_displaying)
         return;
     // No host (a page already gone): show nothing, stay free for the next.
-    if (!view)
-        return;
-    m_parentView = view;
-    label()->setText(text);
-    if (!attachTo(view))
+    if (!showIn(text, view))
         return;
     m_displaying = true;
     updateLayout();

@@ -56,19 +56,26 @@ QRectF HudBox::getCenterWithinRect(const QRectF &rect, double scale) const
     return {origin, size};
 }
 
-bool HudBox::attachTo(QWidget *host)
+bool HudBox::showIn(const QString &text, QWidget *view)
+{
+    if (!view)
+        return false;
+    m_parentView = view;
+    m_label->setText(text);
+    attachTo(view);
+    return true;
+}
+
+void HudBox::attachTo(QWidget *host)
 {
     if (m_host)
-        return true;
-    if (!host)
-        return false;
+        return;
     setParent(host);
     m_host = host;
     host->installEventFilter(this);
     connect(host, &QObject::destroyed, this, &HudBox::hostDestroyed, Qt::UniqueConnection);
     show();
     raise();
-    return true;
 }
 
 void HudBox::detach()

@@ -47,9 +47,10 @@ protected:
         return shared;
     }
 
-    // Adds the box to `host` as its topmost child unless it is already in a
-    // view. Answers whether the box is now in a view.
-    bool attachTo(QWidget *host);
+    // Takes `text` and moves into `view` as its topmost child, unless the box
+    // already sits in a view (it stays there, re-targeted at `view`). Without
+    // a view (its page already gone) nothing changes and the answer is false.
+    bool showIn(const QString &text, QWidget *view);
     // Leaves the host and forgets it.
     void detach();
     // Re-centres the box on the host's current size.
@@ -77,6 +78,7 @@ protected:
     QPointer<QWidget> m_parentView;
 
 private:
+    void attachTo(QWidget *host);
     void hostDestroyed(QObject *host);
 
     QLabel *m_label = nullptr;
