@@ -6,6 +6,8 @@
 //   c++ -std=c++20 -fPIC DrawLoginIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-login
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-login ../../resources/images
 
+#include "ArtCanvas.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,24 +15,8 @@
 #include <functional>
 
 namespace {
-constexpr int kScale = 2;
 const QColor kGrey(158, 158, 168);
 const QColor kOrange(248, 84, 21);
-
-using Drawing = std::function<void(QPainter &)>;
-
-bool save(const QString &folder, const QString &name, int points, const Drawing &draw)
-{
-    QImage image(points * kScale, points * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(kScale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(points / 30.0, points / 30.0); // every drawing is on a 30 x 30 grid
-    draw(p);
-    p.end();
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
-}
 
 QPen pen(const QColor &c, double w = 2.5)
 {
@@ -109,11 +95,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     bool ok = true;
-    ok &= save(folder, "savePwd", 15, [](QPainter &p) { box(p, true); });
-    ok &= save(folder, "unsavePwd", 15, [](QPainter &p) { box(p, false); });
-    ok &= save(folder, "pwdShown", 20, [](QPainter &p) { eye(p, true); });
-    ok &= save(folder, "pwdHidden", 20, [](QPainter &p) { eye(p, false); });
-    ok &= save(folder, "deleteBtn", 15, cross);
-    ok &= save(folder, "loginLogo", 80, mark);
+    ok &= saveDrawing(folder, "savePwd", 15, [](QPainter &p) { box(p, true); });
+    ok &= saveDrawing(folder, "unsavePwd", 15, [](QPainter &p) { box(p, false); });
+    ok &= saveDrawing(folder, "pwdShown", 20, [](QPainter &p) { eye(p, true); });
+    ok &= saveDrawing(folder, "pwdHidden", 20, [](QPainter &p) { eye(p, false); });
+    ok &= saveDrawing(folder, "deleteBtn", 15, cross);
+    ok &= saveDrawing(folder, "loginLogo", 80, mark);
     return ok ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 //   c++ -std=c++20 -fPIC DrawShellIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-shell
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-shell ../../resources/images
 
+#include "ArtCanvas.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,27 +18,21 @@
 #include <functional>
 
 namespace {
-constexpr int kScale = 2;
 const QColor kGrey(168, 171, 178);
 const QColor kWhite(255, 255, 255);
 const QColor kOrange(248, 84, 21);
 
 using Drawing = std::function<void(QPainter &, const QColor &)>;
 
+// Every line is drawn in the icon's one colour unless a drawing says otherwise.
 bool save(const QString &folder, const QString &name, int points, const QColor &colour,
-          const Drawing &draw)
+    const Drawing &draw)
 {
-    QImage image(points * kScale, points * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(kScale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(points / 30.0, points / 30.0); // every drawing is on a 30 x 30 grid
-    p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    draw(p, colour);
-    p.end();
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+    return saveDrawing(folder, name, points, [&](QPainter &p) {
+        p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        draw(p, colour);
+    });
 }
 
 void calendar(QPainter &p, const QColor &c)
@@ -194,10 +190,14 @@ int main(int argc, char *argv[])
     QDir().mkpath(folder);
 
     const std::vector<std::pair<QString, Drawing>> pages = {
-        {QStringLiteral("schedule"), calendar},    {QStringLiteral("studyHubVC"), book},
-        {QStringLiteral("messages"), bubble},      {QStringLiteral("student"), people},
-        {QStringLiteral("cloudDisk"), cloud},      {QStringLiteral("barMine"), person},
-        {QStringLiteral("tabMonitor"), monitor},   {QStringLiteral("ic_shouye_linshikeshi"), tempClass},
+        {QStringLiteral("schedule"), calendar},
+        {QStringLiteral("studyHubVC"), book},
+        {QStringLiteral("messages"), bubble},
+        {QStringLiteral("student"), people},
+        {QStringLiteral("cloudDisk"), cloud},
+        {QStringLiteral("barMine"), person},
+        {QStringLiteral("tabMonitor"), monitor},
+        {QStringLiteral("ic_shouye_linshikeshi"), tempClass},
     };
     bool ok = true;
     for (const auto &[name, draw] : pages) {
@@ -213,6 +213,7 @@ int main(int argc, char *argv[])
     ok &= save(folder, QStringLiteral("minBtn"), 20, QColor(0x99, 0x99, 0x99), minus);
     ok &= save(folder, QStringLiteral("ic_shezhitishi_close_hover"), 11, kOrange, cross);
     ok &= save(folder, QStringLiteral("rightArrow"), 15, QColor(0x99, 0x99, 0x99), rightArrow);
-    ok &= save(folder, QStringLiteral("down_arrow_highlight"), 10, QColor(0xC0, 0xC2, 0xCC), downArrow);
+    ok &= save(
+        folder, QStringLiteral("down_arrow_highlight"), 10, QColor(0xC0, 0xC2, 0xCC), downArrow);
     return ok ? 0 : 1;
 }
