@@ -34,7 +34,6 @@ ScheduleTableView::ScheduleTableView(QWidget *parent)
 
 ScheduleTableView::ScheduleTableView(bool drawsSelection, QWidget *parent)
     : BaseView(parent)
-    , m_drawsSelection(drawsSelection)
     , m_tableView(new QTableView)
 {
     m_tableView->setFocusPolicy(Qt::NoFocus);

@@ -21,7 +21,6 @@ public:
         return view;
     }
     void build();
-    bool isBuilt() const { return m_built; }
 
 protected:
     virtual void setupUI() { }
@@ -41,17 +40,15 @@ public:
     explicit ScheduleTableView(QWidget *parent = nullptr);
     QTableView *tableView() const { return m_tableView; }
     QTableView *scrollViewTableView() const { return m_tableView; }
-    // Selected rows draw no selection fill.
-    bool drawsSelection() const { return m_drawsSelection; }
 
 protected:
+    // Without `drawsSelection`, selected rows draw no selection fill.
     ScheduleTableView(bool drawsSelection, QWidget *parent);
     void setupUI() override;
     void setupConstraints() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool m_drawsSelection;
     QTableView *m_tableView;
 };
 
