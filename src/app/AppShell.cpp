@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
 namespace AppShell {
 
@@ -49,6 +50,14 @@ void bringForward(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void startWindowMove(QWidget *view)
+{
+    if (!view)
+        return;
+    if (QWindow *window = view->window()->windowHandle())
+        window->startSystemMove();
 }
 
 void forceLightAppearance()

@@ -12,6 +12,9 @@ void setTerminateHandler(std::function<void()> handler);
 void centerOnScreen(QWidget *window);
 // Brings a window forward: shown, not minimised, raised and active.
 void bringForward(QWidget *window);
+// Lets the window manager move the window holding `view` with the mouse,
+// as a drag on its title bar would.
+void startWindowMove(QWidget *view);
 // The whole interface stays light whatever the desktop's theme.
 void forceLightAppearance();
 } // namespace AppShell

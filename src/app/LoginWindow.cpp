@@ -1,10 +1,10 @@
 #include "LoginWindow.h"
 
 #include "AppInfo.h"
+#include "AppShell.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
-#include <QWindow>
 
 LoginWindow::LoginWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -49,7 +49,7 @@ void LoginWindow::closeEvent(QCloseEvent *event)
 void LoginWindow::mousePressEvent(QMouseEvent *event)
 {
     // Dragging the background moves the window, as its title bar does.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        AppShell::startWindowMove(this);
     QWidget::mousePressEvent(event);
 }

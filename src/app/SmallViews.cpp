@@ -1,16 +1,11 @@
 #include "SmallViews.h"
 
+#include "AppShell.h"
+
 #include <QApplication>
 #include <QMouseEvent>
-#include <QWindow>
 
-namespace {
-void startWindowMove(QWidget *view)
-{
-    if (QWindow *window = view->window()->windowHandle())
-        window->startSystemMove();
-}
-} // namespace
+using AppShell::startWindowMove;
 
 DragableButton::DragableButton(QWidget *parent)
     : QPushButton(parent)
