@@ -238,7 +238,7 @@ void HttpRequest::importClassGroupToIM(const std::optional<QString> &classCourse
     if (classCourseId)
         body.insert(QStringLiteral("classCourseId"), *classCourseId);
     direct(baseURL() + QStringLiteral("live/classCourse/importIM"), HttpMethod::POST,
-        ParameterEncoding::JSON, body, {{"Content-Type", "application/json"}})
+        ParameterEncoding::JSON, body)
         ->responseData(reader(
             Form::D, "importClassGroupToIM", success, failure, QStringLiteral("班级群导入IM失败")));
 }

@@ -17,8 +17,6 @@ const QString kEnterFailed = QStringLiteral("goIntoClassroom请求失败");
 const QString kEnterRefused = QStringLiteral("goIntoClassroom业务失败");
 const QString kSwitchFailed = QStringLiteral("切换失败");
 
-const HttpHeaders kJsonHeaders {{"Content-Type", "application/json"}};
-
 // The "data" list of a reply as a callback value, or nothing when it is none.
 std::optional<QVariant> dataList(const QJsonValue &reply)
 {
@@ -267,7 +265,7 @@ void HttpRequest::updateChannel(
         {QStringLiteral("channelKey"), useTRTC ? QStringLiteral("T") : QStringLiteral("S")},
         {QStringLiteral("arrangementId"), arrangementId}};
     direct(baseURL() + QStringLiteral("live/channel/updateChannelByArrId"), HttpMethod::POST,
-        ParameterEncoding::JSON, body, kJsonHeaders)
+        ParameterEncoding::JSON, body)
         ->responseJSON([success, failure](const HttpResult &result) {
             if (result.isFailure()) {
                 logFailure("updateChannel", result);
@@ -289,7 +287,7 @@ void HttpRequest::createRtcToken(
     const HttpParams body {
         {QStringLiteral("userCode"), userCode}, {QStringLiteral("classRoomId"), classRoomId}};
     direct(baseURL() + QStringLiteral("live/agora/createRtcTokenAndUserInfo"), HttpMethod::POST,
-        ParameterEncoding::JSON, body, kJsonHeaders)
+        ParameterEncoding::JSON, body)
         ->responseJSON(
             whenSuccessful("createRtcToken", success, failure, [](const QJsonValue &reply) {
                 const QJsonValue token

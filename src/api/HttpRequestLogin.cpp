@@ -74,7 +74,7 @@ void HttpRequest::liveLogin(const QString &roleCode, const QString &userName,
         {QStringLiteral("userName"), userName}, {QStringLiteral("password"), password},
         {QStringLiteral("userType"), roleCode}};
     direct(baseURL() + QStringLiteral("live/user/login"), HttpMethod::POST, ParameterEncoding::JSON,
-        params, {{"Content-Type", "application/json"}})
+        params)
         ->responseJSON([this, success, failure](const HttpResult &r) {
             if (r.isFailure()) {
                 consoleLog(QStringLiteral("登录请求失败: ") + r.failureLine());

@@ -91,11 +91,8 @@ void readSuccessReply(const HttpResult &result, const char *operation, const QSt
 void sendSuccessRequest(
     const SuccessRequest &request, const HttpCallback &success, const HttpCallback &failure)
 {
-    HttpHeaders headers;
-    if (request.encoding == ParameterEncoding::JSON)
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     HttpRequest::shared()
-        .direct(request.address, request.method, request.encoding, request.params, headers)
+        .direct(request.address, request.method, request.encoding, request.params)
         ->responseJSON([request, success, failure](const HttpResult &result) {
             readSuccessReply(result, request.operation, request.defaultText, request.passMessage,
                 request.valueOf, success, failure);

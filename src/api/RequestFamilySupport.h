@@ -44,7 +44,7 @@ void readSuccessReply(const HttpResult &result, const char *operation, const QSt
     const HttpCallback &success, const HttpCallback &failure);
 
 // A direct request whose JSON reply (parsed by the client) is read by
-// readSuccessReply; JSON bodies go with "Content-Type: application/json".
+// readSuccessReply.
 struct SuccessRequest
 {
     const char *operation;
