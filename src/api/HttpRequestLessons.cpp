@@ -17,15 +17,6 @@ const QString kEnterFailed = QStringLiteral("goIntoClassroom请求失败");
 const QString kEnterRefused = QStringLiteral("goIntoClassroom业务失败");
 const QString kSwitchFailed = QStringLiteral("切换失败");
 
-// The "data" list of a reply as a callback value, or nothing when it is none.
-std::optional<QVariant> dataList(const QJsonValue &reply)
-{
-    const QJsonValue data = member(reply, QStringLiteral("data"));
-    if (!data.isArray())
-        return std::nullopt;
-    return HttpJson::toVariant(data);
-}
-
 // The homework lesson requests differ only in their address.
 void fetchHomeworkLesson(
     const char *operation, const QString &address, HttpCallback success, HttpCallback failure)

@@ -13,15 +13,6 @@ namespace {
 
 const QString kAttachmentFailed = QStringLiteral("附件数据加载失败");
 
-// The "data" list of a reply, when it is a list and (with nonEmpty) holds something.
-std::optional<QVariant> dataList(const HttpResult &result, bool nonEmpty)
-{
-    const QJsonValue data = member(replyJson(result), QStringLiteral("data"));
-    if (!data.isArray() || (nonEmpty && data.toArray().isEmpty()))
-        return std::nullopt;
-    return HttpJson::toVariant(data);
-}
-
 // A reply whose "data" list is the answer: the overlay goes first, then the
 // list to success; a failed exchange, another reply or no success callback
 // to failure.
@@ -35,7 +26,7 @@ HttpTask::Handler listReply(
             HttpRequest::call(failure);
             return;
         }
-        const auto list = dataList(result, nonEmpty);
+        const auto list = dataList(replyJson(result), nonEmpty);
         if (list && success)
             success(*list);
         else
@@ -102,7 +93,7 @@ void HttpRequest::getSubjectAttachment(
             return;
         }
         const QJsonValue reply = replyJson(result);
-        if (const auto list = dataList(result, true)) {
+        if (const auto list = dataList(reply, true)) {
             if (success) {
                 success(*list);
                 return;

@@ -3,6 +3,8 @@
 #include "Log.h"
 #include "Preferences.h"
 
+#include <QJsonArray>
+
 namespace RequestFamily {
 
 std::optional<QString> storedText(const QString &key)
@@ -97,6 +99,14 @@ void sendSuccessRequest(
             readSuccessReply(result, request.operation, request.defaultText, request.passMessage,
                 request.valueOf, success, failure);
         });
+}
+
+std::optional<QVariant> dataList(const QJsonValue &reply, bool nonEmpty)
+{
+    const QJsonValue data = member(reply, QStringLiteral("data"));
+    if (!data.isArray() || (nonEmpty && data.toArray().isEmpty()))
+        return std::nullopt;
+    return HttpJson::toVariant(data);
 }
 
 QVariant dataObject(const QJsonObject &reply)

@@ -59,6 +59,10 @@ struct SuccessRequest
 void sendSuccessRequest(
     const SuccessRequest &request, const HttpCallback &success, const HttpCallback &failure);
 
+// The "data" list of a reply as a callback value, when it is a list and
+// (with nonEmpty) holds something; nothing otherwise.
+std::optional<QVariant> dataList(const QJsonValue &reply, bool nonEmpty = false);
+
 // The "data" object as a map, or nothing when it is no object.
 QVariant dataObject(const QJsonObject &reply);
 
