@@ -1,22 +1,16 @@
 // Login, token, SMS code, password change and IM signature.
 
 #include "ClassroomService.h"
+#include "RouteHelpers.h"
 #include "Routes.h"
 #include "StandInAccounts.h"
 
 #include <QJsonObject>
 
+using RouteHelpers::formValue;
+using RouteHelpers::queryValue;
+
 namespace {
-
-QString formValue(const RecordedRequest &r, const char *key)
-{
-    return r.form().queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
-}
-
-QString queryValue(const RecordedRequest &r, const char *key)
-{
-    return r.query().queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
-}
 
 StandInReply fail(const char *key, const QString &text)
 {

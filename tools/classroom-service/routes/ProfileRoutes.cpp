@@ -1,6 +1,7 @@
 // The avatar address and the credentials of the avatar upload.
 
 #include "ClassroomService.h"
+#include "RouteHelpers.h"
 #include "Routes.h"
 #include "StandInAccounts.h"
 
@@ -9,8 +10,7 @@
 namespace {
 StandInReply notLoggedIn()
 {
-    return StandInReply::json(
-        QJsonObject {{"success", false}, {"code", 401}, {"msg", QStringLiteral("登录已失效")}});
+    return RouteHelpers::codeFailure(401, QStringLiteral("登录已失效"));
 }
 } // namespace
 
@@ -33,7 +33,7 @@ void registerProfileRoutes(ClassroomService &service)
             StandInAccounts::Account *a = accounts.authorised(r);
             if (!a)
                 return notLoggedIn();
-            const QString key = r.form().queryItemValue("headImageKey", QUrl::FullyDecoded);
+            const QString key = RouteHelpers::formValue(r, QStringLiteral("headImageKey"));
             if (!accounts.storedObjects().contains(key))
                 return StandInReply::failure(QStringLiteral("头像不存在"));
             a->headImageKey = key;
