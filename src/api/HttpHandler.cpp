@@ -489,9 +489,7 @@ void HttpRequest::uploadMultipart(const QString &fileAddress, const QString &tar
     const QString &contentType, std::function<void(const QString &)> completion,
     HttpCallback failure)
 {
-    const QString path = fileAddress.startsWith(QStringLiteral("file:"))
-        ? QUrl(fileAddress).toLocalFile()
-        : fileAddress;
+    const QString path = localFilePath(fileAddress);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         consoleLog(QStringLiteral("上传文件读取失败: ") + path);
@@ -762,6 +760,12 @@ QByteArray HttpRequest::multipartBody(const QByteArray &boundary, const QString 
     body += "\r\n";
     body += "--" + boundary + "--\r\n";
     return body;
+}
+
+QString HttpRequest::localFilePath(const QString &fileAddress)
+{
+    return fileAddress.startsWith(QStringLiteral("file:")) ? QUrl(fileAddress).toLocalFile()
+                                                           : fileAddress;
 }
 
 QJsonValue HttpRequest::parseJson(const QByteArray &body)

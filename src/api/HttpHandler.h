@@ -223,6 +223,8 @@ public:
     // The multipart body of one part, byte for byte.
     static QByteArray multipartBody(const QByteArray &boundary, const QString &partName,
         const QString &fileName, const QString &contentType, const QByteArray &bytes);
+    // The local path of a file address: a "file:" URL or a plain path.
+    static QString localFilePath(const QString &fileAddress);
     // JSON value of a reply body; fragments allowed. Undefined when not JSON.
     static QJsonValue parseJson(const QByteArray &body);
     // Maps a Qt network error to the URL-loading code.

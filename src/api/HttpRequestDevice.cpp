@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 namespace {
 
@@ -91,10 +90,8 @@ void HttpRequest::getOssStsToken(HttpCallback success, HttpCallback failure)
 
 QString HttpRequest::imageContentType(const QString &fileAddress)
 {
-    const QString path = fileAddress.startsWith(QStringLiteral("file:"))
-        ? QUrl(fileAddress).toLocalFile()
-        : fileAddress;
-    return QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
+    const QString suffix = QFileInfo(localFilePath(fileAddress)).suffix();
+    return suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
         ? mimeTypeText(MimeType::ImagePng)
         : mimeTypeText(MimeType::ImageJpeg);
 }
