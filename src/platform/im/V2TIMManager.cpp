@@ -1,6 +1,5 @@
 #include "V2TIMManager.h"
 
-#include "Log.h"
 #include "ServiceEndpoints.h"
 
 #include <QCoreApplication>
@@ -74,7 +73,7 @@ void V2TIMManager::login(const QString &userID, const QString &userSig, Succ suc
     const QJsonObject body {{QStringLiteral("sdkAppId"), QString::number(m_sdkAppID)},
         {QStringLiteral("userId"), userID}, {QStringLiteral("userSig"), userSig}};
     post(QStringLiteral("/login"), body,
-        [this, generation, userID, succ, fail](int code, const QString &desc, const QJsonObject &) {
+        [this, generation, userID, succ, fail](int code, const QString &desc) {
             if (generation != m_generation)
                 return; // a later login or logout took over
             if (code == 0) {
@@ -93,7 +92,7 @@ void V2TIMManager::login(const QString &userID, const QString &userSig, Succ suc
 
 void V2TIMManager::logout(Succ succ, Fail fail)
 {
-    const quint64 generation = ++m_generation;
+    ++m_generation; // outdates a login in flight
     const QString user = m_loginUser;
     m_loginUser.clear();
     setStatus(LoggedOut);
@@ -111,8 +110,7 @@ void V2TIMManager::logout(Succ succ, Fail fail)
     post(QStringLiteral("/logout"),
         QJsonObject {{QStringLiteral("sdkAppId"), QString::number(m_sdkAppID)},
             {QStringLiteral("userId"), user}},
-        [this, generation, succ, fail](int code, const QString &desc, const QJsonObject &) {
-            Q_UNUSED(generation);
+        [succ, fail](int code, const QString &desc) {
             if (code == 0) {
                 if (succ)
                     succ();
@@ -123,7 +121,7 @@ void V2TIMManager::logout(Succ succ, Fail fail)
 }
 
 void V2TIMManager::post(const QString &path, const QJsonObject &body,
-    std::function<void(int code, const QString &desc, const QJsonObject &reply)> done)
+    std::function<void(int code, const QString &desc)> done)
 {
     QString base = ServiceEndpoints::imEndpoint();
     while (base.endsWith(QLatin1Char('/')))
@@ -138,12 +136,12 @@ void V2TIMManager::post(const QString &path, const QJsonObject &body,
         const QJsonObject obj = QJsonDocument::fromJson(data).object();
         if (obj.contains(QStringLiteral("ErrorCode"))) {
             done(obj.value(QStringLiteral("ErrorCode")).toInt(),
-                obj.value(QStringLiteral("ErrorInfo")).toString(), obj);
+                obj.value(QStringLiteral("ErrorInfo")).toString());
             return;
         }
         const QString why = reply->error() != QNetworkReply::NoError
             ? reply->errorString()
             : QStringLiteral("unexpected reply from the IM service");
-        done(ErrNetwork, why, obj);
+        done(ErrNetwork, why);
     });
 }

@@ -48,7 +48,7 @@ Q_SIGNALS:
 private:
     V2TIMManager();
     void post(const QString &path, const QJsonObject &body,
-        std::function<void(int code, const QString &desc, const QJsonObject &reply)> done);
+        std::function<void(int code, const QString &desc)> done);
     void setStatus(LoginStatus status);
 
     QNetworkAccessManager *m_nam = nullptr;
