@@ -39,11 +39,9 @@ QString HttpRequest::versionFileAddress(double secondsSince1970)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, secondsSince1970);
     const QString t = QString::fromLatin1(buf, int(res.ptr - buf));
-    QString base = ServiceEndpoints::downloadBase();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
     // The file's name on the host ends in a blank, hence "%20".
-    return base + QStringLiteral("/live/versionFile/mac_teacher_version%20?t=") + t;
+    return ServiceEndpoints::downloadBase()
+        + QStringLiteral("live/versionFile/mac_teacher_version%20?t=") + t;
 }
 
 void HttpRequest::fetchVersionFile(HttpCallback completion)
