@@ -10,7 +10,6 @@
 #include "LoginHelpers.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -18,11 +17,6 @@
 namespace {
 
 int g_secondMs = 1000;
-
-QString colourName(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 } // namespace
 
@@ -79,12 +73,8 @@ ForgetPwdView::ForgetPwdView(QWidget *parent)
     m_findPwdBtn->setCursor(Qt::PointingHandCursor);
     m_findPwdBtn->setStyleSheet(
         QStringLiteral("QPushButton{border:none;color:white;background:%1;font-size:17px;}")
-            .arg(colourName(ColorHelper::baseBackColor())));
-    auto *shadow = new QGraphicsDropShadowEffect(m_findPwdBtn);
-    shadow->setColor(ColorHelper::baseBackColor());
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 0);
-    m_findPwdBtn->setGraphicsEffect(shadow);
+            .arg(ColorHelper::baseBackColor().name()));
+    LoginHelpers::addAccentShadow(m_findPwdBtn);
     connect(m_findPwdBtn, &QPushButton::clicked, this, &ForgetPwdView::findPwdSend);
 
     // The layout of the form: fields 40 high under one another, 20 apart.
@@ -137,7 +127,7 @@ void ForgetPwdView::setVerifyLook(bool accent, int fontSize)
     m_verifyBtn->setStyleSheet(
         QStringLiteral("QPushButton{border:none;border-radius:3px;color:white;background:%1;"
                        "font-size:%2px;}")
-            .arg(colourName(accent ? ColorHelper::baseBackColor() : QColor(Qt::lightGray)))
+            .arg((accent ? ColorHelper::baseBackColor() : QColor(Qt::lightGray)).name())
             .arg(fontSize));
 }
 

@@ -1,8 +1,10 @@
 #include "LoginHelpers.h"
 
+#include "ColorHelper.h"
 #include "LoginWindow.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QTextBoundaryFinder>
 
 namespace LoginHelpers {
@@ -14,6 +16,15 @@ int characterCount(const QString &text)
     while (finder.toNextBoundary() > 0)
         ++n;
     return n;
+}
+
+void addAccentShadow(QWidget *button)
+{
+    auto *shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setColor(ColorHelper::baseBackColor());
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 0);
+    button->setGraphicsEffect(shadow);
 }
 
 int miniaturizeLoginWindows()

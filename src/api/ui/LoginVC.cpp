@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +38,6 @@ QString withoutWhiteSpace(QString text)
     for (const QChar c : QStringLiteral(" \t\n\r"))
         text.remove(c);
     return text;
-}
-
-QString hex(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
 }
 
 void setFontSize(QWidget *w, int px)
@@ -127,7 +121,7 @@ LoginVC::LoginVC(QWidget *parent)
         setFontSize(f, 17);
         f->setStyleSheet(QStringLiteral("QLineEdit{background:#f7f7f7;color:black;"
                                         "selection-background-color:%1;}")
-                             .arg(hex(ColorHelper::baseBackColor())));
+                             .arg(ColorHelper::baseBackColor().name()));
         connect(f, &QLineEdit::textEdited, this, &LoginVC::controlTextDidChange);
         connect(f, &QLineEdit::returnPressed, this, &LoginVC::returnPressed);
         return f;
@@ -164,11 +158,7 @@ LoginVC::LoginVC(QWidget *parent)
     m_loginBtn = new QPushButton(QStringLiteral("登录"), m_loginBaseView);
     setFontSize(m_loginBtn, 17);
     m_loginBtn->setGeometry(38, 378, 267, 40);
-    auto *shadow = new QGraphicsDropShadowEffect(m_loginBtn);
-    shadow->setColor(ColorHelper::baseBackColor());
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 0);
-    m_loginBtn->setGraphicsEffect(shadow);
+    LoginHelpers::addAccentShadow(m_loginBtn);
     connect(m_loginBtn, &QPushButton::clicked, this, &LoginVC::loginAction);
 
     m_testEnvBox = new QCheckBox(QStringLiteral("测试环境"), m_loginBaseView);
@@ -208,7 +198,7 @@ void LoginVC::viewDidLoad()
     m_savePwdBtn->setGeometry(30, 342, 90, 17);
     m_savePwdBtn->setStyleSheet(
         QStringLiteral("QPushButton{border:none;text-align:left;font-size:12px;color:%1;}")
-            .arg(hex(ColorHelper::baseBackColor())));
+            .arg(ColorHelper::baseBackColor().name()));
     connect(m_savePwdBtn, &QPushButton::clicked, this, &LoginVC::savePwdAction);
 
     m_userTypeBtn = new QComboBox(m_loginBaseView);
@@ -298,7 +288,7 @@ void LoginVC::setLoginEnabled(bool enabled)
     m_loginBtn->setEnabled(enabled);
     m_loginBtn->setStyleSheet(enabled
             ? QStringLiteral("QPushButton{border:1px solid lightgray;background:%1;color:white;}")
-                  .arg(hex(ColorHelper::baseBackColor()))
+                  .arg(ColorHelper::baseBackColor().name())
             : QStringLiteral(
                 "QPushButton{border:1px solid lightgray;background:white;color:lightgray;}"));
 }
@@ -417,7 +407,7 @@ void LoginVC::savePwdAction()
                                           : QStringLiteral(":/images/unsavePwd.png")));
     m_savePwdBtn->setStyleSheet(
         QStringLiteral("QPushButton{border:none;text-align:left;font-size:12px;color:%1;}")
-            .arg(isSavePwd ? hex(ColorHelper::baseBackColor()) : QStringLiteral("#9E9EA8")));
+            .arg(isSavePwd ? ColorHelper::baseBackColor().name() : QStringLiteral("#9E9EA8")));
     m_savePwdBtn->setText(QStringLiteral("记住密码"));
 }
 
