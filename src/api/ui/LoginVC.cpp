@@ -33,6 +33,10 @@ const QString kTeacher = QStringLiteral("老师");
 const QString kPlanner = QStringLiteral("学规师");
 const QString kManager = QStringLiteral("学管师");
 
+// The roles of the picker: the service's code and the title shown.
+const std::pair<QString, QString> kRoles[] = {{QStringLiteral("2"), kTeacher},
+    {QStringLiteral("3"), kPlanner}, {QStringLiteral("4"), kManager}};
+
 QString withoutWhiteSpace(QString text)
 {
     for (const QChar c : QStringLiteral(" \t\n\r"))
@@ -77,10 +81,9 @@ void LoginVC::setAnimationMsForTesting(int ms)
 
 QString LoginVC::roleCodeForTitle(const QString &title)
 {
-    if (title == kTeacher)
-        return QStringLiteral("2");
-    if (title == kPlanner)
-        return QStringLiteral("3");
+    for (const auto &[code, roleTitle] : kRoles)
+        if (roleTitle == title)
+            return code;
     return QStringLiteral("4");
 }
 
@@ -392,12 +395,9 @@ void LoginVC::showUserTypes()
 
 void LoginVC::selectRole(const QString &code)
 {
-    const QString title = code == QLatin1String("2") ? kTeacher
-        : code == QLatin1String("3")                 ? kPlanner
-        : code == QLatin1String("4")                 ? kManager
-                                                     : QString();
-    if (!title.isEmpty())
-        m_userTypeBtn->setCurrentText(title);
+    for (const auto &[roleCode, title] : kRoles)
+        if (roleCode == code)
+            m_userTypeBtn->setCurrentText(title);
 }
 
 void LoginVC::savePwdAction()
