@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "MonitorSocketMsgDispatch.h"
+#include "SocketAddress.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,11 +21,6 @@ MonitorSocket *g_instance = nullptr;
 // reserved word first, then the 8 bytes of the length, then the body.
 constexpr qint64 kFirstRead = 16;
 constexpr qint64 kLengthRead = MonitorSocket::kHeaderSize - kFirstRead;
-
-bool validAddress(const QString &host, int port)
-{
-    return !host.isEmpty() && port > 0 && port < 65536;
-}
 
 qint64 timestampOf(const QJsonObject &entry, bool *ok)
 {
@@ -90,11 +86,8 @@ bool MonitorSocket::connectToHost(const QString &host, int port)
     m_port = port;
     if (m_isConnecting)
         return true;
-    if (!validAddress(host, port)) {
-        consoleLog(
-            QStringLiteral("------------TCPError: invalid address %1:%2").arg(host).arg(port));
+    if (!checkSocketAddress(host, port))
         return false;
-    }
     m_isConnecting = true;
     const quint64 generation = ++m_generation;
     QMetaObject::invokeMethod(
@@ -108,9 +101,7 @@ void MonitorSocket::reconnect()
     QMutexLocker locker(&m_lock);
     m_isConnecting = false;
     const quint64 generation = ++m_generation;
-    if (!validAddress(m_host, m_port)) {
-        consoleLog(
-            QStringLiteral("------------TCPError: invalid address %1:%2").arg(m_host).arg(m_port));
+    if (!checkSocketAddress(m_host, m_port)) {
         QMetaObject::invokeMethod(
             m_worker, [this] { close(); }, Qt::QueuedConnection);
         return;

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "Preferences.h"
+#include "SocketAddress.h"
 #include "ZelFrame.h"
 #include "ZelSocketMsgDispatch.h"
 
@@ -116,9 +117,7 @@ bool ZelRoomSocket::connectToHost(const QString &host, int port)
         m_port = port;
     }
     const quint64 epoch = ++m_epoch;
-    if (host.isEmpty() || port <= 0 || port > 65535) {
-        consoleLog(
-            QStringLiteral("------------TCPError: invalid address %1:%2").arg(host).arg(port));
+    if (!checkSocketAddress(host, port)) {
         m_isConnecting = false;
         // Whatever client is still open goes, as a new connection would replace it.
         postToSocketThread([this] { dropClient(false); });
@@ -294,7 +293,7 @@ void ZelRoomSocket::delayTryRecconect(quint64 epoch)
     {
         std::lock_guard lock(m_mutex);
         port = m_port;
-        valid = !m_host.isEmpty() && port > 0 && port <= 65535;
+        valid = isValidSocketAddress(m_host, port);
     }
     m_isConnecting = valid;
     if (valid)
