@@ -242,10 +242,7 @@ void ZelSocketMsgDispatch::routeLive(qint32 type, QByteArrayView data)
 
     // Everything else of the live table goes to the room.
     case MEMBER_LOGOUT_ONLINE:
-        return toRoomEvent(Target::Room,
-            [](D &d, ZelRoomSocket &s, const google::protobuf::MessageLite *, qint32) {
-                d.socketMemberLogout(s);
-            });
+        return routeMember(type, data);
     case CLASSROOM_RTT_CONTROL:
         return toRoom<ClassroomRTTControl, &D::receiveRTT>(data);
     case CAMERA_CONTROL:
@@ -501,8 +498,6 @@ void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
     // A registered delegate is alive; the one routed to must still be it.
     switch (delivery.target) {
     case Target::CurrentRoom:
-        target = registry.room.get();
-        break;
     case Target::Room:
         target = registry.room.get();
         break;
