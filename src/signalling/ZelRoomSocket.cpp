@@ -102,12 +102,6 @@ void ZelRoomSocket::setTiming(Timing timing)
     m_connectTimeoutMs = timing.connectTimeout.count();
 }
 
-ZelRoomSocket::Timing ZelRoomSocket::timing() const
-{
-    return {std::chrono::milliseconds(m_retryDelayMs.load()),
-        std::chrono::milliseconds(m_connectTimeoutMs.load())};
-}
-
 bool ZelRoomSocket::connectToHost(const QString &host, int port)
 {
     m_isOutSide = false;

@@ -55,7 +55,6 @@ public:
     void disconnect();
     // Tests shorten the delays; the defaults are those of the service.
     void setTiming(Timing timing);
-    Timing timing() const;
 
     // Any thread. Frames and sends; dropped while not connecting or connected.
     void sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type);

@@ -578,11 +578,6 @@ void ZelSocketMsgDispatch::reset()
     });
 }
 
-quint64 ZelSocketMsgDispatch::classroomGeneration() const
-{
-    return m_registry.generation;
-}
-
 void ZelSocketMsgDispatch::update(const std::function<void(Registry &)> &change)
 {
     std::lock_guard lock(m_mutex);

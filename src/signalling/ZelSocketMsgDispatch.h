@@ -53,7 +53,6 @@ public:
     // Leaving a classroom: detaches every delegate and starts a new classroom
     // generation, so deliveries still queued are dropped.
     void reset();
-    quint64 classroomGeneration() const;
 
     // Main thread. The canvas delegate for a canvas id: "5000" is the main
     // board; "page@key[@…|#…]" is the delegate registered under key.

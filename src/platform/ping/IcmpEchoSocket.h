@@ -22,8 +22,6 @@ public:
     void stop() override;
     void sendPing(const QByteArray &payload = QByteArray()) override;
 
-    QHostAddress address() const { return m_address; }
-
     // The ICMP header and payload of an echo request (type 8, or 128 for
     // IPv6), checksum included.
     static QByteArray echoRequest(

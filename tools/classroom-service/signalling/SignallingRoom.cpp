@@ -164,14 +164,6 @@ const SignallingMember *SignallingRoom::member(const QString &uId) const
     return it == m_members.cend() ? nullptr : &*it;
 }
 
-QList<SignallingMember> SignallingRoom::members() const
-{
-    QList<SignallingMember> list;
-    for (const QString &uId : m_memberOrder)
-        list.append(m_members.value(uId));
-    return list;
-}
-
 MemberResponse SignallingRoom::memberResponse(const QString &uId) const
 {
     MemberResponse response;

@@ -45,7 +45,6 @@ public:
     // Presence change; false when the member is unknown.
     bool setPresent(const QString &uId, bool present, qint64 nowMs);
     const SignallingMember *member(const QString &uId) const;
-    QList<SignallingMember> members() const;
 
     ProtoMsg::MemberResponse memberResponse(const QString &uId) const;
     ProtoMsg::MemberOnlineStatusResponse onlineStatus(const QString &uId) const;

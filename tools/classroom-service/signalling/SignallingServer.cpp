@@ -83,11 +83,6 @@ SignallingRoom *SignallingServer::room(const QString &classId)
     return m_rooms.value(classId).get();
 }
 
-void SignallingServer::clearRooms()
-{
-    m_rooms.clear();
-}
-
 QStringList SignallingServer::connectedMembers(const QString &classId) const
 {
     QStringList ids;
@@ -122,12 +117,6 @@ void SignallingServer::sendFrame(const QString &classId, const QString &uId, qui
 {
     if (Peer *peer = peerOf(classId, uId))
         write(peer, SignallingFrame::fromServer(module, type, payload));
-}
-
-void SignallingServer::sendToRoom(
-    const QString &classId, quint16 module, quint16 type, const QByteArray &payload)
-{
-    relay(classId, SignallingFrame::fromServer(module, type, payload), nullptr);
 }
 
 void SignallingServer::sendError(const QString &classId, const QString &uId, qint32 code)

@@ -49,7 +49,6 @@ public:
     quint16 port() const { return m_server.serverPort(); }
 
     SignallingRoom *room(const QString &classId);
-    void clearRooms();
     // Members of the room with a live, logged-in connection.
     QStringList connectedMembers(const QString &classId) const;
     // Members that completed the handshake on their current connection.
@@ -58,8 +57,6 @@ public:
     // Scripting for tests. A frame to a member goes to its current connection.
     void sendFrame(const QString &classId, const QString &uId, quint16 module, quint16 type,
         const QByteArray &payload);
-    void sendToRoom(
-        const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
     void sendError(const QString &classId, const QString &uId, qint32 code);
     // Non-zero: every login is answered by an error frame with this code.
     void setLoginError(qint32 code) { m_loginError = code; }

@@ -102,7 +102,6 @@ void SignallingStudent::read()
             m_socket.abort();
             return;
         }
-        ++m_receivedCount;
         if (m_recording)
             m_received.append(frame);
         handshake(frame);

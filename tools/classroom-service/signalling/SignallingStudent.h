@@ -54,7 +54,6 @@ public:
     void setRecording(bool on) { m_recording = on; }
     const QList<SignallingFrameData> &received() const { return m_received; }
     QList<SignallingFrameData> receivedOf(quint16 module, quint16 type) const;
-    qint64 receivedCount() const { return m_receivedCount; }
     void clearReceived() { m_received.clear(); }
     QString problem() const { return m_problem; }
 
@@ -83,7 +82,6 @@ private:
     QTcpSocket m_socket;
     std::optional<SignallingFrameReader> m_reader;
     QList<SignallingFrameData> m_received;
-    qint64 m_receivedCount = 0;
     QString m_problem;
     bool m_autoHandshake = true;
     bool m_recording = true;
