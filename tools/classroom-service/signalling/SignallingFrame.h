@@ -19,6 +19,13 @@ constexpr int fromServerHeaderSize = 16;
 // is not ours or is out of step.
 constexpr quint32 maxPayload = 16u * 1024u * 1024u;
 
+// The modules of the protocol.
+constexpr quint16 moduleMember = 1;
+constexpr quint16 moduleLive = 2;
+constexpr quint16 moduleHistory = 3;
+constexpr quint16 moduleTransient = 4;
+constexpr quint16 moduleWindow = 5;
+
 QByteArray toServer(quint16 module, quint16 type, const QByteArray &payload);
 QByteArray fromServer(quint16 module, quint16 type, const QByteArray &payload);
 QByteArray errorFromServer(quint16 module, quint16 type, qint32 error);

@@ -1,11 +1,15 @@
 #include "SignallingRoom.h"
 
+#include "SignallingFrame.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <memory>
 #include <vector>
 
 using namespace ProtoMsg;
+using SignallingFrame::moduleHistory;
+using SignallingFrame::moduleMember;
 
 namespace {
 QString key(const std::string &cid, const std::string &lid)
@@ -102,9 +106,6 @@ MemberRole roleOf(qint32 memType)
 {
     return MemberRole_IsValid(memType) ? MemberRole(memType) : MEMBER_ROLE_INVALID;
 }
-
-constexpr quint16 moduleMember = 1;
-constexpr quint16 moduleHistory = 3;
 
 // One history frame: every entry of `history`, in order, added to a list
 // message by the list's own adder.

@@ -8,12 +8,12 @@
 #include <algorithm>
 
 using namespace ProtoMsg;
+using SignallingFrame::moduleLive;
+using SignallingFrame::moduleMember;
+using SignallingFrame::moduleTransient;
+using SignallingFrame::moduleWindow;
 
 namespace {
-constexpr quint16 moduleMember = 1;
-constexpr quint16 moduleLive = 2;
-constexpr quint16 moduleTransient = 4;
-constexpr quint16 moduleWindow = 5;
 
 // Canvas messages go to the other members only; every other live message
 // also goes back to its sender, whose client acts on it when it returns.

@@ -5,11 +5,8 @@
 #include <QMetaMethod>
 
 using namespace ProtoMsg;
-
-namespace {
-constexpr quint16 moduleMember = 1;
-constexpr quint16 moduleHistory = 3;
-} // namespace
+using SignallingFrame::moduleHistory;
+using SignallingFrame::moduleMember;
 
 SignallingStudent::SignallingStudent(const Login &login, QObject *parent)
     : QObject(parent)
