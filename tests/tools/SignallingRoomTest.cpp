@@ -5,11 +5,6 @@
 using namespace ProtoMsg;
 
 namespace {
-template<typename T> QByteArray bytes(const T &message)
-{
-    return QByteArray::fromStdString(message.SerializePartialAsString());
-}
-
 CanvasPenDown penDown(const char *cid, const char *lid, float x, float y)
 {
     CanvasPenDown m;
@@ -61,7 +56,7 @@ TEST(SignallingRoom, ReplaysHistoryInTheOrderTheClientRelies)
     SignallingRoom room(QStringLiteral("c1"));
     ClassroomSettings settings;
     settings.set_cameraareashow(true);
-    room.apply(CLASSROOM_SETTINGS_CHANGED, bytes(settings), {});
+    room.apply(CLASSROOM_SETTINGS_CHANGED, encodeMessage(settings), {});
 
     QList<QPair<int, int>> order;
     for (const auto &f : room.historyFrames())
@@ -115,17 +110,17 @@ TEST(SignallingRoom, StrokeHistoryFollowsTheStrokesLife)
 
     SignallingRoom room(QStringLiteral("c1"));
     const Step steps[] = {
-        {PEN_DOWN, bytes(penDown("5000", "a", 1, 2))},
-        {PEN_DRAW, bytes(penDraw("5000", "a", {3, 4, 5, 6}))},
-        {PEN_DRAW, bytes(penDraw("5000", "a", {7, 8}))},
-        {PEN_DONE, bytes(done)},
-        {PEN_MOVED, bytes(moved)},
+        {PEN_DOWN, encodeMessage(penDown("5000", "a", 1, 2))},
+        {PEN_DRAW, encodeMessage(penDraw("5000", "a", {3, 4, 5, 6}))},
+        {PEN_DRAW, encodeMessage(penDraw("5000", "a", {7, 8}))},
+        {PEN_DONE, encodeMessage(done)},
+        {PEN_MOVED, encodeMessage(moved)},
         // Same lid on another canvas is another stroke; "b" is drawn and deleted.
-        {PEN_DOWN, bytes(penDown("2@doc", "a", 50, 50))},
-        {PEN_DOWN, bytes(penDown("5000", "b", 0, 0))},
-        {PEN_DELETED, bytes(deleted)},
+        {PEN_DOWN, encodeMessage(penDown("2@doc", "a", 50, 50))},
+        {PEN_DOWN, encodeMessage(penDown("5000", "b", 0, 0))},
+        {PEN_DELETED, encodeMessage(deleted)},
         // Points of a stroke nobody started, and bytes that do not decode.
-        {PEN_DRAW, bytes(penDraw("5000", "zz", {1, 1}))},
+        {PEN_DRAW, encodeMessage(penDraw("5000", "zz", {1, 1}))},
         {PEN_DRAW, QByteArray("\xff\xff\xff", 3)},
     };
     for (const Step &s : steps)
@@ -155,35 +150,35 @@ TEST(SignallingRoom, TextsShapesAndPicturesKeepTheirLatestState)
     added.set_lid("t1");
     added.set_x(1);
     added.set_z(77);
-    room.apply(TEXT_ADDED, bytes(added), t);
+    room.apply(TEXT_ADDED, encodeMessage(added), t);
     CanvasTextChanged changed;
     changed.set_cid("5000");
     changed.set_lid("t1");
     changed.set_content("typing");
-    room.apply(TEXT_CHANGED, bytes(changed), t);
+    room.apply(TEXT_CHANGED, encodeMessage(changed), t);
     CanvasTextDone finished;
     finished.set_cid("5000");
     finished.set_lid("t1");
     finished.set_content("你好");
     finished.set_x(3);
-    room.apply(TEXT_DONE, bytes(finished), t);
+    room.apply(TEXT_DONE, encodeMessage(finished), t);
     // A text finished empty disappears.
     added.set_lid("t2");
-    room.apply(TEXT_ADDED, bytes(added), t);
+    room.apply(TEXT_ADDED, encodeMessage(added), t);
     finished.set_lid("t2");
     finished.set_content("");
-    room.apply(TEXT_DONE, bytes(finished), t);
+    room.apply(TEXT_DONE, encodeMessage(finished), t);
     CanvasTextMoved moved;
     moved.set_cid("5000");
     moved.set_lid("t1");
     moved.set_x(8);
     moved.set_y(9);
-    room.apply(TEXT_MOVED, bytes(moved), t);
+    room.apply(TEXT_MOVED, encodeMessage(moved), t);
     // Typing into, or moving, a text nobody added creates nothing.
     changed.set_lid("t3");
-    room.apply(TEXT_CHANGED, bytes(changed), t);
+    room.apply(TEXT_CHANGED, encodeMessage(changed), t);
     moved.set_lid("t4");
-    room.apply(TEXT_MOVED, bytes(moved), t);
+    room.apply(TEXT_MOVED, encodeMessage(moved), t);
 
     CanvasRect rect;
     rect.set_cid("5000");
@@ -191,21 +186,21 @@ TEST(SignallingRoom, TextsShapesAndPicturesKeepTheirLatestState)
     rect.set_x(1);
     rect.set_w(10);
     rect.set_pencolor(5);
-    room.apply(RECT_DOWN, bytes(rect), t);
+    room.apply(RECT_DOWN, encodeMessage(rect), t);
     CanvasRect sample;
     sample.set_cid("5000");
     sample.set_lid("r1");
     sample.set_w(30);
-    room.apply(RECT_DRAW, bytes(sample), t);
+    room.apply(RECT_DRAW, encodeMessage(sample), t);
 
     CanvasImage image;
     image.set_cid("1@doc");
     image.set_lid("i1");
     image.set_url("https://x/y.png");
-    room.apply(IMAGE_ADDED, bytes(image), t);
+    room.apply(IMAGE_ADDED, encodeMessage(image), t);
     image.set_lid("i2");
-    room.apply(IMAGE_ADDED, bytes(image), t);
-    room.apply(IMAGE_DELETED, bytes(image), t);
+    room.apply(IMAGE_ADDED, encodeMessage(image), t);
+    room.apply(IMAGE_DELETED, encodeMessage(image), t);
 
     const auto frames = room.historyFrames();
     const auto texts = decoded<TextHistoryList>(*findFrame(frames, 3, TEXT_HISTORY));
@@ -232,11 +227,11 @@ TEST(SignallingRoom, BatchMovesDeletionsAndCopies)
 {
     SignallingRoom room(QStringLiteral("c1"));
     const QString t = QStringLiteral("t");
-    room.apply(PEN_DOWN, bytes(penDown("5000", "p", 0, 0)), t);
+    room.apply(PEN_DOWN, encodeMessage(penDown("5000", "p", 0, 0)), t);
     CanvasRect rect;
     rect.set_cid("5000");
     rect.set_lid("r");
-    room.apply(RECT_DONE, bytes(rect), t);
+    room.apply(RECT_DONE, encodeMessage(rect), t);
 
     CanvasMsgAmountMoved moved;
     moved.set_cid("5000");
@@ -246,7 +241,7 @@ TEST(SignallingRoom, BatchMovesDeletionsAndCopies)
     e->set_x(40);
     e->set_y(41);
     e->set_trailtype(TRAIL_PEN);
-    room.apply(GENERAL_MSG_AMOUNT_MOVE, bytes(moved), t);
+    room.apply(GENERAL_MSG_AMOUNT_MOVE, encodeMessage(moved), t);
 
     CanvasMsgAmountCopyed copied;
     copied.set_cid("5000");
@@ -258,14 +253,14 @@ TEST(SignallingRoom, BatchMovesDeletionsAndCopies)
     text->set_cid("5000");
     text->set_lid("tx");
     text->set_content("copied");
-    room.apply(GENERAL_MSG_AMOUNT_COPY, bytes(copied), t);
+    room.apply(GENERAL_MSG_AMOUNT_COPY, encodeMessage(copied), t);
 
     CanvasMsgAmountDeleted deleted;
     deleted.set_cid("5000");
     auto *d = deleted.add_singlemsg();
     d->set_lid("p");
     d->set_trailtype(TRAIL_PEN);
-    room.apply(GENERAL_MSG_AMOUNT_DELETE, bytes(deleted), t);
+    room.apply(GENERAL_MSG_AMOUNT_DELETE, encodeMessage(deleted), t);
 
     ASSERT_EQ(room.strokes().size(), 1);
     room.strokes().forEach([](const TrailHistory &h) {
@@ -291,22 +286,22 @@ TEST(SignallingRoom, WindowsRewardsDevicesAndControls)
     open.set_windowstatus(WINDOW_STATUS_OPEN);
     open.set_title("Doc");
     open.mutable_document()->set_cid("docA");
-    room.apply(WINDOW_CONTROL, bytes(open), t);
+    room.apply(WINDOW_CONTROL, encodeMessage(open), t);
     WindowControl move;
     move.set_wid("docA");
     move.set_x(10);
     move.set_y(12);
-    room.apply(WINDOW_CONTROL, bytes(move), t);
+    room.apply(WINDOW_CONTROL, encodeMessage(move), t);
     WindowControl max;
     max.set_wid("docA");
     max.set_windowstatus(WINDOW_STATUS_MAXIMIZED);
-    room.apply(WINDOW_CONTROL, bytes(max), t);
+    room.apply(WINDOW_CONTROL, encodeMessage(max), t);
     open.set_wid("gone");
-    room.apply(WINDOW_CONTROL, bytes(open), t);
+    room.apply(WINDOW_CONTROL, encodeMessage(open), t);
     WindowControl close;
     close.set_wid("gone");
     close.set_windowstatus(WINDOW_STATUS_CLOSE);
-    room.apply(WINDOW_CONTROL, bytes(close), t);
+    room.apply(WINDOW_CONTROL, encodeMessage(close), t);
 
     auto reward = [&](ClassroomRewardControlType type, quint32 n, const char *grantee) {
         ClassroomRewardControl c;
@@ -314,7 +309,7 @@ TEST(SignallingRoom, WindowsRewardsDevicesAndControls)
         c.add_granterid("t");
         c.add_granteeid(grantee);
         c.add_rewards()->set_rewardnumbers(n);
-        room.apply(CLASSROOM_REWARD_CONTROL, bytes(c), t);
+        room.apply(CLASSROOM_REWARD_CONTROL, encodeMessage(c), t);
     };
     reward(CRCT_GRANT_REWARD, 1, "s1");
     reward(CRCT_GRANT_REWARD, 1, "s1");
@@ -324,16 +319,16 @@ TEST(SignallingRoom, WindowsRewardsDevicesAndControls)
     DevicesProps devices;
     devices.set_uid("s1");
     devices.set_microphonestatus(DEVICE_STATUS_ON);
-    room.apply(DEVICES_CHANGED, bytes(devices), t);
+    room.apply(DEVICES_CHANGED, encodeMessage(devices), t);
     devices.set_microphonestatus(DEVICE_STATUS_OFF);
-    room.apply(DEVICES_CHANGED, bytes(devices), t);
+    room.apply(DEVICES_CHANGED, encodeMessage(devices), t);
 
     PermissionControl permission;
     permission.set_allpermission(true);
-    room.apply(PERMISSION_CONTROL, bytes(permission), t);
+    room.apply(PERMISSION_CONTROL, encodeMessage(permission), t);
     SwitchChannel channel;
     channel.set_type(CHANNEL_TYPE_AGORA);
-    room.apply(SWITCH_CHANNEL, bytes(channel), t);
+    room.apply(SWITCH_CHANNEL, encodeMessage(channel), t);
 
     const auto frames = room.historyFrames();
     const auto windows = decoded<WindowHistory>(*findFrame(frames, 3, WINDOW_HISTORY));
@@ -382,12 +377,12 @@ TEST(SignallingRoom, OperationsChangeMemberPropsButNotRoles)
     everyone.set_type(OPERATIONMSG_ALLSTUDENTS);
     everyone.mutable_props()->set_speakable(1);
     everyone.mutable_props()->set_role(MEMBER_ROLE_TEACHER);
-    room.apply(OPERATION, bytes(everyone), QStringLiteral("t"));
+    room.apply(OPERATION, encodeMessage(everyone), QStringLiteral("t"));
 
     OperationMessage one;
     one.add_effectedid("s2");
     one.mutable_props()->set_stagestatus(1);
-    room.apply(OPERATION, bytes(one), QStringLiteral("t"));
+    room.apply(OPERATION, encodeMessage(one), QStringLiteral("t"));
 
     EXPECT_EQ(room.member(QStringLiteral("t"))->props.speakable(), 0);
     EXPECT_EQ(room.member(QStringLiteral("s1"))->props.speakable(), 1);

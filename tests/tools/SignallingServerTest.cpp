@@ -11,11 +11,6 @@ using namespace ProtoMsg;
 namespace {
 const QString kClass = QStringLiteral("class-1");
 
-template<typename T> QByteArray bytes(const T &message)
-{
-    return QByteArray::fromStdString(message.SerializePartialAsString());
-}
-
 class SignallingServerTest : public ::testing::Test
 {
 protected:
