@@ -18,7 +18,7 @@ inline constexpr quint32 kMaxPayloadSize = 16u * 1024u * 1024u;
 // A frame to the server: the 12-byte header followed by the payload.
 QByteArray encodeOutgoing(quint16 module, quint16 type, QByteArrayView payload);
 
-// A frame as the server sends it (for the stand-in server and tests).
+// A frame as the server sends it (for tests and benchmarks).
 QByteArray encodeIncoming(quint16 module, quint16 type, QByteArrayView payload, qint32 error = 0);
 
 } // namespace ZelFrame
