@@ -94,7 +94,6 @@ public:
 
     // Drops the reply: no handler runs afterwards.
     void cancel();
-    bool isFinished() const { return m_finished; }
 
 private:
     friend class HttpRequest;
