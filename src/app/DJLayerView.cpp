@@ -32,13 +32,7 @@ void DJLayerView::present(const QString &text, QWidget *view)
     recentre();
 }
 
-void DJLayerView::finishHideView()
-{
-    detach();
-    m_activityIndicator->stopAnimation();
-}
-
-void DJLayerView::onHostGone()
+void DJLayerView::onHidden()
 {
     m_activityIndicator->stopAnimation();
 }

@@ -19,11 +19,10 @@ public:
     bool isShowing() const { return parentWidget() != nullptr; }
     DJActivityIndicator *activityIndicator() const { return m_activityIndicator; }
 
-    void finishHideView();
     void updateLayout();
 
 protected:
-    void onHostGone() override;
+    void onHidden() override;
 
 private:
     DJLayerView();

@@ -60,15 +60,7 @@ void DJTipHUD::present(const QString &text, QWidget *view, std::optional<int> du
     m_hideTimer.start(std::max(0, m_duration) * g_msPerSecond);
 }
 
-void DJTipHUD::finishHideView()
-{
-    m_hideTimer.stop();
-    detach();
-    m_displaying = false;
-    m_duration = 0;
-}
-
-void DJTipHUD::onHostGone()
+void DJTipHUD::onHidden()
 {
     m_hideTimer.stop();
     m_displaying = false;

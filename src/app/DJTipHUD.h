@@ -33,11 +33,10 @@ public:
     // Seconds the notice on screen was given (0 when none shows).
     int currentDuration() const { return m_displaying ? m_duration : 0; }
 
-    void finishHideView();
     void updateLayout();
 
 protected:
-    void onHostGone() override;
+    void onHidden() override;
 
 private:
     DJTipHUD();

@@ -91,15 +91,19 @@ void HudBox::detach()
         setParent(nullptr);
 }
 
+void HudBox::finishHideView()
+{
+    detach();
+    onHidden();
+}
+
 void HudBox::hostDestroyed(QObject *)
 {
     // A host emits destroyed() before it deletes its children: step out so
-    // the shared box outlives the view that showed it last.
+    // the shared box outlives the view that showed it last. The dying host
+    // needs no unhooking.
     m_host = nullptr;
-    m_parentView = nullptr;
-    hide();
-    setParent(nullptr);
-    onHostGone();
+    finishHideView();
 }
 
 void HudBox::recentre()

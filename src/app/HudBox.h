@@ -28,6 +28,9 @@ public:
     QSizeF pSize() const { return m_pSize; }
     QLabel *label() const { return m_label; }
 
+    // Hides the box at once and leaves its host.
+    void finishHideView();
+
     // Height of `text` wrapped at `width` with `font`.
     static double heightForString(const QString &text, const QFont &font, double width);
     // The box's frame centred in a rectangle of `rect`'s size (its origin is
@@ -65,8 +68,8 @@ protected:
     QRect toWidgetRect(const QRectF &bottomLeftFrame) const;
     // Gives the label the frame of the last layout.
     void placeLabel();
-    // The host died while the box sat in it; the box is already out of it.
-    virtual void onHostGone() { }
+    // The box has left its host: hidden by finishHideView, or its host died.
+    virtual void onHidden() { }
 
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
