@@ -62,10 +62,7 @@ public:
     const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
     const KeyedHistory<ProtoMsg::TextHistory> &texts() const { return m_texts; }
     const KeyedHistory<ProtoMsg::CanvasRect> &rects() const { return m_rects; }
-    const KeyedHistory<ProtoMsg::CanvasEllipse> &ellipses() const { return m_ellipses; }
-    const KeyedHistory<ProtoMsg::CanvasImage> &images() const { return m_images; }
     const KeyedHistory<ProtoMsg::WindowControl> &windows() const { return m_windows; }
-    quint32 rewardCount(const QString &uId) const { return m_rewards.value(uId); }
 
 private:
     void applyPen(quint16 type, const QByteArray &payload);

@@ -271,10 +271,8 @@ void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
         answer.set_action("success");
         write(peer,
             SignallingFrame::fromServer(moduleMember, MEMBER_RECONNECT, encodeMessage(answer)));
-        if (peer->state == Peer::State::Synced) {
+        if (peer->state == Peer::State::Synced)
             peer->state = Peer::State::Entered;
-            emit memberEntered(peer->classId, peer->uId);
-        }
     }
 }
 
@@ -314,7 +312,6 @@ void SignallingServer::leaveRoom(Peer *peer, bool announce)
         SignallingFrame::fromServer(
             moduleMember, MEMBER_ONLINE_STATUS, encodeMessage(room->onlineStatus(uId))),
         peer);
-    emit memberLeft(classId, uId);
 }
 
 void SignallingServer::dropped(QTcpSocket *socket)

@@ -69,8 +69,6 @@ public:
 
 Q_SIGNALS:
     void frameReceived(const SignallingReceived &frame);
-    void memberEntered(const QString &classId, const QString &uId);
-    void memberLeft(const QString &classId, const QString &uId);
 
 private:
     struct Peer

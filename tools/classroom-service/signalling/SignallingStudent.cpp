@@ -18,10 +18,7 @@ SignallingStudent::SignallingStudent(const Login &login, QObject *parent)
             sendLogin();
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &SignallingStudent::read);
-    connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_entered = false;
-        emit disconnected();
-    });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_entered = false; });
 }
 
 SignallingStudent::~SignallingStudent()

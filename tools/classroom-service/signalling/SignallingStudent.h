@@ -72,7 +72,6 @@ public:
 Q_SIGNALS:
     void frameReceived(const SignallingFrameData &frame);
     void entered();
-    void disconnected();
 
 private:
     void read();
