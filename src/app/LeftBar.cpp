@@ -3,13 +3,11 @@
 #include "AppShell.h"
 #include "CloseButton.h"
 #include "ColorHelper.h"
-#include "DJTipHUD.h"
 #include "Log.h"
 #include "MainWindowController.h"
 #include "TabItemView.h"
 #include "WindowRegistry.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -140,11 +138,8 @@ void LeftBar::systemBtnMenuActions(QAction *item)
         WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting);
         return;
     }
-    if (WindowRegistry::shared().isClassroomOpen()) {
-        if (QWidget *key = QApplication::activeWindow())
-            DJTipHUD::showStatus(QStringLiteral("请先退出打开的课堂"), key, 2);
+    if (MainWindowController::classroomBlocksLeaving())
         return;
-    }
     if (!delegate)
         return;
     if (MainWindowController *controller = delegate->tabDelegate())

@@ -240,14 +240,18 @@ void MainWindowController::showLogoutView()
     overlay->raise();
 }
 
+bool MainWindowController::classroomBlocksLeaving()
+{
+    if (!WindowRegistry::shared().isClassroomOpen())
+        return false;
+    if (QWidget *key = QApplication::activeWindow())
+        DJTipHUD::showStatus(QStringLiteral("请先退出打开的课堂"), key, 2);
+    return true;
+}
+
 bool MainWindowController::canCloseMainWindow()
 {
-    if (WindowRegistry::shared().isClassroomOpen()) {
-        if (QWidget *key = QApplication::activeWindow())
-            DJTipHUD::showStatus(QStringLiteral("请先退出打开的课堂"), key, 2);
-        return false;
-    }
-    return true;
+    return !classroomBlocksLeaving();
 }
 
 void MainWindowController::windowWillClose()

@@ -46,6 +46,9 @@ public:
     void showLogoutView() override;
 
     bool canCloseMainWindow();
+    // While a classroom window is open, shows "请先退出打开的课堂" over the
+    // active window and answers true: the main window may not be left.
+    static bool classroomBlocksLeaving();
     bool windowShouldClose() { return canCloseMainWindow(); }
     void windowWillClose();
 
