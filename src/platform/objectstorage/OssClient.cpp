@@ -120,11 +120,9 @@ void OssClient::putObject(const OssPutObjectRequest &request, Completion done)
     req.setRawHeader("Authorization",
         OssSignature::authorization(m_credentials.accessKeyId, m_credentials.secretKeyId, toSign));
 
-    ++m_pending;
     QNetworkReply *reply = m_network.put(req, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         reply->deleteLater();
-        --m_pending;
         OssPutResult result;
         result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();

@@ -57,8 +57,6 @@ public:
     // localhost, which cannot carry a bucket name.
     QUrl objectUrl(const QString &bucket, const QString &key) const;
 
-    int pendingPuts() const { return m_pending; }
-
     // Time-out of one put, in milliseconds.
     static constexpr int kTimeoutMs = 60'000;
 
@@ -66,5 +64,4 @@ private:
     QUrl m_endpoint;
     OssStsCredentialProvider m_credentials;
     QNetworkAccessManager m_network;
-    int m_pending = 0;
 };
