@@ -70,7 +70,6 @@ void registerObjectStorageRoutes(ClassroomService &service)
     service.http().route(
         "PUT", QStringLiteral("/oss/*"), [&storage](const RecordedRequest &request) {
             auto reject = [&storage](int status, const char *code, const QString &why) {
-                ++storage.rejectedPuts;
                 storage.lastRejection = QString::fromLatin1(code) + QStringLiteral(": ") + why;
                 return storageError(status, code, why);
             };
@@ -105,8 +104,8 @@ void registerObjectStorageRoutes(ClassroomService &service)
             if (request.header("Authorization") != expected)
                 return reject(403, "SignatureDoesNotMatch", QString::fromUtf8(toSign));
 
-            storage.objects.insert(bucket + QLatin1Char('/') + key,
-                {request.body, request.header("Content-Type"), QDateTime::currentDateTimeUtc()});
+            storage.objects.insert(
+                bucket + QLatin1Char('/') + key, {request.body, request.header("Content-Type")});
             StandInReply ok;
             ok.contentType = "application/xml";
             ok.headers.append({"ETag",

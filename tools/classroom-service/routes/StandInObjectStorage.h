@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,7 +19,6 @@ public:
     {
         QByteArray body;
         QByteArray contentType;
-        QDateTime storedAt;
     };
 
     explicit StandInObjectStorage(QObject *parent);
@@ -32,7 +30,6 @@ public:
 
     // "bucket/key" -> object
     QHash<QString, StoredObject> objects;
-    int rejectedPuts = 0;
     QString lastRejection;
 };
 
