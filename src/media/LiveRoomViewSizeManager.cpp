@@ -5,15 +5,6 @@
 #include <QJsonObject>
 #include <QUrl>
 
-namespace {
-LimitWindowModel model(float minW, float minH, float w, float h, bool resizable, qint64 layer,
-    float topBarH, float bottomBarH)
-{
-    return {minW, minH, w, h, resizable, layer, topBarH, bottomBarH};
-}
-
-} // namespace
-
 LiveRoomViewSizeManager &LiveRoomViewSizeManager::shared()
 {
     static LiveRoomViewSizeManager instance;
@@ -27,14 +18,14 @@ LiveRoomViewSizeManager::LiveRoomViewSizeManager()
 
 void LiveRoomViewSizeManager::setBuiltInValues()
 {
-    cameraWinow = model(180, 97, 320, 180, true, 2, 0, 0);
-    cdtimerWindow = model(320, 240, 320, 240, false, 2, 0, 0);
-    kvxcwWindow = model(600, 450, 600, 450, true, 1, 25, 25);
-    documentWindow = model(600, 450, 600, 450, true, 1, 25, 25);
-    pptWindow = model(600, 450, 600, 450, true, 1, 25, 25);
-    mediaWindow = model(600, 425, 600, 425, true, 1, 25, 0);
-    homeworkWindow = model(600, 450, 600, 450, true, 1, 25, 25);
-    webViewWindow = model(600, 425, 600, 425, true, 1, 25, 0);
+    cameraWinow = {180, 97, 320, 180, true, 2, 0, 0};
+    cdtimerWindow = {320, 240, 320, 240, false, 2, 0, 0};
+    kvxcwWindow = {600, 450, 600, 450, true, 1, 25, 25};
+    documentWindow = {600, 450, 600, 450, true, 1, 25, 25};
+    pptWindow = {600, 450, 600, 450, true, 1, 25, 25};
+    mediaWindow = {600, 425, 600, 425, true, 1, 25, 0};
+    homeworkWindow = {600, 450, 600, 450, true, 1, 25, 25};
+    webViewWindow = {600, 425, 600, 425, true, 1, 25, 0};
     webPlayerURL = ServiceEndpoints::webBase() + QStringLiteral("web_media_player.html");
 }
 
