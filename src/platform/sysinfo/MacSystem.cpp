@@ -68,7 +68,10 @@ int MacSystem::diskUsagePercent(std::optional<qint64> size, std::optional<qint64
 
 int MacSystem::diskUsagePercent() const
 {
-    return diskUsagePercent(fileSystemSize(), fileSystemFreeSize());
+    // One query for both figures: they describe the same moment.
+    const auto attributes = fileSystemAttributes();
+    return diskUsagePercent(
+        valueOf(attributes, fileSystemSizeKey), valueOf(attributes, fileSystemFreeSizeKey));
 }
 
 std::optional<QVariantMap> MacSystem::fileSystemAttributes() const
@@ -89,7 +92,12 @@ std::optional<QVariantMap> MacSystem::fileSystemAttributes() const
 
 std::optional<qint64> MacSystem::fileSystemValue(const QString &key) const
 {
-    const auto attributes = fileSystemAttributes();
+    return valueOf(fileSystemAttributes(), key);
+}
+
+std::optional<qint64> MacSystem::valueOf(
+    const std::optional<QVariantMap> &attributes, const QString &key)
+{
     if (!attributes)
         return std::nullopt;
     const QVariant v = attributes->value(key);

@@ -41,6 +41,8 @@ public:
 
 private:
     MacSystem() = default;
+    static std::optional<qint64> valueOf(
+        const std::optional<QVariantMap> &attributes, const QString &key);
 
     struct CpuSample
     {
