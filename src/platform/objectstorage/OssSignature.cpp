@@ -5,6 +5,11 @@
 #include <QMessageAuthenticationCode>
 #include <algorithm>
 
+namespace {
+// RFC 1123, always in English and in GMT.
+const QString kHttpDateFormat = QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+} // namespace
+
 namespace OssSignature {
 
 QByteArray stringToSign(const QByteArray &verb, const QByteArray &contentMd5,
@@ -43,15 +48,12 @@ QByteArray authorization(
 
 QByteArray httpDate(const QDateTime &time)
 {
-    return QLocale::c()
-        .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
-        .toLatin1();
+    return QLocale::c().toString(time.toUTC(), kHttpDateFormat).toLatin1();
 }
 
 QDateTime parseHttpDate(const QByteArray &text)
 {
-    QDateTime t = QLocale::c().toDateTime(
-        QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    QDateTime t = QLocale::c().toDateTime(QString::fromLatin1(text), kHttpDateFormat);
     t.setTimeSpec(Qt::UTC);
     return t;
 }
