@@ -44,18 +44,15 @@ QString threadDescription()
         .arg(name.isEmpty() ? QStringLiteral("(null)") : name);
 }
 
-ZelRoomSocket *g_sharedSocket = nullptr;
-
 } // namespace
 
 ZelRoomSocket &ZelRoomSocket::sharedSocket()
 {
     static ZelRoomSocket *instance = [] {
-        g_sharedSocket = new ZelRoomSocket;
         // The instance outlives every classroom; its thread stops with the
         // application so that no socket is left running during exit.
         qAddPostRoutine(&ZelRoomSocket::shutDown);
-        return g_sharedSocket;
+        return new ZelRoomSocket;
     }();
     return *instance;
 }
@@ -72,23 +69,29 @@ ZelRoomSocket::ZelRoomSocket()
 
 ZelRoomSocket::~ZelRoomSocket()
 {
-    if (m_thread->isRunning()) {
-        QMetaObject::invokeMethod(
-            m_context, [this] { dropClient(false); }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-    }
+    stopThread();
     delete m_context;
     delete m_thread;
 }
 
+void ZelRoomSocket::stopThread()
+{
+    if (!m_thread->isRunning())
+        return;
+    QMetaObject::invokeMethod(
+        m_context, [this] { dropClient(false); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
 void ZelRoomSocket::shutDown()
 {
-    if (!g_sharedSocket)
-        return;
-    g_sharedSocket->disconnect();
-    delete g_sharedSocket; // the application is going away
-    g_sharedSocket = nullptr;
+    // Stop the socket's thread but keep the object: a late caller of
+    // sharedSocket() during exit must not reach freed memory. Work posted
+    // to the stopped thread simply never runs.
+    ZelRoomSocket &socket = sharedSocket();
+    socket.disconnect();
+    socket.stopThread();
 }
 
 void ZelRoomSocket::postToSocketThread(std::function<void()> fn)

@@ -147,6 +147,7 @@ private:
     ZelRoomSocket();
     ~ZelRoomSocket() override;
     static void shutDown();
+    void stopThread();
 
     // The socket's thread.
     void startAttempt(quint64 epoch);
