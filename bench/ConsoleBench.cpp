@@ -1,12 +1,13 @@
 // Cost of masking a console line: every request failure and every printed
 // message goes through it.
-#include "Log.h"
+#include "core/Log.h"
 
 #include <benchmark/benchmark.h>
 
 static void BM_MaskPlainLine(benchmark::State &state)
 {
-    const QString line = QStringLiteral("socket connected to 127.0.0.1:11236, class 88231, member 1002");
+    const QString line
+        = QStringLiteral("socket connected to 127.0.0.1:11236, class 88231, member 1002");
     for (auto _ : state)
         benchmark::DoNotOptimize(maskSecrets(line));
 }

@@ -27,22 +27,77 @@ function(taliro_autogen_on_new_files target)
   endif()
 endfunction()
 
-# taliro_library(<target> [WIDGETS] [DIR <dir>] [EXCLUDE <regex>] [SOURCES ...] LIBS ...)
-# Globs the .cpp/.h files of DIR (default: the current folder, not recursive)
-# into a static library named <target>. Without WIDGETS, the library links
-# Qt Core/Network only, so a stray widget include fails to build.
+# The layers, bottom to top. A library may link libraries of its own layer
+# or below, never above (checked by taliro_check_links at the end of the
+# configure step):
+#   core      src/core/
+#   platform  src/platform/<layer>/
+#   model     every other library without WIDGETS (api, signalling, media
+#             models, the subsystems' model libraries)
+#   widgets   libraries with WIDGETS outside src/platform/
+#   program   the programs and the stand-in service
+set(TALIRO_LAYERS core platform model widgets program)
+
+function(_taliro_layer_of out dir widgets)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${dir})
+  if(rel STREQUAL "core" OR rel MATCHES "^core/")
+    set(layer core)
+  elseif(rel MATCHES "^platform/")
+    set(layer platform)
+  elseif(rel MATCHES "^\\.\\.")
+    set(layer program) # outside src/: the stand-in and other tools
+  elseif(widgets)
+    set(layer widgets)
+  else()
+    set(layer model)
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
+# Sets a target's layer and lists it for the link check.
+function(taliro_set_layer target layer)
+  set_property(TARGET ${target} PROPERTY TALIRO_LAYER ${layer})
+  set_property(GLOBAL APPEND PROPERTY TALIRO_LAYERED_TARGETS ${target})
+endfunction()
+
+# The sources of DIR and of its subfolders, except subfolders that have a
+# CMakeLists.txt of their own (they are libraries or programs themselves).
+function(_taliro_folder_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.inc)
+  file(GLOB_RECURSE own_lists ${dir}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${sub}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# taliro_library(<target> [WIDGETS] [DIR <dir>] [SOURCES ...] LIBS ...)
+# A static library of the .cpp/.h files of DIR (default: the current folder)
+# and its subfolders without a CMakeLists.txt of their own. Every library
+# includes by path from src/ ("core/Log.h"), so two headers of one name never
+# shadow each other. Without WIDGETS it links Qt Core/Network only, so a
+# stray widget include fails to build.
 function(taliro_library target)
-  cmake_parse_arguments(ARG "WIDGETS" "DIR;EXCLUDE" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "DIR" "LIBS;SOURCES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
-  if(ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  _taliro_folder_sources(sources ${ARG_DIR})
+  _taliro_layer_of(layer ${ARG_DIR} "${ARG_WIDGETS}")
+  set(compiled ${sources} ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # Headers only: a library that compiles nothing.
+    add_library(${target} INTERFACE ${sources})
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE Qt6::Core ${ARG_LIBS})
+    taliro_set_layer(${target} ${layer})
+    return()
   endif()
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   taliro_autogen_on_new_files(${target} ${sources} ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${ARG_DIR})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${TALIRO_WARNINGS})
   if(ARG_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${ARG_LIBS})
@@ -51,6 +106,24 @@ function(taliro_library target)
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Network ${ARG_LIBS})
     target_precompile_headers(${target} PRIVATE ${TALIRO_CORE_PCH})
   endif()
+  taliro_set_layer(${target} ${layer})
+endfunction()
+
+# taliro_program(<target> [DIR <dir>] LIBS ...)
+# An executable of the files of DIR (default: the current folder), at the top
+# of the link graph.
+function(taliro_program target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  _taliro_folder_sources(sources ${ARG_DIR})
+  add_executable(${target} ${sources})
+  taliro_autogen_on_new_files(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${TALIRO_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  taliro_set_layer(${target} program)
 endfunction()
 
 # taliro_test(<name> [SOURCES ...] LIBS ...)

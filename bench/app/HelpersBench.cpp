@@ -1,8 +1,8 @@
 // The helpers a chat row or a canvas text box runs on every layout: the
 // relative time, the text size and the colour parse (none of them caches).
-#include "ColorHelper.h"
-#include "DateHelper.h"
-#include "SuggestedTextSize.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/helpers/SuggestedTextSize.h"
+#include "core/DateHelper.h"
 
 #include "QtBenchmarkMain.h"
 

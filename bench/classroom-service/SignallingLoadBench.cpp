@@ -3,11 +3,11 @@
 // (ZelRoomSocket, its router and a main-board delegate) for a bounded time.
 // Reports the client's backlog (sent but not yet delivered to the board)
 // over the run and fails when it grows or when a message is lost.
-#include "SignallingProto.h"
-#include "SignallingServer.h"
-#include "SignallingStudent.h"
-#include "ZelRoomSocket.h"
-#include "ZelSocketMsgDispatch.h"
+#include "classroom-service/signalling/SignallingProto.h"
+#include "classroom-service/signalling/SignallingServer.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include "QtBenchmarkMain.h"
 #include <QCoreApplication>

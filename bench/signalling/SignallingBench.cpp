@@ -4,9 +4,9 @@
 // pen downs and dones, and window controls with their document content.
 // Framing and routing cost = FullPath - ParseOnArena (the router decodes onto
 // arenas); it should stay below the plain parse, ParseOnly.
-#include "ZelFrame.h"
-#include "ZelRoomSocketDelegate.h"
-#include "ZelSocketMsgDispatch.h"
+#include "signalling/ZelFrame.h"
+#include "signalling/ZelRoomSocketDelegate.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include "QtBenchmarkMain.h"
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "GroupChatType.h"
+#include "api/GroupChatType.h"
 
 #include <array>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "HttpHandler.h"
+#include "api/HttpHandler.h"
 
-#include "Log.h"
-#include "Preferences.h"
-#include "ServiceEndpoints.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "core/ServiceEndpoints.h"
 
 #include <QCoreApplication>
 #include <QFile>

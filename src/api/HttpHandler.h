@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassroomLayoutTypes.h"
+#include "api/ClassroomLayoutTypes.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -281,13 +281,14 @@ public:
     static QString versionFileAddress(double secondsSince1970);
 
     // --- Lessons and classroom entry (HttpRequestLessons.cpp) -------------
-    void getVideoUrl(const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getVideoUrl(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     // params: "date" ("yyyy-MM", required), "lumoraFlag" (optional number).
-    void getMonthArrangementCount(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getMonthArrangementCount(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     // params: "from", "to" ("yyyy-MM-dd", required), "pageNo".
-    void getTeacherArrangements(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getTeacherArrangements(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     // Stores the media signature under "kTXYSigId" before success.
     void getUserSig(HttpCallback success = {}, HttpCallback failure = {});
     // The failure callback every caller of getUserSig passes: hides the
@@ -297,74 +298,74 @@ public:
     void enterClassroom(const std::optional<QString> &arrangementId, HttpCallback success,
         HttpCallback failure = {});
     void getPushUrl(const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
-    void getHomeworkLesson(const QString &lessonId, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getLastHomeworkLesson(const QString &lessonId, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getHomeworkLesson(
+        const QString &lessonId, HttpCallback success = {}, HttpCallback failure = {});
+    void getLastHomeworkLesson(
+        const QString &lessonId, HttpCallback success = {}, HttpCallback failure = {});
     void updateChannel(bool useTRTC, const QString &arrangementId, HttpCallback success = {},
         HttpCallback failure = {});
     void createRtcToken(qint64 userCode, const QString &classRoomId, HttpCallback success = {},
         HttpCallback failure = {});
 
     // --- Teaching files, homework, attachments (HttpRequestTeaching.cpp) --
-    void getTeachFileList(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getStudentReport(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getSubjectAttachment(const QString &questionId, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getTeachFileList(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getStudentReport(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getSubjectAttachment(
+        const QString &questionId, HttpCallback success = {}, HttpCallback failure = {});
 
     // --- Temporary classroom (HttpRequestTempClass.cpp) -------------------
     void getTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
     void refreshTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
-    void getTempClassroomInfo(const QString &inviteCode, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getTempClassroomInfo(
+        const QString &inviteCode, HttpCallback success = {}, HttpCallback failure = {});
     void updateTempClassroomChannel(HttpCallback success = {}, HttpCallback failure = {});
 
     // --- Contacts, class groups, IM accounts, error book (HttpRequestContacts.cpp)
     void getStudentsOfTeacher(HttpCallback success = {}, HttpCallback failure = {});
     void getOrgStructure(HttpCallback success = {}, HttpCallback failure = {});
-    void getTeacherList(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void searchTeacherByName(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getTeacherList(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void searchTeacherByName(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     void getClassCoursePage(int pageNo, int pageSize, const std::optional<QString> &className,
         HttpCallback success = {}, HttpCallback failure = {});
     void getClassCourseMembers(const QString &classCourseId, int pageNo, int pageSize,
         HttpCallback success = {}, HttpCallback failure = {});
-    void getStudentDetail(const QString &studentId, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getStudentClassHistory(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getIMGroupByClassCourse(const QString &classCourseId, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getIMGroupByArrangement(const QString &arrangementId, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getStudentDetail(
+        const QString &studentId, HttpCallback success = {}, HttpCallback failure = {});
+    void getStudentClassHistory(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getIMGroupByClassCourse(
+        const QString &classCourseId, HttpCallback success = {}, HttpCallback failure = {});
+    void getIMGroupByArrangement(
+        const QString &arrangementId, HttpCallback success = {}, HttpCallback failure = {});
     void importClassGroupToIM(const std::optional<QString> &classCourseId,
         const QStringList &userIds, const std::optional<QString> &groupId,
         HttpCallback success = {}, HttpCallback failure = {});
     // completion receives true once the service took the accounts; failure
     // (optional, nothing) lets a caller stop waiting when it did not.
-    void importMultiAccount(const QStringList &userIds, HttpCallback completion,
-        HttpCallback failure = {});
+    void importMultiAccount(
+        const QStringList &userIds, HttpCallback completion, HttpCallback failure = {});
     void getErrorSubjectFilter(const QString &path, const HttpParams &params,
         HttpCallback success = {}, HttpCallback failure = {});
-    void getErrorSubjectGradeCourses(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getErrorSubjectTypes(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
-    void getStudentErrorSubjects(const HttpParams &params, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getErrorSubjectGradeCourses(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getErrorSubjectTypes(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
+    void getStudentErrorSubjects(
+        const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
 
     // --- Class mode and classroom settings (HttpRequestClassroomSettings.cpp)
     void updateClassMode(bool focus, const QString &arrangementId, HttpCallback success = {},
         HttpCallback failure = {});
-    void getClassroomSetting(const QString &userId, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getClassroomSetting(
+        const QString &userId, HttpCallback success = {}, HttpCallback failure = {});
     void saveClassroomSetting(const QString &userId, CameraViewDockPosition dock, LogoLocation logo,
         bool cameraAreaShow, HttpCallback success = {}, HttpCallback failure = {});
-    void getUserCodeDetail(const QString &userCode, HttpCallback success = {},
-        HttpCallback failure = {});
+    void getUserCodeDetail(
+        const QString &userCode, HttpCallback success = {}, HttpCallback failure = {});
 
     // --- Device reports and uploads (HttpRequestDevice.cpp) -------------
     // The raw outcome of a report: the body (empty when the exchange failed)
@@ -383,8 +384,8 @@ public:
         UploadCompletion completion, HttpCallback failure = {});
     void uploadDeviceImage(const QByteArray &bytes, const QVariantMap &params, MimeType mimeType,
         UploadCompletion completion, HttpCallback failure = {});
-    void uploadDeviceFile(const QString &fileAddress, const QVariantMap &params,
-        MimeType mimeType, UploadCompletion completion, HttpCallback failure = {});
+    void uploadDeviceFile(const QString &fileAddress, const QVariantMap &params, MimeType mimeType,
+        UploadCompletion completion, HttpCallback failure = {});
     void uploadPasteImage(
         const QByteArray &bytes, UploadCompletion completion, HttpCallback failure = {});
     // The content type of an uploaded picture, from its file's suffix.

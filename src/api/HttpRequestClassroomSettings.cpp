@@ -2,8 +2,8 @@
 // teacher's classroom layout, and the user behind a media-channel user code.
 // Direct requests: no token, no network notice.
 
-#include "HttpHandler.h"
-#include "RequestFamilySupport.h"
+#include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
 
 using namespace RequestFamily;
 

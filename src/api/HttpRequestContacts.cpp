@@ -3,10 +3,10 @@
 // and class history, the IM groups of class groups and lessons, the import of
 // users into the IM service, and the error book.
 
-#include "HttpHandler.h"
-#include "Log.h"
-#include "Preferences.h"
-#include "RequestFamilySupport.h"
+#include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 #include <QDate>
 

@@ -1,11 +1,11 @@
 // Device reports, the object-storage credentials and the picture and
 // recording uploads.
 
-#include "HttpHandler.h"
+#include "api/HttpHandler.h"
 
-#include "Log.h"
-#include "Preferences.h"
-#include "RequestFamilySupport.h"
+#include "api/RequestFamilySupport.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

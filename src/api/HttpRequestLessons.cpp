@@ -2,10 +2,10 @@
 // replays, media signatures and tokens, the entry record, the channel switch,
 // the recording push address and the lesson's homework.
 
-#include "HttpHandler.h"
-#include "Log.h"
-#include "Preferences.h"
-#include "RequestFamilySupport.h"
+#include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 using namespace RequestFamily;
 

@@ -1,10 +1,10 @@
 // Login, token, SMS code, password change, IM signature and IM login.
 
-#include "HttpHandler.h"
+#include "api/HttpHandler.h"
 
-#include "Log.h"
-#include "Preferences.h"
-#include "V2TIMManager.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QJsonObject>
 

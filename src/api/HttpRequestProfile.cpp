@@ -1,10 +1,10 @@
 // The avatar address, the upload credentials, and the published version file.
 
-#include "HttpHandler.h"
+#include "api/HttpHandler.h"
 
-#include "Log.h"
-#include "RequestFamilySupport.h"
-#include "ServiceEndpoints.h"
+#include "api/RequestFamilySupport.h"
+#include "core/Log.h"
+#include "core/ServiceEndpoints.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -2,10 +2,10 @@
 // student's homework report and a question's attachments. Every reply first
 // hides the loading overlay the classroom showed.
 
-#include "HttpHandler.h"
-#include "Log.h"
-#include "Preferences.h"
-#include "RequestFamilySupport.h"
+#include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 using namespace RequestFamily;
 

@@ -3,10 +3,10 @@
 // direct requests; a missing stored value goes out as the empty text and the
 // service decides.
 
-#include "HttpHandler.h"
-#include "Preferences.h"
-#include "RequestFamilySupport.h"
-#include "TempClassroomChannel.h"
+#include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
+#include "api/TempClassroomChannel.h"
+#include "core/Preferences.h"
 
 using namespace RequestFamily;
 

@@ -1,7 +1,7 @@
-#include "RequestFamilySupport.h"
+#include "api/RequestFamilySupport.h"
 
-#include "Log.h"
-#include "Preferences.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpHandler.h"
+#include "api/HttpHandler.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,4 +1,4 @@
-#include "ScheduleDetailmodel.h"
+#include "api/ScheduleDetailmodel.h"
 
 #include <QJsonObject>
 

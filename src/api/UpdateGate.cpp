@@ -1,4 +1,4 @@
-#include "UpdateGate.h"
+#include "api/UpdateGate.h"
 
 namespace {
 UpdateGate *g_gate = nullptr;

@@ -1,4 +1,4 @@
-#include "LimitWindowModel.h"
+#include "media/LimitWindowModel.h"
 
 #include <QJsonValue>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "LiveRoomViewSizeManager.h"
+#include "media/LiveRoomViewSizeManager.h"
 
-#include "ServiceEndpoints.h"
+#include "core/ServiceEndpoints.h"
 
 #include <QJsonObject>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LimitWindowModel.h"
+#include "media/LimitWindowModel.h"
 
 #include <QJsonValue>
 #include <QString>

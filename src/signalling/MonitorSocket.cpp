@@ -1,8 +1,8 @@
-#include "MonitorSocket.h"
+#include "signalling/MonitorSocket.h"
 
-#include "Log.h"
-#include "MonitorSocketMsgDispatch.h"
-#include "SocketAddress.h"
+#include "core/Log.h"
+#include "signalling/MonitorSocketMsgDispatch.h"
+#include "signalling/SocketAddress.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

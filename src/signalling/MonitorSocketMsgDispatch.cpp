@@ -1,7 +1,7 @@
-#include "MonitorSocketMsgDispatch.h"
+#include "signalling/MonitorSocketMsgDispatch.h"
 
-#include "Log.h"
-#include "MonitorSocket.h"
+#include "core/Log.h"
+#include "signalling/MonitorSocket.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

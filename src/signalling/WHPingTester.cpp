@@ -1,6 +1,6 @@
-#include "WHPingTester.h"
+#include "signalling/WHPingTester.h"
 
-#include "Log.h"
+#include "core/Log.h"
 
 WHPingTester::WHPingTester(const QString &hostName, QObject *parent)
     : WHPingTester(IcmpEchoHelper::create(hostName), parent)

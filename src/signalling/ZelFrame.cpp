@@ -1,4 +1,4 @@
-#include "ZelFrame.h"
+#include "signalling/ZelFrame.h"
 
 #include <QtEndian>
 

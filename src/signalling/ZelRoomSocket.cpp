@@ -1,10 +1,10 @@
-#include "ZelRoomSocket.h"
+#include "signalling/ZelRoomSocket.h"
 
-#include "Log.h"
-#include "Preferences.h"
-#include "SocketAddress.h"
-#include "ZelFrame.h"
-#include "ZelSocketMsgDispatch.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "signalling/SocketAddress.h"
+#include "signalling/ZelFrame.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

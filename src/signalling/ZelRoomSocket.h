@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WHPingTester.h"
-#include "ZelRoomSocketDelegate.h"
+#include "signalling/WHPingTester.h"
+#include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ZelRoomSocketDelegate.h"
+#include "signalling/ZelRoomSocketDelegate.h"
 
 ZelRoomSocketDelegate::ZelRoomSocketDelegate()
     : m_lifetime(std::make_shared<char>(0))

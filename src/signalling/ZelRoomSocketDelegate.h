@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MemberModuleRoot.pb.h"
-#include "TrailAmountModuleRoot.pb.h"
-#include "TrailModuleRoot.pb.h"
-#include "TrailRedisMoudleRoot.pb.h"
-#include "WindowControlRoot.pb.h"
+#include "signalling/proto/MemberModuleRoot.pb.h"
+#include "signalling/proto/TrailAmountModuleRoot.pb.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+#include "signalling/proto/TrailRedisMoudleRoot.pb.h"
+#include "signalling/proto/WindowControlRoot.pb.h"
 
 #include <QtGlobal>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "ZelSocketMsgDispatch.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
-#include "Log.h"
-#include "MainThread.h"
-#include "ZelRoomSocket.h"
+#include "core/Log.h"
+#include "core/MainThread.h"
+#include "signalling/ZelRoomSocket.h"
 
 #include <google/protobuf/arena.h>
 

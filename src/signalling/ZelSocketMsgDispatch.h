@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZelRoomSocketDelegate.h"
+#include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "HttpHandler.h"
-#include "Preferences.h"
+#include "api/HttpHandler.h"
 #include "RequestTable.h"
 #include "TestSupport.h"
+#include "core/Preferences.h"
 
 #include <QNetworkReply>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
-#include "HttpHandler.h"
-#include "Preferences.h"
 #include "RequestTable.h"
-#include "StandInAccounts.h"
 #include "TestSupport.h"
-#include "V2TIMManager.h"
+#include "api/HttpHandler.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "core/Preferences.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>

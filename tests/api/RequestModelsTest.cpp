@@ -1,5 +1,5 @@
-#include "GroupChatType.h"
-#include "ScheduleDetailmodel.h"
+#include "api/GroupChatType.h"
+#include "api/ScheduleDetailmodel.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // Table-driven checks of request operations against the stand-in: the exact
 // request each one sends, and what its caller receives for a scripted reply.
 
-#include "HttpHandler.h"
-#include "Preferences.h"
 #include "TestSupport.h"
+#include "api/HttpHandler.h"
+#include "core/Preferences.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

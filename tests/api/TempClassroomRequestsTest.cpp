@@ -1,5 +1,5 @@
 #include "RequestTable.h"
-#include "TempClassroomChannel.h"
+#include "api/TempClassroomChannel.h"
 
 using namespace RequestTable;
 

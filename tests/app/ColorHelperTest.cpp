@@ -1,4 +1,4 @@
-#include "ColorHelper.h"
+#include "app/helpers/ColorHelper.h"
 
 #include <gtest/gtest.h>
 

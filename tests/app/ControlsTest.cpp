@@ -1,15 +1,19 @@
-#include "BaseView.h"
-#include "CloseButton.h"
-#include "CloudTopTabView.h"
-#include "ColorHelper.h"
-#include "MineLeftLabel.h"
-#include "SelectItemBtn.h"
-#include "Sliders.h"
-#include "SmallViews.h"
-#include "SoundWaveView.h"
 #include "TestSupport.h"
-#include "TextFields.h"
-#include "TextLabel.h"
+#include "app/controls/BaseView.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/CloudTopTabView.h"
+#include "app/controls/DragableButton.h"
+#include "app/controls/ExtraImageButton.h"
+#include "app/controls/FlipImageView.h"
+#include "app/controls/IconButton.h"
+#include "app/controls/RecordButton.h"
+#include "app/controls/SelectItemBtn.h"
+#include "app/controls/Sliders.h"
+#include "app/controls/SoundWaveView.h"
+#include "app/controls/TextFields.h"
+#include "app/controls/TextLabel.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/shell/MineLeftLabel.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -409,42 +413,9 @@ TEST(SoundWaveViewTest, BarsDividersAndLevels)
     EXPECT_EQ(horizontal.waveLayerFrame().width(), 0);
 }
 
-class Bar : public QWidget, public ChatInputBar, public ChatTextViewDelegate
+TEST(TextFieldsTest, SelectAllColoursTheCursor)
 {
-public:
-    ChatTextViewDelegate *delegate() const override
-    {
-        return withDelegate ? const_cast<Bar *>(this) : nullptr;
-    }
-    void textFieldDidBecomeActive() override { ++activations; }
-    bool withDelegate = true;
-    int activations = 0;
-};
-
-TEST(TextFieldsTest, ChatFieldTellsItsBarEachTimeItTakesFocus)
-{
-    Bar bar;
-    auto *field = new CopyPasteTextField(&bar);
-    auto *other = new QLineEdit(&bar);
-    bar.show();
-    bar.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
-    field->setFocus();
-    other->setFocus();
-    field->setFocus();
-    EXPECT_EQ(bar.activations, 0); // not wired yet
-    field->cpTxtDelegate = &bar;
-    other->setFocus();
-    field->setFocus();
-    other->setFocus();
-    field->setFocus();
-    EXPECT_EQ(bar.activations, 2);
-    bar.withDelegate = false;
-    other->setFocus();
-    field->setFocus();
-    EXPECT_EQ(bar.activations, 2);
-    EXPECT_TRUE(field->hasFocus());
-
+    QWidget bar;
     // Select all with the orange cursor.
     auto *search = new ColorSearchFieldCell(&bar);
     search->show();
@@ -456,13 +427,8 @@ TEST(TextFieldsTest, ChatFieldTellsItsBarEachTimeItTakesFocus)
     EXPECT_EQ(ColorSecureSearchFieldCell().echoMode(), QLineEdit::Password);
 }
 
-TEST(SmallViewsTest, TreeDataAndDragButton)
+TEST(SmallViewsTest, DragButtonClicksAndFlippedView)
 {
-    TreeNode node;
-    EXPECT_FALSE(node.id || node.levelNo || node.name || node.parentId);
-    ASSERT_TRUE(node.childNodes.has_value());
-    EXPECT_TRUE(node.childNodes->empty());
-
     QWidget window;
     auto *button = new DragableButton(&window);
     button->resize(60, 20);

@@ -1,4 +1,4 @@
-#include "DateHelper.h"
+#include "core/DateHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DelayedCall.h"
+#include "core/DelayedCall.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "Global.h"
-#include "ClassTool.h"
-#include "GroupMemberManager.h"
-#include "NotificationCenter.h"
-#include "NotificationNames.h"
-#include "StickerCollect.h"
+#include "app/shell/Global.h"
+#include "core/ClassTool.h"
+#include "core/GroupMemberManager.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/StickerCollect.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

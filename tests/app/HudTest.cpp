@@ -1,6 +1,6 @@
-#include "DJLayerView.h"
-#include "DJTipHUD.h"
 #include "TestSupport.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

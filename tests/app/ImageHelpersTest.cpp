@@ -1,7 +1,7 @@
-#include "ImageHelpers.h"
-#include "MaskImageView.h"
+#include "app/helpers/ImageHelpers.h"
 #include "TestSupport.h"
-#include "WebImageLoader.h"
+#include "app/controls/MaskImageView.h"
+#include "app/helpers/WebImageLoader.h"
 
 #include <QBuffer>
 #include <QLabel>

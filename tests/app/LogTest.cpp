@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ struct MaskCase
 TEST(Log, MaskSecretsHidesTokensPasswordsAndSignatures)
 {
     const MaskCase cases[] = {
-        {"GET https://h/a?access_token=abc.def&userId=7", "GET https://h/a?access_token=***&userId=7"},
+        {"GET https://h/a?access_token=abc.def&userId=7",
+            "GET https://h/a?access_token=***&userId=7"},
         {"password=p%40ss&account=t1", "password=***&account=t1"},
         {"{\"userToken\":\"tok\",\"name\":\"x\"}", "{\"userToken\":\"***\",\"name\":\"x\"}"},
         {"{\"sig\": \"s\\\"ig\", \"n\": 1}", "{\"sig\":\"***\", \"n\": 1}"},
@@ -19,7 +20,7 @@ TEST(Log, MaskSecretsHidesTokensPasswordsAndSignatures)
         {"userSig=xyz", "userSig=***"},
         // Signed object-storage addresses.
         {"https://b.oss/k?OSSAccessKeyId=id&Expires=9&Signature=a%2Bb&security-token=st",
-         "https://b.oss/k?OSSAccessKeyId=id&Expires=9&Signature=***&security-token=***"},
+            "https://b.oss/k?OSSAccessKeyId=id&Expires=9&Signature=***&security-token=***"},
         // Names that merely end in a secret word are not secrets.
         {"mytoken_count=3", "mytoken_count=3"},
         {"nothing to hide here", "nothing to hide here"},

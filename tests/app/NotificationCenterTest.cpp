@@ -1,6 +1,6 @@
-#include "NotificationCenter.h"
-#include "NotificationNames.h"
+#include "core/NotificationCenter.h"
 #include "TestSupport.h"
+#include "core/NotificationNames.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "core/Preferences.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -16,11 +16,13 @@ TEST_F(PreferencesTest, FileIsOwnerOnlyAndUnderTheConfigFolder)
     prefs.setValue(QStringLiteral("secret-token"), PrefKeys::userToken);
     const QFileInfo info(prefs.fileName());
     EXPECT_TRUE(info.exists());
-    EXPECT_TRUE(prefs.fileName().endsWith(QStringLiteral("/.config/TaliroTeacher/TaliroTeacher.ini")))
+    EXPECT_TRUE(
+        prefs.fileName().endsWith(QStringLiteral("/.config/TaliroTeacher/TaliroTeacher.ini")))
         << prefs.fileName().toStdString();
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ReadUser | QFile::WriteUser),
-              QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(info.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(PreferencesTest, AbsentKeysReadAsZeroValuesAndAbsentValueRemoves)
@@ -45,9 +47,9 @@ TEST_F(PreferencesTest, TypedValuesAndAccountListSurviveReopening)
     prefs.setInteger(480, PrefKeys::chosenDefinition);
     prefs.setFloat(2.5, PrefKeys::penWeight);
     prefs.setValue(QStringLiteral("王老师"), PrefKeys::userName);
-    const QVariantList accounts{
-        QVariantMap{{"name", "t001"}, {"password", ""}, {"userType", "2"}},
-        QVariantMap{{"name", "t002"}, {"password", ""}, {"userType", "3"}},
+    const QVariantList accounts {
+        QVariantMap {{"name", "t001"}, {"password", ""}, {"userType", "2"}},
+        QVariantMap {{"name", "t002"}, {"password", ""}, {"userType", "3"}},
     };
     prefs.setValue(accounts, PrefKeys::accoutArr);
 

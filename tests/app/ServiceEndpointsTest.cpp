@@ -1,4 +1,4 @@
-#include "ServiceEndpoints.h"
+#include "core/ServiceEndpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "TabItemView.h"
-#include "CloseButton.h"
-#include "LeftBar.h"
+#include "app/shell/TabItemView.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/MenuCloseButton.h"
+#include "app/shell/LeftBar.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,5 +1,5 @@
-#include "IntegerFormatter.h"
-#include "SuggestedTextSize.h"
+#include "app/helpers/IntegerFormatter.h"
+#include "app/helpers/SuggestedTextSize.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>

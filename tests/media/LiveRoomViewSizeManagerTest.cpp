@@ -1,4 +1,4 @@
-#include "LiveRoomViewSizeManager.h"
+#include "media/LiveRoomViewSizeManager.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // would, and check which delegate operation receives what.
 #include "SignallingTestSupport.h"
 #include "TestSupport.h"
-#include "ZelFrame.h"
-#include "ZelRoomSocket.h"
-#include "ZelSocketMsgDispatch.h"
+#include "signalling/ZelFrame.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MonitorSocket.h"
+#include "signalling/MonitorSocket.h"
 #include "TestSupport.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // The client's room socket against the stand-in signalling server: the join
 // handshake, live strokes both ways, a server restart during the class and a
 // late joiner.
-#include "SignallingStudent.h"
 #include "TestSupport.h"
-#include "ZelRoomSocket.h"
-#include "ZelSocketMsgDispatch.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,7 @@
 // An in-process signalling peer and a delegate that records what it is told,
 // shared by the room socket and router tests.
 
-#include "ZelRoomSocketDelegate.h"
+#include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "WHPingTester.h"
+#include "signalling/WHPingTester.h"
 #include "TestSupport.h"
-#include "ZelRoomSocket.h"
+#include "signalling/ZelRoomSocket.h"
 
 #include <QTimer>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The frame codec and the reader's state machine over arbitrary chunks.
-#include "ZelFrame.h"
+#include "signalling/ZelFrame.h"
 
 #include <gtest/gtest.h>
 

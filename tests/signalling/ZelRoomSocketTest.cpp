@@ -1,11 +1,11 @@
 // The room socket against an in-process peer: join and reconnect bytes,
 // reading, the reconnection policy, and what is (not) sent when.
-#include "ZelRoomSocket.h"
-#include "Preferences.h"
+#include "signalling/ZelRoomSocket.h"
 #include "SignallingTestSupport.h"
 #include "TestSupport.h"
-#include "ZelFrame.h"
-#include "ZelSocketMsgDispatch.h"
+#include "core/Preferences.h"
+#include "signalling/ZelFrame.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 
 #include <gtest/gtest.h>
 

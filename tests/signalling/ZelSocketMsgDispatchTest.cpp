@@ -1,6 +1,6 @@
 // The receive router: routing rules, canvas lookup, decoding, and deliveries
 // that must not outlive their classroom or delegate.
-#include "ZelSocketMsgDispatch.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 #include "SignallingTestSupport.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "Preferences.h"
+#include "core/Preferences.h"
 
 #include <QEventLoop>
 #include <QThread>

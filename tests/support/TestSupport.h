@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassroomService.h"
+#include "classroom-service/ClassroomService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "SignallingFrame.h"
+#include "classroom-service/signalling/SignallingFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SignallingRoom.h"
+#include "classroom-service/signalling/SignallingRoom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SignallingStudent.h"
 #include "TestSupport.h"
+#include "classroom-service/signalling/SignallingStudent.h"
 
-#include "SignallingProto.h"
+#include "classroom-service/signalling/SignallingProto.h"
 
 #include <gtest/gtest.h>
 #include <memory>

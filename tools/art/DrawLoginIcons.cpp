@@ -6,7 +6,7 @@
 //   c++ -std=c++20 -fPIC DrawLoginIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-login
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-login ../../resources/images
 
-#include "ArtCanvas.h"
+#include "art/ArtCanvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 //   c++ -std=c++20 -fPIC DrawShellIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-shell
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-shell ../../resources/images
 
-#include "ArtCanvas.h"
+#include "art/ArtCanvas.h"
 
 #include <QDir>
 #include <QGuiApplication>

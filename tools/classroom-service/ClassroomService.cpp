@@ -1,6 +1,6 @@
-#include "ClassroomService.h"
+#include "classroom-service/ClassroomService.h"
 
-#include "Routes.h"
+#include "classroom-service/routes/Routes.h"
 
 #include <QTextStream>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SignallingServer.h"
-#include "StandInHttpServer.h"
-#include "StandInStatisticsServer.h"
+#include "classroom-service/StandInHttpServer.h"
+#include "classroom-service/StandInStatisticsServer.h"
+#include "classroom-service/signalling/SignallingServer.h"
 
 #include <QHostAddress>
 #include <QObject>

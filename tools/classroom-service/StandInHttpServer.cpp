@@ -1,4 +1,4 @@
-#include "StandInHttpServer.h"
+#include "classroom-service/StandInHttpServer.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -49,7 +49,7 @@ StandInReply StandInReply::json(const QByteArray &raw, int status)
 
 StandInReply StandInReply::success(const QJsonValue &data)
 {
-    QJsonObject o{{QStringLiteral("success"), true}};
+    QJsonObject o {{QStringLiteral("success"), true}};
     if (!data.isUndefined() && !data.isNull())
         o.insert(QStringLiteral("data"), data);
     return json(o);
@@ -57,7 +57,7 @@ StandInReply StandInReply::success(const QJsonValue &data)
 
 StandInReply StandInReply::failure(const QString &msg)
 {
-    QJsonObject o{{QStringLiteral("success"), false}};
+    QJsonObject o {{QStringLiteral("success"), false}};
     if (!msg.isNull())
         o.insert(QStringLiteral("msg"), msg);
     return json(o);
@@ -82,13 +82,13 @@ StandInHttpServer::StandInHttpServer(QObject *parent)
 
 void StandInHttpServer::route(const QByteArray &method, const QString &path, Handler handler)
 {
-    m_routes.push_back(Route{method, path, std::move(handler)});
+    m_routes.push_back(Route {method, path, std::move(handler)});
 }
 
-void StandInHttpServer::script(const QByteArray &method, const QString &path,
-                               const StandInReply &reply, int times)
+void StandInHttpServer::script(
+    const QByteArray &method, const QString &path, const StandInReply &reply, int times)
 {
-    m_scripts.push_back(Script{method, path, reply, times});
+    m_scripts.push_back(Script {method, path, reply, times});
 }
 
 void StandInHttpServer::clearScripts()
@@ -107,7 +107,7 @@ QList<RecordedRequest> StandInHttpServer::requestsTo(const QString &path) const
 }
 
 bool StandInHttpServer::matches(const QByteArray &method, const QString &path,
-                                const QByteArray &wantMethod, const QString &wantPath)
+    const QByteArray &wantMethod, const QString &wantPath)
 {
     if (!wantMethod.isEmpty() && wantMethod != method)
         return false;
@@ -140,14 +140,30 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
 {
     RecordedRequest rec;
     switch (request.method()) {
-    case QHttpServerRequest::Method::Get: rec.method = "GET"; break;
-    case QHttpServerRequest::Method::Post: rec.method = "POST"; break;
-    case QHttpServerRequest::Method::Put: rec.method = "PUT"; break;
-    case QHttpServerRequest::Method::Delete: rec.method = "DELETE"; break;
-    case QHttpServerRequest::Method::Head: rec.method = "HEAD"; break;
-    case QHttpServerRequest::Method::Options: rec.method = "OPTIONS"; break;
-    case QHttpServerRequest::Method::Patch: rec.method = "PATCH"; break;
-    default: rec.method = "OTHER"; break;
+    case QHttpServerRequest::Method::Get:
+        rec.method = "GET";
+        break;
+    case QHttpServerRequest::Method::Post:
+        rec.method = "POST";
+        break;
+    case QHttpServerRequest::Method::Put:
+        rec.method = "PUT";
+        break;
+    case QHttpServerRequest::Method::Delete:
+        rec.method = "DELETE";
+        break;
+    case QHttpServerRequest::Method::Head:
+        rec.method = "HEAD";
+        break;
+    case QHttpServerRequest::Method::Options:
+        rec.method = "OPTIONS";
+        break;
+    case QHttpServerRequest::Method::Patch:
+        rec.method = "PATCH";
+        break;
+    default:
+        rec.method = "OTHER";
+        break;
     }
     const QUrl url = request.url();
     rec.path = url.path(QUrl::FullyEncoded);
@@ -179,8 +195,8 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
     return true;
 }
 
-void StandInHttpServer::send(const QHttpServerRequest &request, QTcpSocket *socket,
-                             const StandInReply &reply)
+void StandInHttpServer::send(
+    const QHttpServerRequest &request, QTcpSocket *socket, const StandInReply &reply)
 {
     if (reply.dropConnection) {
         socket->abort();

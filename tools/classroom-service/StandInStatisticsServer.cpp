@@ -1,4 +1,4 @@
-#include "StandInStatisticsServer.h"
+#include "classroom-service/StandInStatisticsServer.h"
 
 #include <QJsonDocument>
 #include <QTcpSocket>

@@ -1,4 +1,4 @@
-#include "ClassroomService.h"
+#include "classroom-service/ClassroomService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port."),
-                                QStringLiteral("port"), QStringLiteral("18080"));
+        QStringLiteral("port"), QStringLiteral("18080"));
     parser.addOption(httpPort);
     parser.process(app);
 

@@ -1,9 +1,9 @@
-#include "AccountList.h"
+#include "api/ui/AccountList.h"
 
-#include "ColorHelper.h"
-#include "Log.h"
-#include "Preferences.h"
-#include "SecretStore.h"
+#include "app/helpers/ColorHelper.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

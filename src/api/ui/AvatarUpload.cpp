@@ -1,8 +1,8 @@
-#include "AvatarUpload.h"
+#include "api/ui/AvatarUpload.h"
 
-#include "FormUploadClient.h"
-#include "Log.h"
-#include "Preferences.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/upload/FormUploadClient.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
-#include "ForgetPwdView.h"
+#include "api/ui/ForgetPwdView.h"
 
-#include "AppShell.h"
-#include "CloseButton.h"
-#include "ColorHelper.h"
-#include "DJLayerView.h"
-#include "DJTipHUD.h"
-#include "HttpHandler.h"
-#include "Log.h"
-#include "LoginHelpers.h"
+#include "api/HttpHandler.h"
+#include "api/ui/LoginHelpers.h"
+#include "app/controls/CloseButton.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/AppShell.h"
+#include "core/Log.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "LoginContent.h"
+#include "api/ui/LoginContent.h"
 
-#include "DJLayerView.h"
-#include "DJTipHUD.h"
-#include "HttpHandler.h"
-#include "LoginVC.h"
-#include "ShellFactories.h"
+#include "api/HttpHandler.h"
+#include "api/ui/LoginVC.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/ShellFactories.h"
 
 #include <QApplication>
 

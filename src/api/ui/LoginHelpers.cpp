@@ -1,7 +1,7 @@
-#include "LoginHelpers.h"
+#include "api/ui/LoginHelpers.h"
 
-#include "ColorHelper.h"
-#include "LoginWindow.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/shell/LoginWindow.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

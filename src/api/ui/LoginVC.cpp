@@ -1,15 +1,15 @@
-#include "LoginVC.h"
+#include "api/ui/LoginVC.h"
 
-#include "AppShell.h"
-#include "CloseButton.h"
-#include "ColorHelper.h"
-#include "DJTipHUD.h"
-#include "HttpHandler.h"
-#include "Log.h"
-#include "LoginHelpers.h"
-#include "Preferences.h"
-#include "TextLabel.h"
-#include "UpdateGate.h"
+#include "api/HttpHandler.h"
+#include "api/UpdateGate.h"
+#include "api/ui/LoginHelpers.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/AppShell.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QCheckBox>

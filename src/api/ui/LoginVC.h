@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountList.h"
-#include "BaseVC.h"
-#include "ForgetPwdView.h"
+#include "api/ui/AccountList.h"
+#include "api/ui/ForgetPwdView.h"
+#include "app/shell/BaseVC.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "AppDelegate.h"
+#include "app/launch/AppDelegate.h"
 
-#include "AppInfo.h"
-#include "AppShell.h"
-#include "LaunchSteps.h"
+#include "app/launch/LaunchSteps.h"
+#include "app/shell/AppInfo.h"
+#include "app/shell/AppShell.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindowController.h"
-#include "WindowMenu.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/WindowMenu.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>

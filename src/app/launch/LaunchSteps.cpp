@@ -1,13 +1,13 @@
-#include "LaunchSteps.h"
+#include "app/launch/LaunchSteps.h"
 
-#include "AppShell.h"
-#include "ClassroomLayoutConfig.h"
-#include "HttpHandler.h"
-#include "LaunchReports.h"
-#include "Log.h"
-#include "Preferences.h"
-#include "UpdateManager.h"
-#include "V2TIMManager.h"
+#include "api/HttpHandler.h"
+#include "app/services/ClassroomLayoutConfig.h"
+#include "app/services/LaunchReports.h"
+#include "app/services/UpdateManager.h"
+#include "app/shell/AppShell.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
 

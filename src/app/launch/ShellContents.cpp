@@ -1,10 +1,10 @@
-#include "ShellContents.h"
+#include "app/launch/ShellContents.h"
 
-#include "Global.h"
-#include "HttpHandler.h"
-#include "LoginContent.h"
-#include "ShellFactories.h"
-#include "TempClassroomChannel.h"
+#include "api/HttpHandler.h"
+#include "api/TempClassroomChannel.h"
+#include "api/ui/LoginContent.h"
+#include "app/shell/Global.h"
+#include "app/shell/ShellFactories.h"
 
 void registerShellContents()
 {

@@ -1,6 +1,6 @@
-#include "AppDelegate.h"
-#include "AppInfo.h"
-#include "ShellContents.h"
+#include "app/launch/AppDelegate.h"
+#include "app/launch/ShellContents.h"
+#include "app/shell/AppInfo.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "ClassroomLayoutConfig.h"
+#include "app/services/ClassroomLayoutConfig.h"
 
-#include "HttpHandler.h"
-#include "LiveRoomViewSizeManager.h"
-#include "Log.h"
-#include "ServiceEndpoints.h"
+#include "api/HttpHandler.h"
+#include "core/Log.h"
+#include "core/ServiceEndpoints.h"
+#include "media/LiveRoomViewSizeManager.h"
 
 namespace ClassroomLayoutConfig {
 

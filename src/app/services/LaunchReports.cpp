@@ -1,14 +1,14 @@
-#include "LaunchReports.h"
+#include "app/services/LaunchReports.h"
 
-#include "AppFolders.h"
-#include "CrashReport.h"
-#include "CrashReporter.h"
-#include "DateHelper.h"
-#include "HttpHandler.h"
-#include "Log.h"
-#include "OCTools.h"
-#include "OssClient.h"
-#include "Preferences.h"
+#include "api/HttpHandler.h"
+#include "core/AppFolders.h"
+#include "core/DateHelper.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "platform/crashreporter/CrashReport.h"
+#include "platform/crashreporter/CrashReporter.h"
+#include "platform/objectstorage/OssClient.h"
+#include "platform/sysinfo/OCTools.h"
 
 #include <QCoreApplication>
 #include <QFile>

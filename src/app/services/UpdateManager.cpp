@@ -1,7 +1,7 @@
-#include "UpdateManager.h"
+#include "app/services/UpdateManager.h"
 
-#include "SoftwareUpdater.h"
-#include "VersionCompare.h"
+#include "platform/updater/SoftwareUpdater.h"
+#include "platform/updater/VersionCompare.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateGate.h"
+#include "api/UpdateGate.h"
 
 #include <QString>
 #include <QVariant>

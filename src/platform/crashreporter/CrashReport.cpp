@@ -1,4 +1,4 @@
-#include "CrashReport.h"
+#include "platform/crashreporter/CrashReport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "CrashReporter.h"
+#include "platform/crashreporter/CrashReporter.h"
 
-#include "CrashSignalHandler.h"
+#include "platform/crashreporter/CrashSignalHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>

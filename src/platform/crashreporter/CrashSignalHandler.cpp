@@ -1,4 +1,4 @@
-#include "CrashSignalHandler.h"
+#include "platform/crashreporter/CrashSignalHandler.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "V2TIMManager.h"
+#include "platform/im/V2TIMManager.h"
 
-#include "ServiceEndpoints.h"
+#include "core/ServiceEndpoints.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

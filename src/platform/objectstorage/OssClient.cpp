@@ -1,7 +1,7 @@
-#include "OssClient.h"
+#include "platform/objectstorage/OssClient.h"
 
-#include "OssSignature.h"
-#include "ServiceEndpoints.h"
+#include "core/ServiceEndpoints.h"
+#include "platform/objectstorage/OssSignature.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "OssSignature.h"
+#include "platform/objectstorage/OssSignature.h"
 
 #include <QCryptographicHash>
 #include <QLocale>

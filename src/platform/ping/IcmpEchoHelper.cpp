@@ -1,6 +1,6 @@
-#include "IcmpEchoHelper.h"
+#include "platform/ping/IcmpEchoHelper.h"
 
-#include "IcmpEchoSocket.h"
+#include "platform/ping/IcmpEchoSocket.h"
 
 #include <cstring>
 

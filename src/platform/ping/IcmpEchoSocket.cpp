@@ -1,4 +1,4 @@
-#include "IcmpEchoSocket.h"
+#include "platform/ping/IcmpEchoSocket.h"
 
 #include <QHostInfo>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IcmpEchoHelper.h"
+#include "platform/ping/IcmpEchoHelper.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QTimer>

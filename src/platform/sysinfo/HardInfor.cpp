@@ -1,6 +1,6 @@
-#include "HardInfor.h"
+#include "platform/sysinfo/HardInfor.h"
 
-#include "ProcText.h"
+#include "platform/sysinfo/ProcText.h"
 
 #include <QSysInfo>
 #include <cmath>

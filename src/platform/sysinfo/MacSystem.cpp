@@ -1,6 +1,6 @@
-#include "MacSystem.h"
+#include "platform/sysinfo/MacSystem.h"
 
-#include "ProcText.h"
+#include "platform/sysinfo/ProcText.h"
 
 #include <QDir>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
-#include "OCTools.h"
+#include "platform/sysinfo/OCTools.h"
 
-#include "Log.h"
-#include "ProcText.h"
+#include "core/Log.h"
+#include "platform/sysinfo/ProcText.h"
 
 #include <QProcess>
 #include <QStringList>

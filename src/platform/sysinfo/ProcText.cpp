@@ -1,4 +1,4 @@
-#include "ProcText.h"
+#include "platform/sysinfo/ProcText.h"
 
 #include <QFile>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "SoftwareUpdater.h"
+#include "platform/updater/SoftwareUpdater.h"
 
-#include "Log.h"
-#include "ServiceEndpoints.h"
-#include "VersionCompare.h"
+#include "core/Log.h"
+#include "core/ServiceEndpoints.h"
+#include "platform/updater/VersionCompare.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

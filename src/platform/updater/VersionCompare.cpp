@@ -1,4 +1,4 @@
-#include "VersionCompare.h"
+#include "platform/updater/VersionCompare.h"
 
 #include <QList>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "FormUploadClient.h"
+#include "platform/upload/FormUploadClient.h"
 
-#include "ServiceEndpoints.h"
+#include "core/ServiceEndpoints.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

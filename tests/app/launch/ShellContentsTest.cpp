@@ -1,13 +1,13 @@
-#include "ShellContents.h"
+#include "app/launch/ShellContents.h"
 
-#include "DJLayerView.h"
-#include "DJTipHUD.h"
-#include "Global.h"
-#include "HttpHandler.h"
-#include "LoginVC.h"
-#include "ShellFactories.h"
-#include "TempClassroomChannel.h"
 #include "TestSupport.h"
+#include "api/HttpHandler.h"
+#include "api/TempClassroomChannel.h"
+#include "api/ui/LoginVC.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "app/shell/ShellFactories.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "LaunchReports.h"
-#include "AppFolders.h"
-#include "CrashReporter.h"
-#include "Preferences.h"
-#include "StandInObjectStorage.h"
+#include "app/services/LaunchReports.h"
 #include "TestSupport.h"
+#include "classroom-service/routes/StandInObjectStorage.h"
+#include "core/AppFolders.h"
+#include "core/Preferences.h"
+#include "platform/crashreporter/CrashReporter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

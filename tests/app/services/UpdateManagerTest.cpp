@@ -1,9 +1,9 @@
-#include "UpdateManager.h"
-#include "ClassroomLayoutConfig.h"
-#include "HttpHandler.h"
-#include "LiveRoomViewSizeManager.h"
-#include "SoftwareUpdater.h"
+#include "app/services/UpdateManager.h"
 #include "TestSupport.h"
+#include "api/HttpHandler.h"
+#include "app/services/ClassroomLayoutConfig.h"
+#include "media/LiveRoomViewSizeManager.h"
+#include "platform/updater/SoftwareUpdater.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -186,7 +186,7 @@ TEST_F(LayoutConfigTest, FailedFetchKeepsBuiltInValues)
     StandInReply dropped;
     dropped.dropConnection = true;
     for (const StandInReply &reply :
-         {StandInReply::json(QByteArray("<html>not json</html>"), 200), dropped}) {
+        {StandInReply::json(QByteArray("<html>not json</html>"), 200), dropped}) {
         standIn.http().script("GET", "/download/live/config/app_config.json", reply);
         fetch();
         EXPECT_EQ(sizes.documentWindow, builtIn);

@@ -1,5 +1,5 @@
-#include "CrashReporter.h"
-#include "CrashReport.h"
+#include "platform/crashreporter/CrashReporter.h"
+#include "platform/crashreporter/CrashReport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

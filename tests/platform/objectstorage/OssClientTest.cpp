@@ -1,7 +1,7 @@
-#include "OssClient.h"
-#include "OssSignature.h"
-#include "StandInObjectStorage.h"
+#include "platform/objectstorage/OssClient.h"
 #include "TestSupport.h"
+#include "classroom-service/routes/StandInObjectStorage.h"
+#include "platform/objectstorage/OssSignature.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "HardInfor.h"
-#include "MacSystem.h"
-#include "OCTools.h"
-#include "ProcText.h"
+#include "platform/sysinfo/HardInfor.h"
+#include "platform/sysinfo/MacSystem.h"
+#include "platform/sysinfo/OCTools.h"
+#include "platform/sysinfo/ProcText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SoftwareUpdater.h"
 #include "TestSupport.h"
-#include "VersionCompare.h"
+#include "platform/updater/SoftwareUpdater.h"
+#include "platform/updater/VersionCompare.h"
 
 #include <QDesktopServices>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "ClassroomService.h"
-#include "RouteHelpers.h"
-#include "Routes.h"
-#include "ServiceData.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/RouteHelpers.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/ServiceData.h"
 
 using namespace RouteHelpers;
 

@@ -1,5 +1,5 @@
-#include "ClassroomService.h"
-#include "Routes.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/Routes.h"
 
 // The static files of the download host ("/download/" on the stand-in): the
 // published version file, the update feed and the classroom layout

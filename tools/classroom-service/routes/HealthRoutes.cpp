@@ -1,5 +1,5 @@
-#include "ClassroomService.h"
-#include "Routes.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/Routes.h"
 
 void registerHealthRoutes(ClassroomService &service)
 {

@@ -1,8 +1,8 @@
 // The instant-messaging service's login, reached at TALIRO_IM_ENDPOINT.
 
-#include "ClassroomService.h"
-#include "Routes.h"
-#include "StandInAccounts.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 // Login, token, SMS code, password change and IM signature.
 
-#include "ClassroomService.h"
-#include "RouteHelpers.h"
-#include "Routes.h"
-#include "StandInAccounts.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/RouteHelpers.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
-#include "ClassroomService.h"
-#include "OssSignature.h"
-#include "Routes.h"
-#include "StandInObjectStorage.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/StandInObjectStorage.h"
+#include "platform/objectstorage/OssSignature.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

@@ -1,9 +1,9 @@
 // The avatar address and the credentials of the avatar upload.
 
-#include "ClassroomService.h"
-#include "RouteHelpers.h"
-#include "Routes.h"
-#include "StandInAccounts.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/RouteHelpers.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StandInHttpServer.h"
+#include "classroom-service/StandInHttpServer.h"
 
 #include <QUrl>
 

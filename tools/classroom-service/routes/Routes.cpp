@@ -1,4 +1,4 @@
-#include "Routes.h"
+#include "classroom-service/routes/Routes.h"
 
 void registerAllRoutes(ClassroomService &service)
 {

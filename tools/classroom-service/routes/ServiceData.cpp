@@ -1,7 +1,7 @@
-#include "ServiceData.h"
+#include "classroom-service/routes/ServiceData.h"
 
-#include "ClassroomService.h"
-#include "StandInAccounts.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "StandInAccounts.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
-#include "ClassroomService.h"
+#include "classroom-service/ClassroomService.h"
 
 StandInAccounts &StandInAccounts::of(ClassroomService &service)
 {

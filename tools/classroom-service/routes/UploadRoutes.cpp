@@ -1,8 +1,8 @@
 // The avatar storage's form upload (TALIRO_UPLOAD_ENDPOINT) and its objects.
 
-#include "ClassroomService.h"
-#include "Routes.h"
-#include "StandInAccounts.h"
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QJsonObject>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // The generated classroom message classes, package ProtoMsg.
-#include "MemberModuleRoot.pb.h"
-#include "TrailAmountModuleRoot.pb.h"
-#include "TrailModuleRoot.pb.h"
-#include "TrailRedisMoudleRoot.pb.h"
-#include "WindowControlRoot.pb.h"
+#include "signalling/proto/MemberModuleRoot.pb.h"
+#include "signalling/proto/TrailAmountModuleRoot.pb.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+#include "signalling/proto/TrailRedisMoudleRoot.pb.h"
+#include "signalling/proto/WindowControlRoot.pb.h"
 
 #include <QByteArray>
 #include <google/protobuf/message_lite.h>

@@ -1,6 +1,6 @@
-#include "SignallingRoom.h"
+#include "classroom-service/signalling/SignallingRoom.h"
 
-#include "SignallingFrame.h"
+#include "classroom-service/signalling/SignallingFrame.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>

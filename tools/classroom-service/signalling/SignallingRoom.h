@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyedHistory.h"
-#include "SignallingProto.h"
+#include "classroom-service/signalling/KeyedHistory.h"
+#include "classroom-service/signalling/SignallingProto.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "SignallingServer.h"
+#include "classroom-service/signalling/SignallingServer.h"
 
-#include "Log.h"
+#include "core/Log.h"
 
 #include <QDateTime>
 #include <QMetaMethod>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SignallingFrame.h"
-#include "SignallingRoom.h"
+#include "classroom-service/signalling/SignallingFrame.h"
+#include "classroom-service/signalling/SignallingRoom.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
-#include "SignallingStudent.h"
+#include "classroom-service/signalling/SignallingStudent.h"
 
-#include "SignallingProto.h"
+#include "classroom-service/signalling/SignallingProto.h"
 
 #include <QMetaMethod>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignallingFrame.h"
+#include "classroom-service/signalling/SignallingFrame.h"
 
 #include <QHostAddress>
 #include <QList>

@@ -1,5 +1,5 @@
 // crash_child <report folder> <segv|abort|fpe|stack|none>
-#include "CrashReporter.h"
+#include "platform/crashreporter/CrashReporter.h"
 
 #include <QCoreApplication>
 #include <csignal>

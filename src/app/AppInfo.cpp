@@ -1,8 +1,0 @@
-#include "AppInfo.h"
-
-namespace AppInfo {
-QString version()
-{
-    return QStringLiteral("1.0.0");
-}
-} // namespace AppInfo

@@ -1,0 +1,7 @@
+#include "app/controls/FlipImageView.h"
+
+FlipImageView::FlipImageView(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+// An image view that moves its window when dragged.
+class MovableImageView : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit MovableImageView(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,6 @@
+#include "app/controls/ScrollBaseV.h"
+
+ScrollBaseV::ScrollBaseV(QWidget *parent)
+    : QWidget(parent)
+{
+}

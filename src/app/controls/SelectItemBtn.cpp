@@ -1,0 +1,159 @@
+#include "app/controls/SelectItemBtn.h"
+
+#include "app/helpers/ColorHelper.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+QColor hex(const char *text)
+{
+    return ColorHelper::fromHexStringWithHex(QString::fromLatin1(text));
+}
+} // namespace
+
+std::optional<SelectLocation> selectLocationFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return static_cast<SelectLocation>(raw);
+}
+
+SelectTableView::SelectTableView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void SelectTableView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), hex("#24282C"));
+}
+
+ChooseItemBtn::ChooseItemBtn(QWidget *parent)
+    : CloseButton(parent)
+{
+    enterTitleColor = hex("#C0C2CC");
+    exitTitleColor = hex("#C0C2CC");
+    enterColor = hex("#37CC93");
+}
+
+SelectItemBtn::SelectItemBtn(QWidget *parent)
+    : QPushButton(parent)
+    , chooseColor(hex("#C0C2CC"))
+    , m_rightImg(new QLabel(this))
+{
+    setFlat(true);
+    setText(QStringLiteral("请选择"));
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    setTitleColor(this, hex("#C0C2CC"));
+    m_rightImg->setPixmap(QPixmap(QStringLiteral(":/images/down_arrow_highlight.png")));
+    m_rightImg->setScaledContents(true);
+    m_rightImg->setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(100, 20);
+}
+
+SelectTableView *SelectItemBtn::selectTable()
+{
+    if (!m_selectTable)
+        m_selectTable = new SelectTableView;
+    return m_selectTable;
+}
+
+QList<ChooseItemBtn *> SelectItemBtn::itemButtons() const
+{
+    return m_selectTable ? m_selectTable->findChildren<ChooseItemBtn *>(Qt::FindDirectChildrenOnly)
+                         : QList<ChooseItemBtn *> {};
+}
+
+void SelectItemBtn::setItems(const QList<SelectItemModel> &items)
+{
+    if (items.isEmpty())
+        return;
+    SelectTableView *table = selectTable();
+    if (!table->parentWidget() && parentWidget()) {
+        table->setParent(parentWidget());
+        parentWidget()->installEventFilter(this);
+    }
+    allItems = items;
+    setText(items.first().title);
+    id = items.first().id;
+    segmentCourseId = items.first().segmentCourseId;
+    setTitleColor(this, hex("#C0C2CC"));
+
+    qDeleteAll(itemButtons());
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new ChooseItemBtn(table);
+        button->setText(items[i].title);
+        button->btnID = items[i].id;
+        button->segmentCourseId = items[i].segmentCourseId;
+        button->setFont(font());
+        setTitleColor(button, hex("#C0C2CC"));
+        connect(button, &QPushButton::clicked, this, [this, button] { itemChoose(button); });
+    }
+    placeTable();
+    table->hide();
+    setTitleColor(this, hex("#C0C2CC"));
+}
+
+void SelectItemBtn::placeTable()
+{
+    if (!m_selectTable || !m_selectTable->parentWidget())
+        return;
+    // Right under the button, as wide, one button height per item.
+    const QList<ChooseItemBtn *> buttons = itemButtons();
+    m_selectTable->setGeometry(x(), y() + height(), width(), height() * int(buttons.size()));
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(0, i * height(), width(), height());
+    m_selectTable->raise();
+}
+
+void SelectItemBtn::itemChoose(ChooseItemBtn *item)
+{
+    if (!item)
+        return;
+    setText(item->text());
+    id = item->btnID;
+    segmentCourseId = item->segmentCourseId;
+    setTitleColor(this, chooseColor);
+    if (auto *receiver = dynamic_cast<SelectItemBackDelegate *>(delegate.data()))
+        receiver->didSelectItem(item->text(), location, item->btnID);
+    selectTable()->hide();
+    open = false;
+}
+
+bool SelectItemBtn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && m_selectTable)
+        m_selectTable->raise();
+    return QPushButton::eventFilter(watched, event);
+}
+
+void SelectItemBtn::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    m_rightImg->setGeometry(width() - 5 - 10, (height() - 10) / 2, 10, 10);
+    placeTable();
+}
+
+void SelectItemBtn::moveEvent(QMoveEvent *event)
+{
+    QPushButton::moveEvent(event);
+    placeTable();
+}
+
+void SelectItemBtn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 3, 3);
+    painter.fillPath(path, hex("#2F3338"));
+    painter.setPen(QPen(hex("#1D2129"), 0.5));
+    painter.drawPath(path);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect().adjusted(4, 0, -16, 0), Qt::AlignCenter, text());
+}

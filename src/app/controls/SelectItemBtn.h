@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/controls/CloseButton.h"
+
+#include <QList>
+#include <QPointer>
+#include <optional>
+
+// One choice of a drop-down.
+struct SelectItemModel
+{
+    QString title;
+    QString id;
+    QString segmentCourseId;
+};
+
+// A tag telling an owner's drop-downs apart; it places nothing.
+enum class SelectLocation { left = 0, middle = 1, right = 2, top = 3, bottom = 4 };
+std::optional<SelectLocation> selectLocationFromRaw(qint64 raw);
+
+class SelectItemBackDelegate
+{
+public:
+    virtual ~SelectItemBackDelegate() = default;
+    virtual void didSelectItem(const QString &title, SelectLocation location, const QString &id)
+        = 0;
+};
+
+// The list of choices, shown directly below its selector.
+class SelectTableView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SelectTableView(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One item of the list.
+class ChooseItemBtn : public CloseButton
+{
+    Q_OBJECT
+public:
+    explicit ChooseItemBtn(QWidget *parent = nullptr);
+    QString btnID;
+    QString segmentCourseId;
+};
+
+// The program's drop-down selector: a dark flat button showing the current
+// choice with an arrow, and its list placed in the button's parent right
+// below it, one button height per item. Opening and closing the list is the
+// owner's: it shows `selectTable()` on a click and hides the others.
+class SelectItemBtn : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit SelectItemBtn(QWidget *parent = nullptr);
+
+    bool open = false;
+    QString id;
+    QString segmentCourseId;
+    SelectLocation location = SelectLocation::left;
+    // Weak; an object that implements SelectItemBackDelegate.
+    QPointer<QObject> delegate;
+    QList<SelectItemModel> allItems;
+    QColor chooseColor;
+
+    // Fills the drop-down; the button must already have a parent.
+    void setItems(const QList<SelectItemModel> &items);
+    void itemChoose(ChooseItemBtn *item);
+
+    SelectTableView *selectTable();
+    QLabel *rightImg() const { return m_rightImg; }
+    QList<ChooseItemBtn *> itemButtons() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void placeTable();
+    SelectTableView *m_selectTable = nullptr;
+    QLabel *m_rightImg;
+};

@@ -1,7 +1,0 @@
-#include "GroupMemberManager.h"
-
-GroupMemberManager &GroupMemberManager::shared()
-{
-    static GroupMemberManager instance;
-    return instance;
-}

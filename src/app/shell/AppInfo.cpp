@@ -1,0 +1,8 @@
+#include "app/shell/AppInfo.h"
+
+namespace AppInfo {
+QString version()
+{
+    return QStringLiteral("1.0.0");
+}
+} // namespace AppInfo

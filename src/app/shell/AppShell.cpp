@@ -1,0 +1,77 @@
+#include "app/shell/AppShell.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWindow>
+
+namespace AppShell {
+
+namespace {
+std::function<void()> &terminateHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void terminate()
+{
+    if (terminateHandler())
+        terminateHandler()();
+    else
+        QCoreApplication::quit();
+}
+
+void setTerminateHandler(std::function<void()> handler)
+{
+    terminateHandler() = std::move(handler);
+}
+
+void centerOnScreen(QWidget *window)
+{
+    if (!window)
+        return;
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void bringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    window->setEnabled(true);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void startWindowMove(QWidget *view)
+{
+    if (!view)
+        return;
+    if (QWindow *window = view->window()->windowHandle())
+        window->startSystemMove();
+}
+
+void forceLightAppearance()
+{
+    // Fusion draws the same everywhere; its standard palette is the light one.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette light = QApplication::style()->standardPalette();
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::ButtonText, Qt::black);
+    QApplication::setPalette(light);
+}
+
+} // namespace AppShell

@@ -1,0 +1,55 @@
+#include "app/shell/LoginWindow.h"
+
+#include "app/shell/AppInfo.h"
+#include "app/shell/AppShell.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+LoginWindow::LoginWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(AppInfo::name);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setMinimumSize(350, 500);
+}
+
+QWidget *LoginWindow::setContent(QWidget *content)
+{
+    QWidget *previous = m_content;
+    if (previous == content)
+        return nullptr;
+    if (previous) {
+        m_layout->removeWidget(previous);
+        previous->hide();
+        previous->setParent(nullptr);
+    }
+    m_content = content;
+    if (content) {
+        m_layout->addWidget(content);
+        content->show();
+    }
+    return previous;
+}
+
+void LoginWindow::closeEvent(QCloseEvent *event)
+{
+    if (windowShouldClose && !windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (windowWillClose)
+        windowWillClose();
+}
+
+void LoginWindow::mousePressEvent(QMouseEvent *event)
+{
+    // Dragging the background moves the window, as its title bar does.
+    if (event->button() == Qt::LeftButton)
+        AppShell::startWindowMove(this);
+    QWidget::mousePressEvent(event);
+}

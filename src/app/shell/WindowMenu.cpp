@@ -1,0 +1,68 @@
+#include "app/shell/WindowMenu.h"
+
+#include "app/shell/MainWindowController.h"
+#include "app/shell/WindowRegistry.h"
+#include "core/Log.h"
+
+#include <QApplication>
+#include <QDebug>
+
+namespace {
+void deminiaturize(QWidget *window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+}
+
+QString describe(const QWidget *window)
+{
+    QString text;
+    QDebug(&text) << window;
+    return text;
+}
+} // namespace
+
+WindowMenu::WindowMenu(MainWindowController *mainVC, QWidget *parent)
+    : QMenu(QStringLiteral("窗口"), parent)
+    , m_mainVC(mainVC)
+{
+    for (const QString &title : {QStringLiteral("主窗口"), QStringLiteral("直播间")}) {
+        QAction *action = addAction(title);
+        connect(action, &QAction::triggered, this, [title] { alamasi(title); });
+    }
+    addSeparator();
+    connect(addAction(QStringLiteral("恢复窗口")), &QAction::triggered, this,
+        &WindowMenu::checkWindowStatus);
+}
+
+void WindowMenu::alamasi(const QString &title)
+{
+    const bool main = title == QStringLiteral("主窗口");
+    const bool classroom = title == QStringLiteral("直播间");
+    if (!main && !classroom)
+        return;
+    const WindowKind kind = main ? WindowKind::Main : WindowKind::LiveRoom;
+    for (QWidget *window : WindowRegistry::shared().windows(kind))
+        deminiaturize(window);
+}
+
+void WindowMenu::checkWindowStatus()
+{
+    const bool active
+        = m_activeOverride.value_or(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    consoleLog(active ? QStringLiteral("NSApp.isActive") : QStringLiteral("NSApp.isUnactive"));
+    if (QWidget *key = QApplication::activeWindow()) {
+        consoleLog(QStringLiteral("keyWindow 存在:") + describe(key));
+        return;
+    }
+    consoleLog(QStringLiteral("Window不存在"));
+    if (active || !m_mainVC || !m_mainVC->hasWindow())
+        return;
+    QWidget *window = m_mainVC->window();
+    consoleLog(QStringLiteral("设置keywindow"));
+    window->hide();
+    window->show();
+    deminiaturize(window);
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,7 @@
+#include "core/GroupMemberManager.h"
+
+GroupMemberManager &GroupMemberManager::shared()
+{
+    static GroupMemberManager instance;
+    return instance;
+}
