@@ -3,8 +3,8 @@
 // delete cross of a saved-account row, and the mark above the login form.
 //
 // Build and run by hand when a picture changes:
-//   c++ -std=c++20 -fPIC DrawLoginIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-login
-//   QT_QPA_PLATFORM=offscreen /tmp/draw-login ../../resources/images
+//   cmake --build build --target art_draw_loginicons
+//   QT_QPA_PLATFORM=offscreen build/tools/art/art_draw_loginicons resources/images
 
 #include "art/ArtCanvas.h"
 

@@ -4,8 +4,8 @@
 // point picture drawn at twice that size for sharp edges on dense screens.
 //
 // Build and run by hand when the picture changes:
-//   c++ -std=c++20 -fPIC DrawPenCursor.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-pen
-//   QT_QPA_PLATFORM=offscreen /tmp/draw-pen ../../resources/images/penCursor.png
+//   cmake --build build --target art_draw_pencursor
+//   QT_QPA_PLATFORM=offscreen build/tools/art/art_draw_pencursor resources/images/penCursor.png
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,8 +5,8 @@
 // drawings at twice their point size for sharp edges on dense screens.
 //
 // Build and run by hand when an icon changes:
-//   c++ -std=c++20 -fPIC DrawShellIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-shell
-//   QT_QPA_PLATFORM=offscreen /tmp/draw-shell ../../resources/images
+//   cmake --build build --target art_draw_shellicons
+//   QT_QPA_PLATFORM=offscreen build/tools/art/art_draw_shellicons resources/images
 
 #include "art/ArtCanvas.h"
 
