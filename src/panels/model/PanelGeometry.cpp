@@ -1,0 +1,144 @@
+#include "panels/model/PanelGeometry.h"
+
+#include "media/LiveRoomViewSizeManager.h"
+
+#include <cmath>
+
+namespace PanelGeometry {
+
+QPointF dragLimitedOrigin(
+    const QRectF &frame, const QPointF &delta, const std::optional<QRectF> &fullArea)
+{
+    double x = frame.x() + delta.x();
+    double y = frame.y() + delta.y();
+    if (!fullArea)
+        return {x, y};
+    const double W = fullArea->width();
+    const double H = fullArea->height();
+    const double w = frame.width();
+    const double h = frame.height();
+    if (x <= 20 - w)
+        x = 20 - w;
+    else if (x > W - w / 2)
+        x = W - w / 2;
+    if (y < 0)
+        y = 0;
+    else if (y > H - h / 2)
+        y = H - h / 2;
+    return {x, y};
+}
+
+QRectF cornerDragged(const QRectF &frame, CornerType corner, const QPointF &delta,
+    const QSizeF &minSize, const std::optional<QRectF> &fullArea)
+{
+    const double dx = delta.x();
+    const double dy = delta.y();
+    const double a = std::abs(dx);
+    const double b = std::abs(dy);
+    const double x = frame.x();
+    const double y = frame.y();
+    const auto sized = [&](double w, double h) {
+        return QSizeF(w <= minSize.width() ? minSize.width() : w,
+            h <= minSize.height() ? minSize.height() : h);
+    };
+    const QSizeF grown = sized(frame.width() + a, frame.height() + b);
+    const QSizeF shrunk = sized(frame.width() - a, frame.height() - b);
+    switch (corner) {
+    case CornerType::rightDown:
+        if (dx > 0 && dy > 0)
+            return {QPointF(x, y), grown};
+        if (dx <= 0 && dy <= 0)
+            return {QPointF(x, y), shrunk};
+        break;
+    case CornerType::rightUp:
+        if (dx > 0 && dy < 0)
+            return {QPointF(x, y - b), grown};
+        if (dx < 0 && dy > 0)
+            return {QPointF(x, y + b), shrunk};
+        break;
+    case CornerType::leftUp:
+        if (dx < 0 && dy < 0)
+            return {QPointF(x - a, y - b), grown};
+        if (dx > 0 && dy > 0)
+            return {QPointF(x + a, y + b), shrunk};
+        break;
+    case CornerType::leftDown:
+        if (dx < 0 && dy > 0)
+            return {QPointF(x - a, y), grown};
+        if (dx > 0 && dy < 0)
+            return {QPointF(x + a, y), shrunk};
+        break;
+    case CornerType::none:
+        return {dragLimitedOrigin(frame, delta, fullArea), frame.size()};
+    }
+    return frame;
+}
+
+QSizeF minimumSize(BaseWindowViewType kind, const std::optional<QRectF> &fullArea)
+{
+    if (!fullArea)
+        return {400, 200};
+    const auto &m = LiveRoomViewSizeManager::shared();
+    const LimitWindowModel *limits = &m.webViewWindow;
+    switch (kind) {
+    case BaseWindowViewType::pdf_w:
+        limits = &m.documentWindow;
+        break;
+    case BaseWindowViewType::ppt_w:
+        limits = &m.pptWindow;
+        break;
+    case BaseWindowViewType::couseware_w:
+        limits = &m.kvxcwWindow;
+        break;
+    case BaseWindowViewType::timer_w:
+        limits = &m.cdtimerWindow;
+        break;
+    case BaseWindowViewType::icon_w:
+        limits = &m.cameraWinow;
+        break;
+    case BaseWindowViewType::media_w:
+        limits = &m.mediaWindow;
+        break;
+    case BaseWindowViewType::homework_w:
+        limits = &m.homeworkWindow;
+        break;
+    case BaseWindowViewType::general:
+        break;
+    }
+    const double f = fullArea->width() / 1280.0;
+    return {limits->minW * f, limits->minH * f};
+}
+
+QPointF movedPercent(const QRectF &frame, double boardWidth)
+{
+    return {frame.x() / boardWidth * 100, frame.y() / boardWidth * 100};
+}
+
+QPointF timerMovedPercent(const QRectF &frame, double cap, double topS, double boardWidth)
+{
+    return {(frame.x() - cap) / boardWidth * 100, (frame.y() - topS - 30) / boardWidth * 100};
+}
+
+QRectF liveRoomContentRect(const std::optional<QRectF> &visibleFrame)
+{
+    if (!visibleFrame)
+        return {0, 0, 1280, 680};
+    return visibleFrame->adjusted(50, 120, -50, -120);
+}
+
+WindowLimits liveRoomWindowLimits(
+    const std::optional<double> &screenWidth, const std::optional<QSizeF> &visibleSize)
+{
+    if (!visibleSize)
+        return {{160, 680}, {1200, 680}};
+    const double minWidth = screenWidth ? *screenWidth * 160 / 1280 : 160;
+    return {{minWidth, visibleSize->height()}, *visibleSize};
+}
+
+QRectF boardArea(const QSizeF &root, double leftCapSpace, double topSpace)
+{
+    return {leftCapSpace, topSpace + 30, root.width() - 2 * leftCapSpace,
+        root.height() - 2 * topSpace - 30};
+}
+
+} // namespace PanelGeometry
