@@ -5,10 +5,12 @@
 #include "api/ui/LoginContent.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
+#include "classroom/Classroom.h"
 
 void registerShellContents()
 {
     LoginContent::install();
+    Classroom::install();
     auto &factories = ShellFactories::shared();
     factories.setAvatarAddressFetcher(
         [](QObject *context, std::function<void(const QString &)> done) {

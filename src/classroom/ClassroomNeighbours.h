@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class LiveRoomVC;
+class QWidget;
+
+// How the classroom reaches the subsystems around it. Each classroom gets its
+// own object of every neighbour from the factories registered here; a
+// neighbour not registered yet is a placeholder that does nothing (the media
+// placeholder ends the device test at once and reports the room joined, so a
+// classroom still opens and joins its signalling room).
+//
+// Main thread.
+
+// Cameras, microphones and the media room.
+class ClassroomMedia
+{
+public:
+    virtual ~ClassroomMedia() = default;
+    // The pre-class device test; ends in LiveRoomVC::mediaRoomJoined().
+    virtual void enterDeviceTestMode(LiveRoomVC &room);
+    virtual void joinChannel(LiveRoomVC &) { }
+    virtual void setLocalMicrophoneOff(LiveRoomVC &, bool) { }
+    virtual void leaveRoom(LiveRoomVC &, bool /*isTRTC*/) { }
+};
+
+// The main board and the store of sent canvas messages.
+class ClassroomBoard
+{
+public:
+    virtual ~ClassroomBoard() = default;
+    virtual void setUp(LiveRoomVC &, QWidget * /*boardArea*/) { }
+    virtual void commitEditingTextFields() { }
+    virtual void clearAllLayers() { }
+    virtual void clearNotes() { }
+};
+
+// Document windows.
+class ClassroomDocuments
+{
+public:
+    virtual ~ClassroomDocuments() = default;
+    virtual void closeAllDocuments() { }
+};
+
+// Tool bar, roster, lianmai and the other panels.
+class ClassroomPanels
+{
+public:
+    virtual ~ClassroomPanels() = default;
+    virtual void build(LiveRoomVC &) { }
+    // The lianmai ring's timer and sounds.
+    virtual void stopLianmaiRing() { }
+};
+
+class ClassroomChat
+{
+public:
+    virtual ~ClassroomChat() = default;
+    virtual void leave() { }
+};
+
+// The recorder, the lesson clock and the reminders they show.
+class ClassroomRecorder
+{
+public:
+    virtual ~ClassroomRecorder() = default;
+    virtual bool isRecording() const { return false; }
+    virtual void exitRecorder() { }
+    virtual void closeReminder() { }
+    // Asks before leaving inside the lesson's planned time; answers true to leave.
+    virtual void showLeaveReminder(LiveRoomVC &room, std::function<void(bool)> answer);
+};
+
+class ClassroomLessonClock
+{
+public:
+    virtual ~ClassroomLessonClock() = default;
+    virtual void start(LiveRoomVC &) { }
+    virtual void stop() { }
+};
+
+class ClassroomScreenShare
+{
+public:
+    virtual ~ClassroomScreenShare() = default;
+    virtual bool isOpen() const { return false; }
+    virtual void stop() { }
+};
+
+class ClassroomClassBreak
+{
+public:
+    virtual ~ClassroomClassBreak() = default;
+    virtual void stop() { }
+};
+
+class ClassroomPlayer
+{
+public:
+    virtual ~ClassroomPlayer() = default;
+    virtual void destroy() { }
+};
+
+class ClassroomDeviceReport
+{
+public:
+    virtual ~ClassroomDeviceReport() = default;
+    virtual void report(LiveRoomVC &, int /*reason*/) { }
+};
+
+class ClassroomNeighbours
+{
+public:
+    static ClassroomNeighbours &shared();
+
+    template<typename T> using Factory = std::function<std::unique_ptr<T>(LiveRoomVC &)>;
+
+    Factory<ClassroomMedia> media;
+    Factory<ClassroomBoard> board;
+    Factory<ClassroomDocuments> documents;
+    Factory<ClassroomPanels> panels;
+    Factory<ClassroomChat> chat;
+    Factory<ClassroomRecorder> recorder;
+    Factory<ClassroomLessonClock> lessonClock;
+    Factory<ClassroomScreenShare> screenShare;
+    Factory<ClassroomClassBreak> classBreak;
+    Factory<ClassroomPlayer> player;
+    Factory<ClassroomDeviceReport> deviceReport;
+
+    // One classroom's neighbours: registered ones, else placeholders.
+    struct Set
+    {
+        std::unique_ptr<ClassroomMedia> media;
+        std::unique_ptr<ClassroomBoard> board;
+        std::unique_ptr<ClassroomDocuments> documents;
+        std::unique_ptr<ClassroomPanels> panels;
+        std::unique_ptr<ClassroomChat> chat;
+        std::unique_ptr<ClassroomRecorder> recorder;
+        std::unique_ptr<ClassroomLessonClock> lessonClock;
+        std::unique_ptr<ClassroomScreenShare> screenShare;
+        std::unique_ptr<ClassroomClassBreak> classBreak;
+        std::unique_ptr<ClassroomPlayer> player;
+        std::unique_ptr<ClassroomDeviceReport> deviceReport;
+    };
+    Set make(LiveRoomVC &room) const;
+
+    void resetForTesting() { *this = ClassroomNeighbours(); }
+
+private:
+    ClassroomNeighbours() = default;
+};

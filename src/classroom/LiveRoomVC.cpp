@@ -1,0 +1,293 @@
+#include "classroom/LiveRoomVC.h"
+
+#include "app/shell/Global.h"
+#include "classroom/LiveRoomWC.h"
+#include "classroom/model/ClassroomSessionRules.h"
+#include "classroom/model/RttProbeLoop.h"
+#include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "panels/LayerStack.h"
+#include "panels/LiveClassRoomNetWorkView.h"
+#include "panels/LiveRoomTitleL.h"
+#include "panels/LiveRoomTopAlertView.h"
+#include "panels/model/PanelGeometry.h"
+#include "platform/sysinfo/MacSystem.h"
+#include "platform/sysinfo/OCTools.h"
+#include "signalling/MonitorSocket.h"
+#include "signalling/ZelRoomSocket.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <algorithm>
+#include <limits>
+
+LiveRoomView::LiveRoomView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void LiveRoomView::resizeEvent(QResizeEvent *)
+{
+    if (onResize)
+        onResize();
+}
+
+LiveRoomHeaderBar::LiveRoomHeaderBar(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void LiveRoomHeaderBar::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0x38, 0x3C, 0x42));
+}
+
+void LiveRoomHeaderBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onDragStart)
+        onDragStart();
+}
+
+LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
+    std::shared_ptr<const ClassRoomDataEntity> classRoomDataEntity, bool trtc, QObject *parent)
+    : QObject(parent)
+    , isTRTC(trtc)
+    , currentParam(std::move(param))
+    , classRoomDataEnity(std::move(classRoomDataEntity))
+{
+    if (classRoomDataEnity)
+        entity = classRoomDataEnity->arrangementInfoModel;
+    const ClassRoomStudentModel student = ClassroomSessionRules::firstStudent(entity);
+    Preferences::shared().setValue(student.name, PrefKeys::CurStudentName);
+    studentArr.append(student);
+
+    RttProbeLoop::Hooks hooks;
+    hooks.send = [](const ProtoMsg::ClassroomRTTControl &probe) {
+        ZelRoomSocket::sharedSocket().sendRttControl(probe);
+    };
+    hooks.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    hooks.answered = [this](qint64 rtt, qint64 receivedMs) {
+        MonitorSocket::sharedSocket().appendStatics(rttStatisticsSample(receivedMs, rtt, cpu,
+            OCTools::useMemoryForApp(), MacSystem::shared().diskUsagePercent()));
+    };
+    hooks.delayReady = [this](qint64 rtt) {
+        // A clock that went back gives no negative delay.
+        delayRt = quint32(std::clamp<qint64>(rtt, 0, std::numeric_limits<quint32>::max()));
+        networkL()->update(sdkAVNetwork, delayRt, cpu);
+    };
+    m_probes = std::make_unique<RttProbeLoop>(hooks);
+    m_neighbours = ClassroomNeighbours::shared().make(*this);
+}
+
+LiveRoomVC::~LiveRoomVC()
+{
+    // A classroom destroyed without leaving still leaves the room.
+    if (!m_closed)
+        closeWindow(QStringLiteral("destroyed"));
+}
+
+bool LiveRoomVC::isRecording() const
+{
+    return m_neighbours.recorder && m_neighbours.recorder->isRecording();
+}
+
+LiveRoomView *LiveRoomVC::view()
+{
+    if (!m_view) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->availableGeometry().size() : QSize(1200, 680);
+        m_view = new LiveRoomView;
+        m_view->resize(size);
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void LiveRoomVC::viewDidLoad()
+{
+    LiveRoomView *root = m_view;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, QColor(0x17, 0x1A, 0x1F));
+    root->setPalette(palette);
+    LayerStack::install(root);
+
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.cap = Global::shared().leftCapSpace;
+    layout.topS = Global::shared().topSpace;
+    layout.fullArea = PanelGeometry::boardArea(
+        QSizeF(root->size()), Global::shared().leftCapSpace, Global::shared().topSpace);
+    layout.teacherId = entity && entity->teacherId ? *entity->teacherId : QString();
+
+    liveRoomBaseV();
+    headerBar();
+    m_neighbours.board->setUp(*this, liveRoomBaseV());
+    m_neighbours.panels->build(*this);
+    LayerStack::setLayer(loadingTipView(), LayerStack::kMaskLayer);
+    root->onResize = [this] { layoutRoomViews(); };
+    layoutRoomViews();
+    enterDeviceTestMode();
+}
+
+void LiveRoomVC::layoutRoomViews()
+{
+    if (!m_view)
+        return;
+    const int W = m_view->width();
+    const int H = m_view->height();
+    const QRectF board = PanelGeometry::boardArea(
+        QSizeF(W, H), Global::shared().leftCapSpace, Global::shared().topSpace);
+    liveRoomBaseV()->setGeometry(board.toRect());
+    headerBar()->setGeometry(0, 0, W, 30);
+    centerTitleL()->setGeometry(320, 0, std::max(0, W - 640), 30);
+    networkL()->setGeometry(80, 0, 250, 30);
+    channelSymbol()->setGeometry(310, 0, 60, 30);
+    timeTipL()->setGeometry(W - 360, 0, 200, 30);
+    // The mask covers everything below the header.
+    loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
+}
+
+QWidget *LiveRoomVC::liveRoomBaseV()
+{
+    if (!m_liveRoomBaseV) {
+        m_liveRoomBaseV = new LiveRoomView(view());
+        m_liveRoomBaseV->setAutoFillBackground(true);
+        QPalette palette = m_liveRoomBaseV->palette();
+        palette.setColor(QPalette::Window, QColor(0x1D, 0x21, 0x29));
+        m_liveRoomBaseV->setPalette(palette);
+        m_liveRoomBaseV->show();
+    }
+    return m_liveRoomBaseV;
+}
+
+LiveRoomHeaderBar *LiveRoomVC::headerBar()
+{
+    if (!m_headerBar) {
+        m_headerBar = new LiveRoomHeaderBar(view());
+        m_headerBar->setGeometry(0, 0, view()->width(), 30);
+        m_headerBar->onDragStart = [this] {
+            if (delegate)
+                delegate->startWindowDrag();
+        };
+        centerTitleL();
+        networkL();
+        channelSymbol();
+        timeTipL();
+        m_headerBar->show();
+    }
+    return m_headerBar;
+}
+
+LiveRoomTitleL *LiveRoomVC::centerTitleL()
+{
+    if (!m_centerTitleL) {
+        m_centerTitleL = new LiveRoomTitleL(QRect(320, 0, view()->width() - 640, 30), headerBar());
+        m_centerTitleL->scheduleEntity = entity;
+        if (entity)
+            m_centerTitleL->setTitle(*entity);
+        // The header's empty parts drag the window; its labels do too.
+        m_centerTitleL->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return m_centerTitleL;
+}
+
+LiveClassRoomNetWorkView *LiveRoomVC::networkL()
+{
+    if (!m_networkL) {
+        m_networkL = new LiveClassRoomNetWorkView(QRect(80, 0, 250, 30), headerBar());
+        m_networkL->setUpSubviews();
+        m_networkL->update(sdkAVNetwork, delayRt, cpu);
+        QPointer<LiveRoomVC> guard(this);
+        m_networkL->showLabelCallback = [guard](bool collapsed) {
+            if (guard)
+                guard->channelSymbol()->setHidden(collapsed);
+        };
+    }
+    return m_networkL;
+}
+
+QLabel *LiveRoomVC::channelSymbol()
+{
+    if (!m_channelSymbol) {
+        const QString letter = HeaderTexts::channelLetter(isTRTC);
+        m_channelSymbol = new QLabel(letter, headerBar());
+        m_channelSymbol->setGeometry(310, 0, 60, 30);
+        m_channelSymbol->setContentsMargins(18, 0, 0, 0);
+        m_channelSymbol->setStyleSheet(
+            QStringLiteral("background: transparent; color: white; font-size: 12px;"));
+        m_channelSymbol->setToolTip(QStringLiteral("当前通道") + letter);
+        // The channel mark before the letter.
+        auto *mark = new QLabel(m_channelSymbol);
+        QPixmap pixmap(15, 15);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x34, 0xC7, 0x59), 2));
+        p.drawEllipse(QRectF(2, 2, 11, 11));
+        p.end();
+        mark->setPixmap(pixmap);
+        mark->setGeometry(0, 8, 15, 15);
+        m_channelSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return m_channelSymbol;
+}
+
+LiveRoomTitleL *LiveRoomVC::timeTipL()
+{
+    if (!m_timeTipL) {
+        m_timeTipL = new LiveRoomTitleL(QRect(view()->width() - 360, 0, 200, 30), headerBar());
+        m_timeTipL->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return m_timeTipL;
+}
+
+LiveRoomMaskTipView *LiveRoomVC::loadingTipView()
+{
+    if (!m_loadingTipView) {
+        m_loadingTipView = new LiveRoomMaskTipView(view());
+        m_loadingTipView->setGeometry(0, 25, view()->width(), view()->height());
+        m_loadingTipView->delegate = this;
+    }
+    return m_loadingTipView;
+}
+
+LiveRoomTopAlertView *LiveRoomVC::topAlertV()
+{
+    if (!m_topAlertV)
+        m_topAlertV = new LiveRoomTopAlertView(QRect(), view());
+    return m_topAlertV;
+}
+
+void LiveRoomVC::hideMask()
+{
+    if (m_loadingTipView)
+        m_loadingTipView->hideMask();
+}
+
+void LiveRoomVC::joinChannel()
+{
+    m_neighbours.media->joinChannel(*this);
+}
+
+void LiveRoomVC::clearUserSig()
+{
+    if (currentParam)
+        currentParam->userSig.clear();
+}
+
+QString LiveRoomVC::mediaLogFolderPath()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QStringLiteral("noway");
+    const QString path = documents + QStringLiteral("/KVX_TXLog_T/");
+    if (!QFileInfo::exists(path))
+        QDir().mkpath(path);
+    return path;
+}

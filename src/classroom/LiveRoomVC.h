@@ -1,0 +1,158 @@
+#pragma once
+
+#include "classroom/ClassroomNeighbours.h"
+#include "classroom/model/ClassRoomDataEntity.h"
+#include "classroom/model/TRTCParams.h"
+#include "panels/LiveRoomMaskTipView.h"
+#include "panels/model/HeaderTexts.h"
+#include "signalling/ZelRoomSocketDelegate.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LiveClassRoomNetWorkView;
+class LiveRoomTitleL;
+class LiveRoomTopAlertView;
+class RttProbeLoop;
+class LiveRoomWC;
+
+// The classroom's root view and board: y grows downwards, as in every
+// classroom view.
+class LiveRoomView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LiveRoomView(QWidget *parent = nullptr);
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+};
+
+// The 30-point header bar; a press on its empty part drags the window.
+class LiveRoomHeaderBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LiveRoomHeaderBar(QWidget *parent = nullptr);
+    std::function<void()> onDragStart;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The classroom controller: one per open classroom, the content of the
+// classroom window. It owns the classroom's views, is the room delegate of
+// the signalling connection, and reaches the subsystems around it through
+// its neighbours.
+//
+// Main thread.
+class LiveRoomVC : public QObject, public ZelRoomSocketDelegate, public LiveTipViewDelegate
+{
+    Q_OBJECT
+public:
+    LiveRoomVC(std::optional<TRTCParams> currentParam,
+        std::shared_ptr<const ClassRoomDataEntity> classRoomDataEntity, bool isTRTC,
+        QObject *parent = nullptr);
+    ~LiveRoomVC() override;
+
+    // Creation state.
+    bool isTRTC = true;
+    std::optional<TRTCParams> currentParam;
+    std::optional<ScheduleDetailmodel> entity; // the lesson; its tableId is the class id
+    std::optional<ScheduleDetailmodel> oldEntity; // the lesson the entry point held
+    std::shared_ptr<const ClassRoomDataEntity> classRoomDataEnity;
+    QList<ClassRoomStudentModel> studentArr;
+    QPointer<LiveRoomWC> delegate; // the window controller
+
+    // Room state.
+    bool socketExist = false;
+    bool monitorExist = false;
+    bool hasAlert = false;
+    quint32 delayRt = 0;
+    quint32 cpu = 0;
+    SDKNetworkStatus sdkAVNetwork = SDKNetworkStatus::excellent;
+    bool isRecording() const;
+    double timeFromGap = 0;
+    double timeToGap = 0;
+    double timeCurrentGap = 0;
+    bool roomChatOpened = false;
+
+    // The root view, built on first use (then the set-up of the room views).
+    LiveRoomView *view();
+
+    // Lazily built views.
+    LiveRoomHeaderBar *headerBar();
+    LiveRoomTitleL *centerTitleL();
+    LiveClassRoomNetWorkView *networkL();
+    QLabel *channelSymbol();
+    LiveRoomTitleL *timeTipL();
+    QWidget *liveRoomBaseV();
+    LiveRoomMaskTipView *loadingTipView();
+    LiveRoomTopAlertView *topAlertV();
+
+    ClassroomNeighbours::Set &neighbours() { return m_neighbours; }
+    RttProbeLoop &probes() { return *m_probes; }
+
+    // Entering the room.
+    void enterDeviceTestMode();
+    // The media room was joined; the signalling room is joined once.
+    void mediaRoomJoined();
+    void connectRoomSocket();
+    void connectMonitorSocket();
+    void sendRttProbe(bool isAck);
+    void showForcedExitAlert(const QString &text);
+    QPointer<QWidget> forcedExitAlert() const { return m_forcedExitAlert; }
+    void hideMask();
+
+    // Leaving. closeWindow runs once; later calls return at once.
+    void closeWindow(const QVariant &sender);
+    void leaveRoomSocket();
+    void minAction();
+    bool isClosed() const { return m_closed; }
+
+    // LiveTipViewDelegate.
+    void joinChannel() override;
+    void clearUserSig() override;
+
+    // ZelRoomSocketDelegate.
+    void socketDidConnect(ZelRoomSocket &) override;
+    void socketDidDisconnect(ZelRoomSocket &) override;
+    void receiveErrorCode(ZelRoomSocket &, qint32 code) override;
+    void receiveMemberResponse(ZelRoomSocket &, const ProtoMsg::MemberResponse *msg) override;
+    void permissionHistoryList(ZelRoomSocket &, const ProtoMsg::PermissionControl *msg) override;
+    void receiveReconnect(ZelRoomSocket &, const ProtoMsg::MemberReconnect *msg) override;
+    void socketMemberLogout(ZelRoomSocket &) override;
+    void socketMemberKickOut(ZelRoomSocket &) override;
+    void receiveRTT(ZelRoomSocket &, const ProtoMsg::ClassroomRTTControl *msg) override;
+
+    // The media log folder, "KVX_TXLog_T" under the documents folder.
+    static QString mediaLogFolderPath();
+
+private:
+    void viewDidLoad();
+    void layoutRoomViews();
+    QString teacherName() const;
+    std::optional<QString> teacherId() const;
+
+    ClassroomNeighbours::Set m_neighbours;
+    std::unique_ptr<RttProbeLoop> m_probes;
+    QPointer<LiveRoomView> m_view;
+    QPointer<LiveRoomHeaderBar> m_headerBar;
+    QPointer<LiveRoomTitleL> m_centerTitleL;
+    QPointer<LiveClassRoomNetWorkView> m_networkL;
+    QPointer<QLabel> m_channelSymbol;
+    QPointer<LiveRoomTitleL> m_timeTipL;
+    QPointer<QWidget> m_liveRoomBaseV;
+    QPointer<LiveRoomMaskTipView> m_loadingTipView;
+    QPointer<LiveRoomTopAlertView> m_topAlertV;
+    QPointer<QWidget> m_forcedExitAlert;
+    bool m_closed = false;
+};

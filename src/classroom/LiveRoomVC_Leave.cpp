@@ -1,0 +1,77 @@
+// Leaving the classroom: every connection, window and piece of process-wide
+// classroom state goes, so the next classroom starts clean.
+#include "classroom/LiveRoomVC.h"
+
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom/LiveRoomWC.h"
+#include "classroom/model/ClassroomSessionRules.h"
+#include "classroom/model/RoomUIGargetManager.h"
+#include "classroom/model/RttProbeLoop.h"
+#include "core/DelayedCall.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "signalling/MonitorSocket.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
+
+void LiveRoomVC::closeWindow(const QVariant &)
+{
+    // Every way out ends here, some of them twice: the classroom is left once.
+    if (m_closed)
+        return;
+    m_closed = true;
+    DelayedCall::cancelAll(this);
+    m_probes->stop();
+    Global &global = Global::shared();
+    global.liveWindowCreated = false;
+    consoleLog(QStringLiteral("即将退出。。。。。"));
+    m_neighbours.recorder->closeReminder();
+    consoleLog(QStringLiteral("成功从课室内退出。。。。。"));
+    if (roomChatOpened)
+        m_neighbours.chat->leave();
+    m_neighbours.board->commitEditingTextFields();
+    leaveRoomSocket();
+    MonitorSocket::sharedSocket().disconnect();
+    m_neighbours.player->destroy();
+    global.drawCursor = QCursor(Qt::ArrowCursor);
+    m_neighbours.documents->closeAllDocuments();
+    m_neighbours.board->clearAllLayers();
+    m_neighbours.recorder->exitRecorder();
+    m_neighbours.lessonClock->stop();
+    m_neighbours.panels->stopLianmaiRing();
+    global.liveRoomWC = nullptr;
+    if (const auto object = ClassroomSessionRules::checkReportObject(
+            entity, global.isTempClass, timeCurrentGap, timeToGap))
+        NotificationCenter::defaultCenter().post(NotificationNames::presentCheckReport, *object);
+    hideMask();
+    m_neighbours.media->leaveRoom(*this, isTRTC);
+    m_neighbours.board->clearNotes();
+    LiveRoomVLayoutManager::shared().resetForLeaving();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_neighbours.classBreak->stop();
+    RoomUIGargetManager::shared().clearAll();
+}
+
+void LiveRoomVC::leaveRoomSocket()
+{
+    ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+    socket.sendUserLogout(ProtoMsg::MemberResponse());
+    socket.setHeartBeatBlock(nullptr);
+    // Detaches every delegate and drops what is still queued for this room.
+    ZelSocketMsgDispatch::getInstance().reset();
+    // Flushes the logout, then closes without reconnecting.
+    socket.disconnect();
+}
+
+void LiveRoomVC::minAction()
+{
+    if (isRecording())
+        return;
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom)) {
+        w->showMinimized();
+        consoleLog(QStringLiteral("房间被最小化了"));
+    }
+}

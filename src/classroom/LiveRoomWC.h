@@ -1,0 +1,51 @@
+#pragma once
+
+#include "panels/LiveRoomWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+class LiveRoomVC;
+
+// The classroom window's controller: builds the window from the screen,
+// shows the classroom controller as its content and decides whether the
+// window may close (a running screen share stops first; inside the lesson's
+// planned time the teacher confirms). Every way of closing ends in the
+// controller's closeWindow. It lives as long as its window.
+//
+// Main thread.
+class LiveRoomWC : public QObject, public LiveRoomWindowDelegate
+{
+    Q_OBJECT
+public:
+    LiveRoomWC();
+    ~LiveRoomWC() override;
+
+    bool shouldClose = true;
+
+    // The window, built on first use.
+    LiveRoomWindow *window();
+    LiveRoomVC *relateContentVC() const { return m_relateContentVC; }
+    // Takes the controller (owned from now on) and shows its view.
+    void setRelateContentVC(LiveRoomVC *vc);
+
+    // The media code shows the close button again after the device test.
+    void setCloseButtonHidden(bool hidden);
+    void setMiniaturizeButtonHidden(bool hidden);
+    void startWindowDrag();
+
+    // LiveRoomWindowDelegate.
+    bool windowShouldClose() override;
+    void windowWillClose() override;
+
+    // The teacher's answer to the leave reminder.
+    void leaveDecision(bool leave);
+
+private:
+    void loadWindow();
+    void windowDidLoad();
+
+    QPointer<LiveRoomWindow> m_window;
+    QPointer<LiveRoomVC> m_relateContentVC;
+    bool m_reminderShown = false;
+};

@@ -1,0 +1,6 @@
+#include "media/views/BaseWindowView.h"
+
+BaseWindowView::BaseWindowView(QWidget *parent)
+    : QWidget(parent)
+{
+}

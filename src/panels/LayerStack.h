@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+// Keeps a host's children in their layer order. raise() reorders siblings in
+// Qt, so a tile or a floating window raising itself would cover the mask;
+// here a child with a layer position above 0 always stays above every child
+// with a lower one, whatever raises itself. Children at 0 (the default) keep
+// their own order beneath.
+//
+// Main thread.
+namespace LayerStack {
+
+inline constexpr double kMaskLayer = 1000000;
+inline constexpr double kDialogLayer = 3.4028234663852886e38; // largest float
+
+void install(QWidget *host);
+void setLayer(QWidget *child, double layer);
+double layer(const QWidget *child);
+// Reorders the host's children now (install() does it on every change).
+void restack(QWidget *host);
+
+} // namespace LayerStack

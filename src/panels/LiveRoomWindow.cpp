@@ -1,0 +1,111 @@
+#include "panels/LiveRoomWindow.h"
+
+#include "app/shell/WindowRegistry.h"
+#include "core/Preferences.h"
+#include "panels/LayerStack.h"
+#include "panels/model/PanelGeometry.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+QPushButton *controlButton(const QString &tip, const QColor &colour, QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setFixedSize(12, 12);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 6px; background: %1; }")
+            .arg(colour.name()));
+    return b;
+}
+
+} // namespace
+
+LiveRoomWindow::LiveRoomWindow(const QRect &contentRect)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_controls(new QWidget(this))
+    , m_closeButton(controlButton(QStringLiteral("关闭"), QColor(0xFF, 0x5F, 0x57), m_controls))
+    , m_miniButton(controlButton(QStringLiteral("最小化"), QColor(0xFE, 0xBC, 0x2E), m_controls))
+{
+    setGeometry(contentRect);
+    auto *row = new QHBoxLayout(m_controls);
+    row->setContentsMargins(12, 9, 0, 9);
+    row->setSpacing(8);
+    row->addWidget(m_closeButton);
+    row->addWidget(m_miniButton);
+    row->addStretch();
+    m_controls->setGeometry(0, 0, 80, 30);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_miniButton, &QPushButton::clicked, this, &QWidget::showMinimized);
+    configure();
+    LayerStack::install(this);
+    LayerStack::setLayer(m_controls, LayerStack::kDialogLayer);
+    WindowRegistry::shared().add(this, WindowKind::LiveRoom);
+}
+
+void LiveRoomWindow::configure()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("LiveRoomWindow"));
+    setObjectName(QStringLiteral("LiveRoom"));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const std::optional<double> width
+        = screen ? std::optional<double>(screen->geometry().width()) : std::nullopt;
+    const std::optional<QSizeF> visible
+        = screen ? std::optional<QSizeF>(QSizeF(screen->availableGeometry().size())) : std::nullopt;
+    const auto limits = PanelGeometry::liveRoomWindowLimits(width, visible);
+    setMinimumSize(limits.minimum.toSize());
+    setMaximumSize(limits.maximum.toSize());
+    const QRect saved = Preferences::shared().value(kFrameKey).toRect();
+    if (saved.isValid())
+        setGeometry(saved);
+}
+
+void LiveRoomWindow::setContentView(QWidget *content)
+{
+    if (m_content && m_content != content)
+        m_content->deleteLater();
+    m_content = content;
+    if (!content)
+        return;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->show();
+    LayerStack::restack(this);
+}
+
+void LiveRoomWindow::startHeaderDrag()
+{
+    if (QWindow *handle = windowHandle())
+        handle->startSystemMove();
+}
+
+void LiveRoomWindow::closeEvent(QCloseEvent *event)
+{
+    if (delegate && !delegate->windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    Preferences::shared().setValue(geometry(), kFrameKey);
+    if (delegate)
+        delegate->windowWillClose();
+    event->accept();
+}
+
+void LiveRoomWindow::resizeEvent(QResizeEvent *)
+{
+    if (m_content)
+        m_content->setGeometry(rect());
+}
+
+AllWindowManager &AllWindowManager::shared()
+{
+    static AllWindowManager instance;
+    return instance;
+}

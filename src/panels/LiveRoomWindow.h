@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+// What the classroom window asks of its controller.
+class LiveRoomWindowDelegate
+{
+public:
+    virtual ~LiveRoomWindowDelegate() = default;
+    virtual bool windowShouldClose() = 0;
+    virtual void windowWillClose() = 0;
+};
+
+// The classroom window: frameless, as high as the visible screen, with its
+// own close and minimise controls in the left 80 points of the header and
+// dragged by the header. Its frame is kept under "LiveRoom", so it reopens
+// where the teacher left it. It registers as the classroom window and is
+// destroyed when closed.
+//
+// Main thread.
+class LiveRoomWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kFrameKey = QStringLiteral("LiveRoom");
+
+    explicit LiveRoomWindow(const QRect &contentRect = QRect(0, 0, 1200, 680));
+
+    LiveRoomWindowDelegate *delegate = nullptr;
+
+    void setContentView(QWidget *content);
+    QWidget *contentView() const { return m_content; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    QPushButton *miniaturizeButton() const { return m_miniButton; }
+    // Moves the window with the pointer (a press on the header).
+    void startHeaderDrag();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void configure();
+
+    QPointer<QWidget> m_content;
+    QWidget *m_controls;
+    QPushButton *m_closeButton;
+    QPushButton *m_miniButton;
+};
+
+// The auxiliary windows the classroom's tool bar opens, kept for the run so
+// that a second click shows the same window.
+class AllWindowManager
+{
+public:
+    static AllWindowManager &shared();
+    QPointer<QWidget> classRoomCloudFileWc;
+    QPointer<QWidget> rosterWC;
+    QPointer<QWidget> stickerWC;
+
+private:
+    AllWindowManager() = default;
+};

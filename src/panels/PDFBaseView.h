@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/CornerType.h"
+#include "media/views/BaseWindowView.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <optional>
+
+// The owner of a draggable window: told of a press and of the released
+// position (percent of the board's width, and the frame in points).
+class PDFBaseViewMoveDelegate
+{
+public:
+    virtual ~PDFBaseViewMoveDelegate() = default;
+    virtual void baseViewMoved(double x, double y, const QRectF &frame) = 0;
+    virtual void baseViewMouseDown() = 0;
+};
+
+// A floating window dragged by its body within the board. Nothing happens
+// without the drawing permission; a maximised window neither moves nor reports.
+//
+// Main thread.
+class PDFBaseView : public BaseWindowView
+{
+    Q_OBJECT
+public:
+    explicit PDFBaseView(QWidget *parent = nullptr);
+
+    PDFBaseViewMoveDelegate *delegate = nullptr; // the owner; outlives the view
+    QRectF fatherRect;
+    bool isScale = false;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    // The pointer's movement since the last event, in the parent's points.
+    QPointF takeDelta(QMouseEvent *event);
+    virtual void dragged(const QPointF &delta);
+    virtual QPointF releasedPercent(double boardWidth) const;
+    void bringToFront();
+
+private:
+    QPointF m_lastGlobal;
+};
+
+class ClassFileCornerView;
+
+// A document-like window that can also be resized from its four corners,
+// never below the minimum of its kind.
+class ClassFileBaseView : public PDFBaseView
+{
+    Q_OBJECT
+public:
+    explicit ClassFileBaseView(QWidget *parent = nullptr);
+
+    CornerType corner = CornerType::none;
+    double minWidth = 400;
+    double minHeight = 200;
+
+    // Puts the handles in the corners and takes the minimum of the kind.
+    void layoutCornerButtons();
+    void cornerMouseDown(CornerType corner, double dx, double dy);
+
+    ClassFileCornerView *leftUpBtn() const { return m_leftUp; }
+    ClassFileCornerView *leftDownBtn() const { return m_leftDown; }
+    ClassFileCornerView *rightUpBtn() const { return m_rightUp; }
+    ClassFileCornerView *rightDownBtn() const { return m_rightDown; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragged(const QPointF &delta) override;
+
+private:
+    friend class ClassFileCornerView;
+    ClassFileCornerView *m_leftUp;
+    ClassFileCornerView *m_leftDown;
+    ClassFileCornerView *m_rightUp;
+    ClassFileCornerView *m_rightDown;
+};
+
+// A 15-point corner handle; a press names its corner to the window.
+class ClassFileCornerView : public QWidget
+{
+    Q_OBJECT
+public:
+    ClassFileCornerView(CornerType corner, ClassFileBaseView *owner);
+    CornerType myCorner;
+
+protected:
+    // The drag that starts on a handle is the window's.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPointer<ClassFileBaseView> m_owner;
+};
+
+// The countdown timer's view: dragged like a document window, but reports
+// its position from the board's origin in the classroom view.
+class TimeNetBaseView : public PDFBaseView
+{
+    Q_OBJECT
+public:
+    explicit TimeNetBaseView(QWidget *parent = nullptr);
+    std::optional<QPointF> lastDragLocation;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    QPointF releasedPercent(double boardWidth) const override;
+};
+
+// The roster panel's view: no dragging of its own.
+class RosterBaseView : public BaseWindowView
+{
+    Q_OBJECT
+public:
+    explicit RosterBaseView(QWidget *parent = nullptr);
+    std::optional<QPointF> lastDragLocation;
+    QRectF fatherRect;
+    bool isScale = false;
+};

@@ -1,0 +1,382 @@
+// The classroom against the in-process stand-in: entering through the
+// opener, the join handshake, losses, errors, forced exits and leaving.
+#include "api/HttpHandler.h"
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom/ClassroomOpener.h"
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
+#include "classroom/model/RoomUIGargetManager.h"
+#include "classroom/model/RttProbeLoop.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/Preferences.h"
+#include "panels/LiveClassRoomNetWorkView.h"
+#include "panels/LiveRoomTitleL.h"
+#include "signalling/MonitorSocket.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
+
+#include "TestSupport.h"
+
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+
+class ClassroomSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto &teacher = ServiceData::of(stand.service()).teacher();
+        teacherId = teacher.userId;
+        auto &prefs = Preferences::shared();
+        prefs.setValue(teacherId, PrefKeys::userId);
+        prefs.setValue(teacher.name, PrefKeys::userName);
+        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+        prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
+        ZelRoomSocket::sharedSocket().setTiming(
+            {std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
+        MonitorSocket::sharedSocket().setBatchCheckInterval(50);
+        Global::shared().liveWindowCreated = false;
+        Global::shared().isTempClass = false;
+        Global::shared().isTRTC = true;
+        const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
+        ASSERT_FALSE(today.isEmpty());
+        lessonJson = today.first().toObject();
+        classId = lessonJson.value("id").toString();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        spinFor(20);
+        ZelRoomSocket::sharedSocket().disconnect();
+        ZelSocketMsgDispatch::getInstance().reset();
+        MonitorSocket::sharedSocket().disconnect();
+        ZelRoomSocket::sharedSocket().setTiming(ZelRoomSocket::Timing());
+        MonitorSocket::sharedSocket().setBatchCheckInterval(MonitorSocket::kBatchCheckIntervalMs);
+        Global::shared().liveWindowCreated = false;
+    }
+
+    SignallingServer &server() { return stand.service().signalling(); }
+
+    // Enters as an entry point does: the entry request, then the opener.
+    LiveRoomWC *open()
+    {
+        std::optional<QVariant> reply;
+        HttpRequest::shared().enterClassroom(
+            classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
+        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+        if (!reply)
+            return nullptr;
+        LiveRoomWC *wc
+            = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lessonJson), nullptr);
+        if (wc) {
+            // Probes and their follow-ups in test time.
+            wc->relateContentVC()->probes().setTiming(30, 400);
+            auto *mask = wc->relateContentVC()->loadingTipView();
+            QObject::connect(mask, &LiveRoomMaskTipView::stateShown, mask,
+                [this](RemindTipsType s, const QString &message) {
+                    masks.append(QString::number(int(s)) + QLatin1Char(' ') + message);
+                });
+            QObject::connect(mask, &LiveRoomMaskTipView::maskHidden, mask,
+                [this] { masks.append(QStringLiteral("hidden")); });
+        }
+        return wc;
+    }
+
+    bool entered(int times = 1)
+    {
+        return waitUntil([&] {
+            return server().enteredMembers(classId).contains(teacherId)
+                && actions().count(QStringLiteral("ready")) >= times && masks.endsWith("hidden");
+        });
+    }
+
+    QStringList actions()
+    {
+        QStringList list;
+        for (const auto &f : server().receivedOf(1, 6)) {
+            MemberReconnect m;
+            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(QString::fromStdString(m.action()));
+        }
+        return list;
+    }
+
+    QList<quint32> probeNumbers()
+    {
+        QList<quint32> list;
+        for (const auto &f : server().receivedOf(2, 101)) {
+            ClassroomRTTControl m;
+            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(m.sequencenumber());
+        }
+        return list;
+    }
+
+    StandInTest stand;
+    QString teacherId;
+    QString classId;
+    QJsonObject lessonJson;
+    QStringList masks;
+};
+
+} // namespace
+
+TEST_F(ClassroomSessionTest, OpenerEntersTheRoomAndShowsTheHeader)
+{
+    ConsoleCapture console;
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    EXPECT_TRUE(Global::shared().liveWindowCreated);
+    EXPECT_EQ(Global::shared().liveRoomWC, wc);
+    EXPECT_TRUE(wc->window()->isVisible());
+    EXPECT_EQ(WindowRegistry::shared().windows(WindowKind::LiveRoom).size(), 1);
+    vc->cpu = 37;
+    ASSERT_TRUE(entered());
+    EXPECT_EQ(masks,
+        (QStringList {QStringLiteral("2 开始连接..."), QStringLiteral("4 同步课室中..."),
+            QStringLiteral("hidden")}));
+    EXPECT_FALSE(wc->window()->closeButton()->isHidden()); // the device test has ended
+
+    EXPECT_TRUE(
+        vc->centerTitleL()->text().contains(lessonJson.value("classCourseName").toString()));
+    EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("T"));
+    EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道T"));
+
+    // The indicator follows the probes: each answer, a follow-up later.
+    ASSERT_TRUE(waitUntil([&] { return vc->networkL()->lineText().contains("系统CPU:37%"); }));
+    ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= 3; }));
+    EXPECT_EQ(probeNumbers().mid(0, 3), (QList<quint32> {0, 1, 2}));
+    // One statistics connection, and samples reach it in a batch.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto &f : stand.service().statistics().frames())
+                if (f.body.contains("classroomRTT"))
+                    return true;
+            return false;
+        },
+        8000));
+    EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
+    for (const QString &line : console.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("stand-in-token"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("eJwt"))) << line.toStdString();
+    }
+
+    // Closing the window logs out.
+    wc->window()->closeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
+    EXPECT_TRUE(server().receivedOf(1, 4)[0].payload.isEmpty());
+    EXPECT_FALSE(Global::shared().liveWindowCreated);
+    EXPECT_TRUE(waitUntil([&] { return !Global::shared().liveRoomWC; }));
+}
+
+TEST_F(ClassroomSessionTest, LoginAndReadyFramesFollowTheStoredDefaults)
+{
+    struct Case
+    {
+        const char *loginUserType;
+        bool micClosed;
+        qint32 memType;
+        DeviceStatus mic;
+    };
+    const Case cases[] = {
+        {"3", true, 3, DEVICE_STATUS_OFF},
+        {"", false, 2, DEVICE_STATUS_ON},
+        {"teacher", false, 2, DEVICE_STATUS_ON},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.loginUserType);
+        server().clearReceived();
+        masks.clear();
+        Preferences::shared().setValue(
+            QString::fromLatin1(c.loginUserType), PrefKeys::loginUserType);
+        Preferences::shared().setBool(c.micClosed, PrefKeys::localMicClosed);
+        LiveRoomWC *wc = open();
+        ASSERT_NE(wc, nullptr);
+        ASSERT_TRUE(entered());
+        ASSERT_EQ(server().receivedOf(1, 1).size(), 1);
+        MemLoginRequest login;
+        const QByteArray bytes = server().receivedOf(1, 1)[0].payload;
+        login.ParsePartialFromArray(bytes.constData(), int(bytes.size()));
+        EXPECT_EQ(login.memtype(), c.memType);
+        EXPECT_EQ(QString::fromStdString(login.uid()), teacherId);
+        EXPECT_EQ(QString::fromStdString(login.classid()), classId);
+        EXPECT_EQ(actions(), (QStringList {QStringLiteral("reconnect"), QStringLiteral("ready")}));
+        const auto devices = server().receivedOf(2, 20002);
+        ASSERT_EQ(devices.size(), 1);
+        DevicesProps props;
+        props.ParsePartialFromArray(devices[0].payload.constData(), int(devices[0].payload.size()));
+        EXPECT_EQ(QString::fromStdString(props.uid()), teacherId);
+        EXPECT_EQ(props.microphonestatus(), c.mic);
+        wc->window()->close();
+        ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    }
+    Preferences::shared().setBool(false, PrefKeys::localMicClosed);
+}
+
+TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= 2; }));
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    spinFor(600); // probes sent into the outage are lost
+    const int beforeRestart = int(server().receivedOf(2, 101).size());
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+
+    ASSERT_TRUE(entered(2));
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 2);
+    EXPECT_EQ(actions(),
+        (QStringList {QStringLiteral("reconnect"), QStringLiteral("ready"),
+            QStringLiteral("reconnect"), QStringLiteral("ready")}));
+    EXPECT_EQ(server().receivedOf(2, 20002).size(), 2);
+    // Answered probes again, numbered on from before the loss.
+    const quint32 lastBefore = probeNumbers().value(beforeRestart - 1);
+    ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= beforeRestart + 3; }));
+    EXPECT_GT(probeNumbers().last(), lastBefore);
+    EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
+}
+
+TEST_F(ClassroomSessionTest, ErrorFrameShowsTheFailureMask)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    server().sendError(classId, teacherId, 5);
+    LiveRoomMaskTipView *mask = wc->relateContentVC()->loadingTipView();
+    ASSERT_TRUE(waitUntil([&] { return mask->isVisible(); }));
+    EXPECT_EQ(masks.mid(masks.size() - 2),
+        (QStringList {QStringLiteral("hidden"), QStringLiteral("3 连接课室失败，错误码为：5")}));
+    EXPECT_EQ(mask->finalBtn()->text(), QStringLiteral("确定"));
+    mask->finalBtn()->click();
+    EXPECT_FALSE(mask->isVisible());
+}
+
+TEST_F(ClassroomSessionTest, LogoutElsewhereAndKickOutGiveOneAlertThatLeaves)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomWindow *window = wc->window();
+    server().sendFrame(classId, teacherId, 1, 8, QByteArray());
+    server().sendFrame(classId, teacherId, 1, 15, QByteArray());
+    ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->forcedExitAlert(); }));
+    spinFor(100);
+    const auto alerts = window->findChildren<QMessageBox *>();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->text(), QStringLiteral("您的账号已在其他设备登录"));
+    const int logins = int(server().receivedOf(1, 1).size());
+
+    alerts[0]->buttons().first()->click();
+    ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
+    EXPECT_FALSE(Global::shared().liveWindowCreated);
+    ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    spinFor(300); // no reconnection follows the logout
+    EXPECT_EQ(server().receivedOf(1, 1).size(), logins);
+    EXPECT_EQ(server().receivedOf(1, 4).size(), 1);
+}
+
+TEST_F(ClassroomSessionTest, LeavingPostsOneCheckReport)
+{
+    struct Case
+    {
+        const char *name;
+        bool temp;
+        std::optional<bool> push, prepared;
+        double now, end;
+        const char *posted; // "lesson", "refresh", or nullptr for nothing
+    };
+    const Case cases[] = {
+        {"finished lesson waiting for its report", false, false, true, 200, 100, "lesson"},
+        {"before the planned end", false, false, true, 50, 100, "refresh"},
+        {"temporary classroom", true, false, true, 200, 100, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject observer;
+        QList<QVariant> posts;
+        NotificationCenter::defaultCenter().addObserver(&observer,
+            NotificationNames::presentCheckReport,
+            [&](const Notification &n) { posts.append(n.object); });
+        Global::shared().isTempClass = c.temp;
+        LiveRoomWC *wc = open();
+        ASSERT_NE(wc, nullptr);
+        LiveRoomVC *vc = wc->relateContentVC();
+        vc->entity->push = c.push;
+        vc->entity->prepared = c.prepared;
+        vc->timeCurrentGap = c.now;
+        vc->timeToGap = c.end;
+        vc->timeFromGap = 0;
+        // Past its end the window closes without asking; close, then leave again.
+        vc->closeWindow(QVariant());
+        wc->window()->close();
+        ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+        if (!c.posted) {
+            EXPECT_TRUE(posts.isEmpty());
+        } else {
+            ASSERT_EQ(posts.size(), 1);
+            if (QLatin1String(c.posted) == QLatin1String("lesson"))
+                EXPECT_EQ(posts[0].value<ScheduleDetailmodel>().tableId, classId);
+            else
+                EXPECT_EQ(posts[0].toString(), QStringLiteral("refresh"));
+        }
+        Global::shared().isTempClass = false;
+    }
+}
+
+TEST_F(ClassroomSessionTest, NothingQueuedForALeftClassroomReachesTheNext)
+{
+    LiveRoomWC *first = open();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(entered());
+    RoomUIGargetManager::shared().rewardList.insert(QStringLiteral("s1"), 2);
+    // A delivery queued for the room, then the teacher leaves before it runs.
+    ZelSocketMsgDispatch::getInstance().socketErrorMsg(77);
+    first->window()->close();
+    EXPECT_TRUE(RoomUIGargetManager::shared().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+
+    masks.clear();
+    server().clearReceived();
+    LiveRoomWC *second = open();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(entered());
+    spinFor(100);
+    for (const QString &m : masks)
+        EXPECT_FALSE(m.contains(QStringLiteral("77"))) << m.toStdString();
+    EXPECT_FALSE(second->relateContentVC()->loadingTipView()->isVisible());
+}
+
+TEST_F(ClassroomSessionTest, OpenerKeepsToOneClassroom)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(
+        ClassroomOpener::openClassroomWithRoomId(4294967296LL + 5, nullptr, std::nullopt), nullptr);
+    EXPECT_FALSE(WindowRegistry::shared().isClassroomOpen());
+    EXPECT_TRUE(console.hasLineStartingWith(QStringLiteral("房间号无效")));
+
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_TRUE(console.lines().contains(QStringLiteral("已存在一个课堂")));
+    // A window left on screen while the flag is clear comes back instead.
+    Global::shared().liveWindowCreated = false;
+    wc->window()->showMinimized();
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_EQ(WindowRegistry::shared().windows(WindowKind::LiveRoom).size(), 1);
+    EXPECT_EQ(Global::shared().liveRoomWC, wc);
+    EXPECT_FALSE(wc->window()->isMinimized());
+}
