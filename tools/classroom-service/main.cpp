@@ -1,4 +1,6 @@
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/storage/StandInDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,9 +18,28 @@ int main(int argc, char *argv[])
     QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port."),
         QStringLiteral("port"), QStringLiteral("18080"));
     parser.addOption(httpPort);
+    QCommandLineOption dataDir(QStringLiteral("data-dir"),
+        QStringLiteral("Folder of the service's database (default: a temporary one)."),
+        QStringLiteral("folder"));
+    parser.addOption(dataDir);
+    QCommandLineOption seedConversations(QStringLiteral("im-seed-conversations"),
+        QStringLiteral("Adds this many one-to-one chats to the teacher's IM history."),
+        QStringLiteral("count"), QStringLiteral("0"));
+    QCommandLineOption seedMessages(QStringLiteral("im-seed-messages"),
+        QStringLiteral("Messages in each added chat."), QStringLiteral("count"),
+        QStringLiteral("20"));
+    parser.addOption(seedConversations);
+    parser.addOption(seedMessages);
     parser.process(app);
 
+    StandInDatabase::setDataDirectory(parser.value(dataDir));
     ClassroomService service;
+    if (!StandInDatabase::of(service).isOpen())
+        return 1;
+    ImServer &im = ImServer::of(service);
+    im.setScriptedStudents(true);
+    if (const int n = parser.value(seedConversations).toInt(); n > 0)
+        im.seedBulk(n, qMax(1, parser.value(seedMessages).toInt()));
     ClassroomService::Ports ports;
     ports.http = quint16(parser.value(httpPort).toUInt());
     ports.signalling = quint16(qEnvironmentVariableIntValue("TALIRO_SIGNALLING_PORT"));

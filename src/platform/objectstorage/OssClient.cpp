@@ -73,7 +73,7 @@ QUrl OssClient::objectUrl(const QString &bucket, const QString &key) const
     return url;
 }
 
-void OssClient::putObject(const OssPutObjectRequest &request, Completion done)
+void OssClient::putObject(const OssPutObjectRequest &request, Completion done, Progress progress)
 {
     auto finish = [this, done](const OssPutResult &result) {
         // Always later, on the main thread, like a network completion.
@@ -121,6 +121,12 @@ void OssClient::putObject(const OssPutObjectRequest &request, Completion done)
         OssSignature::authorization(m_credentials.accessKeyId, m_credentials.secretKeyId, toSign));
 
     QNetworkReply *reply = m_network.put(req, body);
+    if (progress) {
+        connect(reply, &QNetworkReply::uploadProgress, this, [progress](qint64 sent, qint64 total) {
+            if (total > 0)
+                progress(sent, total);
+        });
+    }
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         reply->deleteLater();
         OssPutResult result;

@@ -47,10 +47,13 @@ public:
     ~OssClient() override;
 
     using Completion = std::function<void(const OssPutResult &)>;
+    // Bytes sent so far and the whole body's size, on the main thread.
+    using Progress = std::function<void(qint64 sent, qint64 total)>;
 
     // Reads the file and puts it; done runs on the main thread when the put
     // has ended, also when the file cannot be read or the request is refused.
-    void putObject(const OssPutObjectRequest &request, Completion done);
+    // progress (optional) follows the upload of the body.
+    void putObject(const OssPutObjectRequest &request, Completion done, Progress progress = {});
 
     // The address of an object: virtual-hosted ("bucket.host/key"), or
     // path-style ("host/bucket/key") when the endpoint is an IP address or

@@ -1,7 +1,9 @@
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/StandInAccounts.h"
 
 #include <QRegularExpression>
 
@@ -20,12 +22,22 @@ QJsonArray pageOf(const QJsonArray &all, int pageNo, int pageSize)
     return page;
 }
 
+// The name the data set knows for a user id (the id when none).
+QString nameOf(const ServiceData &data, ClassroomService &service, const QString &id)
+{
+    if (const auto s = data.student(id))
+        return s->value("name").toString();
+    if (const StandInAccounts::Account *a = StandInAccounts::of(service).byUserId(id))
+        return a->name;
+    return id;
+}
 } // namespace
 
 void registerContactsRoutes(ClassroomService &service)
 {
     auto &http = service.http();
     ServiceData &data = ServiceData::of(service);
+    ClassroomService *svc = &service;
 
     // Contacts and colleagues.
     http.route("GET", QStringLiteral("/live/teacher/findStudentListByTeacherId"),
@@ -88,16 +100,67 @@ void registerContactsRoutes(ClassroomService &service)
                 return codeFailure(500, QStringLiteral("该排课没有群聊"));
             return codeSuccess(*group);
         });
-    http.route("POST", QStringLiteral("/live/classCourse/importIM"), [](const RecordedRequest &r) {
-        const QJsonObject body = r.json();
-        if (!body.value("userIds").isArray())
-            return codeFailure(400, QStringLiteral("userIds不能为空"));
-        return codeSuccess(body.value("userIds"));
-    });
-    http.route("POST", QStringLiteral("/live/im/importMultiAccount"), [](const RecordedRequest &r) {
-        if (!r.json().value("userIds").isArray())
-            return StandInReply::failure(QStringLiteral("userIds不能为空"));
-        return codeSuccess(QJsonObject {{"failAccounts", QJsonArray()}});
+    // Class groups: the members join the group (made for the class when it
+    // has none yet); the id may come with "group_".
+    http.route("POST", QStringLiteral("/live/classCourse/importIM"),
+        [&data, svc](const RecordedRequest &r) {
+            const QJsonObject body = r.json();
+            if (!body.value("userIds").isArray())
+                return codeFailure(400, QStringLiteral("userIds不能为空"));
+            ImServer &im = ImServer::of(*svc);
+            QString groupId = body.value("groupId").toString();
+            groupId.remove(QStringLiteral("group_"));
+            groupId.remove(QStringLiteral("c2c_"));
+            const QString classId = body.value("classCourseId").toString();
+            if (groupId.isEmpty())
+                return codeFailure(400, QStringLiteral("groupId不能为空"));
+            QStringList users;
+            for (const QJsonValue &v : body.value("userIds").toArray()) {
+                QString id = v.toString();
+                id.remove(QStringLiteral("c2c_"));
+                if (!im.hasUser(id))
+                    im.importUser(id, nameOf(data, *svc, id));
+                users.append(id);
+            }
+            const QString teacher = data.teacher().userId;
+            if (!im.hasGroup(groupId)) {
+                QJsonObject custom;
+                if (!classId.isEmpty())
+                    custom.insert("classCourseId", classId);
+                const auto cls = data.imGroupOfClass(classId);
+                im.createGroup(groupId,
+                    cls ? cls->value("groupName").toString() : QStringLiteral("班级群"), teacher,
+                    {}, custom);
+            }
+            im.addMembers(groupId, teacher, users);
+            return codeSuccess(body.value("userIds"));
+        });
+    http.route("POST", QStringLiteral("/live/im/importMultiAccount"),
+        [&data, svc](const RecordedRequest &r) {
+            if (!r.json().value("userIds").isArray())
+                return StandInReply::failure(QStringLiteral("userIds不能为空"));
+            ImServer &im = ImServer::of(*svc);
+            for (const QJsonValue &v : r.json().value("userIds").toArray()) {
+                QString id = v.toString();
+                id.remove(QStringLiteral("c2c_"));
+                if (!id.isEmpty() && !im.hasUser(id))
+                    im.importUser(id, nameOf(data, *svc, id));
+            }
+            return codeSuccess(QJsonObject {{"failAccounts", QJsonArray()}});
+        });
+    // One account, by the identifier the client has (a student's comes
+    // with its conversation prefix, "c2c_<id>").
+    http.route("GET", QStringLiteral("/live/im/importAccount"), [svc](const RecordedRequest &r) {
+        QString id = queryValue(r, QStringLiteral("identifier"));
+        if (id.startsWith(QStringLiteral("c2c_")))
+            id = id.mid(4);
+        if (id.isEmpty() || id.contains(QStringLiteral("group_")))
+            return StandInReply::failure(QStringLiteral("identifier不能为空"));
+        ImServer &im = ImServer::of(*svc);
+        const QString nick = queryValue(r, QStringLiteral("nickName"));
+        if (!im.hasUser(id) || !nick.isEmpty())
+            im.importUser(id, nick.isEmpty() ? id : nick);
+        return StandInReply::success();
     });
 
     // A student's record and history.

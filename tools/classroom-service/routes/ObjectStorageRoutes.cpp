@@ -1,6 +1,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/StandInObjectStorage.h"
+#include "classroom-service/storage/StandInDatabase.h"
 #include "platform/objectstorage/OssSignature.h"
 
 #include <QCryptographicHash>
@@ -67,8 +68,25 @@ void registerObjectStorageRoutes(ClassroomService &service)
             });
         });
 
+    // Objects outlive the service in its database; GETs serve them.
+    StandInDatabase *db = &StandInDatabase::of(service);
+    db->migrate(QStringLiteral("objectstorage"),
+        {{QStringLiteral("CREATE TABLE objects (path TEXT PRIMARY KEY, body BLOB NOT NULL,"
+                         " content_type TEXT NOT NULL)")}});
+    service.http().route("GET", QStringLiteral("/oss/*"), [db](const RecordedRequest &request) {
+        const QString path = QUrl::fromPercentEncoding(request.path.mid(5).toUtf8());
+        QSqlQuery q = db->exec(
+            QStringLiteral("SELECT body, content_type FROM objects WHERE path = ?"), {path});
+        if (!q.next())
+            return storageError(404, "NoSuchKey", path);
+        StandInReply r;
+        r.body = q.value(0).toByteArray();
+        r.contentType = q.value(1).toString().toLatin1();
+        return r;
+    });
+
     service.http().route(
-        "PUT", QStringLiteral("/oss/*"), [&storage](const RecordedRequest &request) {
+        "PUT", QStringLiteral("/oss/*"), [&storage, db](const RecordedRequest &request) {
             auto reject = [&storage](int status, const char *code, const QString &why) {
                 storage.lastRejection = QString::fromLatin1(code) + QStringLiteral(": ") + why;
                 return storageError(status, code, why);
@@ -106,6 +124,10 @@ void registerObjectStorageRoutes(ClassroomService &service)
 
             storage.objects.insert(
                 bucket + QLatin1Char('/') + key, {request.body, request.header("Content-Type")});
+            db->exec(QStringLiteral("INSERT OR REPLACE INTO objects (path, body, content_type)"
+                                    " VALUES (?, ?, ?)"),
+                {bucket + QLatin1Char('/') + key, request.body,
+                    QString::fromLatin1(request.header("Content-Type"))});
             StandInReply ok;
             ok.contentType = "application/xml";
             ok.headers.append({"ETag",

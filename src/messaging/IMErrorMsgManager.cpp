@@ -1,0 +1,27 @@
+#include "messaging/IMErrorMsgManager.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+constexpr qint32 kImLoginGone = 6014;
+} // namespace
+
+IMErrorMsgManager &IMErrorMsgManager::shared()
+{
+    static IMErrorMsgManager *instance = new IMErrorMsgManager;
+    return *instance;
+}
+
+void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &text, qint32 code)
+{
+    QWidget *target = view ? view : QApplication::activeWindow();
+    const QString shown = text.value_or(QStringLiteral("IM出错"));
+    if (target)
+        DJTipHUD::showStatus(shown, target, 2);
+    if (code == kImLoginGone)
+        HttpRequest::shared().loginIM();
+}

@@ -1,0 +1,86 @@
+#include "messaging/im/IMSendMsgManager.h"
+
+#include "platform/im/V2TIMManager.h"
+
+IMFailure::IMFailure(qint32 code, const QString &reason)
+    : errCode(code)
+    , errReason(reason.isEmpty() ? QStringLiteral("出错") : reason)
+{
+}
+
+IMMessageModel::IMMessageModel(V2TIMMessagePtr message, std::optional<QString> receiver,
+    std::optional<QString> group, int prio, bool onlineOnly, const QString &desc)
+    : msg(std::move(message))
+    , singleReceiver(std::move(receiver))
+    , groupId(std::move(group))
+    , priority(prio)
+    , onlineUserOnly(onlineOnly)
+{
+    offlinePushInfo.desc = desc;
+}
+
+IMSendMsgManager &IMSendMsgManager::shared()
+{
+    static IMSendMsgManager instance;
+    return instance;
+}
+
+namespace {
+V2TIMFail failWith(const IMSendMsgManager::Completion &completion)
+{
+    return [completion](int code, const QString &desc) {
+        if (completion)
+            completion(IMSendMsgResult::msgFailed(IMFailure(code, desc)));
+    };
+}
+
+V2TIMSucc succeedWith(const IMSendMsgManager::Completion &completion, const QString &text)
+{
+    return [completion, text] {
+        if (completion)
+            completion(IMSendMsgResult::msgSucceed(text));
+    };
+}
+} // namespace
+
+void IMSendMsgManager::sendMessage(
+    const IMMessageModel &model, std::function<void(quint32)> progress, Completion completion)
+{
+    V2TIMManager::sharedInstance().sendMessage(
+        model.msg, model.singleReceiver.value_or(QString()), model.groupId.value_or(QString()),
+        model.priority, model.onlineUserOnly, model.offlinePushInfo,
+        [progress](quint32 percent) {
+            if (progress)
+                progress(percent);
+        },
+        succeedWith(completion, QStringLiteral("发送成功")), failWith(completion));
+}
+
+void IMSendMsgManager::markAsRead(const QString &id, bool isGroup, Completion completion)
+{
+    const V2TIMSucc succ = succeedWith(completion, QStringLiteral("设置消息已读成功"));
+    if (isGroup)
+        V2TIMManager::sharedInstance().markGroupMessageAsRead(id, succ, failWith(completion));
+    else
+        V2TIMManager::sharedInstance().markC2CMessageAsRead(id, succ, failWith(completion));
+}
+
+void IMSendMsgManager::getHistoryMessages(const V2TIMMessagePtr &lastMsg, int count,
+    const QString &id, bool isGroup, Completion completion)
+{
+    V2TIMMessageListGetOption option;
+    option.count = count;
+    if (isGroup)
+        option.groupID = id;
+    else
+        option.userID = id;
+    option.getType = V2TIM_GET_CLOUD_OLDER_MSG;
+    option.lastMsg = lastMsg;
+    V2TIMManager::sharedInstance().getHistoryMessageList(
+        option,
+        [completion](const QList<V2TIMMessagePtr> &list) {
+            if (completion)
+                completion(IMSendMsgResult::msgSucceed(list));
+        },
+        failWith(completion));
+}

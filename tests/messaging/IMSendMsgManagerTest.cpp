@@ -1,0 +1,149 @@
+#include "messaging/im/IMSendMsgManager.h"
+#include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
+#include "core/Preferences.h"
+#include "messaging/IMErrorMsgManager.h"
+#include "platform/im/V2TIMFakeBackend.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IMSendMsgManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<V2TIMFakeBackend>();
+        fake = backend.get();
+        fake->addUser("t1", "老师");
+        fake->addUser("s1", "学生");
+        fake->addGroup("g1", "班级群", "t1", {"s1"});
+        V2TIMManager &im = V2TIMManager::sharedInstance();
+        im.resetForTesting();
+        im.setBackend(std::move(backend));
+        im.initSDK(1400000001, 0);
+        bool in = false;
+        im.login(
+            "t1", "sig", [&] { in = true; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+    }
+    void TearDown() override
+    {
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        Preferences::shared().clearForTesting();
+    }
+
+    std::optional<IMSendMsgResult> run(const std::function<void(IMSendMsgManager::Completion)> &op)
+    {
+        std::optional<IMSendMsgResult> result;
+        op([&](const IMSendMsgResult &r) { result = r; });
+        EXPECT_FALSE(result); // never inside the call
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result;
+    }
+
+    V2TIMFakeBackend *fake = nullptr;
+};
+
+TEST_F(IMSendMsgManagerTest, SendPassesTheModelAndReportsTheFixedSuccessText)
+{
+    IMMessageModel model(V2TIMManager::sharedInstance().createTextMessage("你好"), QString("s1"),
+        std::nullopt, 2, false, "文本消息");
+    const auto r
+        = run([&](auto done) { IMSendMsgManager::shared().sendMessage(model, nullptr, done); });
+    ASSERT_TRUE(r && r->isSucceed());
+    EXPECT_EQ(std::any_cast<QString>(r->success()), "发送成功");
+    const QJsonObject args = fake->lastArgs("sendMessage");
+    EXPECT_EQ(args.value("receiver").toString(), "s1");
+    EXPECT_EQ(args.value("priority").toInt(), 2);
+    EXPECT_FALSE(args.value("onlineUserOnly").toBool());
+    EXPECT_EQ(args.value("offlinePushDesc").toString(), "文本消息");
+}
+
+TEST_F(IMSendMsgManagerTest, FailuresCarryTheCodeAndADescription)
+{
+    const struct
+    {
+        QString desc;
+        QString reason;
+    } cases[] = {{"network down", "network down"}, {"", "出错"}};
+    for (const auto &c : cases) {
+        fake->failNext("sendMessage", 6200, c.desc);
+        IMMessageModel model(
+            V2TIMManager::sharedInstance().createTextMessage("x"), QString("s1"), std::nullopt);
+        const auto r
+            = run([&](auto done) { IMSendMsgManager::shared().sendMessage(model, nullptr, done); });
+        ASSERT_TRUE(r && !r->isSucceed());
+        EXPECT_EQ(r->failure().errCode, 6200);
+        EXPECT_EQ(r->failure().errReason, c.reason);
+    }
+}
+
+TEST_F(IMSendMsgManagerTest, MarkAsReadReportsOneTextForBothKinds)
+{
+    const struct
+    {
+        QString id;
+        bool group;
+        QString peer;
+        QString groupID;
+    } cases[] = {{"s1", false, "s1", ""}, {"g1", true, "", "g1"}};
+    for (const auto &c : cases) {
+        const auto r
+            = run([&](auto done) { IMSendMsgManager::shared().markAsRead(c.id, c.group, done); });
+        ASSERT_TRUE(r && r->isSucceed());
+        EXPECT_EQ(std::any_cast<QString>(r->success()), "设置消息已读成功");
+        EXPECT_EQ(fake->lastArgs("markAsRead").value("peer").toString(), c.peer);
+        EXPECT_EQ(fake->lastArgs("markAsRead").value("groupID").toString(), c.groupID);
+    }
+}
+
+TEST_F(IMSendMsgManagerTest, HistoryWithNothingIsAnEmptySuccess)
+{
+    fake->deliver("s1", "t1", {}, {{"elemType", 1}, {"text", "only"}});
+    const auto first = run([&](auto done) {
+        IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, "s1", false, done);
+    });
+    ASSERT_TRUE(first && first->isSucceed());
+    const auto list = std::any_cast<QList<V2TIMMessagePtr>>(first->success());
+    ASSERT_EQ(list.size(), 1);
+    const auto next = run([&](auto done) {
+        IMSendMsgManager::shared().getHistoryMessages(list.last(), 10, "s1", false, done);
+    });
+    ASSERT_TRUE(next && next->isSucceed());
+    EXPECT_TRUE(std::any_cast<QList<V2TIMMessagePtr>>(next->success()).isEmpty());
+    EXPECT_EQ(fake->lastArgs("getHistoryMessageList").value("getType").toInt(), 1);
+}
+
+TEST_F(IMSendMsgManagerTest, ShowErrorTipsInTheViewAndLogsInAgainOn6014)
+{
+    DJTipHUD::setMillisecondsPerSecond(10);
+    Preferences::shared().setValue("t1", PrefKeys::userId);
+    Preferences::shared().setValue("sig-again", PrefKeys::imSig);
+
+    // No view and no active window: no tip, but 6014 still logs in again.
+    DJTipHUD::dismiss();
+    const int logins = int(fake->calls().count("login"));
+    IMErrorMsgManager::shared().showError(nullptr, std::nullopt, 6014);
+    EXPECT_FALSE(DJTipHUD::instance()->displaying());
+    ASSERT_TRUE(waitUntil([&] { return fake->calls().count("login") == logins + 1; }));
+    EXPECT_EQ(fake->lastArgs("login").value("userSig").toString(), "sig-again");
+
+    // A view: the tip for 2 seconds; any other code logs in nobody.
+    QWidget view;
+    view.resize(400, 300);
+    view.show();
+    IMErrorMsgManager::shared().showError(&view, QString("发送失败:网络"), 6200);
+    EXPECT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 2);
+    spinFor(50);
+    EXPECT_EQ(fake->calls().count("login"), logins + 1);
+    DJTipHUD::dismiss();
+    DJTipHUD::setMillisecondsPerSecond(1000);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class ClassroomService;
+class StandInDatabase;
+class QWebSocket;
+class QWebSocketServer;
+
+// The stand-in's instant-messaging service: users (the data set's people),
+// groups, conversations with unread counts and read marks, messages, and
+// each user's pushes (new messages, conversation changes) numbered in
+// order, kept in the service's database. Operations arrive as JSON (the
+// routes of ImRoutes); pushes leave over a WebSocket per login, replayed
+// from the number the client last saw, so a reconnect loses or doubles
+// nothing. Messages to a user who is not logged in wait for the next login.
+//
+// Main thread.
+class ImServer : public QObject
+{
+    Q_OBJECT
+public:
+    static ImServer &of(ClassroomService &service);
+
+    static constexpr int ErrNotLoggedIn = 6014;
+    static constexpr int ErrInvalidParameters = 6017;
+    static constexpr int ErrNoPermission = 10007;
+    static constexpr int ErrGroupNotFound = 10010;
+    static constexpr int ErrGroupIdInUse = 10021;
+    static constexpr int ErrUserSigInvalid = 70001;
+    static constexpr int ErrUnknownUser = 70107;
+
+    struct Result
+    {
+        int code = 0;
+        QString info;
+        QJsonObject data;
+    };
+    // One operation of a logged-in session (or "login" / "logout").
+    Result handle(const QString &op, const QJsonObject &args);
+
+    // Users and groups. Group ids never contain "group_" or "c2c_".
+    void importUser(const QString &userID, const QString &nickName, const QString &faceURL = {});
+    bool hasUser(const QString &userID);
+    QString createGroup(const QString &groupID, const QString &name, const QString &owner,
+        const QStringList &members, const QJsonObject &customInfo = {});
+    bool hasGroup(const QString &groupID);
+    // Adds members (posting one group tip); returns those added.
+    QStringList addMembers(const QString &groupID, const QString &op, const QStringList &users);
+    QStringList members(const QString &groupID);
+
+    // A message from a user, as the service stores and pushes it. elem as
+    // the client sends it (a picture's "file" is the stored object's key).
+    // Returns the stored message; empty when refused (code set).
+    QJsonObject post(const QString &from, const QString &toUser, const QString &groupID,
+        QJsonObject elem, qint64 timestamp = 0, int *code = nullptr, QString *info = nullptr);
+
+    // The live sessions of a user end (as when the service signs them out).
+    void endSessions(const QString &userID);
+    bool isOnline(const QString &userID);
+    // Pushes of a user so far (tests).
+    qint64 lastPushSeq(const QString &userID);
+    quint16 pushPort() const;
+
+    // Scripted students answer one-to-one messages within a second or so
+    // (now and then with a sticker or a picture); one of them answers the
+    // teacher in a class group with a mention. Off unless switched on.
+    void setScriptedStudents(bool on) { m_scripted = on; }
+    void setReplyDelayMs(int minMs, int maxMs);
+    // Users driven by a test: never answered for.
+    QSet<QString> &drivenUsers() { return m_driven; }
+
+    // The data set's people and class groups, and a history with unread
+    // and mentioned conversations; once per database.
+    void seed();
+    // conversations one-to-one chats with messages messages each, for
+    // large lists (peers "seed-<n>").
+    void seedBulk(int conversations, int messages);
+
+Q_SIGNALS:
+    // Every push, as stored (tests and ImStudent listen).
+    void pushed(const QString &userID, const QJsonObject &frame);
+
+private:
+    explicit ImServer(ClassroomService &service);
+    void migrate();
+    bool listenForPushes();
+    void acceptPushSocket();
+
+    QString userOfSession(const QString &session);
+    QJsonObject userJson(const QString &userID);
+    QString convKey(const QString &a, const QString &b, const QString &groupID) const;
+    QJsonObject messageJson(qint64 seq, const QString &viewer);
+    QJsonObject conversationJson(const QString &user, const QString &conversationID);
+    void touchConversation(
+        const QString &user, const QString &conversationID, const QString &key, qint64 seq);
+    void push(const QString &user, const QString &kind, const QJsonObject &payload);
+    void pushConversation(const QString &user, const QString &conversationID, bool isNew);
+    void groupTip(const QString &groupID, const QString &op, int type, const QStringList &users,
+        const QString &newName = {});
+    QJsonObject pictureElem(const QJsonObject &file, int *code, QString *info);
+    void scheduleReply(const QString &student, const QString &to, const QString &groupID);
+
+    Result login(const QJsonObject &args);
+    Result history(const QString &me, const QJsonObject &args);
+    Result conversationList(const QString &me, const QJsonObject &args);
+    Result groupOp(const QString &me, const QString &op, const QJsonObject &args);
+
+    ClassroomService &m_service;
+    StandInDatabase &m_db;
+    QWebSocketServer *m_pushServer = nullptr;
+    QHash<QWebSocket *, QString> m_sockets; // socket -> session
+    bool m_scripted = false;
+    bool m_seeding = false;
+    int m_replyMinMs = 400;
+    int m_replyMaxMs = 1200;
+    QSet<QString> m_driven;
+    int m_replySerial = 0;
+};
