@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs the X11 capture tests on a private Xvfb display split into two
+# monitors (Left 0..799, Right 800..1599). Exits 77 (skipped) with the reason
+# when the display cannot be made, and never waits longer than four minutes.
+program="$1"
+for tool in xvfb-run Xvfb xauth xrandr timeout; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+if ! timeout -k 5 30 xvfb-run -a true >/dev/null 2>&1; then
+  echo "SKIP: Xvfb does not start here"
+  exit 77
+fi
+# -noreset: the server keeps the monitors when xrandr disconnects.
+exec timeout -k 10 200 xvfb-run -a -s "-noreset -screen 0 1600x600x24" sh -c '
+  if ! xrandr --setmonitor Left 800/200x600/150+0+0 screen >/dev/null 2>&1 ||
+     ! xrandr --setmonitor Right 800/200x600/150+800+0 none >/dev/null 2>&1; then
+    echo "SKIP: the display cannot be split into two monitors"
+    exit 77
+  fi
+  QT_QPA_PLATFORM=xcb exec "$0"' "$program"
