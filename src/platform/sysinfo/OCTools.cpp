@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "platform/sysinfo/ProcText.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 #include <sys/sysinfo.h>
@@ -18,7 +19,10 @@ void openControlCentrePanel(const QString &panel)
 
 bool OCTools::canRecord()
 {
-    return true;
+    // Stills and the window list come from the X server; on any other
+    // platform a capture would show a black screen.
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->property("platformName").toString() == QLatin1String("xcb");
 }
 
 void OCTools::openSetting()

@@ -8,7 +8,8 @@
 class OCTools
 {
 public:
-    // X11 has no screen-recording permission: capture is always allowed.
+    // Screen capture works on the X11 platform only (where no permission is
+    // asked); false elsewhere, so callers show the permission alert.
     static bool canRecord();
 
     // Open the desktop settings where screen capture, the camera or the
