@@ -127,6 +127,25 @@ class HttpRequest
 public:
     static HttpRequest &shared();
 
+    // Holds a caller weakly: the returned callback does nothing once `owner`
+    // is destroyed (a page closed while its request was in flight).
+    template<class Fn> static HttpCallback guarded(QObject *owner, Fn fn)
+    {
+        QPointer<QObject> weak(owner);
+        return [weak, fn = std::move(fn)](const QVariant &v) {
+            if (weak)
+                fn(v);
+        };
+    }
+
+    // Calls a possibly empty callback.
+    static void call(const HttpCallback &cb, const QVariant &value = QVariant())
+    {
+        if (cb)
+            cb(value);
+    }
+
+    // --- Sessions, requests, uploads (HttpRequest_Tasks.cpp) -------------
     // How the request layer reaches the user interface without linking
     // widgets: the application installs these at start-up. Empty hooks do
     // nothing (tests install recording ones).
@@ -149,28 +168,6 @@ public:
     static int uploadTimeoutMs();
     // Tests: shorten both time-outs (0 restores the defaults).
     static void setTimeoutsForTesting(int requestMs, int uploadMs);
-
-    // Base addresses; every API path is appended to baseURL().
-    QString timerURL() const;
-    QString baseURL() const;
-    QString lectureImgURL() const;
-    QString lecturePreviewURL() const;
-    QString paperPreviewURL() const;
-    QString homeworkDataURL() const;
-    QString lasthomeWorkURL() const;
-    QString studyReportURL() const;
-    QString diagnoseBasePicURL() const;
-    QString cloudDriveBase() const;
-    QString webLectureBase() const;
-    QString studyResources() const;
-    QString studyHubLearningMaterial() const;
-    QString studyHubQuestionNote() const;
-    QString studyHubQuestionDoSubject() const;
-    QString studyHubArrangeImport() const;
-    QString studyHubFullLecture() const;
-    QString studyHubFullPDF() const;
-    QString pptBaseURL() const;
-    QString monitorCourse() const;
 
     // The common request: adds the stored token and user id (overriding the
     // caller's), and shows the network notice when the exchange fails with a
@@ -206,9 +203,39 @@ public:
     // Renders a page on the server: {"infor": params, "data": reply bytes}.
     void postRenderImage(const HttpParams &params, HttpCallback completion = {});
 
-    static QString networkErrorMessage(int code);
-    static QString mimeTypeText(MimeType type);
+    // --- Addresses (HttpRequest_Addresses.cpp) ---------------------------
+    // Base addresses; every API path is appended to baseURL().
+    QString timerURL() const;
+    QString baseURL() const;
+    QString lectureImgURL() const;
+    QString lecturePreviewURL() const;
+    QString paperPreviewURL() const;
+    QString homeworkDataURL() const;
+    QString lasthomeWorkURL() const;
+    QString studyReportURL() const;
+    QString diagnoseBasePicURL() const;
+    QString cloudDriveBase() const;
+    QString webLectureBase() const;
+    QString studyResources() const;
+    QString studyHubLearningMaterial() const;
+    QString studyHubQuestionNote() const;
+    QString studyHubQuestionDoSubject() const;
+    QString studyHubArrangeImport() const;
+    QString studyHubFullLecture() const;
+    QString studyHubFullPDF() const;
+    QString pptBaseURL() const;
+    QString monitorCourse() const;
 
+    // The query item that carries the access token.
+    static QString tokenQueryKey();
+    // `address` with key=value added to its query, both percent-encoded: after
+    // "?" when it has no query, after "&" when it has one, as it stands when
+    // it already ends in "?" or "&".
+    static QString withQueryItem(const QString &address, const QString &key, const QString &value);
+    // `address` with the access token as its next query item.
+    static QString withToken(const QString &address, const QString &token);
+
+    // --- Encoding (HttpRequest_Encoding.cpp) -----------------------------
     // Encoding pieces, exposed for the request families and their tests.
     // Percent-encodes everything but letters, digits and "-._~" (and "/" and
     // "?" in query values as the service's client always did).
@@ -222,32 +249,21 @@ public:
     // The multipart body of one part, byte for byte.
     static QByteArray multipartBody(const QByteArray &boundary, const QString &partName,
         const QString &fileName, const QString &contentType, const QByteArray &bytes);
+    static QString mimeTypeText(MimeType type);
     // The local path of a file address: a "file:" URL or a plain path.
     static QString localFilePath(const QString &fileAddress);
     // JSON value of a reply body; fragments allowed. Undefined when not JSON.
     static QJsonValue parseJson(const QByteArray &body);
+    // Whether every value is something JSON can carry (no NaN, no other objects).
+    static bool isValidJson(const QVariant &value);
+
+    // --- Errors (HttpRequest_Errors.cpp) ---------------------------------
+    // "<code> <meaning>" of a URL-loading code ("-1009 网络已断开").
+    static QString networkErrorMessage(int code);
     // Maps a Qt network error to the URL-loading code.
     static int urlErrorCode(int qtNetworkError, bool timedOut);
 
-    // Holds a caller weakly: the returned callback does nothing once `owner`
-    // is destroyed (a page closed while its request was in flight).
-    template<class Fn> static HttpCallback guarded(QObject *owner, Fn fn)
-    {
-        QPointer<QObject> weak(owner);
-        return [weak, fn = std::move(fn)](const QVariant &v) {
-            if (weak)
-                fn(v);
-        };
-    }
-
-    // Calls a possibly empty callback.
-    static void call(const HttpCallback &cb, const QVariant &value = QVariant())
-    {
-        if (cb)
-            cb(value);
-    }
-
-    // --- Login, password and IM signature (HttpRequestLogin.cpp) ---------
+    // --- Login, password and IM signature (HttpRequest_Login.cpp) ---------
     // Keys of the OAuth client credentials in the preferences.
     static const QString oauthClientIdKey;
     static const QString oauthClientSecretKey;
@@ -269,7 +285,7 @@ public:
     void saveLiveLoginUser(const QJsonValue &reply);
     void saveLoginUser(const QJsonValue &data);
 
-    // --- Profile, avatar and version file (HttpRequestProfile.cpp) -------
+    // --- Profile, avatar and version file (HttpRequest_Profile.cpp) -------
     void getHeadImageUrl(HttpCallback success = {}, HttpCallback failure = {});
     void getQiniuToken(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
@@ -280,7 +296,7 @@ public:
     // The version file's address at a given time (seconds since 1970).
     static QString versionFileAddress(double secondsSince1970);
 
-    // --- Lessons and classroom entry (HttpRequestLessons.cpp) -------------
+    // --- Lessons and classroom entry (HttpRequest_Lessons.cpp) -------------
     void getVideoUrl(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     // params: "date" ("yyyy-MM", required), "lumoraFlag" (optional number).
@@ -307,7 +323,7 @@ public:
     void createRtcToken(qint64 userCode, const QString &classRoomId, HttpCallback success = {},
         HttpCallback failure = {});
 
-    // --- Teaching files, homework, attachments (HttpRequestTeaching.cpp) --
+    // --- Teaching files, homework, attachments (HttpRequest_Teaching.cpp) --
     void getTeachFileList(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     void getStudentReport(
@@ -315,14 +331,14 @@ public:
     void getSubjectAttachment(
         const QString &questionId, HttpCallback success = {}, HttpCallback failure = {});
 
-    // --- Temporary classroom (HttpRequestTempClass.cpp) -------------------
+    // --- Temporary classroom (HttpRequest_TempClass.cpp) -------------------
     void getTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
     void refreshTempClassroom(HttpCallback success = {}, HttpCallback failure = {});
     void getTempClassroomInfo(
         const QString &inviteCode, HttpCallback success = {}, HttpCallback failure = {});
     void updateTempClassroomChannel(HttpCallback success = {}, HttpCallback failure = {});
 
-    // --- Contacts, class groups, IM accounts, error book (HttpRequestContacts.cpp)
+    // --- Contacts, class groups, IM accounts, error book (HttpRequest_Contacts.cpp)
     void getStudentsOfTeacher(HttpCallback success = {}, HttpCallback failure = {});
     void getOrgStructure(HttpCallback success = {}, HttpCallback failure = {});
     void getTeacherList(
@@ -357,7 +373,7 @@ public:
     void getStudentErrorSubjects(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
 
-    // --- Class mode and classroom settings (HttpRequestClassroomSettings.cpp)
+    // --- Class mode and classroom settings (HttpRequest_ClassroomSettings.cpp)
     void updateClassMode(bool focus, const QString &arrangementId, HttpCallback success = {},
         HttpCallback failure = {});
     void getClassroomSetting(
@@ -367,7 +383,7 @@ public:
     void getUserCodeDetail(
         const QString &userCode, HttpCallback success = {}, HttpCallback failure = {});
 
-    // --- Device reports and uploads (HttpRequestDevice.cpp) -------------
+    // --- Device reports and uploads (HttpRequest_Device.cpp) -------------
     // The raw outcome of a report: the body (empty when the exchange failed)
     // and whether it failed.
     using ReportCompletion = std::function<void(const QByteArray &body, bool failed)>;
@@ -401,7 +417,7 @@ private:
         std::function<void(const QString &)> completion, HttpCallback failure);
 };
 
-// Small readers over reply JSON.
+// Small readers over reply JSON (HttpRequest_Encoding.cpp).
 namespace HttpJson {
 // "success" must be a JSON true; the text "true" is not.
 bool isTrue(const QJsonValue &value);

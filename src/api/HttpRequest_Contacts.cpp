@@ -7,6 +7,7 @@
 #include "api/RequestFamilySupport.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 #include <QDate>
 
@@ -73,18 +74,6 @@ HttpTask::Handler reader(Form form, const char *operation, HttpCallback success,
     };
 }
 
-// The requests that need the signed-in teacher: without a stored user id
-// they send nothing and tell the caller, so no overlay waits for ever.
-std::optional<QString> userIdOrGiveUp(const char *operation, const HttpCallback &failure)
-{
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
-    if (!userId) {
-        consoleLog(QStringLiteral("%1: no stored user").arg(QLatin1String(operation)));
-        HttpRequest::call(failure);
-    }
-    return userId;
-}
-
 // Keys an operation adds replace the caller's keys of the same name.
 HttpParams withAdded(HttpParams params, const HttpParams &added)
 {
@@ -97,13 +86,15 @@ HttpParams withAdded(HttpParams params, const HttpParams &added)
 
 void HttpRequest::getStudentsOfTeacher(HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> role = storedText(PrefKeys::loginUserType);
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
-    if (!role || !userId) {
-        consoleLog(QStringLiteral("getStudentsOfTeacher: no stored user or role"));
-        call(failure);
+    // The signed-in teacher's own students: no guess at the role.
+    const std::optional<QString> role
+        = requireStored(Stored::Role, "getStudentsOfTeacher", failure);
+    if (!role)
         return;
-    }
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getStudentsOfTeacher", failure);
+    if (!userId)
+        return;
     direct(baseURL() + QStringLiteral("live/teacher/findStudentListByTeacherId"), HttpMethod::GET,
         ParameterEncoding::URL,
         {{QStringLiteral("userType"), *role}, {QStringLiteral("teacherId"), *userId}})
@@ -112,7 +103,7 @@ void HttpRequest::getStudentsOfTeacher(HttpCallback success, HttpCallback failur
 
 void HttpRequest::getOrgStructure(HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = userIdOrGiveUp("getOrgStructure", failure);
+    const std::optional<QString> userId = requireStored(Stored::UserId, "getOrgStructure", failure);
     if (!userId)
         return;
     HttpParams params {
@@ -136,7 +127,8 @@ void HttpRequest::getTeacherList(
 void HttpRequest::searchTeacherByName(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = userIdOrGiveUp("searchTeacherByName", failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "searchTeacherByName", failure);
     if (!userId)
         return;
     const QString role = storedRole();
@@ -155,7 +147,7 @@ void HttpRequest::searchTeacherByName(
 void HttpRequest::getClassCoursePage(int pageNo, int pageSize,
     const std::optional<QString> &className, HttpCallback success, HttpCallback failure)
 {
-    HttpParams params {{QStringLiteral("userId"), storedText(PrefKeys::userId).value_or(QString())},
+    HttpParams params {{QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())},
         {QStringLiteral("userType"), storedRole()}, {QStringLiteral("pageNo"), pageNo},
         {QStringLiteral("pageSize"), pageSize}};
     if (className)
@@ -180,18 +172,20 @@ void HttpRequest::getClassCourseMembers(const QString &classCourseId, int pageNo
 void HttpRequest::getStudentDetail(
     const QString &studentId, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
-    const std::optional<QString> token = storedText(PrefKeys::userToken);
-    if (!userId || !token) {
-        consoleLog(QStringLiteral("getStudentDetail: no stored user or token"));
-        call(failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getStudentDetail", failure);
+    if (!userId)
         return;
-    }
+    const std::optional<QString> token = requireStored(Stored::Token, "getStudentDetail", failure);
+    if (!token)
+        return;
     // The service reads this address as written, "?&" included.
-    const QString address = baseURL() + QStringLiteral("ravoraziv/api/v1/user/student/id/")
-        + pathSegment(studentId) + QStringLiteral("/teacher/id/") + pathSegment(*userId)
-        + QStringLiteral("?&access_token=") + QString::fromLatin1(percentEncoded(*token))
-        + QStringLiteral("&managerId=") + QString::fromLatin1(percentEncoded(*userId));
+    const QString address
+        = withQueryItem(withToken(baseURL() + QStringLiteral("ravoraziv/api/v1/user/student/id/")
+                                + pathSegment(studentId) + QStringLiteral("/teacher/id/")
+                                + pathSegment(*userId) + QStringLiteral("?&"),
+                            *token),
+            QStringLiteral("managerId"), *userId);
     direct(address, HttpMethod::GET)
         ->responseData(reader(Form::B, "getStudentDetail", success, failure));
 }
@@ -199,7 +193,8 @@ void HttpRequest::getStudentDetail(
 void HttpRequest::getStudentClassHistory(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = userIdOrGiveUp("getStudentClassHistory", failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getStudentClassHistory", failure);
     if (!userId)
         return;
     request(baseURL() + QStringLiteral("ravoraziv/api/v1/course/arrangement/student/history"),
@@ -272,7 +267,8 @@ void HttpRequest::importMultiAccount(
 void HttpRequest::getErrorSubjectFilter(
     const QString &path, const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = userIdOrGiveUp("getErrorSubjectFilter", failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getErrorSubjectFilter", failure);
     if (!userId)
         return;
     request(baseURL() + path, HttpMethod::GET, ParameterEncoding::URL,
@@ -298,7 +294,8 @@ void HttpRequest::getErrorSubjectTypes(
 void HttpRequest::getStudentErrorSubjects(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = userIdOrGiveUp("getStudentErrorSubjects", failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getStudentErrorSubjects", failure);
     if (!userId)
         return;
     // From 2010 to the end of today; the service wants the date and the end

@@ -5,7 +5,7 @@
 
 #include "api/RequestFamilySupport.h"
 #include "core/Log.h"
-#include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -37,9 +37,9 @@ void postReport(const QString &address, const HttpParams &report,
         [reply](const QVariant &) { reply({}, true); }, QStringLiteral("传参错误"));
 }
 
-QString userIdQuery(const QString &userId)
+QString withUserId(const QString &address, const QString &userId)
 {
-    return QStringLiteral("?userId=") + QString::fromLatin1(HttpRequest::percentEncoded(userId));
+    return HttpRequest::withQueryItem(address, QStringLiteral("userId"), userId);
 }
 
 // The "userId" of upload parameters; failure gets a reason when there is none.
@@ -56,6 +56,8 @@ std::optional<QString> uploadUserId(const QVariantMap &params, const HttpCallbac
 
 } // namespace
 
+using namespace RequestFamily;
+
 void HttpRequest::saveDeviceStatus(const HttpParams &report, ReportCompletion completion)
 {
     postReport(baseURL() + QStringLiteral("monitor/userDevice/save"), report, std::move(completion),
@@ -65,27 +67,25 @@ void HttpRequest::saveDeviceStatus(const HttpParams &report, ReportCompletion co
 
 void HttpRequest::uploadDeviceCheckReport(const HttpParams &report, ReportCompletion completion)
 {
-    const QString token = Preferences::shared().stringForKey(PrefKeys::userToken);
-    if (token.isEmpty()) {
-        consoleLog(QStringLiteral("设备检测报告: no stored token"));
+    const std::optional<QString> token
+        = requireStored(Stored::Token, "设备检测报告", {}, {.emptyIsMissing = true});
+    if (!token)
         return;
-    }
-    postReport(baseURL() + QStringLiteral("ravoraziv/api/v1/user/deviceinfo/user?access_token=")
-            + QString::fromLatin1(percentEncoded(token)),
+    postReport(
+        withToken(baseURL() + QStringLiteral("ravoraziv/api/v1/user/deviceinfo/user"), *token),
         report, std::move(completion), QStringLiteral("device check report failed"),
         QStringLiteral("json is:"), QString());
 }
 
 void HttpRequest::getOssStsToken(HttpCallback success, HttpCallback failure)
 {
-    const QString userId = Preferences::shared().stringForKey(PrefKeys::userId);
-    if (userId.isEmpty()) {
-        consoleLog(QStringLiteral("getOssStsToken: no stored user id"));
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getOssStsToken", {}, {.emptyIsMissing = true});
+    if (!userId)
         return;
-    }
-    direct(baseURL() + QStringLiteral("live/oss/sts/sign/device") + userIdQuery(userId),
+    direct(withUserId(baseURL() + QStringLiteral("live/oss/sts/sign/device"), *userId),
         HttpMethod::GET)
-        ->responseData(RequestFamily::dataObjectReply(std::move(success), std::move(failure)));
+        ->responseData(dataObjectReply(std::move(success), std::move(failure)));
 }
 
 QString HttpRequest::imageContentType(const QString &fileAddress)
@@ -103,7 +103,7 @@ void HttpRequest::uploadImage(const QString &fileAddress, const QVariantMap &par
     if (!userId)
         return;
     uploadMultipart(fileAddress,
-        baseURL() + QStringLiteral("live/upload/imageUpload") + userIdQuery(*userId),
+        withUserId(baseURL() + QStringLiteral("live/upload/imageUpload"), *userId),
         imageContentType(fileAddress), std::move(completion), std::move(failure));
 }
 
@@ -114,7 +114,7 @@ void HttpRequest::uploadDeviceImage(const QByteArray &bytes, const QVariantMap &
     if (!userId)
         return;
     uploadMultipartFile(bytes, QStringLiteral("device.jpeg"),
-        baseURL() + QStringLiteral("live/upload/device") + userIdQuery(*userId), mimeType,
+        withUserId(baseURL() + QStringLiteral("live/upload/device"), *userId), mimeType,
         std::move(completion), std::move(failure));
 }
 
@@ -125,7 +125,7 @@ void HttpRequest::uploadDeviceFile(const QString &fileAddress, const QVariantMap
     if (!userId)
         return;
     uploadMultipart(fileAddress,
-        baseURL() + QStringLiteral("live/upload/device") + userIdQuery(*userId),
+        withUserId(baseURL() + QStringLiteral("live/upload/device"), *userId),
         mimeTypeText(mimeType), std::move(completion), std::move(failure));
 }
 
@@ -133,9 +133,9 @@ void HttpRequest::uploadPasteImage(
     const QByteArray &bytes, UploadCompletion completion, HttpCallback failure)
 {
     QString address = baseURL() + QStringLiteral("live/upload/imageUpload");
-    const QString userId = Preferences::shared().stringForKey(PrefKeys::userId);
-    if (!userId.isEmpty())
-        address += userIdQuery(userId);
+    const std::optional<QString> userId = StoredCredentials::userId();
+    if (userId && !userId->isEmpty())
+        address = withUserId(address, *userId);
     uploadMultipartFile(bytes, QStringLiteral("paster.png"), address, MimeType::ImagePng,
         std::move(completion), std::move(failure));
 }

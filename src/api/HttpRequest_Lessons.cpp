@@ -71,11 +71,14 @@ void HttpRequest::getVideoUrl(const HttpParams &params, HttpCallback success, Ht
 void HttpRequest::getMonthArrangementCount(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
+    // Signed out, or a caller without a month: the calendar must not wait forever.
+    const std::optional<QString> userId = requireStored(
+        Stored::UserId, "getMonthArrangementCount", failure, {.failureValue = kMonthFailed});
+    if (!userId)
+        return;
     const QVariant date = params.value(QStringLiteral("date"));
-    if (!userId || !date.isValid()) {
-        // Signed out, or a caller without a month: the calendar must not wait forever.
-        consoleLog(QStringLiteral("getMonthArrangementCount: no stored user or no month"));
+    if (!date.isValid()) {
+        consoleLog(QStringLiteral("getMonthArrangementCount: no month"));
         call(failure, kMonthFailed);
         return;
     }
@@ -101,11 +104,14 @@ void HttpRequest::getMonthArrangementCount(
 void HttpRequest::getTeacherArrangements(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
+    const std::optional<QString> userId = requireStored(
+        Stored::UserId, "getTeacherArrangements", failure, {.failureValue = kLessonsFailed});
+    if (!userId)
+        return;
     const QVariant from = params.value(QStringLiteral("from"));
     const QVariant to = params.value(QStringLiteral("to"));
-    if (!userId || !from.isValid() || !to.isValid()) {
-        consoleLog(QStringLiteral("getTeacherArrangements: no stored user or no day"));
+    if (!from.isValid() || !to.isValid()) {
+        consoleLog(QStringLiteral("getTeacherArrangements: no day"));
         call(failure, kLessonsFailed);
         return;
     }
@@ -137,12 +143,10 @@ void HttpRequest::getTeacherArrangements(
 
 void HttpRequest::getUserSig(HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId = storedText(PrefKeys::userId);
-    if (!userId || userId->isEmpty()) {
-        consoleLog(QStringLiteral("getUserSig: no stored user"));
-        call(failure);
+    const std::optional<QString> userId
+        = requireStored(Stored::UserId, "getUserSig", failure, {.emptyIsMissing = true});
+    if (!userId)
         return;
-    }
     request(baseURL() + QStringLiteral("live/tls/signDemo"), HttpMethod::GET,
         ParameterEncoding::URL, {{QStringLiteral("loginName"), *userId}})
         ->responseData([success, failure](const HttpResult &result) {
@@ -180,19 +184,17 @@ void HttpRequest::dismissLoadingAndCallBack(HttpCallback callback)
 void HttpRequest::enterClassroom(
     const std::optional<QString> &arrangementId, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> token = storedText(PrefKeys::userToken);
-    if (!token) {
-        call(failure, QStringLiteral("token为空"));
+    const std::optional<QString> token = requireStored(
+        Stored::Token, "goIntoClassroom", failure, {.failureValue = QStringLiteral("token为空")});
+    if (!token)
         return;
-    }
     if (!arrangementId || arrangementId->isEmpty()) {
         call(failure, QStringLiteral("arrangementId为空"));
         return;
     }
-    const QString address = baseURL()
-        + QStringLiteral("live/classroom/goIntoClassroom?access_token=")
-        + QString::fromLatin1(percentEncoded(*token)) + QStringLiteral("&arrangementId=")
-        + QString::fromLatin1(percentEncoded(*arrangementId));
+    const QString address = withQueryItem(
+        withToken(baseURL() + QStringLiteral("live/classroom/goIntoClassroom"), *token),
+        QStringLiteral("arrangementId"), *arrangementId);
 
     direct(address, HttpMethod::GET)->responseData([success, failure](const HttpResult &result) {
         dismissLoading();

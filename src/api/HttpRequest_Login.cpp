@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QJsonObject>
@@ -109,8 +110,8 @@ void HttpRequest::liveLogin(const QString &roleCode, const QString &userName,
 void HttpRequest::saveLiveLoginUser(const QJsonValue &reply)
 {
     const QJsonValue data = reply.toObject().value(QStringLiteral("data"));
-    storeText(data[QStringLiteral("accessToken")], PrefKeys::userToken);
-    storeText(data[QStringLiteral("userId")], PrefKeys::userId);
+    StoredCredentials::setToken(HttpJson::text(data[QStringLiteral("accessToken")]));
+    StoredCredentials::setUserId(HttpJson::text(data[QStringLiteral("userId")]));
     storeText(data[QStringLiteral("username")], PrefKeys::account);
     storeText(data[QStringLiteral("name")], PrefKeys::userName);
     storeText(data[QStringLiteral("gender")], PrefKeys::gender);
@@ -160,9 +161,9 @@ void HttpRequest::requestLoginToken(bool byMobile, const QString &accountOrMobil
 void HttpRequest::saveLoginUser(const QJsonValue &data)
 {
     const QJsonValue dto = data[QStringLiteral("vexoTeacherDTO")];
-    storeText(
-        data[QStringLiteral("oauthBody")][QStringLiteral("access_token")], PrefKeys::userToken);
-    storeText(data[QStringLiteral("teacherId")], PrefKeys::userId);
+    StoredCredentials::setToken(
+        HttpJson::text(data[QStringLiteral("oauthBody")][QStringLiteral("access_token")]));
+    StoredCredentials::setUserId(HttpJson::text(data[QStringLiteral("teacherId")]));
     storeText(dto[QStringLiteral("userName")], PrefKeys::account);
     storeText(dto[QStringLiteral("name")], PrefKeys::userName);
     storeText(dto[QStringLiteral("gender")], PrefKeys::gender);
@@ -195,15 +196,14 @@ void HttpRequest::changePassword(
 
 void HttpRequest::getIMUserSig(HttpCallback success, HttpCallback failure)
 {
-    Preferences &prefs = Preferences::shared();
-    const QVariant userId = prefs.value(PrefKeys::userId);
-    const QVariant userName = prefs.value(PrefKeys::userName);
-    if (!userId.isValid() || !userName.isValid()) {
+    const std::optional<QString> userId = StoredCredentials::userId();
+    const QVariant userName = Preferences::shared().value(PrefKeys::userName);
+    if (!userId || !userName.isValid()) {
         call(failure);
         return;
     }
-    const HttpParams params {{QStringLiteral("userId"), userId.toString()},
-        {QStringLiteral("nickName"), userName.toString()}};
+    const HttpParams params {
+        {QStringLiteral("userId"), *userId}, {QStringLiteral("nickName"), userName.toString()}};
     direct(baseURL() + QStringLiteral("live/im/getUserSig"), HttpMethod::GET,
         ParameterEncoding::URL, params)
         ->responseData([this, success, failure](const HttpResult &r) {
@@ -232,7 +232,7 @@ void HttpRequest::getIMUserSig(HttpCallback success, HttpCallback failure)
 
 void HttpRequest::loginIM()
 {
-    const QString userId = Preferences::shared().stringForKey(PrefKeys::userId);
+    const QString userId = StoredCredentials::userId().value_or(QString());
     const QString sig = Preferences::shared().stringForKey(PrefKeys::imSig);
     if (userId.isEmpty() || sig.isEmpty())
         consoleLog(QStringLiteral("IM 登录参数不对"));

@@ -1,13 +1,14 @@
+// The sessions, the requests sent on them and the tasks that read their
+// replies, uploads and hand-made JSON posts.
+
 #include "api/HttpHandler.h"
 
 #include "core/Log.h"
-#include "core/Preferences.h"
-#include "core/ServiceEndpoints.h"
+#include "core/StoredCredentials.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -17,8 +18,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-
-#include <cmath>
 
 namespace {
 
@@ -48,94 +47,6 @@ QByteArray methodName(HttpMethod method)
     return method == HttpMethod::GET ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
 }
 
-// Value of a parameter as the form encoding writes it.
-QString scalarText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QMetaType::Nullptr:
-        return QString();
-    default:
-        break;
-    }
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.canConvert<QJsonValue>()) {
-        const QJsonValue j = value.toJsonValue();
-        if (j.isBool())
-            return j.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        if (j.isDouble())
-            return QString::number(j.toDouble(), 'g', QLocale::FloatingPointShortest);
-        if (j.isString())
-            return j.toString();
-    }
-    return value.toString();
-}
-
-void appendComponents(
-    QList<QPair<QByteArray, QByteArray>> &out, const QString &key, const QVariant &value)
-{
-    const int type = value.typeId();
-    if (type == QMetaType::QVariantMap || type == QMetaType::QJsonObject) {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            appendComponents(out, key + QLatin1Char('[') + it.key() + QLatin1Char(']'), it.value());
-        return;
-    }
-    if (type == QMetaType::QVariantList || type == QMetaType::QStringList
-        || type == QMetaType::QJsonArray) {
-        for (const QVariant &v : value.toList())
-            appendComponents(out, key + QStringLiteral("[]"), v);
-        return;
-    }
-    out.append({HttpRequest::percentEncoded(key), HttpRequest::percentEncoded(scalarText(value))});
-}
-
-// Every value must be something JSON can carry: no NaN, no objects of other kinds.
-bool isValidJson(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::QJsonValue:
-    case QMetaType::QJsonObject:
-    case QMetaType::QJsonArray:
-    case QMetaType::QStringList:
-        return true;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(value.toDouble());
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        for (const QVariant &v : map)
-            if (!isValidJson(v))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList list = value.toList();
-        for (const QVariant &v : list)
-            if (!isValidJson(v))
-                return false;
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 QNetworkRequest makeRequest(const QString &address)
 {
     // Addresses arrive as the service's client writes them: already encoded,
@@ -148,12 +59,7 @@ QNetworkRequest makeRequest(const QString &address)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// HttpResult / HttpTask
-
-QString HttpResult::failureLine() const
-{
-    return failure ? failure->description : QString();
-}
+// HttpTask
 
 HttpTask::HttpTask(QNetworkReply *reply, int timeoutMs, QObject *parent)
     : QObject(parent)
@@ -326,99 +232,14 @@ void HttpRequest::setTimeoutsForTesting(int requestMs, int uploadMs)
     g_uploadTimeoutMs = uploadMs > 0 ? uploadMs : kUploadTimeoutMs;
 }
 
-// The hosts come from ServiceEndpoints; the paths are the service's.
-QString HttpRequest::baseURL() const
-{
-    return ServiceEndpoints::apiBase();
-}
-QString HttpRequest::timerURL() const
-{
-    return baseURL() + QStringLiteral("tools/timer.html?role=teacher");
-}
-QString HttpRequest::lectureImgURL() const
-{
-    return baseURL() + QStringLiteral("html2image/");
-}
-QString HttpRequest::lecturePreviewURL() const
-{
-    return baseURL() + QStringLiteral("teacherplatform/lecture/lecture/online/view_lecture?");
-}
-QString HttpRequest::paperPreviewURL() const
-{
-    return ServiceEndpoints::makerWebBase() + QStringLiteral("print?");
-}
-QString HttpRequest::homeworkDataURL() const
-{
-    return baseURL() + QStringLiteral("live/homework/getLesson/");
-}
-QString HttpRequest::lasthomeWorkURL() const
-{
-    return baseURL() + QStringLiteral("live/homework/getLastTimeLesson/");
-}
-QString HttpRequest::studyReportURL() const
-{
-    return ServiceEndpoints::makerWebBase();
-}
-QString HttpRequest::diagnoseBasePicURL() const
-{
-    return ServiceEndpoints::apiHostPlainHttp() + QStringLiteral("html2image/diagnose?");
-}
-QString HttpRequest::cloudDriveBase() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("skydrive");
-}
-QString HttpRequest::webLectureBase() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("teaching-learning/guidance");
-}
-QString HttpRequest::studyResources() const
-{
-    return ServiceEndpoints::lectureBase() + QStringLiteral("learnData");
-}
-QString HttpRequest::studyHubLearningMaterial() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("skydrive/LearnDataList");
-}
-QString HttpRequest::studyHubQuestionNote() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("skydrive/questionBook");
-}
-QString HttpRequest::studyHubQuestionDoSubject() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("teaching-learning/DoSubject");
-}
-QString HttpRequest::studyHubArrangeImport() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("skydrive/ClassImport");
-}
-QString HttpRequest::studyHubFullLecture() const
-{
-    return ServiceEndpoints::clientWebBase() + QStringLiteral("teaching-learning/LongGuidance");
-}
-QString HttpRequest::studyHubFullPDF() const
-{
-    return ServiceEndpoints::officeViewerBase();
-}
-QString HttpRequest::pptBaseURL() const
-{
-    return ServiceEndpoints::officeViewerBase();
-}
-QString HttpRequest::monitorCourse() const
-{
-    return ServiceEndpoints::clientWebDevBase() + QStringLiteral("teaching-learning/MonitorClass?");
-}
-
 HttpTask *HttpRequest::request(const QString &address, HttpMethod method,
     ParameterEncoding encoding, const HttpParams &params, const HttpHeaders &headers)
 {
     HttpParams p = params;
-    Preferences &prefs = Preferences::shared();
-    const QVariant token = prefs.value(PrefKeys::userToken);
-    if (token.isValid()) {
-        p.insert(QStringLiteral("access_token"), token);
-        const QVariant userId = prefs.value(PrefKeys::userId);
-        if (userId.isValid())
-            p.insert(QStringLiteral("userId"), userId);
+    if (const std::optional<QString> token = StoredCredentials::token()) {
+        p.insert(tokenQueryKey(), *token);
+        if (const std::optional<QString> userId = StoredCredentials::userId())
+            p.insert(QStringLiteral("userId"), *userId);
         else
             p.remove(QStringLiteral("userId"));
     }
@@ -585,230 +406,3 @@ void HttpRequest::postRenderImage(const HttpParams &params, HttpCallback complet
             QVariantMap {{QStringLiteral("infor"), params}, {QStringLiteral("data"), body}});
     });
 }
-
-// ---------------------------------------------------------------------------
-// Texts and encodings
-
-QString HttpRequest::networkErrorMessage(int code)
-{
-    static const QHash<int, const char *> suffixes = {
-        {-1, " ErrorUnknown"},
-        {-999, " ErrorCancelled"},
-        {-1000, " ErrorBadURL"},
-        {-1001, " ErrorTimedOut"},
-        {-1002, " ErrorUnsupportedURL"},
-        {-1003, " ErrorCannotFindHost"},
-        {-1004, " ErrorCannotConnectToHost"},
-        {-1005, " ErrorNetworkConnectionLost"},
-        {-1006, " ErrorDNSLookupFailed"},
-        {-1007, " ErrorHTTPTooManyRedirects"},
-        {-1008, " ErrorResourceUnavailable"},
-        {-1009, " 网络已断开"},
-        {-1010, " ErrorRedirectToNonExistentLocation"},
-        {-1011, " ErrorBadServerResponse"},
-        {-1012, " ErrorUserCancelledAuthentication"},
-        {-1013, " ErrorUserAuthenticationRequired"},
-        {-1014, " ErrorZeroByteResource"},
-        {-1015, " ErrorCannotDecodeRawData"},
-        {-1016, " ErrorCannotDecodeContentData"},
-        {-1017, " ErrorCannotParseResponse"},
-        {-1018, " ErrorInternationalRoamingOff"},
-        {-1019, " ErrorCallIsActive"},
-        {-1020, " ErrorDataNotAllowed"},
-        {-1021, " ErrorRequestBodyStreamExhausted"},
-        {-1100, " ErrorFileDoesNotExist"},
-        {-1103, " ErrorDataLengthExceedsMaximum"},
-        {-1202, " ErrorServerCertificateUntrusted"},
-        {-1203, " ErrorServerCertificateHasUnknownRoot"},
-        {-1204, " ErrorServerCertificateNotYetValid"},
-        {-1205, " ErrorClientCertificateRejected"},
-        {-1206, " ErrorClientCertificateRequired"},
-        {-2000, " ErrorCannotLoadFromNetwork"},
-    };
-    const auto it = suffixes.constFind(code);
-    QString text = QString::number(code);
-    if (it != suffixes.cend())
-        text += QString::fromUtf8(it.value());
-    return text;
-}
-
-QString HttpRequest::mimeTypeText(MimeType type)
-{
-    static const char *const texts[] = {
-        "text/plain",
-        "text/html",
-        "application/xhtml+xml",
-        "image/gif",
-        "image/jpeg",
-        "image/png",
-        "video/mpeg",
-        "application/octet-stream",
-        "application/pdf",
-        "application/msword",
-        "message/rfc822",
-        "multipart/alternative",
-        "application/x-www-form-urlencoded",
-        "multipart/form-data",
-        "audio/AMR",
-        "audio/wav",
-        "audio/mpeg",
-    };
-    const int i = int(type);
-    if (i < 0 || i >= int(std::size(texts)))
-        return QStringLiteral("application/octet-stream");
-    return QString::fromLatin1(texts[i]);
-}
-
-int HttpRequest::urlErrorCode(int qtNetworkError, bool timedOut)
-{
-    if (timedOut)
-        return -1001;
-    switch (QNetworkReply::NetworkError(qtNetworkError)) {
-    case QNetworkReply::NoError:
-        return 0;
-    case QNetworkReply::ConnectionRefusedError:
-        return -1004;
-    case QNetworkReply::RemoteHostClosedError:
-        return -1005;
-    case QNetworkReply::HostNotFoundError:
-        return -1003;
-    case QNetworkReply::TimeoutError:
-        return -1001;
-    case QNetworkReply::OperationCanceledError:
-        return -999;
-    case QNetworkReply::SslHandshakeFailedError:
-        return -1202;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return -1009;
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-        return -1020;
-    case QNetworkReply::TooManyRedirectsError:
-        return -1007;
-    case QNetworkReply::InsecureRedirectError:
-        return -1010;
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return -1004;
-    case QNetworkReply::ProxyConnectionClosedError:
-        return -1005;
-    case QNetworkReply::ProxyNotFoundError:
-        return -1003;
-    case QNetworkReply::ProxyTimeoutError:
-        return -1001;
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return -1013;
-    case QNetworkReply::ProtocolUnknownError:
-        return -1002;
-    case QNetworkReply::ProtocolInvalidOperationError:
-        return -1000;
-    case QNetworkReply::ContentReSendError:
-        return -1021;
-    case QNetworkReply::ProtocolFailure:
-        return -1017;
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::UnknownServerError:
-        return -1011;
-    default:
-        return -1;
-    }
-}
-
-QByteArray HttpRequest::percentEncoded(const QString &text)
-{
-    // What the service's client always sent: "/" and "?" stay, every other
-    // delimiter (":#[]@!$&'()*+,;=") and every blank is encoded, so a "+" in
-    // a password is never read as a blank.
-    return QUrl::toPercentEncoding(text, QByteArrayLiteral("/?"));
-}
-
-QString HttpRequest::pathSegment(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-QByteArray HttpRequest::queryString(const HttpParams &params)
-{
-    QList<QPair<QByteArray, QByteArray>> components;
-    // QVariantMap is ordered by key: the sorted order the service's client used.
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        appendComponents(components, it.key(), it.value());
-    QByteArray out;
-    for (const auto &c : components) {
-        if (!out.isEmpty())
-            out += '&';
-        out += c.first + '=' + c.second;
-    }
-    return out;
-}
-
-QByteArray HttpRequest::multipartBody(const QByteArray &boundary, const QString &partName,
-    const QString &fileName, const QString &contentType, const QByteArray &bytes)
-{
-    // A name must not end the quoted text or the header line.
-    auto quoted = [](QString s) {
-        s.remove(QLatin1Char('\r'));
-        s.remove(QLatin1Char('\n'));
-        s.replace(QLatin1Char('"'), QStringLiteral("%22"));
-        return s.toUtf8();
-    };
-    QByteArray body;
-    body += "--" + boundary + "\r\n";
-    body += "Content-Disposition: form-data; name=\"" + quoted(partName) + "\"; filename=\""
-        + quoted(fileName) + "\"\r\n";
-    body += "Content-Type: " + quoted(contentType) + "\r\n\r\n";
-    body += bytes;
-    body += "\r\n";
-    body += "--" + boundary + "--\r\n";
-    return body;
-}
-
-QString HttpRequest::localFilePath(const QString &fileAddress)
-{
-    return fileAddress.startsWith(QStringLiteral("file:")) ? QUrl(fileAddress).toLocalFile()
-                                                           : fileAddress;
-}
-
-QJsonValue HttpRequest::parseJson(const QByteArray &body)
-{
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error == QJsonParseError::NoError) {
-        if (doc.isObject())
-            return doc.object();
-        return doc.array();
-    }
-    // A top-level fragment ("text", 12, true, null): read it as the only
-    // element of a list.
-    const QByteArray trimmed = body.trimmed();
-    if (trimmed.isEmpty())
-        return QJsonValue(QJsonValue::Undefined);
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + trimmed + "]", &err);
-    if (err.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1)
-        return QJsonValue(QJsonValue::Undefined);
-    return wrapped.array().first();
-}
-
-// ---------------------------------------------------------------------------
-
-namespace HttpJson {
-
-bool isTrue(const QJsonValue &value)
-{
-    return value.isBool() && value.toBool();
-}
-
-std::optional<QString> text(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    return std::nullopt;
-}
-
-QVariant toVariant(const QJsonValue &value)
-{
-    if (value.isUndefined() || value.isNull())
-        return QVariant();
-    return value.toVariant();
-}
-
-} // namespace HttpJson

@@ -4,8 +4,6 @@
 
 #include "api/HttpHandler.h"
 #include "api/RequestFamilySupport.h"
-#include "core/Log.h"
-#include "core/Preferences.h"
 
 using namespace RequestFamily;
 
@@ -34,32 +32,20 @@ HttpTask::Handler listReply(
     };
 }
 
-// These requests carry the token in their address as well: without one they
-// cannot be asked, and the caller's overlay must not stay up.
-std::optional<QString> tokenOrGiveUp(const char *operation, const HttpCallback &failure)
-{
-    const std::optional<QString> token = storedText(PrefKeys::userToken);
-    if (!token) {
-        consoleLog(QStringLiteral("%1: no stored token").arg(QLatin1String(operation)));
-        HttpRequest::dismissLoading();
-        HttpRequest::call(failure);
-    }
-    return token;
-}
-
 } // namespace
 
 void HttpRequest::getTeachFileList(
     const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> token = tokenOrGiveUp("getTeachFileList", failure);
+    // The token goes in the address as well: without one nothing can be asked.
+    const std::optional<QString> token
+        = requireStored(Stored::Token, "getTeachFileList", failure, {.hideOverlay = true});
     if (!token)
         return;
-    const QString address = baseURL()
-        + QStringLiteral("ravoraziv/api/v1/live/arrangement/teachFileList/?access_token=")
-        + QString::fromLatin1(percentEncoded(*token)) + QStringLiteral("&arrangementId=")
-        + QString::fromLatin1(
-            percentEncoded(params.value(QStringLiteral("arrangementId")).toString()));
+    const QString address = withQueryItem(
+        withToken(
+            baseURL() + QStringLiteral("ravoraziv/api/v1/live/arrangement/teachFileList/"), *token),
+        QStringLiteral("arrangementId"), params.value(QStringLiteral("arrangementId")).toString());
 
     request(address, HttpMethod::GET)
         ->responseData(
@@ -77,12 +63,13 @@ void HttpRequest::getStudentReport(
 void HttpRequest::getSubjectAttachment(
     const QString &questionId, HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> token = tokenOrGiveUp("getSubjectAttachment", failure);
+    const std::optional<QString> token
+        = requireStored(Stored::Token, "getSubjectAttachment", failure, {.hideOverlay = true});
     if (!token)
         return;
-    const QString address = baseURL() + QStringLiteral("live/subject/attachment?access_token=")
-        + QString::fromLatin1(percentEncoded(*token)) + QStringLiteral("&subjectId=")
-        + QString::fromLatin1(percentEncoded(questionId));
+    const QString address
+        = withQueryItem(withToken(baseURL() + QStringLiteral("live/subject/attachment"), *token),
+            QStringLiteral("subjectId"), questionId);
 
     request(address, HttpMethod::GET)->responseData([success, failure](const HttpResult &result) {
         dismissLoading();

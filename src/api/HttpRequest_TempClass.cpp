@@ -6,7 +6,7 @@
 #include "api/HttpHandler.h"
 #include "api/RequestFamilySupport.h"
 #include "api/TempClassroomChannel.h"
-#include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 using namespace RequestFamily;
 
@@ -18,9 +18,14 @@ std::function<std::optional<QString>()> &channelReader()
     return reader;
 }
 
-QString storedOrEmpty(const QString &key)
+QString storedUserId()
 {
-    return storedText(key).value_or(QString());
+    return StoredCredentials::userId().value_or(QString());
+}
+
+QString storedToken()
+{
+    return StoredCredentials::token().value_or(QString());
 }
 
 } // namespace
@@ -45,15 +50,15 @@ void HttpRequest::getTempClassroom(HttpCallback success, HttpCallback failure)
 {
     sendSuccessRequest(
         {"getTempClassroom", baseURL() + QStringLiteral("live/tempclassroom/get"), HttpMethod::GET,
-            ParameterEncoding::URL, {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)}},
+            ParameterEncoding::URL, {{QStringLiteral("userId"), storedUserId()}},
             QStringLiteral("邀请码无效"), true, dataObject},
         success, failure);
 }
 
 void HttpRequest::refreshTempClassroom(HttpCallback success, HttpCallback failure)
 {
-    const HttpParams params {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)},
-        {QStringLiteral("access_token"), storedOrEmpty(PrefKeys::userToken)},
+    const HttpParams params {{QStringLiteral("userId"), storedUserId()},
+        {tokenQueryKey(), storedToken()},
         {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
     const auto inviteCode = [](const QJsonObject &reply) -> QVariant {
         const QJsonValue code = reply.value(QStringLiteral("data"))[QStringLiteral("inviteCode")];
@@ -69,8 +74,8 @@ void HttpRequest::refreshTempClassroom(HttpCallback success, HttpCallback failur
 void HttpRequest::getTempClassroomInfo(
     const QString &inviteCode, HttpCallback success, HttpCallback failure)
 {
-    const HttpParams params {{QStringLiteral("inviteCode"), inviteCode},
-        {QStringLiteral("access_token"), storedOrEmpty(PrefKeys::userToken)}};
+    const HttpParams params {
+        {QStringLiteral("inviteCode"), inviteCode}, {tokenQueryKey(), storedToken()}};
     sendSuccessRequest(
         {"getTempClassroomInfo", baseURL() + QStringLiteral("live/tempclassroom/info"),
             HttpMethod::GET, ParameterEncoding::URL, params, QStringLiteral("获取临时课堂失败"),
@@ -80,7 +85,7 @@ void HttpRequest::getTempClassroomInfo(
 
 void HttpRequest::updateTempClassroomChannel(HttpCallback success, HttpCallback failure)
 {
-    const HttpParams params {{QStringLiteral("userId"), storedOrEmpty(PrefKeys::userId)},
+    const HttpParams params {{QStringLiteral("userId"), storedUserId()},
         {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
     // A form body: the default URL encoding of a POST.
     sendSuccessRequest(

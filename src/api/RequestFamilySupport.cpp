@@ -2,14 +2,17 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 #include <QJsonArray>
 
 namespace RequestFamily {
 
-std::optional<QString> storedText(const QString &key)
+namespace {
+
+std::optional<QString> storedRoleText()
 {
-    const QVariant v = Preferences::shared().value(key);
+    const QVariant v = Preferences::shared().value(PrefKeys::loginUserType);
     if (v.typeId() == QMetaType::QString)
         return v.toString();
     if (v.typeId() == QMetaType::QByteArray)
@@ -17,9 +20,39 @@ std::optional<QString> storedText(const QString &key)
     return std::nullopt;
 }
 
+} // namespace
+
 QString storedRole()
 {
-    return storedText(PrefKeys::loginUserType).value_or(QStringLiteral("2"));
+    return storedRoleText().value_or(QStringLiteral("2"));
+}
+
+std::optional<QString> requireStored(
+    Stored what, const char *operation, const HttpCallback &failure, const WhenMissing &missing)
+{
+    std::optional<QString> value;
+    QLatin1String name;
+    switch (what) {
+    case Stored::Token:
+        value = StoredCredentials::token();
+        name = QLatin1String("token");
+        break;
+    case Stored::UserId:
+        value = StoredCredentials::userId();
+        name = QLatin1String("user");
+        break;
+    case Stored::Role:
+        value = storedRoleText();
+        name = QLatin1String("role");
+        break;
+    }
+    if (value && !(missing.emptyIsMissing && value->isEmpty()))
+        return value;
+    consoleLog(QStringLiteral("%1: no stored %2").arg(QLatin1String(operation), name));
+    if (missing.hideOverlay)
+        HttpRequest::dismissLoading();
+    HttpRequest::call(failure, missing.failureValue);
+    return std::nullopt;
 }
 
 QJsonValue replyJson(const HttpResult &result)

@@ -14,10 +14,23 @@
 // Main thread.
 namespace RequestFamily {
 
-// A user default that is stored as text; nothing when absent or of another kind.
-std::optional<QString> storedText(const QString &key);
 // The stored role ("loginUserType"), "2" (teacher) when none is stored.
 QString storedRole();
+
+// A stored value that a request cannot be sent without.
+enum class Stored { Token, UserId, Role };
+// What a request does when the value is missing.
+struct WhenMissing
+{
+    QVariant failureValue = {}; // handed to the failure callback
+    bool hideOverlay = false; // the caller's loading overlay is up
+    bool emptyIsMissing = false; // a stored empty text is no use either
+};
+// The stored value, or nothing after one console line ("<operation>: no
+// stored …"), the overlay hidden when asked and the failure callback called,
+// so that no caller waits for a reply that never comes.
+std::optional<QString> requireStored(Stored what, const char *operation,
+    const HttpCallback &failure, const WhenMissing &missing = {});
 
 // A reply body as JSON: kind J's parsed value, or kind D's bytes parsed here.
 // A body that is not JSON gives an undefined value, whose lookups all fail.

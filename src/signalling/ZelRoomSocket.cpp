@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 #include "signalling/SocketAddress.h"
 #include "signalling/ZelFrame.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -355,9 +356,8 @@ void ZelRoomSocket::sendLoginUserInfo(const QVariantMap &info)
         login.set_uid(info.value(QStringLiteral("userId")).toString().toStdString());
     if (info.contains(QStringLiteral("userName")))
         login.set_memname(info.value(QStringLiteral("userName")).toString().toStdString());
-    const QVariant token = Preferences::shared().value(PrefKeys::userToken);
-    if (token.isValid())
-        login.set_token(token.toString().left(kTokenLimit).toStdString());
+    if (const std::optional<QString> token = StoredCredentials::token())
+        login.set_token(token->left(kTokenLimit).toStdString());
     login.set_memtype(info.value(QStringLiteral("userType")).toInt());
     if (info.contains(QStringLiteral("classId")))
         login.set_classid(info.value(QStringLiteral("classId")).toString().toStdString());
@@ -385,9 +385,8 @@ void ZelRoomSocket::sendMemberReconnectWithInfo(const QString &action, const QVa
 void ZelRoomSocket::sendMemberReconnectWithClassId(const QString &action, const QString &classId)
 {
     MemberReconnect reconnect;
-    const QVariant userId = Preferences::shared().value(PrefKeys::userId);
-    if (userId.isValid())
-        reconnect.set_uid(userId.toString().toStdString());
+    if (const std::optional<QString> userId = StoredCredentials::userId())
+        reconnect.set_uid(userId->toStdString());
     reconnect.set_classid(classId.toStdString());
     reconnect.set_action(action.toStdString());
     sendMsg(reconnect, 1, MEMBER_RECONNECT);

@@ -127,3 +127,28 @@ TEST_F(RequestEncoding, FailedExchangesReachTheCallerAsTheirFamilySays)
         }
     }
 }
+
+// A query item joins an address by the address's own shape, encoded like every
+// other value, so a token or id can never add a parameter of its own.
+TEST(RequestAddresses, QueryItemsJoinTheAddressByItsShape)
+{
+    const struct
+    {
+        const char *name;
+        QString address;
+        QString key;
+        QString value;
+        QString expected;
+    } cases[] = {
+        {"no query yet", "http://h/a/b", "userId", "42", "http://h/a/b?userId=42"},
+        {"a query already", "http://h/a?x=1", "managerId", "7", "http://h/a?x=1&managerId=7"},
+        {"ends in ?", "http://h/a/?", "k", "v", "http://h/a/?k=v"},
+        {"ends in ?&", "http://h/a?&", "k", "v", "http://h/a?&k=v"},
+        {"reserved characters", "http://h/a", "access_token", "t+k/=& #?",
+            "http://h/a?access_token=t%2Bk/%3D%26%20%23?"},
+        {"empty value", "http://h/a", "k", "", "http://h/a?k="},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HttpRequest::withQueryItem(c.address, c.key, c.value), c.expected) << c.name;
+    EXPECT_EQ(HttpRequest::withToken("http://h/a?b=1", "t+1"), "http://h/a?b=1&access_token=t%2B1");
+}

@@ -1,4 +1,5 @@
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -60,4 +61,26 @@ TEST_F(PreferencesTest, TypedValuesAndAccountListSurviveReopening)
     EXPECT_DOUBLE_EQ(prefs.floatForKey(PrefKeys::penWeight), 2.5);
     EXPECT_EQ(prefs.stringForKey(PrefKeys::userName), QStringLiteral("王老师"));
     EXPECT_EQ(prefs.value(PrefKeys::accoutArr).toList(), accounts);
+}
+
+// "Not stored" is the absent key; a stored empty text is stored. Clearing
+// removes the key, and what was stored is read back after a restart.
+TEST_F(PreferencesTest, StoredCredentialsTellAbsentFromEmpty)
+{
+    auto &prefs = Preferences::shared();
+    EXPECT_EQ(StoredCredentials::token(), std::nullopt);
+    EXPECT_EQ(StoredCredentials::userId(), std::nullopt);
+
+    StoredCredentials::setToken(QStringLiteral("tk+1/="));
+    StoredCredentials::setUserId(QString(""));
+    prefs.reopenForTesting();
+    EXPECT_EQ(StoredCredentials::token(), QStringLiteral("tk+1/="));
+    EXPECT_EQ(StoredCredentials::userId(), QString(""));
+    EXPECT_EQ(prefs.stringForKey(PrefKeys::userToken), QStringLiteral("tk+1/="));
+
+    StoredCredentials::setToken(std::nullopt);
+    StoredCredentials::setUserId(std::nullopt);
+    EXPECT_FALSE(prefs.value(PrefKeys::userToken).isValid());
+    EXPECT_FALSE(prefs.value(PrefKeys::userId).isValid());
+    EXPECT_EQ(StoredCredentials::token(), std::nullopt);
 }

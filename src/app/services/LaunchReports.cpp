@@ -4,7 +4,7 @@
 #include "core/AppFolders.h"
 #include "core/DateHelper.h"
 #include "core/Log.h"
-#include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 #include "platform/crashreporter/CrashReport.h"
 #include "platform/crashreporter/CrashReporter.h"
 #include "platform/objectstorage/OssClient.h"
@@ -105,7 +105,7 @@ void LaunchReports::handlePendingCrashReport()
         return;
     }
 
-    const QString userId = Preferences::shared().stringForKey(PrefKeys::userId);
+    const QString userId = StoredCredentials::userId().value_or(QString());
     if (userId.isEmpty())
         return;
     const QString version = QCoreApplication::applicationVersion();
@@ -132,7 +132,7 @@ void LaunchReports::uploadLastPushLog()
     const auto file = AppFolders::findPushLogFile();
     if (!file)
         return;
-    const QString userId = Preferences::shared().stringForKey(PrefKeys::userId);
+    const QString userId = StoredCredentials::userId().value_or(QString());
     if (userId.isEmpty())
         return;
     QPointer<LaunchReports> self(this);
