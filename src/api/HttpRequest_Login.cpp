@@ -26,9 +26,11 @@ QString withoutAll(QString text, const QString &chars)
 }
 
 // The SMS-code and password-change replies: hide the overlay first, then only
-// an object that does not say "success": false is a success.
+// an object that does not say "success": false is a success. With
+// `passMessage`, a refusal hands failure the service's "msg" when that is a
+// non-empty text (the SMS screen shows why no code came), else nothing.
 void smsOrPasswordReply(
-    const HttpResult &r, const HttpCallback &success, const HttpCallback &failure)
+    const HttpResult &r, bool passMessage, const HttpCallback &success, const HttpCallback &failure)
 {
     HttpRequest::dismissLoading();
     if (r.isFailure()) {
@@ -42,7 +44,9 @@ void smsOrPasswordReply(
     }
     const QJsonValue ok = r.value.toObject().value(QStringLiteral("success"));
     if (ok.isBool() && !ok.toBool()) {
-        HttpRequest::call(failure);
+        const auto msg = HttpJson::text(r.value.toObject().value(QStringLiteral("msg")));
+        HttpRequest::call(
+            failure, passMessage && msg && !msg->isEmpty() ? QVariant(*msg) : QVariant());
         return;
     }
     HttpRequest::call(success);
@@ -181,8 +185,8 @@ void HttpRequest::sendSmsCode(const HttpParams &params, HttpCallback success, Ht
 {
     direct(baseURL() + QStringLiteral("ravoraziv/login/sms"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseJSON(
-            [success, failure](const HttpResult &r) { smsOrPasswordReply(r, success, failure); });
+        ->responseJSON([success, failure](
+                           const HttpResult &r) { smsOrPasswordReply(r, true, success, failure); });
 }
 
 void HttpRequest::changePassword(
@@ -190,8 +194,9 @@ void HttpRequest::changePassword(
 {
     request(baseURL() + QStringLiteral("ravoraziv/api/v1/user/pwd"), HttpMethod::POST,
         ParameterEncoding::URL, params)
-        ->responseJSON(
-            [success, failure](const HttpResult &r) { smsOrPasswordReply(r, success, failure); });
+        ->responseJSON([success, failure](const HttpResult &r) {
+            smsOrPasswordReply(r, false, success, failure);
+        });
 }
 
 void HttpRequest::getIMUserSig(HttpCallback success, HttpCallback failure)

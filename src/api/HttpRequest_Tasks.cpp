@@ -51,9 +51,8 @@ QNetworkRequest makeRequest(const QString &address)
 {
     // Addresses arrive as the service's client writes them: already encoded,
     // sometimes with a query of their own. Keep their bytes.
-    QNetworkRequest req(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    return req;
+    // The client's default caching: no cache-control headers of our own.
+    return QNetworkRequest(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
 }
 
 } // namespace

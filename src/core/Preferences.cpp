@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -16,6 +17,13 @@ QString settingsPath()
 }
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+bool isEmptyList(const QVariant &value)
+{
+    const int type = value.typeId();
+    return (type == QMetaType::QVariantList || type == QMetaType::QStringList)
+        && value.toList().isEmpty();
+}
 } // namespace
 
 Preferences &Preferences::shared()
@@ -52,7 +60,11 @@ void Preferences::sync()
 
 QVariant Preferences::value(const QString &key) const
 {
-    return m_defaults->value(key);
+    const QVariant v = m_defaults->value(key);
+    // How an empty list is kept (see setValueWithoutSync).
+    if (v.typeId() == QMetaType::QJsonArray)
+        return v.toJsonArray().toVariantList();
+    return v;
 }
 
 void Preferences::setValue(const QVariant &value, const QString &key)
@@ -65,6 +77,10 @@ void Preferences::setValueWithoutSync(const QVariant &value, const QString &key)
 {
     if (!value.isValid() || value.isNull())
         m_defaults->remove(key);
+    else if (isEmptyList(value))
+        // QSettings writes an empty list as "@Invalid()", which the next run
+        // reads as absent; an empty JSON array survives the file.
+        m_defaults->setValue(key, QVariant(QJsonArray()));
     else
         m_defaults->setValue(key, value);
 }

@@ -366,3 +366,58 @@ TEST_F(HttpHandlerTest, RenderImagePostsJsonAndHandsBackRawBytes)
     EXPECT_TRUE(standIn.http().requests().empty());
     EXPECT_FALSE(got.isValid());
 }
+
+// Every way out leaves caching to the client's defaults: no cache-control
+// headers of our own, on GET or anything else.
+TEST_F(HttpHandlerTest, RequestsCarryNoCacheHeadersOfTheirOwn)
+{
+    Preferences::shared().setValue("tok", PrefKeys::userToken);
+    standIn.http().script("", "*", StandInReply::success("u"), -1);
+    auto &http = HttpRequest::shared();
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+    } cases[] = {
+        {"common GET", [&] { waitData(http.request(url("a"), HttpMethod::GET)); }},
+        {"direct GET with a query",
+            [&] {
+                waitData(
+                    http.direct(url("a?x=1"), HttpMethod::GET, ParameterEncoding::URL, {{"y", 2}}));
+            }},
+        {"common form POST",
+            [&] {
+                waitData(
+                    http.request(url("a"), HttpMethod::POST, ParameterEncoding::URL, {{"y", 2}}));
+            }},
+        {"direct JSON POST",
+            [&] {
+                waitData(
+                    http.direct(url("a"), HttpMethod::POST, ParameterEncoding::JSON, {{"y", 2}}));
+            }},
+        {"multipart upload",
+            [&] {
+                bool done = false;
+                http.uploadMultipartFile(
+                    "x", "a.png", url("a"), MimeType::ImagePng,
+                    [&](const QString &) { done = true; }, [&](const QVariant &) { done = true; });
+                EXPECT_TRUE(waitUntil([&] { return done; }));
+            }},
+        {"hand-made JSON post",
+            [&] {
+                bool done = false;
+                http.postJSON(
+                    url("a"), {{"y", 2}}, [&](const QByteArray &) { done = true; },
+                    [&](const QVariant &) { done = true; });
+                EXPECT_TRUE(waitUntil([&] { return done; }));
+            }},
+    };
+    for (const auto &c : cases) {
+        standIn.http().clearRequests();
+        c.send();
+        ASSERT_EQ(standIn.http().requests().size(), 1u) << c.name;
+        const RecordedRequest &r = standIn.http().requests().front();
+        EXPECT_EQ(r.header("Cache-Control"), QByteArray()) << c.name;
+        EXPECT_EQ(r.header("Pragma"), QByteArray()) << c.name;
+    }
+}

@@ -173,16 +173,20 @@ TEST_F(LoginRequestTest, TokenRequestFormsAndStoredRecord)
 
 TEST_F(LoginRequestTest, SmsAndPasswordRepliesHideTheOverlayAndHonourSuccessFalse)
 {
+    // A refused SMS code hands over the service's reason when it gives one.
     const struct
     {
         const char *reply;
         bool success;
+        QVariant smsFailure;
     } cases[] = {
-        {R"({"success":true})", true},
-        {R"({})", true},
-        {R"({"success":false,"msg":"x"})", false},
-        {R"([1])", false},
-        {R"(oops)", false},
+        {R"({"success":true})", true, {}},
+        {R"({})", true, {}},
+        {R"({"success":false,"msg":"x"})", false, QStringLiteral("x")},
+        {R"({"success":false,"msg":""})", false, {}},
+        {R"({"success":false,"msg":7})", false, {}},
+        {R"([1])", false, {}},
+        {R"(oops)", false, {}},
     };
     Preferences::shared().setValue("tok", PrefKeys::userToken);
     Preferences::shared().setValue("10001", PrefKeys::userId);
@@ -210,7 +214,7 @@ TEST_F(LoginRequestTest, SmsAndPasswordRepliesHideTheOverlayAndHonourSuccessFals
             }
             ASSERT_TRUE(waitUntil([&] { return o.done(); }));
             EXPECT_EQ(o.successes, c.success ? 1 : 0) << c.reply << " " << which;
-            EXPECT_FALSE(o.value.isValid());
+            EXPECT_EQ(o.value, which == 0 ? c.smsFailure : QVariant()) << c.reply << " " << which;
         }
     }
     EXPECT_EQ(

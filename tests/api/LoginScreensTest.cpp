@@ -22,9 +22,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -532,4 +535,89 @@ TEST(LoginHelpers, PasswordLengthCountsUserPerceivedCharacters)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LoginHelpers::characterCount(c.text), c.count) << c.text.toStdString();
+}
+
+// A refused SMS code says why: the service's "msg", else a text of our own;
+// the button is usable again and no countdown starts.
+TEST_F(LoginScreensTest, RefusedSmsCodeSaysWhy)
+{
+    ForgetPwdView reset;
+    const struct
+    {
+        const char *name;
+        QString phone;
+        std::optional<StandInReply> scripted; // else the stand-in's own answer
+        const char *notice;
+    } cases[] = {
+        {"unregistered number", "13900000000", std::nullopt, "手机号未注册"},
+        {"refused without a reason", "13800000001",
+            StandInReply::json(QByteArray(R"({"success":false})")), "验证码发送失败"},
+        {"refused with an empty reason", "13800000001",
+            StandInReply::json(QByteArray(R"({"success":false,"msg":""})")), "验证码发送失败"},
+        {"not JSON", "13800000001", StandInReply::json(QByteArray("oops")), "验证码发送失败"},
+    };
+    for (const auto &c : cases) {
+        if (c.scripted)
+            standIn.http().script("GET", "/ravoraziv/login/sms", *c.scripted);
+        DJTipHUD::dismiss();
+        reset.telField()->setText(c.phone);
+        reset.verifyBtn()->click();
+        ASSERT_TRUE(waitUntil([&] { return reset.verifyBtn()->isEnabled(); })) << c.name;
+        EXPECT_EQ(notice(), QString::fromUtf8(c.notice)) << c.name;
+        EXPECT_FALSE(reset.timer()->isActive()) << c.name;
+        EXPECT_FALSE(DJLayerView::instance()->isShowing()) << c.name;
+    }
+    EXPECT_EQ(standIn.http().requestsTo("/ravoraziv/login/sms").size(), int(std::size(cases)));
+}
+
+// An account of blanks is stripped to nothing: nothing is sent, and the
+// button goes by the stripped text.
+TEST_F(LoginScreensTest, AccountOfBlanksSendsNothing)
+{
+    LoginVC vc;
+    type(vc.accountTxt(), "   ");
+    type(vc.pwdTxt(), "123456");
+    ASSERT_TRUE(vc.loginBtn()->isEnabled()) << "blanks are characters while typing";
+
+    vc.performLogin();
+    EXPECT_EQ(vc.accountTxt()->text(), "");
+    EXPECT_FALSE(vc.loginBtn()->isEnabled());
+    EXPECT_EQ(vc.lgoinTips()->text(), "");
+    EXPECT_TRUE(vc.canClickLogin);
+    spinFor(20);
+    EXPECT_TRUE(standIn.http().requestsTo("/live/user/login").isEmpty());
+
+    // A real account afterwards logs in as usual.
+    type(vc.accountTxt(), " teacher01 ");
+    EXPECT_TRUE(vc.loginBtn()->isEnabled());
+    int completions = 0;
+    vc.loginComplete = [&](const QString &) { ++completions; };
+    vc.performLogin();
+    ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
+    EXPECT_EQ(standIn.http().requestsTo("/live/user/login").front().json().value("userName"),
+        "teacher01");
+}
+
+// Deleting the last saved account leaves an empty list that a restart reads as
+// an empty list, not as "never signed in".
+TEST_F(LoginScreensTest, EmptiedAccountListSurvivesARestart)
+{
+    SavedAccounts::rememberAccount("a1", "", "2");
+    SavedAccounts::deleteAccount(QStringLiteral("a1"));
+    ASSERT_EQ(SavedAccounts::entries(), QVariantList());
+
+    // A fresh copy of the settings file in another folder is read from disk,
+    // as the next run would read it.
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir next;
+    QDir().mkpath(next.filePath("TaliroTeacher"));
+    ASSERT_TRUE(QFile::copy(
+        Preferences::shared().fileName(), next.filePath("TaliroTeacher/TaliroTeacher.ini")));
+    qputenv("XDG_CONFIG_HOME", next.path().toUtf8());
+    Preferences::shared().reopenForTesting();
+    const std::optional<QVariantList> afterRestart = SavedAccounts::entries();
+    qputenv("XDG_CONFIG_HOME", home);
+    Preferences::shared().reopenForTesting();
+
+    EXPECT_EQ(afterRestart, QVariantList());
 }

@@ -149,7 +149,12 @@ void ForgetPwdView::verifySend()
                 return;
             self->m_timer->start(g_secondMs);
         },
-        [self](const QVariant &) {
+        [self](const QVariant &why) {
+            // Without a word the user cannot tell a refused number from a slow network.
+            const QString text = why.typeId() == QMetaType::QString && !why.toString().isEmpty()
+                ? why.toString()
+                : QStringLiteral("验证码发送失败");
+            DJTipHUD::showStatus(text, self);
             if (!self)
                 return;
             self->m_verifyBtn->setEnabled(true);

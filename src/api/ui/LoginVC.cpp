@@ -330,6 +330,11 @@ void LoginVC::performLogin()
         focused->clearFocus();
     const QString account = withoutWhiteSpace(m_accountTxt->text());
     m_accountTxt->setText(account);
+    if (account.isEmpty()) {
+        // An account of blanks is no account: the button goes by what is left.
+        controlTextDidChange();
+        return;
+    }
     if (!canClickLogin)
         return;
     canClickLogin = false;
