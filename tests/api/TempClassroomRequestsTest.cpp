@@ -104,5 +104,6 @@ TEST_F(TempClassroomRequests, TheStandInsClassroomFollowsItsCode)
     const auto found = outcomeOf([&](auto s, auto f) { http.getTempClassroomInfo(newCode, s, f); });
     ASSERT_TRUE(found && found->success);
     EXPECT_EQ(found->value.toMap().value("channelKey"), "S");
-    EXPECT_TRUE(found->value.toMap().value("classRoomInfo").toMap().contains("pid"));
+    EXPECT_TRUE(
+        found->value.toMap().value("classRoomInfo").toMap().value("data").toMap().contains("pid"));
 }

@@ -6,11 +6,13 @@
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "classroom/Classroom.h"
+#include "schedule/Schedule.h"
 
 void registerShellContents()
 {
     LoginContent::install();
     Classroom::install();
+    Schedule::install();
     auto &factories = ShellFactories::shared();
     factories.setAvatarAddressFetcher(
         [](QObject *context, std::function<void(const QString &)> done) {

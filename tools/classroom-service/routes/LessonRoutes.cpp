@@ -116,6 +116,35 @@ void registerLessonRoutes(ClassroomService &service)
             return StandInReply::json(QJsonObject {{"success", true}, {"msg", "切换成功"}});
         });
 
+    // The web pages the lesson actions open: study reports (in the browser)
+    // and the lecture and paper previews. Plain pages naming what they show.
+    const auto page = [](const QString &title, const QString &id) {
+        StandInReply reply;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>")
+            + title.toHtmlEscaped() + QStringLiteral("</title></head><body><h1>")
+            + title.toHtmlEscaped() + QStringLiteral("</h1><p>") + id.toHtmlEscaped()
+            + QStringLiteral("</p></body></html>"))
+                         .toUtf8();
+        return reply;
+    };
+    http.route("GET", QStringLiteral("/web/studyreport"), [page](const RecordedRequest &r) {
+        return page(QStringLiteral("学习报告"), queryValue(r, QStringLiteral("id")));
+    });
+    http.route("GET", QStringLiteral("/web/checkreport"), [page](const RecordedRequest &r) {
+        return page(QStringLiteral("课堂核录"), queryValue(r, QStringLiteral("id")));
+    });
+    http.route("GET", QStringLiteral("/teacherplatform/lecture/*"),
+        [page](const RecordedRequest &r) { return page(QStringLiteral("讲义预览"), r.path); });
+    http.route("GET", QStringLiteral("/replay/*"), [](const RecordedRequest &) {
+        StandInReply reply;
+        reply.contentType = "video/mp4";
+        reply.body = QByteArray("\0\0\0\x18"
+                                "ftypmp42",
+            12);
+        return reply;
+    });
+
     http.route("POST", QStringLiteral("/live/agora/createRtcTokenAndUserInfo"),
         [](const RecordedRequest &r) {
             const QJsonObject body = r.json();

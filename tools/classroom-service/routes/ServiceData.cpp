@@ -89,6 +89,7 @@ ServiceData &ServiceData::of(ClassroomService &service)
 
 ServiceData::ServiceData(ClassroomService &service)
     : QObject(&service)
+    , m_startedAt(QDateTime::currentDateTime())
 {
     // The teacher is the stand-in's teacher account, so a login sees her data.
     for (const auto &a : StandInAccounts::of(service).accounts()) {
@@ -157,8 +158,6 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
     if (!day.isValid())
         return out;
     const int weekday = day.dayOfWeek(); // 1 Monday … 7 Sunday
-    if (weekday == 7)
-        return out;
 
     struct Slot
     {
@@ -172,10 +171,22 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
     if (weekday <= 5) {
         plan.append({QTime(16, 30), 60, -1, (day.day() + weekday) % 8, false});
         plan.append({QTime(19, 0), 90, (weekday - 1) % 3, 0, false});
-    } else {
+    } else if (weekday == 6) {
         plan.append({QTime(9, 0), 90, 0, 0, false});
         plan.append({QTime(14, 0), 60, 1, 0, true});
     }
+    // The start day: one lesson 20 minutes after the start and one begun 10
+    // minutes before it (whole minutes), whatever the weekday.
+    const QDateTime startMinute(
+        m_startedAt.date(), QTime(m_startedAt.time().hour(), m_startedAt.time().minute()));
+    const QDateTime soon = startMinute.addSecs(20 * 60);
+    const QDateTime running = startMinute.addSecs(-10 * 60);
+    if (soon.date() == day)
+        plan.append({soon.time(), 45, -1, 1, false});
+    if (running.date() == day)
+        plan.append({running.time(), 60, 2, 0, false});
+    std::stable_sort(
+        plan.begin(), plan.end(), [](const Slot &a, const Slot &b) { return a.from < b.from; });
 
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < plan.size(); ++i) {
@@ -214,6 +225,26 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
         }
         // Every fourth past lesson is still waiting for its check report.
         const bool pushed = past && (day.day() + i) % 4 != 0;
+        // Past lessons have their replays and the AI videos pushed after them.
+        QJsonArray replays, videos;
+        const QString base = static_cast<const ClassroomService *>(parent())->httpBase();
+        if (past) {
+            for (int s : studentIdx)
+                replays.append(
+                    QJsonObject {{"studentId", kStudents[s].id}, {"studentName", kStudents[s].name},
+                        {"videoUrl", base + "replay/" + id + QString::number(s) + ".mp4"}});
+            const qint64 pushedAt = to.toSecsSinceEpoch();
+            videos = QJsonArray {
+                QJsonObject {{"arrangementId", id}, {"arrangementVideoRelId", id + "-v2"},
+                    {"videoId", "v2"}, {"pushDate", pushedAt + 600}, {"videoName", "错题精讲"},
+                    {"videoPath", base + "replay/ai-2.mp4"}, {"hasWatch", 0}},
+                QJsonObject {{"arrangementId", id}, {"arrangementVideoRelId", id + "-v1"},
+                    {"videoId", "v1"}, {"pushDate", pushedAt}, {"videoName", "知识点回顾"},
+                    {"videoPath", base + "replay/ai-1.mp3"}, {"hasWatch", 1}},
+            };
+        }
+        // Every third lesson is taught from a paper instead of a lecture.
+        const bool paper = (day.day() + i) % 3 == 0;
         const QString courseware = QString::fromUtf8(kCourseware[(day.day() + i) % 6]);
         const QString channel
             = channels.value(id, weekday == 3 ? QStringLiteral("S") : QStringLiteral("T"));
@@ -240,9 +271,11 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
             {"push", pushed},
             {"pushOntime", pushed},
             {"report", pushed},
-            {"coursewareType", 0},
+            {"coursewareType", paper ? 2 : 0},
             {"coursewareId", QStringLiteral("cw-") + id},
             {"coursewareName", courseware},
+            {"paperId", paper ? QJsonValue(QStringLiteral("pp-") + id) : QJsonValue()},
+            {"paperName", paper ? QJsonValue(courseware + QStringLiteral("练习卷")) : QJsonValue()},
             {"knowledgeNames", courseware},
             {"classType", slot.group >= 0 ? 1 : 0},
             {"classroomStatus", past ? 2 : 0},
@@ -253,7 +286,8 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
             {"studentIdList", ids},
             {"studentNameList", names},
             {"subArrangementDTOList", subs},
-            {"studentVideoUrlList", QJsonArray()},
+            {"studentVideoUrlList", replays},
+            {"arrangementVideoRelDTOS", videos},
             {"liveTeachFileList", teachFiles(id)},
             {"broadcastTag", 0},
             {"hasAutoRecord", slot.group >= 0},
@@ -414,11 +448,23 @@ QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
     if (arrangementId.isEmpty())
         return {};
     const int n = arrangementId.right(1).toInt();
+    const QString files
+        = static_cast<const ClassroomService *>(parent())->httpBase() + QStringLiteral("files/");
+    // The handout has its converted pages; the exercise and the recording
+    // have none.
     QJsonArray out {QJsonObject {{"id", arrangementId + "-1"}, {"fileName", "课堂讲义.pdf"},
-        {"fileUrl", "files/" + arrangementId + "/handout.pdf"}, {"fileStatus", 1}}};
-    if (n == 1)
+        {"fileUrl", files + arrangementId + "/handout.pdf"}, {"fileStatus", 1},
+        {"convertFileUrlList",
+            QJsonArray {files + arrangementId + "/handout-1.png",
+                files + arrangementId + "/handout-2.png"}}}};
+    if (n == 1) {
         out.append(QJsonObject {{"id", arrangementId + "-2"}, {"fileName", "课后练习.docx"},
-            {"fileUrl", "files/" + arrangementId + "/exercise.docx"}, {"fileStatus", 1}});
+            {"fileUrl", files + arrangementId + "/exercise.docx"}, {"fileStatus", 1},
+            {"convertFileUrlList", QJsonArray()}});
+        out.append(QJsonObject {{"id", arrangementId + "-3"}, {"fileName", "朗读示范.mp3"},
+            {"fileUrl", files + arrangementId + "/reading.mp3"}, {"fileStatus", 1},
+            {"convertFileUrlList", QJsonArray()}});
+    }
     return out;
 }
 
@@ -592,8 +638,10 @@ std::optional<QJsonObject> ServiceData::tempClassroomByCode(const QString &invit
     };
     QJsonObject info {{"hostId", m_teacher.userId}, {"status", 1}, {"classId", room.value("id")},
         {"pid", room.value("pid")}};
-    return QJsonObject {{"arrangementInfo", arrangement}, {"classRoomInfo", info},
-        {"inviteCode", m_inviteCode}, {"channelKey", m_tempChannel}};
+    // Like the classroom-entry reply, each part carries its record in "data".
+    return QJsonObject {{"arrangementInfo", QJsonObject {{"data", arrangement}}},
+        {"classRoomInfo", QJsonObject {{"data", info}}}, {"inviteCode", m_inviteCode},
+        {"channelKey", m_tempChannel}};
 }
 
 std::optional<QJsonObject> ServiceData::classroomSetting(const QString &uid) const

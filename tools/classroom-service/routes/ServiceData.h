@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,7 +38,9 @@ public:
     };
     const Teacher &teacher() const { return m_teacher; }
 
-    // Lessons ("arrangements") of one day, earliest first.
+    // Lessons ("arrangements") of one day, earliest first. The day the
+    // service started also has a lesson starting within half an hour of the
+    // start and one under way, so a fresh run always has something to enter.
     QJsonArray lessonsOn(const QDate &day) const;
     std::optional<QJsonObject> lesson(const QString &id) const;
     // {"day": "yyyy-MM-dd", "count": n} for each day of the month with
@@ -89,6 +92,7 @@ public:
 private:
     explicit ServiceData(ClassroomService &service);
 
+    QDateTime m_startedAt;
     Teacher m_teacher;
     QJsonArray m_students;
     QJsonArray m_classGroups;

@@ -1,0 +1,209 @@
+#include "schedule/LessonEntry.h"
+
+#include "api/HttpHandler.h"
+#include "api/JsonForms.h"
+#include "api/LessonChannel.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/CloudTopTabView.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "core/Preferences.h"
+#include "schedule/model/EntryRules.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace LessonEntry {
+
+namespace {
+
+Ask &askRef()
+{
+    static Ask a;
+    return a;
+}
+
+int askWithDialog(QWidget *page)
+{
+    QMessageBox box(page);
+    box.setText(QStringLiteral("课堂只能存在一个"));
+    QPushButton *cannotSee
+        = box.addButton(QStringLiteral("不能看到课室窗口"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("能看到"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == cannotSee ? 1000 : 1001;
+}
+
+void notice(QWidget *page, const QString &text)
+{
+    DJLayerView::dismiss();
+    if (page)
+        DJTipHUD::showStatus(text, page, 2);
+}
+
+QVariantMap sectionData(const QVariantMap &data, const QString &key)
+{
+    return data.value(key).toMap().value(QStringLiteral("data")).toMap();
+}
+
+} // namespace
+
+void setAskForTesting(Ask ask)
+{
+    askRef() = std::move(ask);
+}
+
+bool singleClassroomRule(QWidget *page)
+{
+    Global &g = Global::shared();
+    if (!g.liveWindowCreated)
+        return true;
+    const int response = askRef() ? askRef()(page) : askWithDialog(page);
+    if (response == 1000) {
+        // The classroom closes through its own leave, so its media, socket
+        // and registries are released, never by a bare window close.
+        ClassroomHandOver::leave();
+        g.liveWindowCreated = false;
+    } else {
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom)) {
+            w->showNormal();
+            w->raise();
+        }
+    }
+    return false;
+}
+
+void applyBoardGeometry()
+{
+    QScreen *screen = nullptr;
+    if (QWidget *active = QApplication::activeWindow())
+        screen = active->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const auto geometry = EntryRules::boardGeometry(screen->availableGeometry().size());
+    Global &g = Global::shared();
+    if (geometry.iconWidth)
+        g.iconWidth = *geometry.iconWidth;
+    g.topSpace = geometry.topSpace;
+    g.leftCapSpace = geometry.leftCapSpace;
+}
+
+void enter(QWidget *page, const ScheduleDetailmodelPtr &lesson, bool studyHub)
+{
+    if (!lesson || !singleClassroomRule(page))
+        return;
+    applyBoardGeometry();
+    Global::shared().isTempClass = false;
+    Global::shared().isStudyHubRoom = studyHub;
+    DJLayerView::showStatus(QStringLiteral("正在进入房间..."), page);
+    QPointer<QWidget> weak(page);
+    HttpRequest::shared().enterClassroom(
+        lesson->tableId,
+        [weak, lesson](const QVariant &data) { enterClassroom(weak, data.toMap(), lesson); },
+        [weak](const QVariant &text) {
+            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
+                ? text.toString()
+                : QStringLiteral("获取roomid失败，请重试");
+            notice(weak, shown);
+        });
+}
+
+void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson)
+{
+    DJLayerView::dismiss();
+    ClassroomEntryData entry;
+    entry.data = data;
+    entry.lesson = lesson;
+    if (data.contains(QStringLiteral("arrangementInfo")))
+        entry.arrangementInfoModel = ScheduleDetailmodel::fromJson(
+            QJsonObject::fromVariantMap(sectionData(data, QStringLiteral("arrangementInfo"))));
+    entry.hasSettings = data.contains(QStringLiteral("classRoomSettingInfo"));
+    if (entry.hasSettings) {
+        const QJsonObject settings = QJsonObject::fromVariantMap(
+            sectionData(data, QStringLiteral("classRoomSettingInfo")));
+        const auto logo = JsonForms::optionalInteger(settings, QStringLiteral("logoPositionType"));
+        if (logo && *logo >= 0 && *logo <= 3)
+            entry.logoPosition = LogoLocation(*logo);
+    }
+    Global::shared().channelKey
+        = entry.arrangementInfoModel ? entry.arrangementInfoModel->channelKey : std::nullopt;
+
+    std::optional<qint64> pid;
+    if (data.contains(QStringLiteral("classRoomInfo")))
+        pid = JsonForms::optionalInteger(
+            QJsonObject::fromVariantMap(sectionData(data, QStringLiteral("classRoomInfo"))),
+            QStringLiteral("pid"));
+    // A room number the classroom cannot take is as good as none: never room 0.
+    const auto room = EntryRules::roomId(pid);
+    if (!room) {
+        notice(page, QStringLiteral("获取房间号失败，请重试"));
+        return;
+    }
+    entry.roomId = *room;
+
+    Tail tail;
+    tail.page = page;
+    tail.teacherId = lesson ? lesson->teacherId : std::nullopt;
+    tail.data = entry;
+    QPointer<QWidget> weak(page);
+    tail.tokenFailed = [weak] { notice(weak, QStringLiteral("获取agoraToken失败，请重试")); };
+    openOnChannel(std::move(tail));
+}
+
+void openOnChannel(Tail tail)
+{
+    Global &g = Global::shared();
+    if (LessonChannel::isChannelT(g.channelKey)) {
+        g.isTRTC = true;
+        Preferences::shared().setBool(true, PrefKeys::channelKey);
+        const ClassroomEntryData data = tail.data;
+        HttpRequest::shared().getUserSig(
+            [data](const QVariant &) {
+                HttpRequest::dismissLoadingAndCallBack();
+                ClassroomHandOver::open(data);
+            },
+            HttpRequest::userSigDefaultFailure());
+        return;
+    }
+    g.isTRTC = false;
+    Preferences::shared().setBool(false, PrefKeys::channelKey);
+    const ScheduleDetailmodelPtr lesson = tail.data.arrangementInfoModel;
+    const auto code
+        = EntryRules::userCodeFor(lesson ? lesson->userCodeList : std::nullopt, tail.teacherId);
+    if (!code) {
+        if (tail.noUserCode)
+            tail.noUserCode();
+        return;
+    }
+    const ClassroomEntryData data = tail.data;
+    auto tokenFailed = tail.tokenFailed;
+    HttpRequest::shared().createRtcToken(
+        *code, QString::number(data.roomId),
+        [data](const QVariant &token) {
+            DJLayerView::dismiss();
+            Global::shared().agoraToken = token.toString();
+            ClassroomHandOver::open(data);
+        },
+        [tokenFailed](const QVariant &) {
+            DJLayerView::dismiss();
+            if (tokenFailed)
+                tokenFailed();
+        });
+}
+
+void placeSwitchCard(VerticalSwitchTable *sw, const QRect &frame)
+{
+    sw->bgView()->setGeometry(frame);
+    sw->topButton()->setGeometry(0, 0, frame.width(), frame.height() / 2);
+    sw->bottomButton()->setGeometry(
+        0, frame.height() / 2, frame.width(), frame.height() - frame.height() / 2);
+}
+
+} // namespace LessonEntry

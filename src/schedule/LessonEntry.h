@@ -1,0 +1,56 @@
+#pragma once
+
+#include "api/ScheduleDetailmodel.h"
+#include "schedule/model/ClassroomHandOver.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+// The way from a lesson (or the temporary classroom) into its classroom: the
+// single-classroom rule, the board geometry, the room request, the channel,
+// the signature or token, and the hand-over.
+//
+// Main thread.
+class VerticalSwitchTable;
+
+namespace LessonEntry {
+
+// The single-classroom question; answers 1000 ("不能看到课室窗口") or 1001
+// ("能看到"). Tests answer without a dialog.
+using Ask = std::function<int(QWidget *page)>;
+void setAskForTesting(Ask ask);
+
+// While a classroom exists asks what to do with it and answers false: the
+// press ends there either way. Answers true when the entry may go on.
+bool singleClassroomRule(QWidget *page);
+
+// The board's place on the main screen, into Global.
+void applyBoardGeometry();
+
+// The enter action of a lesson row on the schedule (studyHub false) or the
+// self-study page.
+void enter(QWidget *page, const ScheduleDetailmodelPtr &lesson, bool studyHub);
+
+// After the room request: the entry data, the room id, the channel and on.
+void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson);
+
+// How a chain reports its ends that the two entries show differently.
+struct Tail
+{
+    QPointer<QWidget> page;
+    ClassroomEntryData data;
+    std::optional<QString> teacherId; // whose user code to look up
+    // Channel "S" without a user code, and a failed token request.
+    std::function<void()> noUserCode;
+    std::function<void()> tokenFailed;
+};
+// The common end from the channel choice on, on Global.channelKey.
+void openOnChannel(Tail tail);
+
+// Places the channel switch's card (top-down frame) with its two halves.
+void placeSwitchCard(VerticalSwitchTable *sw, const QRect &frame);
+
+} // namespace LessonEntry

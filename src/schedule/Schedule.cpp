@@ -1,0 +1,30 @@
+#include "schedule/Schedule.h"
+
+#include "api/LessonChannel.h"
+#include "app/shell/Global.h"
+#include "app/shell/ShellFactories.h"
+#include "app/shell/WindowRegistry.h"
+#include "schedule/LessonTabVC.h"
+#include "schedule/TempClassVC.h"
+#include "schedule/model/LessonWindows.h"
+
+#include <QDesktopServices>
+
+namespace Schedule {
+
+void install()
+{
+    LessonChannel::setHooks({[] { return WindowRegistry::shared().isClassroomOpen(); },
+        [](const QString &letter, bool isTRTC) {
+            Global::shared().channelKey = letter;
+            Global::shared().isTRTC = isTRTC;
+        }});
+    LessonWindows::setBrowser([](const QUrl &url) { QDesktopServices::openUrl(url); });
+
+    ShellFactories &factories = ShellFactories::shared();
+    factories.registerPage(QStringLiteral("schedule"), [] { return new ScheduleVC; });
+    factories.registerPage(QStringLiteral("studyHubVC"), [] { return new StudyHubVC; });
+    factories.registerPage(QStringLiteral("ic_shouye_linshikeshi"), [] { return new TempClassVC; });
+}
+
+} // namespace Schedule

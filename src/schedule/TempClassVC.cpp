@@ -1,0 +1,336 @@
+#include "schedule/TempClassVC.h"
+
+#include "api/HttpHandler.h"
+#include "api/LessonChannel.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "schedule/LessonEntry.h"
+#include "schedule/model/EntryRules.h"
+#include "schedule/model/Placements.h"
+#include "schedule/model/TempClassroomLesson.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariantAnimation>
+
+namespace {
+
+const QColor kOrange(248, 84, 21);
+const QColor kChannelText = ColorHelper::fromHexStringWithHex(QStringLiteral("#373A45"));
+
+QFont pixelFont(int size)
+{
+    QFont f;
+    f.setPixelSize(size);
+    return f;
+}
+
+std::optional<QString> storedUserId()
+{
+    const QVariant v = Preferences::shared().value(PrefKeys::userId);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+} // namespace
+
+TempClassVC::TempClassVC(QWidget *parent)
+    : BaseSubTabVC(parent)
+{
+    titleLabel()->setText(QStringLiteral("临时课堂"));
+
+    auto *background = new QLabel(this);
+    background->setPixmap(QPixmap(QStringLiteral(":/images/teacherTempClassBg.png")));
+    background->setScaledContents(true);
+    background->setGeometry(mainContentWidth - 379, mainContentHeight - 400, 379, 400);
+
+    auto *title = new TextLabel(this);
+    title->setText(QStringLiteral("创建临时课堂"));
+    title->setFont(pixelFont(30));
+    title->setTextColor(QColor(33, 33, 33));
+    title->setGeometry(110, 165, 200, 40);
+
+    auto *hint = new TextLabel(this);
+    hint->setText(QStringLiteral("如果您想创建临时课堂，请将以下邀请码发送给学生。"));
+    hint->setFont(pixelFont(15));
+    hint->setTextColor(QColor(102, 102, 102));
+    hint->setGeometry(110, 225, 400, 30);
+
+    m_codeBox = new QWidget(this);
+    m_codeBox->setObjectName(QStringLiteral("codeBox"));
+    m_codeBox->setStyleSheet(QStringLiteral("#codeBox { background: white; border: 0.5px solid "
+                                            "rgb(224,224,224); border-radius: 5px; }"));
+    m_codeBox->setGeometry(110, 315, 455, 44);
+
+    auto *codeLabel = new QPushButton(QStringLiteral("邀请码"), m_codeBox);
+    codeLabel->setFlat(true);
+    codeLabel->setFont(pixelFont(15));
+    codeLabel->setStyleSheet(QStringLiteral(
+        "background: rgb(58,63,71); color: white; border: none; border-top-left-radius: 5px;"
+        " border-bottom-left-radius: 5px;"));
+    codeLabel->setGeometry(0, 0, 100, 44);
+
+    codeTextFiled = new QLineEdit(m_codeBox);
+    codeTextFiled->setReadOnly(true);
+    codeTextFiled->setFrame(false);
+    codeTextFiled->setFont(pixelFont(15));
+    codeTextFiled->setStyleSheet(QStringLiteral("color: rgb(0,122,255); background: transparent;"));
+    codeTextFiled->setGeometry(120, 7, 300, 30);
+
+    refreshB = new QPushButton(m_codeBox);
+    refreshB->setFlat(true);
+    refreshB->setIcon(QIcon(QStringLiteral(":/images/refreshCode.png")));
+    refreshB->setIconSize(QSize(15, 15));
+    refreshB->setToolTip(QStringLiteral("点击刷新邀请码"));
+    refreshB->setGeometry(420, 15, 15, 15);
+    connect(refreshB, &QPushButton::clicked, this, &TempClassVC::refreshAction);
+
+    enterButton = new QPushButton(QStringLiteral("进入课室"), this);
+    enterButton->setFont(pixelFont(18));
+    enterButton->setStyleSheet(QStringLiteral(
+        "QPushButton { color: rgb(247,247,247); background: rgb(248,84,21); border: none;"
+        " border-radius: 5px; } QPushButton:hover { background: #EA4100; }"));
+    enterButton->setGeometry(110 + 455 + 40, 315, 120, 44);
+    connect(enterButton, &QPushButton::clicked, this, &TempClassVC::enterRoomAction);
+
+    statusL = new TextLabel(this);
+    statusL->setFont(pixelFont(15));
+    statusL->setTextColor(kOrange);
+    statusL->setGeometry(110 + 110, 315 + 44 + 8, 400, 25);
+
+    channelBtn = new QPushButton(QStringLiteral("通道T"), this);
+    channelBtn->setCheckable(true);
+    channelBtn->setFont(pixelFont(10));
+    channelBtn->setProperty("tag", 9);
+    channelBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 0.5px solid #E0E0E0; border-radius: 2px; background: white;"
+        " color: #373A45; }"));
+    channelBtn->setGeometry(110, 315 + 44 + 10, 100, 25);
+    connect(channelBtn, &QPushButton::clicked, this, &TempClassVC::channelBtnAction);
+
+    channelBtnIcon = new QLabel(channelBtn);
+    channelBtnIcon->setPixmap(QPixmap(QStringLiteral(":/images/channelNormal.png")));
+    channelBtnIcon->setScaledContents(true);
+    channelBtnIcon->setGeometry(100 - 5 - 9, (25 - 6) / 2, 9, 6);
+
+    setChannelTitle(LessonChannel::isChannelT(Global::shared().channelKey), Qt::black);
+
+    QPointer<TempClassVC> self(this);
+    HttpRequest::shared().getTempClassroom(
+        [self](const QVariant &value) {
+            const QVariantMap data = value.toMap();
+            if (value.typeId() == QMetaType::QVariantMap) {
+                const QVariant code = data.value(QStringLiteral("inviteCode"));
+                if (self && code.typeId() == QMetaType::QString)
+                    self->codeTextFiled->setText(code.toString());
+                const QVariant key = data.value(QStringLiteral("channelKey"));
+                if (key.typeId() == QMetaType::QString) {
+                    Global::shared().channelKey = key.toString();
+                    const bool t = LessonChannel::isChannelT(key.toString());
+                    Global::shared().isTRTC = t;
+                    Preferences::shared().setBool(t, PrefKeys::channelKey);
+                    if (self)
+                        self->setChannelTitle(t, kChannelText);
+                }
+            }
+            if (self)
+                self->statusL->setText(QString());
+        },
+        [self](const QVariant &text) {
+            if (!self)
+                return;
+            self->codeTextFiled->clear();
+            self->statusL->setText(text.toString());
+        });
+}
+
+void TempClassVC::setChannelTitle(bool trtc, const QColor &color)
+{
+    channelBtn->setText(trtc ? QStringLiteral("通道T") : QStringLiteral("通道S"));
+    setTitleColor(channelBtn, color);
+}
+
+VerticalSwitchTable *TempClassVC::verticalSwitchV()
+{
+    if (!m_switch) {
+        m_switch = new VerticalSwitchTable(this);
+        m_switch->setGeometry(rect());
+        m_switch->delegate = this;
+        m_switch->hide();
+    }
+    return m_switch;
+}
+
+void TempClassVC::refreshAction()
+{
+    // One turn of the button while the new code is fetched.
+    auto *spin = new QVariantAnimation(refreshB);
+    spin->setDuration(250);
+    spin->setStartValue(0.0);
+    spin->setEndValue(-360.0);
+    const QIcon icon = refreshB->icon();
+    connect(spin, &QVariantAnimation::valueChanged, refreshB, [this, icon](const QVariant &v) {
+        QPixmap pm = icon.pixmap(15, 15);
+        if (pm.isNull())
+            return;
+        QTransform t;
+        t.rotate(v.toDouble());
+        refreshB->setIcon(QIcon(pm.transformed(t, Qt::SmoothTransformation)));
+    });
+    connect(
+        spin, &QVariantAnimation::finished, refreshB, [this, icon] { refreshB->setIcon(icon); });
+    spin->start(QAbstractAnimation::DeleteWhenStopped);
+
+    QPointer<TempClassVC> self(this);
+    HttpRequest::shared().refreshTempClassroom(
+        [self](const QVariant &code) {
+            if (!self)
+                return;
+            if (code.typeId() == QMetaType::QString)
+                self->codeTextFiled->setText(code.toString());
+            self->statusL->setText(QString());
+        },
+        [self](const QVariant &text) {
+            if (!self)
+                return;
+            self->codeTextFiled->clear();
+            self->statusL->setText(text.toString());
+        });
+}
+
+void TempClassVC::channelBtnAction()
+{
+    if (Global::shared().liveWindowCreated) {
+        if (QWidget *key = QApplication::activeWindow())
+            DJTipHUD::showStatus(QStringLiteral("请退出课室再切换通道"), key, 2);
+        return;
+    }
+    if (!channelBtn->isChecked()) {
+        closeSwitch();
+        return;
+    }
+    channelBtnIcon->setPixmap(QPixmap(QStringLiteral(":/images/channelNormal.png"))
+                                  .transformed(QTransform().rotate(180)));
+    const QRect button(channelBtn->mapTo(this, QPoint(0, 0)), channelBtn->size());
+    VerticalSwitchTable *sw = verticalSwitchV();
+    sw->setGeometry(rect());
+    const double h = height();
+    LessonEntry::placeSwitchCard(sw,
+        Placements::toTopDown(Placements::channelSwitchCard(Placements::toTopDown(button, h)), h)
+            .toRect());
+    sw->tRTC = Global::shared().isTRTC;
+    sw->show();
+    sw->raise();
+}
+
+void TempClassVC::closeSwitch()
+{
+    if (m_switch)
+        m_switch->hide();
+    channelBtnIcon->setPixmap(QPixmap(QStringLiteral(":/images/channelNormal.png")));
+}
+
+void TempClassVC::didChooseChannel(bool trtc)
+{
+    if (!m_switch || trtc == m_switch->tRTC)
+        return;
+    LessonChannel::choose(trtc);
+    m_switch->tRTC = trtc;
+    setChannelTitle(trtc, Qt::black);
+    DJLayerView::showStatus(QStringLiteral("正在切换中...."), this);
+    QPointer<TempClassVC> self(this);
+    HttpRequest::shared().updateTempClassroomChannel(
+        [self](const QVariant &data) {
+            DJLayerView::dismiss();
+            if (self)
+                DJTipHUD::showStatus(QStringLiteral("切换成功"), self, 2);
+            if (data.typeId() == QMetaType::QVariantMap)
+                consoleLog(QStringLiteral("刷新channel成功"));
+        },
+        [self](const QVariant &) {
+            DJLayerView::dismiss();
+            if (self)
+                DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
+        });
+}
+
+void TempClassVC::didClickBackground()
+{
+    channelBtn->setChecked(false);
+    closeSwitch();
+}
+
+void TempClassVC::enterRoomAction()
+{
+    if (!LessonEntry::singleClassroomRule(this))
+        return;
+    const QString code = codeTextFiled->text();
+    if (code.isEmpty()) {
+        DJTipHUD::showStatus(QStringLiteral("无邀请码，请刷新重试"), this, 1);
+        return;
+    }
+    LessonEntry::applyBoardGeometry();
+    DJLayerView::showStatus(QStringLiteral("正在获取临时课堂信息.."), this);
+    QPointer<TempClassVC> self(this);
+    HttpRequest::shared().getTempClassroomInfo(
+        code,
+        [self](const QVariant &data) {
+            if (self)
+                self->parseTempClassroom(data);
+            else
+                DJLayerView::dismiss();
+        },
+        [self](const QVariant &text) {
+            DJLayerView::dismiss();
+            if (!self)
+                return;
+            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
+                ? text.toString()
+                : QStringLiteral("获取课堂信息失败");
+            self->statusL->setText(shown);
+        });
+}
+
+void TempClassVC::parseTempClassroom(const QVariant &data)
+{
+    DJLayerView::dismiss();
+    const auto parsed = TempClassroomLesson::parse(data.toMap(), storedUserId());
+    if (!parsed)
+        return;
+    Global::shared().channelKey = parsed->lesson->channelKey;
+    enterClassroom(parsed->lesson, parsed->pid);
+}
+
+void TempClassVC::enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid)
+{
+    Global::shared().isStudyHubRoom = false;
+    Global::shared().isTempClass = true;
+    DJLayerView::showStatus(QStringLiteral("正在进入房间.."), this);
+    // Without a room number there is no room to enter: never room 0.
+    const auto room = EntryRules::roomId(pid);
+    if (!room) {
+        DJLayerView::dismiss();
+        DJTipHUD::showStatus(QStringLiteral("获取房间号失败，请重试"), this, 2);
+        return;
+    }
+    if (!lesson->userCodeList)
+        lesson->userCodeList = QJsonArray();
+    LessonEntry::Tail tail;
+    tail.page = this;
+    tail.data.arrangementInfoModel = lesson;
+    tail.data.roomId = *room;
+    tail.data.temporary = true;
+    tail.teacherId = lesson->teacherId;
+    tail.noUserCode = [] { DJLayerView::dismiss(); };
+    tail.tokenFailed = [] {};
+    LessonEntry::openOnChannel(std::move(tail));
+}

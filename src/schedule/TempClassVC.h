@@ -1,0 +1,46 @@
+#pragma once
+
+#include "api/ScheduleDetailmodel.h"
+#include "app/controls/CloudTopTabView.h"
+#include "app/shell/BaseSubTabVC.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TextLabel;
+
+// The temporary classroom: its invitation code, a fresh code on request, the
+// channel of the classroom and the way in by the code.
+//
+// Main thread.
+class TempClassVC : public BaseSubTabVC, public VerticalSwitchTableDelegate
+{
+    Q_OBJECT
+public:
+    explicit TempClassVC(QWidget *parent = nullptr);
+
+    QLineEdit *codeTextFiled;
+    QPushButton *refreshB;
+    TextLabel *statusL;
+    QPushButton *channelBtn;
+    QLabel *channelBtnIcon;
+    QPushButton *enterButton;
+    VerticalSwitchTable *verticalSwitchV();
+
+    void refreshAction();
+    void channelBtnAction();
+    void enterRoomAction();
+    void didChooseChannel(bool trtc) override;
+    void didClickBackground() override;
+
+private:
+    void parseTempClassroom(const QVariant &data);
+    void enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid);
+    void setChannelTitle(bool trtc, const QColor &color);
+    void closeSwitch();
+
+    VerticalSwitchTable *m_switch = nullptr;
+    QWidget *m_codeBox;
+};

@@ -1,0 +1,248 @@
+#include "ScheduleFixture.h"
+
+#include "schedule/LessonDayPage.h"
+#include "schedule/TempClassVC.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using ClassroomEntry = ScheduleFixture;
+
+ScheduleDetailmodelPtr lessonOf(const QJsonObject &o)
+{
+    return ScheduleDetailmodel::fromJson(o);
+}
+
+} // namespace
+
+TEST_F(ClassroomEntry, ChannelTAsksTheSignatureAndHandsThePressedLessonOver)
+{
+    const QJsonObject json = today().at(0).toObject();
+    data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
+    const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
+    StudyContentVC page;
+    waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; });
+
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+
+    const auto enter = standIn.http().requestsTo("/live/classroom/goIntoClassroom");
+    ASSERT_EQ(enter.size(), 1);
+    EXPECT_EQ(enter[0].query().queryItemValue("arrangementId"), *lesson->tableId);
+    EXPECT_EQ(enter[0].query().queryItemValue("access_token"), "tk-10001");
+    const auto sig = standIn.http().requestsTo("/live/tls/signDemo");
+    ASSERT_EQ(sig.size(), 1);
+    EXPECT_EQ(sig[0].query().queryItemValue("loginName"), "10001");
+    EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 0);
+
+    const ClassroomEntryData &d = opened[0];
+    EXPECT_EQ(d.lesson, lesson) << "the pressed lesson, not the reply's copy";
+    EXPECT_NE(d.arrangementInfoModel, lesson);
+    EXPECT_EQ(d.roomId, data().classRoomInfo(json).value("pid").toInteger());
+    EXPECT_FALSE(d.temporary);
+    EXPECT_TRUE(Global::shared().isTRTC);
+    EXPECT_TRUE(Global::shared().isStudyHubRoom);
+    EXPECT_FALSE(Global::shared().isTempClass);
+    EXPECT_TRUE(Preferences::shared().boolForKey(PrefKeys::channelKey));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+TEST_F(ClassroomEntry, ChannelSAsksTheTokenWithTheTeachersUserCode)
+{
+    const QJsonObject json = today().at(0).toObject();
+    const QString id = json.value("id").toString();
+    data().channels.insert(id, QStringLiteral("S"));
+    const auto lesson = lessonOf(data().lesson(id).value());
+    ScheduleContentVC page;
+
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    const auto token = standIn.http().requestsTo("/live/agora/createRtcTokenAndUserInfo");
+    ASSERT_EQ(token.size(), 1);
+    const qint64 pid = data().classRoomInfo(json).value("pid").toInteger();
+    EXPECT_EQ(token[0].json().value("userCode").toInteger(), 5001);
+    EXPECT_EQ(token[0].json().value("classRoomId").toString(), QString::number(pid));
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
+    EXPECT_FALSE(Global::shared().isTRTC);
+    EXPECT_FALSE(Preferences::shared().boolForKey(PrefKeys::channelKey));
+    EXPECT_EQ(Global::shared().agoraToken, QStringLiteral("006stand-in-agora-%1-5001").arg(pid));
+    EXPECT_FALSE(Global::shared().isStudyHubRoom);
+}
+
+TEST_F(ClassroomEntry, EveryFailureShowsItsNoticeAfterTheOverlayIsGone)
+{
+    const QJsonObject json = today().at(0).toObject();
+    const QString id = json.value("id").toString();
+    const QJsonObject info = data().classRoomInfo(json);
+    const auto reply = [&](const QJsonObject &room, const char *channel, const QJsonArray &codes) {
+        QJsonObject lesson = data().lesson(id).value();
+        lesson.insert("channelKey", channel);
+        lesson.insert("userCodeList", codes);
+        QJsonObject d {{"arrangementInfo", QJsonObject {{"data", lesson}}}};
+        if (!room.isEmpty())
+            d.insert("classRoomInfo", QJsonObject {{"data", room}});
+        return StandInReply::success(d);
+    };
+    const QJsonArray teacherCode {QJsonObject {{"userId", "10001"}, {"userCode", 5001}}};
+    QJsonObject hugeRoom = info;
+    hugeRoom.insert("pid", 2147483648.0);
+    struct Case
+    {
+        const char *name;
+        QString path;
+        StandInReply scripted;
+        QString expected; // empty: no notice at all
+    };
+    const Case cases[] = {
+        {"room refused", "/live/classroom/goIntoClassroom",
+            StandInReply::json(
+                QJsonObject {{"success", false}, {"msg", "课堂不存在"}, {"data", QJsonObject {}}}),
+            "课堂不存在"},
+        {"no room record", "/live/classroom/goIntoClassroom",
+            reply(QJsonObject(), "T", teacherCode), "获取房间号失败，请重试"},
+        {"room number beyond 32 bits", "/live/classroom/goIntoClassroom",
+            reply(hugeRoom, "T", teacherCode), "获取房间号失败，请重试"},
+        {"token refused", "/live/agora/createRtcTokenAndUserInfo",
+            StandInReply::failure("token error"), "获取agoraToken失败，请重试"},
+        {"no user code for the teacher", "/live/classroom/goIntoClassroom",
+            reply(info, "S", QJsonArray {QJsonObject {{"userCode", 7}}}), ""},
+    };
+    ScheduleContentVC page;
+    data().channels.insert(id, QStringLiteral("S"));
+    const auto lesson = lessonOf(data().lesson(id).value());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DJTipHUD::dismiss();
+        standIn.http().clearScripts();
+        standIn.http().clearRequests();
+        standIn.http().script("GET", c.path, c.scripted);
+        standIn.http().script("POST", c.path, c.scripted);
+        page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+        if (c.expected.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
+            spinFor(100);
+            EXPECT_EQ(noticeText(), QString());
+            EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 0);
+        } else {
+            const auto [text, overlayGone] = awaitNotice();
+            EXPECT_EQ(text, c.expected);
+            EXPECT_TRUE(overlayGone);
+        }
+        EXPECT_TRUE(opened.empty());
+    }
+
+    // A failed signature goes to the key window through the request layer.
+    standIn.http().clearScripts();
+    data().channels.insert(id, QStringLiteral("T"));
+    standIn.http().script("GET", "/live/tls/signDemo", StandInReply::success(QJsonValue(3)));
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !keyNotices.isEmpty(); }));
+    EXPECT_EQ(keyNotices.last(), QStringLiteral("网络不正常，请检查您的网络"));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ClassroomEntry, AnOpenClassroomIsLeftThroughItsOwnLeaveOrBroughtBack)
+{
+    const auto lesson = lessonOf(today().at(0).toObject());
+    ScheduleContentVC page;
+    waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; });
+    standIn.http().clearRequests();
+
+    Global::shared().liveWindowCreated = true;
+    answer = 1001; // "能看到"
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(leaves, 0);
+    EXPECT_TRUE(Global::shared().liveWindowCreated);
+
+    answer = 1000; // "不能看到课室窗口"
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(Global::shared().liveWindowCreated);
+    spinFor(100);
+    EXPECT_EQ(requestsTo("/live/classroom/goIntoClassroom"), 0) << "the press ends there";
+
+    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+}
+
+TEST_F(ClassroomEntry, TheTemporaryClassroomShowsRefreshesAndEntersByCode)
+{
+    TempClassVC page;
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    const QString first = page.codeTextFiled->text();
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道T"));
+
+    page.refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return page.codeTextFiled->text() != first; }));
+    const auto refresh = standIn.http().requestsTo("/live/tempclassroom/refresh");
+    ASSERT_EQ(refresh.size(), 1);
+    EXPECT_EQ(refresh[0].query().queryItemValue("channelKey"), "T");
+
+    page.enterRoomAction();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    const auto info = standIn.http().requestsTo("/live/tempclassroom/info");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0].query().queryItemValue("inviteCode"), page.codeTextFiled->text());
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), 1);
+    EXPECT_TRUE(opened[0].temporary);
+    EXPECT_FALSE(opened[0].lesson);
+    EXPECT_EQ(opened[0].roomId, 900000 + 10001);
+    EXPECT_EQ(opened[0].arrangementInfoModel->teacherId, QStringLiteral("10001"));
+    EXPECT_TRUE(Global::shared().isTempClass);
+    EXPECT_FALSE(Global::shared().isStudyHubRoom);
+
+    // Channel S through the switch, then the way in asks for a token.
+    page.channelBtn->click();
+    ASSERT_FALSE(page.verticalSwitchV()->isHidden());
+    page.didChooseChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/updateChannel") == 1; }));
+    EXPECT_EQ(
+        standIn.http().requestsTo("/live/tempclassroom/updateChannel")[0].form().queryItemValue(
+            "channelKey"),
+        "S");
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道S"));
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("切换成功"));
+    DJTipHUD::dismiss();
+
+    page.enterRoomAction();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
+    const auto token = standIn.http().requestsTo("/live/agora/createRtcTokenAndUserInfo");
+    ASSERT_EQ(token.size(), 1);
+    EXPECT_EQ(token[0].json().value("userCode").toInteger(), 5001);
+    EXPECT_EQ(token[0].json().value("classRoomId").toString(), "910001");
+}
+
+TEST_F(ClassroomEntry, TemporaryClassroomFailures)
+{
+    TempClassVC page;
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+
+    // No room number: refused, never room 0.
+    standIn.http().script("GET", "/live/tempclassroom/info",
+        StandInReply::success(QJsonObject {{"arrangementInfo",
+            QJsonObject {{"data", QJsonObject {{"id", "t"}, {"channelKey", "T"}}}}}}));
+    page.enterRoomAction();
+    auto [text, overlayGone] = awaitNotice();
+    EXPECT_EQ(text, QStringLiteral("获取房间号失败，请重试"));
+    EXPECT_TRUE(overlayGone);
+    DJTipHUD::dismiss();
+
+    standIn.http().script(
+        "GET", "/live/tempclassroom/info", StandInReply::failure(QStringLiteral("邀请码已过期")));
+    page.enterRoomAction();
+    ASSERT_TRUE(waitUntil([&] { return !page.statusL->text().isEmpty(); }));
+    EXPECT_EQ(page.statusL->text(), QStringLiteral("邀请码已过期"));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    page.codeTextFiled->clear();
+    page.enterRoomAction();
+    EXPECT_EQ(noticeText(), QStringLiteral("无邀请码，请刷新重试"));
+    EXPECT_TRUE(opened.empty());
+}

@@ -1,0 +1,131 @@
+#include "ScheduleFixture.h"
+
+#include "schedule/LessonDayPage.h"
+#include "schedule/ReportListViews.h"
+#include "schedule/TipsVideoCellView.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using LessonActions = ScheduleFixture;
+
+ScheduleDetailmodelPtr lessonOf(const QJsonObject &o)
+{
+    return ScheduleDetailmodel::fromJson(o);
+}
+
+} // namespace
+
+TEST_F(LessonActions, EachActionReachesItsWindowOrAddress)
+{
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    page.show();
+    QPushButton button(&page);
+    button.setGeometry(500, 400, 100, 28);
+    const QString web = HttpRequest::shared().studyReportURL();
+
+    // A past one-to-one lesson with a pushed report, and a past group lesson.
+    const auto single = lessonOf(lessonWhere([](const QJsonObject &o) {
+        return o.value("classType").toInt() == 0 && o.value("push").toBool()
+            && !o.value("studentVideoUrlList").toArray().isEmpty();
+    }));
+    const auto group = lessonOf(lessonWhere([](const QJsonObject &o) {
+        return o.value("classType").toInt() == 1
+            && o.value("studentVideoUrlList").toArray().size() >= 2;
+    }));
+    ASSERT_TRUE(single->tableId);
+    ASSERT_TRUE(group->tableId);
+
+    // Replays: one opens at once, several open their list.
+    page.openArrangement(classBtnType::replay, single, &button, nullptr, std::nullopt);
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_EQ(browsed[0].toString(), *single->studentVideoUrlList->at(0)->videoUrl);
+    page.openArrangement(classBtnType::replay, group, &button, nullptr, std::nullopt);
+    ReportlistBgView *bg = page.reportListBgV();
+    ASSERT_TRUE(bg->isVisible());
+    EXPECT_TRUE(bg->replaylist->isVisible());
+    EXPECT_FALSE(bg->reportlist->isVisible());
+    EXPECT_EQ(bg->replaylist->width(), 100);
+    EXPECT_EQ(bg->replaylist->y(), 400 + 28 + 3) << "3 points under the button";
+
+    // Reports: the lesson's own page, or the students' list.
+    page.openArrangement(classBtnType::report, single, &button, nullptr, std::nullopt);
+    ASSERT_EQ(browsed.size(), 2u);
+    EXPECT_EQ(browsed[1].toString(), web + "studyreport?id=" + *single->tableId);
+    page.openArrangement(classBtnType::report, group, &button, nullptr, std::nullopt);
+    EXPECT_TRUE(bg->reportlist->isVisible());
+    auto rows = bg->reportlist->tableView->findChildren<PopupListRow *>();
+    ASSERT_EQ(rows.size(), group->subArrangementDTOList->size());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    ASSERT_EQ(browsed.size(), 3u);
+    const auto &student = *group->subArrangementDTOList->at(0);
+    EXPECT_EQ(browsed[2].toString(),
+        web + (student.push == true ? "studyreport" : "checkreport") + "?id=" + *student.id);
+    // A click beside the card closes it and puts the arrows down.
+    group->reportListOpened = true;
+    page.itemArr.append(group);
+    bg->clickCallBack();
+    EXPECT_FALSE(bg->isVisible());
+    EXPECT_FALSE(group->reportListOpened);
+
+    // Courseware or paper preview.
+    page.openArrangement(classBtnType::courseware, single, nullptr, nullptr, std::nullopt);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].kind,
+        single->coursewareType == 0 ? PreviewRequest::Kind::Courseware
+                                    : PreviewRequest::Kind::Paper);
+
+    // AI videos: the list by push date, a row plays its video.
+    page.openArrangement(classBtnType::moreVideos, group, &button, nullptr, std::nullopt);
+    TipsVideoView *tips = page.videoTipsV();
+    ASSERT_TRUE(tips->isVisible());
+    EXPECT_EQ(tips->vListheadLabel->text(), QStringLiteral("AI视频"));
+    auto videoRows = tips->vlistAdapter.rows();
+    ASSERT_EQ(videoRows.size(), 2);
+    EXPECT_EQ(videoRows[0]->titleLabel->text(), QStringLiteral("1.知识点回顾"));
+    videoRows[1]->rightButton->click();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].second, QStringLiteral("错题精讲"));
+    EXPECT_TRUE(played[0].first.endsWith("ai-2.mp4"));
+
+    // Study-guide files: the converted handout opens in the document viewer.
+    page.openArrangement(classBtnType::moreCourseware, group, &button, nullptr, std::nullopt);
+    EXPECT_EQ(tips->vListheadLabel->text(), QStringLiteral("导学案列表"));
+    videoRows = tips->vlistAdapter.rows();
+    ASSERT_GE(videoRows.size(), 2);
+    EXPECT_EQ(videoRows[1]->rightButton->text(), QStringLiteral("打开"));
+    videoRows[1]->rightButton->click();
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].kind, PreviewRequest::Kind::Document);
+    EXPECT_TRUE(previews[1].value.endsWith("handout.pdf"));
+
+    // Study resources of a one-to-one lesson open for its student.
+    page.openArrangement(classBtnType::studySource, single, &button, nullptr, std::nullopt);
+    ASSERT_EQ(previews.size(), 3u);
+    EXPECT_EQ(previews[2].kind, PreviewRequest::Kind::StudyResources);
+    EXPECT_EQ(previews[2].value, single->studentIdList->first());
+    EXPECT_EQ(previews[2].title, QStringLiteral("TaliroLumora-个性化资料"));
+}
+
+TEST_F(LessonActions, OnlyWebAddressesReachTheBrowserAndIdsAreEncoded)
+{
+    ScheduleContentVC page;
+    QPushButton button(&page);
+    auto lesson = std::make_shared<ScheduleDetailmodel>();
+    lesson->classType = 0;
+    lesson->push = false;
+    lesson->tableId = QStringLiteral("7&next=file:/x");
+    page.openArrangement(classBtnType::report, lesson, &button, nullptr, std::nullopt);
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_EQ(browsed[0].query(QUrl::FullyEncoded), "id=7%26next%3Dfile%3A%2Fx");
+    EXPECT_TRUE(browsed[0].path().endsWith("checkreport"));
+
+    auto replay = std::make_shared<StudentVideoURLListModel>();
+    replay->videoUrl = QStringLiteral("file:///etc/passwd");
+    lesson->studentVideoUrlList = QList<StudentVideoPtr> {replay};
+    page.openArrangement(classBtnType::replay, lesson, &button, nullptr, std::nullopt);
+    EXPECT_EQ(browsed.size(), 1u) << "a local file never opens";
+}

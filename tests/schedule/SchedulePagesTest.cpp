@@ -1,0 +1,256 @@
+#include "ScheduleFixture.h"
+
+#include "app/controls/ExtraImageButton.h"
+#include "core/NotificationCenter.h"
+#include "schedule/LessonDayPage.h"
+#include "schedule/LessonTabVC.h"
+#include "schedule/ReportListViews.h"
+#include "schedule/ScheduleTimerView.h"
+#include "schedule/TipsVideoCellView.h"
+#include "schedule/calendar/MLCalendarView.h"
+#include "schedule/model/CalendarMonth.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using SchedulePages = ScheduleFixture;
+
+QString dayPath(const QDate &d)
+{
+    const QString t = d.toString("yyyy-MM-dd");
+    return QStringLiteral("/live/course/arrangement/teacher/10001/from/") + t
+        + QStringLiteral("00:00:00/to/") + t + QStringLiteral("23:59:59/null");
+}
+
+int lessonCount(const QJsonArray &lessons, bool selfStudy)
+{
+    int n = 0;
+    for (const auto &v : lessons)
+        n += v.toObject().value("isSelfStudy").toBool() == selfStudy ? 1 : 0;
+    return n;
+}
+
+// A Saturday has both kinds of lesson.
+QDate nextSaturday()
+{
+    QDate d = QDate::currentDate().addDays(1);
+    while (d.dayOfWeek() != 6)
+        d = d.addDays(1);
+    return d;
+}
+
+} // namespace
+
+TEST_F(SchedulePages, DayPagesKeepTheirKindOfLessonAndDropRepliesForAnotherDay)
+{
+    const QDate saturday = nextSaturday();
+    const QJsonArray lessons = data().lessonsOn(saturday);
+    ScheduleContentVC schedule;
+    StudyContentVC study;
+    schedule.loadDay(saturday);
+    study.loadDay(saturday);
+    ASSERT_TRUE(waitUntil([&] {
+        return schedule.itemArr.size() == lessonCount(lessons, false)
+            && study.itemArr.size() == lessonCount(lessons, true);
+    }));
+    EXPECT_GT(study.itemArr.size(), 0);
+    EXPECT_EQ(standIn.http().requestsTo(dayPath(saturday)).size(), 2);
+    const auto q = standIn.http().requestsTo(dayPath(saturday))[0].query();
+    EXPECT_EQ(q.queryItemValue("pageNo"), "1");
+    EXPECT_EQ(q.queryItemValue("pageSize"), "100");
+    EXPECT_EQ(schedule.currentDayText(),
+        CalendarMonth::chineseDayString(saturday) + QStringLiteral("  星期六"));
+    EXPECT_EQ(study.currentDayText(), CalendarMonth::chineseDayString(saturday) + "星期六");
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // The self-study page lists last first.
+    const int before = requestsTo("/live/course/arrangement/teacher/*");
+    StudyContentVC reversed;
+    ASSERT_TRUE(
+        waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") == before + 1; }));
+    QJsonArray two;
+    QJsonObject a = lessons.at(0).toObject(), b = a;
+    a.insert("isSelfStudy", true);
+    a.insert("id", "A");
+    b.insert("isSelfStudy", true);
+    b.insert("id", "B");
+    two = {a, b};
+    standIn.http().script("GET", "/live/course/arrangement/teacher/*", StandInReply::success(two));
+    reversed.loadDay(saturday);
+    ASSERT_TRUE(waitUntil([&] { return reversed.itemArr.size() == 2; }));
+    EXPECT_EQ(reversed.itemArr[0]->tableId, QStringLiteral("B"));
+
+    // A slow reply for a day no longer shown changes nothing.
+    StandInReply slow = StandInReply::success(two);
+    slow.delayMs = 400;
+    standIn.http().script("GET", "/live/course/arrangement/teacher/*", slow);
+    schedule.loadDay(saturday.addDays(1));
+    schedule.loadDay(saturday.addDays(2));
+    const QJsonArray monday = data().lessonsOn(saturday.addDays(2));
+    spinFor(700);
+    EXPECT_EQ(schedule.currentDate, saturday.addDays(2));
+    ASSERT_EQ(schedule.itemArr.size(), lessonCount(monday, false));
+    EXPECT_EQ(schedule.itemArr[0]->tableId, monday.at(0).toObject().value("id").toString());
+}
+
+TEST_F(SchedulePages, NotificationsReloadTheDayOrOnlyRedrawTheRows)
+{
+    ScheduleContentVC page;
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") == 1; }));
+    spinFor(50);
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshScheduleByTimer"));
+    spinFor(100);
+    EXPECT_EQ(requestsTo("/live/course/arrangement/teacher/*"), 1) << "no request for a redraw";
+
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("presentCheckReport"), QStringLiteral("refresh"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") == 2; }));
+    EXPECT_EQ(noticeText(), QString());
+
+    const auto lesson = ScheduleDetailmodel::fromJson(today().at(0));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("presentCheckReport"), QVariant::fromValue(lesson));
+    EXPECT_EQ(noticeText(), QStringLiteral("当前关闭的课堂还未核录，请在当前页面进行核录"));
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") == 3; }));
+}
+
+TEST_F(SchedulePages, TabsAskForTheMonthMarksWithTheSelfStudyFlag)
+{
+    ScheduleVC schedule;
+    StudyHubVC study;
+    const QString month = QDate::currentDate().toString("yyyy-MM");
+    ASSERT_TRUE(waitUntil([&] {
+        return schedule.calendarView()->daysHaveClasses && study.calendarView()->daysHaveClasses;
+    }));
+    const auto asked = standIn.http().requestsTo("/ravoraziv/teacher/arrangements/count/*");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].path, "/ravoraziv/teacher/arrangements/count/10001/" + month);
+    EXPECT_FALSE(asked[0].query().hasQueryItem("lumoraFlag"));
+    EXPECT_EQ(asked[1].query().queryItemValue("lumoraFlag"), "1");
+    EXPECT_EQ(schedule.titleLabel()->text(), QStringLiteral("我的课表"));
+    EXPECT_EQ(study.titleLabel()->text(), QStringLiteral("Lumora"));
+
+    // Today has lessons (the stand-in's start day), so today's cell is marked.
+    MLCalendarView *cal = schedule.calendarView();
+    MLCalendarCell *todayCell = nullptr;
+    for (int i = 0; i < 42; ++i)
+        if (cal->cell(i)->representedDate == QDate::currentDate())
+            todayCell = cal->cell(i);
+    ASSERT_TRUE(todayCell);
+    EXPECT_TRUE(todayCell->hasClass());
+    EXPECT_TRUE(todayCell->selected);
+
+    // A month step asks for the month the title names, still with the flag.
+    study.calendarView()->nextMonth();
+    const QString next = CalendarMonth::stepMonth(QDate::currentDate(), 1).toString("yyyy-MM");
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestsTo("/ravoraziv/teacher/arrangements/count/10001/" + next) == 1; }));
+    EXPECT_EQ(standIn.http()
+                  .requestsTo("/ravoraziv/teacher/arrangements/count/10001/" + next)[0]
+                  .query()
+                  .queryItemValue("lumoraFlag"),
+        "1");
+
+    // Picking a day hands it to the day page.
+    MLCalendarCell *cell = cal->cell(20);
+    ASSERT_TRUE(cell->representedDate);
+    cell->click();
+    EXPECT_EQ(schedule.scheduleContent()->currentDate, *cell->representedDate);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(dayPath(*cell->representedDate)) >= 1; }));
+
+    // "ChangeStudentPost" brings the self-study calendar back to today.
+    NotificationCenter::defaultCenter().post(QStringLiteral("ChangeStudentPost"));
+    EXPECT_EQ(study.calendarView()->date, QDate::currentDate());
+    EXPECT_EQ(study.calendarView()->selectedDate, QDate::currentDate());
+}
+
+TEST_F(SchedulePages, TheChannelSwitchChangesTheLessonsChannel)
+{
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    const auto lesson = page.itemArr[0];
+    ASSERT_TRUE(lesson->tableId);
+    auto *row = page.adapter()->rows()[0];
+    QAbstractButton *button = row->cellView->channelBtn;
+
+    page.openArrangement(classBtnType::channelSwith, lesson, button, nullptr, std::nullopt);
+    ASSERT_FALSE(page.verticalSwitchV()->isHidden());
+    const bool shownT = page.verticalSwitchV()->tRTC;
+    EXPECT_EQ(shownT, !lesson->channelKey->contains('S'));
+
+    page.didChooseChannel(shownT); // the channel already set: nothing
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/channel/updateChannelByArrId"), 0);
+    EXPECT_FALSE(page.verticalSwitchV()->isHidden());
+
+    page.didChooseChannel(!shownT);
+    EXPECT_EQ(Global::shared().channelKey, shownT ? QStringLiteral("S") : QStringLiteral("T"));
+    EXPECT_EQ(Preferences::shared().boolForKey(PrefKeys::channelKey), !shownT);
+    const auto [text, overlayGone] = awaitNotice();
+    EXPECT_EQ(text, QStringLiteral("切换成功"));
+    EXPECT_TRUE(overlayGone);
+    const auto sent = standIn.http().requestsTo("/live/channel/updateChannelByArrId");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].json().value("arrangementId").toString(), *lesson->tableId);
+    EXPECT_EQ(sent[0].json().value("channelKey").toString(), shownT ? "S" : "T");
+    EXPECT_TRUE(page.verticalSwitchV()->isHidden());
+    ASSERT_TRUE(waitUntil([&] {
+        return !page.itemArr.isEmpty() && page.itemArr[0]->tableId == lesson->tableId
+            && page.itemArr[0] != lesson;
+    }));
+    EXPECT_EQ(page.itemArr[0]->channelKey, shownT ? QStringLiteral("S") : QStringLiteral("T"));
+
+    // A background click closes the switch and puts every arrow down.
+    lesson->channelListOpened = true;
+    page.itemArr[0]->channelListOpened = true;
+    page.openArrangement(
+        classBtnType::channelSwith, page.itemArr[0], button, nullptr, std::nullopt);
+    page.didClickBackground();
+    EXPECT_TRUE(page.verticalSwitchV()->isHidden());
+    EXPECT_FALSE(page.itemArr[0]->channelListOpened);
+
+    // While a classroom is open the switch does not open.
+    Global::shared().liveWindowCreated = true;
+    page.openArrangement(
+        classBtnType::channelSwith, page.itemArr[0], button, nullptr, std::nullopt);
+    EXPECT_TRUE(page.verticalSwitchV()->isHidden());
+}
+
+TEST_F(SchedulePages, RowsShowTheBadgeAndReportPressesToThePage)
+{
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    // The stand-in's lesson 20 minutes after its start counts down; the
+    // running one does not.
+    int badges = 0;
+    ScheduleTableCellView *upcoming = nullptr;
+    for (auto *row : page.adapter()->rows()) {
+        if (row->isVisible() && row->cellView->scheduleTimerImgV->isVisible()) {
+            ++badges;
+            upcoming = row;
+        }
+    }
+    ASSERT_EQ(badges, 1);
+    EXPECT_TRUE(upcoming->cellView->scheduleTimerImgV->newFullTimeLabel()->text().startsWith(
+        QStringLiteral("倒计时:")));
+    EXPECT_EQ(page.adapter()->countdown().machine().state(), StartCountdown::State::Seconds);
+
+    // A click on the badge enters, as the button under it would.
+    QTest::mouseClick(upcoming->cellView->scheduleTimerImgV, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened[0].lesson, upcoming->cellView->viewModel);
+
+    // An empty day shows the placeholder and stops the count.
+    standIn.http().script(
+        "GET", "/live/course/arrangement/teacher/*", StandInReply::success(QJsonArray()));
+    page.refreshContent();
+    ASSERT_TRUE(waitUntil([&] { return page.itemArr.isEmpty(); }));
+    EXPECT_TRUE(page.adapter()->placeholder()->isVisible());
+    EXPECT_FALSE(page.adapter()->countdown().running());
+}
