@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(Global, OneInstanceStartingFromTheDocumentedState)
 {
@@ -133,4 +135,36 @@ TEST(GroupMemberManager, StartsEmptyAndKeepsEntriesWithoutAMessage)
     manager.groupMentionedMsg.insert(QStringLiteral("group_1"), nullptr);
     EXPECT_TRUE(manager.groupMentionedMsg.contains(QStringLiteral("group_1")));
     manager.groupMentionedMsg.clear();
+}
+
+namespace {
+// Stand-ins for the classroom's window controller and the whiteboard's text
+// box, which derive from the shell's interfaces.
+class FakeClassroomController : public ClassroomWindowHandle
+{
+public:
+    QWidget *window() const override { return m_window.get(); }
+    std::unique_ptr<QWidget> m_window = std::make_unique<QWidget>();
+};
+
+class FakeCanvasText : public CanvasTextEditor
+{
+};
+} // namespace
+
+TEST(Global, ClassroomAndTextBoxAreHeldWeaklyThroughTheShellInterfaces)
+{
+    Global &g = Global::shared();
+    auto controller = std::make_unique<FakeClassroomController>();
+    auto text = std::make_unique<FakeCanvasText>();
+    g.liveRoomWC = controller.get();
+    g.textField = text.get();
+    EXPECT_EQ(g.liveRoomWC->window(), controller->m_window.get());
+    EXPECT_EQ(g.textField.data(), text.get());
+
+    // Closing the classroom or the text box leaves nothing dangling.
+    controller.reset();
+    text.reset();
+    EXPECT_TRUE(g.liveRoomWC.isNull());
+    EXPECT_TRUE(g.textField.isNull());
 }

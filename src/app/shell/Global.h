@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/CanvasTextEditor.h"
+#include "app/shell/ClassroomWindowHandle.h"
 #include "core/ColorGraphBtnType.h"
 #include "core/LeftToolType.h"
 
@@ -12,12 +14,6 @@
 #include <optional>
 
 class QScreen;
-
-// Defined by the whiteboard and the classroom; both are QObjects (a text box
-// and a window controller), so they are held weakly. Include their headers to
-// set or dereference the fields; isNull() works without them.
-class DrawTextfield;
-class LiveRoomWC;
 
 // The drawing, classroom and layout state that the classroom, whiteboard,
 // documents, panels and video share for the whole run. Created on first use,
@@ -34,7 +30,8 @@ public:
     bool permission = true; // the teacher may draw on the shared canvases
     QString chooseColor = QStringLiteral("#FFFF1900"); // pen colour, hex text
     float weight = 0; // pen weight
-    QPointer<DrawTextfield> textField; // the canvas text box being edited
+    // The canvas text box being edited (the whiteboard's field; held weakly).
+    QPointer<CanvasTextEditor> textField;
     QString fillColor = QStringLiteral("#00000000"); // shape fill (transparent)
     bool manalPermission = false; // last permission control gave everyone the pen
     QVariantList pasteLayerArr; // canvas items copied for pasting
@@ -48,7 +45,8 @@ public:
     QCursor drawCursor; // the pen cursor over canvases
     QString currentDrawCid = QStringLiteral("5000"); // "5000" is the main board
     LeftToolType currentLeftToolBtn = LeftToolType::drawing;
-    QPointer<LiveRoomWC> liveRoomWC; // the open classroom's window controller
+    // The open classroom's window controller (held weakly).
+    QPointer<ClassroomWindowHandle> liveRoomWC;
     bool shotInClassRoom = true; // chat screenshots are taken in the classroom
     bool sendlocalFile = true; // chat sends a local file (false: cloud drive)
     qint64 cameraSmooth = 0;
