@@ -141,8 +141,6 @@ void LeftBar::systemBtnMenuActions(QAction *item)
     }
     if (MainWindowController::classroomBlocksLeaving())
         return;
-    if (!delegate)
-        return;
-    if (MainWindowController *controller = delegate->tabDelegate())
-        controller->showLogoutView();
+    if (delegate)
+        delegate->requestLogout();
 }

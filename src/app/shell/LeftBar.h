@@ -6,7 +6,6 @@
 
 class CloseButton;
 class MenuCloseButton;
-class MainWindowController;
 class QAction;
 class QMenu;
 class QVBoxLayout;
@@ -18,8 +17,8 @@ class LeftBarProtocol
 public:
     virtual ~LeftBarProtocol() = default;
     virtual void headIconClicked() = 0;
-    // The main window controller that owns the tab view.
-    virtual MainWindowController *tabDelegate() const = 0;
+    // The quit item was chosen (no classroom open): ask to log out.
+    virtual void requestLogout() = 0;
 };
 
 // The dark vertical strip, 70 points wide, on the left of the tab content:

@@ -195,6 +195,12 @@ void MainTabVC::headIconClicked()
         tabs->changeTab(mine);
 }
 
+void MainTabVC::requestLogout()
+{
+    if (MainWindowController *controller = tabDelegate())
+        controller->showLogoutView();
+}
+
 void MainTabVC::receivedUnreadNum(const QVariant &object)
 {
     // A number only; a text or anything else is ignored.

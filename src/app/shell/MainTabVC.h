@@ -8,6 +8,7 @@
 #include <optional>
 
 class MainTabVC;
+class MainWindowController;
 class QStackedWidget;
 
 // One page handed to the tab view: its view, identifier, label and kind.
@@ -40,7 +41,8 @@ public:
     explicit MainTabVC(MainWindowController *windowController, QWidget *parent = nullptr);
 
     MainTabVCProtocol *tabDelegateProtocol = nullptr;
-    MainWindowController *tabDelegate() const override;
+    // The main window controller that owns this view.
+    MainWindowController *tabDelegate() const;
 
     LeftBar *leftBar();
     qint64 tabIndex() const { return m_tabIndex; }
@@ -54,6 +56,7 @@ public:
 
     void changeTab(TabItemView *item);
     void headIconClicked() override;
+    void requestLogout() override;
 
     // The pages in tab view order, and the one shown.
     QWidget *page(qint64 index) const;
