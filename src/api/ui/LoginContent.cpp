@@ -1,9 +1,11 @@
 #include "api/ui/LoginContent.h"
 
 #include "api/HttpHandler.h"
+#include "api/TempClassroomChannel.h"
 #include "api/ui/LoginVC.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 
 #include <QApplication>
@@ -28,6 +30,18 @@ void install()
         };
         return login;
     });
+    factories.setAvatarAddressFetcher(
+        [](QObject *context, std::function<void(const QString &)> done) {
+            HttpRequest::shared().getHeadImageUrl(
+                HttpRequest::guarded(context, [done](const QVariant &value) {
+                    // Anything but a text changes nothing.
+                    if (value.typeId() == QMetaType::QString)
+                        done(value.toString());
+                }));
+        });
+
+    // The temporary-classroom requests send the entered classroom's channel.
+    TempClassroomChannel::setReader([] { return Global::shared().channelKey; });
 }
 
 } // namespace LoginContent

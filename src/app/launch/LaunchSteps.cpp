@@ -29,7 +29,6 @@ void uploadLastPushLog()
 
 void startUpdateCheck()
 {
-    UpdateManager::shared();
     HttpRequest::fetchVersionFile(
         [](const QVariant &reply) { UpdateManager::shared().checkVersion(reply); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-// Registers with the shell what the other subsystems build: the login
-// content, the tab pages, the auxiliary windows and the avatar address,
-// and gives the request layer its reader of the classroom's channel.
-// Runs once, before the main window is first built.
+// Lets every subsystem hand the shell and the layers below it what it
+// provides (factories, hooks), one install() per subsystem. Runs once, before
+// the main window is first built; the only caller of those install()s.
 void registerShellContents();

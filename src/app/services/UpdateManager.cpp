@@ -9,11 +9,7 @@
 
 UpdateManager &UpdateManager::shared()
 {
-    static UpdateManager *instance = [] {
-        auto *manager = new UpdateManager;
-        UpdateGate::setShared(manager);
-        return manager;
-    }();
+    static UpdateManager *instance = new UpdateManager;
     return *instance;
 }
 

@@ -10,7 +10,8 @@ class Updater;
 // The update check of each launch: compares the running version with the
 // published version file and starts the update framework when it is behind.
 // When the running version is older than the oldest usable one, the update
-// is forced and the login refuses to sign in (through UpdateGate).
+// is forced and the login refuses to sign in (through UpdateGate, which
+// AppServices::install() points at the shared instance).
 //
 // Main thread.
 class UpdateManager : public UpdateGate

@@ -3,9 +3,11 @@
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
+#include "api/UpdateGate.h"
 #include "api/ui/LoginVC.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/services/UpdateManager.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 
@@ -25,6 +27,7 @@ protected:
         DJLayerView::dismiss();
         HttpRequest::setUiHooks({});
         TempClassroomChannel::setReader({});
+        UpdateGate::setShared(nullptr);
         ShellFactories::shared().clearForTesting();
         Global::shared().channelKey = QStringLiteral("T");
     }
@@ -71,6 +74,12 @@ TEST_F(ShellContentsTest, TheLoginContentIsTheLoginScreen)
 {
     std::unique_ptr<QWidget> content(ShellFactories::shared().makeLoginContent({}));
     EXPECT_NE(qobject_cast<LoginVC *>(content.get()), nullptr);
+}
+
+// The login asks the update check whether it may sign in.
+TEST_F(ShellContentsTest, TheLoginSeesTheUpdateCheck)
+{
+    EXPECT_EQ(UpdateGate::shared(), &UpdateManager::shared());
 }
 
 } // namespace

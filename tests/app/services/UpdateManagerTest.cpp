@@ -1,6 +1,7 @@
 #include "app/services/UpdateManager.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
+#include "app/services/AppServices.h"
 #include "app/services/ClassroomLayoutConfig.h"
 #include "media/LiveRoomViewSizeManager.h"
 #include "platform/updater/SoftwareUpdater.h"
@@ -37,6 +38,7 @@ protected:
     FakeUpdater updater;
     void SetUp() override
     {
+        AppServices::install(); // as the program does at start-up
         manager.resetForTesting();
         manager.setUpdaterForTesting(&updater);
     }
