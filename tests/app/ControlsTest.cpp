@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/controls/BaseView.h"
+#include "app/controls/ClickShield.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/CloudTopTabView.h"
 #include "app/controls/DragableButton.h"
@@ -15,16 +16,86 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/shell/MineLeftLabel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QColor kOrange(248, 84, 21);
+
+// Counts the pointer events that reach it from its children.
+class PointerLog : public QWidget
+{
+public:
+    QList<QEvent::Type> seen;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            seen.append(e->type());
+            return true;
+        default:
+            return QWidget::event(e);
+        }
+    }
+};
+
+TEST(ClickShieldTest, KeepsTheMouseFromTheViewsBehindAndTheWheelWhenAsked)
+{
+    PointerLog host;
+    host.resize(200, 200);
+    auto *plain = new QWidget(&host);
+    plain->setGeometry(130, 20, 60, 60);
+    auto *shield = new ClickShield(&host);
+    shield->setGeometry(20, 20, 100, 100);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    // Sends a press, release, double click and drag, then the wheel, whose
+    // acceptance it answers (an ignored wheel goes on to the view behind).
+    auto sendAll = [](QWidget *target) {
+        const QPointF at(10, 10);
+        const QPointF global = target->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                 QEvent::MouseButtonDblClick, QEvent::MouseMove}) {
+            // The move is a drag: the left button is held.
+            const Qt::MouseButton button
+                = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent mouse(type, at, global, button, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &mouse);
+        }
+        QWheelEvent wheel(at, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        return wheel.isAccepted();
+    };
+
+    // A plain view lets every mouse event through to the host.
+    EXPECT_FALSE(sendAll(plain));
+    EXPECT_EQ(host.seen.size(), 4);
+
+    host.seen.clear();
+    EXPECT_TRUE(shield->swallowsWheel());
+    EXPECT_TRUE(sendAll(shield));
+    EXPECT_TRUE(host.seen.isEmpty());
+
+    shield->setSwallowsWheel(false);
+    EXPECT_FALSE(sendAll(shield));
+    EXPECT_TRUE(host.seen.isEmpty());
+}
 
 TEST(MineLeftLabelTest, SelectionTintAndTextRoom)
 {

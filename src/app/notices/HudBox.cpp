@@ -11,9 +11,10 @@
 #include <cmath>
 
 HudBox::HudBox(QSizeF indicator)
-    : QWidget(nullptr)
+    : ClickShield(nullptr)
     , indicatorSize(indicator)
 {
+    setSwallowsWheel(false);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     m_label = new QLabel(this);
@@ -146,24 +147,6 @@ void HudBox::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 15, 15);
     painter.fillPath(path, QColor::fromRgbF(0.05f, 0.05f, 0.05f, 0.8f));
-}
-
-// Clicks and drags on the box stop here; the rest of the host stays usable.
-void HudBox::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void HudBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void HudBox::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void HudBox::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
 }
 
 bool HudBox::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/ClickShield.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QSizeF>
@@ -14,7 +16,7 @@
 // taken them down anyway.
 //
 // Main thread.
-class HudBox : public QWidget
+class HudBox : public ClickShield
 {
     Q_OBJECT
 public:
@@ -72,10 +74,6 @@ protected:
     virtual void onHidden() { }
 
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseDoubleClickEvent(QMouseEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWidget> m_parentView;

@@ -38,7 +38,7 @@ QPushButton *cardButton(
 } // namespace
 
 LogOutView::LogOutView(QWidget *parent)
-    : QWidget(parent)
+    : ClickShield(parent)
     , m_midMainView(new QWidget(this))
     , m_closeBtn(new QPushButton(m_midMainView))
     , m_leftTipsLabel(new AlimentTextF(m_midMainView))
@@ -108,28 +108,6 @@ void LogOutView::logOutAction()
     closeAction();
     if (onLogOut)
         onLogOut();
-}
-
-// The veil stops every click and drag before it reaches the content.
-void LogOutView::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void LogOutView::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void LogOutView::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void LogOutView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-void LogOutView::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
 }
 
 bool LogOutView::eventFilter(QObject *watched, QEvent *event)

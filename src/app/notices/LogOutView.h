@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/ClickShield.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -9,7 +11,7 @@ class QPushButton;
 // The overlay that asks to confirm leaving the account: a dimmed veil over
 // the whole window content with a white card ("提示", "是否退出TaliroTeacher？",
 // "取消", "确定"). It swallows every click on the content below.
-class LogOutView : public QWidget
+class LogOutView : public ClickShield
 {
     Q_OBJECT
 public:
@@ -30,11 +32,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
