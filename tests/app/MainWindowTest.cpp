@@ -149,6 +149,42 @@ TEST_F(MainWindowTest, LoginContentIsShownCentredAtLoginSize)
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Main).contains(w));
 }
 
+TEST_F(MainWindowTest, OnlyTheLoginContentGoesWithoutTheSystemFrame)
+{
+    // The login draws its own close and minimise buttons; the pages keep
+    // theirs hidden, so the tab content has the system's title bar.
+    LoginWindow *w = controller->window();
+    EXPECT_FALSE(w->isFramed());
+    login();
+    EXPECT_TRUE(w->isFramed());
+    EXPECT_TRUE(w->isVisible());
+    controller->showLoginContent();
+    EXPECT_FALSE(w->isFramed());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, TheTabContentFillsALargerWindow)
+{
+    login();
+    LoginWindow *w = controller->window();
+    MainTabVC *tabs = controller->tabVC();
+    const QSize large(1280, 780);
+    // The window may grow to the screen's size; the offscreen screen is small.
+    w->setMaximumSize(large);
+    w->resize(large);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->size(), large);
+    EXPECT_EQ(tabs->leftBar()->geometry(), QRect(0, 0, 70, large.height()));
+    QWidget *page = tabs->page(tabs->selectedPage());
+    EXPECT_EQ(page->size(), large);
+    // The bar's bottom buttons stay at the bottom edge.
+    EXPECT_EQ(tabs->leftBar()->systemSettingBtn()->y(), large.height() - 15 - 20);
+    auto *placeholder = qobject_cast<PlaceholderPageVC *>(page);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->descriptionLabel()->geometry(),
+        QRect(110, 0, large.width() - 150, large.height()));
+}
+
 TEST_F(MainWindowTest, EachRoleGetsItsTabSetInOrder)
 {
     const QStringList teacher = {

@@ -110,8 +110,20 @@ PlaceholderPageVC::PlaceholderPageVC(const QString &description, QWidget *parent
     QFont font = m_description->font();
     font.setPixelSize(16);
     m_description->setFont(font);
-    // Right of the left bar, which lies over the page's left 70 points.
-    m_description->setGeometry(70 + 40, 0, mainContentWidth - 70 - 80, mainContentHeight);
+    placeDescription();
+}
+
+void PlaceholderPageVC::placeDescription()
+{
+    // Right of the left bar, which lies over the page's left 70 points; the
+    // text stays centred in what a larger window shows.
+    m_description->setGeometry(70 + 40, 0, width() - 70 - 80, height());
+}
+
+void PlaceholderPageVC::resizeEvent(QResizeEvent *event)
+{
+    BaseSubTabVC::resizeEvent(event);
+    placeDescription();
 }
 
 QString PlaceholderPageVC::description() const

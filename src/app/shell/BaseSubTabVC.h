@@ -55,7 +55,13 @@ public:
     PlaceholderPageVC(const QString &description, QWidget *parent = nullptr);
     static PlaceholderPageVC *forIdentifier(const QString &identifier);
     QString description() const;
+    TextLabel *descriptionLabel() const { return m_description; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeDescription();
+
     TextLabel *m_description;
 };

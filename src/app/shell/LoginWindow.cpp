@@ -3,6 +3,7 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/AppShell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -33,6 +34,24 @@ QWidget *LoginWindow::setContent(QWidget *content)
         content->show();
     }
     return previous;
+}
+
+void LoginWindow::setFramed(bool framed)
+{
+    if (isFramed() == framed)
+        return;
+    // Changing the flags takes a shown window down; it comes back where it was.
+    const bool shown = isVisible();
+    const bool active = isActiveWindow();
+    setWindowFlag(Qt::FramelessWindowHint, !framed);
+    if (shown)
+        show();
+    if (active) {
+        activateWindow();
+        // The window system reports the new window's activation later; the
+        // key window must not lapse meanwhile (notices go to it).
+        QApplication::setActiveWindow(this);
+    }
 }
 
 void LoginWindow::closeEvent(QCloseEvent *event)

@@ -147,6 +147,8 @@ void MainWindowController::showLoginContent()
         window(); // builds the window and shows the login content
         return;
     }
+    // The login draws its own close and minimise buttons.
+    m_window->setFramed(false);
     m_window->setMinimumSize(kLoginSize);
     m_window->setMaximumSize(kLoginSize);
     m_window->resize(kLoginSize);
@@ -162,6 +164,8 @@ void MainWindowController::showLoginContent()
 void MainWindowController::showMainContent()
 {
     LoginWindow *w = window();
+    // The pages keep their own buttons hidden: the system's title bar serves.
+    w->setFramed(true);
     w->setMaximumSize(mainScreenSize());
     w->setMinimumSize(kMainContentSize);
     w->resize(kMainContentSize);
