@@ -330,6 +330,14 @@ TEST_F(MainWindowTest, QuitMenuLogsOutOnlyWithoutAClassroom)
 {
     Preferences::shared().setValue(QStringLiteral("token-abc"), PrefKeys::userToken);
     Preferences::shared().setValue(QStringLiteral("42"), PrefKeys::userId);
+    Preferences::shared().setValue(QStringLiteral("sig-im"), PrefKeys::imSig);
+    Preferences::shared().setValue(QStringLiteral("sig-trtc"), PrefKeys::kTXYSigId);
+    Preferences::shared().setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+    Preferences::shared().setValue(
+        QVariantList {QVariantMap {{QStringLiteral("name"), QStringLiteral("teacher01")}}},
+        PrefKeys::accoutArr);
+    int signOuts = 0;
+    AppShell::setSignOutHandler([&] { ++signOuts; });
     login();
     LeftBar *bar = controller->tabVC()->leftBar();
     QAction *quit = bar->leftMenu()->actions().at(1);
@@ -366,14 +374,22 @@ TEST_F(MainWindowTest, QuitMenuLogsOutOnlyWithoutAClassroom)
     EXPECT_EQ(overlay->parentWidget(), nullptr);
     EXPECT_EQ(controller->window()->content(), controller->tabVC());
 
-    // "确定": back to the login content; nothing stored is cleared.
+    EXPECT_EQ(signOuts, 0);
+
+    // "确定": back to the login content; the session's secrets leave the
+    // settings and the services are signed out of; everything else stays.
     quit->trigger();
     QPointer<MainTabVC> tabs = controller->tabVC();
     QTest::mouseClick(overlay->sureBtn(), Qt::LeftButton);
+    AppShell::setSignOutHandler(nullptr);
     EXPECT_EQ(controller->window()->content()->objectName(), QStringLiteral("login"));
     EXPECT_EQ(controller->window()->size(), QSize(350, 500));
-    EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::userToken), QStringLiteral("token-abc"));
+    for (const QString &gone : {PrefKeys::userToken, PrefKeys::imSig, PrefKeys::kTXYSigId})
+        EXPECT_FALSE(Preferences::shared().defaults().contains(gone)) << gone.toStdString();
     EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::userId), QStringLiteral("42"));
+    EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::loginUserType), QStringLiteral("2"));
+    EXPECT_EQ(Preferences::shared().value(PrefKeys::accoutArr).toList().size(), 1);
+    EXPECT_EQ(signOuts, 1);
     EXPECT_EQ(terminations, 0);
     // The tab content is kept until the next login releases it.
     EXPECT_TRUE(tabs);

@@ -5,8 +5,11 @@
 #include "api/ui/LoginVC.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/AppShell.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
+#include "core/Log.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
 
@@ -39,6 +42,13 @@ void install()
                         done(value.toString());
                 }));
         });
+
+    // Leaving the account signs out of the IM service the login signed in to.
+    AppShell::setSignOutHandler([] {
+        V2TIMManager::sharedInstance().logout({}, [](int code, const QString &desc) {
+            consoleLog(QStringLiteral("im logout failed: %1 %2").arg(code).arg(desc));
+        });
+    });
 
     // The temporary-classroom requests send the entered classroom's channel.
     TempClassroomChannel::setReader([] { return Global::shared().channelKey; });

@@ -3,6 +3,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/shell/AppShell.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +107,8 @@ void LogOutView::closeAction()
 void LogOutView::logOutAction()
 {
     closeAction();
+    // Leaving the account leaves no working session behind on disk.
+    AppShell::endSession();
     if (onLogOut)
         onLogOut();
 }

@@ -17,7 +17,8 @@ class LogOutView : public ClickShield
 public:
     explicit LogOutView(QWidget *parent = nullptr);
 
-    // Runs after "确定" has removed the overlay: the owner shows the login content.
+    // Runs after "确定" has removed the overlay and ended the session: the
+    // owner shows the login content.
     std::function<void()> onLogOut;
 
     void closeAction();

@@ -1,5 +1,7 @@
 #include "app/shell/AppShell.h"
 
+#include "core/Preferences.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
@@ -10,6 +12,12 @@ namespace AppShell {
 
 namespace {
 std::function<void()> &terminateHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::function<void()> &signOutHandler()
 {
     static std::function<void()> handler;
     return handler;
@@ -27,6 +35,20 @@ void terminate()
 void setTerminateHandler(std::function<void()> handler)
 {
     terminateHandler() = std::move(handler);
+}
+
+void endSession()
+{
+    auto &prefs = Preferences::shared();
+    for (const QString &key : {PrefKeys::userToken, PrefKeys::imSig, PrefKeys::kTXYSigId})
+        prefs.setValue(QVariant(), key);
+    if (signOutHandler())
+        signOutHandler()();
+}
+
+void setSignOutHandler(std::function<void()> handler)
+{
+    signOutHandler() = std::move(handler);
 }
 
 void centerOnScreen(QWidget *window)

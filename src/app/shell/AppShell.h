@@ -8,6 +8,12 @@ namespace AppShell {
 // Ends the program (the platform's terminate). Tests replace the handler.
 void terminate();
 void setTerminateHandler(std::function<void()> handler);
+// Ends the signed-in session: the session's secrets (token and signatures)
+// leave the settings and the sign-out handler signs out of the services the
+// login signed in to. Saved accounts, the role and every other key stay.
+void endSession();
+// Installed by the login subsystem (it knows the instant-messaging service).
+void setSignOutHandler(std::function<void()> handler);
 // Moves a top-level window to the centre of its screen.
 void centerOnScreen(QWidget *window);
 // Brings a window forward: shown, not minimised, raised and active.
