@@ -3,6 +3,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/LogOutView.h"
+#include "app/shell/AppInfo.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/BaseSubTabVC.h"
 #include "app/shell/MainWindowController.h"
@@ -544,6 +545,50 @@ TEST_F(MainWindowTest, RecoveryBringsBackALostMainWindowOnlyInTheBackground)
     menu.checkWindowStatus();
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(MainWindowTest, RestoreAndTrayClickBringForwardTheClassroomOrElseTheMainWindow)
+{
+    WindowMenu menu(controller.get());
+    LoginWindow *w = controller->window();
+    QAction *restore = nullptr;
+    for (QAction *a : menu.actions())
+        if (a->text() == QStringLiteral("恢复窗口"))
+            restore = a;
+    ASSERT_NE(restore, nullptr);
+    auto minimised
+        = [](QWidget *window) { return bool(window->windowState() & Qt::WindowMinimized); };
+
+    // The program is active when the item is chosen; it acts all the same.
+    w->showMinimized();
+    restore->trigger();
+    EXPECT_FALSE(minimised(w));
+    EXPECT_TRUE(w->isVisible());
+
+    // With a classroom open, its window comes forward and the main one stays.
+    auto room = openClassroom();
+    room->showMinimized();
+    w->showMinimized();
+    menu.trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(minimised(room.get()));
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_TRUE(minimised(w));
+
+    // Opening the tray's menu moves nothing.
+    room->showMinimized();
+    menu.trayActivated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(minimised(room.get()));
+    menu.trayActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(minimised(room.get()));
+}
+
+TEST(AppInfoTest, TheIconIsTheProgramsLogo)
+{
+    const QImage logo(QStringLiteral(":/images/loginLogo.png"));
+    ASSERT_FALSE(logo.isNull());
+    const QImage icon = AppInfo::icon().pixmap(logo.size()).toImage();
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        logo.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST(AppearanceTest, TheInterfaceStaysLightUnderADarkDesktopPalette)

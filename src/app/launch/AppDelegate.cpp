@@ -37,10 +37,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // The Window menu lives in the notification area where the desktop has one.
     m_windowMenu = std::make_unique<WindowMenu>(m_mainVC.get());
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_trayIcon = std::make_unique<QSystemTrayIcon>(
-            QIcon(QStringLiteral(":/images/avatarDefault.png")));
+        m_trayIcon = std::make_unique<QSystemTrayIcon>(AppInfo::icon());
         m_trayIcon->setToolTip(AppInfo::name);
         m_trayIcon->setContextMenu(m_windowMenu.get());
+        connect(m_trayIcon.get(), &QSystemTrayIcon::activated, m_windowMenu.get(),
+            &WindowMenu::trayActivated);
         m_trayIcon->show();
     }
 }

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name);
     QApplication::setApplicationVersion(AppInfo::version());
+    QApplication::setWindowIcon(AppInfo::icon());
     // Closing the main window ends the run through its controller, not by
     // the last window closing (the guard may keep it open).
     QApplication::setQuitOnLastWindowClosed(false);

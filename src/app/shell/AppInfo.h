@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 // The application's identity, as the window menu, the update check and the
@@ -7,4 +8,6 @@
 namespace AppInfo {
 inline const QString name = QStringLiteral("TaliroTeacher");
 QString version(); // "1.0.0"
+// The program's logo: the window and tray icon.
+QIcon icon();
 } // namespace AppInfo

@@ -31,8 +31,10 @@ WindowMenu::WindowMenu(MainWindowController *mainVC, QWidget *parent)
         connect(action, &QAction::triggered, this, [title] { alamasi(title); });
     }
     addSeparator();
+    // On Linux choosing the item activates the program first, so the
+    // background recovery would never act here.
     connect(addAction(QStringLiteral("恢复窗口")), &QAction::triggered, this,
-        &WindowMenu::checkWindowStatus);
+        &WindowMenu::restoreWindow);
 }
 
 void WindowMenu::alamasi(const QString &title)
@@ -44,6 +46,28 @@ void WindowMenu::alamasi(const QString &title)
     const WindowKind kind = main ? WindowKind::Main : WindowKind::LiveRoom;
     for (QWidget *window : WindowRegistry::shared().windows(kind))
         deminiaturize(window);
+}
+
+void WindowMenu::restoreWindow()
+{
+    const QList<QWidget *> rooms = WindowRegistry::shared().windows(WindowKind::LiveRoom);
+    QWidget *window = nullptr;
+    if (!rooms.isEmpty())
+        window = rooms.last();
+    else if (m_mainVC && m_mainVC->hasWindow())
+        window = m_mainVC->window();
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void WindowMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        restoreWindow();
 }
 
 void WindowMenu::checkWindowStatus()

@@ -2,12 +2,13 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 class MainWindowController;
 
 // The program's Window menu: "主窗口" and "直播间" bring the main window or the
-// classroom windows back from the minimised state, and "恢复窗口" recovers a
-// main window that was lost while the program was in the background.
+// classroom windows back from the minimised state, and "恢复窗口" (like a click
+// on the tray icon) brings forward the window the user works in.
 class WindowMenu : public QMenu
 {
     Q_OBJECT
@@ -16,7 +17,14 @@ public:
 
     // Restores the minimised windows of the kind the item's title names.
     static void alamasi(const QString &title);
+    // Recovers a main window lost while the program was in the background;
+    // does nothing while the program is active.
     void checkWindowStatus();
+    // Un-minimises, raises and activates the open classroom's window, or the
+    // main window when no classroom is open.
+    void restoreWindow();
+    // The tray icon was clicked.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
     // Tests pretend the program is in the background.
     void setApplicationActiveOverride(std::optional<bool> active) { m_activeOverride = active; }
