@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/ClassroomWindowHandle.h"
 #include "panels/LiveRoomWindow.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class LiveRoomVC;
 // controller's closeWindow. It lives as long as its window.
 //
 // Main thread.
-class LiveRoomWC : public QObject, public LiveRoomWindowDelegate
+class LiveRoomWC : public ClassroomWindowHandle, public LiveRoomWindowDelegate
 {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     void setCloseButtonHidden(bool hidden);
     void setMiniaturizeButtonHidden(bool hidden);
     void startWindowDrag();
+
+    // ClassroomWindowHandle: the window once built, without building it.
+    QWidget *classroomWindow() const override { return m_window; }
 
     // LiveRoomWindowDelegate.
     bool windowShouldClose() override;

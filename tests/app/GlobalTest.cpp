@@ -143,7 +143,7 @@ namespace {
 class FakeClassroomController : public ClassroomWindowHandle
 {
 public:
-    QWidget *window() const override { return m_window.get(); }
+    QWidget *classroomWindow() const override { return m_window.get(); }
     std::unique_ptr<QWidget> m_window = std::make_unique<QWidget>();
 };
 
@@ -159,7 +159,7 @@ TEST(Global, ClassroomAndTextBoxAreHeldWeaklyThroughTheShellInterfaces)
     auto text = std::make_unique<FakeCanvasText>();
     g.liveRoomWC = controller.get();
     g.textField = text.get();
-    EXPECT_EQ(g.liveRoomWC->window(), controller->m_window.get());
+    EXPECT_EQ(g.liveRoomWC->classroomWindow(), controller->m_window.get());
     EXPECT_EQ(g.textField.data(), text.get());
 
     // Closing the classroom or the text box leaves nothing dangling.

@@ -17,7 +17,7 @@ public:
     ~ClassroomWindowHandle() override;
 
     // The classroom's top-level window, or null before it is made.
-    virtual QWidget *window() const = 0;
+    virtual QWidget *classroomWindow() const = 0;
 
 protected:
     explicit ClassroomWindowHandle(QObject *parent = nullptr);
