@@ -6,11 +6,13 @@
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "classroom/Classroom.h"
+#include "settings/Settings.h"
 
 void registerShellContents()
 {
     LoginContent::install();
     Classroom::install();
+    Settings::install();
     auto &factories = ShellFactories::shared();
     factories.setAvatarAddressFetcher(
         [](QObject *context, std::function<void(const QString &)> done) {
