@@ -1,10 +1,10 @@
 #pragma once
 
+#include "settings/camera/CameraFrameSource.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
-class CameraFrameSource;
 
 // The editor's preview: the chosen picture (scaled to fit, proportions
 // kept) or, while a camera is attached, the camera's latest frame filling

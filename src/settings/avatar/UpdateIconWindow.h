@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/avatar/UpdateIconController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -18,8 +20,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
 };
-
-class UpdateIconController;
 
 // Owns the editor's window and is owned by it: the window, its controller
 // and the editor go together when the window closes, whoever opened them.

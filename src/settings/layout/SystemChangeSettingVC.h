@@ -2,12 +2,12 @@
 
 #include "api/ClassroomLayoutTypes.h"
 #include "app/shell/BaseVC.h"
+#include "settings/layout/SelectableButton.h"
 
 #include <QPointer>
 
 class AlimentTextF;
 class QLabel;
-class SelectableButton;
 class TextLabel;
 
 // The classroom layout page (640 x 450): the side of the camera area and the

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "settings/layout/SystemChangeSettingVC.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
-class SystemChangeSettingVC;
 
 // The classroom layout window: the window manager's frame with its close
 // button only, 640 x 450, above the other windows, deleted when closed.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/shell/BaseVC.h"
+#include "settings/profile/InforView.h"
 
 #include <QPointer>
 
 class AlimentTextF;
 class AvatarButton;
-class InforView;
 class QLabel;
 class TextLabel;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/shell/BaseSubTabVC.h"
+#include "app/shell/MineLeftLabel.h"
 
 #include <QPointer>
 
 class InforSplitVC;
-class MineLeftLabel;
 class SettingSplitVc;
 
 // The profile tab: a two-entry menu on the left ("我的资料", "设置") and the
