@@ -243,13 +243,16 @@ TEST_F(AvatarEditorTest, EveryWayOutReleasesTheCamera)
         EXPECT_FALSE(camera->deviceOn) << way;
         EXPECT_EQ(camera->state(), CameraFrameSource::State::stopped) << way;
         const bool closes = w != "返回";
-        if (closes)
-            EXPECT_TRUE(waitUntil([&] {
-                return WindowRegistry::shared().windows(WindowKind::AvatarEditor).size()
-                    == (w == "another editor" ? 1 : 0);
-            })) << way;
-        else
+        if (!closes) {
             EXPECT_TRUE(window->isVisible());
+            continue;
+        }
+        const qsizetype left = w == "another editor" ? 1 : 0;
+        EXPECT_TRUE(waitUntil([&] {
+            return WindowRegistry::shared().windows(WindowKind::AvatarEditor).size() == left;
+        })) << way;
+        if (w != "another editor")
+            EXPECT_TRUE(waitUntil([&] { return window.isNull(); })) << way;
     }
 }
 

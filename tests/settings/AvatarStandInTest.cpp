@@ -122,14 +122,17 @@ TEST_F(AvatarStandInTest, TransportFailureEndsLikeAnyFailure)
         [] { DJLayerView::dismiss(); }});
     for (const char *path : {"/teacherplatform/api/ravoraziv/courseware/get_qiniu_token",
              "/ravoraziv/api/v1/user/headImageUrl"}) {
-        UpdateIconController *editor = openEditorWithPicture();
+        QPointer<UpdateIconController> editor = openEditorWithPicture();
+        // The network layer resends once on a dropped connection: drop them all.
         StandInReply dropped;
         dropped.dropConnection = true;
-        standIn.http().script("POST", QString::fromLatin1(path), dropped);
+        standIn.http().script("POST", QString::fromLatin1(path), dropped, -1);
         QTest::mouseClick(editor->sureBtn(), Qt::LeftButton);
         ASSERT_TRUE(DJLayerView::instance()->isShowing());
         ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }, 10000))
             << path;
+        standIn.http().clearScripts();
+        ASSERT_TRUE(editor) << path;
         EXPECT_TRUE(DJTipHUD::instance()->displaying());
         EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("头像设置失败，请重试"))
             << path;

@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !page->loading(); }));
         return page;
     }
-    QList<QJsonObject> saves() const
+    QList<QJsonObject> saves()
     {
         QList<QJsonObject> out;
         for (const RecordedRequest &r : standIn.http().requestsTo(kSave))

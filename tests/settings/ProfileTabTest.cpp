@@ -2,7 +2,6 @@
 
 #include "SettingsTestSupport.h"
 #include "TestSupport.h"
-#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/AppInfo.h"
@@ -94,7 +93,7 @@ TEST_F(ProfilePageTest, MenuSwitchesBetweenTheSamePagesUnderOneTitle)
         EXPECT_EQ(tab.selectLeftTipL(), menu[selected]) << s.click;
         EXPECT_TRUE(menu[selected]->isSelected);
         EXPECT_FALSE(menu[1 - selected]->isSelected);
-        EXPECT_EQ(menu[selected]->backgroundColor().alphaF(), 0.1f);
+        EXPECT_NEAR(menu[selected]->backgroundColor().alphaF(), 0.1, 0.001);
         EXPECT_EQ(menu[1 - selected]->backgroundColor(), QColor(Qt::white));
         EXPECT_EQ(infor->isHidden(), !s.inforShown);
         EXPECT_EQ(settings->isHidden(), s.inforShown);

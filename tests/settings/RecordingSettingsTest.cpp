@@ -108,7 +108,7 @@ TEST(RecordingSettingsModel, TitlesAndStoredValues)
     } titles[] = {{"720p", 720}, {"600p", 600}, {"480p", 480}, {"360p", 360},
         {RecordingSettings::definitionPrompt, 720}, {"", 720}, {"1080p", 720}};
     for (const auto &t : titles)
-        EXPECT_EQ(RecordingSettings::definitionForTitle(t.title), t.value) << t.title;
+        EXPECT_EQ(RecordingSettings::definitionForTitle(t.title), t.value) << t.title.toStdString();
     EXPECT_EQ(RecordingSettings::titleForDefinition(0), QStringLiteral("720p"));
     EXPECT_EQ(RecordingSettings::titleForDefinition(360), QStringLiteral("360p"));
 }

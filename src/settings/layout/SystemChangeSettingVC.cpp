@@ -1,7 +1,6 @@
 #include "settings/layout/SystemChangeSettingVC.h"
 
 #include "api/HttpHandler.h"
-#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"

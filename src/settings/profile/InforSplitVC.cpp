@@ -1,7 +1,6 @@
 #include "settings/profile/InforSplitVC.h"
 
 #include "api/HttpHandler.h"
-#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJTipHUD.h"

@@ -1,6 +1,5 @@
 #include "settings/profile/MineVC.h"
 
-#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/MineLeftLabel.h"
 #include "settings/profile/InforSplitVC.h"

@@ -1,6 +1,6 @@
 #include "settings/profile/SettingSplitVc.h"
 
-#include "app/controls/TextFields.h"
+#include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "settings/model/RecordingSettings.h"
 
