@@ -4,6 +4,7 @@
 #include "app/services/AppServices.h"
 #include "classroom/Classroom.h"
 #include "schedule/Schedule.h"
+#include "settings/Settings.h"
 
 void registerShellContents()
 {
@@ -12,4 +13,5 @@ void registerShellContents()
     AppServices::install();
     Classroom::install();
     Schedule::install();
+    Settings::install();
 }

@@ -7,6 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The web views' engine shares its GL contexts; this must precede the
+    // application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name);
     QApplication::setApplicationVersion(AppInfo::version());

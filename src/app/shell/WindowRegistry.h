@@ -12,6 +12,7 @@ enum class WindowKind {
     LiveRoom, // a classroom window; at most one is open
     DeviceCheck, // the device-check window
     SystemSetting, // the classroom-layout settings window
+    AvatarEditor, // the avatar editor; opening one closes the other
 };
 
 // The open windows of the program by kind. A window registers itself (or its

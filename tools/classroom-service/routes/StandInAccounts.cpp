@@ -16,11 +16,11 @@ StandInAccounts::StandInAccounts(ClassroomService &service)
 {
     // Demo users: a teacher, a study planner and a study manager.
     m_accounts = {
-        {"teacher01", "123456", "10001", QStringLiteral("李老师"), "1", "13800000001",
+        {"teacher01", "123456", "10001", QStringLiteral("李老师"), "female", "13800000001",
             QStringLiteral("塔里罗教育"), "9", "2", QString()},
-        {"planner01", "123456", "10002", QStringLiteral("王学规"), "2", "13800000002",
+        {"planner01", "123456", "10002", QStringLiteral("王学规"), "male", "13800000002",
             QStringLiteral("塔里罗教育"), "9", "3", QString()},
-        {"manager01", "123456", "10003", QStringLiteral("赵学管"), "1", "13800000003",
+        {"manager01", "123456", "10003", QStringLiteral("赵学管"), "female", "13800000003",
             QStringLiteral("塔里罗教育"), "9", "4", QString()},
     };
 }

@@ -1,0 +1,6 @@
+#include "settings/layout/SelectableButton.h"
+
+SelectableButton::SelectableButton(QWidget *parent)
+    : QPushButton(parent)
+{
+}

@@ -1,0 +1,42 @@
+#include "settings/model/ClassroomLayoutReply.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+std::optional<int> ClassroomLayoutReply::integer(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toInt();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e9)
+            return int(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+ClassroomLayoutReply ClassroomLayoutReply::read(const QVariant &data)
+{
+    ClassroomLayoutReply reply;
+    if (data.typeId() != QMetaType::QVariantMap)
+        return reply;
+    const QVariantMap map = data.toMap();
+    if (const auto area = integer(map.value(QStringLiteral("cameraAreaType")));
+        area && *area >= 1 && *area <= 4)
+        reply.cameraPosition = CameraViewDockPosition(*area - 1);
+    if (const auto logo = integer(map.value(QStringLiteral("logoPositionType")));
+        logo && *logo >= 0 && *logo <= 3)
+        reply.logoPosition = LogoLocation(*logo);
+    const QVariant shown = map.value(QStringLiteral("cameraAreaShow"));
+    if (shown.typeId() == QMetaType::Bool)
+        reply.cameraAreaShow = shown.toBool();
+    return reply;
+}

@@ -1,0 +1,148 @@
+#include "settings/profile/SettingSplitVc.h"
+
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
+#include "settings/model/RecordingSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace {
+SettingSplitVc::WebDataCleaner &cleaner()
+{
+    static SettingSplitVc::WebDataCleaner c = &SettingSplitVc::clearDefaultWebProfile;
+    return c;
+}
+} // namespace
+
+SettingBaseBar::SettingBaseBar(QWidget *parent)
+    : QPushButton(parent)
+    , m_leftLabel(new AlimentTextF(this))
+    , m_rightImg(new QLabel(this))
+{
+    setFlat(true);
+    setText(QString());
+    setCursor(Qt::PointingHandCursor);
+    m_leftLabel->setTextColor(Qt::black);
+    QFont font = m_leftLabel->font();
+    font.setPixelSize(15);
+    m_leftLabel->setFont(font);
+    m_leftLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_rightImg->setPixmap(QPixmap(QStringLiteral(":/images/littleRight.png")));
+    m_rightImg->setScaledContents(true);
+    m_rightImg->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SettingBaseBar::resizeEvent(QResizeEvent *)
+{
+    m_leftLabel->setGeometry(5, 0, 90, height());
+    m_rightImg->setGeometry(width() - 20, 10, 20, 20);
+}
+
+void SettingBaseBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(rect(), 5, 5);
+}
+
+SettingSplitVc::SettingSplitVc(QWidget *parent)
+    : BaseVC(parent)
+{
+    setGeometry(422, 0, 600, 630);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xf7, 0xf7, 0xf7));
+    setPalette(pal);
+    setUpSubviews();
+}
+
+void SettingSplitVc::setUpSubviews()
+{
+    m_cacheRow = new SettingBaseBar(this);
+    m_cacheRow->leftLabel()->setText(QStringLiteral("清空缓存"));
+    m_cacheRow->setProperty("tag", 0);
+    connect(m_cacheRow, &QPushButton::clicked, this, [this] { setChoose(m_cacheRow); });
+
+    m_hardwareEncoder = new QCheckBox(QStringLiteral("推流硬编"), this);
+    m_hardwareEncoder->setChecked(RecordingSettings::hardwareEncoderForced());
+    connect(m_hardwareEncoder, &QCheckBox::clicked, this, &SettingSplitVc::switchHardwareEncoder);
+
+    m_definition = new QComboBox(this);
+    m_definition->addItems(RecordingSettings::definitionTitles());
+    QFont font = m_definition->font();
+    font.setPixelSize(14);
+    m_definition->setFont(font);
+    m_definition->setStyleSheet(QStringLiteral("QComboBox { color: #3A3F47; }"));
+    const int stored = m_definition->findText(
+        RecordingSettings::titleForDefinition(RecordingSettings::chosenDefinition()));
+    // A stored value without an item leaves the prompt shown.
+    m_definition->setCurrentIndex(stored >= 0 ? stored : 0);
+    connect(m_definition, &QComboBox::activated, this, &SettingSplitVc::selectDefinition);
+}
+
+void SettingSplitVc::resizeEvent(QResizeEvent *event)
+{
+    BaseVC::resizeEvent(event);
+    m_cacheRow->setGeometry(20, 40, width() - 40, 40);
+    // Both controls sit 160 points above the page's bottom edge.
+    m_hardwareEncoder->setGeometry(200, height() - 160 - 40, 100, 40);
+    m_definition->setGeometry(50, height() - 160 - 40 + 8, 140, 24);
+}
+
+void SettingSplitVc::setChoose(QWidget *sender)
+{
+    if (!sender || sender->property("tag").toInt() != 0)
+        return;
+    QPointer<SettingSplitVc> self(this);
+    if (cleaner())
+        cleaner()([self] {
+            if (self)
+                DJTipHUD::showStatus(QStringLiteral("已清除缓存！"), self, 2);
+        });
+}
+
+void SettingSplitVc::switchHardwareEncoder()
+{
+    switch (m_hardwareEncoder->checkState()) {
+    case Qt::Checked:
+        RecordingSettings::setHardwareEncoderForced(true);
+        break;
+    case Qt::Unchecked:
+        RecordingSettings::setHardwareEncoderForced(false);
+        break;
+    default:
+        break; // mixed: nothing stored
+    }
+}
+
+void SettingSplitVc::selectDefinition()
+{
+    const QString title
+        = m_definition->currentIndex() >= 0 ? m_definition->currentText() : QString();
+    RecordingSettings::setChosenDefinition(RecordingSettings::definitionForTitle(title));
+}
+
+void SettingSplitVc::setWebDataCleaner(WebDataCleaner c)
+{
+    cleaner() = c ? std::move(c) : WebDataCleaner(&SettingSplitVc::clearDefaultWebProfile);
+}
+
+void SettingSplitVc::clearDefaultWebProfile(std::function<void()> done)
+{
+    // The web views share the default profile. Its cache and cookies go; the
+    // engine reports no completion for either and offers no call for web
+    // storage, so the notice follows the calls.
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    profile->clearHttpCache();
+    profile->cookieStore()->deleteAllCookies();
+    profile->clearAllVisitedLinks();
+    if (done)
+        done();
+}

@@ -1,0 +1,321 @@
+// The avatar editor on a fake camera and a scripted file chooser.
+
+#include "SettingsTestSupport.h"
+#include "TestSupport.h"
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/WindowRegistry.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/Preferences.h"
+#include "settings/avatar/IconPreview.h"
+#include "settings/avatar/UpdateIconController.h"
+#include "settings/avatar/UpdateIconWindow.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AvatarEditorTest : public ::testing::Test
+{
+protected:
+    AvatarEditorTest()
+    {
+        DJTipHUD::setMillisecondsPerSecond(50);
+        UpdateIconController::setHooks({
+            [this](QObject *parent) { return camera = new FakeFrameSource(parent); },
+            [this](QWidget *) {
+                ++chooserRuns;
+                return chosen;
+            },
+            [this](QWidget *, const QString &text, const QString &button) {
+                alerts.append(text + QLatin1Char('|') + button);
+            },
+            [this](const QImage &picture, HttpCallback success, HttpCallback failure) {
+                uploaded.append(picture);
+                uploadSuccess = success;
+                uploadFailure = failure;
+            },
+        });
+        open();
+    }
+    ~AvatarEditorTest() override
+    {
+        UpdateIconController::setHooks({});
+        DJTipHUD::dismiss();
+        DJLayerView::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
+            delete w;
+    }
+
+    // Opens an editor as the avatar button does.
+    void open()
+    {
+        auto *controller = new UpdateIconWindowContrl;
+        controller->relateContentVC = new UpdateIconController;
+        controller->showRelatedContent();
+        controller->showEditorWindow();
+        editor = controller->relateContentVC;
+        window = controller->window();
+    }
+
+    QString writePicture(const QString &name, const QColor &colour)
+    {
+        const QString path = dir.filePath(name);
+        solidImage(colour).save(path, "PNG");
+        return path;
+    }
+
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    bool onPreview() const { return editor->currentPage() == editor->pageSecondV(); }
+    QColor previewColour() const
+    {
+        const QImage i = editor->hugeIconView()->image();
+        return i.isNull() ? QColor() : i.pixelColor(0, 0);
+    }
+
+    QTemporaryDir dir;
+    QPointer<UpdateIconController> editor;
+    QPointer<QWidget> window;
+    FakeFrameSource *camera = nullptr;
+    QStringList chosen;
+    int chooserRuns = 0;
+    QStringList alerts;
+    QList<QImage> uploaded;
+    HttpCallback uploadSuccess;
+    HttpCallback uploadFailure;
+};
+
+TEST_F(AvatarEditorTest, ConfirmWaitsForAPicture)
+{
+    EXPECT_FALSE(onPreview());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+    editor->sureOrCancelAction(editor->sureBtn());
+    EXPECT_TRUE(uploaded.isEmpty());
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("设置头像"));
+}
+
+TEST_F(AvatarEditorTest, LocalPictureChoices)
+{
+    const QString good = writePicture(QStringLiteral("photo.jpg.png"), Qt::green);
+    const QString capitals = writePicture(QStringLiteral("PHOTO.JPG"), Qt::red);
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char *name;
+        QStringList chosen;
+        bool picture;
+        bool alert;
+    } cases[] = {
+        {"cancelled", {}, false, false},
+        {"extension in capitals", {capitals}, false, true},
+        {"unreadable", {broken}, false, false},
+        {"picture", {good}, true, false},
+    };
+    for (const auto &c : cases) {
+        alerts.clear();
+        chosen = c.chosen;
+        click(editor->localChoiceBtn());
+        EXPECT_EQ(onPreview(), c.picture) << c.name;
+        EXPECT_EQ(editor->sureBtn()->isEnabled(), c.picture) << c.name;
+        EXPECT_EQ(alerts,
+            c.alert ? QStringList {QStringLiteral("您选择的不是图片|知道了")} : QStringList {})
+            << c.name;
+        EXPECT_FALSE(editor->isSelfie);
+        EXPECT_EQ(editor->reUploadBtn()->text(), QStringLiteral("重新上传"));
+        EXPECT_TRUE(editor->takePhotoBtn()->isHidden());
+    }
+    EXPECT_EQ(previewColour(), QColor(Qt::green));
+
+    // "重新上传" with nothing chosen keeps the picture.
+    chosen.clear();
+    click(editor->reUploadBtn());
+    EXPECT_EQ(previewColour(), QColor(Qt::green));
+
+    // "返回" disables confirming; the preview keeps its picture, and a
+    // cancelled second choice leaves confirming off.
+    click(editor->backBtn());
+    EXPECT_FALSE(onPreview());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+    EXPECT_EQ(previewColour(), QColor(Qt::green));
+    click(editor->localChoiceBtn());
+    EXPECT_FALSE(onPreview());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+}
+
+TEST_F(AvatarEditorTest, CameraShotStates)
+{
+    click(editor->cameraChoiceBtn());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(onPreview());
+    EXPECT_TRUE(editor->isSelfie);
+    EXPECT_FALSE(editor->takePhotoBtn()->isHidden());
+    EXPECT_TRUE(editor->reUploadBtn()->isHidden());
+    EXPECT_EQ(editor->reUploadBtn()->text(), QStringLiteral("重新拍照"));
+    EXPECT_EQ(camera->state(), CameraFrameSource::State::starting);
+
+    // "拍照" before any frame: nothing to confirm.
+    click(editor->takePhotoBtn());
+    EXPECT_EQ(camera->state(), CameraFrameSource::State::stopped);
+    EXPECT_TRUE(editor->hugeIconView()->image().isNull());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+    EXPECT_FALSE(editor->reUploadBtn()->isHidden());
+    EXPECT_TRUE(editor->takePhotoBtn()->isHidden());
+
+    // "重新拍照", frames, "拍照": the still is the first frame of the second.
+    click(editor->reUploadBtn());
+    camera->finishOpen();
+    EXPECT_EQ(camera->state(), CameraFrameSource::State::running);
+    EXPECT_TRUE(editor->hugeIconView()->hasSource());
+    camera->push(solidImage(Qt::red));
+    camera->push(solidImage(Qt::yellow));
+    EXPECT_EQ(camera->previewFrame().pixelColor(0, 0), QColor(Qt::yellow));
+    click(editor->takePhotoBtn());
+    EXPECT_FALSE(camera->deviceOn);
+    EXPECT_FALSE(editor->hugeIconView()->hasSource());
+    EXPECT_EQ(previewColour(), QColor(Qt::red));
+    EXPECT_TRUE(editor->sureBtn()->isEnabled());
+
+    // Again: confirming while the camera runs uploads the earlier shot.
+    click(editor->reUploadBtn());
+    camera->finishOpen();
+    EXPECT_TRUE(editor->sureBtn()->isEnabled());
+    click(editor->sureBtn());
+    ASSERT_EQ(uploaded.size(), 1);
+    EXPECT_EQ(uploaded.first().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(AvatarEditorTest, StopBeforeThePendingStartWins)
+{
+    click(editor->cameraChoiceBtn());
+    click(editor->backBtn());
+    // The device opens after the teacher went back.
+    camera->finishOpen();
+    EXPECT_EQ(camera->state(), CameraFrameSource::State::stopped);
+    EXPECT_FALSE(camera->deviceOn);
+    EXPECT_FALSE(editor->hugeIconView()->hasSource());
+    camera->push(solidImage(Qt::red));
+    EXPECT_TRUE(camera->previewFrame().isNull());
+    EXPECT_TRUE(camera->stillFrame().isNull());
+
+    // A start after the stop is not undone by the stale answer.
+    click(editor->cameraChoiceBtn());
+    camera->finishOpen();
+    EXPECT_EQ(camera->state(), CameraFrameSource::State::running);
+    EXPECT_TRUE(camera->deviceOn);
+}
+
+TEST_F(AvatarEditorTest, EveryWayOutReleasesTheCamera)
+{
+    const char *ways[] = {"close button", "取消", "返回", "upload", "another editor"};
+    for (const char *way : ways) {
+        if (!window)
+            open();
+        click(editor->cameraChoiceBtn());
+        camera->finishOpen();
+        camera->push(solidImage(Qt::red));
+        ASSERT_TRUE(camera->deviceOn) << way;
+        const QString w = QString::fromUtf8(way);
+        if (w == "close button") {
+            window->close();
+        } else if (w == "取消") {
+            click(editor->cancelBtn());
+        } else if (w == "返回") {
+            click(editor->backBtn());
+        } else if (w == "upload") {
+            // The shot is confirmed, the camera restarted, then the upload succeeds.
+            click(editor->takePhotoBtn());
+            click(editor->reUploadBtn());
+            camera->finishOpen();
+            ASSERT_TRUE(camera->deviceOn);
+            click(editor->sureBtn());
+            uploadSuccess(QStringLiteral("http://avatars.example/new.jpg"));
+        } else {
+            open();
+        }
+        EXPECT_FALSE(camera->deviceOn) << way;
+        EXPECT_EQ(camera->state(), CameraFrameSource::State::stopped) << way;
+        const bool closes = w != "返回";
+        if (!closes) {
+            EXPECT_TRUE(window->isVisible());
+            continue;
+        }
+        const qsizetype left = w == "another editor" ? 1 : 0;
+        EXPECT_TRUE(waitUntil([&] {
+            return WindowRegistry::shared().windows(WindowKind::AvatarEditor).size() == left;
+        })) << way;
+        if (w != "another editor")
+            EXPECT_TRUE(waitUntil([&] { return window.isNull(); })) << way;
+    }
+}
+
+TEST_F(AvatarEditorTest, SuccessfulUploadAnnouncesBeforeClosing)
+{
+    chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
+    click(editor->localChoiceBtn());
+    QStringList seen;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, NotificationNames::updateUserIconFinish, [&](const Notification &n) {
+            seen.append(n.object.toString());
+            EXPECT_TRUE(window && window->isVisible()); // still open when announced
+        });
+    click(editor->sureBtn());
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("头像上传中.."));
+
+    // A reply without an address: overlay gone, nothing announced, still open.
+    uploadSuccess(QVariant());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+
+    click(editor->sureBtn());
+    uploadSuccess(QStringLiteral("http://avatars.example/me.jpg"));
+    EXPECT_EQ(seen, QStringList {QStringLiteral("http://avatars.example/me.jpg")});
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
+}
+
+TEST_F(AvatarEditorTest, FailedUploadLeavesTheEditorUsable)
+{
+    chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
+    click(editor->localChoiceBtn());
+    click(editor->sureBtn());
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    uploadFailure(QVariant());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("头像设置失败，请重试"));
+    EXPECT_TRUE(editor->sureBtn()->isEnabled());
+    EXPECT_EQ(previewColour(), QColor(Qt::green));
+    click(editor->sureBtn());
+    EXPECT_EQ(uploaded.size(), 2);
+}
+
+TEST(CameraFrameSourceTest, KeepsAtMostOneStillASecond)
+{
+    FakeFrameSource camera;
+    camera.start();
+    camera.finishOpen();
+    int repaints = 0;
+    QObject::connect(&camera, &CameraFrameSource::previewChanged, [&] { ++repaints; });
+    for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)})
+        camera.push(solidImage(c));
+    EXPECT_EQ(camera.stillFrame().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(camera.previewFrame().pixelColor(0, 0), QColor(Qt::blue));
+    spinFor(20);
+    EXPECT_EQ(repaints, 1); // one repaint for the burst
+    // The still stays after stop; the live picture does not.
+    camera.stop();
+    EXPECT_EQ(camera.stillFrame().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(camera.previewFrame().isNull());
+}
+
+} // namespace

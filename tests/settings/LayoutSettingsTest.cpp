@@ -1,0 +1,227 @@
+// The classroom layout window against the stand-in.
+
+#include "SettingsTestSupport.h"
+#include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "core/Preferences.h"
+#include "settings/Settings.h"
+#include "settings/layout/SelectableButton.h"
+#include "settings/layout/SystemChangeSettingVC.h"
+#include "settings/model/LayoutLogoSetting.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGet = QStringLiteral("/live/classroom/setting/get");
+const QString kSave = QStringLiteral("/live/classroom/setting/insertOrUpdate");
+
+class LayoutSettingsTest : public ::testing::Test
+{
+protected:
+    LayoutSettingsTest()
+    {
+        signInTeacher(standIn.service());
+        LayoutLogoSetting::resetForTesting();
+        DJTipHUD::setMillisecondsPerSecond(50);
+    }
+    ~LayoutSettingsTest() override
+    {
+        DJTipHUD::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        LayoutLogoSetting::resetForTesting();
+        WindowRegistry::shared().clearForTesting();
+    }
+
+    void storeSetting(const QJsonObject &setting)
+    {
+        ServiceData::of(standIn.service()).saveClassroomSetting(QStringLiteral("10001"), setting);
+    }
+    // A page whose load has been answered.
+    std::unique_ptr<SystemChangeSettingVC> loadedPage()
+    {
+        auto page = std::make_unique<SystemChangeSettingVC>();
+        EXPECT_TRUE(waitUntil([&] { return !page->loading(); }));
+        return page;
+    }
+    QList<QJsonObject> saves()
+    {
+        QList<QJsonObject> out;
+        for (const RecordedRequest &r : standIn.http().requestsTo(kSave))
+            out.append(r.json());
+        return out;
+    }
+    static QJsonObject body(int area, int logo, bool shown)
+    {
+        return {{"uId", "10001"}, {"cameraAreaType", area}, {"logoPositionType", logo},
+            {"cameraAreaShow", shown}};
+    }
+    void click(SystemChangeSettingVC &page, int tag)
+    {
+        QTest::mouseClick(page.button(tag), Qt::LeftButton);
+    }
+    bool waitForSaves(int n)
+    {
+        return waitUntil([&] { return saves().size() == n; });
+    }
+
+    StandInTest standIn;
+};
+
+TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
+{
+    const struct
+    {
+        int area;
+        int logo;
+        int cameraButton; // 0: none
+        const char *sample;
+        int logoButton;
+        std::optional<LogoLocation> manager;
+    } cases[] = {
+        {0, 0, 0, "pic_shezhi_example _left", 2001, LogoLocation::logo_none},
+        {1, 1, 1000, "pic_shezhi_example _left", 0, LogoLocation::logo_left},
+        {2, 2, 0, "pic_shezhi_example _right", 0, LogoLocation::logo_right},
+        {3, 3, 1001, "pic_shezhi_example _top", 2000, LogoLocation::logo_middle},
+        {4, 4, 0, "pic_shezhi_example _bottom", 0, std::nullopt},
+        {5, -1, 0, "pic_shezhi_example _left", 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        LayoutLogoSetting::resetForTesting();
+        LayoutLogoSetting::setLogoPosition(LogoLocation::logo_none);
+        storeSetting({{"cameraAreaType", c.area}, {"logoPositionType", c.logo}});
+        const auto page = loadedPage();
+        const SelectableButton *camera = page->cameraPostionBtn();
+        EXPECT_EQ(camera ? camera->property("tag").toInt() : 0, c.cameraButton) << c.area;
+        EXPECT_EQ(page->sampleImageName(), QString::fromUtf8(c.sample)) << c.area;
+        EXPECT_FALSE(QPixmap(":/images/" + page->sampleImageName() + ".png").isNull());
+        const SelectableButton *logo = page->logoPostionBtn();
+        EXPECT_EQ(logo ? logo->property("tag").toInt() : 0, c.logoButton) << c.logo;
+        EXPECT_EQ(LayoutLogoSetting::logoPosition(), c.manager.value_or(LogoLocation::logo_none))
+            << c.logo;
+        for (int tag : {1000, 1001, 2000, 2001})
+            EXPECT_EQ(page->button(tag)->isSelected, tag == c.cameraButton || tag == c.logoButton);
+    }
+}
+
+TEST_F(LayoutSettingsTest, ClicksSendBothValuesAndWhatThePageDidNotShow)
+{
+    // Right side, logo on the left, camera area hidden by the classroom.
+    storeSetting({{"cameraAreaType", 2}, {"logoPositionType", 1}, {"cameraAreaShow", false}});
+    auto page = loadedPage();
+    click(*page, 1000);
+    ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(saves().last(), body(1, 1, false));
+    EXPECT_EQ(page->sampleImageName(), QStringLiteral("pic_shezhi_example _left"));
+    click(*page, 2001);
+    ASSERT_TRUE(waitForSaves(2));
+    EXPECT_EQ(saves().last(), body(1, 0, false));
+    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none);
+    // The same option again sends the same values once more.
+    click(*page, 2001);
+    ASSERT_TRUE(waitForSaves(3));
+    EXPECT_EQ(saves().last(), body(1, 0, false));
+    EXPECT_TRUE(page->button(2001)->isSelected);
+    EXPECT_FALSE(page->button(2000)->isSelected);
+}
+
+TEST_F(LayoutSettingsTest, ClicksWaitForTheLoadsAnswer)
+{
+    StandInReply slow = StandInReply::success(
+        QJsonObject {{"cameraAreaType", 3}, {"logoPositionType", 0}, {"cameraAreaShow", true}});
+    slow.delayMs = 300;
+    standIn.http().script("GET", kGet, slow);
+    SystemChangeSettingVC page;
+    EXPECT_TRUE(page.loading());
+    EXPECT_FALSE(page.button(1000)->isEnabled());
+    page.cameraPositionAction(page.button(1000));
+    page.logoPositionAction(page.button(2000));
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    spinFor(50);
+    EXPECT_TRUE(saves().isEmpty());
+    EXPECT_EQ(page.cameraPosition, CameraViewDockPosition::camera_top);
+    EXPECT_TRUE(page.button(1001)->isSelected);
+    page.cameraPositionAction(page.button(1000));
+    ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(saves().last(), body(1, 0, true));
+}
+
+TEST_F(LayoutSettingsTest, FailedLoadSelectsTheDefaults)
+{
+    standIn.http().script("GET", kGet, StandInReply::failure(QStringLiteral("busy")));
+    auto page = loadedPage();
+    EXPECT_TRUE(page->button(1000)->isSelected);
+    EXPECT_TRUE(page->button(2000)->isSelected);
+    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none); // untouched
+    click(*page, 1001);
+    ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(saves().last(), body(3, 3, true));
+}
+
+TEST_F(LayoutSettingsTest, CameraSideIsRefusedWhileAClassroomIsOpen)
+{
+    storeSetting({{"cameraAreaType", 1}, {"logoPositionType", 3}});
+    auto page = loadedPage();
+    page->show();
+    QWidget classroom;
+    WindowRegistry::shared().add(&classroom, WindowKind::LiveRoom);
+
+    click(*page, 1001);
+    EXPECT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("设置时，请先退出课室!"));
+    EXPECT_TRUE(page->button(1000)->isSelected);
+    EXPECT_EQ(page->cameraPosition, CameraViewDockPosition::camera_left);
+    spinFor(100);
+    EXPECT_TRUE(saves().isEmpty());
+
+    click(*page, 2001);
+    ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(saves().last(), body(1, 0, true));
+    WindowRegistry::shared().remove(&classroom);
+}
+
+TEST_F(LayoutSettingsTest, WithoutAUserIdNothingIsAskedOrSent)
+{
+    Preferences::shared().setValue(QVariant(), PrefKeys::userId);
+    SystemChangeSettingVC page;
+    EXPECT_FALSE(page.loading());
+    click(page, 1001);
+    click(page, 2001);
+    EXPECT_TRUE(page.button(1001)->isSelected);
+    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none);
+    click(page, 2000);
+    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_middle);
+    spinFor(100);
+    EXPECT_TRUE(standIn.http().requestsTo(kGet).isEmpty());
+    EXPECT_TRUE(saves().isEmpty());
+}
+
+TEST_F(LayoutSettingsTest, SecondOpenRaisesTheWindowWithoutLoadingAgain)
+{
+    Settings::install();
+    const QList<QWidget *> first
+        = WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting);
+    ASSERT_EQ(first.size(), 1);
+    QPointer<QWidget> window = first.first();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->size(), QSize(640, 450));
+    ASSERT_NE(window->findChild<SystemChangeSettingVC *>(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().requestsTo(kGet).size() == 1; }));
+
+    EXPECT_EQ(WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting), first);
+    spinFor(100);
+    EXPECT_EQ(standIn.http().requestsTo(kGet).size(), 1);
+
+    // Closed, it goes with its page; the next open loads again.
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+    const QList<QWidget *> again
+        = WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting);
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().requestsTo(kGet).size() == 2; }));
+    delete again.first();
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The recording and cache page.
+
+#include "settings/model/RecordingSettings.h"
+#include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
+#include "core/Preferences.h"
+#include "settings/profile/SettingSplitVc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingSettingsTest : public ::testing::Test
+{
+protected:
+    RecordingSettingsTest()
+    {
+        Preferences::shared().clearForTesting();
+        DJTipHUD::setMillisecondsPerSecond(50);
+        SettingSplitVc::setWebDataCleaner([this](std::function<void()> done) {
+            ++cleanings;
+            done();
+        });
+    }
+    ~RecordingSettingsTest() override
+    {
+        SettingSplitVc::setWebDataCleaner({});
+        DJTipHUD::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        Preferences::shared().clearForTesting();
+    }
+    int cleanings = 0;
+};
+
+TEST_F(RecordingSettingsTest, FreshInstallShowsBoxOffAnd720p)
+{
+    SettingSplitVc page;
+    EXPECT_FALSE(page.hardwareEncoderBox()->isChecked());
+    EXPECT_EQ(page.definitionPopUp()->currentText(), QStringLiteral("720p"));
+    QStringList items;
+    for (int i = 0; i < page.definitionPopUp()->count(); ++i)
+        items.append(page.definitionPopUp()->itemText(i));
+    EXPECT_EQ(
+        items, (QStringList {QStringLiteral("请选择录屏分辨率"), "720p", "600p", "480p", "360p"}));
+}
+
+TEST_F(RecordingSettingsTest, ChoicesAreStoredAndReadBackWhenThePageIsRebuilt)
+{
+    const struct
+    {
+        const char *item;
+        qint64 stored;
+        const char *shownAfter;
+    } cases[] = {{"480p", 480, "480p"}, {"请选择录屏分辨率", 720, "720p"}, {"360p", 360, "360p"},
+        {"600p", 600, "600p"}, {"720p", 720, "720p"}};
+    for (const auto &c : cases) {
+        {
+            SettingSplitVc page;
+            QComboBox *pop = page.definitionPopUp();
+            pop->setCurrentIndex(pop->findText(QString::fromUtf8(c.item)));
+            emit pop->activated(pop->currentIndex());
+        }
+        EXPECT_EQ(Preferences::shared().integerForKey(PrefKeys::chosenDefinition), c.stored)
+            << c.item;
+        SettingSplitVc rebuilt;
+        EXPECT_EQ(rebuilt.definitionPopUp()->currentText(), QString::fromUtf8(c.shownAfter))
+            << c.item;
+    }
+
+    for (bool on : {true, false}) {
+        {
+            SettingSplitVc page;
+            page.resize(770, 640);
+            if (page.hardwareEncoderBox()->isChecked() != on)
+                QTest::mouseClick(page.hardwareEncoderBox(), Qt::LeftButton);
+        }
+        EXPECT_EQ(Preferences::shared().boolForKey(PrefKeys::forced_HardwareEncoder), on);
+        EXPECT_TRUE(Preferences::shared().value(PrefKeys::forced_HardwareEncoder).isValid());
+        SettingSplitVc rebuilt;
+        EXPECT_EQ(rebuilt.hardwareEncoderBox()->isChecked(), on);
+    }
+}
+
+TEST_F(RecordingSettingsTest, EachCacheClickClearsAndTellsTheTeacher)
+{
+    SettingSplitVc page;
+    page.resize(770, 640);
+    page.show();
+    for (int click = 1; click <= 2; ++click) {
+        DJTipHUD::dismiss();
+        QTest::mouseClick(page.cacheRow(), Qt::LeftButton);
+        EXPECT_EQ(cleanings, click);
+        EXPECT_TRUE(DJTipHUD::instance()->displaying());
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("已清除缓存！"));
+        EXPECT_EQ(DJTipHUD::instance()->parentWidget(), &page);
+    }
+}
+
+TEST(RecordingSettingsModel, TitlesAndStoredValues)
+{
+    const struct
+    {
+        QString title;
+        int value;
+    } titles[] = {{"720p", 720}, {"600p", 600}, {"480p", 480}, {"360p", 360},
+        {RecordingSettings::definitionPrompt, 720}, {"", 720}, {"1080p", 720}};
+    for (const auto &t : titles)
+        EXPECT_EQ(RecordingSettings::definitionForTitle(t.title), t.value) << t.title.toStdString();
+    EXPECT_EQ(RecordingSettings::titleForDefinition(0), QStringLiteral("720p"));
+    EXPECT_EQ(RecordingSettings::titleForDefinition(360), QStringLiteral("360p"));
+}
+
+} // namespace
