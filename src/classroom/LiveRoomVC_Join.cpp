@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/ServiceEndpoints.h"
+#include "core/StoredCredentials.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -35,7 +36,7 @@ QString LiveRoomVC::teacherName() const
 
 std::optional<QString> LiveRoomVC::teacherId() const
 {
-    return storedText(PrefKeys::userId);
+    return StoredCredentials::userId();
 }
 
 void LiveRoomVC::enterDeviceTestMode()

@@ -1,6 +1,7 @@
 #include "classroom/model/TRTCParams.h"
 
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TRTCParams TRTCParams::forRoom(quint32 roomId)
 {
     TRTCParams p;
     p.sdkAppId = kServiceSdkAppId;
-    p.userId = storedText(PrefKeys::userId);
+    p.userId = StoredCredentials::userId().value_or(QString());
     p.userSig = storedText(PrefKeys::kTXYSigId);
     p.roomId = roomId;
     return p;
