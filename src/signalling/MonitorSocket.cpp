@@ -248,6 +248,9 @@ QString MonitorSocket::statisticsDuration(const QList<QJsonObject> &entries)
     return QString::number(qAbs(last - first));
 }
 
+// The statistics stand-in has an encoder of its own on purpose, as the
+// signalling stand-in has: a fault in either one then fails the tests instead
+// of being agreed with by a shared copy.
 QByteArray MonitorSocket::frame(const QByteArray &body)
 {
     QByteArray out;

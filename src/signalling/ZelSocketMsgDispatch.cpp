@@ -2,11 +2,13 @@
 
 #include "core/Log.h"
 #include "core/MainThread.h"
+#include "signalling/SignallingModules.h"
 #include "signalling/ZelRoomSocket.h"
 
 #include <google/protobuf/arena.h>
 
 using namespace ProtoMsg;
+using namespace SignallingModules;
 using D = ZelRoomSocketDelegate;
 
 namespace {
@@ -70,20 +72,20 @@ void ZelSocketMsgDispatch::configModuleNum(qint32 moduleNum, qint32 msgType, QBy
         consoleLog(QStringLiteral("课间休息 moduleNum为%1").arg(moduleNum));
 
     switch (moduleNum) {
-    case 0:
+    case kHeartBeat:
         ZelRoomSocket::sharedSocket().heartBeatReceive(data);
         return;
-    case 1:
+    case kMember:
         routeMember(msgType, data);
         return;
-    case 3:
+    case kHistory:
         routeHistory(msgType, data);
         return;
-    case 2:
-    case 4:
+    case kLive:
+    case kTransient:
         routeLive(msgType, data);
         return;
-    case 5:
+    case kWindow:
         // The window history also arrives here; the live table lists no 6102.
         if (msgType == WINDOW_HISTORY)
             routeHistory(msgType, data);

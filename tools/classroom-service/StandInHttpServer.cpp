@@ -4,6 +4,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -64,6 +65,60 @@ StandInReply StandInReply::failure(const QString &msg)
 }
 
 namespace {
+
+// Hands every accepted socket to a watcher before the HTTP server connects
+// to it, so the watcher's readyRead handler runs first.
+class WatchingTcpServer final : public QTcpServer
+{
+public:
+    WatchingTcpServer(std::function<void(QTcpSocket *)> watch, QObject *parent)
+        : QTcpServer(parent)
+        , m_watch(std::move(watch))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        m_watch(socket);
+        addPendingConnection(socket);
+    }
+
+private:
+    std::function<void(QTcpSocket *)> m_watch;
+};
+
+// What the watcher knows of the request being received on one connection.
+struct HeadWatch
+{
+    QByteArray head; // the request line and headers seen so far
+    bool collecting = false;
+    bool refused = false;
+};
+
+constexpr qsizetype kMaxHeadSize = 64 * 1024;
+
+// The Content-Length of a complete request head, -1 without one.
+qint64 contentLengthOf(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).trimmed().toLower() != "content-length")
+            continue;
+        bool ok = false;
+        const qint64 length = line.mid(colon + 1).trimmed().toLongLong(&ok);
+        return ok && length >= 0 ? length : -1;
+    }
+    return -1;
+}
+
 void writeReply(QHttpServerResponder &responder, const StandInReply &reply)
 {
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
@@ -78,6 +133,101 @@ void writeReply(QHttpServerResponder &responder, const StandInReply &reply)
 StandInHttpServer::StandInHttpServer(QObject *parent)
     : QAbstractHttpServer(parent)
 {
+}
+
+quint16 StandInHttpServer::listen(const QHostAddress &address, quint16 port)
+{
+    auto *server = new WatchingTcpServer([this](QTcpSocket *s) { watchBodySize(s); }, this);
+    if (!server->listen(address, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+void StandInHttpServer::setBodyLimits(qint64 recorded, qint64 accepted)
+{
+    m_recordedBodyLimit = recorded;
+    m_maxBodySize = accepted;
+}
+
+void StandInHttpServer::watchBodySize(QTcpSocket *socket)
+{
+    // The HTTP server reads a whole body before handing the request over; a
+    // body the header announces as too large is refused before that.
+    auto watch = std::make_shared<HeadWatch>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, watch] {
+        if (watch->refused) {
+            socket->readAll();
+            return;
+        }
+        // Between requests the HTTP server has no read transaction open: what
+        // is buffered starts a new request.
+        if (!socket->isTransactionStarted()) {
+            watch->head.clear();
+            watch->collecting = true;
+        }
+        if (!watch->collecting)
+            return;
+        watch->head += socket->peek(kMaxHeadSize - watch->head.size());
+        const qsizetype end = watch->head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            watch->collecting = watch->head.size() < kMaxHeadSize;
+            return;
+        }
+        watch->collecting = false;
+        watch->head.truncate(end);
+        const qint64 length = contentLengthOf(watch->head);
+        if (length <= m_maxBodySize)
+            return;
+        watch->refused = true;
+        refuseEarly(socket, watch->head, length);
+    });
+}
+
+void StandInHttpServer::refuseEarly(QTcpSocket *socket, const QByteArray &head, qint64 length)
+{
+    // The HTTP server hears nothing more of this connection.
+    QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    if (socket->isTransactionStarted())
+        socket->commitTransaction();
+    socket->readAll();
+
+    RecordedRequest rec;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    rec.method = requestLine.value(0);
+    const QByteArray target = requestLine.value(1);
+    const qsizetype question = target.indexOf('?');
+    rec.path = QString::fromUtf8(question < 0 ? target : target.left(question));
+    if (question >= 0)
+        rec.rawQuery = target.mid(question + 1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            rec.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    rec.bodySize = length;
+    record(rec);
+
+    const QByteArray body
+        = QByteArrayLiteral("{\"success\":false,\"msg\":\"request body too large\"}");
+    socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
+                  "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    // Closing at once could reset the connection before the client reads the
+    // answer while it is still sending; what it sends meanwhile is dropped.
+    QTimer::singleShot(2000, socket, [socket] { socket->disconnectFromHost(); });
+}
+
+void StandInHttpServer::record(RecordedRequest request)
+{
+    if (request.body.size() > m_recordedBodyLimit)
+        request.body = QByteArray();
+    m_requests.push_back(request);
+    Q_EMIT requestRecorded(request);
 }
 
 void StandInHttpServer::route(const QByteArray &method, const QString &path, Handler handler)
@@ -171,10 +321,17 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
     for (const auto &h : request.headers())
         rec.headers.append({h.first, h.second});
     rec.body = request.body();
+    rec.bodySize = rec.body.size();
+    // The handler sees the whole body; the record keeps a large one by its
+    // length only.
+    record(rec);
 
-    m_requests.push_back(rec);
-    Q_EMIT requestRecorded(rec);
-
+    if (rec.bodySize > m_maxBodySize) {
+        send(request, socket,
+            StandInReply::json(
+                QByteArrayLiteral("{\"success\":false,\"msg\":\"request body too large\"}"), 413));
+        return true;
+    }
     const StandInReply reply = answer(rec);
     if (reply.delayMs > 0) {
         // The responder must outlive this call; the socket owns the timer, so

@@ -3,6 +3,7 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -15,16 +16,18 @@
 // One HTTP request as it reached the stand-in, kept for tests to assert on.
 struct RecordedRequest
 {
-    QByteArray method;             // "GET", "POST", …
-    QString path;                  // as sent, percent-encoding kept
-    QByteArray rawQuery;           // as sent, without "?"
+    QByteArray method; // "GET", "POST", …
+    QString path; // as sent, percent-encoding kept
+    QByteArray rawQuery; // as sent, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Empty when the body was longer than the server keeps (bodySize says how long).
     QByteArray body;
+    qint64 bodySize = 0;
 
     QByteArray header(const QByteArray &name) const; // case-insensitive
-    QUrlQuery query() const;                         // decoded view of rawQuery
-    QUrlQuery form() const;                          // decoded view of a form body
-    QJsonObject json() const;                        // body as a JSON object
+    QUrlQuery query() const; // decoded view of rawQuery
+    QUrlQuery form() const; // decoded view of a form body
+    QJsonObject json() const; // body as a JSON object
 };
 
 // What the stand-in answers.
@@ -34,7 +37,7 @@ struct StandInReply
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;             // answer later
+    int delayMs = 0; // answer later
     bool dropConnection = false; // close the connection without an answer
 
     static StandInReply json(const QJsonObject &object, int status = 200);
@@ -56,14 +59,26 @@ class StandInHttpServer : public QAbstractHttpServer
 public:
     using Handler = std::function<StandInReply(const RecordedRequest &)>;
 
+    // Bodies up to this are recorded; longer ones by their length only.
+    static constexpr qint64 kRecordedBodyLimit = 1 << 20;
+    // Longer bodies are refused with 413, before they are read when the
+    // Content-Length header says so.
+    static constexpr qint64 kMaxBodySize = 64 << 20;
+
     explicit StandInHttpServer(QObject *parent = nullptr);
+
+    // Listens on a server of its own that sees each request's header before
+    // the body is read. The port listened on, 0 when the port is taken.
+    quint16 listen(const QHostAddress &address, quint16 port);
+    // Tests lower the limits.
+    void setBodyLimits(qint64 recorded, qint64 accepted);
 
     // path is exact, or a prefix when it ends in "*". An empty method matches any.
     void route(const QByteArray &method, const QString &path, Handler handler);
 
     // Canned replies: used before the routes, in order; times < 0 means for ever.
-    void script(const QByteArray &method, const QString &path, const StandInReply &reply,
-                int times = 1);
+    void script(
+        const QByteArray &method, const QString &path, const StandInReply &reply, int times = 1);
     void clearScripts();
 
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
@@ -92,12 +107,17 @@ private:
         int times;
     };
 
-    static bool matches(const QByteArray &method, const QString &path,
-                        const QByteArray &wantMethod, const QString &wantPath);
+    static bool matches(const QByteArray &method, const QString &path, const QByteArray &wantMethod,
+        const QString &wantPath);
     StandInReply answer(const RecordedRequest &request);
+    void record(RecordedRequest request);
+    void watchBodySize(QTcpSocket *socket);
+    void refuseEarly(QTcpSocket *socket, const QByteArray &head, qint64 length);
     void send(const QHttpServerRequest &request, QTcpSocket *socket, const StandInReply &reply);
 
     std::vector<Route> m_routes;
     std::deque<Script> m_scripts;
     std::vector<RecordedRequest> m_requests;
+    qint64 m_recordedBodyLimit = kRecordedBodyLimit;
+    qint64 m_maxBodySize = kMaxBodySize;
 };

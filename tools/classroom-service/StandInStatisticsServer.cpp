@@ -36,6 +36,8 @@ quint16 StandInStatisticsServer::port() const
     return m_server.isListening() ? m_server.serverPort() : 0;
 }
 
+// Written apart from the client's MonitorSocket::frame on purpose: with one
+// shared encoder a fault in it would be on both sides and no test would see it.
 QByteArray StandInStatisticsServer::frame(const QByteArray &body)
 {
     QByteArray out("PREFIX");

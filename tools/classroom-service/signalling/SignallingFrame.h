@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalling/SignallingModules.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,12 +21,13 @@ constexpr int fromServerHeaderSize = 16;
 // is not ours or is out of step.
 constexpr quint32 maxPayload = 16u * 1024u * 1024u;
 
-// The modules of the protocol.
-constexpr quint16 moduleMember = 1;
-constexpr quint16 moduleLive = 2;
-constexpr quint16 moduleHistory = 3;
-constexpr quint16 moduleTransient = 4;
-constexpr quint16 moduleWindow = 5;
+// The modules of the protocol, the client's own numbers.
+constexpr quint16 moduleHeartBeat = SignallingModules::kHeartBeat;
+constexpr quint16 moduleMember = SignallingModules::kMember;
+constexpr quint16 moduleLive = SignallingModules::kLive;
+constexpr quint16 moduleHistory = SignallingModules::kHistory;
+constexpr quint16 moduleTransient = SignallingModules::kTransient;
+constexpr quint16 moduleWindow = SignallingModules::kWindow;
 
 QByteArray toServer(quint16 module, quint16 type, const QByteArray &payload);
 QByteArray fromServer(quint16 module, quint16 type, const QByteArray &payload);
