@@ -1,6 +1,9 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include "core/Log.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "signalling/SignallingModules.h"
 #include "signalling/SocketAddress.h"
 #include "signalling/ZelFrame.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -11,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <limits>
 
 using namespace ProtoMsg;
 
@@ -21,14 +25,29 @@ namespace {
 class RouterSink final : public ZelFrameReader::Sink
 {
 public:
+    explicit RouterSink(ZelRoomSocket &socket)
+        : m_socket(socket)
+    {
+    }
     void frameReceived(quint16 module, quint16 type, QByteArrayView payload) override
     {
         ZelSocketMsgDispatch::getInstance().configModuleNum(module, type, payload);
+        // The server's "success" ends the join: from here on room messages
+        // reach the room, so the kept ones go now, ahead of any later frame.
+        if (module == SignallingModules::kMember && type == MEMBER_RECONNECT) {
+            MemberReconnect answer;
+            if (answer.ParsePartialFromArray(payload.data(), int(payload.size()))
+                && answer.action() == "success")
+                m_socket.roomJoined();
+        }
     }
     void errorWordReceived(qint32 error) override
     {
         ZelSocketMsgDispatch::getInstance().socketErrorMsg(error);
     }
+
+private:
+    ZelRoomSocket &m_socket;
 };
 
 QString threadDescription()
@@ -124,6 +143,7 @@ bool ZelRoomSocket::connectToHost(const QString &host, int port)
 void ZelRoomSocket::disconnect()
 {
     m_isOutSide = true;
+    clearOutbox();
     ++m_epoch;
     m_isConnecting = false;
     m_isReconnecting = false;
@@ -154,6 +174,7 @@ void ZelRoomSocket::startAttempt(quint64 epoch)
         port = m_port;
     }
     m_bufferData->reset();
+    m_connectionStartMs = QDateTime::currentMSecsSinceEpoch();
     auto *client = new QTcpSocket;
     m_tcpClient = client;
     const quint64 attempt = ++m_attempt;
@@ -183,6 +204,11 @@ void ZelRoomSocket::startAttempt(quint64 epoch)
 
 void ZelRoomSocket::dropClient(bool flush)
 {
+    {
+        // Whatever connection comes next must log in again first.
+        std::lock_guard lock(m_outboxMutex);
+        m_loggedIn = false;
+    }
     QTcpSocket *client = std::exchange(m_tcpClient, nullptr);
     m_bufferData->reset();
     if (!client)
@@ -224,7 +250,7 @@ void ZelRoomSocket::handleReadyRead(quint64 attempt)
         m_bufferData->reset();
         return;
     }
-    RouterSink sink;
+    RouterSink sink(*this);
     ZelFrameReader::Result result;
     {
         // Everything of this read reaches the main thread's queue at once.
@@ -296,18 +322,117 @@ void ZelRoomSocket::delayTryRecconect(quint64 epoch)
 
 void ZelRoomSocket::sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type)
 {
-    if (!m_isConnecting)
+    const auto module = quint16(moduleNum);
+    const auto kind = quint16(type);
+    const bool kept = ZelOutbox::keeps(module, kind);
+    if (kept ? m_isOutSide.load() : !m_isConnecting.load())
         return;
     // Partial: a message is sent with whatever fields are set.
     const std::string payload = msg.SerializePartialAsString();
-    QByteArray frame = ZelFrame::encodeOutgoing(quint16(moduleNum), quint16(type),
-        QByteArrayView(payload.data(), qsizetype(payload.size())));
-    postToSocketThread([this, frame = std::move(frame)] {
-        // While an attempt is under way the client keeps the bytes until it
-        // is connected.
-        if (m_tcpClient)
-            m_tcpClient->write(frame);
+    QByteArray frame = ZelFrame::encodeOutgoing(
+        module, kind, QByteArrayView(payload.data(), qsizetype(payload.size())));
+    if (!kept) {
+        postToSocketThread([this, frame = std::move(frame)] {
+            // While an attempt is under way the client keeps the bytes until
+            // it is connected.
+            if (m_tcpClient)
+                m_tcpClient->write(frame);
+        });
+        return;
+    }
+    // A room message written before the login would reach the server ahead
+    // of it and be thrown away there: it waits for the join instead.
+    const quint64 seq = ++m_sendSeq;
+    {
+        std::lock_guard lock(m_outboxMutex);
+        if (m_isOutSide)
+            return;
+        if (!m_loggedIn) {
+            keep(seq, frame);
+            return;
+        }
+    }
+    postToSocketThread([this, seq, frame = std::move(frame)] { writeKept(seq, frame); });
+}
+
+void ZelRoomSocket::writeKept(quint64 seq, const QByteArray &frame)
+{
+    std::lock_guard lock(m_outboxMutex);
+    if (m_isOutSide)
+        return;
+    // The connection may have been lost since this was written.
+    if (!m_loggedIn || !m_tcpClient) {
+        keep(seq, frame);
+        return;
+    }
+    m_tcpClient->write(frame);
+}
+
+void ZelRoomSocket::keep(quint64 seq, const QByteArray &frame)
+{
+    const qsizetype dropped = m_outbox.add(seq, frame);
+    if (dropped == 0)
+        return;
+    const bool first = m_droppedThisOutage == 0;
+    m_droppedThisOutage += dropped;
+    if (!first)
+        return;
+    consoleLog(QStringLiteral("socket outbox full: the oldest messages written while "
+                              "disconnected are dropped"));
+    const qsizetype total = m_droppedThisOutage;
+    runOnMainThread([total] {
+        NotificationCenter::defaultCenter().post(outboxOverflowNotification, {},
+            {{QStringLiteral("dropped"), QVariant::fromValue(qint64(total))}});
     });
+}
+
+void ZelRoomSocket::roomJoined()
+{
+    qsizetype sent = 0;
+    qsizetype dropped = 0;
+    {
+        std::lock_guard lock(m_outboxMutex);
+        if (!m_tcpClient || m_isOutSide)
+            return;
+        m_loggedIn = true;
+        // Written under the lock, so that nothing written meanwhile on
+        // another thread can overtake them.
+        for (const ZelOutbox::Entry &entry : m_outbox.takeAll()) {
+            m_tcpClient->write(entry.frame);
+            ++sent;
+        }
+        dropped = std::exchange(m_droppedThisOutage, 0);
+    }
+    if (sent > 0 || dropped > 0)
+        consoleLog(QStringLiteral("socket joined: %1 messages written while disconnected sent, "
+                                  "%2 dropped")
+                       .arg(sent)
+                       .arg(dropped));
+}
+
+void ZelRoomSocket::setOutboxLimits(ZelOutbox::Limits limits)
+{
+    std::lock_guard lock(m_outboxMutex);
+    m_outbox.setLimits(limits);
+}
+
+qsizetype ZelRoomSocket::outboxSize() const
+{
+    std::lock_guard lock(m_outboxMutex);
+    return m_outbox.size();
+}
+
+void ZelRoomSocket::clearOutbox()
+{
+    std::lock_guard lock(m_outboxMutex);
+    m_outbox.clear();
+    m_droppedThisOutage = 0;
+}
+
+bool ZelRoomSocket::isLoggedIn() const
+{
+    std::lock_guard lock(m_outboxMutex);
+    return m_loggedIn;
 }
 
 void ZelRoomSocket::setHeartBeatBlock(HeartBeatBlock block)
@@ -335,8 +460,17 @@ void ZelRoomSocket::heartBeatReceive(QByteArrayView payload)
     if (payload.size() < 8)
         return; // no timestamp, no round-trip time
     const qint64 sentMs = qFromLittleEndian<qint64>(payload.data());
-    const qint32 rtt = qint32(QDateTime::currentMSecsSinceEpoch() - sentMs);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 since = m_connectionStartMs.load();
+    // Only a time between the start of this connection and now can be the
+    // stamp of a round trip on it; anything else is a faulty or forged frame.
+    // Within those bounds the difference cannot overflow.
+    if (since <= 0 || sentMs < since || sentMs > now)
+        return;
+    const qint64 rtt = now - sentMs;
+    if (rtt > std::numeric_limits<qint32>::max())
+        return;
     const HeartBeatBlock block = heartBeatBlock();
     if (block)
-        block(rtt);
+        block(qint32(rtt));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signalling/WHPingTester.h"
+#include "signalling/ZelOutbox.h"
 #include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QByteArrayView>
@@ -56,8 +57,24 @@ public:
     // Tests shorten the delays; the defaults are those of the service.
     void setTiming(Timing timing);
 
-    // Any thread. Frames and sends; dropped while not connecting or connected.
+    // Any thread. Frames and sends. The room messages that ZelOutbox keeps
+    // are held while the socket is not logged in and go out, in order, once
+    // the next join completes; after disconnect they are dropped. Every
+    // other message is dropped while not connecting or connected.
     void sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type);
+
+    // Any thread. The outbox of room messages written while not logged in.
+    void setOutboxLimits(ZelOutbox::Limits limits);
+    qsizetype outboxSize() const;
+    // Empties it: the router's reset calls this, so that a new classroom
+    // starts with nothing of the last one.
+    void clearOutbox();
+    // The current connection completed the join (the server's "success").
+    bool isLoggedIn() const;
+    // Posted on the main thread once per outage when the outbox had to drop
+    // its oldest messages; userInfo "dropped" counts them.
+    static inline const QString outboxOverflowNotification
+        = QStringLiteral("ZelRoomSocketOutboxOverflow");
 
     // Member messages and round-trip probes.
     // info: "userId", "userName", "userType", "classId".
@@ -130,8 +147,13 @@ public:
     using HeartBeatBlock = std::function<void(qint32)>;
     void setHeartBeatBlock(HeartBeatBlock block);
     HeartBeatBlock heartBeatBlock() const;
-    // The socket's thread (called by the router for module 0).
+    // The socket's thread (called by the router for module 0). A timestamp
+    // from the future or from before the current connection gives no round
+    // trip and is ignored.
     void heartBeatReceive(QByteArrayView payload);
+    // The socket's thread: the server answered the join with "success"; the
+    // kept room messages go out now, before anything written later.
+    void roomJoined();
 
     // Main thread. A ping tester's report: the round trip, or that the
     // network cannot be reached.
@@ -158,6 +180,9 @@ private:
     void tryReconnect();
     void delayTryRecconect(quint64 epoch);
     void postToSocketThread(std::function<void()> fn);
+    void writeKept(quint64 seq, const QByteArray &frame);
+    // m_outboxMutex held.
+    void keep(quint64 seq, const QByteArray &frame);
 
     // Read and written on the main thread and the socket's thread.
     std::atomic<bool> m_isReconnecting {false};
@@ -169,6 +194,15 @@ private:
     std::atomic<quint64> m_epoch {0};
     std::atomic<qint64> m_retryDelayMs {5000};
     std::atomic<qint64> m_connectTimeoutMs {10000};
+
+    // When the current connection attempt started, for the heartbeat check.
+    std::atomic<qint64> m_connectionStartMs {0};
+    std::atomic<quint64> m_sendSeq {0};
+
+    mutable std::mutex m_outboxMutex; // the four below
+    ZelOutbox m_outbox;
+    bool m_loggedIn = false;
+    qsizetype m_droppedThisOutage = 0;
 
     mutable std::mutex m_mutex; // host, port, heartBeatBlock
     QString m_host;

@@ -572,6 +572,8 @@ void ZelSocketMsgDispatch::removeAllCanvasDelegates()
 
 void ZelSocketMsgDispatch::reset()
 {
+    // Nothing the last classroom wrote while disconnected reaches the next.
+    ZelRoomSocket::sharedSocket().clearOutbox();
     update([](Registry &r) {
         r.room = {};
         r.mainCanvas = {};

@@ -271,6 +271,12 @@ protected:
         ASSERT_TRUE(ZelRoomSocket::sharedSocket().connectToHost("127.0.0.1", peer.port()));
         ASSERT_TRUE(peer.waitForConnections(1));
         ASSERT_TRUE(waitUntil([&] { return room.calls() == QStringList {"socketDidConnect"}; }));
+        // The join completes: room messages are sent at once from here on.
+        MemberReconnect ok;
+        ok.set_action("success");
+        peer.send(ZelFrame::encodeIncoming(1, MEMBER_RECONNECT, bytesOf(ok)));
+        ASSERT_TRUE(waitUntil([&] { return room.calls().size() == 2; }));
+        ASSERT_TRUE(ZelRoomSocket::sharedSocket().isLoggedIn());
         room.clear();
     }
     void TearDown() override

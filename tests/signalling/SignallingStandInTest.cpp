@@ -31,12 +31,16 @@ public:
     void socketDidConnect(ZelRoomSocket &socket) override
     {
         ++connects;
+        if (beforeLogin)
+            beforeLogin(socket);
         socket.sendLoginUserInfo(info());
     }
     void socketDidDisconnect(ZelRoomSocket &) override { ++disconnects; }
     void receiveErrorCode(ZelRoomSocket &, qint32 code) override { errors.append(code); }
     void receiveMemberResponse(ZelRoomSocket &socket, const MemberResponse *) override
     {
+        if (loggedIn)
+            loggedIn(socket);
         socket.sendMemberReconnectWithInfo(QStringLiteral("reconnect"), info());
     }
     void trailHistoryList(ZelRoomSocket &, const TrailHistoryList *list) override
@@ -68,6 +72,9 @@ public:
     }
     void socketMemberLogout(ZelRoomSocket &) override { ++logouts; }
 
+    // What the teacher does at these moments of the join, if anything.
+    std::function<void(ZelRoomSocket &)> beforeLogin;
+    std::function<void(ZelRoomSocket &)> loggedIn;
     int connects = 0;
     int disconnects = 0;
     int entries = 0;
@@ -279,4 +286,64 @@ TEST_F(SignallingStandInTest, LateJoinerReceivesWhatTheTeacherDrew)
     ASSERT_EQ(devices.size(), 1);
     ASSERT_EQ(devices[0].devicespropslist_size(), 1);
     EXPECT_EQ(devices[0].devicespropslist(0).uid(), kTeacher.toStdString());
+}
+
+TEST_F(SignallingStandInTest, StrokesDrawnWhileReconnectingReachTheServerOnceAndInOrder)
+{
+    enter();
+    QStringList drawn = {QStringLiteral("live")};
+    socket().sendPenDownMsg(penDown(drawn.last()));
+    ASSERT_TRUE(waitUntil([&] { return server().room(kClass)->strokes().size() == 1; }));
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return classroom.disconnects == 1; }));
+    // Drawn while the server is away, each stroke with one point more.
+    for (int i = 0; i < 20; ++i) {
+        drawn.append(QStringLiteral("away-%1").arg(i));
+        socket().sendPenDownMsg(penDown(drawn.last()));
+        CanvasPenDraw draw;
+        draw.set_cid("5000");
+        draw.set_lid(drawn.last().toStdString());
+        draw.add_coordinate(float(i));
+        draw.add_coordinate(float(i + 1));
+        socket().sendPenDrawMsg(draw);
+        spinFor(2);
+    }
+    // Drawn while the socket connects, and between the login and the join.
+    drawn << QStringLiteral("connecting") << QStringLiteral("logging-in");
+    classroom.beforeLogin = [&](ZelRoomSocket &s) { s.sendPenDownMsg(penDown(drawn[21])); };
+    classroom.loggedIn = [&](ZelRoomSocket &s) { s.sendPenDownMsg(penDown(drawn[22])); };
+    server().clearReceived();
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    classroom.beforeLogin = nullptr;
+    classroom.loggedIn = nullptr;
+    drawn.append(QStringLiteral("after"));
+    socket().sendPenDownMsg(penDown(drawn.last()));
+
+    ASSERT_TRUE(waitUntil([&] { return server().room(kClass)->strokes().size() == drawn.size(); }));
+    spinFor(50);
+    // None arrived before the login (such frames carry no sender), none twice.
+    QStringList received;
+    for (const SignallingReceived &f : server().receivedOf(2, PEN_DOWN)) {
+        EXPECT_EQ(f.uId, kTeacher);
+        CanvasPenDown m;
+        m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+        received.append(QString::fromStdString(m.lid()));
+    }
+    EXPECT_EQ(received, drawn.mid(1));
+    EXPECT_EQ(socket().outboxSize(), 0);
+
+    // A late joiner's board: every stroke once, in the order drawn, with its points.
+    auto late = student(QStringLiteral("late"));
+    const auto strokes = late->messages<TrailHistoryList>(3, TRAIL_HISTORY);
+    ASSERT_EQ(strokes.size(), 1);
+    EXPECT_EQ(lids(strokes[0]), drawn);
+    for (int i = 0; i < 20; ++i) {
+        const auto &c = strokes[0].trailhistorys(i + 1).coordinates();
+        EXPECT_EQ(std::vector<float>(c.begin(), c.end()),
+            (std::vector<float> {10, 20, float(i), float(i + 1)}))
+            << i;
+    }
 }

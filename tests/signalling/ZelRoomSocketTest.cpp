@@ -3,6 +3,7 @@
 #include "signalling/ZelRoomSocket.h"
 #include "SignallingTestSupport.h"
 #include "TestSupport.h"
+#include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "signalling/ZelFrame.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -12,6 +13,7 @@
 #include <QHostAddress>
 #include <QtEndian>
 #include <atomic>
+#include <limits>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -56,6 +58,15 @@ protected:
         ASSERT_TRUE(socket().connectToHost("127.0.0.1", peer.port()));
         ASSERT_TRUE(peer.waitForConnections(connections));
         ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") >= connections; }));
+    }
+
+    // The server's "success": the join is complete and room messages flow.
+    void join()
+    {
+        MemberReconnect ok;
+        ok.set_action("success");
+        peer.send(ZelFrame::encodeIncoming(1, MEMBER_RECONNECT, bytesOf(ok)));
+        ASSERT_TRUE(waitUntil([&] { return socket().isLoggedIn(); }));
     }
 
     RoomPeer peer;
@@ -142,6 +153,7 @@ TEST_F(RoomSocketTest, ReconnectAndLogoutBytes)
 
     // A window control goes out as module 5, type 10000; the same message
     // through sendMsg goes out with the numbers given.
+    join();
     WindowControl wc;
     wc.set_wid("w");
     socket().sendWindowControl(wc);
@@ -189,6 +201,7 @@ TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
         ++calls;
     });
     connectAndWait();
+    spinFor(300); // a stamp from before the connection would be refused
 
     QByteArray stamp(8, Qt::Uninitialized);
     qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch() - 250, stamp.data());
@@ -364,4 +377,112 @@ TEST_F(RoomSocketTest, AttemptThatNeverConnectsEndsAtTheTimeOut)
     EXPECT_TRUE(socket().isReconnecting());
     EXPECT_FALSE(socket().isConnecting());
     ::close(fd);
+}
+
+TEST_F(RoomSocketTest, HeartbeatStampsThatCannotBeRoundTripsAreIgnored)
+{
+    std::atomic<int> calls {0};
+    std::atomic<qint32> rtt {-1};
+    socket().setHeartBeatBlock([&](qint32 ms) {
+        rtt = ms;
+        ++calls;
+    });
+    connectAndWait();
+    spinFor(50);
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    struct Case
+    {
+        const char *name;
+        qint64 stamp;
+        bool passed;
+    } cases[] = {
+        {"a recent stamp", now - 20, true},
+        {"the lowest value", std::numeric_limits<qint64>::min(), false},
+        {"the highest value", std::numeric_limits<qint64>::max(), false},
+        {"a minute ahead", now + 60'000, false},
+        {"an hour before the connection", now - 3'600'000, false},
+        {"zero", 0, false},
+        {"negative", -1, false},
+    };
+    for (const Case &c : cases) {
+        calls = 0;
+        rtt = -1;
+        QByteArray stamp(8, Qt::Uninitialized);
+        qToLittleEndian<qint64>(c.stamp, stamp.data());
+        socket().heartBeatReceive(stamp);
+        EXPECT_EQ(calls.load(), c.passed ? 1 : 0) << c.name;
+        if (c.passed) {
+            EXPECT_GE(rtt.load(), 20) << c.name;
+            EXPECT_LT(rtt.load(), 20 + 5000) << c.name;
+        }
+    }
+
+    // The same through the wire: the forged frame changes nothing, the
+    // connection stays and the next good reply is measured.
+    calls = 0;
+    QByteArray forged(8, Qt::Uninitialized);
+    qToLittleEndian<qint64>(std::numeric_limits<qint64>::min(), forged.data());
+    QByteArray good(8, Qt::Uninitialized);
+    qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch(), good.data());
+    peer.send(ZelFrame::encodeIncoming(0, 0, forged) + ZelFrame::encodeIncoming(0, 0, good));
+    ASSERT_TRUE(waitUntil([&] { return calls.load() == 1; }));
+    spinFor(20);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(peer.connectionCount(), 1);
+}
+
+TEST_F(RoomSocketTest, RoomMessagesWaitForTheJoinAndTheOldestGoPastTheBound)
+{
+    QObject observer;
+    QList<qint64> notices;
+    NotificationCenter::defaultCenter().addObserver(&observer,
+        ZelRoomSocket::outboxOverflowNotification,
+        [&](const Notification &n) { notices.append(n.userInfo.value("dropped").toLongLong()); });
+    socket().setOutboxLimits({1 << 20, 3});
+    ConsoleCapture console;
+    connectAndWait();
+
+    CanvasPenDown pen;
+    pen.set_cid("5000");
+    for (const char *lid : {"1", "2", "3", "4", "5"}) {
+        pen.set_lid(lid);
+        socket().sendPenDownMsg(pen);
+    }
+    ClassroomRTTControl probe; // not kept: goes out at once, before the login
+    probe.set_sequencenumber(9);
+    socket().sendRttControl(probe);
+    socket().sendUserLogout(MemberReconnect()); // member messages neither
+    const QByteArray direct = ZelFrame::encodeOutgoing(2, CLASSROOM_RTT_CONTROL, bytesOf(probe))
+        + ZelFrame::encodeOutgoing(1, MEMBER_LOGOUT, {});
+    ASSERT_TRUE(peer.waitForBytes(int(direct.size())));
+    spinFor(30);
+    EXPECT_EQ(hex(peer.lastReceived()), hex(direct));
+    EXPECT_EQ(socket().outboxSize(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QList<qint64> {1}); // once, at the first drop
+    EXPECT_EQ(console.lines().filter("socket outbox full").size(), 1);
+
+    // After the join the three newest go out in order, then what follows.
+    join();
+    pen.set_lid("6");
+    socket().sendPenDownMsg(pen);
+    QByteArray expected = direct;
+    for (const char *lid : {"3", "4", "5", "6"}) {
+        pen.set_lid(lid);
+        expected += ZelFrame::encodeOutgoing(2, PEN_DOWN, bytesOf(pen));
+    }
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    spinFor(30);
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+    EXPECT_EQ(socket().outboxSize(), 0);
+
+    // A new classroom starts with an empty outbox.
+    peer.closeLast();
+    ASSERT_TRUE(waitUntil([&] { return !socket().isLoggedIn(); }));
+    socket().sendPenDownMsg(pen);
+    EXPECT_EQ(socket().outboxSize(), 1);
+    router().reset();
+    EXPECT_EQ(socket().outboxSize(), 0);
+    socket().setOutboxLimits({});
 }
