@@ -28,3 +28,45 @@ TEST(Log, MaskSecretsHidesTokensPasswordsAndSignatures)
     for (const auto &c : cases)
         EXPECT_EQ(maskSecrets(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
 }
+
+TEST(Log, MaskSecretsCoversEverySpellingOfASecretKey)
+{
+    const MaskCase cases[] = {
+        // Protobuf text form, as printed messages appear on the console.
+        {"uId: \"u1\" token: \"abc\" memType: 1", "uId: \"u1\" token: \"***\" memType: 1"},
+        // Printed Qt maps.
+        {"QMap((\"token\", QVariant(QString, \"abc\"))(\"userId\", QVariant(QString, \"u1\")))",
+            "QMap((\"token\", QVariant(QString, \"***\"))(\"userId\", QVariant(QString, "
+            "\"u1\")))"},
+        {"QMap((\"password\", \"p w\")(\"name\", \"x\"))",
+            "QMap((\"password\", \"***\")(\"name\", \"x\"))"},
+        // Capitalised names in queries.
+        {"a?Token=abc&AccessToken=def&x=1", "a?Token=***&AccessToken=***&x=1"},
+        // Headers run to the end of their line.
+        {"X-Auth-Token: abc def\nnext: 1", "X-Auth-Token: ***\nnext: 1"},
+        {"headers: Authorization: Bearer abc.def", "headers: Authorization: ***"},
+        // Percent-encoded queries, inside another address.
+        {"u=https%3A%2F%2Fh%2Fa%3Faccess_token%3Dabc%26x%3D1",
+            "u=https%3A%2F%2Fh%2Fa%3Faccess_token%3D***%26x%3D1"},
+        {"%22rtcToken%22%3A%22abc%22", "%22rtcToken%22%3A%22***%22"},
+        // JSON, plain and escaped inside a string.
+        {"{\"rtcToken\":\"abc\",\"oauthClientSecret\": \"s\"}",
+            "{\"rtcToken\":\"***\",\"oauthClientSecret\":\"***\"}"},
+        {"{\\\"imSig\\\":\\\"abc\\\"}", "{\\\"imSig\\\":\\\"***\\\"}"},
+        {"{\"sig\": 12345, \"n\": 2}", "{\"sig\": ***, \"n\": 2}"},
+        // Spaces around the equals sign; single quotes.
+        {"password = x and more", "password = *** and more"},
+        {"{'client_secret': 'abc'}", "{'client_secret': '***'}"},
+        // Case does not matter; an id of a signature is one too.
+        {"ACCESS_TOKEN=abc SECRET=def", "ACCESS_TOKEN=*** SECRET=***"},
+        {"kTXYSigId=123&usersig=abc", "kTXYSigId=***&usersig=***"},
+        {"newPwd=a&passwd=b", "newPwd=***&passwd=***"},
+        // Ordinary words that merely contain the letters stay.
+        {"design=blue signal: weak assign=1", "design=blue signal: weak assign=1"},
+        {"tokenExpiry=3600&token_count=2", "tokenExpiry=3600&token_count=2"},
+        {"socket connected to 127.0.0.1:11236", "socket connected to 127.0.0.1:11236"},
+        {"时间: 12:30 信号: 良好", "时间: 12:30 信号: 良好"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(maskSecrets(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
+}
