@@ -1,6 +1,8 @@
 #include "classroom-service/ClassroomService.h"
 
 #include "classroom-service/routes/Routes.h"
+#include "classroom-service/signalling/SignallingStore.h"
+#include "classroom-service/storage/StandInDatabase.h"
 
 #include <QTextStream>
 
@@ -32,6 +34,16 @@ bool ClassroomService::start(const Ports &ports)
                             << ports.signalling << "\n";
         return false;
     }
+    return true;
+}
+
+bool ClassroomService::keepRoomsOnDisk()
+{
+    auto store = std::make_unique<SignallingStore>(StandInDatabase::of(*this));
+    if (!store->isReady())
+        return false;
+    m_store = std::move(store);
+    m_signalling.setStore(m_store.get());
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class SignallingStore;
 
 // The local stand-in of the classroom service: its HTTP API (and, as they are
 // added, the signalling, statistics, object-storage, upload and IM servers),
@@ -34,6 +37,11 @@ public:
     quint16 httpPort() const { return m_httpPort; }
     QString httpBase() const; // "http://127.0.0.1:PORT/"
 
+    // Keeps the signalling rooms in the service's database, so that a
+    // restarted service has them again. Without it they live in memory only
+    // (tests). False with a console line when it cannot.
+    bool keepRoomsOnDisk();
+
     StandInHttpServer &http() { return m_http; }
 
     StandInStatisticsServer &statistics() { return m_statistics; }
@@ -47,6 +55,8 @@ public:
     void exportClientEnvironment() const;
 
 private:
+    // First, so that it outlives the servers that write to it.
+    std::unique_ptr<SignallingStore> m_store;
     StandInHttpServer m_http;
     quint16 m_httpPort = 0;
     StandInStatisticsServer m_statistics;

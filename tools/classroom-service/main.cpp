@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
     ClassroomService service;
-    if (!StandInDatabase::of(service).isOpen())
+    if (!StandInDatabase::of(service).isOpen() || !service.keepRoomsOnDisk())
         return 1;
     ImServer &im = ImServer::of(service);
     im.setScriptedStudents(true);

@@ -1,5 +1,7 @@
 #include "classroom-service/signalling/SignallingServer.h"
 
+#include "classroom-service/signalling/SignallingStore.h"
+
 #include "core/Log.h"
 
 #include <QDateTime>
@@ -76,6 +78,13 @@ void SignallingServer::close()
     }
     m_peers.clear();
     m_closing = false;
+}
+
+void SignallingServer::setStore(SignallingStore *store)
+{
+    m_store = store;
+    if (store)
+        m_rooms = store->loadRooms();
 }
 
 SignallingRoom *SignallingServer::room(const QString &classId)
@@ -235,7 +244,10 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
     auto &room = m_rooms[classId];
     if (!room)
         room = std::make_shared<SignallingRoom>(classId);
-    room->login(request, nowMs());
+    const qint64 now = nowMs();
+    room->login(request, now);
+    if (m_store)
+        m_store->recordLogin(classId, request, now);
     peer->classId = classId;
     peer->uId = uId;
     peer->state = Peer::State::LoggedIn;
@@ -292,8 +304,13 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         write(peer, SignallingFrame::fromServer(frame.module, frame.type, encodeMessage(answer)));
         return;
     }
-    if (const auto room = m_rooms.value(peer->classId))
+    if (const auto room = m_rooms.value(peer->classId)) {
         room->apply(frame.type, frame.payload, peer->uId);
+        // On disk before anyone hears of it: a server killed after the relay
+        // still has what its members saw.
+        if (m_store)
+            m_store->recordMessage(peer->classId, frame.type, frame.payload, peer->uId);
+    }
     relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, frame.payload),
         isCanvasMessage(frame.type) ? peer : nullptr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTcpSocket;
+class SignallingStore;
 
 // One frame as a client sent it, with who sent it (empty before its login).
 struct SignallingReceived
@@ -47,6 +48,11 @@ public:
     void close();
     bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }
+
+    // Rooms survive a restart of the process when the server has a store:
+    // its rooms are loaded at once, and every login and live message is
+    // committed to it before it is answered or relayed. Not owned.
+    void setStore(SignallingStore *store);
 
     SignallingRoom *room(const QString &classId);
     // Members of the room with a live, logged-in connection.
@@ -99,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Peer>> m_peers;
     QHash<QString, std::shared_ptr<SignallingRoom>> m_rooms;
     std::vector<SignallingReceived> m_received;
+    SignallingStore *m_store = nullptr;
     qint32 m_loginError = 0;
     bool m_recording = true;
     bool m_closing = false;

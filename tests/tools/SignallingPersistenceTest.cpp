@@ -1,0 +1,155 @@
+// The signalling stand-in's rooms on disk: what a room applied comes back
+// after a restart, in-process and after the real program was killed.
+#include "TestSupport.h"
+
+#include "classroom-service/signalling/SignallingServer.h"
+#include "classroom-service/signalling/SignallingStore.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom-service/storage/StandInDatabase.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+const QString kClass = QStringLiteral("c-store");
+
+std::unique_ptr<SignallingStudent> member(const QString &uId, quint16 port, int memType = 1)
+{
+    SignallingStudent::Login login;
+    login.uId = uId;
+    login.memName = uId;
+    login.classId = kClass;
+    login.memType = memType;
+    auto s = std::make_unique<SignallingStudent>(login);
+    s->connectToServer(port);
+    EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); }));
+    return s;
+}
+
+CanvasPenDown penDown(const char *lid)
+{
+    CanvasPenDown m;
+    m.set_cid("5000");
+    m.set_lid(lid);
+    m.set_x(1);
+    m.set_y(2);
+    return m;
+}
+
+QStringList lids(const SignallingStudent &s)
+{
+    const auto lists = s.messages<TrailHistoryList>(3, TRAIL_HISTORY);
+    QStringList out;
+    if (lists.isEmpty())
+        return {QStringLiteral("<no history>")};
+    for (const auto &h : lists.last().trailhistorys())
+        out.append(QString::fromStdString(h.lid()));
+    return out;
+}
+
+// The history replay without the members' presence, which a restart resets.
+QByteArray boardReplay(const SignallingRoom &room)
+{
+    QByteArray bytes;
+    for (const SignallingOutFrame &f : room.historyFrames()) {
+        if (f.module != SignallingFrame::moduleMember)
+            bytes += QByteArray::number(f.type) + ':' + f.payload + '\n';
+    }
+    return bytes;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+} // namespace
+
+TEST(SignallingPersistence, ARestartedServerHasTheSameRooms)
+{
+    QTemporaryDir dir;
+    QByteArray replayBefore;
+    {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        ASSERT_TRUE(store.isReady());
+        SignallingServer server;
+        server.setStore(&store);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto teacher = member(QStringLiteral("t1"), port, 2);
+        auto s1 = member(QStringLiteral("s1"), port);
+        for (const char *lid : {"a", "b", "c"})
+            teacher->send(2, PEN_DOWN, penDown(lid));
+        CanvasPenDraw draw;
+        draw.set_cid("5000");
+        draw.set_lid("b");
+        draw.add_coordinate(5);
+        draw.add_coordinate(6);
+        teacher->send(2, PEN_DRAW, draw);
+        WindowControl window;
+        window.set_wid("w1");
+        window.set_windowstatus(WINDOW_STATUS_OPEN);
+        teacher->send(5, WINDOW_CONTROL, window);
+        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(5, WINDOW_CONTROL).size() == 1; }));
+        replayBefore = boardReplay(*server.room(kClass));
+    }
+
+    // A new server on the same database: the same replay, byte for byte,
+    // and the members it knew.
+    StandInDatabase db(dir.path());
+    SignallingStore store(db);
+    SignallingServer server;
+    server.setStore(&store);
+    ASSERT_NE(server.room(kClass), nullptr);
+    EXPECT_EQ(boardReplay(*server.room(kClass)).toHex(), replayBefore.toHex());
+    ASSERT_NE(server.room(kClass)->member(QStringLiteral("t1")), nullptr);
+    EXPECT_EQ(server.room(kClass)->member(QStringLiteral("t1"))->memType, 2);
+    ASSERT_NE(server.room(kClass)->member(QStringLiteral("s1")), nullptr);
+    EXPECT_EQ(server.room(kClass)->member(QStringLiteral("s1"))->status, 99); // not present
+    EXPECT_EQ(server.room(kClass)->strokes().size(), 3);
+    EXPECT_EQ(server.room(kClass)->windows().size(), 1);
+}
+
+TEST(SignallingPersistence, AKilledStandInReplaysTheSameHistory)
+{
+    QTemporaryDir dir;
+    const quint16 http = freePort();
+    const quint16 signalling = freePort();
+    const quint16 statistics = freePort();
+    auto start = [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TALIRO_SIGNALLING_PORT"), QString::number(signalling));
+        env.insert(QStringLiteral("TALIRO_STATISTICS_PORT"), QString::number(statistics));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(CLASSROOM_SERVICE_PATH),
+            {QStringLiteral("--http-port"), QString::number(http), QStringLiteral("--data-dir"),
+                dir.path()});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 10000)); // the environment line
+    };
+
+    QProcess first;
+    start(first);
+    {
+        auto teacher = member(QStringLiteral("t1"), signalling, 2);
+        auto s1 = member(QStringLiteral("s1"), signalling);
+        for (const char *lid : {"x", "y", "z"})
+            teacher->send(2, PEN_DOWN, penDown(lid));
+        // Relayed means applied and committed.
+        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, PEN_DOWN).size() == 3; }));
+        first.kill(); // SIGKILL
+        ASSERT_TRUE(first.waitForFinished(5000));
+    }
+
+    QProcess second;
+    start(second);
+    auto late = member(QStringLiteral("late"), signalling);
+    EXPECT_EQ(lids(*late), (QStringList {"x", "y", "z"}));
+    second.kill();
+    second.waitForFinished(5000);
+}
