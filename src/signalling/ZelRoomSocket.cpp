@@ -32,12 +32,13 @@ public:
     void frameReceived(quint16 module, quint16 type, QByteArrayView payload) override
     {
         ZelSocketMsgDispatch::getInstance().configModuleNum(module, type, payload);
-        // The server's "success" ends the join: from here on room messages
-        // reach the room, so the kept ones go now, ahead of any later frame.
+        // An answer whose action contains "success" ends the join, as the
+        // classroom reads it: from here on room messages reach the room, so
+        // the kept ones go now, ahead of any later frame.
         if (module == SignallingModules::kMember && type == MEMBER_RECONNECT) {
             MemberReconnect answer;
             if (answer.ParsePartialFromArray(payload.data(), int(payload.size()))
-                && answer.action() == "success")
+                && std::string_view(answer.action()).find("success") != std::string_view::npos)
                 m_socket.roomJoined();
         }
     }
