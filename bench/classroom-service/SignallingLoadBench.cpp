@@ -18,6 +18,7 @@
 //   --seconds=S       length of the run (5)
 //   --threads=T       threads sending for the students (4)
 //   --max-p99-ms=M    latency limit at the teacher's board (250)
+#include "classroom-service/BenchRoomSupport.h"
 #include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingServer.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -54,31 +55,15 @@ struct Options
     double maxP99Ms = 250;
 };
 
-// Takes our options out of argv, leaving Google Benchmark's.
 Options parseOptions(int &argc, char **argv)
 {
     Options o;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const char *a = argv[i];
-        auto value = [&](const char *name) -> const char * {
-            const size_t n = strlen(name);
-            return strncmp(a, name, n) == 0 ? a + n : nullptr;
-        };
-        if (const char *v = value("--students="))
-            o.students = std::max(1, atoi(v));
-        else if (const char *v = value("--rate="))
-            o.rate = std::max(1, atoi(v));
-        else if (const char *v = value("--seconds="))
-            o.seconds = std::max(1, atoi(v));
-        else if (const char *v = value("--threads="))
-            o.threads = std::max(1, atoi(v));
-        else if (const char *v = value("--max-p99-ms="))
-            o.maxP99Ms = atof(v);
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    benchroom::takeOptions(argc, argv,
+        {{"--students=", [&](const char *v) { o.students = std::max(1, atoi(v)); }},
+            {"--rate=", [&](const char *v) { o.rate = std::max(1, atoi(v)); }},
+            {"--seconds=", [&](const char *v) { o.seconds = std::max(1, atoi(v)); }},
+            {"--threads=", [&](const char *v) { o.threads = std::max(1, atoi(v)); }},
+            {"--max-p99-ms=", [&](const char *v) { o.maxP99Ms = atof(v); }}});
     return o;
 }
 
@@ -86,16 +71,6 @@ qint64 nowUs()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void spin(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
 }
 
 // Runs fn on the thread that owns context and waits for it.
@@ -124,33 +99,6 @@ public:
 
 private:
     std::vector<std::atomic<qint64>> m_times;
-};
-
-// The teacher's side: the join handshake.
-class Teacher : public ZelRoomSocketDelegate
-{
-public:
-    QVariantMap info() const
-    {
-        return {{QStringLiteral("userId"), QStringLiteral("teacher")},
-            {QStringLiteral("userName"), QStringLiteral("teacher")},
-            {QStringLiteral("userType"), 2}, {QStringLiteral("classId"), kClass}};
-    }
-    void socketDidConnect(ZelRoomSocket &s) override { s.sendLoginUserInfo(info()); }
-    void receiveMemberResponse(ZelRoomSocket &s, const MemberResponse *) override
-    {
-        s.sendMemberReconnectWithInfo(QStringLiteral("reconnect"), info());
-    }
-    void permissionHistoryList(ZelRoomSocket &s, const PermissionControl *) override
-    {
-        s.sendMemberReconnectWithInfo(QStringLiteral("ready"), info());
-    }
-    void receiveReconnect(ZelRoomSocket &, const MemberReconnect *m) override
-    {
-        if (m && m->action() == "success")
-            entered = true;
-    }
-    bool entered = false;
 };
 
 // The teacher's board: checks per student that points arrive complete and
@@ -256,8 +204,8 @@ public:
         dispatch.setRoomDelegate(&teacher);
         dispatch.setMainCanvasDelegate(&board);
         ZelRoomSocket::sharedSocket().connectToHost(QStringLiteral("127.0.0.1"), port);
-        spin([&] { return teacher.entered; }, 10000);
-        if (!teacher.entered) {
+        benchroom::spin([&] { return teacher.entries > 0; }, 10000);
+        if (teacher.entries == 0) {
             *error = QStringLiteral("the teacher did not enter the room");
             return false;
         }
@@ -294,7 +242,7 @@ public:
                 g.seq.assign(g.students.size(), 0);
             });
         }
-        spin([&] { return entered == m_options.students; }, 30000);
+        benchroom::spin([&] { return entered == m_options.students; }, 30000);
         if (entered != m_options.students) {
             *error = QStringLiteral("the room did not fill: %1 of %2 students entered")
                          .arg(entered.load())
@@ -362,7 +310,7 @@ public:
             onThread(g.context, [&g] { g.tick->stop(); });
 
         // Everything sent arrives, or the wait ends.
-        spin(
+        benchroom::spin(
             [&] {
                 if (board.delivered < studentsSent)
                     return false;
@@ -392,7 +340,7 @@ public:
 
     const Options &m_options;
     SendTimes times;
-    Teacher teacher;
+    benchroom::JoiningTeacher teacher {kClass};
     Board board;
     std::vector<std::atomic<qint64>> received;
     QThread serverThread;

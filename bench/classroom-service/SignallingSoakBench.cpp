@@ -15,6 +15,7 @@
 //   --up-ms=M       time the server runs between kills (1500)
 //   --down-ms=M     time the server stays dead (400)
 //   --students=K    scripted students (3)
+#include "classroom-service/BenchRoomSupport.h"
 #include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "signalling/ZelRoomSocket.h"
@@ -54,36 +55,12 @@ struct Options
 Options parseOptions(int &argc, char **argv)
 {
     Options o;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const char *a = argv[i];
-        auto value = [&](const char *name) -> const char * {
-            const size_t n = strlen(name);
-            return strncmp(a, name, n) == 0 ? a + n : nullptr;
-        };
-        if (const char *v = value("--cycles="))
-            o.cycles = std::max(1, atoi(v));
-        else if (const char *v = value("--up-ms="))
-            o.upMs = std::max(100, atoi(v));
-        else if (const char *v = value("--down-ms="))
-            o.downMs = std::max(0, atoi(v));
-        else if (const char *v = value("--students="))
-            o.students = std::max(0, atoi(v));
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    benchroom::takeOptions(argc, argv,
+        {{"--cycles=", [&](const char *v) { o.cycles = std::max(1, atoi(v)); }},
+            {"--up-ms=", [&](const char *v) { o.upMs = std::max(100, atoi(v)); }},
+            {"--down-ms=", [&](const char *v) { o.downMs = std::max(0, atoi(v)); }},
+            {"--students=", [&](const char *v) { o.students = std::max(0, atoi(v)); }}});
     return o;
-}
-
-void spin(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
 }
 
 quint16 freePort()
@@ -99,32 +76,6 @@ bool accepts(quint16 port)
     s.connectToHost(QHostAddress::LocalHost, port);
     return s.waitForConnected(200);
 }
-
-class Teacher : public ZelRoomSocketDelegate
-{
-public:
-    QVariantMap info() const
-    {
-        return {{QStringLiteral("userId"), QStringLiteral("teacher")},
-            {QStringLiteral("userName"), QStringLiteral("teacher")},
-            {QStringLiteral("userType"), 2}, {QStringLiteral("classId"), kClass}};
-    }
-    void socketDidConnect(ZelRoomSocket &s) override { s.sendLoginUserInfo(info()); }
-    void receiveMemberResponse(ZelRoomSocket &s, const MemberResponse *) override
-    {
-        s.sendMemberReconnectWithInfo(QStringLiteral("reconnect"), info());
-    }
-    void permissionHistoryList(ZelRoomSocket &s, const PermissionControl *) override
-    {
-        s.sendMemberReconnectWithInfo(QStringLiteral("ready"), info());
-    }
-    void receiveReconnect(ZelRoomSocket &, const MemberReconnect *m) override
-    {
-        if (m && m->action() == "success")
-            ++entries;
-    }
-    int entries = 0;
-};
 
 // A stroke as it was sent: by whom, when, and whether its sender's
 // connection was up at the time (then it may be lost in flight).
@@ -169,7 +120,7 @@ public:
             *error = QStringLiteral("the stand-in did not start: ") + m_service->errorString();
             return false;
         }
-        spin([&] { return accepts(m_signallingPort); }, 10000);
+        benchroom::spin([&] { return accepts(m_signallingPort); }, 10000);
         if (!accepts(m_signallingPort)) {
             *error = QStringLiteral("the stand-in does not listen for signalling");
             return false;
@@ -212,7 +163,7 @@ public:
         dispatch.setRoomDelegate(&m_teacher);
         socket.setTiming({std::chrono::milliseconds(100), std::chrono::milliseconds(2000)});
         socket.connectToHost(QStringLiteral("127.0.0.1"), m_signallingPort);
-        spin([&] { return m_teacher.entries > 0; }, 10000);
+        benchroom::spin([&] { return m_teacher.entries > 0; }, 10000);
         if (m_teacher.entries == 0) {
             *error = QStringLiteral("the teacher did not enter the room");
             return false;
@@ -263,29 +214,29 @@ public:
         m_draw.start(20);
 
         for (int c = 0; c < m_options.cycles; ++c) {
-            spin([] { return false; }, m_options.upMs);
+            benchroom::spin([] { return false; }, m_options.upMs);
             killService();
-            spin([] { return false; }, m_options.downMs);
+            benchroom::spin([] { return false; }, m_options.downMs);
             if (!startService(error))
                 return false;
         }
-        spin([] { return false; }, m_options.upMs);
+        benchroom::spin([] { return false; }, m_options.upMs);
         m_draw.stop();
 
         // The teacher is back in the room with nothing left to send.
-        spin([&] { return socket.isLoggedIn() && socket.outboxSize() == 0; }, 15000);
+        benchroom::spin([&] { return socket.isLoggedIn() && socket.outboxSize() == 0; }, 15000);
         if (!socket.isLoggedIn() || socket.outboxSize() != 0) {
             *error = QStringLiteral("the teacher did not get back into the room");
             return false;
         }
-        spin([] { return false; }, 500);
+        benchroom::spin([] { return false; }, 500);
 
         SignallingStudent::Login login;
         login.uId = QStringLiteral("late");
         login.classId = kClass;
         SignallingStudent late(login);
         late.connectToServer(m_signallingPort);
-        spin([&] { return late.hasEntered(); }, 10000);
+        benchroom::spin([&] { return late.hasEntered(); }, 10000);
         const auto lists = late.messages<TrailHistoryList>(3, TRAIL_HISTORY);
         if (!late.hasEntered() || lists.isEmpty()) {
             *error = QStringLiteral("the late joiner got no history");
@@ -314,7 +265,7 @@ public:
     quint16 m_signallingPort = 0;
     quint16 m_statisticsPort = 0;
     std::unique_ptr<QProcess> m_service;
-    Teacher m_teacher;
+    benchroom::JoiningTeacher m_teacher {kClass};
     std::vector<std::unique_ptr<SignallingStudent>> m_students;
     QTimer m_draw;
     QList<Sent> m_teacherSent;

@@ -75,6 +75,22 @@ protected:
 
 } // namespace
 
+namespace {
+// What the socket's heartbeat block has reported.
+struct HeartbeatReplies
+{
+    std::atomic<int> calls {0};
+    std::atomic<qint32> rtt {-1};
+    void attach(ZelRoomSocket &s)
+    {
+        s.setHeartBeatBlock([this](qint32 ms) {
+            rtt = ms;
+            ++calls;
+        });
+    }
+};
+} // namespace
+
 TEST_F(RoomSocketTest, JoinRequestBytes)
 {
     const QString longToken = QString(40, 'a') + QString(40, 'b'); // 80 characters
@@ -194,12 +210,8 @@ TEST_F(RoomSocketTest, ReadsFramesInArbitraryChunks)
 
 TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
 {
-    std::atomic<int> calls {0};
-    std::atomic<qint32> rtt {-1};
-    socket().setHeartBeatBlock([&](qint32 ms) {
-        rtt = ms;
-        ++calls;
-    });
+    HeartbeatReplies beats;
+    beats.attach(socket());
     connectAndWait();
     spinFor(300); // a stamp from before the connection would be refused
 
@@ -207,11 +219,11 @@ TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
     qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch() - 250, stamp.data());
     peer.send(ZelFrame::encodeIncoming(0, 0, stamp.left(5))); // too short: ignored
     peer.send(ZelFrame::encodeIncoming(0, 0, stamp));
-    ASSERT_TRUE(waitUntil([&] { return calls.load() == 1; }));
-    EXPECT_GE(rtt.load(), 250);
-    EXPECT_LT(rtt.load(), 250 + 5000);
+    ASSERT_TRUE(waitUntil([&] { return beats.calls.load() == 1; }));
+    EXPECT_GE(beats.rtt.load(), 250);
+    EXPECT_LT(beats.rtt.load(), 250 + 5000);
     spinFor(20);
-    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(beats.calls.load(), 1);
     EXPECT_TRUE(room.names() == QStringList {"socketDidConnect"});
 }
 
@@ -381,12 +393,8 @@ TEST_F(RoomSocketTest, AttemptThatNeverConnectsEndsAtTheTimeOut)
 
 TEST_F(RoomSocketTest, HeartbeatStampsThatCannotBeRoundTripsAreIgnored)
 {
-    std::atomic<int> calls {0};
-    std::atomic<qint32> rtt {-1};
-    socket().setHeartBeatBlock([&](qint32 ms) {
-        rtt = ms;
-        ++calls;
-    });
+    HeartbeatReplies beats;
+    beats.attach(socket());
     connectAndWait();
     spinFor(50);
 
@@ -406,29 +414,29 @@ TEST_F(RoomSocketTest, HeartbeatStampsThatCannotBeRoundTripsAreIgnored)
         {"negative", -1, false},
     };
     for (const Case &c : cases) {
-        calls = 0;
-        rtt = -1;
+        beats.calls = 0;
+        beats.rtt = -1;
         QByteArray stamp(8, Qt::Uninitialized);
         qToLittleEndian<qint64>(c.stamp, stamp.data());
         socket().heartBeatReceive(stamp);
-        EXPECT_EQ(calls.load(), c.passed ? 1 : 0) << c.name;
+        EXPECT_EQ(beats.calls.load(), c.passed ? 1 : 0) << c.name;
         if (c.passed) {
-            EXPECT_GE(rtt.load(), 20) << c.name;
-            EXPECT_LT(rtt.load(), 20 + 5000) << c.name;
+            EXPECT_GE(beats.rtt.load(), 20) << c.name;
+            EXPECT_LT(beats.rtt.load(), 20 + 5000) << c.name;
         }
     }
 
     // The same through the wire: the forged frame changes nothing, the
     // connection stays and the next good reply is measured.
-    calls = 0;
+    beats.calls = 0;
     QByteArray forged(8, Qt::Uninitialized);
     qToLittleEndian<qint64>(std::numeric_limits<qint64>::min(), forged.data());
     QByteArray good(8, Qt::Uninitialized);
     qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch(), good.data());
     peer.send(ZelFrame::encodeIncoming(0, 0, forged) + ZelFrame::encodeIncoming(0, 0, good));
-    ASSERT_TRUE(waitUntil([&] { return calls.load() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return beats.calls.load() == 1; }));
     spinFor(20);
-    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(beats.calls.load(), 1);
     EXPECT_EQ(peer.connectionCount(), 1);
 }
 
