@@ -171,35 +171,34 @@ void LessonDayPage::presentCheckWindow(const QVariant &object)
     loadDay(currentDate);
 }
 
+// The page's overlays are made on first use, over the whole page, hidden.
+template<class View> View *LessonDayPage::overlay(View *&slot)
+{
+    if (!slot) {
+        slot = new View(this);
+        slot->setGeometry(rect());
+        slot->hide();
+    }
+    return slot;
+}
+
 VerticalSwitchTable *LessonDayPage::verticalSwitchV()
 {
-    if (!m_switch) {
-        m_switch = new VerticalSwitchTable(this);
-        m_switch->setGeometry(rect());
+    const bool made = !m_switch;
+    overlay(m_switch);
+    if (made)
         m_switch->delegate = this;
-        m_switch->hide();
-    }
     return m_switch;
 }
 
 ReportlistBgView *LessonDayPage::reportListBgV()
 {
-    if (!m_reportListBgV) {
-        m_reportListBgV = new ReportlistBgView(this);
-        m_reportListBgV->setGeometry(rect());
-        m_reportListBgV->hide();
-    }
-    return m_reportListBgV;
+    return overlay(m_reportListBgV);
 }
 
 TipsVideoView *LessonDayPage::videoTipsV()
 {
-    if (!m_videoTipsV) {
-        m_videoTipsV = new TipsVideoView(this);
-        m_videoTipsV->setGeometry(rect());
-        m_videoTipsV->hide();
-    }
-    return m_videoTipsV;
+    return overlay(m_videoTipsV);
 }
 
 QRectF LessonDayPage::anchorOf(QAbstractButton *sender, bool ownFrameWithoutParent) const

@@ -50,6 +50,7 @@ public:
     VerticalSwitchTable *verticalSwitchV();
     ReportlistBgView *reportListBgV();
     TipsVideoView *videoTipsV();
+    template<class View> View *overlay(View *&slot);
     QLabel *headImageView() const { return m_head; }
     QLabel *versionTextF() const { return m_version; }
     QWidget *currentDayTextF() const { return m_day; }

@@ -2,6 +2,7 @@
 // the interaction states, the answers to the caller and the teardown.
 
 #include "FakeSnipSources.h"
+#include "SnipPointerInput.h"
 #include "TestSupport.h"
 #include "screenshot/ImageButton.h"
 #include "screenshot/ScreenPickerView.h"
@@ -20,25 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A pointer move with no button held, straight to the overlay (QTest would
-// warp the real pointer instead).
-void hover(QWidget *w, QPoint p)
-{
-    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// What the platform delivers for a double click: press, release, double
-// click, release.
-void doubleClick(QWidget *w, QPoint p)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
-}
 
 const QRectF kWindowA(100, 100, 200, 150);
 const QRectF kWindowB(250, 200, 200, 150);

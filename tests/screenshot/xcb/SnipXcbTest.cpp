@@ -1,6 +1,7 @@
 // Captures of real windows on an X display with two monitors: the stills,
 // the X window list, the overlays per monitor and the answers.
 
+#include "SnipPointerInput.h"
 #include "TestSupport.h"
 #include "screenshot/ScreenPickerView.h"
 #include "screenshot/SnipManager.h"
@@ -17,25 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A pointer move with no button held, straight to the overlay (QTest would
-// warp the real pointer instead).
-void hover(QWidget *w, QPoint p)
-{
-    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// What the platform delivers for a double click: press, release, double
-// click, release.
-void doubleClick(QWidget *w, QPoint p)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
-}
 
 // Four solid quadrants: red, green, blue, yellow.
 class PatternWindow : public QWidget

@@ -4,6 +4,7 @@
 #include "classroom-service/routes/StandInAccounts.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -181,6 +182,14 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
         m_startedAt.date(), QTime(m_startedAt.time().hour(), m_startedAt.time().minute()));
     const QDateTime soon = startMinute.addSecs(20 * 60);
     const QDateTime running = startMinute.addSecs(-10 * 60);
+    // Fixed lessons near the start would count down beside the start's own:
+    // on the start day they are left out, so what a client shows near now
+    // does not depend on the time of day.
+    plan.erase(std::remove_if(plan.begin(), plan.end(),
+                   [&](const Slot &slot) {
+                       return qAbs(startMinute.secsTo(QDateTime(day, slot.from))) < 90 * 60;
+                   }),
+        plan.end());
     if (soon.date() == day)
         plan.append({soon.time(), 45, -1, 1, false});
     if (running.date() == day)
