@@ -6,10 +6,10 @@
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
 #include "settings/Settings.h"
 #include "settings/layout/SelectableButton.h"
 #include "settings/layout/SystemChangeSettingVC.h"
-#include "settings/model/LayoutLogoSetting.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,14 +25,14 @@ protected:
     LayoutSettingsTest()
     {
         signInTeacher(standIn.service());
-        LayoutLogoSetting::resetForTesting();
+        LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
         DJTipHUD::setMillisecondsPerSecond(50);
     }
     ~LayoutSettingsTest() override
     {
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
-        LayoutLogoSetting::resetForTesting();
+        LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
         WindowRegistry::shared().clearForTesting();
     }
 
@@ -90,8 +90,7 @@ TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
         {5, -1, 0, "pic_shezhi_example _left", 0, std::nullopt},
     };
     for (const auto &c : cases) {
-        LayoutLogoSetting::resetForTesting();
-        LayoutLogoSetting::setLogoPosition(LogoLocation::logo_none);
+        LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
         storeSetting({{"cameraAreaType", c.area}, {"logoPositionType", c.logo}});
         const auto page = loadedPage();
         const SelectableButton *camera = page->cameraPostionBtn();
@@ -100,7 +99,8 @@ TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
         EXPECT_FALSE(QPixmap(":/images/" + page->sampleImageName() + ".png").isNull());
         const SelectableButton *logo = page->logoPostionBtn();
         EXPECT_EQ(logo ? logo->property("tag").toInt() : 0, c.logoButton) << c.logo;
-        EXPECT_EQ(LayoutLogoSetting::logoPosition(), c.manager.value_or(LogoLocation::logo_none))
+        EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition,
+            c.manager.value_or(LogoLocation::logo_none))
             << c.logo;
         for (int tag : {1000, 1001, 2000, 2001})
             EXPECT_EQ(page->button(tag)->isSelected, tag == c.cameraButton || tag == c.logoButton);
@@ -119,7 +119,7 @@ TEST_F(LayoutSettingsTest, ClicksSendBothValuesAndWhatThePageDidNotShow)
     click(*page, 2001);
     ASSERT_TRUE(waitForSaves(2));
     EXPECT_EQ(saves().last(), body(1, 0, false));
-    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none);
+    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none);
     // The same option again sends the same values once more.
     click(*page, 2001);
     ASSERT_TRUE(waitForSaves(3));
@@ -155,7 +155,7 @@ TEST_F(LayoutSettingsTest, FailedLoadSelectsTheDefaults)
     auto page = loadedPage();
     EXPECT_TRUE(page->button(1000)->isSelected);
     EXPECT_TRUE(page->button(2000)->isSelected);
-    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none); // untouched
+    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none); // untouched
     click(*page, 1001);
     ASSERT_TRUE(waitForSaves(1));
     EXPECT_EQ(saves().last(), body(3, 3, true));
@@ -191,9 +191,9 @@ TEST_F(LayoutSettingsTest, WithoutAUserIdNothingIsAskedOrSent)
     click(page, 1001);
     click(page, 2001);
     EXPECT_TRUE(page.button(1001)->isSelected);
-    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_none);
+    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none);
     click(page, 2000);
-    EXPECT_EQ(LayoutLogoSetting::logoPosition(), LogoLocation::logo_middle);
+    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_middle);
     spinFor(100);
     EXPECT_TRUE(standIn.http().requestsTo(kGet).isEmpty());
     EXPECT_TRUE(saves().isEmpty());

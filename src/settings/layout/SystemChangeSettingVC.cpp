@@ -6,9 +6,9 @@
 #include "app/shell/WindowRegistry.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
 #include "settings/layout/SelectableButton.h"
 #include "settings/model/ClassroomLayoutReply.h"
-#include "settings/model/LayoutLogoSetting.h"
 #include "settings/model/ProfileDetails.h"
 
 #include <QJsonDocument>
@@ -198,7 +198,7 @@ void SystemChangeSettingVC::applyClassroomSetting(const QVariant &data)
             select(button(2001), m_logoPostionBtn);
         else if (logoPosition == LogoLocation::logo_middle)
             select(button(2000), m_logoPostionBtn);
-        LayoutLogoSetting::setLogoPosition(logoPosition);
+        LiveRoomVLayoutManager::shared().logoPosition = logoPosition;
     }
     if (reply.cameraAreaShow)
         m_cameraAreaShow = *reply.cameraAreaShow;
@@ -234,7 +234,7 @@ void SystemChangeSettingVC::logoPositionAction(SelectableButton *sender)
     select(sender, m_logoPostionBtn);
     logoPosition = sender->property("tag").toInt() == 2000 ? LogoLocation::logo_middle
                                                            : LogoLocation::logo_none;
-    LayoutLogoSetting::setLogoPosition(logoPosition);
+    LiveRoomVLayoutManager::shared().logoPosition = logoPosition;
     save();
 }
 

@@ -36,7 +36,7 @@ void registerProfileRoutes(ClassroomService &service)
             const QString key = RouteHelpers::formValue(r, QStringLiteral("headImageKey"));
             if (!accounts.storedObjects().contains(key))
                 return StandInReply::failure(QStringLiteral("头像不存在"));
-            a->headImageKey = key;
+            accounts.setHeadImageKey(*a, key);
             return StandInReply::success(accounts.objectAddress(key));
         });
 

@@ -2,8 +2,10 @@
 
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/storage/StandInDatabase.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace {
@@ -100,6 +102,7 @@ ServiceData::ServiceData(ClassroomService &service)
             break;
         }
     }
+    loadClassroomSettings(StandInDatabase::of(service));
 
     for (const auto &s : kStudents)
         m_students.append(studentJson(s, m_teacher.userId));
@@ -664,4 +667,20 @@ std::optional<QJsonObject> ServiceData::classroomSetting(const QString &uid) con
 void ServiceData::saveClassroomSetting(const QString &uid, const QJsonObject &setting)
 {
     m_settings.insert(uid, setting);
+    StandInDatabase::of(*static_cast<ClassroomService *>(parent()))
+        .exec(QStringLiteral("INSERT OR REPLACE INTO classroom_settings (uid, setting)"
+                             " VALUES (?, ?)"),
+            {uid, QString::fromUtf8(QJsonDocument(setting).toJson(QJsonDocument::Compact))});
+}
+
+void ServiceData::loadClassroomSettings(StandInDatabase &db)
+{
+    if (!db.migrate(QStringLiteral("classroom_settings"),
+            {{QStringLiteral("CREATE TABLE classroom_settings (uid TEXT PRIMARY KEY,"
+                             " setting TEXT NOT NULL)")}}))
+        return;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT uid, setting FROM classroom_settings"));
+    while (q.next())
+        m_settings.insert(q.value(0).toString(),
+            QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object());
 }

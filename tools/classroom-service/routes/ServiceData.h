@@ -18,6 +18,8 @@ class ClassroomService;
 // service's state (a new invitation code, a saved layout) change it here.
 //
 // Main thread.
+class StandInDatabase;
+
 class ServiceData : public QObject
 {
     Q_OBJECT
@@ -91,6 +93,7 @@ public:
 
 private:
     explicit ServiceData(ClassroomService &service);
+    void loadClassroomSettings(StandInDatabase &db);
 
     QDateTime m_startedAt;
     Teacher m_teacher;

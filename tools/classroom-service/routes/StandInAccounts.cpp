@@ -1,6 +1,7 @@
 #include "classroom-service/routes/StandInAccounts.h"
 
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/storage/StandInDatabase.h"
 
 StandInAccounts &StandInAccounts::of(ClassroomService &service)
 {
@@ -23,6 +24,42 @@ StandInAccounts::StandInAccounts(ClassroomService &service)
         {"manager01", "123456", "10003", QStringLiteral("赵学管"), "female", "13800000003",
             QStringLiteral("塔里罗教育"), "9", "4", QString()},
     };
+    loadStored();
+}
+
+void StandInAccounts::loadStored()
+{
+    StandInDatabase &db = StandInDatabase::of(m_service);
+    if (!db.migrate(QStringLiteral("accounts"),
+            {{QStringLiteral("CREATE TABLE uploaded_objects (key TEXT PRIMARY KEY,"
+                             " body BLOB NOT NULL)"),
+                QStringLiteral("CREATE TABLE head_images (user_id TEXT PRIMARY KEY,"
+                               " object_key TEXT NOT NULL)")}}))
+        return;
+    QSqlQuery objects = db.exec(QStringLiteral("SELECT key, body FROM uploaded_objects"));
+    while (objects.next())
+        m_objects.insert(objects.value(0).toString(), objects.value(1).toByteArray());
+    QSqlQuery heads = db.exec(QStringLiteral("SELECT user_id, object_key FROM head_images"));
+    while (heads.next()) {
+        if (Account *a = byUserId(heads.value(0).toString()))
+            a->headImageKey = heads.value(1).toString();
+    }
+}
+
+void StandInAccounts::storeObject(const QString &key, const QByteArray &data)
+{
+    m_objects.insert(key, data);
+    StandInDatabase::of(m_service).exec(
+        QStringLiteral("INSERT OR REPLACE INTO uploaded_objects (key, body) VALUES (?, ?)"),
+        {key, data});
+}
+
+void StandInAccounts::setHeadImageKey(Account &account, const QString &key)
+{
+    account.headImageKey = key;
+    StandInDatabase::of(m_service).exec(
+        QStringLiteral("INSERT OR REPLACE INTO head_images (user_id, object_key) VALUES (?, ?)"),
+        {account.userId, key});
 }
 
 StandInAccounts::Account *StandInAccounts::byAccount(const QString &account)

@@ -53,10 +53,14 @@ public:
     QString issueUploadToken(const QString &key);
     bool uploadTokenValid(const QString &token) const { return m_uploadTokens.contains(token); }
     QHash<QString, QByteArray> &storedObjects() { return m_objects; }
+    // Uploads and avatar choices outlive the service in its database.
+    void storeObject(const QString &key, const QByteArray &data);
+    void setHeadImageKey(Account &account, const QString &key);
     QString objectAddress(const QString &key) const;
 
 private:
     explicit StandInAccounts(ClassroomService &service);
+    void loadStored();
 
     ClassroomService &m_service;
     QList<Account> m_accounts;

@@ -81,7 +81,7 @@ void registerUploadRoutes(ClassroomService &service)
             if (fields.value("crc32").data != QByteArray::number(quint32(crc)))
                 return rejected(406, QStringLiteral("crc32 not match"));
         }
-        accounts.storedObjects().insert(key, data);
+        accounts.storeObject(key, data);
         return StandInReply::json(
             QJsonObject {{"key", key}, {"hash", QString::number(data.size())}});
     });
