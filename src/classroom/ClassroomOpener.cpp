@@ -73,4 +73,16 @@ LiveRoomWC *openFromEntryReply(
     return openClassroomWithRoomId(*entry->classRoomInfoModel->pid, entry, std::move(lesson));
 }
 
+void leaveEveryClassroom()
+{
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom)) {
+        auto *window = qobject_cast<LiveRoomWindow *>(w);
+        auto *wc = window ? dynamic_cast<LiveRoomWC *>(window->delegate) : nullptr;
+        if (wc && wc->relateContentVC())
+            wc->relateContentVC()->closeWindow(QStringLiteral("FromAlert"));
+        w->close();
+    }
+    Global::shared().liveWindowCreated = false;
+}
+
 } // namespace ClassroomOpener

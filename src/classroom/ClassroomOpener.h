@@ -33,4 +33,8 @@ LiveRoomWC *openClassroomWindow(const TRTCParams &params,
 LiveRoomWC *openFromEntryReply(
     const QVariant &data, std::optional<ScheduleDetailmodel> lesson, QWidget *noticeHost);
 
+// Leaves every open classroom through its own leave (the controller's
+// closeWindow), then closes its window.
+void leaveEveryClassroom();
+
 } // namespace ClassroomOpener

@@ -163,7 +163,10 @@ void LessonDayPage::refreshContent()
 
 void LessonDayPage::presentCheckWindow(const QVariant &object)
 {
-    if (object.canConvert<ScheduleDetailmodelPtr>() && object.value<ScheduleDetailmodelPtr>())
+    // The classroom posts its lesson by value; a shared one counts the same.
+    const bool lesson = object.metaType() == QMetaType::fromType<ScheduleDetailmodel>()
+        || (object.canConvert<ScheduleDetailmodelPtr>() && object.value<ScheduleDetailmodelPtr>());
+    if (lesson)
         DJTipHUD::showStatus(
             QStringLiteral("当前关闭的课堂还未核录，请在当前页面进行核录"), this, 2);
     if (m_variant == Variant::StudyHub && m_switch)

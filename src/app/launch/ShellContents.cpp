@@ -3,8 +3,33 @@
 #include "api/ui/LoginContent.h"
 #include "app/services/AppServices.h"
 #include "classroom/Classroom.h"
+#include "classroom/ClassroomOpener.h"
 #include "schedule/Schedule.h"
+#include "schedule/model/ClassroomHandOver.h"
 #include "settings/Settings.h"
+
+namespace {
+
+// The schedule's entries end in the classroom's opener with the lesson the
+// entry held (none for the temporary classroom, whose entry data is made by
+// hand from its lesson and room).
+void openClassroom(const ClassroomEntryData &entry)
+{
+    std::optional<ScheduleDetailmodel> lesson;
+    if (entry.lesson)
+        lesson = *entry.lesson;
+    if (!entry.data.isEmpty() && !entry.temporary) {
+        ClassroomOpener::openFromEntryReply(entry.data, std::move(lesson), nullptr);
+        return;
+    }
+    std::optional<ScheduleDetailmodel> arrangement;
+    if (entry.arrangementInfoModel)
+        arrangement = *entry.arrangementInfoModel;
+    ClassroomOpener::openClassroomWithRoomId(
+        entry.roomId, ClassRoomDataEntity::withRoom(std::move(arrangement), entry.roomId), lesson);
+}
+
+} // namespace
 
 void registerShellContents()
 {
@@ -14,4 +39,6 @@ void registerShellContents()
     Classroom::install();
     Schedule::install();
     Settings::install();
+    ClassroomHandOver::setOpener(openClassroom);
+    ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
 }
