@@ -3,7 +3,6 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 void ClassroomMedia::enterDeviceTestMode(LiveRoomVC &room)
@@ -17,19 +16,6 @@ void ClassroomMedia::enterDeviceTestMode(LiveRoomVC &room)
             guard->delegate->setCloseButtonHidden(false);
         guard->mediaRoomJoined();
     });
-}
-
-void ClassroomRecorder::showLeaveReminder(LiveRoomVC &room, std::function<void(bool)> answer)
-{
-    auto *box = new QMessageBox(QMessageBox::Question, QString(),
-        QStringLiteral("未到计划下课时间，\n离开教室会影响课时统计，是否确认离开？"),
-        QMessageBox::NoButton, room.view());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *confirm = box->addButton(QStringLiteral("确认"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    QObject::connect(box, &QMessageBox::finished, box,
-        [box, confirm, answer] { answer(box->clickedButton() == confirm); });
-    box->open();
 }
 
 ClassroomNeighbours &ClassroomNeighbours::shared()

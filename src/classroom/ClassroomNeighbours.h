@@ -63,16 +63,13 @@ public:
     virtual void leave() { }
 };
 
-// The recorder, the lesson clock and the reminders they show.
+// The recorder.
 class ClassroomRecorder
 {
 public:
     virtual ~ClassroomRecorder() = default;
     virtual bool isRecording() const { return false; }
     virtual void exitRecorder() { }
-    virtual void closeReminder() { }
-    // Asks before leaving inside the lesson's planned time; answers true to leave.
-    virtual void showLeaveReminder(LiveRoomVC &room, std::function<void(bool)> answer);
 };
 
 class ClassroomLessonClock

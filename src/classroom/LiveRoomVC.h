@@ -21,6 +21,8 @@ class LiveRoomTitleL;
 class LiveRoomTopAlertView;
 class RttProbeLoop;
 class LiveRoomWC;
+class NewRecordRemindVC;
+class RecordRemindWC;
 
 // The classroom's root view and board: y grows downwards, as in every
 // classroom view.
@@ -84,6 +86,10 @@ public:
     double timeToGap = 0;
     double timeCurrentGap = 0;
     bool roomChatOpened = false;
+    // The reminder window asking before leaving (or about recording): made on
+    // first need, kept until the classroom is left.
+    QPointer<RecordRemindWC> newRecordmindWC;
+    QPointer<NewRecordRemindVC> newRecordmindVc;
 
     // The root view, built on first use (then the set-up of the room views).
     LiveRoomView *view();

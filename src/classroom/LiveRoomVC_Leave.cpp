@@ -13,6 +13,8 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "media/LiveRoomVLayoutManager.h"
+#include "media/views/NewRecordRemindVC.h"
+#include "media/views/RecordRemindWindow.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -28,7 +30,13 @@ void LiveRoomVC::closeWindow(const QVariant &)
     Global &global = Global::shared();
     global.liveWindowCreated = false;
     consoleLog(QStringLiteral("即将退出。。。。。"));
-    m_neighbours.recorder->closeReminder();
+    if (newRecordmindWC) {
+        // Possibly inside the reminder's own button: the window goes later.
+        newRecordmindWC->window()->hide();
+        newRecordmindWC->deleteLater();
+        newRecordmindWC = nullptr;
+        newRecordmindVc = nullptr;
+    }
     consoleLog(QStringLiteral("成功从课室内退出。。。。。"));
     if (roomChatOpened)
         m_neighbours.chat->leave();

@@ -3,6 +3,8 @@
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/LiveRoomVC.h"
+#include "media/views/NewRecordRemindVC.h"
+#include "media/views/RecordRemindWindow.h"
 #include "panels/model/PanelGeometry.h"
 
 #include <QGuiApplication>
@@ -83,23 +85,44 @@ bool LiveRoomWC::windowShouldClose()
     }
     if (vc->timeToGap - vc->timeCurrentGap > 0 && vc->timeCurrentGap - vc->timeFromGap > 0) {
         shouldClose = false;
-        if (!m_reminderShown) {
-            m_reminderShown = true;
-            QPointer<LiveRoomWC> guard(this);
-            vc->neighbours().recorder->showLeaveReminder(*vc, [guard](bool leave) {
-                if (guard)
-                    guard->leaveDecision(leave);
-            });
-        }
+        showLeaveReminder(*vc);
         return false;
     }
     shouldClose = true;
     return true;
 }
 
+void LiveRoomWC::showLeaveReminder(LiveRoomVC &vc)
+{
+    if (!vc.newRecordmindWC) {
+        auto *reminder = new RecordRemindWC(&vc);
+        auto *content = new NewRecordRemindVC;
+        reminder->setContentViewController(content);
+        reminder->showWindow();
+        vc.newRecordmindWC = reminder;
+        vc.newRecordmindVc = content;
+    }
+    RecordRemindWC *reminder = vc.newRecordmindWC;
+    NewRecordRemindVC *content = vc.newRecordmindVc;
+    content->setGeometry(0, 0, 600, 500);
+    reminder->showWindow();
+    reminder->center();
+    content->recordReadyView()->hide();
+    content->cancelTipView()->show();
+    content->cancelTipView()->isRecordTip = false;
+    content->cancelTipView()->setRecordTip();
+    QPointer<LiveRoomVC> room(&vc);
+    QPointer<LiveRoomWC> self(this);
+    content->leaveRemindClosure = [room, self](bool leave) {
+        if (room && room->newRecordmindWC)
+            room->newRecordmindWC->window()->hide();
+        if (self)
+            self->leaveDecision(leave);
+    };
+}
+
 void LiveRoomWC::leaveDecision(bool leave)
 {
-    m_reminderShown = false;
     shouldClose = leave;
     if (!leave || !m_relateContentVC)
         return;

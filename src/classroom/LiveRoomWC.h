@@ -42,6 +42,9 @@ public:
     bool windowShouldClose() override;
     void windowWillClose() override;
 
+    // Asks before leaving inside the lesson's planned time; a second close
+    // request brings the same reminder back.
+    void showLeaveReminder(LiveRoomVC &vc);
     // The teacher's answer to the leave reminder.
     void leaveDecision(bool leave);
 
@@ -51,5 +54,4 @@ private:
 
     QPointer<LiveRoomWindow> m_window;
     QPointer<LiveRoomVC> m_relateContentVC;
-    bool m_reminderShown = false;
 };

@@ -1,6 +1,7 @@
 // The classroom against the in-process stand-in: entering through the
 // opener, the join handshake, losses, errors, forced exits and leaving.
 #include "api/HttpHandler.h"
+#include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -12,6 +13,8 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
+#include "media/views/NewRecordRemindVC.h"
+#include "media/views/RecordRemindWindow.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
 #include "signalling/MonitorSocket.h"
@@ -379,4 +382,51 @@ TEST_F(ClassroomSessionTest, OpenerKeepsToOneClassroom)
     EXPECT_EQ(WindowRegistry::shared().windows(WindowKind::LiveRoom).size(), 1);
     EXPECT_EQ(Global::shared().liveRoomWC, wc);
     EXPECT_FALSE(wc->window()->isMinimized());
+}
+
+// Inside the lesson's planned time the window asks before leaving; at its
+// exact start or end it closes without asking.
+TEST_F(ClassroomSessionTest, LeavingEarlyAsksFirst)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = wc->relateContentVC();
+    vc->timeFromGap = 1000;
+    vc->timeToGap = 1100;
+    for (double now : {1000.0, 1100.0}) {
+        vc->timeCurrentGap = now;
+        EXPECT_TRUE(wc->windowShouldClose()) << now;
+        EXPECT_FALSE(vc->newRecordmindWC) << now;
+    }
+
+    vc->timeCurrentGap = 1050;
+    wc->window()->closeButton()->click();
+    ASSERT_TRUE(vc->newRecordmindWC);
+    RecordRemindWindow *reminder = vc->newRecordmindWC->window();
+    NewRecordCancelView *card = vc->newRecordmindVc->cancelTipView();
+    EXPECT_TRUE(reminder->isVisible());
+    EXPECT_TRUE(card->isVisibleTo(reminder));
+    EXPECT_FALSE(vc->newRecordmindVc->recordReadyView()->isVisibleTo(reminder));
+    EXPECT_EQ(card->headTitleL()->text(), QStringLiteral("离开课室"));
+    EXPECT_FALSE(wc->shouldClose);
+    EXPECT_TRUE(wc->window()->isVisible());
+
+    // Cancelling keeps the classroom; a second request brings the same reminder.
+    card->cancelBtn()->click();
+    EXPECT_FALSE(reminder->isVisible());
+    EXPECT_FALSE(wc->shouldClose);
+    EXPECT_TRUE(wc->window()->isVisible());
+    wc->window()->close();
+    EXPECT_EQ(vc->newRecordmindWC->window(), reminder);
+    EXPECT_TRUE(reminder->isVisible());
+    spinFor(100);
+    EXPECT_TRUE(server().receivedOf(1, 4).isEmpty());
+
+    // Confirming leaves: one logout, the window and the reminder go.
+    QPointer<RecordRemindWindow> gone(reminder);
+    card->sureBtton()->click();
+    ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
+    EXPECT_FALSE(Global::shared().liveWindowCreated);
+    EXPECT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen() && !gone; }));
 }
