@@ -16,7 +16,6 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
-#include "classroom/model/RttProbeLoop.h"
 #include "core/Preferences.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
@@ -97,10 +96,9 @@ protected:
             std::nullopt);
         if (!waitUntil([] { return WindowRegistry::shared().isClassroomOpen(); }))
             return nullptr;
-        auto *wc = qobject_cast<LiveRoomWC *>(Global::shared().liveRoomWC.data());
-        if (wc)
-            wc->relateContentVC()->probes().setTiming(30, 400);
-        return wc;
+        // The probes keep their own one-second pace: the indicator is the
+        // program's.
+        return qobject_cast<LiveRoomWC *>(Global::shared().liveRoomWC.data());
     }
 
     bool joined()
@@ -127,9 +125,11 @@ TEST_F(LessonToClassroomTest, EnteringALessonOpensAndJoinsItsClassroom)
     EXPECT_TRUE(
         vc->centerTitleL()->text().contains(lessonJson.value("classCourseName").toString()));
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("T"));
-    EXPECT_TRUE(waitUntil([&] {
-        return vc->networkL()->lineText().contains(QStringLiteral("ms"));
-    })) << vc->networkL()->lineText().toStdString();
+    // The indicator follows a probe a second: three within a few seconds.
+    vc->cpu = 41;
+    EXPECT_TRUE(waitUntil([&] { return server().receivedOf(2, 101).size() >= 3; }, 6000));
+    EXPECT_TRUE(vc->networkL()->lineText().contains(QStringLiteral("系统CPU:41%")))
+        << vc->networkL()->lineText().toStdString();
     EXPECT_FALSE(console.hasLineStartingWith(QStringLiteral("classroom not available")));
 
     // Closing a finished lesson whose check is due logs out; the page says so
