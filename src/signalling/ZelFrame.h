@@ -12,8 +12,9 @@ namespace ZelFrame {
 inline constexpr quint32 kMagic = 0xfeb939f9u;
 inline constexpr int kOutgoingHeaderSize = 12;
 inline constexpr int kIncomingHeaderSize = 16;
-// Past this a length field is taken for a desynchronised or hostile stream.
-inline constexpr quint32 kMaxPayloadSize = 16u * 1024u * 1024u;
+// Past this a length field is taken for a desynchronised or hostile stream;
+// a 100,000-stroke board history takes up to about 40 MB.
+inline constexpr quint32 kMaxPayloadSize = 64u * 1024u * 1024u;
 
 // A frame to the server: the 12-byte header followed by the payload.
 QByteArray encodeOutgoing(quint16 module, quint16 type, QByteArrayView payload);

@@ -17,9 +17,9 @@ namespace SignallingFrame {
 constexpr quint32 magic = 0xfeb939f9u;
 constexpr int toServerHeaderSize = 12;
 constexpr int fromServerHeaderSize = 16;
-// Nothing of the protocol comes near this; a larger length means the stream
-// is not ours or is out of step.
-constexpr quint32 maxPayload = 16u * 1024u * 1024u;
+// A large board history (100,000 strokes) takes up to about 40 MB; a larger
+// length means the stream is not ours or is out of step.
+constexpr quint32 maxPayload = 64u * 1024u * 1024u;
 
 // The modules of the protocol, the client's own numbers.
 constexpr quint16 moduleHeartBeat = SignallingModules::kHeartBeat;
