@@ -110,8 +110,9 @@ public:
 
     int intervalMs() const;
 
-private:
     CanvasMessageSink &sink() { return *m_sink; }
+
+private:
     void schedulePenDoneFlush();
     void flushPenDone();
 

@@ -245,3 +245,28 @@ bool LocalNotesDB::hasList(NoteKind kind, const QString &baseCid, const QString 
     }
     return false;
 }
+
+bool LocalNotesDB::contains(
+    NoteKind kind, const QString &lid, const QString &baseCid, const QString &cid) const
+{
+    auto has = [&](const auto &canvases) {
+        auto outer = canvases.constFind(baseCid);
+        if (outer == canvases.cend())
+            return false;
+        auto inner = outer->constFind(cid);
+        return inner != outer->cend() && inner->contains(lid);
+    };
+    switch (kind) {
+    case NoteKind::pen:
+        return has(m_penNotes);
+    case NoteKind::text:
+        return has(m_textNotes);
+    case NoteKind::rect:
+        return has(m_rectNotes);
+    case NoteKind::ellipse:
+        return has(m_ellipseNotes);
+    case NoteKind::image:
+        return has(m_imageNotes);
+    }
+    return false;
+}

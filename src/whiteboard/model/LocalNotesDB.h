@@ -68,6 +68,9 @@ public:
     std::vector<std::shared_ptr<M>> notes(const QString &baseCid, const QString &cid) const;
     // Whether the canvas has a list of that kind (it may be empty).
     bool hasList(NoteKind kind, const QString &baseCid, const QString &cid) const;
+    // Whether a note of that kind and id is stored for the canvas.
+    bool contains(
+        NoteKind kind, const QString &lid, const QString &baseCid, const QString &cid) const;
 
 private:
     LocalNotesDB() = default;

@@ -1,0 +1,323 @@
+#include "whiteboard/DrawingVC.h"
+
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "whiteboard/model/BatchedReplay.h"
+#include "whiteboard/model/CanvasRules.h"
+#include "whiteboard/model/LocalNotesDB.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+using namespace ProtoMsg;
+
+DrawingVC::DrawingVC(QWidget *parent, CanvasMessageSink *sink)
+    : QWidget(parent)
+    , m_queue(std::make_unique<CanvasOutgoingQueue>(nullptr, sink))
+    , m_clock(std::make_unique<QtCanvasClock>())
+{
+    scrollView();
+    m_scrollTimer.setSingleShot(true);
+    m_scrollTimer.setInterval(100);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &DrawingVC::sendScrollMsg);
+    m_rescaleTimer.setSingleShot(true);
+    m_rescaleTimer.setInterval(100);
+    connect(&m_rescaleTimer, &QTimer::timeout, this, [this] {
+        // Geometry is in percent: the canvas only needs its new size.
+        layoutCanvas();
+        drawView()->update();
+    });
+    m_queue->start();
+}
+
+DrawingVC::~DrawingVC()
+{
+    m_queue->stop();
+}
+
+QScrollArea *DrawingVC::scrollView()
+{
+    if (!m_scrollView) {
+        m_scrollView = new QScrollArea(this);
+        m_scrollView->setFrameShape(QFrame::NoFrame);
+        m_scrollView->setWidgetResizable(false);
+        m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_scrollView->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_scrollView->viewport()->setAutoFillBackground(false);
+        m_scrollView->setGeometry(rect());
+        connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &DrawingVC::scrolled);
+    }
+    return m_scrollView;
+}
+
+DrawingView *DrawingVC::drawView()
+{
+    if (!m_drawView) {
+        m_drawView = new DrawingView();
+        m_drawView->delegate = this;
+        m_drawView->resize(std::max(1, width()), std::max(1, height()));
+    }
+    return m_drawView;
+}
+
+QLabel *DrawingVC::imageView()
+{
+    if (!m_imageView) {
+        m_imageView = new QLabel();
+        m_imageView->setScaledContents(true);
+    }
+    return m_imageView;
+}
+
+QWidget *DrawingVC::scrollBaseV()
+{
+    if (!m_scrollBaseV)
+        m_scrollBaseV = new QWidget();
+    return m_scrollBaseV;
+}
+
+bool DrawingVC::isMainBoard() const
+{
+    return documentType == DocumentType::pdf && drawCid == CanvasRules::kMainBoardCid;
+}
+
+void DrawingVC::setupCanvas()
+{
+    DrawingView *view = drawView();
+    if (view->cid != drawCid) {
+        view->cid = drawCid;
+        // A page change: what still replays for the old page stops.
+    }
+    view->updateBaseCid();
+    view->superVisibleRect = QRectF(0, 0, width(), height());
+    m_queue->setCanvas(drawCid, view->baseCid);
+    if (isMainBoard()) {
+        if (scrollView()->widget() != view)
+            scrollView()->setWidget(view);
+    } else if (!view->parentWidget() || view->parentWidget() != scrollBaseV()) {
+        if (documentType == DocumentType::pdf)
+            imageView()->setParent(scrollBaseV());
+        view->setParent(scrollBaseV());
+        view->raise();
+        scrollView()->setWidget(scrollBaseV());
+    }
+    layoutCanvas();
+    view->show();
+}
+
+void DrawingVC::layoutCanvas()
+{
+    // From our own width: the scroll area's viewport learns its size only
+    // once it is shown.
+    int w = width();
+    if (isMainBoard())
+        w -= scrollView()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    w = std::max(1, w);
+    const int h = std::max(1, height());
+    if (isMainBoard()) {
+        drawView()->resize(w, w * CanvasRules::kMainBoardPages);
+        return;
+    }
+    if (m_scrollBaseV) {
+        m_scrollBaseV->resize(w, h);
+        drawView()->setGeometry(0, 0, w, h);
+        if (m_imageView)
+            m_imageView->setGeometry(0, 0, w, h);
+    }
+}
+
+void DrawingVC::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scrollView()->setGeometry(rect());
+    layoutCanvas();
+}
+
+void DrawingVC::scheduleLayerRescale()
+{
+    m_rescaleTimer.start();
+}
+
+// Scrolling ------------------------------------------------------------------
+
+QString DrawingVC::pageTipText(double top, double viewHeight)
+{
+    if (top <= 0)
+        return QStringLiteral("黑板已到达第一页");
+    const double page = viewHeight > 0 ? top / viewHeight + 1 : 1;
+    if (page >= CanvasRules::kMainBoardPages)
+        return QStringLiteral("黑板已到最后页");
+    return QStringLiteral("黑板当前页数") + QString::number(page, 'f', 1) + QStringLiteral("/50");
+}
+
+double DrawingVC::clampedOffset(double y) const
+{
+    y = std::max(0.0, y);
+    if (!m_scrollView || !m_scrollView->widget())
+        return y;
+    const double range
+        = m_scrollView->widget()->height() - double(m_scrollView->viewport()->height());
+    return std::max(0.0, std::min(y, range));
+}
+
+void DrawingVC::scrolled(int value)
+{
+    if (isMainBoard()) {
+        DJTipHUD::dismiss();
+        DJTipHUD::showStatus(pageTipText(value, height()), this, 2);
+    }
+    // An applied remote scroll is not sent back.
+    if (!m_applyingScroll)
+        scrollViewDidScroll();
+}
+
+void DrawingVC::scrollViewDidScroll()
+{
+    if (!Global::shared().permission)
+        return;
+    const double y = clampedOffset(scrollView()->verticalScrollBar()->value());
+    drawView()->drawingOffset = y;
+    m_scrollTimer.start();
+}
+
+void DrawingVC::sendScrollMsg()
+{
+    consoleLog(QStringLiteral("sendScrollMsgToServer"));
+    const double y = clampedOffset(scrollView()->verticalScrollBar()->value());
+    if (!Global::shared().permission || documentType == DocumentType::ppt)
+        return;
+    CanvasScroll msg;
+    msg.set_cid(drawCid.toStdString());
+    msg.set_x(0);
+    msg.set_y(CanvasRules::scrollPercent(y, drawView()->width()));
+    m_queue->sink().sendCanvasScrollMsg(msg);
+}
+
+void DrawingVC::applyCanvasScroll(const CanvasScroll *msg)
+{
+    if (!msg || !std::isfinite(msg->y()))
+        return;
+    const double y = clampedOffset(CanvasRules::toPoints(msg->y(), drawView()->width()));
+    m_applyingScroll = true;
+    scrollView()->verticalScrollBar()->setValue(int(std::lround(y)));
+    m_applyingScroll = false;
+    drawView()->drawingOffset = y;
+}
+
+// Replay ---------------------------------------------------------------------
+
+template<typename M, typename Draw>
+void DrawingVC::replay(int count, std::vector<std::shared_ptr<M>> list, Draw draw)
+{
+    auto held = std::make_shared<std::vector<std::shared_ptr<M>>>(std::move(list));
+    QPointer<DrawingView> view = drawView();
+    const quint64 generation = view->generation();
+    const QString cid = drawCid;
+    BatchedReplay::start(
+        *m_clock, qsizetype(held->size()), count,
+        [this, held, draw](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                draw(*(*held)[size_t(i)]);
+        },
+        [this, view, generation, cid] {
+            return view && view->generation() == generation && drawCid == cid;
+        });
+}
+
+void DrawingVC::replayPensInBatches(int count, std::vector<std::shared_ptr<CanvasPen>> list)
+{
+    replay(count, std::move(list), [this](const CanvasPen &n) { drawView()->drawStoredPen(n); });
+}
+
+void DrawingVC::replayTextsInBatches(int count, std::vector<std::shared_ptr<CanvasText>> list)
+{
+    replay(count, std::move(list), [this](const CanvasText &n) { drawView()->drawStoredText(n); });
+}
+
+void DrawingVC::replayRectsInBatches(int count, std::vector<std::shared_ptr<CanvasRect>> list)
+{
+    replay(count, std::move(list), [this](const CanvasRect &n) {
+        drawView()->applyRectDone(std::make_shared<CanvasRect>(n));
+    });
+}
+
+void DrawingVC::replayEllipsesInBatches(int count, std::vector<std::shared_ptr<CanvasEllipse>> list)
+{
+    replay(count, std::move(list), [this](const CanvasEllipse &n) {
+        drawView()->applyEllipseDone(std::make_shared<CanvasEllipse>(n));
+    });
+}
+
+void DrawingVC::replayImagesInBatches(int count, std::vector<std::shared_ptr<CanvasImage>> list)
+{
+    replay(count, std::move(list),
+        [this](const CanvasImage &n) { applyImageMessage(std::make_shared<CanvasImage>(n)); });
+}
+
+void DrawingVC::drawPenNotes(const std::vector<std::shared_ptr<CanvasPen>> &list)
+{
+    for (const auto &n : list)
+        drawView()->drawStoredPen(*n);
+}
+
+void DrawingVC::drawTextNotes(const std::vector<std::shared_ptr<CanvasText>> &list)
+{
+    for (const auto &n : list)
+        drawView()->drawStoredText(*n);
+}
+
+void DrawingVC::drawRectNotes(const std::vector<std::shared_ptr<CanvasRect>> &list)
+{
+    for (const auto &n : list)
+        drawView()->applyRectDone(std::make_shared<CanvasRect>(*n));
+}
+
+void DrawingVC::drawEllipseNotes(const std::vector<std::shared_ptr<CanvasEllipse>> &list)
+{
+    for (const auto &n : list)
+        drawView()->applyEllipseDone(std::make_shared<CanvasEllipse>(*n));
+}
+
+void DrawingVC::drawImageNotes(const std::vector<std::shared_ptr<CanvasImage>> &list)
+{
+    for (const auto &n : list)
+        applyImageMessage(std::make_shared<CanvasImage>(*n));
+}
+
+void DrawingVC::paintAllNotes(const QString &documentKey)
+{
+    const LocalNotesDB &db = LocalNotesDB::shared();
+    replayPensInBatches(maxCount, db.notes<CanvasPen>(documentKey, drawCid));
+    replayTextsInBatches(maxCount, db.notes<CanvasText>(documentKey, drawCid));
+    replayRectsInBatches(maxCount, db.notes<CanvasRect>(documentKey, drawCid));
+    replayEllipsesInBatches(maxCount, db.notes<CanvasEllipse>(documentKey, drawCid));
+    replayImagesInBatches(10, db.notes<CanvasImage>(documentKey, drawCid));
+}
+
+// DrawingViewDelegate ---------------------------------------------------------
+
+void DrawingVC::queuePenDown(
+    const QString &lid, const QString &cid, quint32 color, float x, float y, float weight)
+{
+    m_queue->queuePenDown(lid, cid, color, x, y, weight);
+}
+
+void DrawingVC::queuePenDraw(const QString &lid, const QString &cid, float x, float y)
+{
+    m_queue->queuePenDraw(lid, cid, x, y);
+}
+
+void DrawingVC::queuePenDone(const QString &lid, const QString &cid, float x, float y)
+{
+    m_queue->queuePenDone(lid, cid, x, y);
+}
+
+void DrawingVC::sendMouseTrack(
+    const QString &cid, MouseGraphicEventType event, MouseTrackType state, float x, float y)
+{
+    m_queue->sendMouseTrack(cid, event, state, x, y);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "signalling/ZelRoomSocketDelegate.h"
+#include "whiteboard/DrawingView.h"
+#include "whiteboard/model/CanvasClock.h"
+#include "whiteboard/model/CanvasOutgoingQueue.h"
+#include "whiteboard/model/NoteKind.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+// The controller of one canvas (the main board, a document page, a
+// homework page): it builds the canvas's views, keeps its canvas id, keeps
+// the vertical scroll in step with the other participants, sends the
+// teacher's drawing through its queue, applies the canvas messages the
+// router hands it and repaints a canvas from the notes store in batches.
+//
+// Received messages are copied once and checked (CanvasSanitizer); a message
+// for another page of the document than the one shown is only filed in the
+// notes store under its own canvas id. Every deferred call (the tick, the
+// pen-done flush, the scroll message, the rescale, replay batches) dies with
+// the controller.
+//
+// Main thread.
+class DrawingVC : public QWidget, public ZelRoomSocketDelegate, public DrawingViewDelegate
+{
+    Q_OBJECT
+public:
+    enum class DocumentType { pdf = 0, ppt = 1, lecture = 2 };
+
+    // sink: where messages go (the classroom socket by default).
+    explicit DrawingVC(QWidget *parent = nullptr, CanvasMessageSink *sink = nullptr);
+    ~DrawingVC() override;
+
+    int maxCount = 50;
+    DocumentType documentType = DocumentType::pdf;
+    QString drawCid = QStringLiteral("5000");
+
+    QScrollArea *scrollView();
+    DrawingView *drawView();
+    QLabel *imageView();
+    QWidget *scrollBaseV();
+    CanvasOutgoingQueue &queue() { return *m_queue; }
+    bool isMainBoard() const;
+
+    // Puts the canvas id on the canvas and builds the views for the kind;
+    // again after each page change.
+    void setupCanvas();
+    void scheduleLayerRescale();
+
+    // Scrolling.
+    void scrollViewDidScroll();
+    void sendScrollMsg();
+    void applyCanvasScroll(const ProtoMsg::CanvasScroll *msg);
+    // The main board's page notice for a visible top y.
+    static QString pageTipText(double top, double viewHeight);
+
+    // Handlers of the controller itself.
+    void applyTextMoved(const ProtoMsg::CanvasTextMoved &msg);
+    void applyTextFinished(const ProtoMsg::CanvasTextDone &msg);
+    void hideRemoteLaser(const ProtoMsg::CanvasLaserEnd &msg);
+    void applyImageMessage(std::shared_ptr<ProtoMsg::CanvasImage> msg);
+    void applyImageDeleted(const ProtoMsg::CanvasImage &msg);
+
+    // Repainting from the notes store: the first batch now, the rest every
+    // 0.1 s; a run stops when the canvas is cleared or shows another page.
+    void replayPensInBatches(int count, std::vector<std::shared_ptr<ProtoMsg::CanvasPen>> list);
+    void replayTextsInBatches(int count, std::vector<std::shared_ptr<ProtoMsg::CanvasText>> list);
+    void replayRectsInBatches(int count, std::vector<std::shared_ptr<ProtoMsg::CanvasRect>> list);
+    void replayEllipsesInBatches(
+        int count, std::vector<std::shared_ptr<ProtoMsg::CanvasEllipse>> list);
+    void replayImagesInBatches(int count, std::vector<std::shared_ptr<ProtoMsg::CanvasImage>> list);
+    void drawPenNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasPen>> &list);
+    void drawTextNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasText>> &list);
+    void drawRectNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasRect>> &list);
+    void drawEllipseNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasEllipse>> &list);
+    void drawImageNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasImage>> &list);
+    // Every kind stored for [documentKey][drawCid].
+    void paintAllNotes(const QString &documentKey);
+
+    // ZelRoomSocketDelegate: the canvas messages.
+    void receivePenDownMsg(ZelRoomSocket &, const ProtoMsg::CanvasPenDown *) override;
+    void receivePenDrawMsg(ZelRoomSocket &, const ProtoMsg::CanvasPenDraw *) override;
+    void receivePenDoneMsg(ZelRoomSocket &, const ProtoMsg::CanvasPenDone *) override;
+    void receivePenDeleteMsg(ZelRoomSocket &, const ProtoMsg::CanvasPenDeleted *) override;
+    void receivePenMoveMsg(ZelRoomSocket &, const ProtoMsg::CanvasPenMoved *) override;
+    void receiveRectDown(ZelRoomSocket &, const ProtoMsg::CanvasRect *) override;
+    void receiveRectDraw(ZelRoomSocket &, const ProtoMsg::CanvasRect *) override;
+    void receiveRectDone(ZelRoomSocket &, const ProtoMsg::CanvasRect *) override;
+    void receiveRectDelete(ZelRoomSocket &, const ProtoMsg::CanvasRect *) override;
+    void receiveRectMove(ZelRoomSocket &, const ProtoMsg::CanvasRect *) override;
+    void receiveEllipseDown(ZelRoomSocket &, const ProtoMsg::CanvasEllipse *) override;
+    void receiveEllipseDraw(ZelRoomSocket &, const ProtoMsg::CanvasEllipse *) override;
+    void receiveEllipseDone(ZelRoomSocket &, const ProtoMsg::CanvasEllipse *) override;
+    void receiveEllipseDelete(ZelRoomSocket &, const ProtoMsg::CanvasEllipse *) override;
+    void receiveEllipseMove(ZelRoomSocket &, const ProtoMsg::CanvasEllipse *) override;
+    void receiveAddTextMsg(ZelRoomSocket &, const ProtoMsg::CanvasTextAdded *) override;
+    void receiveEditingTextMsg(ZelRoomSocket &, const ProtoMsg::CanvasTextChanged *) override;
+    void receiveFinishEditTextMsg(ZelRoomSocket &, const ProtoMsg::CanvasTextDone *) override;
+    void receiveDeleteTextMsg(ZelRoomSocket &, const ProtoMsg::CanvasTextDeleted *) override;
+    void receiveMoveTextMsg(ZelRoomSocket &, const ProtoMsg::CanvasTextMoved *) override;
+    void receiveImageAdd(ZelRoomSocket &, const ProtoMsg::CanvasImage *) override;
+    void receiveImageResize(ZelRoomSocket &, const ProtoMsg::CanvasImage *) override;
+    void receiveImageDelete(ZelRoomSocket &, const ProtoMsg::CanvasImage *) override;
+    void receiveImageMove(ZelRoomSocket &, const ProtoMsg::CanvasImage *) override;
+    void receiveCanvasScrollMsg(ZelRoomSocket &, const ProtoMsg::CanvasScroll *) override;
+    void receiveCanvasLaserBeginMsg(ZelRoomSocket &, const ProtoMsg::CanvasLaserBegin *) override;
+    void receiveCanvasLaserMoveMsg(ZelRoomSocket &, const ProtoMsg::CanvasLaserMove *) override;
+    void receiveCanvasLaserEndMsg(ZelRoomSocket &, const ProtoMsg::CanvasLaserEnd *) override;
+    void receiveAmountMoved(ZelRoomSocket &, const ProtoMsg::CanvasMsgAmountMoved *) override;
+    void receiveAmountDeleted(ZelRoomSocket &, const ProtoMsg::CanvasMsgAmountDeleted *) override;
+    void receiveAmountCopyed(ZelRoomSocket &, const ProtoMsg::CanvasMsgAmountCopyed *) override;
+    void receiveMouseTrackMsg(ZelRoomSocket &, const ProtoMsg::CanvasMouseTrack *) override;
+
+    // DrawingViewDelegate.
+    void queuePenDown(const QString &lid, const QString &cid, quint32 color, float x, float y,
+        float weight) override;
+    void queuePenDraw(const QString &lid, const QString &cid, float x, float y) override;
+    void queuePenDone(const QString &lid, const QString &cid, float x, float y) override;
+    void sendMouseTrack(const QString &cid, ProtoMsg::MouseGraphicEventType event,
+        ProtoMsg::MouseTrackType state, float x, float y) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    template<typename M> bool shown(const M &msg) const;
+    QString baseCidOf(const std::string &cid) const;
+    template<typename M> void applyShapeDraw(const M &msg);
+    template<typename M> void applyElementMoved(const M &msg, NoteKind kind);
+    template<typename M, typename Draw>
+    void replay(int count, std::vector<std::shared_ptr<M>> list, Draw draw);
+    void layoutCanvas();
+    void scrolled(int value);
+    double clampedOffset(double y) const;
+
+    std::unique_ptr<CanvasOutgoingQueue> m_queue;
+    std::unique_ptr<CanvasClock> m_clock; // replay batches
+    QPointer<QScrollArea> m_scrollView;
+    QPointer<DrawingView> m_drawView;
+    QPointer<QLabel> m_imageView;
+    QPointer<QWidget> m_scrollBaseV;
+    QTimer m_scrollTimer;
+    QTimer m_rescaleTimer;
+    bool m_applyingScroll = false;
+};

@@ -1,0 +1,427 @@
+#include "whiteboard/DrawingView.h"
+
+#include "app/helpers/WebImageLoader.h"
+#include "app/shell/Global.h"
+#include "whiteboard/model/CanvasRules.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kTileSize = 512;
+constexpr int kTileCacheKiB = 128 * 1024;
+// Pictures are kept no larger than this on a side.
+constexpr int kMaxPictureSide = 4096;
+
+quint64 tileKey(int tx, int ty)
+{
+    return (quint64(quint32(tx)) << 32) | quint32(ty);
+}
+
+bool stackOrder(const CanvasItem *a, const CanvasItem *b)
+{
+    return a->zPosition != b->zPosition ? a->zPosition < b->zPosition : a->seq < b->seq;
+}
+} // namespace
+
+DrawingView::DrawingView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(false);
+    m_tiles.setMaxCost(kTileCacheKiB);
+}
+
+DrawingView::~DrawingView() = default;
+
+void DrawingView::updateBaseCid()
+{
+    baseCid = CanvasRules::updateBaseCid(cid, baseCid);
+}
+
+void DrawingView::raiseDrawedMaxY(double y)
+{
+    if (!std::isfinite(y))
+        return;
+    // Never past the canvas: a stray position must not stretch the board.
+    const double limit = height() > 0 ? double(height()) : y;
+    drawedMaxY = std::max(drawedMaxY, std::min(y, limit));
+}
+
+QList<std::shared_ptr<CanvasItem>> DrawingView::tempAllLayerArr() const
+{
+    return drawTextLayersArr.mid(0, tempAllLayerCount);
+}
+
+double DrawingView::selectionPad() const
+{
+    const double s = scale();
+    return s > 0 ? 2.0 / s : 0;
+}
+
+QRectF DrawingView::reach(const CanvasItem *item) const
+{
+    const double s = scale();
+    const QRectF b = item->bounds();
+    const double m = item->marginPoints();
+    return QRectF(b.topLeft() * s, b.size() * s).normalized().adjusted(-m, -m, m, m);
+}
+
+void DrawingView::registerItem(const std::shared_ptr<CanvasItem> &item, bool live)
+{
+    item->seq = ++m_seq;
+    item->live = live;
+    m_maxMargin = std::max(m_maxMargin, item->marginPoints());
+    drawTextLayersArr.append(item);
+    tempAllLayerCount = drawTextLayersArr.size();
+    if (live) {
+        m_live.insert(item.get());
+        markDirty(reach(item.get()));
+        return;
+    }
+    m_index.insert(item.get(), item->bounds());
+    invalidate(reach(item.get()));
+}
+
+void DrawingView::finish(CanvasItem *item)
+{
+    if (!item->live)
+        return;
+    item->live = false;
+    m_live.erase(item);
+    m_index.insert(item, item->bounds());
+    invalidate(reach(item));
+}
+
+void DrawingView::unregisterItem(CanvasItem *item)
+{
+    const QRectF r = reach(item);
+    if (item->live) {
+        m_live.erase(item);
+        item->live = false;
+        markDirty(r);
+    } else {
+        m_index.remove(item);
+        invalidate(r);
+    }
+}
+
+void DrawingView::changed(CanvasItem *item, const QRectF &before)
+{
+    const QRectF after = reach(item);
+    if (item->live) {
+        markDirty(before.united(after));
+        return;
+    }
+    m_index.update(item, item->bounds());
+    invalidate(before);
+    invalidate(after);
+}
+
+void DrawingView::checkTileWidth()
+{
+    if (m_tileWidth != width()) {
+        m_tiles.clear();
+        m_tileWidth = width();
+    }
+}
+
+qsizetype DrawingView::cachedTileCount()
+{
+    checkTileWidth();
+    return m_tiles.size();
+}
+
+void DrawingView::invalidate(const QRectF &points)
+{
+    checkTileWidth();
+    if (points.isEmpty() && points.width() <= 0 && points.height() <= 0)
+        return;
+    if (!m_tiles.isEmpty()) {
+        const int tx0 = int(std::floor(points.left() / kTileSize));
+        const int tx1 = int(std::floor(points.right() / kTileSize));
+        const int ty0 = std::max(0, int(std::floor(points.top() / kTileSize)));
+        const int ty1
+            = std::min(int(std::floor(points.bottom() / kTileSize)), height() / kTileSize + 1);
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            for (int tx = std::max(0, tx0); tx <= std::min(tx1, width() / kTileSize + 1); ++tx)
+                m_tiles.remove(tileKey(tx, ty));
+        }
+    }
+    markDirty(points);
+}
+
+void DrawingView::markDirty(const QRectF &points)
+{
+    const QRectF visible = QRectF(rect());
+    const QRectF r = points.intersected(visible);
+    if (r.isEmpty())
+        return;
+    m_dirty = m_dirty.isNull() ? r : m_dirty.united(r);
+    if (m_updatePosted)
+        return;
+    m_updatePosted = true;
+    // One repaint for everything a turn of the event loop changed.
+    QTimer::singleShot(0, this, [this] {
+        m_updatePosted = false;
+        const QRect r = m_dirty.toAlignedRect();
+        m_dirty = QRectF();
+        update(r);
+    });
+}
+
+std::vector<CanvasItem *> DrawingView::itemsIn(const QRectF &rect) const
+{
+    std::vector<CanvasItem *> found;
+    for (CanvasItem *item : m_index.query(rect)) {
+        if (item->bounds().normalized().intersects(rect) || rect.contains(item->bounds().topLeft()))
+            found.push_back(item);
+    }
+    for (CanvasItem *item : m_live) {
+        if (item->bounds().normalized().intersects(rect))
+            found.push_back(item);
+    }
+    return found;
+}
+
+QImage DrawingView::renderTile(int tx, int ty)
+{
+    const qreal dpr = devicePixelRatioF();
+    QImage tile(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(dpr);
+    tile.fill(Qt::transparent);
+    const double s = scale();
+    if (s <= 0)
+        return tile;
+    const QRectF area(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize);
+    const double m = m_maxMargin;
+    const QRectF query((area.left() - m) / s, (area.top() - m) / s, (area.width() + 2 * m) / s,
+        (area.height() + 2 * m) / s);
+    std::vector<CanvasItem *> items = m_index.query(query);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                    [&](CanvasItem *item) { return !reach(item).intersects(area); }),
+        items.end());
+    std::sort(items.begin(), items.end(), stackOrder);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-area.topLeft());
+    for (CanvasItem *item : items)
+        item->paint(painter, s);
+    return tile;
+}
+
+void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
+{
+    if (width() <= 0)
+        return;
+    checkTileWidth();
+    const int tx0 = std::max(0, exposed.left() / kTileSize);
+    const int tx1 = exposed.right() / kTileSize;
+    const int ty0 = std::max(0, exposed.top() / kTileSize);
+    const int ty1 = exposed.bottom() / kTileSize;
+    const int tileKiB
+        = int(kTileSize * kTileSize * 4 * devicePixelRatioF() * devicePixelRatioF() / 1024);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const quint64 key = tileKey(tx, ty);
+            if (const QImage *tile = m_tiles.object(key)) {
+                painter.drawImage(QPointF(tx * kTileSize, ty * kTileSize), *tile);
+                continue;
+            }
+            const QImage rendered = renderTile(tx, ty);
+            m_tiles.insert(key, new QImage(rendered), tileKiB);
+            painter.drawImage(QPointF(tx * kTileSize, ty * kTileSize), rendered);
+        }
+    }
+    if (m_live.empty())
+        return;
+    std::vector<CanvasItem *> live;
+    for (CanvasItem *item : m_live) {
+        if (reach(item).intersects(QRectF(exposed)))
+            live.push_back(item);
+    }
+    std::sort(live.begin(), live.end(), stackOrder);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(exposed);
+    for (CanvasItem *item : live)
+        item->paint(painter, scale());
+    painter.restore();
+}
+
+void DrawingView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintCanvas(painter, event->rect());
+}
+
+void DrawingView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Geometry is in percent of the width: a new width only needs new tiles.
+    m_tiles.clear();
+    update();
+}
+
+void DrawingView::clearAllLayers()
+{
+    drawLayerArr.clear();
+    textLayerArr.clear();
+    localImgArr.clear();
+    drawingLayer.reset();
+    m_localStroke.reset();
+    drawTextLayersArr.clear();
+    tempAllLayerCount = 0;
+    m_index.clear();
+    m_live.clear();
+    m_tiles.clear();
+    m_maxMargin = 2;
+    drawedMaxY = 0;
+    ++m_generation;
+    update();
+}
+
+QPointF DrawingView::percentAt(const QPointF &pos) const
+{
+    const double s = scale();
+    return s > 0 ? pos / s : QPointF();
+}
+
+std::shared_ptr<LocalImgView> DrawingView::addPicture(
+    const QString &lid, const QString &url, const QRectF &frame, double z)
+{
+    auto picture = std::make_shared<LocalImgView>();
+    picture->lid = lid;
+    picture->remoteUrl = url;
+    picture->frame = frame;
+    picture->zPosition = z;
+    picture->wHRatio = CanvasRules::aspectRatio(frame.width(), frame.height());
+    localImgArr.append(lid, picture);
+    registerItem(picture, false);
+
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return picture; // only web pictures load; the placeholder stays
+    std::weak_ptr<LocalImgView> weak = picture;
+    WebImageLoader::shared().load(address, this, [this, weak](const WebImageResult &result) {
+        auto p = weak.lock();
+        if (!p || !result.ok())
+            return; // failures keep the placeholder
+        const QRectF before = reach(p.get());
+        QImage image = result.image;
+        if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+            image = image.scaled(
+                kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p->image = image;
+        if (p->indexed || p->live)
+            changed(p.get(), before);
+    });
+    return picture;
+}
+
+void DrawingView::setPictureFrame(LocalImgView &picture, const QRectF &frame)
+{
+    const QRectF before = reach(&picture);
+    picture.frame = frame;
+    if (picture.indexed || picture.live)
+        changed(&picture, before);
+}
+
+void DrawingView::removePictures(const QString &lid)
+{
+    for (const auto &p : localImgArr.takeAll(lid))
+        unregisterItem(p.get());
+}
+
+void DrawingView::setLayerShapeRect(DrawingLayer &layer, const QRectF &rect)
+{
+    const QRectF before = reach(&layer);
+    layer.setShapeRect(rect.x(), rect.y(), rect.width(), rect.height());
+    if (layer.indexed || layer.live)
+        changed(&layer, before);
+}
+
+bool DrawingView::moveLayerTo(const QString &lid, double x, double y)
+{
+    auto layer = drawLayerArr.first(lid);
+    if (!layer)
+        return false;
+    const QRectF before = reach(layer.get());
+    const QRectF frame = layer->selectionFrame(selectionPad());
+    layer->offsetBy(x - frame.x(), y - frame.y());
+    if (layer->indexed || layer->live)
+        changed(layer.get(), before);
+    return true;
+}
+
+void DrawingView::moveTextTo(TextLayer &text, double x, double y)
+{
+    const QRectF before = reach(&text);
+    text.moveBy(x - text.origin.x(), y - text.origin.y());
+    if (text.indexed || text.live)
+        changed(&text, before);
+}
+
+// The pen tool: the teacher's own stroke, drawn live and reported to the
+// controller point by point.
+void DrawingView::mousePressEvent(QMouseEvent *event)
+{
+    Global &global = Global::shared();
+    if (event->button() != Qt::LeftButton || !global.permission
+        || global.currentLeftToolBtn != LeftToolType::drawing
+        || global.chooseGraphBtn != ColorGraphBtnType::curveBtn || scale() <= 0)
+        return;
+    const QPointF p = percentAt(event->position());
+    const double now = CanvasRules::unixNow();
+    const quint32 color = CanvasRules::colorFromText(global.chooseColor);
+    std::shared_ptr<DrawingLayer> layer(DrawingLayer::makeStrokeLayer(color, p, global.weight));
+    layer->lId = CanvasRules::makeLid(now);
+    layer->zPosition = CanvasRules::layerZ(now);
+    drawLayerArr.append(*layer->lId, layer);
+    registerItem(layer, true);
+    m_localStroke = layer;
+    drawingLayer = layer;
+    raiseDrawedMaxY(event->position().y());
+    if (delegate) {
+        delegate->queuePenDown(*layer->lId, cid, color, float(p.x()), float(p.y()), global.weight);
+        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_DOWN,
+            float(p.x()), float(p.y()));
+    }
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_localStroke)
+        return;
+    const QPointF p = percentAt(event->position());
+    const QRectF before = reach(m_localStroke.get());
+    m_localStroke->pointsArr.append(p);
+    m_localStroke->extendPath(p);
+    changed(m_localStroke.get(), before);
+    raiseDrawedMaxY(event->position().y());
+    if (delegate) {
+        delegate->queuePenDraw(*m_localStroke->lId, cid, float(p.x()), float(p.y()));
+        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_DRAG,
+            float(p.x()), float(p.y()));
+    }
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_localStroke)
+        return;
+    auto layer = std::move(m_localStroke);
+    const QPointF p = percentAt(event->position());
+    layer->appendPoint(p);
+    finish(layer.get());
+    if (delegate) {
+        delegate->queuePenDone(*layer->lId, cid, float(p.x()), float(p.y()));
+        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_UP,
+            float(p.x()), float(p.y()));
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <list>
+#include <memory>
+#include <vector>
+
+// A canvas's objects of one kind in creation order, found by element id
+// without a scan. Several objects may share an id (a copy keeps its
+// source's); "the object of an id" is the first of them.
+template<typename T> class LidList
+{
+public:
+    using Ptr = std::shared_ptr<T>;
+
+    void append(const QString &lid, Ptr item)
+    {
+        m_items.push_back(std::move(item));
+        if (!lid.isNull())
+            m_index[lid].push_back(std::prev(m_items.end()));
+    }
+    Ptr first(const QString &lid) const
+    {
+        auto it = m_index.constFind(lid);
+        return it == m_index.cend() || it->empty() ? nullptr : *it->front();
+    }
+    std::vector<Ptr> all(const QString &lid) const
+    {
+        std::vector<Ptr> found;
+        auto it = m_index.constFind(lid);
+        if (it != m_index.cend()) {
+            for (auto i : *it)
+                found.push_back(*i);
+        }
+        return found;
+    }
+    // Removes every object with the id, keeping the others' order.
+    std::vector<Ptr> takeAll(const QString &lid)
+    {
+        std::vector<Ptr> taken;
+        auto it = m_index.find(lid);
+        if (it == m_index.end())
+            return taken;
+        for (auto i : *it) {
+            taken.push_back(*i);
+            m_items.erase(i);
+        }
+        m_index.erase(it);
+        return taken;
+    }
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
+    qsizetype size() const { return qsizetype(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    typename std::list<Ptr>::const_iterator begin() const { return m_items.begin(); }
+    typename std::list<Ptr>::const_iterator end() const { return m_items.end(); }
+
+private:
+    using List = std::list<Ptr>;
+    List m_items;
+    QHash<QString, std::vector<typename List::iterator>> m_index;
+};

@@ -1,0 +1,55 @@
+#include "whiteboard/TextLayer.h"
+
+#include "whiteboard/model/CanvasRules.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+// Measured once at the base width: in percent a text has the same size on
+// every canvas width.
+QSizeF measure(const QString &content, double weight, const QString &cid)
+{
+    const double base = CanvasRules::textBaseWidth(cid);
+    const double size = CanvasRules::textFontSize(weight, base, cid);
+    const QFontMetricsF metrics(TextLayer::font(size));
+    const QRectF r
+        = metrics.boundingRect(QRectF(0, 0, 3500, 9999), Qt::AlignLeft | Qt::AlignTop, content);
+    return QSizeF((r.width() + 30) * 100 / base, (r.height() + 10) * 100 / base);
+}
+} // namespace
+
+TextLayer::TextLayer(
+    const QString &text, const QString &id, quint32 c, double w, const QString &cid)
+    : CanvasItem(Kind::text)
+    , textId(id)
+    , content(text)
+    , color(c)
+    , weight(w)
+    , m_cid(cid)
+    , m_sizePercent(measure(text, w, cid))
+{
+}
+
+QFont TextLayer::font(double pointSize)
+{
+    QFont f(QStringLiteral("Source Han Sans CN"));
+    f.setPixelSize(std::max(1, int(std::lround(pointSize))));
+    return f;
+}
+
+QRectF TextLayer::bounds() const
+{
+    return QRectF(origin, m_sizePercent);
+}
+
+void TextLayer::paint(QPainter &painter, double scale) const
+{
+    const double width = scale * 100;
+    const QRectF box(origin * scale, m_sizePercent * scale);
+    painter.save();
+    painter.setFont(font(CanvasRules::textFontSize(weight, width, m_cid)));
+    painter.setPen(QColor::fromRgba(color));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, content);
+    painter.restore();
+}

@@ -1,0 +1,159 @@
+#include "BoardFixture.h"
+#include "TestSupport.h"
+#include "app/shell/Global.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+using namespace ProtoMsg;
+
+using CanvasViewTest = BoardFixture;
+
+namespace {
+QImage paint(DrawingView &view, const QRect &area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(-area.topLeft());
+    view.paintCanvas(p, area);
+    return image;
+}
+} // namespace
+
+TEST_F(CanvasViewTest, OneStackByDepthWithPicturesUnderLaterStrokes)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 400);
+    // A picture (placeholder grey) over the whole corner, a stroke at a
+    // greater depth across it, and a rectangle filled red under the picture.
+    auto under = msg<CanvasRect>("5000", "under");
+    under.set_x(0), under.set_y(0), under.set_w(20), under.set_h(20), under.set_z(1);
+    under.set_brushcolor(0xffff0000u);
+    vc->receiveRectDone(socket(), &under);
+    auto image = msg<CanvasImage>("5000", "img");
+    image.set_w(20), image.set_h(20), image.set_z(5);
+    vc->receiveImageAdd(socket(), &image);
+    auto pen = msg<CanvasPenDown>("5000", "pen");
+    pen.set_x(0), pen.set_y(10), pen.set_weight(1), pen.set_color(0xff0000ffu), pen.set_z(9);
+    vc->receivePenDownMsg(socket(), &pen);
+    auto done = msg<CanvasPenDone>("5000", "pen");
+    done.set_x(20), done.set_y(10);
+    vc->receivePenDoneMsg(socket(), &done);
+
+    const QImage out = paint(view, QRect(0, 0, 100, 100));
+    EXPECT_EQ(out.pixelColor(20, 70), QColor(0xee, 0xee, 0xee)); // the picture hides the rect
+    EXPECT_EQ(out.pixelColor(40, 40), QColor(0, 0, 255)); // the stroke lies over the picture
+}
+
+TEST_F(CanvasViewTest, AChangeRepaintsOnlyTheTilesItTouches)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1024);
+    for (int i = 0; i < 100; ++i) {
+        auto rect = msg<CanvasRect>("5000", std::to_string(i).c_str());
+        rect.set_x(float(i % 10) * 10), rect.set_y(float(i / 10) * 10);
+        rect.set_w(5), rect.set_h(5);
+        vc->receiveRectDone(socket(), &rect);
+    }
+    paint(view, QRect(0, 0, 1024, 1024));
+    ASSERT_EQ(view.cachedTileCount(), 4); // 512-point tiles
+    auto move = msg<CanvasRect>("5000", "0");
+    move.set_x(1), move.set_y(1);
+    vc->receiveRectMove(socket(), &move);
+    EXPECT_EQ(view.cachedTileCount(), 3);
+    view.resize(800, 40000);
+    EXPECT_EQ(view.cachedTileCount(), 0);
+}
+
+TEST_F(CanvasViewTest, ReplayRunsInBatchesAndStopsWhenTheCanvasIsCleared)
+{
+    DrawingView &view = show(QStringLiteral("5000"));
+    std::vector<std::shared_ptr<CanvasPen>> pens;
+    for (int i = 0; i < 120; ++i) {
+        auto p = std::make_shared<CanvasPen>();
+        p->set_lid(std::to_string(i));
+        p->add_coordinates(1), p->add_coordinates(float(i));
+        pens.push_back(p);
+    }
+    vc->replayPensInBatches(50, pens);
+    EXPECT_EQ(view.objectCount(), 50);
+    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == 100; }, 2000));
+    view.clearAllLayers();
+    spinFor(300);
+    EXPECT_EQ(view.objectCount(), 0);
+}
+
+TEST_F(CanvasViewTest, ScrollIsSentOnceAfterTheLastStepAndAppliedScrollsAreNotEchoed)
+{
+    show(QStringLiteral("5000"), 1000, 600);
+    vc->show();
+    Global::shared().permission = true;
+    QScrollBar *bar = vc->scrollView()->verticalScrollBar();
+    bar->setValue(1000);
+    bar->setValue(1234);
+    ASSERT_TRUE(waitUntil([&] { return !sink.sent.empty(); }, 2000));
+    spinFor(200);
+    ASSERT_EQ(sink.types(), std::vector<int>({4006}));
+    const double width = vc->drawView()->width();
+    EXPECT_FLOAT_EQ(sink.sent[0].as<CanvasScroll>().y(),
+        QString::number(1234 / (width / 100), 'f', 3).toFloat());
+
+    sink.sent.clear();
+    CanvasScroll remote;
+    remote.set_cid("5000");
+    remote.set_y(1e6f); // past the end: clamped
+    vc->receiveCanvasScrollMsg(socket(), &remote);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    spinFor(250);
+    EXPECT_TRUE(sink.sent.empty());
+
+    Global::shared().permission = false;
+    bar->setValue(10);
+    spinFor(250);
+    EXPECT_TRUE(sink.sent.empty());
+    Global::shared().permission = true;
+}
+
+TEST_F(CanvasViewTest, PageTipTexts)
+{
+    EXPECT_EQ(DrawingVC::pageTipText(0, 600), QStringLiteral("黑板已到达第一页"));
+    EXPECT_EQ(DrawingVC::pageTipText(1500, 600), QStringLiteral("黑板当前页数3.5/50"));
+    EXPECT_EQ(DrawingVC::pageTipText(49 * 600, 600), QStringLiteral("黑板已到最后页"));
+}
+
+TEST_F(CanvasViewTest, TheTeachersPenStrokeGoesOutThroughTheQueue)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1000);
+    Global::shared().permission = true;
+    Global::shared().currentLeftToolBtn = LeftToolType::drawing;
+    Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
+    vc->queue().userIdSource = [] { return std::optional<QString>(QStringLiteral("t1")); };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    for (int i = 1; i <= 5; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(100 + i * 10, 100), QPointF(100 + i * 10, 100),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(160, 100), QPointF(160, 100),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    ASSERT_EQ(view.drawLayerArr.size(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto t = sink.types();
+            return std::count(t.begin(), t.end(), 2002) == 1;
+        },
+        3000));
+    std::vector<int> strokes;
+    for (int t : sink.types()) {
+        if (t != 30000)
+            strokes.push_back(t);
+    }
+    EXPECT_EQ(strokes, std::vector<int>({2000, 2001, 2002}));
+    const auto notes
+        = LocalNotesDB::shared().notes<CanvasPen>(QStringLiteral("5000"), QStringLiteral("5000"));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FLOAT_EQ(notes[0]->coordinates(0), 10); // percent of the width
+}
