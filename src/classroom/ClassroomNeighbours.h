@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalling/proto/TrailRedisMoudleRoot.pb.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,6 +38,13 @@ public:
     virtual void commitEditingTextFields() { }
     virtual void clearAllLayers() { }
     virtual void clearNotes() { }
+    // The board lists of the room's history, replayed after every join.
+    virtual void trailHistoryList(const ProtoMsg::TrailHistoryList *) { }
+    virtual void textHistoryList(const ProtoMsg::TextHistoryList *) { }
+    virtual void rectHistoryList(const ProtoMsg::CanvasRectHistoryList *) { }
+    virtual void ellipseHistoryList(const ProtoMsg::CanvasEllipseHistoryList *) { }
+    virtual void imageHistoryList(const ProtoMsg::ImageHistoryList *) { }
+    virtual void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *) { }
 };
 
 // Document windows.

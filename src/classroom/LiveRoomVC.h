@@ -134,6 +134,15 @@ public:
     void receiveErrorCode(ZelRoomSocket &, qint32 code) override;
     void receiveMemberResponse(ZelRoomSocket &, const ProtoMsg::MemberResponse *msg) override;
     void permissionHistoryList(ZelRoomSocket &, const ProtoMsg::PermissionControl *msg) override;
+    // The board's history lists go to the board.
+    void trailHistoryList(ZelRoomSocket &, const ProtoMsg::TrailHistoryList *msg) override;
+    void textHistoryList(ZelRoomSocket &, const ProtoMsg::TextHistoryList *msg) override;
+    void rectHistoryList(ZelRoomSocket &, const ProtoMsg::CanvasRectHistoryList *msg) override;
+    void ellipseHistoryList(
+        ZelRoomSocket &, const ProtoMsg::CanvasEllipseHistoryList *msg) override;
+    void imageHistoryList(ZelRoomSocket &, const ProtoMsg::ImageHistoryList *msg) override;
+    void canvasScrollHistoryList(
+        ZelRoomSocket &, const ProtoMsg::CanvasScrollHistoryList *msg) override;
     void receiveReconnect(ZelRoomSocket &, const ProtoMsg::MemberReconnect *msg) override;
     void socketMemberLogout(ZelRoomSocket &) override;
     void socketMemberKickOut(ZelRoomSocket &) override;

@@ -3,6 +3,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "web/WebScriptBridge.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWebEngineView>
 
 using namespace ProtoMsg;
 
@@ -35,6 +37,11 @@ DrawingVC::DrawingVC(QWidget *parent, CanvasMessageSink *sink)
 DrawingVC::~DrawingVC()
 {
     m_queue->stop();
+    // Our children outlive this part of us: nothing of theirs calls back.
+    if (m_scrollView)
+        m_scrollView->verticalScrollBar()->disconnect(this);
+    if (m_drawView)
+        m_drawView->delegate = nullptr;
 }
 
 QScrollArea *DrawingVC::scrollView()
@@ -57,7 +64,8 @@ QScrollArea *DrawingVC::scrollView()
 DrawingView *DrawingVC::drawView()
 {
     if (!m_drawView) {
-        m_drawView = new DrawingView();
+        m_drawView = new DrawingView(this);
+        m_drawView->hide(); // until setupCanvas places it
         m_drawView->delegate = this;
         m_drawView->resize(std::max(1, width()), std::max(1, height()));
     }
@@ -67,17 +75,45 @@ DrawingView *DrawingVC::drawView()
 QLabel *DrawingVC::imageView()
 {
     if (!m_imageView) {
-        m_imageView = new QLabel();
+        m_imageView = new QLabel(this);
         m_imageView->setScaledContents(true);
+        m_imageView->hide(); // until setupCanvas places it
     }
     return m_imageView;
 }
 
 QWidget *DrawingVC::scrollBaseV()
 {
-    if (!m_scrollBaseV)
-        m_scrollBaseV = new QWidget();
+    if (!m_scrollBaseV) {
+        m_scrollBaseV = new QWidget(this);
+        m_scrollBaseV->hide(); // until setupCanvas places it
+    }
     return m_scrollBaseV;
+}
+
+QWebEngineView *DrawingVC::pptView()
+{
+    if (!m_pptView && !m_pptDiscarded) {
+        m_pptView = new QWebEngineView();
+        auto *bridge = new WebScriptBridge(m_pptView->page(), m_pptView);
+        bridge->addScriptMessageHandler(
+            QStringLiteral("sendMessage"), [this](const QVariant &body) {
+                if (pptJSDelegate)
+                    pptJSDelegate(body);
+            });
+        connect(m_pptView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            if (ok)
+                webViewReady = true;
+        });
+    }
+    return m_pptView;
+}
+
+void DrawingVC::discardPptView()
+{
+    m_pptDiscarded = true;
+    webViewReady = false;
+    delete m_pptView.data();
 }
 
 bool DrawingVC::isMainBoard() const
@@ -96,14 +132,19 @@ void DrawingVC::setupCanvas()
     view->superVisibleRect = QRectF(0, 0, width(), height());
     m_queue->setCanvas(drawCid, view->baseCid);
     if (isMainBoard()) {
-        if (scrollView()->widget() != view)
+        if (scrollView()->widget() != view) {
             scrollView()->setWidget(view);
+            view->setAutoFillBackground(false); // what lies under the board shows
+        }
     } else if (!view->parentWidget() || view->parentWidget() != scrollBaseV()) {
-        if (documentType == DocumentType::pdf)
+        if (documentType == DocumentType::pdf) {
             imageView()->setParent(scrollBaseV());
+            imageView()->show();
+        }
         view->setParent(scrollBaseV());
         view->raise();
         scrollView()->setWidget(scrollBaseV());
+        scrollBaseV()->show();
     }
     layoutCanvas();
     view->show();
@@ -127,6 +168,8 @@ void DrawingVC::layoutCanvas()
         drawView()->setGeometry(0, 0, w, h);
         if (m_imageView)
             m_imageView->setGeometry(0, 0, w, h);
+        if (m_pptView)
+            m_pptView->setGeometry(0, 0, w, h);
     }
 }
 

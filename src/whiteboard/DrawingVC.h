@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@
 // the controller.
 //
 // Main thread.
+class QWebEngineView;
+class WebScriptBridge;
+
 class DrawingVC : public QWidget, public ZelRoomSocketDelegate, public DrawingViewDelegate
 {
     Q_OBJECT
@@ -44,8 +48,18 @@ public:
     QScrollArea *scrollView();
     DrawingView *drawView();
     QLabel *imageView();
+    bool hasImageView() const { return m_imageView; }
     QWidget *scrollBaseV();
     CanvasOutgoingQueue &queue() { return *m_queue; }
+
+    // A PPT page: the slide player's web view under the transparent canvas.
+    // Its "sendMessage" script messages go to pptJSDelegate. Made on first
+    // use; once discarded it is not made again.
+    QWebEngineView *pptView();
+    void discardPptView();
+    bool webHasRequest = false; // set by the PPT window once it loaded its page
+    bool webViewReady = false; // the slide page finished loading
+    std::function<void(const QVariant &)> pptJSDelegate;
     bool isMainBoard() const;
 
     // Puts the canvas id on the canvas and builds the views for the kind;
@@ -145,6 +159,8 @@ private:
     QPointer<DrawingView> m_drawView;
     QPointer<QLabel> m_imageView;
     QPointer<QWidget> m_scrollBaseV;
+    QPointer<QWebEngineView> m_pptView;
+    bool m_pptDiscarded = false;
     QTimer m_scrollTimer;
     QTimer m_rescaleTimer;
     bool m_applyingScroll = false;

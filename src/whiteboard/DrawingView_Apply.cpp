@@ -268,11 +268,15 @@ void DrawingView::drawStroke(const CanvasPen &pen, bool asDrawingLayer)
 
 void DrawingView::drawStoredPen(const CanvasPen &note)
 {
+    // The note holds every point the stroke has: it takes the place of a
+    // layer a live message made meanwhile, so a repaint never doubles it.
+    removeLayers(q(note.lid()));
     drawStroke(note, true);
 }
 
 void DrawingView::drawStoredText(const CanvasText &note)
 {
+    removeTexts(q(note.lid()));
     if (note.content().empty())
         return;
     auto text = std::make_shared<TextLayer>(

@@ -30,6 +30,10 @@ int main(int argc, char *argv[])
         QStringLiteral("20"));
     parser.addOption(seedConversations);
     parser.addOption(seedMessages);
+    QCommandLineOption boardStrokes(QStringLiteral("board-seed-strokes"),
+        QStringLiteral("Strokes on the main board of every classroom when it is first entered."),
+        QStringLiteral("count"), QStringLiteral("0"));
+    parser.addOption(boardStrokes);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -40,6 +44,7 @@ int main(int argc, char *argv[])
     im.setScriptedStudents(true);
     if (const int n = parser.value(seedConversations).toInt(); n > 0)
         im.seedBulk(n, qMax(1, parser.value(seedMessages).toInt()));
+    service.signalling().setBoardSeed(parser.value(boardStrokes).toInt());
     ClassroomService::Ports ports;
     ports.http = quint16(parser.value(httpPort).toUInt());
     ports.signalling = quint16(qEnvironmentVariableIntValue("TALIRO_SIGNALLING_PORT"));

@@ -7,6 +7,7 @@
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
 #include "settings/Settings.h"
+#include "whiteboard/ClassroomMainBoard.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void registerShellContents()
     Classroom::install();
     Schedule::install();
     Settings::install();
+    Whiteboard::install();
     ClassroomHandOver::setOpener(openClassroom);
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
 }

@@ -1,6 +1,7 @@
 #include "classroom-service/signalling/SignallingServer.h"
 
 #include "classroom-service/signalling/SignallingStore.h"
+#include "classroom-service/signalling/StudentDrawing.h"
 
 #include "core/Log.h"
 
@@ -242,8 +243,11 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
     }
 
     auto &room = m_rooms[classId];
-    if (!room)
+    if (!room) {
         room = std::make_shared<SignallingRoom>(classId);
+        if (m_boardSeed > 0)
+            StudentDrawing::seedStrokes(*room, m_boardSeed);
+    }
     const qint64 now = nowMs();
     room->login(request, now);
     if (m_store)

@@ -66,6 +66,9 @@ public:
     void sendError(const QString &classId, const QString &uId, qint32 code);
     // Non-zero: every login is answered by an error frame with this code.
     void setLoginError(qint32 code) { m_loginError = code; }
+    // Every room made from now on starts with this many strokes on its
+    // main board (scripts/run shows a board drawn on).
+    void setBoardSeed(int strokes) { m_boardSeed = strokes; }
 
     // Every frame received, in order (kept unless recording is off).
     const std::vector<SignallingReceived> &received() const { return m_received; }
@@ -107,6 +110,7 @@ private:
     std::vector<SignallingReceived> m_received;
     SignallingStore *m_store = nullptr;
     qint32 m_loginError = 0;
+    int m_boardSeed = 0;
     bool m_recording = true;
     bool m_closing = false;
 };

@@ -1,0 +1,116 @@
+#include "whiteboard/ClassroomMainBoard.h"
+
+#include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/DrawingVC.h"
+#include "whiteboard/model/LocalNotesDB.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+// Keeps the board filling its area as the classroom lays it out.
+class FillParent : public QObject
+{
+public:
+    FillParent(QWidget *child, QWidget *parent)
+        : QObject(child)
+        , m_child(child)
+    {
+        parent->installEventFilter(this);
+        m_child->setGeometry(parent->rect());
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_child)
+            m_child->setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_child;
+};
+} // namespace
+
+ClassroomMainBoard::ClassroomMainBoard()
+    : m_history(std::make_unique<BoardHistoryReplay>(nullptr))
+{
+}
+
+ClassroomMainBoard::~ClassroomMainBoard()
+{
+    auto &dispatch = ZelSocketMsgDispatch::getInstance();
+    if (m_drawVc && dispatch.mainCanvasDelegate() == m_drawVc.data())
+        dispatch.setMainCanvasDelegate(nullptr);
+}
+
+DrawingVC *ClassroomMainBoard::drawVc() const
+{
+    return m_drawVc;
+}
+
+void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
+{
+    if (m_drawVc || !boardArea)
+        return;
+    m_drawVc = new DrawingVC(boardArea);
+    new FillParent(m_drawVc, boardArea);
+    m_drawVc->drawCid = QStringLiteral("5000");
+    m_drawVc->setupCanvas();
+    m_drawVc->show();
+    m_history = std::make_unique<BoardHistoryReplay>(m_drawVc);
+    ZelSocketMsgDispatch::getInstance().setMainCanvasDelegate(m_drawVc);
+}
+
+void ClassroomMainBoard::commitEditingTextFields()
+{
+    // Text fields are finished by the text tool itself.
+}
+
+void ClassroomMainBoard::clearAllLayers()
+{
+    if (m_drawVc)
+        m_drawVc->drawView()->clearAllLayers();
+}
+
+void ClassroomMainBoard::clearNotes()
+{
+    LocalNotesDB::shared().clearAll();
+}
+
+void ClassroomMainBoard::trailHistoryList(const ProtoMsg::TrailHistoryList *msg)
+{
+    m_history->trailHistoryList(msg);
+}
+
+void ClassroomMainBoard::textHistoryList(const ProtoMsg::TextHistoryList *msg)
+{
+    m_history->textHistoryList(msg);
+}
+
+void ClassroomMainBoard::rectHistoryList(const ProtoMsg::CanvasRectHistoryList *msg)
+{
+    m_history->rectHistoryList(msg);
+}
+
+void ClassroomMainBoard::ellipseHistoryList(const ProtoMsg::CanvasEllipseHistoryList *msg)
+{
+    m_history->ellipseHistoryList(msg);
+}
+
+void ClassroomMainBoard::imageHistoryList(const ProtoMsg::ImageHistoryList *msg)
+{
+    m_history->imageHistoryList(msg);
+}
+
+void ClassroomMainBoard::canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *msg)
+{
+    m_history->canvasScrollHistoryList(msg);
+}
+
+namespace Whiteboard {
+void install()
+{
+    ClassroomNeighbours::shared().board
+        = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
+}
+} // namespace Whiteboard
