@@ -9,6 +9,9 @@ using PptCanvasTest = BoardFixture;
 
 TEST_F(PptCanvasTest, TheSlidePageLiesUnderTheCanvasAndItsMessagesArrive)
 {
+    // The web engine refuses to start as root with its sandbox on (CI runs
+    // as root); the page is our own test page.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     vc->documentType = DrawingVC::DocumentType::ppt;
     QVariantList received;
     vc->pptJSDelegate = [&](const QVariant &body) { received.append(body); };
