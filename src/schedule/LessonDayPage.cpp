@@ -204,6 +204,23 @@ TipsVideoView *LessonDayPage::videoTipsV()
     return overlay(m_videoTipsV);
 }
 
+// The list pop-up of a row's videos or files, beside the button pressed.
+void LessonDayPage::showEntryList(const QList<AIVideoPtr> &entries, const QString &heading,
+    QAbstractButton *sender, std::function<void(const AIVideoPtr &)> open)
+{
+    TipsVideoView *tips = videoTipsV();
+    tips->vlistAdapter.items = entries;
+    tips->vlistAdapter.itemCount = entries.size();
+    tips->vlistAdapter.reloadData();
+    tips->vlistAdapter.videoPlayNowCallBack = std::move(open);
+    tips->vListheadLabel->setText(heading);
+    tips->setGeometry(rect());
+    std::optional<QRectF> anchor;
+    if (sender->parentWidget())
+        anchor = anchorOf(sender, false);
+    tips->showBeside(anchor);
+}
+
 QRectF LessonDayPage::anchorOf(QAbstractButton *sender, bool ownFrameWithoutParent) const
 {
     if (!sender->parentWidget())
@@ -317,21 +334,13 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
             || lesson->arrangementVideoRelDTOS->isEmpty())
             return;
         const auto videos = LessonActionPlans::sortedVideos(*lesson->arrangementVideoRelDTOS);
-        TipsVideoView *tips = videoTipsV();
-        tips->vlistAdapter.items = videos;
-        tips->vlistAdapter.itemCount = videos.size();
-        tips->vlistAdapter.reloadData();
         QPointer<LessonDayPage> self(this);
-        tips->vlistAdapter.videoPlayNowCallBack = [self, lesson](const AIVideoPtr &v) {
-            if (self)
-                self->openArrangement(classBtnType::singleVideo, lesson, nullptr, v, std::nullopt);
-        };
-        tips->vListheadLabel->setText(QStringLiteral("AI视频"));
-        tips->setGeometry(rect());
-        std::optional<QRectF> anchor;
-        if (sender->parentWidget())
-            anchor = anchorOf(sender, false);
-        tips->showBeside(anchor);
+        showEntryList(
+            videos, QStringLiteral("AI视频"), sender, [self, lesson](const AIVideoPtr &v) {
+                if (self)
+                    self->openArrangement(
+                        classBtnType::singleVideo, lesson, nullptr, v, std::nullopt);
+            });
         return;
     }
     case classBtnType::singleVideo: {
@@ -348,21 +357,12 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
         const auto entries = LessonActionPlans::coursewareEntries(*lesson);
         if (entries.isEmpty())
             return;
-        TipsVideoView *tips = videoTipsV();
-        tips->vlistAdapter.items = entries;
-        tips->vlistAdapter.itemCount = entries.size();
-        tips->vlistAdapter.reloadData();
         QPointer<LessonDayPage> self(this);
-        tips->vlistAdapter.videoPlayNowCallBack = [self, lesson](const AIVideoPtr &entry) {
-            if (self)
-                self->openFileEntry(lesson, entry);
-        };
-        tips->vListheadLabel->setText(QStringLiteral("导学案列表"));
-        tips->setGeometry(rect());
-        std::optional<QRectF> anchor;
-        if (sender->parentWidget())
-            anchor = anchorOf(sender, false);
-        tips->showBeside(anchor);
+        showEntryList(
+            entries, QStringLiteral("导学案列表"), sender, [self, lesson](const AIVideoPtr &entry) {
+                if (self)
+                    self->openFileEntry(lesson, entry);
+            });
         return;
     }
     case classBtnType::unstandelizedFile: {

@@ -51,6 +51,8 @@ public:
     ReportlistBgView *reportListBgV();
     TipsVideoView *videoTipsV();
     template<class View> View *overlay(View *&slot);
+    void showEntryList(const QList<AIVideoPtr> &entries, const QString &heading,
+        QAbstractButton *sender, std::function<void(const AIVideoPtr &)> open);
     QLabel *headImageView() const { return m_head; }
     QLabel *versionTextF() const { return m_version; }
     QWidget *currentDayTextF() const { return m_day; }

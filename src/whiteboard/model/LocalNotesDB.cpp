@@ -35,49 +35,56 @@ LocalNotesDB &LocalNotesDB::shared()
     return instance;
 }
 
-void LocalNotesDB::addPenNote(
-    std::shared_ptr<CanvasPen> note, const QString &baseCid, const QString &cid)
+namespace {
+// Files a note under its lid: a later add replaces (replays, repaints and
+// copies never duplicate), except for strokes, whose first note already
+// holds the points drawn since.
+template<class Note, class List>
+void fileNote(List &list, std::shared_ptr<Note> note, bool keepFirst)
 {
     if (!note)
         return;
     const QString lid = idOf(note->lid());
-    listFor(m_penNotes, baseCid, cid).putIfAbsent(lid, std::move(note));
+    if (keepFirst)
+        list.putIfAbsent(lid, std::move(note));
+    else
+        list.put(lid, std::move(note));
+}
+} // namespace
+
+void LocalNotesDB::addPenNote(
+    std::shared_ptr<CanvasPen> note, const QString &baseCid, const QString &cid)
+{
+    if (note)
+        fileNote(listFor(m_penNotes, baseCid, cid), std::move(note), true);
 }
 
 void LocalNotesDB::addTextNote(
     std::shared_ptr<CanvasText> note, const QString &baseCid, const QString &cid)
 {
-    if (!note)
-        return;
-    const QString lid = idOf(note->lid());
-    listFor(m_textNotes, baseCid, cid).put(lid, std::move(note));
+    if (note)
+        fileNote(listFor(m_textNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addRectNote(
     std::shared_ptr<CanvasRect> note, const QString &baseCid, const QString &cid)
 {
-    if (!note)
-        return;
-    const QString lid = idOf(note->lid());
-    listFor(m_rectNotes, baseCid, cid).put(lid, std::move(note));
+    if (note)
+        fileNote(listFor(m_rectNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addEllipseNote(
     std::shared_ptr<CanvasEllipse> note, const QString &baseCid, const QString &cid)
 {
-    if (!note)
-        return;
-    const QString lid = idOf(note->lid());
-    listFor(m_ellipseNotes, baseCid, cid).put(lid, std::move(note));
+    if (note)
+        fileNote(listFor(m_ellipseNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addImageNote(
     std::shared_ptr<CanvasImage> note, const QString &baseCid, const QString &cid)
 {
-    if (!note)
-        return;
-    const QString lid = idOf(note->lid());
-    listFor(m_imageNotes, baseCid, cid).put(lid, std::move(note));
+    if (note)
+        fileNote(listFor(m_imageNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::removeNotes(
