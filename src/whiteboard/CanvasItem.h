@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -13,7 +14,7 @@ class QPainter;
 // stack ordered by z, then by creation.
 //
 // Main thread.
-class CanvasItem
+class CanvasItem : public std::enable_shared_from_this<CanvasItem>
 {
 public:
     enum class Kind { layer, text, image };
@@ -41,6 +42,8 @@ public:
     // Set while the object is being drawn: painted live over the cached tiles
     // instead of into them.
     bool live = false;
+    // Whether the object is on the canvas (an undone one is kept off it).
+    bool onCanvas() const { return indexed || live; }
 
     // The canvas's bookkeeping for its spatial index.
     QRect indexedCells;

@@ -257,6 +257,18 @@ void DrawingLayer::offsetBy(double dx, double dy)
     maxY += dy;
     refresh();
     m_path.translate(dx, dy);
+    offset += QPointF(dx, dy);
+}
+
+QList<QPointF> DrawingLayer::shownPoints() const
+{
+    if (offset.isNull())
+        return pointsArr;
+    QList<QPointF> points;
+    points.reserve(pointsArr.size());
+    for (const QPointF &p : pointsArr)
+        points.append(p + offset);
+    return points;
 }
 
 void DrawingLayer::includePoint(QPointF point)
@@ -288,6 +300,7 @@ std::unique_ptr<DrawingLayer> DrawingLayer::copy() const
     c->lineWidth = lineWidth;
     c->endPoint = endPoint;
     c->isSelect = isSelect;
+    c->offset = offset;
     c->shownColor = shownColor;
     c->roundJoins = roundJoins;
     c->minX = minX;
@@ -310,7 +323,7 @@ QRectF DrawingLayer::bounds() const
 
 double DrawingLayer::marginPoints() const
 {
-    return lineWidth / 2 + 2;
+    return lineWidth / 2 + 3; // the selection frame lies 2 points out
 }
 
 void DrawingLayer::paint(QPainter &painter, double scale) const
@@ -329,5 +342,12 @@ void DrawingLayer::paint(QPainter &painter, double scale) const
     else
         painter.setBrush(Qt::NoBrush);
     painter.drawPath(p);
+    if (isSelect) {
+        // The selection's dashed frame, 2 points out from the path.
+        QPen dash(QColor(0xff, 0, 0), 1 / scale, Qt::DashLine);
+        painter.setPen(dash);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(selectionFrame(2 / scale));
+    }
     painter.restore();
 }

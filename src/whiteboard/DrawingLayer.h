@@ -59,6 +59,10 @@ public:
     double lineWidth = 1; // points
     QPointF endPoint;
     bool isSelect = false;
+    // How far moves have carried the path from pointsArr (percent).
+    QPointF offset;
+    // The points where the stroke shows now.
+    QList<QPointF> shownPoints() const;
     quint32 shownColor = 0; // the stroke colour shown (a pen-down may change it)
     bool roundJoins = false;
 

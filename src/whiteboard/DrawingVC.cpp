@@ -4,6 +4,7 @@
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "web/WebScriptBridge.h"
+#include "whiteboard/DocumentManager.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -67,6 +68,7 @@ DrawingView *DrawingVC::drawView()
         m_drawView = new DrawingView(this);
         m_drawView->hide(); // until setupCanvas places it
         m_drawView->delegate = this;
+        DocumentManager::shared().addDrawView(m_drawView);
         m_drawView->resize(std::max(1, width()), std::max(1, height()));
     }
     return m_drawView;
@@ -363,4 +365,64 @@ void DrawingVC::sendMouseTrack(
     const QString &cid, MouseGraphicEventType event, MouseTrackType state, float x, float y)
 {
     m_queue->sendMouseTrack(cid, event, state, x, y);
+}
+
+void DrawingVC::sendRectDown(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight)
+{
+    m_queue->sendRectDown(lid, cid, color, fillColor, x, y, weight);
+}
+
+void DrawingVC::queueRectDraw(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight, float w, float h)
+{
+    m_queue->queueRectDraw(lid, cid, color, fillColor, x, y, weight, w, h);
+}
+
+void DrawingVC::sendRectDone(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight, float w, float h)
+{
+    m_queue->sendRectDone(lid, cid, color, fillColor, x, y, weight, w, h);
+}
+
+void DrawingVC::sendEllipseDown(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight)
+{
+    m_queue->sendEllipseDown(lid, cid, color, fillColor, x, y, weight);
+}
+
+void DrawingVC::queueEllipseDraw(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight, float w, float h)
+{
+    m_queue->queueEllipseDraw(lid, cid, color, fillColor, x, y, weight, w, h);
+}
+
+void DrawingVC::sendEllipseDone(const QString &lid, const QString &cid, quint32 color,
+    quint32 fillColor, float x, float y, float weight, float w, float h)
+{
+    m_queue->sendEllipseDone(lid, cid, color, fillColor, x, y, weight, w, h);
+}
+
+void DrawingVC::sendTextAdded(
+    const QString &lid, const QString &cid, quint32 color, float x, float y, float weight)
+{
+    m_queue->sendTextAdded(lid, cid, color, x, y, weight);
+}
+
+void DrawingVC::sendTextChanged(
+    const QString &content, const QString &lid, const QString &cid, QPointF point)
+{
+    m_queue->sendTextChanged(content, lid, cid, point);
+}
+
+void DrawingVC::sendTextDone(const QString &content, const QString &lid, const QString &cid,
+    float x, float y, float weight, double z, quint32 color)
+{
+    m_queue->sendTextDone(content, lid, cid, x, y, weight, z, color);
+}
+
+void DrawingVC::sendImage(const QString &lid, const QString &cid, const QString &url, float x,
+    float y, float w, float h, bool update)
+{
+    m_queue->sendImage(lid, cid, url, x, y, w, h, update);
 }

@@ -138,6 +138,27 @@ public:
     void queuePenDone(const QString &lid, const QString &cid, float x, float y) override;
     void sendMouseTrack(const QString &cid, ProtoMsg::MouseGraphicEventType event,
         ProtoMsg::MouseTrackType state, float x, float y) override;
+    void sendRectDown(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight) override;
+    void queueRectDraw(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight, float w, float h) override;
+    void sendRectDone(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight, float w, float h) override;
+    void sendEllipseDown(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight) override;
+    void queueEllipseDraw(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight, float w, float h) override;
+    void sendEllipseDone(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
+        float x, float y, float weight, float w, float h) override;
+    void sendTextAdded(const QString &lid, const QString &cid, quint32 color, float x, float y,
+        float weight) override;
+    void sendTextChanged(
+        const QString &content, const QString &lid, const QString &cid, QPointF point) override;
+    void sendTextDone(const QString &content, const QString &lid, const QString &cid, float x,
+        float y, float weight, double z, quint32 color) override;
+    void sendImage(const QString &lid, const QString &cid, const QString &url, float x, float y,
+        float w, float h, bool update) override;
+    CanvasMessageSink &messageSink() override { return m_queue->sink(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

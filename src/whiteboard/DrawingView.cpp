@@ -33,7 +33,11 @@ DrawingView::DrawingView(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus); // the canvas takes the keys once pressed
     m_tiles.setMaxCost(kTileCacheKiB);
+    m_bandTimer.setSingleShot(true);
+    m_bandTimer.setInterval(100);
+    connect(&m_bandTimer, &QTimer::timeout, this, &DrawingView::dealWithSelectLayer);
 }
 
 DrawingView::~DrawingView() = default;
@@ -99,6 +103,8 @@ void DrawingView::finish(CanvasItem *item)
 
 void DrawingView::unregisterItem(CanvasItem *item)
 {
+    if (!item->onCanvas())
+        return;
     const QRectF r = reach(item);
     if (item->live) {
         m_live.erase(item);
@@ -110,8 +116,18 @@ void DrawingView::unregisterItem(CanvasItem *item)
     }
 }
 
+void DrawingView::showAgain(CanvasItem *item)
+{
+    if (item->onCanvas())
+        return;
+    m_index.insert(item, item->bounds());
+    invalidate(reach(item));
+}
+
 void DrawingView::changed(CanvasItem *item, const QRectF &before)
 {
+    if (!item->onCanvas())
+        return;
     const QRectF after = reach(item);
     if (item->live) {
         markDirty(before.united(after));
@@ -273,7 +289,9 @@ void DrawingView::clearAllLayers()
     textLayerArr.clear();
     localImgArr.clear();
     drawingLayer.reset();
-    m_localStroke.reset();
+    gestureLayer.reset();
+    areaLayerArr.clear();
+    areaTextLayerArr.clear();
     drawTextLayersArr.clear();
     tempAllLayerCount = 0;
     m_index.clear();
@@ -367,61 +385,39 @@ void DrawingView::moveTextTo(TextLayer &text, double x, double y)
         changed(&text, before);
 }
 
-// The pen tool: the teacher's own stroke, drawn live and reported to the
-// controller point by point.
-void DrawingView::mousePressEvent(QMouseEvent *event)
+QWidget *DrawingView::drawingdrawingAreaView()
 {
-    Global &global = Global::shared();
-    if (event->button() != Qt::LeftButton || !global.permission
-        || global.currentLeftToolBtn != LeftToolType::drawing
-        || global.chooseGraphBtn != ColorGraphBtnType::curveBtn || scale() <= 0)
-        return;
-    const QPointF p = percentAt(event->position());
-    const double now = CanvasRules::unixNow();
-    const quint32 color = CanvasRules::colorFromText(global.chooseColor);
-    std::shared_ptr<DrawingLayer> layer(DrawingLayer::makeStrokeLayer(color, p, global.weight));
-    layer->lId = CanvasRules::makeLid(now);
-    layer->zPosition = CanvasRules::layerZ(now);
-    drawLayerArr.append(*layer->lId, layer);
-    registerItem(layer, true);
-    m_localStroke = layer;
-    drawingLayer = layer;
-    raiseDrawedMaxY(event->position().y());
-    if (delegate) {
-        delegate->queuePenDown(*layer->lId, cid, color, float(p.x()), float(p.y()), global.weight);
-        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_DOWN,
-            float(p.x()), float(p.y()));
+    if (!m_band) {
+        m_band = new QWidget(this);
+        m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_band->setAttribute(Qt::WA_StyledBackground);
+        m_band->setStyleSheet(QStringLiteral(
+            "background: rgba(100, 100, 180, 51); border: 1px solid rgb(100, 100, 180);"));
+        m_band->hide();
+    }
+    return m_band;
+}
+
+NoteKind DrawingView::noteKindOf(const DrawingLayer &layer)
+{
+    switch (layer.layerType) {
+    case DrawLayerType::rect:
+        return NoteKind::rect;
+    case DrawLayerType::ellipse:
+        return NoteKind::ellipse;
+    default:
+        return NoteKind::pen;
     }
 }
 
-void DrawingView::mouseMoveEvent(QMouseEvent *event)
+ProtoMsg::TrailPenMsgType DrawingView::trailTypeOf(const DrawingLayer &layer)
 {
-    if (!m_localStroke)
-        return;
-    const QPointF p = percentAt(event->position());
-    const QRectF before = reach(m_localStroke.get());
-    m_localStroke->pointsArr.append(p);
-    m_localStroke->extendPath(p);
-    changed(m_localStroke.get(), before);
-    raiseDrawedMaxY(event->position().y());
-    if (delegate) {
-        delegate->queuePenDraw(*m_localStroke->lId, cid, float(p.x()), float(p.y()));
-        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_DRAG,
-            float(p.x()), float(p.y()));
-    }
-}
-
-void DrawingView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_localStroke)
-        return;
-    auto layer = std::move(m_localStroke);
-    const QPointF p = percentAt(event->position());
-    layer->appendPoint(p);
-    finish(layer.get());
-    if (delegate) {
-        delegate->queuePenDone(*layer->lId, cid, float(p.x()), float(p.y()));
-        delegate->sendMouseTrack(cid, ProtoMsg::MOUSE_GRAPHIC_CURVE, ProtoMsg::MOUSE_TRACK_UP,
-            float(p.x()), float(p.y()));
+    switch (layer.layerType) {
+    case DrawLayerType::rect:
+        return ProtoMsg::TRAIL_RECT;
+    case DrawLayerType::ellipse:
+        return ProtoMsg::TRAIL_ELLIPSE;
+    default:
+        return ProtoMsg::TRAIL_PEN;
     }
 }

@@ -3,18 +3,24 @@
 #include "signalling/proto/TrailAmountModuleRoot.pb.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
 #include "whiteboard/CanvasSpatialIndex.h"
+#include "whiteboard/DrawType.h"
 #include "whiteboard/DrawingLayer.h"
 #include "whiteboard/LidList.h"
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/TextLayer.h"
+#include "whiteboard/model/NoteKind.h"
 
 #include <QCache>
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <unordered_set>
+
+class CanvasMessageSink;
 
 // The operations through which a canvas hands the teacher's drawing to its
 // controller; positions in percent of the canvas width.
@@ -30,6 +36,40 @@ public:
     virtual void sendMouseTrack(const QString &cid, ProtoMsg::MouseGraphicEventType event,
         ProtoMsg::MouseTrackType state, float x, float y)
         = 0;
+    virtual void sendRectDown(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight)
+        = 0;
+    virtual void queueRectDraw(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight, float w, float h)
+        = 0;
+    virtual void sendRectDone(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight, float w, float h)
+        = 0;
+    virtual void sendEllipseDown(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight)
+        = 0;
+    virtual void queueEllipseDraw(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight, float w, float h)
+        = 0;
+    virtual void sendEllipseDone(const QString &lid, const QString &cid, quint32 color,
+        quint32 fillColor, float x, float y, float weight, float w, float h)
+        = 0;
+    virtual void sendTextAdded(
+        const QString &lid, const QString &cid, quint32 color, float x, float y, float weight)
+        = 0;
+    // point: the text field's top-right corner, in percent.
+    virtual void sendTextChanged(
+        const QString &content, const QString &lid, const QString &cid, QPointF point)
+        = 0;
+    virtual void sendTextDone(const QString &content, const QString &lid, const QString &cid,
+        float x, float y, float weight, double z, quint32 color)
+        = 0;
+    // A placed or resized picture; update: its note is stored already.
+    virtual void sendImage(const QString &lid, const QString &cid, const QString &url, float x,
+        float y, float w, float h, bool update)
+        = 0;
+    // Where the messages a canvas writes at once go (the classroom socket).
+    virtual CanvasMessageSink &messageSink() = 0;
 };
 
 // One canvas: its strokes, shapes, texts and pictures in one stack by depth,
@@ -55,9 +95,27 @@ public:
     void updateBaseCid();
 
     DrawingViewDelegate *delegate = nullptr;
+    // The main board's screenshot (Ctrl+S); set by the classroom.
+    std::function<void()> snipDelegate;
+
+    // The tool and the gesture under way.
+    DrawType typeTemp = DrawType::drawing;
+    QPointF areaStartPoint; // percent
+    QPointF areaTempLastPoint;
+    QPointF areaEndPoint;
+    bool isAreaSelected = false;
+    bool isShift = false; // Shift alone: shapes keep square
+    bool isOption = false; // Alt alone: Alt+1...4 pick tools
+    // The stroke or shape the teacher draws now.
+    std::shared_ptr<DrawingLayer> gestureLayer;
+    // The rubber band, in view points; made on first use.
+    QWidget *drawingdrawingAreaView();
+    QRectF bandRect; // percent
+    // The rubber band's selection, 0.1 s after the last call.
+    void scheduleBandSelection() { m_bandTimer.start(); }
 
     // Extent and scroll state, in view points.
-    double drawedMaxY = 0;
+    double drawedMaxY = 200;
     double drawingOffset = 0;
     QRectF superVisibleRect;
     void raiseDrawedMaxY(double y);
@@ -72,6 +130,45 @@ public:
     QList<std::shared_ptr<CanvasItem>> drawTextLayersArr;
     qsizetype tempAllLayerCount = 0;
     QList<std::shared_ptr<CanvasItem>> tempAllLayerArr() const;
+
+    // The selection.
+    QList<std::shared_ptr<DrawingLayer>> areaLayerArr;
+    QList<std::shared_ptr<TextLayer>> areaTextLayerArr;
+    void selectAtPoint(QPointF p); // percent
+    void dealWithSelectLayer(); // with bandRect
+    void selectAll();
+    // Marks strokes, texts and pictures batch after batch, 0.1 s apart.
+    void selectStrokesInBatches(int count, QList<std::shared_ptr<DrawingLayer>> strokes);
+    void selectTextsInBatches(int count, QList<std::shared_ptr<TextLayer>> texts);
+    void selectPicturesInBatches(int count, QList<std::shared_ptr<LocalImgView>> pictures);
+    void selectBatch(const QList<std::shared_ptr<CanvasItem>> &batch);
+    void deleteSelectedLayers();
+    bool isLayerSelected(const CanvasItem &item) const;
+    void setItemSelected(CanvasItem &item, bool selected);
+    void clearSelection();
+    QList<std::shared_ptr<LocalImgView>> selectedPictures() const;
+    // Undo and redo over the history.
+    void undoLastLayer();
+    void redoNextLayer();
+
+    // Whole objects as messages.
+    void commitRect(DrawingLayer &layer);
+    void commitEllipse(DrawingLayer &layer);
+    void sendSelectionMoved();
+    void removeLayersById(const std::shared_ptr<CanvasItem> &item);
+    void sendObjectDeleted(CanvasItem &item);
+    void resendLayer(const std::shared_ptr<CanvasItem> &item);
+    void resendPenDown(const DrawingLayer &layer);
+    void resendPenDraw(const DrawingLayer &layer);
+    void resendPenDone(const DrawingLayer &layer);
+    void resendRectDown(const DrawingLayer &layer);
+    void resendEllipseDown(const DrawingLayer &layer);
+    // Moves the selected objects by a delta in percent.
+    void moveSelectionBy(QPointF delta);
+
+    // Copy and paste (the paste buffer is the process's).
+    void copySelectedLayers();
+    void pasteLayers();
 
     // Received strokes and shapes.
     void applyPenDown(const ProtoMsg::CanvasPenDown &msg);
@@ -125,22 +222,33 @@ public:
     void paintCanvas(QPainter &painter, const QRect &exposed);
     qsizetype cachedTileCount();
 
+    // The canvas's bookkeeping, shared with the tools: adds an object to the
+    // stack (and to the undo history), a live one painted over the tiles
+    // until finish(); changed() after a geometry change with the reach
+    // before it.
+    void registerItem(const std::shared_ptr<CanvasItem> &item, bool live);
+    void finish(CanvasItem *item);
+    void changed(CanvasItem *item, const QRectF &before);
+    QRectF reach(const CanvasItem *item) const; // view points
+    // Puts an undone object back on the canvas, or takes one off.
+    void showAgain(CanvasItem *item);
+    void unregisterItem(CanvasItem *item);
+    QPointF percentAt(const QPointF &pos) const;
+    // The notes store's kind of a stroke or shape.
+    static NoteKind noteKindOf(const DrawingLayer &layer);
+    static ProtoMsg::TrailPenMsgType trailTypeOf(const DrawingLayer &layer);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    // Adds an object to the stack (and to the undo history); a live one is
-    // painted over the tiles until finish().
-    void registerItem(const std::shared_ptr<CanvasItem> &item, bool live);
-    void finish(CanvasItem *item);
-    void unregisterItem(CanvasItem *item);
-    // Before and after changing an object's geometry.
-    QRectF reach(const CanvasItem *item) const; // view points
-    void changed(CanvasItem *item, const QRectF &before);
+    void toolShortcut(int type);
     void invalidate(const QRectF &points);
     void markDirty(const QRectF &points);
     QImage renderTile(int tx, int ty);
@@ -153,7 +261,14 @@ private:
     void drawStroke(const ProtoMsg::CanvasPen &pen, bool asDrawingLayer);
     void removeLayers(const QString &lid);
     void removeTexts(const QString &lid);
-    QPointF percentAt(const QPointF &pos) const;
+    template<typename T> void selectInBatches(int count, QList<std::shared_ptr<T>> items);
+    // Objects on the canvas whose hit area holds p, or meets r (percent), in
+    // creation order.
+    std::vector<CanvasItem *> hitsAt(QPointF p) const;
+    std::vector<CanvasItem *> hitsIn(const QRectF &r) const;
+    std::vector<CanvasItem *> candidates(const QRectF &r) const;
+    void appendSelected(CanvasItem &item);
+    bool isItemMarked(const CanvasItem &item) const;
 
     CanvasSpatialIndex m_index;
     std::unordered_set<CanvasItem *> m_live;
@@ -164,5 +279,7 @@ private:
     quint64 m_generation = 1;
     QRectF m_dirty;
     bool m_updatePosted = false;
-    std::shared_ptr<DrawingLayer> m_localStroke;
+    QPointer<QWidget> m_band;
+    QTimer m_bandTimer;
+    QPointF m_lastDragPoint; // points
 };

@@ -29,17 +29,6 @@ template<typename Repeated> QList<QPointF> pairs(const Repeated &values)
     return points;
 }
 
-NoteKind kindOfLayer(const DrawingLayer &layer)
-{
-    switch (layer.layerType) {
-    case DrawLayerType::rect:
-        return NoteKind::rect;
-    case DrawLayerType::ellipse:
-        return NoteKind::ellipse;
-    default:
-        return NoteKind::pen;
-    }
-}
 } // namespace
 
 void DrawingView::applyPenDown(const CanvasPenDown &msg)
@@ -207,16 +196,19 @@ void DrawingView::applyEllipseDone(std::shared_ptr<CanvasEllipse> msg)
 void DrawingView::removeLayers(const QString &lid)
 {
     for (const auto &layer : drawLayerArr.takeAll(lid)) {
-        if (layer == m_localStroke)
-            m_localStroke.reset();
+        if (layer == gestureLayer)
+            gestureLayer.reset();
+        areaLayerArr.removeAll(layer);
         unregisterItem(layer.get());
     }
 }
 
 void DrawingView::removeTexts(const QString &lid)
 {
-    for (const auto &text : textLayerArr.takeAll(lid))
+    for (const auto &text : textLayerArr.takeAll(lid)) {
+        areaTextLayerArr.removeAll(text);
         unregisterItem(text.get());
+    }
 }
 
 void DrawingView::applyPenDeleted(const CanvasPenDeleted &msg)
@@ -325,7 +317,7 @@ void DrawingView::applyAmountMoved(const CanvasMsgAmountMoved &msg)
             if (!layer)
                 continue;
             // The kind follows the layer, whatever the element claims.
-            db.moveNote(lid, baseCid, cid, e.x(), e.y(), kindOfLayer(*layer));
+            db.moveNote(lid, baseCid, cid, e.x(), e.y(), noteKindOf(*layer));
             moveLayerTo(lid, e.x(), e.y());
         }
     }
@@ -354,7 +346,7 @@ void DrawingView::applyAmountDeleted(const CanvasMsgAmountDeleted &msg)
             else if (e.trailtype() == TRAIL_ELLIPSE)
                 kind = NoteKind::ellipse;
             else if (auto layer = drawLayerArr.first(lid))
-                kind = kindOfLayer(*layer); // no kind given: the layer's note goes too
+                kind = noteKindOf(*layer); // no kind given: the layer's note goes too
             else
                 kind = ReceivedNotes::strokeOrShapeKind(lid, baseCid, cid);
             removeLayers(lid);

@@ -49,6 +49,34 @@ public:
         m_index.erase(it);
         return taken;
     }
+    // Removes one object, keeping the others' order.
+    void remove(const QString &lid, const Ptr &item)
+    {
+        auto it = m_index.find(lid);
+        if (it == m_index.end())
+            return;
+        auto &positions = *it;
+        for (auto p = positions.begin(); p != positions.end(); ++p) {
+            if (**p == item) {
+                m_items.erase(*p);
+                positions.erase(p);
+                break;
+            }
+        }
+        if (positions.empty())
+            m_index.erase(it);
+    }
+    bool contains(const QString &lid, const Ptr &item) const
+    {
+        auto it = m_index.constFind(lid);
+        if (it == m_index.cend())
+            return false;
+        for (auto p : *it) {
+            if (*p == item)
+                return true;
+        }
+        return false;
+    }
     void clear()
     {
         m_items.clear();

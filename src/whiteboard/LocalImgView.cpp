@@ -16,6 +16,7 @@ void LocalImgView::paint(QPainter &painter, double scale) const
         painter.fillRect(target, QColor(0xee, 0xee, 0xee));
         painter.setPen(QColor(0xcc, 0xcc, 0xcc));
         painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
+        paintSelection(painter, target);
         return;
     }
     painter.save();
@@ -24,5 +25,25 @@ void LocalImgView::paint(QPainter &painter, double scale) const
     const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
     const QRectF placed(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     painter.drawImage(placed, image);
+    painter.restore();
+    paintSelection(painter, target);
+}
+
+void LocalImgView::paintSelection(QPainter &painter, const QRectF &target) const
+{
+    if (!selected)
+        return;
+    painter.save();
+    QPen dash(Qt::white, 1);
+    dash.setDashPattern({6, 3});
+    dash.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(dash);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
+    const double h = kHandlePoints;
+    for (const QPointF &corner : {target.topLeft(), QPointF(target.left(), target.bottom() - h),
+             QPointF(target.right() - h, target.top()),
+             QPointF(target.right() - h, target.bottom() - h)})
+        painter.fillRect(QRectF(corner, QSizeF(h, h)), QColor(0xff, 0x3b, 0x30));
     painter.restore();
 }

@@ -19,7 +19,15 @@ public:
     QRectF frame; // percent
     double wHRatio = 1;
     QImage image; // null: the placeholder shows
+    bool selected = false; // shows the dashed frame and the corner handles
+
+    // The handles are 10 points square, inside the corners.
+    static constexpr double kHandlePoints = 10;
 
     QRectF bounds() const override { return frame; }
+    double marginPoints() const override { return 1; }
     void paint(QPainter &painter, double scale) const override;
+
+private:
+    void paintSelection(QPainter &painter, const QRectF &target) const;
 };

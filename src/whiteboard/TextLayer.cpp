@@ -51,5 +51,10 @@ void TextLayer::paint(QPainter &painter, double scale) const
     painter.setFont(font(CanvasRules::textFontSize(weight, width, m_cid)));
     painter.setPen(QColor::fromRgba(color));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, content);
+    if (isSelect) {
+        painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     painter.restore();
 }

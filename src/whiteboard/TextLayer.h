@@ -23,11 +23,13 @@ public:
     quint32 color = 0;
     double weight = 0;
     QPointF origin; // percent
+    bool isSelect = false; // shows the dashed frame
 
     // Moves the text by a delta in percent.
     void moveBy(double dx, double dy) { origin += QPointF(dx, dy); }
 
     QRectF bounds() const override;
+    double marginPoints() const override { return 2; }
     void paint(QPainter &painter, double scale) const override;
 
     // The board's text font at a point size.

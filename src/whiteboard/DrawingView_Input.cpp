@@ -1,0 +1,138 @@
+// The teacher's mouse and keys on a canvas.
+#include "whiteboard/DrawingView.h"
+
+#include "app/shell/Global.h"
+#include "core/ClassTool.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "whiteboard/DocumentManager.h"
+#include "whiteboard/DrawingTool.h"
+#include "whiteboard/model/CanvasRules.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+void DrawingView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    DocumentManager::shared().curDrawView = this;
+    setFocus(Qt::MouseFocusReason);
+    if (!Global::shared().permission || scale() <= 0)
+        return;
+    const QPointF p = percentAt(event->position());
+    areaStartPoint = p;
+    areaTempLastPoint = p;
+    m_lastDragPoint = event->position();
+    raiseDrawedMaxY(event->position().y());
+    isShift = event->modifiers() == Qt::ShiftModifier;
+    DrawingTool::forType(typeTemp).press(*this, p);
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !Global::shared().permission || scale() <= 0)
+        return;
+    const QPointF p = percentAt(event->position());
+    const QPointF delta = percentAt(event->position() - m_lastDragPoint);
+    m_lastDragPoint = event->position();
+    areaEndPoint = p;
+    raiseDrawedMaxY(event->position().y());
+    isShift = event->modifiers() == Qt::ShiftModifier;
+    DrawingTool::forType(typeTemp).drag(*this, p, delta);
+    areaTempLastPoint = p;
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !Global::shared().permission || scale() <= 0)
+        return;
+    const QPointF p = percentAt(event->position());
+    drawingdrawingAreaView()->hide();
+    raiseDrawedMaxY(event->position().y());
+    DrawingTool::forType(typeTemp).release(*this, p);
+}
+
+void DrawingView::toolShortcut(int type)
+{
+    ClassTool::shared().toolType = ClassToolShorCutType(type);
+    NotificationCenter::defaultCenter().post(
+        NotificationNames::LeftToolShotCut, QVariant::fromValue(&ClassTool::shared()));
+}
+
+void DrawingView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    isShift = mods == Qt::ShiftModifier;
+    isOption = mods == Qt::AltModifier;
+    if (isOption && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_4) {
+        static const ClassToolShorCutType tools[] = {ClassToolShorCutType::curve,
+            ClassToolShorCutType::line, ClassToolShorCutType::ellipse, ClassToolShorCutType::rect};
+        toolShortcut(int(tools[event->key() - Qt::Key_1]));
+        return;
+    }
+    if (mods != Qt::ControlModifier) {
+        event->accept(); // other keys stop here, as on every canvas
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_C:
+        copySelectedLayers();
+        break;
+    case Qt::Key_V:
+        pasteLayers();
+        break;
+    case Qt::Key_X:
+        copySelectedLayers();
+        deleteSelectedLayers();
+        break;
+    case Qt::Key_Z:
+        undoLastLayer();
+        break;
+    case Qt::Key_Y:
+        redoNextLayer();
+        break;
+    case Qt::Key_S:
+        if (cid == CanvasRules::kMainBoardCid && snipDelegate)
+            snipDelegate();
+        break;
+    case Qt::Key_L:
+        toolShortcut(int(ClassToolShorCutType::light));
+        break;
+    case Qt::Key_A:
+        selectAll();
+        break;
+    case Qt::Key_D:
+    case Qt::Key_Backspace:
+        deleteSelectedLayers();
+        break;
+    case Qt::Key_T:
+        toolShortcut(int(ClassToolShorCutType::textEdit));
+        break;
+    case Qt::Key_G:
+        toolShortcut(int(ClassToolShorCutType::firstSelect));
+        break;
+    case Qt::Key_P:
+        toolShortcut(int(ClassToolShorCutType::curve));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DrawingView::keyReleaseEvent(QKeyEvent *event)
+{
+    // The modifiers still held once this key is up.
+    Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Shift)
+        mods &= ~Qt::ShiftModifier;
+    else if (event->key() == Qt::Key_Alt)
+        mods &= ~Qt::AltModifier;
+    isShift = mods == Qt::ShiftModifier;
+    isOption = mods == Qt::AltModifier;
+    event->accept();
+}
