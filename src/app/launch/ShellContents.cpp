@@ -4,6 +4,7 @@
 #include "app/services/AppServices.h"
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
+#include "messaging/Messaging.h"
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
 #include "settings/Settings.h"
@@ -38,6 +39,7 @@ void registerShellContents()
     LoginContent::install();
     AppServices::install();
     Classroom::install();
+    Messaging::install();
     Schedule::install();
     Settings::install();
     Whiteboard::install();

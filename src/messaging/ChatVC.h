@@ -1,0 +1,57 @@
+#pragma once
+
+#include "contacts/model/StudentModel.h"
+#include "platform/im/V2TIMTypes.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+// What the chat view hands its owner: the group notices it shows.
+class ChatVCProtocol
+{
+public:
+    virtual ~ChatVCProtocol() = default;
+    // The message of a group notice row, each time the row is built.
+    virtual void handleGroupTips(const V2TIMMessagePtr &message) = 0;
+};
+
+// The chat view beside the conversation list: shows one conversation and
+// sends what the teacher writes into it. The messages tab tells it which
+// conversation, and asks it to send an invitation or take the keyboard.
+//
+// Main thread.
+class ChatVC : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChatVC(QWidget *parent = nullptr);
+
+    ChatVCProtocol *delegate = nullptr; // not owned
+    QList<StudentModelPtr> allStudents;
+
+    // type 1 one-to-one, 2 group; receiver is the plain user or group id.
+    void showConversation(
+        int type, const QString &receiver, const V2TIMConversationPtr &conversation);
+    int conversationType() const { return m_type; }
+    QString receiver() const { return m_receiver; }
+    V2TIMConversationPtr conversation() const { return m_conversation; }
+
+    // {"type": "temp_class", "data": {"invite_code": code}} to the open conversation.
+    void sendTempClassInvitation(const QString &code);
+    void sendText(const QString &text);
+    // The input field takes the keyboard.
+    void focusInput();
+    QLineEdit *mainTextF() const { return m_input; }
+
+private:
+    void send(const V2TIMMessagePtr &message, const QString &desc);
+
+    int m_type = 0;
+    QString m_receiver;
+    V2TIMConversationPtr m_conversation;
+    QLabel *m_title;
+    QLineEdit *m_input;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/im/V2TIMTypes.h"
+
+#include <memory>
+#include <optional>
+
+// One picture message of a chat with the number that tells it apart; the
+// picture preview browses a chat's pictures by these.
+struct CountableImageElem
+{
+    qint64 record = 0;
+    std::optional<V2TIMImageElem> imageElem;
+
+    bool operator==(const CountableImageElem &other) const { return record == other.record; }
+};
+using CountableImageElemPtr = std::shared_ptr<CountableImageElem>;

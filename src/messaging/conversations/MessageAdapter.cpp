@@ -1,0 +1,296 @@
+#include "messaging/conversations/MessageAdapter.h"
+
+#include "core/Log.h"
+#include "messaging/conversations/ConversationRows.h"
+#include "messaging/conversations/MessageListCellView.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+
+using namespace ConversationRows;
+
+MessageAdapter::MessageAdapter(ResposeMenuTable *tableView)
+    : QAbstractListModel(tableView)
+    , m_tableView(tableView)
+    , m_cell(new MessageListCellView(this))
+{
+    tableView->setModel(this);
+    tableView->setItemDelegate(m_cell);
+    tableView->setContextMenuOwner(this);
+    tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    connect(
+        m_cell, &MessageListCellView::avatarArrived, this, &MessageAdapter::repaintRowsWithIcon);
+    connect(tableView, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            shouldSelectRow(index.row());
+    });
+}
+
+MessageAdapter::~MessageAdapter()
+{
+    if (m_tableView)
+        m_tableView->setContextMenuOwner(nullptr);
+}
+
+void MessageAdapter::setItems(const QList<MessageListModelPtr> &items)
+{
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+void MessageAdapter::reloadData()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void MessageAdapter::reloadRow(int row)
+{
+    if (row >= 0 && row < m_items.size())
+        Q_EMIT dataChanged(index(row), index(row));
+}
+
+int MessageAdapter::rowOf(const MessageListModel *row) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).get() == row)
+            return i;
+    return -1;
+}
+
+int MessageAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant MessageAdapter::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    if (role == RowRole)
+        return QVariant::fromValue(m_items.at(index.row()));
+    if (role == Qt::SizeHintRole)
+        return QSize(0, kRowHeight);
+    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) {
+        const MessageListModelPtr &row = m_items.at(index.row());
+        return row ? row->userName.value_or(row->userId.value_or(QString())) : QString();
+    }
+    return {};
+}
+
+qint32 MessageAdapter::unreadFor(
+    const std::optional<QString> &rowId, const V2TIMConversation &conversation) const
+{
+    if (seletItem && sameId(seletItem->userId, rowId))
+        return 0;
+    return conversation.unreadCount;
+}
+
+void MessageAdapter::applyRowContent(MessageListModel &row, const V2TIMConversation &conversation,
+    const V2TIMMessage &lastMessage, const V2TIMElem &elem) const
+{
+    row.userId = conversation.conversationID;
+    row.unreadNum = unreadFor(row.userId, conversation);
+    row.userLatestWord = previewText(elem);
+    row.setReceiveTime(messageTime(lastMessage));
+}
+
+MessageListModelPtr MessageAdapter::updateConversation(const V2TIMConversation &conversation,
+    const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem)
+{
+    const std::optional<QString> id = conversation.conversationID;
+    MessageListModelPtr found;
+    for (const MessageListModelPtr &row : std::as_const(m_items)) {
+        if (row && sameId(row->userId, id)) {
+            row->unreadNum = unreadFor(row->userId, conversation);
+            found = row;
+        }
+    }
+    if (found) {
+        found->userLatestWord = previewText(elem);
+        const std::optional<QDateTime> time
+            = lastMessage ? messageTime(*lastMessage) : std::nullopt;
+        const bool sameTime = found->receiveTime() && time
+            && found->receiveTime()->toMSecsSinceEpoch() == time->toMSecsSinceEpoch();
+        if (sameTime) {
+            consoleLog(QStringLiteral("是同一个timElem"));
+            found->setReceiveTime(time);
+            reloadRow(rowOf(found.get()));
+            return nullptr;
+        }
+        if (conversation.type == V2TIM_GROUP)
+            found->userName = conversation.showName;
+        found->setReceiveTime(time);
+        moveIdToTop(id);
+        return nullptr;
+    }
+
+    auto row = std::make_shared<MessageListModel>();
+    if (lastMessage)
+        applyRowContent(*row, conversation, *lastMessage, elem);
+    else
+        row->userId = id;
+    row->converType = conversation.type;
+    if (conversation.type == V2TIM_GROUP)
+        row->userName = conversation.showName;
+    beginInsertRows(QModelIndex(), 0, 0);
+    m_items.prepend(row);
+    endInsertRows();
+    return row;
+}
+
+MessageListModelPtr MessageAdapter::putStudentOnTop(const StudentModel &student)
+{
+    auto made = std::make_shared<MessageListModel>();
+    made->userName = student.name;
+    made->userId = student.id;
+    made->userIconUrl = student.headImageUrl;
+    made->converType = V2TIM_C2C;
+    const QDateTime now = QDateTime::currentDateTime();
+    made->setReceiveTime(now);
+
+    MessageListModelPtr found;
+    for (const MessageListModelPtr &row : std::as_const(m_items)) {
+        if (row && sameId(row->userId, made->userId)) {
+            row->setReceiveTime(now);
+            found = row;
+        }
+    }
+    if (found) {
+        moveIdToTop(made->userId);
+    } else {
+        beginInsertRows(QModelIndex(), 0, 0);
+        m_items.prepend(made);
+        endInsertRows();
+    }
+    // Marks the row only: the caller opens the chat itself.
+    if (m_tableView && !m_items.isEmpty())
+        m_tableView->selectRow(0);
+    return found ? found : made;
+}
+
+MessageListModelPtr MessageAdapter::putRowOnTop(const MessageListModelPtr &row)
+{
+    if (!row)
+        return row;
+    const QDateTime now = QDateTime::currentDateTime();
+    bool matched = false;
+    for (const MessageListModelPtr &item : std::as_const(m_items)) {
+        if (item && sameId(item->userId, row->userId)) {
+            item->setReceiveTime(now);
+            matched = true;
+        }
+    }
+    if (matched) {
+        moveIdToTop(row->userId);
+    } else {
+        beginInsertRows(QModelIndex(), 0, 0);
+        m_items.prepend(row);
+        endInsertRows();
+    }
+    return row;
+}
+
+void MessageAdapter::moveIdToTop(const std::optional<QString> &id)
+{
+    // The stable partition as single-row moves, so the view keeps its
+    // selection and scroll and repaints only what moved.
+    int top = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const MessageListModelPtr &row = m_items.at(i);
+        if (!row || !sameId(row->userId, id))
+            continue;
+        if (i != top) {
+            beginMoveRows(QModelIndex(), i, i, QModelIndex(), top);
+            m_items.move(i, top);
+            endMoveRows();
+        }
+        ++top;
+    }
+    if (top > 0)
+        Q_EMIT dataChanged(index(0), index(top - 1));
+}
+
+bool MessageAdapter::shouldSelectRow(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return true;
+    seletItem = m_items.at(row);
+    if (!myClosure || !seletItem)
+        return true;
+    if (currentRow && sameId(seletItem->userId, currentRow))
+        return true;
+    currentRow = seletItem->userId;
+    const MessageListModelPtr chosen = seletItem;
+    myClosure(chosen);
+    chosen->unreadNum = 0;
+    reloadRow(rowOf(chosen.get()));
+    return true;
+}
+
+void MessageAdapter::clickForRow(ResposeMenuTable &, int row)
+{
+    if (row >= 0 && row < m_items.size())
+        rightChooseItem = m_items.at(row);
+}
+
+QMenu *MessageAdapter::menuForRows(ResposeMenuTable &, const QList<int> &)
+{
+    auto *menu = new QMenu(QStringLiteral("会话"));
+    QAction *remove = menu->addAction(QStringLiteral("删除会话"));
+    connect(remove, &QAction::triggered, this, &MessageAdapter::deleteConversation);
+    return menu;
+}
+
+void MessageAdapter::deleteConversation()
+{
+    if (!rightChooseItem || !rightChooseItem->userId)
+        return;
+    const QString id = *rightChooseItem->userId;
+    QPointer<MessageAdapter> self(this);
+    V2TIMManager::sharedInstance().deleteConversation(
+        id,
+        [self, id] {
+            if (!self)
+                return;
+            // Forget the deleted conversation everywhere, so a later message
+            // there makes a fresh row that counts as unread.
+            if (self->currentRow == id)
+                self->currentRow.reset();
+            if (self->seletItem && self->seletItem->userId == id)
+                self->seletItem.reset();
+            if (self->rightChooseItem && self->rightChooseItem->userId == id)
+                self->rightChooseItem.reset();
+            self->removeRowsWithId(id);
+            if (self->deleteConvClosure)
+                self->deleteConvClosure();
+        },
+        [](int code, const QString &) {
+            consoleLog(QStringLiteral("删除会话失败:") + QString::number(code));
+        });
+}
+
+void MessageAdapter::removeRowsWithId(const QString &id)
+{
+    for (int i = int(m_items.size()) - 1; i >= 0; --i) {
+        const MessageListModelPtr &row = m_items.at(i);
+        if (row && row->userId == id) {
+            beginRemoveRows(QModelIndex(), i, i);
+            m_items.removeAt(i);
+            endRemoveRows();
+        }
+    }
+}
+
+void MessageAdapter::repaintRowsWithIcon(const QString &url)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const MessageListModelPtr &row = m_items.at(i);
+        if (row && row->userIconUrl == url)
+            reloadRow(i);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/controls/ResposeMenuTable.h"
+#include "contacts/model/StudentModel.h"
+#include "messaging/conversations/MessageListModel.h"
+#include "platform/im/V2TIMTypes.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class MessageListCellView;
+
+// The conversation list: its rows in display order, drawn by one painting
+// delegate (no widget per row). Applies the IM service's reports row by
+// row: a moved row is a row move, a changed row a row change; only a whole
+// new list resets the model.
+//
+// Main thread.
+class MessageAdapter : public QAbstractListModel, public ContextMenu
+{
+    Q_OBJECT
+public:
+    enum Roles { RowRole = Qt::UserRole + 1 };
+    static constexpr int kRowHeight = 60;
+
+    explicit MessageAdapter(ResposeMenuTable *tableView);
+    ~MessageAdapter() override;
+
+    // The conversation id of the row last opened through myClosure; choosing
+    // that conversation again does not reopen it. Kept by id, so rows moving
+    // under it do not matter.
+    std::optional<QString> currentRow;
+    std::function<void(const MessageListModelPtr &)> myClosure;
+    std::function<void()> deleteConvClosure;
+    // The row chosen last: reports for its conversation count 0 unread.
+    MessageListModelPtr seletItem;
+    // The row of the last right-button click: what "删除会话" deletes.
+    MessageListModelPtr rightChooseItem;
+
+    ResposeMenuTable *tableView() const { return m_tableView; }
+    MessageListCellView *cellView() const { return m_cell; }
+
+    const QList<MessageListModelPtr> &items() const { return m_items; }
+    // A whole new list (the load, a search): the table is reloaded.
+    void setItems(const QList<MessageListModelPtr> &items);
+    void reloadData();
+    void reloadRow(int row);
+    int rowOf(const MessageListModel *row) const;
+
+    // The row content rule: id, unread count (0 for the chosen
+    // conversation), preview and time, from a conversation's last message.
+    void applyRowContent(MessageListModel &row, const V2TIMConversation &conversation,
+        const V2TIMMessage &lastMessage, const V2TIMElem &elem) const;
+    qint32 unreadFor(
+        const std::optional<QString> &rowId, const V2TIMConversation &conversation) const;
+
+    // A report: updates the conversation's row (moving it up when its time
+    // changed) or puts a new row on top and returns it.
+    MessageListModelPtr updateConversation(const V2TIMConversation &conversation,
+        const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem);
+    // A chat opened from elsewhere: its row (existing or new) goes on top
+    // with the current time. The student's id is already the conversation id.
+    MessageListModelPtr putStudentOnTop(const StudentModel &student);
+    MessageListModelPtr putRowOnTop(const MessageListModelPtr &row);
+
+    // The teacher chose a row (a press of the left button on it).
+    bool shouldSelectRow(int row);
+
+    // The right-button menu: "删除会话".
+    void clickForRow(ResposeMenuTable &table, int row) override;
+    QMenu *menuForRows(ResposeMenuTable &table, const QList<int> &rows) override;
+    void deleteConversation();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    void moveIdToTop(const std::optional<QString> &id);
+    void repaintRowsWithIcon(const QString &url);
+    void removeRowsWithId(const QString &id);
+
+    QPointer<ResposeMenuTable> m_tableView;
+    MessageListCellView *m_cell = nullptr;
+    QList<MessageListModelPtr> m_items;
+};

@@ -1,0 +1,337 @@
+#include "messaging/conversations/MessageVC.h"
+
+#include "app/controls/CloseButton.h"
+#include "app/controls/DragableButton.h"
+#include "app/controls/ResposeMenuTable.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/shell/Global.h"
+#include "messaging/IMErrorMsgManager.h"
+#include "messaging/chatlist/ChatTableView.h"
+#include "messaging/conversations/ConversationRows.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+const QColor kTitleColor = ColorHelper::fromHexStringWithHex(QStringLiteral("#202021"));
+constexpr int kBarLeft = 70;
+constexpr int kListWidth = 260;
+constexpr int kTop = 60;
+} // namespace
+
+MessageVC::MessageVC(QWidget *parent)
+    : BaseSubTabVC(parent)
+    , m_barBack(new QWidget(this))
+{
+    viewDidLoad();
+}
+
+MessageVC::~MessageVC()
+{
+    V2TIMManager::sharedInstance().removeConversationListener(this);
+}
+
+void MessageVC::viewDidLoad()
+{
+    resize(mainContentWidth, mainContentHeight);
+    layoutTopBar();
+    closeButton()->hide();
+    minButton()->hide();
+    V2TIMManager &im = V2TIMManager::sharedInstance();
+    im.addConversationListener(this);
+    // A tab built before the IM login completes loads once it does.
+    connect(&im, &V2TIMManager::loginStatusChanged, this, [this](V2TIMManager::LoginStatus s) {
+        if (s == V2TIMManager::LoggedIn)
+            loadConversations();
+    });
+    if (im.getLoginStatus() == V2TIMManager::LoggedIn)
+        loadConversations();
+    allStudents = addGroupVC()->studentArr;
+}
+
+void MessageVC::layoutTopBar()
+{
+    m_barBack->setAutoFillBackground(true);
+    QPalette palette = m_barBack->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_barBack->setPalette(palette);
+    m_barBack->setGeometry(kBarLeft, 10, kListWidth, 50);
+    searchBar()->setGeometry(10, 10, kListWidth - 10 - 50, 30);
+    addGroupBut()->setGeometry(kListWidth - 12 - 28, 9, 28, 28);
+    layoutPanels();
+}
+
+void MessageVC::layoutPanels()
+{
+    tableView();
+    m_placeholder = new QLabel(this);
+    m_placeholder->setObjectName(QStringLiteral("nullInfo"));
+    m_placeholder->setPixmap(QPixmap(QStringLiteral(":/images/nullInfo.png")));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->lower();
+    chatVC()->hide();
+    chatRoomNameL()->hide();
+
+    adapter = new MessageAdapter(tableView()->tableView());
+    QPointer<MessageVC> self(this);
+    adapter->myClosure = [self](const MessageListModelPtr &row) {
+        if (self)
+            self->selectConversationRow(row);
+    };
+    adapter->deleteConvClosure = [self] {
+        if (self)
+            self->hideChat();
+    };
+    resizeEvent(nullptr);
+}
+
+void MessageVC::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        BaseSubTabVC::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    if (m_tableView)
+        m_tableView->setGeometry(kBarLeft, kTop, kListWidth, h - kTop);
+    const QRect chat(kBarLeft + kListWidth, kTop, std::max(0, w - kBarLeft - kListWidth), h - kTop);
+    if (m_chatVC)
+        m_chatVC->setGeometry(chat);
+    if (m_placeholder)
+        m_placeholder->setGeometry(
+            QRect(QPoint(0, 0), QSize(300, 300)).translated(chat.center() - QPoint(150, 150)));
+    if (m_chatRoomNameL)
+        m_chatRoomNameL->setGeometry(kBarLeft + kListWidth + 5, 10,
+            std::min(500, m_chatRoomNameL->sizeHint().width() + 10), 40);
+    const QRect panel(std::max(0, w - 300), kTop, std::min(300, w), h - kTop);
+    if (m_groupInfo)
+        m_groupInfo->setGeometry(panel);
+    if (m_c2cPersonInfo)
+        m_c2cPersonInfo->setGeometry(panel);
+    if (m_addGroupVC)
+        m_addGroupVC->setGeometry(kBarLeft, 0, std::max(0, w - kBarLeft), h);
+}
+
+QLineEdit *MessageVC::searchBar()
+{
+    if (!m_searchBar) {
+        m_searchBar = new QLineEdit(m_barBack);
+        QFont font;
+        font.setPixelSize(12);
+        m_searchBar->setFont(font);
+        m_searchBar->setFrame(false);
+        m_searchBar->setPlaceholderText(QStringLiteral("   搜索"));
+        m_searchBar->setStyleSheet(
+            QStringLiteral("QLineEdit { background: #f0f1f2; border-radius: 5px; }"));
+        connect(m_searchBar, &QLineEdit::textChanged, this, &MessageVC::controlTextDidChange);
+        connect(m_searchBar, &QLineEdit::returnPressed, this, &MessageVC::searchReturnPressed);
+    }
+    return m_searchBar;
+}
+
+QPushButton *MessageVC::addGroupBut()
+{
+    if (!m_addGroupBut) {
+        m_addGroupBut = new QPushButton(m_barBack);
+        m_addGroupBut->setFlat(true);
+        m_addGroupBut->setIcon(QIcon(QStringLiteral(":/images/addGroup.png")));
+        m_addGroupBut->setIconSize(QSize(20, 20));
+        m_addGroupBut->setToolTip(QStringLiteral("新建群聊"));
+        m_addGroupBut->setStyleSheet(
+            QStringLiteral("QPushButton { background: #f0f1f2; border-radius: 14px; }"));
+        connect(m_addGroupBut, &QPushButton::clicked, this, &MessageVC::addGroupAction);
+    }
+    return m_addGroupBut;
+}
+
+ChatTableView *MessageVC::tableView()
+{
+    if (!m_tableView) {
+        m_tableView = BaseView::create<ChatTableView>(this);
+        m_tableView->tableView()->setStyleSheet(
+            QStringLiteral("QTableView { background: white; }"));
+    }
+    return m_tableView;
+}
+
+ChatVC *MessageVC::chatVC()
+{
+    if (!m_chatVC) {
+        m_chatVC = new ChatVC(this);
+        m_chatVC->delegate = this;
+    }
+    return m_chatVC;
+}
+
+DragableButton *MessageVC::chatRoomNameL()
+{
+    if (!m_chatRoomNameL) {
+        m_chatRoomNameL = new DragableButton(this);
+        m_chatRoomNameL->setFlat(true);
+        QFont font;
+        font.setPixelSize(16);
+        m_chatRoomNameL->setFont(font);
+        connect(m_chatRoomNameL, &QPushButton::clicked, this, &MessageVC::showChatPerson);
+    }
+    return m_chatRoomNameL;
+}
+
+GroupInforView *MessageVC::groupInfo()
+{
+    if (!m_groupInfo) {
+        m_groupInfo = new GroupInforView(this);
+        m_groupInfo->hide();
+        m_groupInfo->originalTitle = chatRoomNameL()->text();
+        m_groupInfo->layoutInfoViews();
+        m_groupInfo->delegate = this;
+        resizeEvent(nullptr);
+    }
+    return m_groupInfo;
+}
+
+ChatPersonInfoView *MessageVC::c2cPersonInfo()
+{
+    if (!m_c2cPersonInfo) {
+        m_c2cPersonInfo = new ChatPersonInfoView(this);
+        m_c2cPersonInfo->hide();
+        m_c2cPersonInfo->delegate = this;
+        resizeEvent(nullptr);
+    }
+    return m_c2cPersonInfo;
+}
+
+AddGroupChatVC *MessageVC::addGroupVC()
+{
+    if (!m_addGroupVC) {
+        m_addGroupVC = new AddGroupChatVC(this);
+        m_addGroupVC->hide();
+        m_addGroupVC->isExistGroup = false;
+        m_addGroupVC->delegate = this;
+        resizeEvent(nullptr);
+    }
+    return m_addGroupVC;
+}
+
+void MessageVC::sortRowsNewestFirst(QList<MessageListModelPtr> &rows)
+{
+    ConversationRows::sortRowsNewestFirst(rows);
+}
+
+void MessageVC::setTitle(const QString &title)
+{
+    chatRoomNameL()->setText(title);
+    setTitleColor(m_chatRoomNameL, kTitleColor);
+    resizeEvent(nullptr);
+}
+
+void MessageVC::showChatView(bool shown)
+{
+    chatRoomNameL()->setVisible(shown);
+    chatVC()->setVisible(shown);
+}
+
+void MessageVC::selectConversationRow(const MessageListModelPtr &row)
+{
+    if (!row || !row->converType)
+        return;
+    contype = row->converType;
+    if (!row->userId)
+        return;
+    curC2CId = row->userId;
+    const QString title
+        = row->userName && !row->userName->isEmpty() ? *row->userName : *row->userId;
+    showChatView(true);
+    setTitle(title);
+    const QString plain = ConversationRows::plainId(*row->userId);
+    for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
+        if (c && c->conversationID == *row->userId) {
+            chatVC()->showConversation(*contype, plain, c);
+            if (*contype == V2TIM_GROUP)
+                groupInfo()->loadGroup(plain);
+            return;
+        }
+    }
+}
+
+void MessageVC::hideChat()
+{
+    showChatView(false);
+}
+
+void MessageVC::addGroupAction()
+{
+    if (!m_addGroupShown) {
+        m_addGroupShown = true;
+        addGroupVC()->prepare(false, {});
+    }
+    addGroupVC()->show();
+    addGroupVC()->raise();
+}
+
+void MessageVC::showChatPerson()
+{
+    if (!contype)
+        return;
+    if (*contype == V2TIM_GROUP) {
+        if (groupInfo()->isVisible())
+            return;
+        groupInfo()->originalTitle = chatRoomNameL()->text();
+        groupInfo()->chatNameL()->setText(chatRoomNameL()->text());
+        groupInfo()->show();
+        groupInfo()->raise();
+        if (curC2CId)
+            groupInfo()->loadGroup(*curC2CId);
+        return;
+    }
+    if (*contype != V2TIM_C2C)
+        return;
+    ChatPersonInfoView *card = c2cPersonInfo();
+    if (!card->isVisible()) {
+        card->show();
+        card->raise();
+    }
+    if (curC2CId && curC2CId->size() > 1)
+        card->showIMUser(*curC2CId, chatRoomNameL()->text());
+    if (addGroupVC()->studentArr.isEmpty())
+        return;
+    for (const StudentModelPtr &student : std::as_const(allStudents)) {
+        if (!student || student->id != curC2CId)
+            continue;
+        card->item = student;
+        card->showStudent(student);
+        setTitle(student->name.value_or(QString()));
+        if (adapter && adapter->seletItem) {
+            adapter->seletItem->userName = student->name;
+            adapter->seletItem->userIconUrl = student->headImageUrl;
+        }
+    }
+}
+
+void MessageVC::controlTextDidChange(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (adapter)
+            adapter->setItems(allMsgArr);
+        return;
+    }
+    searchArr = ConversationRows::searchRows(allMsgArr, text);
+    if (adapter)
+        adapter->setItems(searchArr);
+}
+
+void MessageVC::searchReturnPressed()
+{
+    // Return ends editing; the list stays as filtered.
+    if (QWidget *focus = QApplication::focusWidget(); focus == m_searchBar)
+        m_searchBar->clearFocus();
+}
+
+void MessageVC::showIMFailure(int code, const QString &desc, const QString &prefix)
+{
+    IMErrorMsgManager::shared().showError(
+        this, prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code);
+}

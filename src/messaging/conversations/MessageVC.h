@@ -1,0 +1,150 @@
+#pragma once
+
+#include "app/shell/BaseSubTabVC.h"
+#include "app/shell/MainWindowController.h"
+#include "contacts/model/ClassGroupModel.h"
+#include "contacts/model/StudentModel.h"
+#include "messaging/ChatVC.h"
+#include "messaging/conversations/MessageListModel.h"
+#include "messaging/im/IMSendMsgManager.h"
+#include "messaging/panels/AddGroupChatVC.h"
+#include "messaging/panels/ChatPersonInfoView.h"
+#include "messaging/panels/GroupInforView.h"
+#include "platform/im/V2TIMTypes.h"
+
+#include <QHash>
+#include <QPointer>
+#include <optional>
+
+class ChatTableView;
+class DragableButton;
+class MessageAdapter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The messages tab: the conversation list (with its search field and the
+// new-group button) on the left, the open chat on the right, and over them
+// the group panel, the person card and the group form when asked for.
+// Listens to the IM service's conversation reports for its whole life and
+// posts the total unread count as "unReadMessage".
+//
+// Main thread.
+class MessageVC : public BaseSubTabVC,
+                  public MessageChatPage,
+                  public V2TIMConversationListener,
+                  public ChatVCProtocol,
+                  public ChatPersonInforViewProtocol,
+                  public GroupInforViewProtocol,
+                  public AddGroupMemberDelegate
+{
+    Q_OBJECT
+public:
+    explicit MessageVC(QWidget *parent = nullptr);
+    ~MessageVC() override;
+
+    QList<V2TIMConversationPtr> allConvers;
+    qint32 unReadNumber = 0;
+    std::optional<QString> curC2CId; // the open conversation's id
+    QList<StudentModelPtr> allStudents;
+    QList<MessageListModelPtr> searchArr;
+    // Every row: the load's in the service's order, new ones in front. The
+    // list's items hold the same objects.
+    QList<MessageListModelPtr> allMsgArr;
+    MessageAdapter *adapter = nullptr;
+    std::optional<int> contype; // the open conversation's type
+
+    QWidget *barBack() const { return m_barBack; }
+    QLineEdit *searchBar();
+    QPushButton *addGroupBut();
+    ChatTableView *tableView();
+    ChatVC *chatVC();
+    DragableButton *chatRoomNameL();
+    GroupInforView *groupInfo();
+    ChatPersonInfoView *c2cPersonInfo();
+    AddGroupChatVC *addGroupVC();
+    QLabel *placeholder() const { return m_placeholder; }
+
+    // Opening a chat from another tab.
+    bool isChatObject(
+        MainWindowController::ChatRequest request, const QVariant &object) const override;
+    void openC2CChat(const QVariant &student) override;
+    void openGroupChat(const QVariant &conversation) override;
+    void openClassGroupChat(const QVariant &classGroup) override;
+    void openC2CChat(const StudentModelPtr &student);
+    void openGroupChat(const MessageListModelPtr &row);
+    void openClassGroupChat(const ClassGroupModelPtr &classGroup);
+
+    virtual void layoutTopBar();
+    virtual void layoutPanels();
+    void addGroupAction();
+    void showChatPerson();
+
+    void loadConversations();
+    static void sortRowsNewestFirst(QList<MessageListModelPtr> &rows);
+    void selectConversationRow(const MessageListModelPtr &row);
+    void hideChat();
+
+    // Search: the rows whose name holds the text.
+    void controlTextDidChange(const QString &text);
+    void searchReturnPressed();
+
+    // Reports of the IM service and the first load.
+    void onNewConversation(const QList<V2TIMConversationPtr> &conversationList) override;
+    void onConversationChanged(const QList<V2TIMConversationPtr> &conversationList) override;
+    void fillConversationRows(const QList<V2TIMConversationPtr> &conversations);
+    MessageListModelPtr makeConversationRow(const V2TIMConversation &conversation,
+        const V2TIMMessage &lastMessage, const V2TIMElem &elem);
+    void raiseMessageRow(const V2TIMConversation &conversation, const V2TIMMessagePtr &lastMessage);
+    void didLoadUnreadMessages(const V2TIMConversationPtr &conversation,
+        const QList<MessageListModelPtr> &rows, const IMSendMsgResult &result);
+    void updateMentionMark(
+        const QList<V2TIMMessagePtr> &messages, const V2TIMConversation &conversation);
+    void showIMFailure(int code, const QString &desc, const QString &prefix);
+    // The most a mention scan reads of one group.
+    static constexpr int kMentionScanLimit = 100;
+
+    // Groups: the form, creation, members.
+    void showAddMembers(const QStringList &members) override;
+    void createGroupChat(const QList<StudentModelPtr> &choosedStuArr, const QString &name,
+        bool isExistGroup) override;
+    void showStudentCard(const QList<StudentModelPtr> &students) override;
+    void addMembersToGroup(const QString &groupId, const QList<StudentModelPtr> &members);
+    void reloadGroupMembers(const QString &groupId);
+
+    // The group panel and the person card.
+    void applyGroupRename(const QString &name) override;
+    void handleGroupTips(const V2TIMMessagePtr &message) override;
+    void personCardButton(bool tempClass, const StudentModelPtr &person) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void viewDidLoad();
+    void postUnreadTotal(qint32 total);
+    void setTitle(const QString &title);
+    void showChatView(bool shown);
+    // The steps after the conversation of a request arrived.
+    void openFetched(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
+        int chatType, const QString &title, bool invite);
+    void showOpenedChat(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
+        int chatType, const QString &title, bool invite);
+    void importPeer(const MessageListModelPtr &row, std::function<void()> then);
+    void sendInvitationWhenRefreshed();
+
+    QWidget *m_barBack;
+    QLineEdit *m_searchBar = nullptr;
+    QPushButton *m_addGroupBut = nullptr;
+    ChatTableView *m_tableView = nullptr;
+    ChatVC *m_chatVC = nullptr;
+    DragableButton *m_chatRoomNameL = nullptr;
+    GroupInforView *m_groupInfo = nullptr;
+    ChatPersonInfoView *m_c2cPersonInfo = nullptr;
+    AddGroupChatVC *m_addGroupVC = nullptr;
+    QLabel *m_placeholder = nullptr;
+    bool m_addGroupShown = false;
+    // Per group, the newest notice applied (time, sequence).
+    QHash<QString, std::pair<qint64, qint64>> m_appliedNotice;
+    quint64 m_loadGeneration = 0;
+};

@@ -1,0 +1,162 @@
+// Group chats on the messages tab: the form, creation, members, the group
+// panel and the person card.
+#include "messaging/conversations/MessageVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/DragableButton.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/notices/DJTipHUD.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/Preferences.h"
+#include "messaging/IMErrorMsgManager.h"
+#include "messaging/conversations/GroupMembershipService.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+void MessageVC::showAddMembers(const QStringList &members)
+{
+    AddGroupChatVC *form = addGroupVC();
+    if (form->isHidden()) {
+        form->prepare(true, members);
+        m_addGroupShown = true;
+    }
+    form->show();
+    form->raise();
+}
+
+void MessageVC::createGroupChat(
+    const QList<StudentModelPtr> &choosedStuArr, const QString &name, bool isExistGroup)
+{
+    if (isExistGroup) {
+        if (curC2CId)
+            addMembersToGroup(*curC2CId, choosedStuArr);
+        return;
+    }
+    if (name.isEmpty()) {
+        DJTipHUD::showStatus(QStringLiteral("请设置群的名称"), this, 2);
+        return;
+    }
+    QStringList imports = GroupMembershipService::idsOf(choosedStuArr);
+    const QVariant me = Preferences::shared().value(PrefKeys::userId);
+    if (me.typeId() == QMetaType::QString)
+        imports << me.toString();
+    QPointer<MessageVC> self(this);
+    HttpRequest::shared().importMultiAccount(
+        imports, [self, choosedStuArr, name](const QVariant &) {
+            V2TIMManager::sharedInstance().createGroup(
+                QStringLiteral("Work"), QString(), name,
+                [self, choosedStuArr, name](const QString &groupId) {
+                    auto row = std::make_shared<MessageListModel>();
+                    row->userName = name;
+                    if (!groupId.isEmpty())
+                        row->userId = groupId;
+                    row->converType = V2TIM_GROUP;
+                    // The chat opens at once; its members fill in later.
+                    NotificationCenter::defaultCenter().post(
+                        NotificationNames::createGroupOrAddMembers, QVariant::fromValue(row));
+                    if (!groupId.isEmpty() && self)
+                        self->addMembersToGroup(groupId, choosedStuArr);
+                },
+                [self](int, const QString &desc) {
+                    if (self)
+                        DJTipHUD::showStatus(QStringLiteral("创建群失败，请重试:")
+                                + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                            self, 2);
+                });
+        });
+}
+
+void MessageVC::addMembersToGroup(const QString &groupId, const QList<StudentModelPtr> &members)
+{
+    QPointer<MessageVC> self(this);
+    GroupMembershipService::shared().addMembersToGroup(
+        groupId, members, this, [self](const QString &imGroupId) {
+            if (self)
+                self->reloadGroupMembers(imGroupId);
+        });
+}
+
+void MessageVC::reloadGroupMembers(const QString &groupId)
+{
+    QPointer<GroupInforView> view(groupInfo());
+    view->members.clear();
+    QPointer<MessageVC> self(this);
+    V2TIMManager::sharedInstance().getGroupMemberList(
+        GroupMembershipService::imGroupId(groupId), V2TIM_GROUP_MEMBER_FILTER_ALL, 0,
+        [view](quint64, const QList<std::shared_ptr<V2TIMGroupMemberFullInfo>> &infos) {
+            if (view)
+                view->showMembers(infos);
+        },
+        [self](int code, const QString &desc) {
+            IMErrorMsgManager::shared().showError(self,
+                QStringLiteral("更新群成员信息失败:")
+                    + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                code);
+        });
+}
+
+void MessageVC::showStudentCard(const QList<StudentModelPtr> &students)
+{
+    if (!allStudents.isEmpty())
+        return;
+    allStudents = students;
+    chatVC()->allStudents = students;
+    if (!m_c2cPersonInfo || !m_c2cPersonInfo->isVisible())
+        return;
+    for (const StudentModelPtr &student : std::as_const(allStudents)) {
+        if (student && student->id == curC2CId) {
+            m_c2cPersonInfo->item = student;
+            m_c2cPersonInfo->showStudent(student);
+        }
+    }
+}
+
+void MessageVC::applyGroupRename(const QString &name)
+{
+    if (adapter && adapter->seletItem)
+        adapter->seletItem->userName = name;
+    setTitle(name);
+}
+
+void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)
+{
+    if (!message)
+        return;
+    // A notice is applied once: showing it again (a reload, a scroll) or
+    // showing an older one changes nothing.
+    const QString group = message->groupID.isEmpty() ? groupInfo()->curGroupId : message->groupID;
+    const std::pair<qint64, qint64> stamp {message->timestamp, message->seq};
+    const auto applied = m_appliedNotice.constFind(group);
+    if (applied != m_appliedNotice.constEnd() && stamp <= applied.value())
+        return;
+    m_appliedNotice.insert(group, stamp);
+
+    if (groupInfo()->curGroupId.size() >= 3)
+        reloadGroupMembers(groupInfo()->curGroupId);
+    const V2TIMGroupTipsElem *tips = message->groupTipsElem();
+    if (!tips || tips->type != V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE
+        || tips->groupChangeInfoList.isEmpty() || !tips->groupChangeInfoList.first())
+        return;
+    const V2TIMGroupChangeInfo &change = *tips->groupChangeInfoList.first();
+    if (change.type != V2TIM_GROUP_INFO_CHANGE_TYPE_NAME)
+        return;
+    const QString name = change.value.isNull() ? groupInfo()->chatNameL()->text() : change.value;
+    groupInfo()->chatNameL()->setText(name);
+    setTitle(name);
+}
+
+void MessageVC::personCardButton(bool tempClass, const StudentModelPtr &)
+{
+    if (m_c2cPersonInfo)
+        m_c2cPersonInfo->hide();
+    if (!tempClass) {
+        chatVC()->focusInput();
+        return;
+    }
+    sendInvitationWhenRefreshed();
+}

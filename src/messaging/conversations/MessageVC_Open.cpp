@@ -1,0 +1,206 @@
+// Chats that other tabs ask the messages tab to open.
+#include "messaging/conversations/MessageVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "messaging/chatlist/ChatTableView.h"
+#include "messaging/conversations/ConversationRows.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QJsonObject>
+
+using namespace ConversationRows;
+
+namespace {
+
+// The conversation id of a plain or already prefixed id.
+QString withPrefix(const QString &prefix, const QString &id)
+{
+    return id.startsWith(prefix) ? id : prefix + id;
+}
+
+} // namespace
+
+bool MessageVC::isChatObject(
+    MainWindowController::ChatRequest request, const QVariant &object) const
+{
+    switch (request) {
+    case MainWindowController::ChatRequest::c2c:
+        return object.canConvert<StudentModelPtr>() && object.value<StudentModelPtr>();
+    case MainWindowController::ChatRequest::group:
+        return object.canConvert<MessageListModelPtr>() && object.value<MessageListModelPtr>();
+    case MainWindowController::ChatRequest::classGroup:
+        return object.canConvert<ClassGroupModelPtr>() && object.value<ClassGroupModelPtr>();
+    }
+    return false;
+}
+
+void MessageVC::openC2CChat(const QVariant &student)
+{
+    openC2CChat(student.value<StudentModelPtr>());
+}
+
+void MessageVC::openGroupChat(const QVariant &conversation)
+{
+    openGroupChat(conversation.value<MessageListModelPtr>());
+}
+
+void MessageVC::openClassGroupChat(const QVariant &classGroup)
+{
+    openClassGroupChat(classGroup.value<ClassGroupModelPtr>());
+}
+
+void MessageVC::openC2CChat(const StudentModelPtr &student)
+{
+    if (!student)
+        return;
+    // A record that already carries the prefix keeps it once.
+    const QString conversationId
+        = withPrefix(QStringLiteral("c2c_"), student->id.value_or(QString()));
+    student->id = conversationId;
+    QPointer<MessageVC> self(this);
+    V2TIMManager::sharedInstance().getConversation(
+        conversationId,
+        [self, student](const V2TIMConversationPtr &conversation) {
+            if (!self || !self->adapter)
+                return;
+            const MessageListModelPtr row = self->adapter->putStudentOnTop(*student);
+            const QString title = student->name && !student->name->isEmpty()
+                ? *student->name
+                : student->id.value_or(QString());
+            self->openFetched(row, conversation, V2TIM_C2C, title, student->carryCreateTempClass);
+        },
+        [self](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc, QStringLiteral("getConversation Failed:"));
+        });
+}
+
+void MessageVC::openGroupChat(const MessageListModelPtr &given)
+{
+    if (!given)
+        return;
+    const QString conversationId
+        = withPrefix(QStringLiteral("group_"), given->userId.value_or(QString()));
+    given->userId = conversationId;
+    QPointer<MessageVC> self(this);
+    V2TIMManager::sharedInstance().getConversation(
+        conversationId,
+        [self, given](const V2TIMConversationPtr &conversation) {
+            if (!self || !self->adapter)
+                return;
+            const MessageListModelPtr row = self->adapter->putRowOnTop(given);
+            const QString title = given->userName && !given->userName->isEmpty()
+                ? *given->userName
+                : QStringLiteral("群聊");
+            self->openFetched(row, conversation, V2TIM_GROUP, title, false);
+        },
+        [self](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc, QStringLiteral("群聊getConversation Failed:"));
+        });
+}
+
+void MessageVC::openClassGroupChat(const ClassGroupModelPtr &classGroup)
+{
+    if (!classGroup)
+        return;
+    const QString conversationId
+        = withPrefix(QStringLiteral("group_"), classGroup->groupId.value_or(QString()));
+    QPointer<MessageVC> self(this);
+    V2TIMManager::sharedInstance().getConversation(
+        conversationId,
+        [self, classGroup, conversationId](const V2TIMConversationPtr &conversation) {
+            if (!self || !self->adapter)
+                return;
+            auto made = std::make_shared<MessageListModel>();
+            made->userName = classGroup->groupName;
+            made->converType = V2TIM_GROUP;
+            made->userId = conversationId;
+            const MessageListModelPtr row = self->adapter->putRowOnTop(made);
+            const QString title = classGroup->groupName && !classGroup->groupName->isEmpty()
+                ? *classGroup->groupName
+                : QStringLiteral("群聊");
+            self->openFetched(row, conversation, V2TIM_GROUP, title, classGroup->carryTempMsg);
+        },
+        [self](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc, QStringLiteral("班级getConversation Failed:"));
+        });
+}
+
+void MessageVC::openFetched(const MessageListModelPtr &row,
+    const V2TIMConversationPtr &conversation, int chatType, const QString &title, bool invite)
+{
+    if (!row)
+        return;
+    bool listed = false;
+    for (const MessageListModelPtr &r : std::as_const(allMsgArr))
+        if (r && r->userId == row->userId)
+            listed = true;
+    if (!listed)
+        allMsgArr.append(row);
+    moveToTop(allMsgArr, row->userId);
+    if (!row->userId)
+        return;
+    if (chatType != V2TIM_C2C) {
+        showOpenedChat(row, conversation, chatType, title, invite);
+        return;
+    }
+    QPointer<MessageVC> self(this);
+    importPeer(row, [self, row, conversation, chatType, title, invite] {
+        if (self)
+            self->showOpenedChat(row, conversation, chatType, title, invite);
+    });
+}
+
+void MessageVC::showOpenedChat(const MessageListModelPtr &row,
+    const V2TIMConversationPtr &conversation, int chatType, const QString &title, bool invite)
+{
+    bool held = false;
+    for (const V2TIMConversationPtr &c : std::as_const(allConvers))
+        if (c && c->conversationID == row->userId)
+            held = true;
+    if (!held && conversation)
+        allConvers.append(conversation);
+    showChatView(true);
+    setTitle(title);
+    chatVC()->showConversation(chatType, plainId(*row->userId), conversation);
+    if (invite)
+        sendInvitationWhenRefreshed();
+    contype = chatType;
+    curC2CId = row->userId;
+}
+
+void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()> then)
+{
+    HttpRequest &http = HttpRequest::shared();
+    const HttpParams params {{QStringLiteral("identifier"), row->userId.value_or(QString())},
+        {QStringLiteral("nickName"), row->userName.value_or(QString())}};
+    QPointer<MessageVC> self(this);
+    http.direct(http.baseURL() + QStringLiteral("live/im/importAccount"), HttpMethod::GET,
+            ParameterEncoding::URL, params)
+        ->responseData([self, then](const HttpResult &result) {
+            if (!self)
+                return;
+            const bool ok = !result.isFailure()
+                && HttpJson::isTrue(HttpRequest::parseJson(result.data)
+                                        .toObject()
+                                        .value(QStringLiteral("success")));
+            if (!ok) {
+                DJTipHUD::showStatus(QStringLiteral("导入成员失败，请重试"), self, 2);
+                return;
+            }
+            then();
+        });
+}
+
+void MessageVC::sendInvitationWhenRefreshed()
+{
+    QPointer<ChatVC> chat(chatVC());
+    HttpRequest::shared().refreshTempClassroom([chat](const QVariant &code) {
+        if (chat && code.typeId() == QMetaType::QString)
+            chat->sendTempClassInvitation(code.toString());
+    });
+}

@@ -1,0 +1,204 @@
+// The conversation list kept in step with the IM service: the first load,
+// reports, the unread total and the mention marks.
+#include "messaging/conversations/MessageVC.h"
+
+#include "app/shell/Global.h"
+#include "core/GroupMemberManager.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/Preferences.h"
+#include "messaging/IMErrorMsgManager.h"
+#include "messaging/conversations/ConversationRows.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "platform/im/V2TIMManager.h"
+
+using namespace ConversationRows;
+
+void MessageVC::loadConversations()
+{
+    QPointer<MessageVC> self(this);
+    V2TIMManager &im = V2TIMManager::sharedInstance();
+    const quint64 generation = ++m_loadGeneration;
+    // One page of 100; later pages are never asked for.
+    im.getConversationList(
+        0, 100,
+        [self, generation](const QList<V2TIMConversationPtr> &list, quint64, bool) {
+            if (self && self->m_loadGeneration == generation)
+                self->fillConversationRows(list);
+        },
+        [self](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc, QStringLiteral("获取自己conversationList失败:"));
+        });
+
+    const std::optional<QString> &icon = Global::shared().iconURL;
+    if (icon && icon->size() > 3)
+        return;
+    im.getUsersInfo(
+        {im.getLoginUser()},
+        [](const QList<std::shared_ptr<V2TIMUserFullInfo>> &infos) {
+            if (!infos.isEmpty() && infos.first() && !infos.first()->faceURL.isEmpty())
+                Global::shared().iconURL = infos.first()->faceURL;
+        },
+        [self](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc, QStringLiteral("获取自己的profile信息失败:"));
+        });
+}
+
+MessageListModelPtr MessageVC::makeConversationRow(
+    const V2TIMConversation &conversation, const V2TIMMessage &lastMessage, const V2TIMElem &elem)
+{
+    auto row = std::make_shared<MessageListModel>();
+    if (adapter) {
+        adapter->applyRowContent(*row, conversation, lastMessage, elem);
+    } else {
+        row->userId = conversation.conversationID;
+        row->unreadNum = conversation.unreadCount;
+        row->userLatestWord = previewText(elem);
+        row->setReceiveTime(messageTime(lastMessage));
+    }
+    row->converType = conversation.type;
+    row->userName = conversation.showName;
+    row->userIconUrl = conversation.faceUrl;
+    return row;
+}
+
+void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversations)
+{
+    allConvers = conversations;
+    QList<MessageListModelPtr> rows;
+    for (const V2TIMConversationPtr &c : conversations)
+        if (c && qualifiesForRow(*c))
+            rows << makeConversationRow(*c, *c->lastMessage, c->lastMessage->elem);
+    if (adapter) {
+        QList<MessageListModelPtr> sorted = rows;
+        sortRowsNewestFirst(sorted);
+        adapter->setItems(sorted);
+    }
+    postUnreadTotal(unreadTotal(rows));
+    allMsgArr = rows;
+
+    // Every group with unread messages is searched for mentions of the
+    // teacher among its newest unread ones.
+    for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
+        if (!c || c->type != V2TIM_GROUP || c->unreadCount <= 0)
+            continue;
+        const QString groupId = plainId(c->conversationID);
+        QPointer<MessageVC> self(this);
+        IMSendMsgManager::shared().getHistoryMessages(nullptr,
+            std::min(c->unreadCount, kMentionScanLimit), groupId, true,
+            [self, c, rows](const IMSendMsgResult &result) {
+                if (self)
+                    self->didLoadUnreadMessages(c, rows, result);
+                else if (!result.isSucceed())
+                    IMErrorMsgManager::shared().showError(nullptr,
+                        QStringLiteral("获取未读消息失败:") + result.failure().errReason,
+                        result.failure().errCode);
+            });
+    }
+}
+
+void MessageVC::didLoadUnreadMessages(const V2TIMConversationPtr &conversation,
+    const QList<MessageListModelPtr> &rows, const IMSendMsgResult &result)
+{
+    if (!result.isSucceed()) {
+        IMErrorMsgManager::shared().showError(this,
+            QStringLiteral("获取未读消息失败:") + result.failure().errReason,
+            result.failure().errCode);
+        return;
+    }
+    const auto *messages = std::any_cast<QList<V2TIMMessagePtr>>(&result.success());
+    if (!messages || messages->isEmpty())
+        return;
+    updateMentionMark(*messages, *conversation);
+    const auto &mentioned = GroupMemberManager::shared().groupMentionedMsg;
+    if (mentioned.isEmpty())
+        return;
+    for (const MessageListModelPtr &row : rows) {
+        if (!row)
+            continue;
+        const auto found = mentioned.constFind(row->userId.value_or(QString()));
+        if (found != mentioned.constEnd())
+            row->hasBeenMentioned = found.value() && !found.value()->isRead;
+    }
+    if (adapter) {
+        QList<MessageListModelPtr> sorted = allMsgArr;
+        sortRowsNewestFirst(sorted);
+        // While a search shows, the marks wait for the next whole list.
+        if (!m_searchBar || m_searchBar->text().isEmpty())
+            adapter->setItems(sorted);
+        else
+            adapter->reloadData();
+    }
+}
+
+void MessageVC::updateMentionMark(
+    const QList<V2TIMMessagePtr> &messages, const V2TIMConversation &conversation)
+{
+    const QVariant stored = Preferences::shared().value(PrefKeys::userId);
+    if (stored.typeId() != QMetaType::QString)
+        return;
+    const QString me = stored.toString();
+    auto &mentioned = GroupMemberManager::shared().groupMentionedMsg;
+    // From the last to the first: the entry ends as the one nearest the start.
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it)
+        if (*it && mentionsUser(**it, me))
+            mentioned.insert(conversation.conversationID, *it);
+}
+
+void MessageVC::onNewConversation(const QList<V2TIMConversationPtr> &conversationList)
+{
+    onConversationChanged(conversationList);
+}
+
+void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &conversationList)
+{
+    for (const V2TIMConversationPtr &c : conversationList) {
+        if (!c)
+            continue;
+        // The held conversation object is replaced, so the total counts
+        // what the service reports now.
+        bool held = false;
+        for (V2TIMConversationPtr &mine : allConvers) {
+            if (mine && mine->conversationID == c->conversationID) {
+                mine = c;
+                held = true;
+            }
+        }
+        if (!qualifiesForRow(*c))
+            continue;
+        MessageListModelPtr added;
+        if (adapter)
+            added = adapter->updateConversation(*c, c->lastMessage, c->lastMessage->elem);
+        if (added) {
+            allMsgArr.prepend(added);
+            if (!held)
+                allConvers.append(c);
+        } else {
+            raiseMessageRow(*c, c->lastMessage);
+        }
+    }
+    postUnreadTotal(unreadTotal(allConvers));
+}
+
+void MessageVC::raiseMessageRow(
+    const V2TIMConversation &conversation, const V2TIMMessagePtr &lastMessage)
+{
+    MessageListModelPtr found;
+    for (const MessageListModelPtr &row : std::as_const(allMsgArr))
+        if (row && row->userId == conversation.conversationID)
+            found = row;
+    const std::optional<QDateTime> time
+        = lastMessage ? messageTime(*lastMessage) : std::optional<QDateTime>();
+    if (found && found->receiveTime() && time
+        && found->receiveTime()->toMSecsSinceEpoch() == time->toMSecsSinceEpoch())
+        return;
+    moveToTop(allMsgArr, conversation.conversationID);
+}
+
+void MessageVC::postUnreadTotal(qint32 total)
+{
+    unReadNumber = total;
+    NotificationCenter::defaultCenter().post(NotificationNames::unReadMessage, total);
+}

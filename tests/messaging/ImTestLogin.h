@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "platform/im/V2TIMFakeBackend.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <gtest/gtest.h>
+
+// The IM layer over its in-memory service, logged in as the teacher "t1".
+class ImFakeLogin
+{
+public:
+    ImFakeLogin()
+    {
+        auto backend = std::make_unique<V2TIMFakeBackend>();
+        fake = backend.get();
+        fake->addUser("t1", "老师");
+        fake->addUser("s1", "学生一");
+        fake->addUser("s2", "学生二");
+        V2TIMManager &im = V2TIMManager::sharedInstance();
+        im.resetForTesting();
+        im.setBackend(std::move(backend));
+        im.initSDK(1400000001, 0);
+        bool in = false;
+        im.login(
+            "t1", "sig", [&] { in = true; }, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return in; }));
+    }
+    ~ImFakeLogin()
+    {
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+    }
+
+    V2TIMFakeBackend *fake = nullptr;
+};

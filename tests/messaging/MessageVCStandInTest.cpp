@@ -1,0 +1,264 @@
+#include "TestSupport.h"
+#include "app/controls/DragableButton.h"
+#include "app/controls/ResposeMenuTable.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/im/ImStudent.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "core/GroupMemberManager.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/Preferences.h"
+#include "messaging/chatlist/ChatTableView.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "messaging/conversations/MessageVC.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+V2TIMManager &im()
+{
+    return V2TIMManager::sharedInstance();
+}
+
+// The messages tab of the seeded teacher against the stand-in.
+class MessageVCStandInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        teacher = ServiceData::of(stand.service()).teacher().userId;
+        const QJsonArray students = ServiceData::of(stand.service()).students();
+        for (int i = 0; i < 3; ++i)
+            student << students.at(i).toObject().value("id").toString();
+        studentName = students.at(1).toObject().value("name").toString();
+        Preferences::shared().setValue(teacher, PrefKeys::userId);
+        GroupMemberManager::shared().groupMentionedMsg.clear();
+        im().resetForTesting();
+        im().setBackend(std::make_unique<V2TIMNetworkBackend>());
+        im().initSDK(1400000001, 0);
+        bool in = false;
+        im().login(
+            teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), [&] { in = true; },
+            nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+        NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::unReadMessage,
+            [this](const Notification &n) { totals << n.object.toInt(); });
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, NotificationNames::createGroupOrAddMembers, [this](const Notification &n) {
+                // What the main window does with it.
+                vc->openGroupChat(n.object);
+            });
+        vc = std::make_unique<MessageVC>();
+        vc->show();
+        ASSERT_TRUE(waitUntil([&] { return vc->adapter->items().size() >= 5; }));
+    }
+    void TearDown() override
+    {
+        vc.reset();
+        im().resetForTesting();
+        im().setBackend(V2TIMBackend::createDefault());
+        GroupMemberManager::shared().groupMentionedMsg.clear();
+    }
+
+    MessageListModelPtr row(const QString &id) const
+    {
+        for (const auto &r : vc->adapter->items())
+            if (r->userId == id)
+                return r;
+        return nullptr;
+    }
+    int indexOf(const QString &id) const
+    {
+        const auto &items = vc->adapter->items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->userId == id)
+                return i;
+        return -1;
+    }
+    qint32 shownTotal() const
+    {
+        qint32 sum = 0;
+        for (const auto &c : vc->allConvers)
+            sum += c->unreadCount;
+        return sum;
+    }
+    QString classGroup()
+    {
+        const auto g = ServiceData::of(stand.service()).imGroupOfClass("3001");
+        return g ? g->value("groupId").toString() : QString();
+    }
+
+    StandInTest stand;
+    QString teacher;
+    QStringList student;
+    QString studentName;
+    QObject observer;
+    QList<int> totals;
+    std::unique_ptr<MessageVC> vc;
+};
+
+} // namespace
+
+TEST_F(MessageVCStandInTest, LoadShowsRowsNewestFirstWithBadgesMentionMarksAndTotal)
+{
+    const auto &items = vc->adapter->items();
+    for (int i = 1; i < items.size(); ++i)
+        EXPECT_GE(items[i - 1]->receiveTimeInterval(), items[i]->receiveTimeInterval());
+    // allMsgArr holds the same row objects.
+    for (const auto &r : items)
+        EXPECT_TRUE(vc->allMsgArr.contains(r));
+
+    const MessageListModelPtr unread = row("c2c_" + student[1]);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->unreadNum, 2);
+    EXPECT_EQ(unread->userLatestWord, "明天家里有事");
+    EXPECT_EQ(unread->userName, studentName);
+
+    const QString mentioned = "group_" + classGroup();
+    ASSERT_TRUE(waitUntil([&] { return row(mentioned) && row(mentioned)->hasBeenMentioned; }));
+    for (const auto &r : vc->adapter->items())
+        EXPECT_EQ(r->hasBeenMentioned, r->userId == mentioned) << r->userId->toStdString();
+    EXPECT_TRUE(row(mentioned)->userLatestWord->contains("第三题怎么做"));
+
+    ASSERT_FALSE(totals.isEmpty());
+    qint32 rowsSum = 0;
+    for (const auto &r : vc->allMsgArr)
+        rowsSum += r->unreadNum;
+    EXPECT_EQ(totals.first(), rowsSum);
+    EXPECT_GE(rowsSum, 5);
+}
+
+TEST_F(MessageVCStandInTest, AReplyMovesItsRowUpAndUpdatesTheTotal)
+{
+    const QString id = "c2c_" + student[0];
+    ASSERT_GT(indexOf(id), 0);
+    const qint32 before = shownTotal();
+    const qint32 rowUnread = row(id)->unreadNum;
+    const int rows = vc->adapter->items().size();
+
+    ImStudent peer(stand.service(), student[0], "学生");
+    peer.sendText(teacher, "老师，作业交了");
+    ASSERT_TRUE(waitUntil([&] { return indexOf(id) == 0; }));
+    EXPECT_EQ(vc->adapter->items()[0]->userLatestWord, "老师，作业交了");
+    EXPECT_EQ(vc->adapter->items()[0]->unreadNum, rowUnread + 1);
+    EXPECT_EQ(vc->adapter->items().size(), rows);
+    ASSERT_TRUE(waitUntil([&] { return !totals.isEmpty() && totals.last() == before + 1; }));
+    EXPECT_EQ(vc->unReadNumber, before + 1);
+
+    // Opening the row clears its count in the list; its next message counts 0.
+    vc->adapter->shouldSelectRow(0);
+    EXPECT_EQ(vc->adapter->items()[0]->unreadNum, 0);
+    EXPECT_TRUE(vc->chatVC()->isVisible());
+    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
+    peer.sendText(teacher, "还有一个问题");
+    ASSERT_TRUE(waitUntil(
+        [&] { return vc->adapter->items()[0]->userLatestWord == QString("还有一个问题"); }));
+    EXPECT_EQ(vc->adapter->items()[0]->unreadNum, 0);
+}
+
+TEST_F(MessageVCStandInTest, SearchNarrowsByNameAndDeleteRemovesTheConversation)
+{
+    vc->searchBar()->setText(studentName.left(2));
+    ASSERT_FALSE(vc->adapter->items().isEmpty());
+    for (const auto &r : vc->adapter->items())
+        EXPECT_TRUE(r->userName->contains(studentName.left(2)));
+    EXPECT_EQ(vc->searchArr, vc->adapter->items());
+    vc->searchBar()->setText(QString());
+    EXPECT_EQ(vc->adapter->items(), vc->allMsgArr);
+
+    const QString id = "c2c_" + student[1];
+    vc->adapter->shouldSelectRow(indexOf(id));
+    ASSERT_TRUE(vc->chatVC()->isVisible());
+    const int rows = vc->adapter->items().size();
+    QMenu *menu = vc->tableView()->tableView()->rightClickRow(indexOf(id), QPoint(), false);
+    ASSERT_TRUE(menu);
+    menu->actions().first()->trigger();
+    delete menu;
+    ASSERT_TRUE(waitUntil([&] { return vc->adapter->items().size() == rows - 1; }));
+    EXPECT_EQ(indexOf(id), -1);
+    EXPECT_FALSE(vc->chatVC()->isVisible());
+
+    // The conversation comes back with the student's next message, unread.
+    ImStudent peer(stand.service(), student[1], studentName);
+    peer.sendText(teacher, "老师还在吗");
+    ASSERT_TRUE(waitUntil([&] { return indexOf(id) == 0; }));
+    EXPECT_GE(vc->adapter->items()[0]->unreadNum, 1);
+}
+
+TEST_F(MessageVCStandInTest, GroupsAreCreatedAndExtended)
+{
+    ImServer &server = ImServer::of(stand.service());
+    auto person = [](const QString &id, const QString &name) {
+        return std::make_shared<StudentModel>(StudentModel {id, name, std::nullopt, false});
+    };
+    vc->createGroupChat({person(student[0], "甲"), person(student[1], "乙")}, "周末小组", false);
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversationType() == V2TIM_GROUP; }));
+    const QString groupId = vc->chatVC()->receiver();
+    EXPECT_FALSE(groupId.contains("group_"));
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "周末小组");
+    EXPECT_EQ(vc->curC2CId, "group_" + groupId);
+    EXPECT_EQ(vc->adapter->items()[0]->userId, "group_" + groupId);
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList m = server.members(groupId);
+        return m.contains(teacher) && m.contains(student[0]) && m.contains(student[1]);
+    }));
+    const auto imports = stand.http().requestsTo("/live/im/importMultiAccount");
+    ASSERT_FALSE(imports.isEmpty());
+    EXPECT_EQ(imports.last().json().value("userIds").toArray().last().toString(), teacher);
+
+    // Adding to the open (ordinary) group.
+    vc->createGroupChat({person(student[2], "丙")}, "ignored", true);
+    ASSERT_TRUE(waitUntil([&] { return server.members(groupId).contains(student[2]); }));
+    ASSERT_TRUE(waitUntil([&] { return vc->groupInfo()->members.contains(student[2]); }));
+    EXPECT_EQ(stand.http().requestsTo("/live/im/importMultiAccount").size(), imports.size());
+
+    // A class group: the service adds its members itself.
+    server.importUser("9100", "插班生");
+    auto cls
+        = std::make_shared<ClassGroupModel>(ClassGroupModel {classGroup(), "三年级一班", false});
+    vc->openClassGroupChat(QVariant::fromValue(cls));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == classGroup(); }));
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "三年级一班");
+    vc->createGroupChat({person("9100", "插班生")}, {}, true);
+    ASSERT_TRUE(waitUntil([&] { return server.members(classGroup()).contains("9100"); }));
+    const auto classImport = stand.http().requestsTo("/live/classCourse/importIM").last().json();
+    EXPECT_EQ(classImport.value("classCourseId").toString(), "3001");
+    EXPECT_EQ(classImport.value("groupId").toString(), "group_" + classGroup());
+    ASSERT_TRUE(waitUntil([&] { return vc->groupInfo()->members.contains("9100"); }));
+}
+
+TEST_F(MessageVCStandInTest, AChatWithANewStudentImportsThePeerOnce)
+{
+    auto s = std::make_shared<StudentModel>(StudentModel {"9200", "新同学", std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(s));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == "9200"; }));
+    EXPECT_EQ(s->id, "c2c_9200");
+    EXPECT_TRUE(ImServer::of(stand.service()).hasUser("9200"));
+    EXPECT_EQ(vc->chatVC()->conversationType(), V2TIM_C2C);
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "新同学");
+    EXPECT_EQ(vc->adapter->items()[0]->userId, "c2c_9200");
+    EXPECT_EQ(vc->curC2CId, "c2c_9200");
+    EXPECT_EQ(vc->contype, V2TIM_C2C);
+
+    // The same record again: one prefix, one row.
+    const int rows = vc->adapter->items().size();
+    const int imports = stand.http().requestsTo("/live/im/importAccount").size();
+    vc->openC2CChat(QVariant::fromValue(s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return stand.http().requestsTo("/live/im/importAccount").size() == imports + 1; }));
+    EXPECT_EQ(s->id, "c2c_9200");
+    EXPECT_EQ(vc->adapter->items().size(), rows);
+    EXPECT_EQ(stand.http()
+                  .requestsTo("/live/im/importAccount")
+                  .last()
+                  .query()
+                  .queryItemValue("identifier"),
+        "c2c_9200");
+}
