@@ -16,6 +16,11 @@ ChatVC::ChatVC(QWidget *parent)
     , m_title(new QLabel(this))
     , m_input(new QLineEdit(this))
 {
+    // Opaque: the placeholder picture lies under it.
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title, 1, Qt::AlignCenter);
     layout->addWidget(m_input);

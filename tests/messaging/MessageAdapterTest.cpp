@@ -2,8 +2,10 @@
 #include "ImTestLogin.h"
 #include "app/controls/ResposeMenuTable.h"
 #include "messaging/conversations/ConversationRows.h"
+#include "messaging/conversations/MessageListCellView.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -185,4 +187,31 @@ TEST_F(MessageAdapterTest, DeletingForgetsTheConversationSoItsNextMessageIsUnrea
     QTest::qWait(50);
     EXPECT_EQ(ids(), QStringList({"c2c_a", "group_g", "c2c_b"}));
     EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(MessageAdapterTest, ALateAvatarRepaintsOnlyTheRowsShowingIt)
+{
+    load();
+    // Nothing listens there: the load fails at once and the default shows.
+    const QString gone = "http://127.0.0.1:1/avatar.png";
+    adapter->items()[1]->userIconUrl = gone;
+    adapter->items()[2]->userIconUrl = "http://127.0.0.1:1/other.png";
+    QSignalSpy changed(adapter, &QAbstractItemModel::dataChanged);
+    QSignalSpy arrived(adapter->cellView(), &MessageListCellView::avatarArrived);
+    QImage canvas(260, 60, QImage::Format_ARGB32);
+    {
+        QPainter p(&canvas);
+        adapter->cellView()->paintRow(p, canvas.rect(), adapter->items()[1].get(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return arrived.size() == 1; }));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    // A failed address is not asked again at each paint.
+    {
+        QPainter p(&canvas);
+        adapter->cellView()->paintRow(p, canvas.rect(), adapter->items()[1].get(), false);
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(arrived.size(), 1);
 }

@@ -16,6 +16,7 @@
 #include "platform/im/V2TIMNetworkBackend.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -261,4 +262,30 @@ TEST_F(MessageVCStandInTest, AChatWithANewStudentImportsThePeerOnce)
                   .query()
                   .queryItemValue("identifier"),
         "c2c_9200");
+}
+
+TEST_F(MessageVCStandInTest, ThePersonCardsTemporaryClassButtonSendsAnInvitation)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent peer(stand.service(), student[2], "学生");
+    auto s = std::make_shared<StudentModel>(StudentModel {student[2], "丙", std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(s));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == student[2]; }));
+    vc->showChatPerson();
+    ASSERT_TRUE(vc->c2cPersonInfo()->isVisible());
+    EXPECT_EQ(vc->c2cPersonInfo()->shownId(), "c2c_" + student[2]);
+
+    vc->personCardButton(true, nullptr);
+    EXPECT_FALSE(vc->c2cPersonInfo()->isVisible());
+    const auto invitation = [&]() -> QJsonObject {
+        for (const QJsonObject &m : peer.receivedMessages()) {
+            const QJsonObject custom
+                = QJsonDocument::fromJson(m.value("data").toString().toUtf8()).object();
+            if (custom.value("type") == "temp_class")
+                return custom;
+        }
+        return {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !invitation().isEmpty(); }));
+    EXPECT_FALSE(invitation().value("data").toObject().value("invite_code").toString().isEmpty());
 }

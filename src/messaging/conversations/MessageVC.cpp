@@ -71,7 +71,10 @@ void MessageVC::layoutPanels()
     tableView();
     m_placeholder = new QLabel(this);
     m_placeholder->setObjectName(QStringLiteral("nullInfo"));
-    m_placeholder->setPixmap(QPixmap(QStringLiteral(":/images/nullInfo.png")));
+    // Our pictures are drawn at twice their size in points.
+    QPixmap nullInfo(QStringLiteral(":/images/nullInfo.png"));
+    nullInfo.setDevicePixelRatio(2);
+    m_placeholder->setPixmap(nullInfo);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->lower();
     chatVC()->hide();
