@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,4 +208,51 @@ TEST_F(MessageVCTest, FailuresShowTheirPrefixAndOpeningFailsQuietly)
         MainWindowController::ChatRequest::group, QVariant::fromValue(StudentModelPtr())));
     EXPECT_TRUE(
         vc->isChatObject(MainWindowController::ChatRequest::classGroup, QVariant::fromValue(cls)));
+}
+
+TEST_F(MessageVCTest, TheGroupFormIsPreparedOnceAndTheFirstStudentsStay)
+{
+    vc = std::make_unique<MessageVC>();
+    vc->show();
+    // Adding people with no conversation open does nothing; nor does a new
+    // group without a name.
+    vc->createGroupChat({std::make_shared<StudentModel>(StudentModel {"s1", "一"})}, "x", true);
+    vc->createGroupChat({}, QString(), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(callsOf("getGroupsInfo"), 0);
+    EXPECT_EQ(callsOf("createGroup"), 0);
+
+    vc->showAddMembers({"t1", "s1"});
+    vc->showAddMembers({"s2"});
+    EXPECT_EQ(vc->addGroupVC()->preparedCount(), 1);
+    EXPECT_EQ(vc->addGroupVC()->title(), "添加成员");
+    EXPECT_EQ(vc->addGroupVC()->disabledIds(), QStringList({"t1", "s1"}));
+    EXPECT_TRUE(vc->addGroupVC()->isVisible());
+    vc->addGroupVC()->removeFromPage();
+    vc->showAddMembers({"s2"}); // closed: prepared again
+    EXPECT_EQ(vc->addGroupVC()->preparedCount(), 2);
+
+    const auto first = QList<StudentModelPtr> {std::make_shared<StudentModel>(StudentModel {"s1"})};
+    vc->showStudentCard(first);
+    vc->showStudentCard({std::make_shared<StudentModel>(StudentModel {"s2"})});
+    EXPECT_EQ(vc->allStudents, first);
+    EXPECT_EQ(vc->chatVC()->allStudents, first);
+}
+
+TEST_F(MessageVCTest, ReturnInTheSearchFieldEndsEditingAndKeepsTheFilter)
+{
+    vc = std::make_unique<MessageVC>();
+    vc->show();
+    vc->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(vc.get()));
+    vc->fillConversationRows({c2c("s1", 100, 0), c2c("s2", 200, 0)});
+    vc->allMsgArr[0]->userName = "Amy";
+    vc->allMsgArr[1]->userName = "Bob";
+    vc->searchBar()->setFocus();
+    QTest::keyClicks(vc->searchBar(), "am");
+    ASSERT_EQ(vc->adapter->items().size(), 1);
+    QTest::keyClick(vc->searchBar(), Qt::Key_Return);
+    EXPECT_FALSE(vc->searchBar()->hasFocus());
+    EXPECT_EQ(vc->adapter->items().size(), 1);
+    EXPECT_EQ(*vc->adapter->items()[0]->userName, "Amy");
 }

@@ -78,10 +78,16 @@ QImage MessageListCellView::avatarFor(const Content &content) const
             }
         }
     }
-    QImage image(QStringLiteral(":/images/%1.png").arg(content.defaultAvatar));
-    if (image.isNull())
-        image = QImage(QStringLiteral(":/images/avatarDefault.png"));
-    return image;
+    // Decoded once: every row without an avatar paints one of these.
+    static QHash<QString, QImage> defaults;
+    auto found = defaults.find(content.defaultAvatar);
+    if (found == defaults.end()) {
+        QImage image(QStringLiteral(":/images/%1.png").arg(content.defaultAvatar));
+        if (image.isNull())
+            image = QImage(QStringLiteral(":/images/avatarDefault.png"));
+        found = defaults.insert(content.defaultAvatar, image);
+    }
+    return found.value();
 }
 
 void MessageListCellView::paintRow(
