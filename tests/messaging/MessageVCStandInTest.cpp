@@ -289,3 +289,25 @@ TEST_F(MessageVCStandInTest, ThePersonCardsTemporaryClassButtonSendsAnInvitation
     ASSERT_TRUE(waitUntil([&] { return !invitation().isEmpty(); }));
     EXPECT_FALSE(invitation().value("data").toObject().value("invite_code").toString().isEmpty());
 }
+
+TEST_F(MessageVCStandInTest, AClassGroupAskedWithAnInvitationGetsItOnceItsChatIsOpen)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImServer &server = ImServer::of(stand.service());
+    ASSERT_TRUE(server.members(classGroup()).contains(student[1]));
+    ImStudent member(stand.service(), student[1], studentName);
+    auto cls
+        = std::make_shared<ClassGroupModel>(ClassGroupModel {classGroup(), "三年级一班", true});
+    vc->openClassGroupChat(QVariant::fromValue(cls));
+    const auto invitations = [&] {
+        int n = 0;
+        for (const QJsonObject &m : member.receivedMessages())
+            if (m.value("data").toString().contains("temp_class"))
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return invitations() == 1; }));
+    EXPECT_EQ(vc->chatVC()->receiver(), classGroup());
+    spinFor(200);
+    EXPECT_EQ(invitations(), 1);
+}

@@ -1,5 +1,6 @@
 #include "ImWorld.h"
 #include "TestSupport.h"
+#include "classroom-service/im/ImStudent.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,29 @@ TEST_F(ImPushResumeTest, AnEndedSessionStopsThePushes)
     ASSERT_TRUE(waitUntil([&] { return !listener.texts.isEmpty(); }));
     spinFor(300);
     EXPECT_EQ(listener.texts, QStringList {"after the end"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImPushResumeTest, AStudentsHundredMessagesArriveOnceInOrderAcrossCuts)
+{
+    // The student sends from her own client, one message per turn of the
+    // event loop, while the teacher's push connection is cut now and then.
+    ImStudent student(world.standIn.service(), "s2", "学生二");
+    QStringList expected;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 25 == 10)
+            network->cutPushesForTesting();
+        const QString text = QStringLiteral("第%1条").arg(i);
+        ASSERT_FALSE(student.sendText("t1", text).isEmpty());
+        expected.append(text);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.size() >= 100; }, 10000));
+    spinFor(300);
+    EXPECT_EQ(listener.texts, expected);
 }
 
 } // namespace
