@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QRectF>
 #include <QString>
 #include <QtGlobal>
@@ -53,3 +54,6 @@ public:
 private:
     Kind m_kind;
 };
+
+// Paste buffers hold detached copies of canvas objects.
+Q_DECLARE_METATYPE(std::shared_ptr<CanvasItem>)

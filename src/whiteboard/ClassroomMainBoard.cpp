@@ -1,6 +1,7 @@
 #include "whiteboard/ClassroomMainBoard.h"
 
 #include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/DrawTextfield.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
@@ -63,7 +64,7 @@ void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
 
 void ClassroomMainBoard::commitEditingTextFields()
 {
-    // Text fields are finished by the text tool itself.
+    DrawTextfield::commitEditingTextFields();
 }
 
 void ClassroomMainBoard::clearAllLayers()

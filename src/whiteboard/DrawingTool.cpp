@@ -1,7 +1,12 @@
 #include "whiteboard/DrawingTool.h"
 
 #include "app/shell/Global.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "whiteboard/DrawTextfield.h"
 #include "whiteboard/DrawingView.h"
+#include "whiteboard/MouseTrackView.h"
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QPainter>
@@ -33,17 +38,7 @@ void addGestureLayer(DrawingView &view, std::shared_ptr<DrawingLayer> layer, dou
 
 QCursor laserCursor()
 {
-    static const QCursor cursor = [] {
-        QPixmap dot(12, 12);
-        dot.fill(Qt::transparent);
-        QPainter p(&dot);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
-        p.setBrush(QColor(0xff, 0x19, 0x00));
-        p.drawEllipse(QRectF(1, 1, 10, 10));
-        return QCursor(dot, 6, 6);
-    }();
-    return cursor;
+    return QCursor(OldLaserView::lazerImage(), 6, 6);
 }
 
 // The selection tool: a press marks what lies under it or starts the rubber
@@ -53,6 +48,14 @@ class SelectionTool : public DrawingTool
 public:
     void press(DrawingView &view, QPointF p) override
     {
+        // A press on a picture's corner handle resizes the picture.
+        CornerType corner = CornerType::none;
+        if (auto picture = view.pictureHandleAt(p, &corner)) {
+            view.scalingPicture = picture;
+            view.corner = corner;
+            return;
+        }
+        view.scalingPicture.reset();
         QWidget *band = view.drawingdrawingAreaView();
         band->setGeometry(QRect());
         band->show();
@@ -63,6 +66,11 @@ public:
     }
     void drag(DrawingView &view, QPointF p, QPointF delta) override
     {
+        if (view.scalingPicture) {
+            view.resizePicture(*view.scalingPicture, view.corner, delta.x() * view.scale(),
+                delta.y() * view.scale());
+            return;
+        }
         if (view.isAreaSelected) {
             view.moveSelectionBy(delta);
             sample(view, MOUSE_GRAPHIC_MOVING, MOUSE_TRACK_DRAG, p);
@@ -80,6 +88,10 @@ public:
     }
     void release(DrawingView &view, QPointF) override
     {
+        if (view.scalingPicture) {
+            view.finishPictureResize();
+            return;
+        }
         if (view.isAreaSelected)
             view.sendSelectionMoved();
     }
@@ -234,6 +246,80 @@ public:
         view.setCursor(Global::shared().drawCursor);
     }
 };
+// The text tool: a press closes the open field and opens a new one, over an
+// existing text when the press lands on one.
+class TextTool : public DrawingTool
+{
+public:
+    void press(DrawingView &view, QPointF p) override
+    {
+        Global &global = Global::shared();
+        if (QPointer<DrawTextfield> open = qobject_cast<DrawTextfield *>(global.textField)) {
+            if (!open->text().isEmpty())
+                NotificationCenter::defaultCenter().post(
+                    NotificationNames::DrawingViewTextEditFinished,
+                    QVariant::fromValue<QObject *>(open.data()));
+            global.textField = nullptr;
+            if (open) {
+                open->hide();
+                open->deleteLater();
+            }
+        }
+        const double s = view.scale();
+        const QPoint at = (p * s).toPoint();
+        DrawTextfield *field = DrawTextfield::makeField(&view, QRect(at, QSize(15, 30)));
+        field->layerZ = CanvasRules::layerZ(CanvasRules::unixNow());
+        field->originLocation = p * s;
+        global.textField = field;
+        field->show();
+        field->setFocus(Qt::MouseFocusReason);
+        const quint32 color = CanvasRules::colorFromText(global.chooseColor);
+        field->uint32Color = color;
+        field->chooseColor = global.chooseColor;
+        field->updateColors();
+        const double now = CanvasRules::unixNow();
+
+        // An existing text under the new field is opened again.
+        const QRectF fieldArea(p, QSizeF(15 / s, 30 / s));
+        std::shared_ptr<TextLayer> existing;
+        for (const auto &t : view.textLayerArr) {
+            if (t->onCanvas() && t->bounds().intersects(fieldArea)) {
+                existing = t;
+                break;
+            }
+        }
+        if (!existing) {
+            field->lid = CanvasRules::makeLid(now);
+            field->cid = view.cid;
+            field->sendP = p;
+            if (view.delegate) {
+                view.delegate->sendTextAdded(
+                    field->lid, view.cid, color, float(p.x()), float(p.y()), global.weight);
+                view.delegate->sendMouseTrack(
+                    view.cid, MOUSE_GRAPHIC_TEXT, MOUSE_TRACK_DOWN, float(p.x()), float(p.y()));
+            }
+            return;
+        }
+        view.removeLayersById(existing);
+        const QRectF frame = existing->bounds();
+        field->reportsChanges = false; // the field reports once it has its ids
+        field->move((frame.topLeft() * s).toPoint());
+        field->setText(existing->content);
+        field->reportsChanges = true;
+        consoleLog(QStringLiteral("exsitTextFrame:") + existing->content);
+        view.textLayerArr.takeAll(existing->textId);
+        const QPointF origin = view.percentAt(field->geometry().topLeft());
+        field->lid = existing->textId.isEmpty() ? CanvasRules::makeLid(now) : existing->textId;
+        field->cid = view.cid;
+        field->sendP = origin;
+        if (!view.delegate)
+            return;
+        view.delegate->sendTextAdded(
+            field->lid, view.cid, color, float(origin.x()), float(origin.y()), global.weight);
+        if (!field->text().isEmpty())
+            field->fitToText();
+    }
+};
 } // namespace
 
 void DrawingTool::press(DrawingView &, QPointF)
@@ -254,6 +340,7 @@ DrawingTool &DrawingTool::forType(DrawType type)
     static ShapeTool rect(DrawLayerType::rect);
     static ShapeTool ellipse(DrawLayerType::ellipse);
     static LaserTool laser;
+    static TextTool text;
     static DrawingTool none;
     switch (type) {
     case DrawType::selected:
@@ -269,6 +356,7 @@ DrawingTool &DrawingTool::forType(DrawType type)
     case DrawType::lazer:
         return laser;
     case DrawType::texting:
+        return text;
     case DrawType::file:
         break;
     }

@@ -3,8 +3,11 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "web/WebScriptBridge.h"
 #include "whiteboard/DocumentManager.h"
+#include "whiteboard/DrawTextfield.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -33,6 +36,9 @@ DrawingVC::DrawingVC(QWidget *parent, CanvasMessageSink *sink)
         drawView()->update();
     });
     m_queue->start();
+    NotificationCenter::defaultCenter().addObserver(this,
+        NotificationNames::DrawingViewTextEditFinished,
+        [this](const Notification &n) { drawingTextFinished(n.object.value<QObject *>()); });
 }
 
 DrawingVC::~DrawingVC()
@@ -425,4 +431,25 @@ void DrawingVC::sendImage(const QString &lid, const QString &cid, const QString 
     float y, float w, float h, bool update)
 {
     m_queue->sendImage(lid, cid, url, x, y, w, h, update);
+}
+
+void DrawingVC::sendTextDeleted(const QString &lid, const QString &cid)
+{
+    m_queue->sendTextDeleted(lid, cid);
+}
+
+void DrawingVC::drawingTextFinished(QObject *object)
+{
+    auto *field = qobject_cast<DrawTextfield *>(object);
+    if (!field || !m_drawView || field->cid != m_drawView->cid)
+        return; // another canvas's field
+    DrawingView *view = drawView();
+    // The text keeps the colour it was typed in, on the canvas and on the
+    // wire.
+    const quint32 color = field->uint32Color;
+    const float weight = Global::shared().weight;
+    const QPointF origin = view->percentAt(field->geometry().topLeft());
+    view->addCommittedText(field->text(), field->lid, color, weight, origin, field->layerZ);
+    m_queue->sendTextDone(field->text(), field->lid, field->cid, float(origin.x()),
+        float(origin.y()), weight, field->layerZ, color);
 }

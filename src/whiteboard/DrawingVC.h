@@ -7,12 +7,14 @@
 #include "whiteboard/model/NoteKind.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The controller of one canvas (the main board, a document page, a
@@ -158,7 +160,23 @@ public:
         float y, float weight, double z, quint32 color) override;
     void sendImage(const QString &lid, const QString &cid, const QString &url, float x, float y,
         float w, float h, bool update) override;
+    void sendTextDeleted(const QString &lid, const QString &cid) override;
     CanvasMessageSink &messageSink() override { return m_queue->sink(); }
+    QMenu *drawingViewRightMouseAction(DrawingView &view) override;
+
+    // The teacher's text field finished with the text tool: a text on our
+    // canvas, sent and stored.
+    void drawingTextFinished(QObject *field);
+
+    // The right-click menu and its commands (tags 1000...1005).
+    QMenu *rightMenu();
+    void drawingMenuActions(int tag);
+    void selectAllAtOnce();
+    void deselectAll();
+    // Saves the drawn band of the canvas as a PNG in "TaliroT" on the
+    // desktop (the home folder when there is no desktop folder); the path,
+    // or nothing when it could not be written.
+    std::optional<QString> saveDrawingAsPicture();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -182,6 +200,7 @@ private:
     QPointer<QWidget> m_scrollBaseV;
     QPointer<QWebEngineView> m_pptView;
     bool m_pptDiscarded = false;
+    QPointer<QMenu> m_rightMenu;
     QTimer m_scrollTimer;
     QTimer m_rescaleTimer;
     bool m_applyingScroll = false;

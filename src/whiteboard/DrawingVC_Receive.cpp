@@ -2,6 +2,7 @@
 #include "whiteboard/DrawingVC.h"
 
 #include "app/shell/Global.h"
+#include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/CanvasSanitizer.h"
@@ -225,14 +226,32 @@ void DrawingVC::receiveEllipseMove(ZelRoomSocket &, const CanvasEllipse *msg)
 
 void DrawingVC::receiveAddTextMsg(ZelRoomSocket &, const CanvasTextAdded *msg)
 {
-    if (auto m = own(msg))
-        log("文本添加msg:", *m);
-    // The text box another participant opens is drawn once it is finished.
+    auto m = own(msg);
+    if (!m)
+        return;
+    log("文本添加msg:", *m);
+    if (!shown(*m)) {
+        // Another page's text: filed for when that page shows.
+        auto note = std::make_shared<CanvasText>();
+        note->set_x(m->x());
+        note->set_y(m->y());
+        note->set_weight(m->weight());
+        note->set_cid(m->cid());
+        note->set_lid(m->lid());
+        note->set_z(m->z());
+        note->set_color(m->color());
+        LocalNotesDB::shared().addTextNote(note, baseCidOf(m->cid()), q(m->cid()));
+        return;
+    }
+    drawView()->applyTextAdded(*m);
 }
 
-void DrawingVC::receiveEditingTextMsg(ZelRoomSocket &, const CanvasTextChanged *)
+void DrawingVC::receiveEditingTextMsg(ZelRoomSocket &, const CanvasTextChanged *msg)
 {
-    // Typing shows in the text once it is finished.
+    auto m = own(msg);
+    if (!m || !shown(*m))
+        return; // another page's typing shows once that text is finished
+    drawView()->applyTextEditing(*m);
 }
 
 void DrawingVC::receiveFinishEditTextMsg(ZelRoomSocket &, const CanvasTextDone *msg)
@@ -349,13 +368,18 @@ void DrawingVC::receiveCanvasScrollMsg(ZelRoomSocket &, const CanvasScroll *msg)
         applyCanvasScroll(m.get());
 }
 
-void DrawingVC::receiveCanvasLaserBeginMsg(ZelRoomSocket &, const CanvasLaserBegin *)
+void DrawingVC::receiveCanvasLaserBeginMsg(ZelRoomSocket &, const CanvasLaserBegin *msg)
 {
-    // Remote laser dots belong to the pointer views.
+    auto m = own(msg);
+    if (m && shown(*m))
+        drawView()->applyLaser(q(m->uid()), q(m->cid()), m->x(), m->y());
 }
 
-void DrawingVC::receiveCanvasLaserMoveMsg(ZelRoomSocket &, const CanvasLaserMove *)
+void DrawingVC::receiveCanvasLaserMoveMsg(ZelRoomSocket &, const CanvasLaserMove *msg)
 {
+    auto m = own(msg);
+    if (m && shown(*m))
+        drawView()->applyLaser(q(m->uid()), q(m->cid()), m->x(), m->y());
 }
 
 void DrawingVC::receiveCanvasLaserEndMsg(ZelRoomSocket &, const CanvasLaserEnd *msg)
@@ -364,9 +388,11 @@ void DrawingVC::receiveCanvasLaserEndMsg(ZelRoomSocket &, const CanvasLaserEnd *
         hideRemoteLaser(*m);
 }
 
-void DrawingVC::hideRemoteLaser(const CanvasLaserEnd &)
+void DrawingVC::hideRemoteLaser(const CanvasLaserEnd &msg)
 {
-    // No laser view is shown yet, so there is none to hide.
+    auto &markers = RoomUIGargetManager::shared().oldLazerViewList;
+    if (QObject *laser = markers.value(q(msg.uid())).data())
+        static_cast<QWidget *>(laser)->hide();
 }
 
 void DrawingVC::receiveAmountMoved(ZelRoomSocket &, const CanvasMsgAmountMoved *msg)
@@ -405,7 +431,9 @@ void DrawingVC::receiveAmountCopyed(ZelRoomSocket &, const CanvasMsgAmountCopyed
     drawView()->applyAmountCopied(*m);
 }
 
-void DrawingVC::receiveMouseTrackMsg(ZelRoomSocket &, const CanvasMouseTrack *)
+void DrawingVC::receiveMouseTrackMsg(ZelRoomSocket &, const CanvasMouseTrack *msg)
 {
-    // Remote pointers belong to the pointer views.
+    auto m = own(msg);
+    if (m && shown(*m))
+        drawView()->applyMouseTrack(*m);
 }

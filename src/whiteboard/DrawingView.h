@@ -10,6 +10,9 @@
 #include "whiteboard/TextLayer.h"
 #include "whiteboard/model/NoteKind.h"
 
+#include "core/ClassTool.h"
+#include "core/CornerType.h"
+
 #include <QCache>
 #include <QImage>
 #include <QList>
@@ -21,6 +24,8 @@
 #include <unordered_set>
 
 class CanvasMessageSink;
+class DrawingView;
+class QMenu;
 
 // The operations through which a canvas hands the teacher's drawing to its
 // controller; positions in percent of the canvas width.
@@ -68,8 +73,11 @@ public:
     virtual void sendImage(const QString &lid, const QString &cid, const QString &url, float x,
         float y, float w, float h, bool update)
         = 0;
+    virtual void sendTextDeleted(const QString &lid, const QString &cid) = 0;
     // Where the messages a canvas writes at once go (the classroom socket).
     virtual CanvasMessageSink &messageSink() = 0;
+    // The canvas's right-click menu; none: no menu.
+    virtual QMenu *drawingViewRightMouseAction(DrawingView &) { return nullptr; }
 };
 
 // One canvas: its strokes, shapes, texts and pictures in one stack by depth,
@@ -145,6 +153,8 @@ public:
     void deleteSelectedLayers();
     bool isLayerSelected(const CanvasItem &item) const;
     void setItemSelected(CanvasItem &item, bool selected);
+    // Marks an object and lists it once.
+    void appendSelected(CanvasItem &item);
     void clearSelection();
     QList<std::shared_ptr<LocalImgView>> selectedPictures() const;
     // Undo and redo over the history.
@@ -169,6 +179,33 @@ public:
     // Copy and paste (the paste buffer is the process's).
     void copySelectedLayers();
     void pasteLayers();
+    // Uploads a pasted PNG; done gets the picture's address, or nothing.
+    using PictureUploader = std::function<void(
+        const QByteArray &png, QObject *context, std::function<void(std::optional<QString>)> done)>;
+    PictureUploader pictureUploader; // the upload service when empty
+    static PictureUploader defaultPictureUploader();
+    void announcePastedPicture(const std::shared_ptr<LocalImgView> &picture, const QByteArray &png);
+
+    // A finished text of the teacher's, put on the canvas (not sent).
+    std::shared_ptr<TextLayer> addCommittedText(const QString &content, const QString &lid,
+        quint32 color, double weight, QPointF origin, double z);
+    // Chooses a tool for the classroom's tool bar ("LeftToolShotCut").
+    static void toolShortcut(ClassToolShorCutType type);
+
+    // Received texts being typed, lasers and pointers.
+    void applyTextAdded(const ProtoMsg::CanvasTextAdded &msg);
+    void applyTextEditing(const ProtoMsg::CanvasTextChanged &msg);
+    void applyLaser(const QString &uid, const QString &cid, float x, float y);
+    void applyMouseTrack(const ProtoMsg::CanvasMouseTrack &msg);
+
+    // Resizing a picture by a corner handle.
+    std::shared_ptr<LocalImgView> pictureHandleAt(QPointF p, CornerType *corner) const;
+    std::shared_ptr<LocalImgView> scalingPicture;
+    CornerType corner = CornerType::leftUp;
+    // Resizes by a drag of (dx, dy) points; never below 20 points wide.
+    static constexpr double kMinPicturePoints = 20;
+    void resizePicture(LocalImgView &picture, CornerType corner, double dx, double dy);
+    void finishPictureResize();
 
     // Received strokes and shapes.
     void applyPenDown(const ProtoMsg::CanvasPenDown &msg);
@@ -246,9 +283,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
 
 private:
-    void toolShortcut(int type);
+    void pasteClipboardPicture(const QImage &image, const QByteArray &png);
+    void pasteBuffer();
+    void addCopiedLayer(
+        ProtoMsg::CanvasMsgAmountCopyed &batch, const DrawingLayer &u, const QString &id);
+    void announcePicture(LocalImgView &picture);
+    void sweepEmptyTexts(const QString &finishing);
     void invalidate(const QRectF &points);
     void markDirty(const QRectF &points);
     QImage renderTile(int tx, int ty);
@@ -267,7 +311,6 @@ private:
     std::vector<CanvasItem *> hitsAt(QPointF p) const;
     std::vector<CanvasItem *> hitsIn(const QRectF &r) const;
     std::vector<CanvasItem *> candidates(const QRectF &r) const;
-    void appendSelected(CanvasItem &item);
     bool isItemMarked(const CanvasItem &item) const;
 
     CanvasSpatialIndex m_index;

@@ -283,6 +283,7 @@ void DrawingView::drawStoredText(const CanvasText &note)
 void DrawingView::applyTextMessage(const CanvasTextDone &msg)
 {
     const QString lid = q(msg.lid());
+    sweepEmptyTexts(lid);
     removeTexts(lid);
     ReceivedNotes::textDone(msg, baseCid, cid);
     if (msg.content().empty())

@@ -1,10 +1,344 @@
-// Copy and paste on a canvas.
+// Copy and paste on a canvas: the selection into the process's paste
+// buffer as detached copies, and back as new objects on any canvas; a PNG
+// on the system clipboard as a new picture, uploaded and then announced.
 #include "whiteboard/DrawingView.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "whiteboard/model/CanvasMessageSink.h"
+#include "whiteboard/model/CanvasRules.h"
+#include "whiteboard/model/LocalNotesDB.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollArea>
+
+using namespace ProtoMsg;
+
+namespace {
+constexpr int kMaxCopiedLayers = 200;
+constexpr int kMaxCopiedTexts = 50;
+constexpr int kMaxCopiedPictures = 10;
+
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+
+std::shared_ptr<CanvasItem> itemOf(const QVariant &v)
+{
+    return v.value<std::shared_ptr<CanvasItem>>();
+}
+
+// The PNG on the system clipboard, if any.
+QByteArray clipboardPng()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    QByteArray png = data->data(QStringLiteral("image/png"));
+    if (!png.isEmpty() || !data->hasImage())
+        return png;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return {};
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+} // namespace
+
+DrawingView::PictureUploader DrawingView::defaultPictureUploader()
+{
+    return [](const QByteArray &png, QObject *context,
+               std::function<void(std::optional<QString>)> done) {
+        QPointer<QObject> alive = context;
+        auto once = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(done));
+        HttpRequest::shared().uploadPasteImage(
+            png,
+            [alive, once](const QString &url) {
+                if (alive && *once)
+                    (*once)(url.isEmpty() ? std::nullopt : std::optional<QString>(url));
+            },
+            [alive, once](const QVariant &) {
+                if (alive && *once)
+                    (*once)(std::nullopt);
+            });
+    };
+}
 
 void DrawingView::copySelectedLayers()
 {
+    QGuiApplication::clipboard()->clear();
+    const QList<std::shared_ptr<LocalImgView>> pictures = selectedPictures();
+    if (areaLayerArr.size() > kMaxCopiedLayers || areaTextLayerArr.size() > kMaxCopiedTexts
+        || pictures.size() > kMaxCopiedPictures) {
+        if (QWidget *top = window())
+            DJTipHUD::showStatus(QStringLiteral("待拷贝元素太多，已达上限"), top);
+        return;
+    }
+    Global &global = Global::shared();
+    global.pasteLayerArr.clear();
+    global.copyOriginCid = cid;
+    for (const auto &l : std::as_const(areaLayerArr)) {
+        if (l->onCanvas())
+            global.pasteLayerArr.append(
+                QVariant::fromValue(std::shared_ptr<CanvasItem>(l->copy().release())));
+    }
+    for (const auto &t : std::as_const(areaTextLayerArr)) {
+        if (t->onCanvas())
+            global.pasteLayerArr.append(
+                QVariant::fromValue(std::shared_ptr<CanvasItem>(t->copy().release())));
+    }
+    for (const auto &p : pictures) {
+        if (p->onCanvas())
+            global.pasteLayerArr.append(
+                QVariant::fromValue(std::shared_ptr<CanvasItem>(p->copy().release())));
+    }
 }
 
 void DrawingView::pasteLayers()
 {
+    const QByteArray png = clipboardPng();
+    if (!png.isEmpty()) {
+        QImage image;
+        if (!image.loadFromData(png) || image.width() <= 0 || image.height() <= 0)
+            return;
+        Global &global = Global::shared();
+        if (!global.currentPasteImgData || *global.currentPasteImgData != png) {
+            pasteClipboardPicture(image, png);
+            return;
+        }
+    }
+    pasteBuffer();
+}
+
+void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &png)
+{
+    consoleLog(QStringLiteral("黏贴不相同的照片"));
+    const double k = scale();
+    if (k <= 0)
+        return;
+    const double w = width() / 3.0;
+    const double h = image.height() * w / image.width();
+    double y = 50;
+    // On a scrolling canvas: under the lowest picture, and not above what
+    // shows.
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<QScrollArea *>(p)) {
+            double bottom = 0;
+            for (const auto &pic : localImgArr)
+                bottom = std::max(bottom, pic->frame.bottom() * k);
+            y = std::max(bottom, drawingOffset);
+            break;
+        }
+    }
+    auto picture = std::make_shared<LocalImgView>();
+    picture->frame = QRectF(0, y / k, w / k, h / k);
+    picture->image = image;
+    picture->wHRatio = double(image.width()) / image.height();
+    picture->zPosition = std::floor(CanvasRules::unixNow());
+    Global &global = Global::shared();
+    global.copyOriginCid = cid;
+    announcePastedPicture(picture, png);
+    // The buffer holds its own copy: pasting it again never moves this one.
+    global.pasteLayerArr
+        = {QVariant::fromValue(std::shared_ptr<CanvasItem>(picture->copy().release()))};
+    localImgArr.append(picture->lid, picture);
+    registerItem(picture, false);
+    global.currentPasteImgData = png;
+}
+
+void DrawingView::announcePastedPicture(
+    const std::shared_ptr<LocalImgView> &picture, const QByteArray &png)
+{
+    if (png.isEmpty() || !picture)
+        return;
+    picture->lid = CanvasRules::makeLid(CanvasRules::unixNow());
+    std::weak_ptr<LocalImgView> weak = picture;
+    QPointer<DrawingView> self = this;
+    const PictureUploader upload = pictureUploader ? pictureUploader : defaultPictureUploader();
+    upload(png, this, [self, weak](std::optional<QString> url) {
+        auto p = weak.lock();
+        if (!self || !p)
+            return;
+        if (!url || url->isEmpty()) {
+            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
+            return; // stays on this canvas only
+        }
+        p->remoteUrl = *url;
+        // The paste buffer's copy of it can now be shared too.
+        for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
+            auto item = itemOf(v);
+            if (item && item->kind() == CanvasItem::Kind::image) {
+                auto &copy = static_cast<LocalImgView &>(*item);
+                if (copy.lid == p->lid && copy.remoteUrl.isEmpty())
+                    copy.remoteUrl = *url;
+            }
+        }
+        self->announcePicture(*p);
+    });
+}
+
+void DrawingView::announcePicture(LocalImgView &picture)
+{
+    auto m = std::make_shared<CanvasImage>();
+    m->set_lid(s(picture.lid));
+    m->set_cid(s(cid));
+    m->set_w(float(picture.frame.width()));
+    m->set_h(float(picture.frame.height()));
+    m->set_z(qint64(std::floor(CanvasRules::unixNow())));
+    m->set_url(s(picture.remoteUrl));
+    m->set_x(float(picture.frame.x()));
+    m->set_y(float(picture.frame.y()));
+    if (delegate)
+        delegate->messageSink().sendImageAddMsg(*m);
+    LocalNotesDB::shared().addImageNote(m, baseCid, cid);
+}
+
+void DrawingView::pasteBuffer()
+{
+    Global &global = Global::shared();
+    if (global.pasteLayerArr.isEmpty())
+        return;
+    // The pasted objects are what the teacher works on next: nothing else
+    // stays marked, on screen or in the lists.
+    clearSelection();
+
+    const double k = scale();
+    if (k <= 0)
+        return;
+    double minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
+    for (const QVariant &v : std::as_const(global.pasteLayerArr)) {
+        auto item = itemOf(v);
+        if (!item)
+            continue;
+        QRectF r = item->kind() == CanvasItem::Kind::layer
+            ? static_cast<DrawingLayer &>(*item).currentRect
+            : item->bounds();
+        r = QRectF(r.topLeft() * k, r.size() * k);
+        minX = std::min(minX, r.left());
+        minY = std::min(minY, r.top());
+        maxX = std::max(maxX, r.right());
+        maxY = std::max(maxY, r.bottom());
+    }
+    consoleLog(QStringLiteral("copyMinX :%1").arg(minX));
+    consoleLog(QStringLiteral("copyMinY :%1").arg(minY));
+    consoleLog(QStringLiteral("copyMaxX :%1").arg(maxX));
+    consoleLog(QStringLiteral("copyMaxY :%1").arg(maxY));
+    QPointF d(2, 2); // percent
+    if (global.copyOriginCid != cid || drawingOffset > maxY) {
+        // Centred across the canvas and in what shows.
+        d = QPointF(((width() - (maxX - minX)) / 2 - minX) / k,
+            (drawingOffset + (superVisibleRect.height() - (maxY - minY)) / 2 - minY) / k);
+    }
+
+    CanvasMsgAmountCopyed batch;
+    batch.set_cid(s(cid));
+    qsizetype n = 0;
+    for (const QVariant &v : std::as_const(global.pasteLayerArr)) {
+        auto item = itemOf(v);
+        if (!item)
+            continue;
+        const QString id = CanvasRules::makeLid(CanvasRules::unixNow()) + QLatin1Char('_')
+            + QString::number(n++);
+        switch (item->kind()) {
+        case CanvasItem::Kind::layer: {
+            auto &u = static_cast<DrawingLayer &>(*item);
+            u.offsetBy(d.x(), d.y());
+            addCopiedLayer(batch, u, id);
+            break;
+        }
+        case CanvasItem::Kind::text: {
+            auto &u = static_cast<TextLayer &>(*item);
+            u.moveBy(d.x(), d.y());
+            CanvasText *t = batch.add_singlemsg()->mutable_textmsg();
+            batch.mutable_singlemsg(batch.singlemsg_size() - 1)->set_trailtype(TRAIL_TEXT);
+            t->set_cid(s(cid));
+            t->set_lid(s(id));
+            t->set_content(s(u.content));
+            t->set_x(float(u.origin.x()));
+            t->set_y(float(u.origin.y()));
+            t->set_z(CanvasRules::toInt64(u.zPosition));
+            t->set_weight(float(u.weight));
+            t->set_color(u.color);
+            break;
+        }
+        case CanvasItem::Kind::image: {
+            auto &u = static_cast<LocalImgView &>(*item);
+            u.frame.translate(d);
+            // Only a picture the server holds can be shown to the others.
+            if (u.remoteUrl.isEmpty())
+                break;
+            GeneralTrailMsg *e = batch.add_singlemsg();
+            e->set_trailtype(TRAIL_IMAGE);
+            CanvasImage *i = e->mutable_imagemsg();
+            i->set_lid(s(id));
+            i->set_cid(s(cid));
+            i->set_w(float(u.frame.width()));
+            i->set_h(float(u.frame.height()));
+            i->set_z(CanvasRules::toInt64(u.zPosition));
+            i->set_x(float(u.frame.x()));
+            i->set_y(float(u.frame.y()));
+            i->set_url(s(u.remoteUrl));
+            break;
+        }
+        }
+    }
+    applyAmountCopied(batch);
+    if (delegate)
+        delegate->messageSink().sendAmountCopyMsg(batch);
+}
+
+void DrawingView::addCopiedLayer(
+    CanvasMsgAmountCopyed &batch, const DrawingLayer &u, const QString &id)
+{
+    GeneralTrailMsg *e = batch.add_singlemsg();
+    const QRectF r = u.currentRect;
+    if (u.layerType == DrawLayerType::rect || u.layerType == DrawLayerType::ellipse) {
+        const bool rect = u.layerType == DrawLayerType::rect;
+        e->set_trailtype(rect ? TRAIL_RECT : TRAIL_ELLIPSE);
+        auto fill = [&](auto *m) {
+            m->set_x(float(r.x()));
+            m->set_y(float(r.y()));
+            m->set_w(float(r.width()));
+            m->set_h(float(r.height()));
+            m->set_cid(s(cid));
+            m->set_lid(s(id));
+            m->set_weight(float(u.originWeight));
+            m->set_pencolor(u.originIntColor);
+            m->set_brushcolor(u.originIntFillColor);
+            m->set_z(CanvasRules::toInt64(u.zPosition));
+        };
+        if (rect)
+            fill(e->mutable_rectmsg());
+        else
+            fill(e->mutable_ellipsemsg());
+        return;
+    }
+    e->set_trailtype(TRAIL_PEN);
+    CanvasPen *p = e->mutable_trailmsg();
+    p->set_cid(s(cid));
+    p->set_lid(s(id));
+    p->set_x(float(r.x()));
+    p->set_y(float(r.y()));
+    p->set_z(CanvasRules::toInt64(u.zPosition));
+    p->set_weight(float(u.originWeight));
+    p->set_color(u.originIntColor);
+    if (u.layerType == DrawLayerType::line) {
+        for (const QPointF &pt : {u.startPoint, u.endPoint}) {
+            p->add_coordinates(float(pt.x()));
+            p->add_coordinates(float(pt.y()));
+        }
+        return;
+    }
+    for (const QPointF &pt : u.pointsArr) {
+        p->add_coordinates(float(pt.x()));
+        p->add_coordinates(float(pt.y()));
+    }
 }

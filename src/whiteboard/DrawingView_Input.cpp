@@ -9,7 +9,9 @@
 #include "whiteboard/DrawingTool.h"
 #include "whiteboard/model/CanvasRules.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 void DrawingView::mousePressEvent(QMouseEvent *event)
@@ -55,9 +57,9 @@ void DrawingView::mouseReleaseEvent(QMouseEvent *event)
     DrawingTool::forType(typeTemp).release(*this, p);
 }
 
-void DrawingView::toolShortcut(int type)
+void DrawingView::toolShortcut(ClassToolShorCutType type)
 {
-    ClassTool::shared().toolType = ClassToolShorCutType(type);
+    ClassTool::shared().toolType = type;
     NotificationCenter::defaultCenter().post(
         NotificationNames::LeftToolShotCut, QVariant::fromValue(&ClassTool::shared()));
 }
@@ -70,7 +72,7 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
     if (isOption && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_4) {
         static const ClassToolShorCutType tools[] = {ClassToolShorCutType::curve,
             ClassToolShorCutType::line, ClassToolShorCutType::ellipse, ClassToolShorCutType::rect};
-        toolShortcut(int(tools[event->key() - Qt::Key_1]));
+        toolShortcut(tools[event->key() - Qt::Key_1]);
         return;
     }
     if (mods != Qt::ControlModifier) {
@@ -99,7 +101,7 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
             snipDelegate();
         break;
     case Qt::Key_L:
-        toolShortcut(int(ClassToolShorCutType::light));
+        toolShortcut(ClassToolShorCutType::light);
         break;
     case Qt::Key_A:
         selectAll();
@@ -109,18 +111,36 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
         deleteSelectedLayers();
         break;
     case Qt::Key_T:
-        toolShortcut(int(ClassToolShorCutType::textEdit));
+        toolShortcut(ClassToolShorCutType::textEdit);
         break;
     case Qt::Key_G:
-        toolShortcut(int(ClassToolShorCutType::firstSelect));
+        toolShortcut(ClassToolShorCutType::firstSelect);
         break;
     case Qt::Key_P:
-        toolShortcut(int(ClassToolShorCutType::curve));
+        toolShortcut(ClassToolShorCutType::curve);
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
+    event->accept();
+}
+
+void DrawingView::enterEvent(QEnterEvent *event)
+{
+    // The cursor the tools chose (the laser's while it is held).
+    setCursor(Global::shared().drawCursor);
+    QWidget::enterEvent(event);
+}
+
+void DrawingView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = delegate ? delegate->drawingViewRightMouseAction(*this) : nullptr;
+    if (!menu) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    menu->popup(event->globalPos());
     event->accept();
 }
 

@@ -7,6 +7,18 @@ LocalImgView::LocalImgView()
 {
 }
 
+std::unique_ptr<LocalImgView> LocalImgView::copy() const
+{
+    auto c = std::make_unique<LocalImgView>();
+    c->lid = lid;
+    c->remoteUrl = remoteUrl;
+    c->frame = frame;
+    c->wHRatio = wHRatio;
+    c->image = image;
+    c->zPosition = zPosition;
+    return c;
+}
+
 void LocalImgView::paint(QPainter &painter, double scale) const
 {
     const QRectF target(frame.topLeft() * scale, frame.size() * scale);

@@ -3,6 +3,7 @@
 #include "whiteboard/CanvasItem.h"
 
 #include <QImage>
+#include <memory>
 
 // A picture on a canvas: its frame in percent and the image loaded from its
 // address, a placeholder until (and unless) the image arrives. It is painted
@@ -20,6 +21,9 @@ public:
     double wHRatio = 1;
     QImage image; // null: the placeholder shows
     bool selected = false; // shows the dashed frame and the corner handles
+
+    // A detached copy: same picture, id and address, not selected.
+    std::unique_ptr<LocalImgView> copy() const;
 
     // The handles are 10 points square, inside the corners.
     static constexpr double kHandlePoints = 10;

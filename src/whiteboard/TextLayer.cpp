@@ -31,6 +31,26 @@ TextLayer::TextLayer(
 {
 }
 
+void TextLayer::setText(const QString &text, bool editing)
+{
+    content = text;
+    isEditing = editing;
+    // An empty text is a small mark until its content arrives.
+    const double base = CanvasRules::textBaseWidth(m_cid);
+    m_sizePercent
+        = text.isEmpty() ? QSizeF(2 * 100 / base, 3 * 100 / base) : measure(text, weight, m_cid);
+}
+
+std::unique_ptr<TextLayer> TextLayer::copy() const
+{
+    auto c = std::make_unique<TextLayer>(content, textId, color, weight, m_cid);
+    c->origin = origin;
+    c->zPosition = zPosition;
+    c->isEditing = isEditing;
+    c->m_sizePercent = m_sizePercent;
+    return c;
+}
+
 QFont TextLayer::font(double pointSize)
 {
     QFont f(QStringLiteral("Source Han Sans CN"));
@@ -51,8 +71,10 @@ void TextLayer::paint(QPainter &painter, double scale) const
     painter.setFont(font(CanvasRules::textFontSize(weight, width, m_cid)));
     painter.setPen(QColor::fromRgba(color));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, content);
-    if (isSelect) {
-        painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
+    if (isSelect || isEditing) {
+        QPen dash(QColor(100, 100, 180), 1);
+        dash.setDashPattern({6, 3});
+        painter.setPen(dash);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     }

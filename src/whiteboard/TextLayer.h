@@ -24,6 +24,12 @@ public:
     double weight = 0;
     QPointF origin; // percent
     bool isSelect = false; // shows the dashed frame
+    // Another participant is still typing it (shows the dashed frame too).
+    bool isEditing = false;
+
+    // New content (measured again) and whether it is still being typed.
+    void setText(const QString &text, bool editing);
+    std::unique_ptr<TextLayer> copy() const;
 
     // Moves the text by a delta in percent.
     void moveBy(double dx, double dy) { origin += QPointF(dx, dy); }

@@ -1,7 +1,7 @@
 #include "app/shell/CanvasTextEditor.h"
 
 CanvasTextEditor::CanvasTextEditor(QWidget *parent)
-    : QLineEdit(parent)
+    : QPlainTextEdit(parent)
 {
 }
 

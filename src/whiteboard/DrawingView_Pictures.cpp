@@ -1,0 +1,87 @@
+// Resizing a picture by its corner handles: the picture keeps its ratio,
+// and the new size goes out once, at the release.
+#include "whiteboard/DrawingView.h"
+
+#include <algorithm>
+
+std::shared_ptr<LocalImgView> DrawingView::pictureHandleAt(QPointF p, CornerType *found) const
+{
+    const double s = scale();
+    if (s <= 0)
+        return nullptr;
+    const QPointF at = p * s;
+    const double h = LocalImgView::kHandlePoints;
+    std::shared_ptr<LocalImgView> best;
+    for (const auto &picture : localImgArr) {
+        if (!picture->onCanvas())
+            continue;
+        const QRectF f(picture->frame.topLeft() * s, picture->frame.size() * s);
+        const std::pair<CornerType, QRectF> handles[] = {
+            {CornerType::leftUp, QRectF(f.topLeft(), QSizeF(h, h))},
+            {CornerType::leftDown, QRectF(f.left(), f.bottom() - h, h, h)},
+            {CornerType::rightUp, QRectF(f.right() - h, f.top(), h, h)},
+            {CornerType::rightDown, QRectF(f.right() - h, f.bottom() - h, h, h)},
+        };
+        for (const auto &[corner, area] : handles) {
+            if (!area.contains(at))
+                continue;
+            // The picture on top wins.
+            if (!best || best->zPosition < picture->zPosition
+                || (best->zPosition == picture->zPosition && best->seq < picture->seq)) {
+                best = picture;
+                *found = corner;
+            }
+            break;
+        }
+    }
+    return best;
+}
+
+void DrawingView::resizePicture(LocalImgView &picture, CornerType c, double dx, double dy)
+{
+    const double s = scale();
+    if (s <= 0)
+        return;
+    const double r = picture.wHRatio > 0 ? picture.wHRatio : 1;
+    const QRectF f(picture.frame.topLeft() * s, picture.frame.size() * s);
+    const double S = std::max(std::abs(dx), std::abs(dy));
+    double grow = 0, shiftX = 0, shiftY = 0; // width change; origin shifts per S
+    switch (c) {
+    case CornerType::rightDown:
+        grow = dx > 0 && dy > 0 ? 1 : (dx < 0 && dy < 0 ? -1 : 0);
+        break;
+    case CornerType::rightUp:
+        grow = dx > 0 && dy < 0 ? 1 : (dx < 0 && dy > 0 ? -1 : 0);
+        shiftY = -1;
+        break;
+    case CornerType::leftUp:
+        grow = dx < 0 && dy < 0 ? 1 : (dx > 0 && dy > 0 ? -1 : 0);
+        shiftX = shiftY = -1;
+        break;
+    case CornerType::leftDown:
+        grow = dx < 0 && dy > 0 ? 1 : (dx > 0 && dy < 0 ? -1 : 0);
+        shiftX = -1;
+        break;
+    case CornerType::none:
+        break;
+    }
+    if (grow == 0)
+        return;
+    const double w = f.width() + grow * S;
+    if (w < kMinPicturePoints)
+        return; // never smaller than this
+    const QRectF next(f.x() + shiftX * grow * S, f.y() + shiftY * grow * S, w, w / r);
+    setPictureFrame(picture, QRectF(next.topLeft() / s, next.size() / s));
+}
+
+void DrawingView::finishPictureResize()
+{
+    auto picture = std::move(scalingPicture);
+    scalingPicture.reset();
+    // A picture the server does not hold is not shown to the others.
+    if (!picture || !delegate || picture->remoteUrl.isEmpty())
+        return;
+    const QRectF f = picture->frame;
+    delegate->sendImage(picture->lid, cid, picture->remoteUrl, float(f.x()), float(f.y()),
+        float(f.width()), float(f.height()), true);
+}

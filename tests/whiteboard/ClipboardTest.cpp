@@ -1,0 +1,215 @@
+#include "TestSupport.h"
+#include "ToolsFixture.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+using namespace ProtoMsg;
+
+namespace {
+class ClipboardTest : public ToolsFixture
+{
+protected:
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        ToolsFixture::TearDown();
+    }
+    void selectEverything() { vc->drawingMenuActions(1000); }
+    static QByteArray png(QColor colour, QSize size = QSize(30, 10))
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static void putOnClipboard(const QByteArray &bytes)
+    {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    std::vector<GeneralTrailMsg> copied() const
+    {
+        const auto sent = sentOf<CanvasMsgAmountCopyed>(9202);
+        if (sent.empty())
+            return {};
+        return {sent.back().singlemsg().begin(), sent.back().singlemsg().end()};
+    }
+    // Holds the uploads until the test answers them.
+    void fakeUploads(DrawingView &v)
+    {
+        v.pictureUploader = [this](const QByteArray &, QObject *,
+                                std::function<void(std::optional<QString>)> done) {
+            uploads.push_back(std::move(done));
+        };
+    }
+    std::vector<std::function<void(std::optional<QString>)>> uploads;
+};
+} // namespace
+
+TEST_F(ClipboardTest, PastesLandTwoPercentFurtherEachTimeWithNewIds)
+{
+    gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    selectEverything();
+    key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(Global::shared().pasteLayerArr.size(), 2);
+    EXPECT_EQ(Global::shared().copyOriginCid, QStringLiteral("1@doc"));
+    sink.sent.clear();
+
+    key(Qt::Key_V, Qt::ControlModifier);
+    auto elements = copied();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_TRUE(
+        QString::fromStdString(elements[0].trailmsg().lid()).endsWith(QStringLiteral("_0")));
+    EXPECT_TRUE(QString::fromStdString(elements[1].rectmsg().lid()).endsWith(QStringLiteral("_1")));
+    EXPECT_FLOAT_EQ(elements[0].trailmsg().x(), 12);
+    EXPECT_EQ(elements[0].trailmsg().coordinates_size(), 6); // the source's points
+    EXPECT_FLOAT_EQ(elements[1].rectmsg().x(), 42);
+    EXPECT_FLOAT_EQ(elements[1].rectmsg().y(), 12);
+    EXPECT_EQ(view->drawLayerArr.size(), 4);
+    // Nothing stays marked, in sight or in the lists.
+    EXPECT_TRUE(view->areaLayerArr.isEmpty());
+    EXPECT_FALSE((*view->drawLayerArr.begin())->isSelect);
+    EXPECT_EQ(stored<CanvasRect>().size(), 2u);
+
+    key(Qt::Key_V, Qt::ControlModifier);
+    elements = copied();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_FLOAT_EQ(elements[1].rectmsg().x(), 44);
+    EXPECT_EQ(view->drawLayerArr.size(), 6);
+}
+
+TEST_F(ClipboardTest, TooManyObjectsLeaveTheBufferAndAnotherCanvasCentresThePaste)
+{
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    selectEverything();
+    key(Qt::Key_C, Qt::ControlModifier);
+    for (int i = 0; i < 201; ++i) {
+        auto rect = msg<CanvasRect>("1@doc", std::to_string(i).c_str());
+        rect.set_x(float(i % 20) * 5), rect.set_y(30 + float(i / 20) * 5);
+        rect.set_w(2), rect.set_h(2);
+        vc->receiveRectDone(socket(), &rect);
+    }
+    selectEverything();
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Global::shared().pasteLayerArr.size(), 1);
+
+    DrawingVC other(nullptr, &sink);
+    other.drawCid = QStringLiteral("2@doc");
+    other.resize(1020, 600);
+    other.setupCanvas();
+    other.drawView()->resize(1000, 600);
+    other.drawView()->superVisibleRect = QRectF(0, 0, 1000, 600);
+    sink.sent.clear();
+    other.drawView()->pasteLayers();
+    const auto elements = copied();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].rectmsg().cid(), "2@doc");
+    EXPECT_FLOAT_EQ(elements[0].rectmsg().x(), 45);
+    EXPECT_FLOAT_EQ(elements[0].rectmsg().y(), 25);
+}
+
+TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsACopy)
+{
+    fakeUploads(*view);
+    putOnClipboard(png(Qt::red));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(view->localImgArr.size(), 1);
+    auto picture = *view->localImgArr.begin();
+    EXPECT_NEAR(picture->frame.width(), 100.0 / 3, 1e-6);
+    EXPECT_NEAR(picture->frame.height(), 100.0 / 9, 1e-6);
+    EXPECT_TRUE(sink.sent.empty()); // nothing before the upload answers
+    ASSERT_EQ(uploads.size(), 1u);
+    uploads[0](QStringLiteral("http://pictures.test/p.png"));
+    const auto added = sentOf<CanvasImage>(3500);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].url(), "http://pictures.test/p.png");
+    EXPECT_EQ(added[0].lid(), picture->lid.toStdString());
+    EXPECT_NEAR(added[0].w(), 100.0 / 3, 1e-4);
+    ASSERT_EQ(stored<CanvasImage>().size(), 1u);
+
+    // The same clipboard again: the buffer, a copy of the picture beside it;
+    // the picture itself stays.
+    sink.sent.clear();
+    const QRectF before = picture->frame;
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(picture->frame, before);
+    const auto elements = copied();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].imagemsg().url(), "http://pictures.test/p.png");
+    EXPECT_NEAR(elements[0].imagemsg().x(), before.x() + 2, 1e-4);
+    EXPECT_EQ(view->localImgArr.size(), 2);
+
+    // A failed upload sends nothing and leaves the picture here.
+    sink.sent.clear();
+    putOnClipboard(png(Qt::blue));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(uploads.size(), 2u);
+    uploads[1](std::nullopt);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(view->localImgArr.size(), 3);
+    // Nor is it copied onto the wire.
+    key(Qt::Key_V, Qt::ControlModifier); // the buffer now: that picture
+    EXPECT_TRUE(copied().empty());
+}
+
+TEST_F(ClipboardTest, APictureResizesByItsHandleAndAnnouncesOnceAtRelease)
+{
+    auto picture = view->addPicture(QStringLiteral("pic"),
+        QStringLiteral("http://pictures.test/p.png"), QRectF(10, 10, 20, 10), 1);
+    sink.sent.clear();
+    gesture(DrawType::selected, {295, 195}, {{300, 200}, {305, 205}});
+    ASSERT_EQ(sink.types(), std::vector<int>({3501}));
+    EXPECT_NEAR(picture->frame.width(), 21, 1e-9);
+    EXPECT_NEAR(picture->frame.height(), 10.5, 1e-9);
+    EXPECT_FLOAT_EQ(sink.sent[0].as<CanvasImage>().w(), 21);
+
+    // Sideways changes nothing; nothing narrower than 20 points.
+    gesture(DrawType::selected, {105, 105}, {{115, 105}});
+    EXPECT_NEAR(picture->frame.width(), 21, 1e-9);
+    gesture(DrawType::selected, {105, 105}, {{305, 305}});
+    EXPECT_NEAR(picture->frame.width(), 21, 1e-9);
+    gesture(DrawType::selected, {105, 105}, {{102, 100}});
+    EXPECT_NEAR(picture->frame.x(), 9.5, 1e-9); // leftUp by (-3, -5): 5 out
+    EXPECT_NEAR(picture->frame.width(), 21.5, 1e-9);
+}
+
+TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
+{
+    gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+    view->addPicture(QStringLiteral("pic"), QString(), QRectF(50, 5, 10, 10), 1);
+    vc->drawingMenuActions(1000);
+    EXPECT_EQ(view->areaLayerArr.size(), 1);
+    EXPECT_TRUE((*view->localImgArr.begin())->selected);
+    vc->drawingMenuActions(1001);
+    EXPECT_TRUE(view->areaLayerArr.isEmpty());
+    EXPECT_FALSE((*view->localImgArr.begin())->selected);
+    ASSERT_EQ(vc->rightMenu()->actions().size(), 6);
+    EXPECT_EQ(vc->rightMenu()->actions().at(5)->text(), QStringLiteral("保存笔迹为图片"));
+
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8()); // no desktop folder there
+    const auto path = vc->saveDrawingAsPicture();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->startsWith(home.path() + QStringLiteral("/TaliroT/")));
+    QImageReader reader(*path);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), QSize(1000, 230)); // the band down to 200 + 30
+
+    gesture(DrawType::drawing, {100, 590}, {{200, 595}});
+    const auto tall = vc->saveDrawingAsPicture();
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(QImageReader(*tall).size(), QSize(1000, 600)); // never past the canvas
+    qputenv("HOME", oldHome);
+}
