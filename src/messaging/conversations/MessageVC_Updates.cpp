@@ -12,6 +12,8 @@
 #include "messaging/conversations/MessageAdapter.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QLineEdit>
+
 using namespace ConversationRows;
 
 void MessageVC::loadConversations()
