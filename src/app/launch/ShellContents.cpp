@@ -4,6 +4,7 @@
 #include "app/services/AppServices.h"
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
+#include "contacts/Contacts.h"
 #include "messaging/Messaging.h"
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
@@ -40,6 +41,7 @@ void registerShellContents()
     AppServices::install();
     Classroom::install();
     Messaging::install();
+    Contacts::install();
     Schedule::install();
     Settings::install();
     Whiteboard::install();

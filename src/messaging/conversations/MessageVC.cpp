@@ -306,7 +306,7 @@ void MessageVC::showChatPerson()
             continue;
         card->item = student;
         card->showStudent(student);
-        setTitle(student->name.value_or(QString()));
+        setTitle(student->name);
         if (adapter && adapter->seletItem) {
             adapter->seletItem->userName = student->name;
             adapter->seletItem->userIconUrl = student->headImageUrl;

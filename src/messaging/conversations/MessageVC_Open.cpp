@@ -66,8 +66,8 @@ void MessageVC::openC2CChat(const StudentModelPtr &student)
             if (!self || !self->adapter)
                 return;
             const MessageListModelPtr row = self->adapter->putStudentOnTop(*student);
-            const QString title = student->name && !student->name->isEmpty()
-                ? *student->name
+            const QString title = !student->name.isEmpty()
+                ? student->name
                 : student->id.value_or(QString());
             self->openFetched(row, conversation, V2TIM_C2C, title, student->carryCreateTempClass);
         },

@@ -30,8 +30,8 @@ void AddGroupChatVC::confirm(const QList<StudentModelPtr> &chosen, QString name)
     if (name.isEmpty()) {
         QStringList names;
         for (const StudentModelPtr &s : chosen)
-            if (s && s->name && !s->name->isEmpty())
-                names << *s->name;
+            if (s && !s->name.isEmpty())
+                names << s->name;
         name = names.isEmpty() ? QStringLiteral("群聊") : names.join(QStringLiteral("、"));
     }
     if (name.size() > 10)

@@ -25,7 +25,7 @@ void ChatPersonInfoView::showStudent(const StudentModelPtr &student)
     if (!student)
         return;
     m_shownId = student->id.value_or(QString());
-    m_name->setText(student->name.value_or(m_shownId));
+    m_name->setText(student->name.isEmpty() ? m_shownId : student->name);
 }
 
 void ChatPersonInfoView::showIMUser(const QString &id, const QString &name)

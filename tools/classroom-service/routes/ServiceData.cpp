@@ -106,6 +106,11 @@ ServiceData::ServiceData(ClassroomService &service)
 
     for (const auto &s : kStudents)
         m_students.append(studentJson(s, m_teacher.userId));
+    // One student the service sends without a study state.
+    QJsonObject stateless = studentJson({"2009", "孙一诺", "1", "二年级", 0}, m_teacher.userId);
+    stateless.remove("status");
+    stateless.remove("statusStrs");
+    m_students.append(stateless);
 
     for (const auto &g : kGroups) {
         m_classGroups.append(QJsonObject {
@@ -409,6 +414,15 @@ QJsonArray ServiceData::classMembers(const QString &classCourseId) const
             {"userId", m_teacher.userId}, {"name", m_teacher.name}, {"userType", 2}, {"status", 1},
             {"sex", 1}, {"mobile", m_teacher.mobile}, {"orgName", "朝阳校区"}, {"headImageUrl", ""},
             {"deleteFlag", 0}});
+        // The first class has its study planner and study manager too.
+        if (&g == &kGroups[0]) {
+            out.append(QJsonObject {{"id", QStringLiteral("m-%1-10002").arg(g.id)},
+                {"userId", "10002"}, {"name", "王学规"}, {"userType", 3}, {"status", 1},
+                {"headImageUrl", ""}, {"deleteFlag", 0}});
+            out.append(QJsonObject {{"id", QStringLiteral("m-%1-10003").arg(g.id)},
+                {"userId", "10003"}, {"name", "赵学管"}, {"userType", 4}, {"status", 1},
+                {"headImageUrl", ""}, {"deleteFlag", 0}});
+        }
         for (int s : g.students) {
             out.append(QJsonObject {{"id", QStringLiteral("m-%1-%2").arg(g.id, kStudents[s].id)},
                 {"userId", kStudents[s].id}, {"name", kStudents[s].name}, {"userType", 1},

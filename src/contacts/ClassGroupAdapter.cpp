@@ -1,0 +1,147 @@
+#include "contacts/ClassGroupAdapter.h"
+
+#include "app/helpers/ColorHelper.h"
+#include "contacts/ContactRows.h"
+#include "contacts/RowPictures.h"
+#include "contacts/StudentListViews.h"
+
+namespace {
+
+ContactRows::Layout classRowLayout(int width, int height, int radius)
+{
+    ContactRows::Layout l;
+    l.height = height;
+    const int side = height - 22;
+    l.icon = QRect(11, 11, side, side);
+    l.iconRadius = radius;
+    l.title = QRect(11 + side + 10, 0, qMax(0, width - side - 31), height);
+    l.titleColor = ColorHelper::fromHexStringWithHex(QStringLiteral("#202021"));
+    l.titleSize = 12;
+    return l;
+}
+
+} // namespace
+
+ClassGroupAdapter::ClassGroupAdapter(ContactListView *tableView)
+    : QAbstractListModel(tableView)
+    , m_tableView(tableView)
+    , m_delegate(new ContactRows::RowDelegate(
+          [](int width) { return classRowLayout(width, 64, 0); }, this))
+{
+    tableView->setModel(this);
+    tableView->setItemDelegate(m_delegate);
+    tableView->hits.select
+        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
+}
+
+void ClassGroupAdapter::reloadData()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void ClassGroupAdapter::tableViewShouldSelectRow(int row)
+{
+    if (row < 0 || row >= items.size())
+        return;
+    seletItem = items.at(row);
+    if (myClosure)
+        myClosure(seletItem);
+}
+
+int ClassGroupAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(items.size());
+}
+
+QVariant ClassGroupAdapter::data(const QModelIndex &index, int role) const
+{
+    const ClassGroupModelPtr g = items.value(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return g && g->name ? *g->name : QStringLiteral("未知");
+    case ContactRows::iconNameRole:
+        return QStringLiteral("ic_banji");
+    case Qt::DecorationRole:
+        return contactImage(QStringLiteral("ic_banji"));
+    case ContactRows::recordRole:
+        return QVariant::fromValue(g);
+    default:
+        return QVariant();
+    }
+}
+
+ClassGroupInfoAdpter::ClassGroupInfoAdpter(ContactListView *tableView)
+    : QAbstractListModel(tableView)
+    , m_tableView(tableView)
+    , m_delegate(new ContactRows::RowDelegate(
+          [](int width) { return classRowLayout(width, 46, 12); }, this))
+{
+    tableView->setModel(this);
+    tableView->setItemDelegate(m_delegate);
+    tableView->hits.select
+        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
+    connect(
+        &RowPictures::shared(), &RowPictures::settled, this, &ClassGroupInfoAdpter::pictureSettled);
+}
+
+void ClassGroupInfoAdpter::reloadData()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void ClassGroupInfoAdpter::tableViewShouldSelectRow(int row)
+{
+    if (row < 0 || row >= items.size())
+        return;
+    seletItem = items.at(row);
+    if (myClosure && row != currentRow) {
+        currentRow = row;
+        myClosure(seletItem);
+    }
+}
+
+QString ClassGroupInfoAdpter::iconNameFor(const ClassMemberPtr &m)
+{
+    if (!m || !m->headImageUrl || !RowPictures::isPictureAddress(*m->headImageUrl))
+        return QStringLiteral("ic_banji");
+    const RowPictures::Picture p = RowPictures::shared().picture(*m->headImageUrl, 24);
+    return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
+                                                 : QStringLiteral("bg_image");
+}
+
+int ClassGroupInfoAdpter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(items.size());
+}
+
+QVariant ClassGroupInfoAdpter::data(const QModelIndex &index, int role) const
+{
+    const ClassMemberPtr m = items.value(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m ? m->rowText() : QString();
+    case ContactRows::iconNameRole:
+        return iconNameFor(m);
+    case ContactRows::recordRole:
+        return QVariant::fromValue(m);
+    case Qt::DecorationRole: {
+        const QString name = iconNameFor(m);
+        if (name == QLatin1String("picture"))
+            return RowPictures::shared().picture(*m->headImageUrl, 24).pixmap;
+        return contactImage(name);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void ClassGroupInfoAdpter::pictureSettled(const QString &address)
+{
+    for (int row = 0; row < items.size(); ++row) {
+        const ClassMemberPtr &m = items.at(row);
+        if (m && m->headImageUrl == address)
+            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
+}

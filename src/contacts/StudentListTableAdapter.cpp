@@ -1,0 +1,167 @@
+#include "contacts/StudentListTableAdapter.h"
+
+#include "app/helpers/ColorHelper.h"
+#include "contacts/ContactRows.h"
+#include "contacts/RowPictures.h"
+#include "contacts/StudentListViews.h"
+
+namespace {
+
+ContactRows::Layout studentRowLayout(int width)
+{
+    ContactRows::Layout l;
+    l.height = 40;
+    l.icon = QRect(5, 5, 30, 30);
+    l.iconRadius = 15;
+    l.title = QRect(50, 5, qMax(0, width - 110), 30);
+    l.check = QRect(width - 25, 10, 15, 15);
+    l.titleColor = QColor(0x33, 0x33, 0x33);
+    return l;
+}
+
+QString statusIcon(const StudentModelPtr &s)
+{
+    return s->status == StudyState::finished ? QStringLiteral("onlineIcon")
+                                             : QStringLiteral("offlineIcon");
+}
+
+} // namespace
+
+StudentListTableAdapter::StudentListTableAdapter(ContactListView *tableView)
+    : QAbstractListModel(tableView)
+    , m_tableView(tableView)
+    , m_delegate(new ContactRows::RowDelegate(studentRowLayout, this))
+{
+    tableView->setModel(this);
+    tableView->setItemDelegate(m_delegate);
+    tableView->hits.press = [this](const QModelIndex &index, const QPoint &inRow) {
+        const StudentModelPtr s = items.value(index.row());
+        if (!s || !s->hasRightBtn || !m_tableView)
+            return false;
+        if (!studentRowLayout(m_tableView->viewport()->width()).check.contains(inRow))
+            return false;
+        rightBtnAction(index.row());
+        return true;
+    };
+    tableView->hits.select
+        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
+    connect(&RowPictures::shared(), &RowPictures::settled, this,
+        &StudentListTableAdapter::pictureSettled);
+}
+
+void StudentListTableAdapter::reloadData()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void StudentListTableAdapter::selectFirstRow()
+{
+    if (m_tableView)
+        m_tableView->selectRow(0);
+    if (myClosure && !items.isEmpty())
+        myClosure(items.first());
+}
+
+void StudentListTableAdapter::tableViewShouldSelectRow(int row)
+{
+    if (row < 0 || row >= items.size())
+        return;
+    seletItem = items.at(row);
+    if (myClosure && row != currentRow) {
+        currentRow = row;
+        myClosure(seletItem);
+    }
+}
+
+void StudentListTableAdapter::rightBtnAction(int row)
+{
+    const StudentModelPtr s = items.value(row);
+    // A fixed box ("checkExisted") cannot be toggled.
+    if (!s || !s->hasRightBtn || s->btnNotEnabled)
+        return;
+    s->rightChecked = !s->rightChecked;
+    studentCheckChanged(s);
+}
+
+void StudentListTableAdapter::studentCheckChanged(const StudentModelPtr &student)
+{
+    if (!student)
+        return;
+    // The same person may be listed twice; students without an id are
+    // nobody in particular and never match each other.
+    const QString id = student->id.value_or(QString());
+    for (const StudentModelPtr &s : std::as_const(items)) {
+        if (!s)
+            continue;
+        if (s == student || (!id.isEmpty() && s->id.value_or(QString()) == id))
+            s->rightChecked = student->rightChecked;
+    }
+    if (!items.isEmpty())
+        emit dataChanged(index(0), index(int(items.size()) - 1));
+    if (studentChecked)
+        studentChecked(student);
+}
+
+QString StudentListTableAdapter::iconNameFor(const StudentModelPtr &s)
+{
+    if (!s || !s->headImageUrl)
+        return QStringLiteral("defaultStudent");
+    if (!RowPictures::isPictureAddress(*s->headImageUrl))
+        return statusIcon(s);
+    const RowPictures::Picture p = RowPictures::shared().picture(*s->headImageUrl, 30);
+    switch (p.state) {
+    case RowPictures::State::loaded:
+        return QStringLiteral("picture");
+    case RowPictures::State::failed:
+        return QStringLiteral("defaultStudent");
+    default:
+        return statusIcon(s);
+    }
+}
+
+QString StudentListTableAdapter::checkImageFor(const StudentModelPtr &s)
+{
+    if (!s || !s->hasRightBtn)
+        return QString();
+    if (s->btnNotEnabled)
+        return QStringLiteral("checkExisted");
+    return s->rightChecked ? QStringLiteral("savePwd") : QStringLiteral("unsavePwd");
+}
+
+int StudentListTableAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(items.size());
+}
+
+QVariant StudentListTableAdapter::data(const QModelIndex &index, int role) const
+{
+    const StudentModelPtr s = items.value(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return s ? s->name : QString();
+    case ContactRows::iconNameRole:
+        return iconNameFor(s);
+    case ContactRows::checkImageRole:
+        return checkImageFor(s);
+    case ContactRows::recordRole:
+        return QVariant::fromValue(s);
+    case Qt::DecorationRole: {
+        const QString name = iconNameFor(s);
+        if (name == QLatin1String("picture"))
+            return RowPictures::shared().picture(*s->headImageUrl, 30).pixmap;
+        return contactImage(name);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void StudentListTableAdapter::pictureSettled(const QString &address)
+{
+    for (int row = 0; row < items.size(); ++row) {
+        const StudentModelPtr &s = items.at(row);
+        if (s && s->headImageUrl == address)
+            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
+}

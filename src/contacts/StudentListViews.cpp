@@ -1,0 +1,122 @@
+#include "contacts/StudentListViews.h"
+
+#include "app/helpers/ColorHelper.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace {
+
+template<class View> void styleList(View *view)
+{
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setMouseTracking(false);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, ColorHelper::fromHexStringWithHex(QStringLiteral("0xf7f7f7")));
+    view->setPalette(pal);
+}
+
+} // namespace
+
+ContactListView::ContactListView(QWidget *parent)
+    : QListView(parent)
+{
+    styleList(this);
+    setUniformItemSizes(true);
+}
+
+void ContactListView::selectRow(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void ContactListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    event->accept();
+    if (hits.press && hits.press(index, pos - visualRect(index).topLeft()))
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (hits.select)
+        hits.select(index);
+}
+
+ContactTreeView::ContactTreeView(QWidget *parent)
+    : QTreeView(parent)
+{
+    styleList(this);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setExpandsOnDoubleClick(true);
+    setIndentation(16);
+    header()->setStretchLastSection(true);
+}
+
+void ContactTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const QRect row = index.isValid() ? visualRect(index) : QRect();
+    if (!index.isValid() || !row.contains(pos) || event->button() != Qt::LeftButton) {
+        // The disclosure arrow and the space around the rows.
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (hits.press && hits.press(index, pos - row.topLeft()))
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (hits.select)
+        hits.select(index);
+}
+
+StudentTableView::StudentTableView(QWidget *parent)
+    : BaseView(parent)
+    , m_tableView(new ContactListView)
+{
+    build();
+}
+
+void StudentTableView::setupUI()
+{
+    m_tableView->setParent(this);
+    m_tableView->setGeometry(rect());
+    m_tableView->show();
+}
+
+void StudentTableView::resizeEvent(QResizeEvent *)
+{
+    m_tableView->setGeometry(rect());
+}
+
+StudentTreeView::StudentTreeView(QWidget *parent)
+    : BaseView(parent)
+    , m_tableView(new ContactTreeView)
+{
+    build();
+}
+
+void StudentTreeView::setupUI()
+{
+    m_tableView->setParent(this);
+    m_tableView->setGeometry(rect());
+    m_tableView->show();
+}
+
+void StudentTreeView::resizeEvent(QResizeEvent *)
+{
+    m_tableView->setGeometry(rect());
+}

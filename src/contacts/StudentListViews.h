@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/controls/BaseView.h"
+
+#include <QListView>
+#include <QTreeView>
+#include <functional>
+
+// What the contacts' lists do with a click, in place of the view's own
+// selection rules: `press` gets the row and the point inside it and answers
+// true when it took the click (a check box); otherwise the row is selected
+// and `select` told.
+struct ContactListHits
+{
+    std::function<bool(const QModelIndex &, const QPoint &inRow)> press;
+    std::function<void(const QModelIndex &)> select;
+};
+
+// A one-column list whose rows are painted by a delegate.
+class ContactListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit ContactListView(QWidget *parent = nullptr);
+    ContactListHits hits;
+    // Selects the row without going through `select`.
+    void selectRow(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// A one-column outline whose rows are painted by a delegate; the disclosure
+// arrows keep the outline's own handling.
+class ContactTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ContactTreeView(QWidget *parent = nullptr);
+    ContactListHits hits;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The scrolling student list of the contacts (and the class members).
+class StudentTableView : public BaseView
+{
+    Q_OBJECT
+public:
+    explicit StudentTableView(QWidget *parent = nullptr);
+    ContactListView *tableView() const { return m_tableView; }
+    ContactListView *scrollViewTableView() const { return m_tableView; }
+
+protected:
+    void setupUI() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ContactListView *m_tableView;
+};
+
+// The scrolling organisation tree.
+class StudentTreeView : public BaseView
+{
+    Q_OBJECT
+public:
+    explicit StudentTreeView(QWidget *parent = nullptr);
+    ContactTreeView *tableView() const { return m_tableView; }
+    ContactTreeView *scrollViewTableView() const { return m_tableView; }
+
+protected:
+    void setupUI() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ContactTreeView *m_tableView;
+};

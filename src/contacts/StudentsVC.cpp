@@ -1,0 +1,604 @@
+#include "contacts/StudentsVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/controls/CloseButton.h"
+#include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "contacts/ClassGroupAdapter.h"
+#include "contacts/RowPictures.h"
+#include "contacts/StudentListTableAdapter.h"
+#include "contacts/StudentListViews.h"
+#include "contacts/TeacherOrgAdapter.h"
+#include "core/DelayedCall.h"
+#include "core/Preferences.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
+const QString kTeacherSearch = QStringLiteral("searchingTeachers");
+
+QJsonArray jsonList(const QVariant &reply)
+{
+    return QJsonArray::fromVariantList(reply.toList());
+}
+
+bool storedAsText(const QString &key)
+{
+    return Preferences::shared().value(key).typeId() == QMetaType::QString;
+}
+
+// The failure text a class-group request hands over, else "获取列表失败".
+QString classFailureText(const QVariant &failure)
+{
+    const QString text = failure.toString();
+    return text.isEmpty() ? QStringLiteral("获取列表失败") : text;
+}
+
+} // namespace
+
+StudentsVC::StudentsVC(QWidget *parent)
+    : BaseSubTabVC(parent)
+{
+    setupViews();
+}
+
+StudentsVC::~StudentsVC()
+{
+    DelayedCall::cancelAll(this);
+}
+
+void StudentsVC::setupViews()
+{
+    m_barBack = new QWidget(this);
+    m_barBack->setAutoFillBackground(true);
+    QPalette pal = m_barBack->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_barBack->setPalette(pal);
+
+    m_searchBar = new QLineEdit(m_barBack);
+    m_searchBar->setPlaceholderText(QStringLiteral("   搜索"));
+    m_searchBar->setFrame(false);
+    m_searchBar->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #f0f1f2; border-radius: 5px; font-size: 12px; }"));
+    connect(m_searchBar, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    // Return ends editing.
+    connect(m_searchBar, &QLineEdit::returnPressed, m_searchBar, &QWidget::clearFocus);
+
+    m_inforV = new StudentInforView(this);
+    m_inforV->delegate = this;
+    m_inforV->hide();
+    // The page's own buttons stay in front of the card.
+    closeButton()->raise();
+    minButton()->raise();
+
+    m_refreshBtn = new CloseButton(this);
+    m_refreshBtn->setImage(QIcon(contactImage(QStringLiteral("pptReload"))));
+    if (contactImage(QStringLiteral("pptReload")).isNull())
+        m_refreshBtn->setText(QStringLiteral("⟳"));
+    m_refreshBtn->enterColor = Qt::transparent;
+    m_refreshBtn->setToolTip(QStringLiteral("刷新"));
+    connect(m_refreshBtn, &QPushButton::clicked, this, [this] { refreshAction(); });
+
+    m_typeBtn = new SelectItemBtn(this);
+    m_typeBtn->location = SelectLocation::left;
+    m_typeBtn->delegate = this;
+    QFont font = m_typeBtn->font();
+    font.setPixelSize(12);
+    m_typeBtn->setFont(font);
+    m_typeBtn->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+    connect(m_typeBtn, &QPushButton::clicked, this, [this] {
+        // Toggles the drop-down.
+        m_typeBtn->selectTable()->setHidden(m_typeBtn->open);
+        m_typeBtn->open = !m_typeBtn->open;
+        if (m_typeBtn->open)
+            m_typeBtn->selectTable()->raise();
+    });
+
+    m_addGroupBut = new CloseButton(m_barBack);
+    m_addGroupBut->setImage(QIcon(contactImage(QStringLiteral("addGroup"))));
+    if (contactImage(QStringLiteral("addGroup")).isNull())
+        m_addGroupBut->setText(QStringLiteral("+"));
+    m_addGroupBut->setToolTip(QStringLiteral("新建群聊"));
+    m_addGroupBut->setBackgroundColor(ColorHelper::fromHexStringWithHex(QStringLiteral("#f0f1f2")));
+    m_addGroupBut->setCornerRadius(14);
+    connect(m_addGroupBut, &QPushButton::clicked, this, [this] { showAddGroupPage(); });
+
+    m_emptyImage = new QLabel(this);
+    m_emptyImage->setPixmap(contactImage(QStringLiteral("nullInfo")));
+    m_emptyImage->setScaledContents(true);
+    m_emptyImage->lower();
+
+    setupLists();
+
+    m_topTapBar = new CloudTopTabView(this);
+    m_topTapBar->resize(210, 24);
+    m_topTapBar->isNorCorner = true;
+    m_topTapBar->isFullCorner = false;
+    QFont tabFont = m_topTapBar->font();
+    tabFont.setPixelSize(12);
+    m_topTapBar->btnFont = tabFont;
+    m_topTapBar->delegate = this;
+    m_topTapBar->setItems({QStringLiteral("学生"), QStringLiteral("班级"), QStringLiteral("同事")});
+
+    m_classInfoV = new ClassGroupInfoV(this);
+    m_classInfoV->hide();
+    m_classInfoV->delegate = this;
+
+    QList<SelectItemModel> entries;
+    for (const TopStudentTypeEntry &e : topStudentTypeEntries())
+        entries.append({e.title, e.id, QString()});
+    layoutPage();
+    m_typeBtn->setItems(entries);
+    m_typeBtn->raise();
+    m_refreshBtn->raise();
+}
+
+void StudentsVC::setupLists()
+{
+    QPointer<StudentsVC> self(this);
+    m_tableView = new StudentTableView(this);
+    m_adapter = new StudentListTableAdapter(m_tableView->tableView());
+    m_adapter->myClosure = [self](const StudentModelPtr &s) {
+        if (self)
+            self->studentChosen(s);
+    };
+    loadStudents();
+
+    m_classGroupTableV = new StudentTableView(this);
+    m_classGroupTableV->hide();
+    m_classGroupAdapter = new ClassGroupAdapter(m_classGroupTableV->tableView());
+    m_classGroupAdapter->myClosure = [self](const ClassGroupModelPtr &g) {
+        if (self)
+            self->classGroupChosen(g);
+    };
+    loadClassGroups();
+
+    m_rightTreeView = new StudentTreeView(this);
+    m_rightTreeView->hide();
+    m_treeAdapter = new TeacherOrgAdapter(m_rightTreeView->tableView());
+    m_treeAdapter->myClosure = [self](const NodePtr &n) {
+        if (self)
+            self->treeNodeChosen(n);
+    };
+    loadOrgTree();
+
+    m_searchTableView = new StudentTreeView(this);
+    m_searchTableView->hide();
+    m_searchingAdapter = new TeacherOrgAdapter(m_searchTableView->tableView());
+    m_searchingAdapter->myClosure = [self](const NodePtr &n) {
+        if (self)
+            self->searchResultChosen(n);
+    };
+}
+
+void StudentsVC::resizeEvent(QResizeEvent *event)
+{
+    BaseSubTabVC::resizeEvent(event);
+    layoutPage();
+}
+
+void StudentsVC::layoutPage()
+{
+    if (!m_classInfoV)
+        return;
+    const int w = width();
+    const int h = height();
+    const int listWidth = qMax(0, w - int(inforWidth) - 70);
+    m_barBack->setGeometry(70, 40, listWidth, 50);
+    const int leading = titleTapIndex == 0 ? 80 : 10;
+    m_searchBar->setGeometry(leading, 10, qMax(0, listWidth - 50 - leading), 30);
+    m_addGroupBut->setGeometry(listWidth - 12 - 28, 9, 28, 28);
+    const QRect right(70 + listWidth, 0, qMax(0, w - 70 - listWidth), h);
+    m_inforV->setGeometry(right);
+    m_classInfoV->setGeometry(right);
+    m_refreshBtn->setGeometry(w - 10 - 15, 10, 15, 15);
+    m_typeBtn->setGeometry(80, 50, 70, 30);
+    m_emptyImage->setGeometry(w - 130 - 300, 165, 300, 300);
+    const QRect list(70, 90, listWidth, qMax(0, h - 90));
+    for (QWidget *view :
+        {static_cast<QWidget *>(m_tableView), static_cast<QWidget *>(m_classGroupTableV),
+            static_cast<QWidget *>(m_rightTreeView), static_cast<QWidget *>(m_searchTableView)})
+        view->setGeometry(list);
+    m_topTapBar->move(70 + listWidth / 2 - 105, 10);
+}
+
+void StudentsVC::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the background ends editing in the search field.
+    m_searchBar->clearFocus();
+    BaseSubTabVC::mousePressEvent(event);
+}
+
+// --- Loads
+
+void StudentsVC::loadStudents()
+{
+    const quint64 generation = ++m_studentGeneration;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getStudentsOfTeacher(
+        [self, generation](const QVariant &reply) {
+            if (self && generation == self->m_studentGeneration)
+                self->studentsArrived(reply);
+        },
+        [self, generation](const QVariant &) {
+            if (self && generation == self->m_studentGeneration)
+                self->studentsFailed();
+        });
+}
+
+void StudentsVC::studentsArrived(const QVariant &reply)
+{
+    DJLayerView::dismiss();
+    QList<StudentModelPtr> records;
+    const QJsonArray list = jsonList(reply);
+    records.reserve(list.size());
+    for (const QJsonValue &v : list)
+        records.append(std::make_shared<StudentModel>(v.toObject()));
+    m_adapter->items = records;
+    m_adapter->reloadData();
+    if (records.isEmpty()) {
+        // The state lists keep the last students for the next filter.
+        m_inforV->hide();
+        return;
+    }
+    m_inforV->show();
+    studentArr = records;
+    m_inforV->item = records.first();
+    m_inforV->showStudent();
+    m_adapter->selectFirstRow();
+    readingStuArr.clear();
+    finishedStuArr.clear();
+    withdrawStuArr.clear();
+    for (const StudentModelPtr &s : std::as_const(records)) {
+        if (!s->status)
+            continue;
+        switch (*s->status) {
+        case StudyState::withdrawn:
+            withdrawStuArr.append(s);
+            break;
+        case StudyState::finished:
+            finishedStuArr.append(s);
+            break;
+        case StudyState::studying:
+            readingStuArr.append(s);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void StudentsVC::studentsFailed()
+{
+    DJLayerView::dismiss();
+    m_inforV->hide();
+}
+
+void StudentsVC::loadClassGroups()
+{
+    const quint64 generation = ++m_classGeneration;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getClassCoursePage(
+        1, 100, std::nullopt,
+        [self, generation](const QVariant &reply) {
+            if (!self)
+                return;
+            DJLayerView::dismiss();
+            QList<ClassGroupModelPtr> groups;
+            for (const QJsonValue &v : jsonList(reply))
+                groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
+            self->classGroupArr = groups;
+            // A search typed meanwhile keeps its results on screen.
+            if (generation == self->m_classGeneration) {
+                self->m_classGroupAdapter->items = groups;
+                self->m_classGroupAdapter->reloadData();
+            }
+        },
+        [self](const QVariant &failure) {
+            if (self)
+                self->classGroupsFailed(failure);
+        });
+}
+
+void StudentsVC::classGroupsFailed(const QVariant &failure)
+{
+    DJLayerView::dismiss();
+    DJTipHUD::showStatus(classFailureText(failure), this, 2);
+}
+
+void StudentsVC::loadOrgTree()
+{
+    const quint64 generation = ++m_treeGeneration;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getOrgStructure(
+        [self, generation](const QVariant &reply) {
+            if (self && generation == self->m_treeGeneration)
+                self->treeArrived(reply);
+        },
+        [self, generation](const QVariant &) {
+            if (self && generation == self->m_treeGeneration) {
+                DJLayerView::dismiss();
+                self->m_inforV->hide();
+            }
+        });
+}
+
+void StudentsVC::treeArrived(const QVariant &reply)
+{
+    DJLayerView::dismiss();
+    m_treeAdapter->items = Node::listFromJson(jsonList(reply));
+    m_treeAdapter->seletItem.reset();
+    m_treeAdapter->reloadData();
+}
+
+void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under)
+{
+    DJLayerView::showStatus(QStringLiteral("校区教师查询中..."), this);
+    auto &prefs = Preferences::shared();
+    const QVariant role = prefs.value(PrefKeys::loginUserType);
+    const QString roleText
+        = role.typeId() == QMetaType::QString ? role.toString() : QStringLiteral("2");
+    HttpParams params {
+        {roleText == QLatin1String("2") ? QStringLiteral("subSchoolId")
+                                        : QStringLiteral("departmentId"),
+            nodeId},
+        {QStringLiteral("size"), 300},
+        {QStringLiteral("userType"), roleText},
+        {QStringLiteral("page"), page},
+        {QStringLiteral("isShowSubDepartment"), false},
+    };
+    const QVariant orgId = prefs.value(PrefKeys::orgId);
+    if (orgId.isValid())
+        params.insert(QStringLiteral("orgId"), orgId);
+    // The teachers go under the organisation asked for, in the tree asked in.
+    const quint64 tree = m_treeGeneration;
+    const std::weak_ptr<Node> asked = under;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getTeacherList(
+        params,
+        [self, tree, asked, hasNode = bool(under)](const QVariant &reply) {
+            if (!self)
+                return;
+            DJLayerView::dismiss();
+            const std::vector<NodePtr> teachers = Node::listFromJson(jsonList(reply), true);
+            if (!hasNode) {
+                self->m_treeAdapter->appendChildren(teachers);
+                return;
+            }
+            const NodePtr node = asked.lock();
+            if (!node || tree != self->m_treeGeneration)
+                return;
+            self->m_treeAdapter->appendChildren(teachers, node);
+        },
+        [self](const QVariant &) {
+            if (!self)
+                return;
+            DJLayerView::dismiss();
+            self->m_inforV->hide();
+        });
+}
+
+// --- Choosing
+
+void StudentsVC::didChooseTab(int tag)
+{
+    m_searchBar->clearFocus();
+    if (!storedAsText(PrefKeys::userToken) || !storedAsText(PrefKeys::orgId))
+        return;
+    if (tag < 100 || tag > 102)
+        return;
+    titleTapIndex = tag - 100;
+    m_tableView->setVisible(tag == 100);
+    m_classGroupTableV->setVisible(tag == 101);
+    m_rightTreeView->setVisible(tag == 102);
+    m_inforV->isStudent = tag == 100;
+    if (tag == 100) {
+        m_typeBtn->show();
+        m_searchTableView->hide();
+    } else {
+        m_typeBtn->selectTable()->hide();
+        m_typeBtn->open = false;
+        m_typeBtn->hide();
+    }
+    layoutPage();
+}
+
+void StudentsVC::didSelectItem(const QString &, SelectLocation, const QString &id)
+{
+    bool ok = false;
+    if (const auto type = topStudentTypeFromRaw(id.toLongLong(&ok)); ok && type)
+        studentType = *type;
+    controlTextDidChange();
+}
+
+void StudentsVC::controlTextDidChange()
+{
+    filterCurrentTab();
+}
+
+const QList<StudentModelPtr> &StudentsVC::workingList() const
+{
+    switch (studentType) {
+    case TopStudentType::reading:
+        return readingStuArr;
+    case TopStudentType::finished:
+        return finishedStuArr;
+    case TopStudentType::withDraw:
+        return withdrawStuArr;
+    default:
+        return studentArr;
+    }
+}
+
+void StudentsVC::filterCurrentTab()
+{
+    const QString text = m_searchBar->text();
+    switch (titleTapIndex) {
+    case 0: {
+        const QList<StudentModelPtr> &list = workingList();
+        if (text.isEmpty()) {
+            m_adapter->items = list;
+            m_adapter->reloadData();
+            m_inforV->setVisible(!list.isEmpty());
+            if (!list.isEmpty())
+                m_adapter->selectFirstRow();
+            return;
+        }
+        const QString needle = text.toLower();
+        QList<StudentModelPtr> matches;
+        for (const StudentModelPtr &s : list)
+            if (s->name.toLower().contains(needle))
+                matches.append(s);
+        m_adapter->items = matches;
+        m_adapter->reloadData();
+        m_inforV->setVisible(!matches.isEmpty());
+        return;
+    }
+    case 1:
+        if (!text.isEmpty()) {
+            DJLayerView::showStatus(QStringLiteral("正在搜索中"), this);
+            DelayedCall::cancel(this, kClassSearch);
+            DelayedCall::perform(
+                this, kClassSearch, kSearchDelayMs, [this] { searchingClassGroupNow(); });
+        } else {
+            DelayedCall::cancel(this, kClassSearch);
+            ++m_classGeneration; // a search still out is no longer wanted
+            m_classGroupAdapter->items = classGroupArr;
+            m_classGroupAdapter->reloadData();
+        }
+        return;
+    case 2:
+        if (text.isEmpty()) {
+            DelayedCall::cancel(this, kTeacherSearch);
+            ++m_teacherSearchGeneration;
+            m_searchTableView->hide();
+        } else {
+            m_searchTableView->show();
+            m_searchTableView->raise();
+            DelayedCall::cancel(this, kTeacherSearch);
+            DelayedCall::perform(
+                this, kTeacherSearch, kSearchDelayMs, [this] { searchingTeachers(); });
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void StudentsVC::searchingClassGroupNow()
+{
+    const quint64 generation = ++m_classGeneration;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getClassCoursePage(
+        1, 100, m_searchBar->text(),
+        [self, generation](const QVariant &reply) {
+            if (!self || generation != self->m_classGeneration)
+                return;
+            DJLayerView::dismiss();
+            QList<ClassGroupModelPtr> groups;
+            for (const QJsonValue &v : jsonList(reply))
+                groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
+            self->m_classGroupAdapter->items = groups;
+            self->m_classGroupAdapter->reloadData();
+        },
+        [self, generation](const QVariant &failure) {
+            if (self && generation == self->m_classGeneration)
+                self->classGroupsFailed(failure);
+        });
+}
+
+void StudentsVC::searchingTeachers()
+{
+    DJLayerView::showStatus(QStringLiteral("搜索中..."), this);
+    const quint64 generation = ++m_teacherSearchGeneration;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().searchTeacherByName(
+        {{QStringLiteral("name"), m_searchBar->text()}},
+        [self, generation](const QVariant &reply) {
+            if (!self || generation != self->m_teacherSearchGeneration)
+                return;
+            DJLayerView::dismiss();
+            self->m_searchingAdapter->items = Node::listFromJson(jsonList(reply), true);
+            self->m_searchingAdapter->reloadData();
+        },
+        [self, generation](const QVariant &) {
+            if (self && generation == self->m_teacherSearchGeneration)
+                DJLayerView::dismiss();
+        });
+}
+
+void StudentsVC::refreshCurrentTab()
+{
+    switch (titleTapIndex) {
+    case 0:
+        DJLayerView::showStatus(QStringLiteral("正在获取全部学生信息..."), this);
+        loadStudents();
+        break;
+    case 1:
+        DJLayerView::showStatus(QStringLiteral("正在获取全部班级信息..."), this);
+        loadClassGroups();
+        break;
+    case 2:
+        DJLayerView::showStatus(QStringLiteral("正在获取全部教师信息..."), this);
+        loadOrgTree();
+        break;
+    default:
+        break;
+    }
+}
+
+void StudentsVC::studentChosen(const StudentModelPtr &student)
+{
+    m_inforV->item = student;
+    m_inforV->showStudent();
+    m_classInfoV->hide();
+    m_inforV->show();
+}
+
+void StudentsVC::classGroupChosen(const ClassGroupModelPtr &group)
+{
+    m_classInfoV->show();
+    m_classInfoV->raise();
+    m_inforV->hide();
+    m_classInfoV->showGroup(group);
+}
+
+void StudentsVC::showTeacherCard(const NodePtr &node)
+{
+    m_inforV->show();
+    m_inforV->teacherItem = node;
+    m_inforV->showTeacher();
+}
+
+void StudentsVC::treeNodeChosen(const NodePtr &node)
+{
+    m_classInfoV->hide();
+    if (!node)
+        return;
+    if (!node->fetched && !node->finalDot) {
+        loadCampusTeachers(node->ID, 0, node);
+        return;
+    }
+    if (node->finalDot)
+        showTeacherCard(node);
+}
+
+void StudentsVC::searchResultChosen(const NodePtr &node)
+{
+    if (node && node->finalDot)
+        showTeacherCard(node);
+}
+
+void StudentsVC::studentCardAction(int action, const StudentModelPtr &student)
+{
+    if (action == 2 || action == 3)
+        return; // the error book and class history open from their own pages
+    openStudentChat(action, student);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/controls/CloudTopTabView.h"
+#include "app/controls/SelectItemBtn.h"
+#include "app/shell/BaseSubTabVC.h"
+#include "contacts/ClassGroupInfoV.h"
+#include "contacts/StudentInforView.h"
+#include "contacts/model/ClassGroupModel.h"
+#include "contacts/model/Node.h"
+#include "contacts/model/StudentModel.h"
+
+#include <QPointer>
+
+class ClassGroupAdapter;
+class CloseButton;
+class QLabel;
+class QLineEdit;
+class StudentListTableAdapter;
+class StudentTableView;
+class StudentTreeView;
+class TeacherOrgAdapter;
+
+// The contacts tab: the teacher's students by study state, the class groups
+// and the colleagues of the organisation tree, each searchable, with the
+// chosen one's card or class panel on the right and the ways into chats.
+//
+// Main thread.
+class StudentsVC : public BaseSubTabVC,
+                   public SelectItemBackDelegate,
+                   public CloudTopViewDelegate,
+                   public HistotyOrErrorDelegate,
+                   public ClassInfoVDelegate
+{
+    Q_OBJECT
+public:
+    explicit StudentsVC(QWidget *parent = nullptr);
+    ~StudentsVC() override;
+
+    static constexpr int kSearchDelayMs = 200;
+
+    TopStudentType studentType = TopStudentType::allStudents;
+    int titleTapIndex = 0;
+    double inforWidth = 660;
+
+    QList<StudentModelPtr> studentArr;
+    QList<StudentModelPtr> finishedStuArr;
+    QList<StudentModelPtr> withdrawStuArr;
+    QList<StudentModelPtr> readingStuArr;
+    QList<ClassGroupModelPtr> classGroupArr;
+
+    StudentListTableAdapter *adapter() const { return m_adapter; }
+    TeacherOrgAdapter *treeAdapter() const { return m_treeAdapter; }
+    TeacherOrgAdapter *searchingAdapter() const { return m_searchingAdapter; }
+    ClassGroupAdapter *classGroupAdapter() const { return m_classGroupAdapter; }
+    StudentTableView *tableView() const { return m_tableView; }
+    StudentTableView *classGroupTableV() const { return m_classGroupTableV; }
+    StudentTreeView *rightTreeView() const { return m_rightTreeView; }
+    StudentTreeView *searchTableView() const { return m_searchTableView; }
+    ClassGroupInfoV *classInfoV() const { return m_classInfoV; }
+    StudentInforView *inforV() const { return m_inforV; }
+    QLineEdit *searchBar() const { return m_searchBar; }
+    SelectItemBtn *typeBtn() const { return m_typeBtn; }
+    CloseButton *refreshBtn() const { return m_refreshBtn; }
+    CloseButton *addGroupBut() const { return m_addGroupBut; }
+    CloudTopTabView *topTapBar() const { return m_topTapBar; }
+    QWidget *barBack() const { return m_barBack; }
+
+    // The search field's text changed (also after a study-state choice).
+    void controlTextDidChange();
+    void filterCurrentTab();
+    void refreshCurrentTab();
+    void refreshAction() { refreshCurrentTab(); }
+    void loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under = {});
+    void showAddGroupPage();
+
+    void didChooseTab(int tag) override;
+    void didSelectItem(const QString &title, SelectLocation location, const QString &id) override;
+    void studentCardAction(int action, const StudentModelPtr &student) override;
+    void classGroupAction(std::optional<bool> temporaryClassroom) override;
+
+    // From contacts into chats.
+    void openStudentChat(int action, const StudentModelPtr &student);
+    void createGroupChat(
+        const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup);
+    void openClassGroupChat(std::optional<bool> temporaryClassroom);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void setupViews();
+    void setupLists();
+    void layoutPage();
+    void loadStudents();
+    void loadClassGroups();
+    void loadOrgTree();
+    void studentsArrived(const QVariant &reply);
+    void studentsFailed();
+    void classGroupsArrived(const QVariant &reply, bool search);
+    void classGroupsFailed(const QVariant &failure);
+    void treeArrived(const QVariant &reply);
+    void searchingClassGroupNow();
+    void searchingTeachers();
+    void studentChosen(const StudentModelPtr &student);
+    void classGroupChosen(const ClassGroupModelPtr &group);
+    void treeNodeChosen(const NodePtr &node);
+    void searchResultChosen(const NodePtr &node);
+    void showTeacherCard(const NodePtr &node);
+    const QList<StudentModelPtr> &workingList() const;
+    void postClassGroup();
+
+    QWidget *m_barBack;
+    QLineEdit *m_searchBar;
+    StudentInforView *m_inforV;
+    CloseButton *m_refreshBtn;
+    SelectItemBtn *m_typeBtn;
+    CloseButton *m_addGroupBut;
+    QLabel *m_emptyImage;
+    StudentTableView *m_tableView;
+    StudentTableView *m_classGroupTableV;
+    StudentTreeView *m_rightTreeView;
+    StudentTreeView *m_searchTableView;
+    CloudTopTabView *m_topTapBar;
+    ClassGroupInfoV *m_classInfoV;
+    StudentListTableAdapter *m_adapter = nullptr;
+    TeacherOrgAdapter *m_treeAdapter = nullptr;
+    TeacherOrgAdapter *m_searchingAdapter = nullptr;
+    ClassGroupAdapter *m_classGroupAdapter = nullptr;
+
+    // The latest request of each kind wins; older replies are dropped.
+    quint64 m_studentGeneration = 0;
+    quint64 m_classGeneration = 0;
+    quint64 m_treeGeneration = 0;
+    quint64 m_teacherSearchGeneration = 0;
+};

@@ -1,0 +1,146 @@
+// From the contacts into the chats: the page posts the notifications the
+// main window opens the messages tab on, and makes new groups.
+
+#include "contacts/StudentsVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "contacts/ClassGroupAdapter.h"
+#include "contacts/ContactsLinks.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "core/StoredCredentials.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QJsonValue>
+
+namespace {
+
+QString reasonOrDefault(const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("出错") : reason;
+}
+
+} // namespace
+
+void StudentsVC::openStudentChat(int action, const StudentModelPtr &student)
+{
+    if (!student)
+        return;
+    student->carryCreateTempClass = action == 1;
+    NotificationCenter::defaultCenter().post(
+        NotificationNames::receiveSendChat, QVariant::fromValue(student));
+}
+
+void StudentsVC::showAddGroupPage()
+{
+    // The creation page comes with the group pages; until then the button
+    // has nothing to open.
+}
+
+void StudentsVC::createGroupChat(
+    const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup)
+{
+    if (isExistGroup)
+        return;
+    if (groupName.isEmpty()) {
+        DJTipHUD::showStatus(QStringLiteral("请设置群的名称"), this, 2);
+        return;
+    }
+    QStringList ids;
+    for (const StudentModelPtr &m : members)
+        if (m && m->id && !m->id->isEmpty())
+            ids.append(*m->id);
+    if (const auto own = StoredCredentials::userId())
+        ids.append(*own);
+
+    QPointer<StudentsVC> self(this);
+    const auto refused = [self](const QString &reason) {
+        if (self)
+            DJTipHUD::showStatus(
+                QStringLiteral("创建群失败，请重试:") + reasonOrDefault(reason), self, 2);
+    };
+    HttpRequest::shared().importMultiAccount(
+        ids,
+        [self, members, groupName, refused](const QVariant &) {
+            V2TIMManager::sharedInstance().createGroup(
+                QStringLiteral("Work"), QString(), groupName,
+                [self, members, groupName](const QString &groupId) {
+                    const ContactsLinks::Hooks &links = ContactsLinks::hooks();
+                    if (links.groupConversation)
+                        NotificationCenter::defaultCenter().post(
+                            NotificationNames::createGroupOrAddMembers,
+                            links.groupConversation(groupId, groupName));
+                    if (links.addMembersToGroup)
+                        links.addMembersToGroup(groupId, members, self);
+                },
+                [refused](int, const QString &desc) { refused(desc); });
+        },
+        // The accounts were not taken: say so rather than end in silence.
+        [refused](const QVariant &failure) { refused(failure.toString()); });
+}
+
+void StudentsVC::classGroupAction(std::optional<bool> temporaryClassroom)
+{
+    openClassGroupChat(temporaryClassroom);
+}
+
+void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
+{
+    const ClassGroupModelPtr group = m_classInfoV->groupModel;
+    if (group && temporaryClassroom)
+        group->carryTempMsg = *temporaryClassroom;
+    if (!group || !group->id)
+        return;
+    const QString classId = *group->id;
+    QPointer<StudentsVC> self(this);
+    HttpRequest::shared().getIMGroupByClassCourse(
+        classId,
+        [self, group, classId](const QVariant &reply) {
+            if (!self)
+                return;
+            // The group may have changed on the panel meanwhile: the look-up
+            // belongs to the group it was made for.
+            if (self->m_classInfoV->groupModel != group)
+                return;
+            const QVariantMap data = reply.toMap();
+            const QVariant groupId = data.value(QStringLiteral("groupId"));
+            const QVariant groupName = data.value(QStringLiteral("groupName"));
+            group->groupId = groupId.typeId() == QMetaType::QString
+                ? std::optional<QString>(groupId.toString())
+                : std::nullopt;
+            group->groupName = groupName.typeId() == QMetaType::QString
+                ? std::optional<QString>(groupName.toString())
+                : std::nullopt;
+            if (!group->groupId || !group->id)
+                return;
+            // Only the members of this class go into its group.
+            QStringList ids;
+            for (const ClassMemberPtr &m : self->m_classInfoV->members())
+                if (m && m->userId && !m->userId->isEmpty())
+                    ids.append(*m->userId);
+            if (ids.isEmpty()) {
+                NotificationCenter::defaultCenter().post(
+                    NotificationNames::classGroupSendMsgNow, QVariant::fromValue(group));
+                return;
+            }
+            const auto post = [group] {
+                NotificationCenter::defaultCenter().post(
+                    NotificationNames::classGroupSendMsgNow, QVariant::fromValue(group));
+            };
+            HttpRequest::shared().importClassGroupToIM(
+                classId, ids, group->groupId, [post](const QVariant &) { post(); },
+                [post](const QVariant &) {
+                    consoleLog(QStringLiteral("班级成员导入IM失败"));
+                    post();
+                });
+        },
+        [self](const QVariant &failure) {
+            if (!self)
+                return;
+            const QString text = failure.toString();
+            DJTipHUD::showStatus(
+                text.isEmpty() ? QStringLiteral("由班级查看IM群信息失败") : text, self, 2);
+        });
+}

@@ -1,0 +1,286 @@
+#include "ContactsFixture.h"
+
+#include "app/shell/ShellFactories.h"
+#include "contacts/ContactRows.h"
+#include "contacts/Contacts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+using StudentsPageTest = ContactsFixture;
+
+TEST_F(StudentsPageTest, InstallRegistersTheStudentPage)
+{
+    ShellFactories::shared().clearForTesting();
+    Contacts::install();
+    std::unique_ptr<QWidget> made(ShellFactories::shared().makePage(QStringLiteral("student")));
+    EXPECT_NE(dynamic_cast<StudentsVC *>(made.get()), nullptr);
+    made.reset();
+    ShellFactories::shared().clearForTesting();
+}
+
+TEST_F(StudentsPageTest, FirstLoadsFillStudentsStateListsClassesAndTree)
+{
+    openPage();
+    EXPECT_EQ(page->studentArr.size(), 9);
+    EXPECT_EQ(page->adapter()->items.size(), 9);
+    EXPECT_EQ(page->readingStuArr.size(), 6);
+    EXPECT_EQ(page->finishedStuArr.size(), 1);
+    // The student sent without a state is in none of the state lists.
+    EXPECT_EQ(names(page->withdrawStuArr), QStringList {QStringLiteral("赵俊熙")});
+    EXPECT_TRUE(page->inforV()->isVisible());
+    EXPECT_EQ(page->inforV()->item, page->studentArr.first());
+    EXPECT_EQ(page->classGroupArr.size(), 3);
+    ASSERT_EQ(page->treeAdapter()->items.size(), 1u);
+    EXPECT_EQ(page->treeAdapter()->items[0]->children.size(), 3u);
+    // Start state: the students view.
+    EXPECT_TRUE(page->tableView()->isVisible());
+    EXPECT_FALSE(page->classGroupTableV()->isVisible());
+    EXPECT_FALSE(page->rightTreeView()->isVisible());
+    EXPECT_FALSE(page->classInfoV()->isVisible());
+    EXPECT_EQ(page->searchBar()->placeholderText(), QStringLiteral("   搜索"));
+}
+
+TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)
+{
+    openPage();
+    struct Case
+    {
+        QString entryId;
+        QString search;
+        int rows;
+        bool cardShown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("102"), QString(), 6, true},
+        {QStringLiteral("103"), QString(), 1, true},
+        {QStringLiteral("104"), QString(), 1, true},
+        {QStringLiteral("101"), QString(), 9, true},
+        {QStringLiteral("999"), QString(), 9, true}, // unknown ids keep the filter
+        {QStringLiteral("102"), QStringLiteral("李"), 1, true},
+        {QStringLiteral("103"), QStringLiteral("李"), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entryId.toStdString() + "/" + c.search.toStdString());
+        page->searchBar()->setText(c.search);
+        page->didSelectItem(QString(), SelectLocation::left, c.entryId);
+        EXPECT_EQ(page->adapter()->items.size(), c.rows);
+        EXPECT_EQ(page->inforV()->isVisible(), c.cardShown);
+    }
+}
+
+TEST_F(StudentsPageTest, SearchMatchesNamesInAnyCaseAndClearingSelectsTheFirst)
+{
+    openPage();
+    for (const auto &s : page->studentArr)
+        s->name = s->name == QStringLiteral("陈浩然") ? QStringLiteral("Ann") : s->name;
+    page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("103"));
+    type(QStringLiteral("AN"));
+    EXPECT_EQ(names(page->adapter()->items), QStringList {QStringLiteral("Ann")});
+    type(QString());
+    EXPECT_EQ(page->adapter()->items.size(), 1);
+    EXPECT_EQ(page->inforV()->item->name, QStringLiteral("Ann"));
+}
+
+TEST_F(StudentsPageTest, EmptyReplyEmptiesTheListButKeepsTheStateLists)
+{
+    openPage();
+    standIn.http().script("GET", QStringLiteral("/live/teacher/findStudentListByTeacherId"),
+        StandInReply::success(QJsonArray()));
+    page->refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([this] { return page->adapter()->items.isEmpty(); }));
+    EXPECT_FALSE(page->inforV()->isVisible());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(page->studentArr.size(), 9);
+    page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("102"));
+    EXPECT_EQ(page->adapter()->items.size(), 6);
+}
+
+TEST_F(StudentsPageTest, UnsendableLoadDismissesTheOverlayAndHidesTheCard)
+{
+    openPage();
+    Preferences::shared().setValue(QVariant(), PrefKeys::loginUserType);
+    page->refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([this] { return !overlayShown(); }));
+    EXPECT_FALSE(page->inforV()->isVisible());
+}
+
+TEST_F(StudentsPageTest, ChoosingAStudentShowsTheCard)
+{
+    openPage();
+    page->adapter()->tableViewShouldSelectRow(2);
+    EXPECT_EQ(page->inforV()->item, page->adapter()->items.at(2));
+    EXPECT_EQ(page->inforV()->nameL()->text(), page->adapter()->items.at(2)->name);
+    EXPECT_TRUE(page->inforV()->isVisible());
+    EXPECT_FALSE(page->classInfoV()->isVisible());
+}
+
+TEST_F(StudentsPageTest, TabsSwitchListsOnlyWithTokenAndOrganisation)
+{
+    openPage();
+    page->didChooseTab(102);
+    EXPECT_EQ(page->titleTapIndex, 2);
+    EXPECT_TRUE(page->rightTreeView()->isVisible());
+    EXPECT_FALSE(page->tableView()->isVisible());
+    EXPECT_FALSE(page->typeBtn()->isVisible());
+    EXPECT_EQ(page->searchBar()->geometry().left(), 10);
+    page->didChooseTab(101);
+    EXPECT_TRUE(page->classGroupTableV()->isVisible());
+    EXPECT_FALSE(page->inforV()->isStudent);
+    page->didChooseTab(100);
+    EXPECT_TRUE(page->tableView()->isVisible());
+    EXPECT_TRUE(page->typeBtn()->isVisible());
+    EXPECT_EQ(page->searchBar()->geometry().left(), 80);
+    page->didChooseTab(103); // not a tab
+    EXPECT_EQ(page->titleTapIndex, 0);
+
+    Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
+    page->didChooseTab(102);
+    EXPECT_EQ(page->titleTapIndex, 0);
+}
+
+TEST_F(StudentsPageTest, CampusLoadsItsTeachersOnceAndRefreshDropsThem)
+{
+    openPage();
+    page->didChooseTab(102);
+    const NodePtr root = page->treeAdapter()->items[0];
+    const NodePtr campus = root->children[0];
+    page->rightTreeView()->tableView()->expand(page->treeAdapter()->indexOf(root));
+    page->treeAdapter()->outlineViewShouldSelectItem(campus);
+    ASSERT_TRUE(waitUntil([&] { return campus->fetched; }));
+    EXPECT_EQ(campus->children.size(), 2u);
+    EXPECT_TRUE(campus->children[0]->finalDot);
+    const auto asked = standIn.http().requestsTo(QStringLiteral("/live/teacher/findTeacherList"));
+    ASSERT_EQ(asked.size(), 1);
+    const QUrlQuery q = asked.first().query();
+    EXPECT_EQ(q.queryItemValue("subSchoolId"), QStringLiteral("111"));
+    EXPECT_EQ(q.queryItemValue("size"), QStringLiteral("300"));
+    EXPECT_EQ(q.queryItemValue("page"), QStringLiteral("0"));
+    EXPECT_EQ(q.queryItemValue("orgId"), QStringLiteral("9"));
+    EXPECT_EQ(q.queryItemValue("isShowSubDepartment"), QStringLiteral("0"));
+    // The tree stayed open around the new rows.
+    EXPECT_TRUE(page->rightTreeView()->tableView()->isExpanded(page->treeAdapter()->indexOf(root)));
+
+    page->treeAdapter()->outlineViewShouldSelectItem(campus);
+    spinFor(100);
+    EXPECT_EQ(requestsTo(QStringLiteral("/live/teacher/findTeacherList")), 1);
+
+    // A teacher opens the card with a record made from the node.
+    page->treeAdapter()->outlineViewShouldSelectItem(campus->children[1]);
+    EXPECT_TRUE(page->inforV()->isVisible());
+    EXPECT_EQ(page->inforV()->shownRecord()->id, campus->children[1]->ID);
+    EXPECT_FALSE(page->inforV()->isStudent);
+
+    page->refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([&] { return page->treeAdapter()->items[0] != root; }));
+    EXPECT_TRUE(page->treeAdapter()->items[0]->children[0]->children.empty());
+}
+
+TEST_F(StudentsPageTest, TeachersArrivingAfterTheTreeWasReplacedAreDropped)
+{
+    openPage();
+    page->didChooseTab(102);
+    const NodePtr campus = page->treeAdapter()->items[0]->children[1];
+    standIn.http().script("GET", QStringLiteral("/live/teacher/findTeacherList"), [] {
+        StandInReply r
+            = StandInReply::success(QJsonArray {QJsonObject {{"id", "1003"}, {"name", "吴佳慧"}}});
+        r.delayMs = 300;
+        return r;
+    }());
+    page->treeAdapter()->outlineViewShouldSelectItem(campus);
+    // Meanwhile another campus is chosen and the tree is reloaded.
+    page->treeAdapter()->outlineViewShouldSelectItem(page->treeAdapter()->items[0]->children[0]);
+    page->refreshCurrentTab();
+    spinFor(600);
+    EXPECT_TRUE(campus->children.empty());
+    for (const NodePtr &c : page->treeAdapter()->items[0]->children)
+        EXPECT_TRUE(c->children.empty() || c->ID == QStringLiteral("111")) << c->ID.toStdString();
+}
+
+TEST_F(StudentsPageTest, TeachersGoUnderTheCampusAskedForNotTheOneSelectedNow)
+{
+    openPage();
+    page->didChooseTab(102);
+    const NodePtr a = page->treeAdapter()->items[0]->children[1]; // 海淀
+    const NodePtr b = page->treeAdapter()->items[0]->children[2]; // 教研部
+    StandInReply slow
+        = StandInReply::success(QJsonArray {QJsonObject {{"id", "1003"}, {"name", "吴佳慧"}}});
+    slow.delayMs = 300;
+    standIn.http().script("GET", QStringLiteral("/live/teacher/findTeacherList"), slow);
+    page->treeAdapter()->outlineViewShouldSelectItem(a);
+    page->treeAdapter()->seletItem = b; // chosen by the time the reply arrives
+    ASSERT_TRUE(waitUntil([&] { return a->fetched; }));
+    EXPECT_EQ(a->children.size(), 1u);
+    EXPECT_TRUE(b->children.empty());
+}
+
+TEST_F(StudentsPageTest, ColleagueSearchWaitsForTheLastKeystroke)
+{
+    openPage();
+    page->didChooseTab(102);
+    const QString path = QStringLiteral("/live/teacher/findTeacherByName");
+    for (const QString &t :
+        {QStringLiteral("周"), QStringLiteral("周明"), QStringLiteral("周明远")}) {
+        type(t);
+        EXPECT_TRUE(page->searchTableView()->isVisible());
+        spinFor(50);
+    }
+    EXPECT_EQ(requestsTo(path), 0);
+    ASSERT_TRUE(waitUntil([&] { return !page->searchingAdapter()->items.empty(); }));
+    ASSERT_EQ(requestsTo(path), 1);
+    EXPECT_EQ(standIn.http().requestsTo(path).first().query().queryItemValue("name"),
+        QStringLiteral("周明远"));
+    EXPECT_TRUE(page->searchingAdapter()->items[0]->finalDot);
+    page->searchingAdapter()->outlineViewShouldSelectItem(page->searchingAdapter()->items[0]);
+    EXPECT_EQ(page->inforV()->shownRecord()->name, QStringLiteral("周明远"));
+
+    // Leaving for the class view keeps the results; the students view hides them.
+    page->didChooseTab(101);
+    EXPECT_TRUE(page->searchTableView()->isVisible());
+    page->didChooseTab(100);
+    EXPECT_FALSE(page->searchTableView()->isVisible());
+    page->didChooseTab(102);
+    type(QString());
+    EXPECT_FALSE(page->searchTableView()->isVisible());
+    EXPECT_TRUE(page->rightTreeView()->isVisible());
+}
+
+TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullList)
+{
+    openPage();
+    page->didChooseTab(101);
+    const QString path = QStringLiteral("/live/classCourse/page");
+    standIn.http().clearRequests();
+    for (const QString &t : {QStringLiteral("四"), QStringLiteral("四年"), QStringLiteral("四年级"),
+             QStringLiteral("四年级语"), QStringLiteral("四年级语文")}) {
+        type(t);
+        EXPECT_TRUE(overlayShown());
+        spinFor(30);
+    }
+    ASSERT_TRUE(waitUntil([&] { return page->classGroupAdapter()->items.size() == 1; }));
+    const auto sent = standIn.http().requestsTo(path);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().query().queryItemValue("classCourseName"), QStringLiteral("四年级语文"));
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(page->classGroupArr.size(), 3);
+    type(QString());
+    EXPECT_EQ(page->classGroupAdapter()->items.size(), 3);
+    spinFor(300);
+    EXPECT_EQ(standIn.http().requestsTo(path).size(), 1);
+}
+
+TEST_F(StudentsPageTest, ClassLoadFailureShowsTheServiceText)
+{
+    openPage();
+    page->didChooseTab(101);
+    standIn.http().script("GET", QStringLiteral("/live/classCourse/page"),
+        StandInReply::json(QJsonObject {{"code", 500}, {"msg", "服务繁忙"}}));
+    page->refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([this] { return tipText() == QStringLiteral("服务繁忙"); }));
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(page->classGroupArr.size(), 3);
+}
+
+} // namespace
