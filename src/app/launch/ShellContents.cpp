@@ -5,7 +5,10 @@
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
 #include "contacts/Contacts.h"
+#include "contacts/ContactsLinks.h"
 #include "messaging/Messaging.h"
+#include "messaging/conversations/GroupMembershipService.h"
+#include "messaging/conversations/MessageListModel.h"
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
 #include "settings/Settings.h"
@@ -32,6 +35,25 @@ void openClassroom(const ClassroomEntryData &entry)
         entry.roomId, ClassRoomDataEntity::withRoom(std::move(arrangement), entry.roomId), lesson);
 }
 
+// The contacts tab hands new groups to the messages tab as its conversation
+// rows, and adds their members through the service both tabs share.
+ContactsLinks::Hooks contactsLinks()
+{
+    ContactsLinks::Hooks hooks;
+    hooks.groupConversation = [](const QString &groupId, const QString &groupName) {
+        auto row = std::make_shared<MessageListModel>();
+        row->userName = groupName;
+        row->userId = groupId;
+        row->converType = 2;
+        return QVariant::fromValue(row);
+    };
+    hooks.addMembersToGroup
+        = [](const QString &groupId, const QList<StudentModelPtr> &members, QWidget *page) {
+              GroupMembershipService::shared().addMembersToGroup(groupId, members, page, {});
+          };
+    return hooks;
+}
+
 } // namespace
 
 void registerShellContents()
@@ -42,6 +64,7 @@ void registerShellContents()
     Classroom::install();
     Messaging::install();
     Contacts::install();
+    ContactsLinks::setHooks(contactsLinks());
     Schedule::install();
     Settings::install();
     Whiteboard::install();

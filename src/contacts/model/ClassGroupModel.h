@@ -52,8 +52,8 @@ class ClassGroupModel
 public:
     explicit ClassGroupModel(const QJsonObject &json);
     // A class group known only by its IM group (a lesson's, a chat's).
-    ClassGroupModel(std::optional<QString> groupId, std::optional<QString> groupName,
-        bool carryTempMsg = false)
+    ClassGroupModel(
+        std::optional<QString> groupId, std::optional<QString> groupName, bool carryTempMsg = false)
         : carryTempMsg(carryTempMsg)
         , groupName(std::move(groupName))
         , groupId(std::move(groupId))

@@ -10,6 +10,8 @@
 #include "app/services/UpdateManager.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
+#include "contacts/ContactsLinks.h"
+#include "messaging/conversations/MessageListModel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -80,6 +82,26 @@ TEST_F(ShellContentsTest, TheLoginContentIsTheLoginScreen)
 TEST_F(ShellContentsTest, TheLoginSeesTheUpdateCheck)
 {
     EXPECT_EQ(UpdateGate::shared(), &UpdateManager::shared());
+}
+
+} // namespace
+
+namespace {
+
+// A group the contacts tab makes reaches the messages tab as its own row.
+TEST(ShellContentsLinksTest, ContactsHandNewGroupsToTheMessagesTabAsConversationRows)
+{
+    registerShellContents();
+    const ContactsLinks::Hooks &links = ContactsLinks::hooks();
+    ASSERT_TRUE(links.groupConversation && links.addMembersToGroup);
+    const auto row = links.groupConversation(QStringLiteral("@TGS#9"), QStringLiteral("答疑群"))
+                         .value<MessageListModelPtr>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->userName, QStringLiteral("答疑群"));
+    EXPECT_EQ(row->userId, QStringLiteral("@TGS#9"));
+    EXPECT_EQ(row->converType, 2);
+    ContactsLinks::setHooks({});
+    ShellFactories::shared().clearForTesting();
 }
 
 } // namespace
