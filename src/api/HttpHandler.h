@@ -337,6 +337,9 @@ public:
     void getTempClassroomInfo(
         const QString &inviteCode, HttpCallback success = {}, HttpCallback failure = {});
     void updateTempClassroomChannel(HttpCallback success = {}, HttpCallback failure = {});
+    // The same with the channel chosen ("T" or "S"), not the current one.
+    void updateTempClassroomChannel(
+        const QString &channelKey, HttpCallback success, HttpCallback failure);
 
     // --- Contacts, class groups, IM accounts, error book (HttpRequest_Contacts.cpp)
     void getStudentsOfTeacher(HttpCallback success = {}, HttpCallback failure = {});

@@ -85,8 +85,14 @@ void HttpRequest::getTempClassroomInfo(
 
 void HttpRequest::updateTempClassroomChannel(HttpCallback success, HttpCallback failure)
 {
-    const HttpParams params {{QStringLiteral("userId"), storedUserId()},
-        {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
+    updateTempClassroomChannel(TempClassroomChannel::current(), success, failure);
+}
+
+void HttpRequest::updateTempClassroomChannel(
+    const QString &channelKey, HttpCallback success, HttpCallback failure)
+{
+    const HttpParams params {
+        {QStringLiteral("userId"), storedUserId()}, {QStringLiteral("channelKey"), channelKey}};
     // A form body: the default URL encoding of a POST.
     sendSuccessRequest(
         {"updateTempClassroomChannel",

@@ -1,22 +1,6 @@
 #include "classroom/ClassroomNeighbours.h"
 
 #include "classroom/LiveRoomVC.h"
-#include "classroom/LiveRoomWC.h"
-
-#include <QTimer>
-
-void ClassroomMedia::enterDeviceTestMode(LiveRoomVC &room)
-{
-    // Without media the test ends at once and the room counts as joined.
-    QPointer<LiveRoomVC> guard(&room);
-    QTimer::singleShot(0, &room, [guard] {
-        if (!guard)
-            return;
-        if (guard->delegate)
-            guard->delegate->setCloseButtonHidden(false);
-        guard->mediaRoomJoined();
-    });
-}
 
 ClassroomNeighbours &ClassroomNeighbours::shared()
 {
@@ -40,7 +24,6 @@ std::unique_ptr<T> build(const ClassroomNeighbours::Factory<T> &factory, LiveRoo
 ClassroomNeighbours::Set ClassroomNeighbours::make(LiveRoomVC &room) const
 {
     Set s;
-    s.media = build(media, room);
     s.board = build(board, room);
     s.documents = build(documents, room);
     s.panels = build(panels, room);

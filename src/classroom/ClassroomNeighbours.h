@@ -11,23 +11,9 @@ class QWidget;
 
 // How the classroom reaches the subsystems around it. Each classroom gets its
 // own object of every neighbour from the factories registered here; a
-// neighbour not registered yet is a placeholder that does nothing (the media
-// placeholder ends the device test at once and reports the room joined, so a
-// classroom still opens and joins its signalling room).
+// neighbour not registered yet is a placeholder that does nothing.
 //
 // Main thread.
-
-// Cameras, microphones and the media room.
-class ClassroomMedia
-{
-public:
-    virtual ~ClassroomMedia() = default;
-    // The pre-class device test; ends in LiveRoomVC::mediaRoomJoined().
-    virtual void enterDeviceTestMode(LiveRoomVC &room);
-    virtual void joinChannel(LiveRoomVC &) { }
-    virtual void setLocalMicrophoneOff(LiveRoomVC &, bool) { }
-    virtual void leaveRoom(LiveRoomVC &, bool /*isTRTC*/) { }
-};
 
 // The main board and the store of sent canvas messages.
 class ClassroomBoard
@@ -125,7 +111,6 @@ public:
 
     template<typename T> using Factory = std::function<std::unique_ptr<T>(LiveRoomVC &)>;
 
-    Factory<ClassroomMedia> media;
     Factory<ClassroomBoard> board;
     Factory<ClassroomDocuments> documents;
     Factory<ClassroomPanels> panels;
@@ -140,7 +125,6 @@ public:
     // One classroom's neighbours: registered ones, else placeholders.
     struct Set
     {
-        std::unique_ptr<ClassroomMedia> media;
         std::unique_ptr<ClassroomBoard> board;
         std::unique_ptr<ClassroomDocuments> documents;
         std::unique_ptr<ClassroomPanels> panels;

@@ -2,7 +2,7 @@
 
 #include "api/ScheduleDetailmodel.h"
 #include "classroom/model/ClassRoomDataEntity.h"
-#include "classroom/model/TRTCParams.h"
+#include "platform/rtc/TRTCParams.h"
 
 #include <QVariant>
 #include <memory>

@@ -151,6 +151,7 @@ void LiveRoomVC::layoutRoomViews()
     timeTipL()->setGeometry(W - 360, 0, 200, 30);
     // The mask covers everything below the header.
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
+    layoutCameraTiles();
 }
 
 QWidget *LiveRoomVC::liveRoomBaseV()
@@ -268,11 +269,6 @@ void LiveRoomVC::hideMask()
 {
     if (m_loadingTipView)
         m_loadingTipView->hideMask();
-}
-
-void LiveRoomVC::joinChannel()
-{
-    m_neighbours.media->joinChannel(*this);
 }
 
 void LiveRoomVC::clearUserSig()

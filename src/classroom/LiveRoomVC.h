@@ -2,9 +2,11 @@
 
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/model/ClassRoomDataEntity.h"
-#include "classroom/model/TRTCParams.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/model/HeaderTexts.h"
+#include "platform/rtc/AgoraRtcEngineKit.h"
+#include "platform/rtc/TRTCCloud.h"
+#include "platform/rtc/TRTCParams.h"
 #include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class CameraIconView;
 class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
@@ -56,7 +59,11 @@ protected:
 // its neighbours.
 //
 // Main thread.
-class LiveRoomVC : public QObject, public ZelRoomSocketDelegate, public LiveTipViewDelegate
+class LiveRoomVC : public QObject,
+                   public ZelRoomSocketDelegate,
+                   public LiveTipViewDelegate,
+                   public TRTCCloudDelegate,
+                   public AgoraRtcEngineDelegate
 {
     Q_OBJECT
 public:
@@ -90,6 +97,94 @@ public:
     // first need, kept until the classroom is left.
     QPointer<RecordRemindWC> newRecordmindWC;
     QPointer<NewRecordRemindVC> newRecordmindVc;
+
+    // Media (LiveRoomVC_Media*.cpp).
+    TRTCCloud *engine = nullptr; // the T kit, while this classroom uses it
+    quint64 agoraLocalUid = 0;
+    AgoraVideoEncoderConfiguration agoraEncoderConfigure;
+    QList<QPointer<CameraIconView>> cameraIcons; // every tile, the teacher's first
+    QList<int> qualityArr;
+    // The chosen devices: absent = not chosen yet, "" = switched off.
+    struct DeviceChoice
+    {
+        std::optional<QString> currentCameraId;
+        std::optional<QString> currentMicId;
+    } liveSettingV;
+    // The latest device lists (microphones, cameras, speakers) handed to the
+    // device panels: the kind and flag of the refresh, then the lists.
+    struct DeviceLists
+    {
+        int kind = 0;
+        bool flag = false;
+        QList<RtcDeviceInfo> microphones, cameras, speakers;
+    };
+    DeviceLists deviceLists;
+    std::function<void(const DeviceLists &)> onDevicesLoaded;
+    // A join is under way (its failure shows on the mask).
+    bool mediaJoining = false;
+
+    // The S kit: made on first use, nothing after leaving its channel until
+    // a join makes a new one.
+    AgoraRtcEngineKit *agoraEngine();
+    CameraIconView *teacherIcon();
+    CameraIconView *tileForUid(const QString &userId) const;
+
+    void openLocalCamera();
+    void openLocalMicrophone();
+    void setLocalMicrophoneOff(bool off);
+    void setLocalCameraOff(bool off);
+    void loadTRTCDevices(unsigned kind, bool flag);
+    void loadAgoraDevices(int type, bool all);
+    void setTestMirrorMode(bool on);
+    void setTestDeviceVolume(double volume);
+    void openLocalDevices();
+    void finishDeviceTest();
+    // joinChannel (below) and its continuations.
+    void enterTRTCRoom();
+    void joinAgoraWithToken(const QVariant &reply, qint64 userCode, std::optional<qint64> roomId);
+    void joinAgoraChannel(std::optional<qint64> uid, std::optional<qint64> roomId);
+    void handleAgoraJoinSuccess(const QString &channel, quint64 uid, int elapsed);
+    void leaveTRTCRoom();
+    void leaveAgoraChannel();
+    void setUpAgoraRemoteVideo(const QVariantMap &details, CameraIconView *tile, quint64 uid);
+    // The teacher's user code from the lesson's list (the last match).
+    std::optional<qint64> teacherUserCode() const;
+    // The channel switch.
+    void switchMediaChannel(bool toTRTC);
+    void showChannelSymbol();
+
+    // TRTCCloudDelegate.
+    void onEnterRoom(qint64 result) override;
+    void onError(qint32 code, const std::optional<QString> &message) override;
+    void onUserExit(const QString &userId, int reason) override;
+    void onUserVideoAvailable(const QString &userId, bool available) override;
+    void onUserSubStreamAvailable(const QString &userId, bool available) override;
+    void onStatistics(const TRTCStatistics &statistics) override;
+    void onUserVoiceVolume(const QList<TRTCVolumeInfo> &volumes, int totalVolume) override;
+    void onNetworkQuality(
+        const TRTCQualityInfo &local, const QList<TRTCQualityInfo> &remote) override;
+    void onSpeedTestResult(const TRTCSpeedTestResult &result) override;
+    void onScreenCaptureStarted() override;
+    void onScreenCaptureStoped(int reason) override;
+    void onDeviceChange(const QString &deviceId, int type, int state) override;
+
+    // AgoraRtcEngineDelegate.
+    void didJoinedOfUid(AgoraRtcEngineKit &, quint64 uid, int elapsed) override;
+    void didOfflineOfUid(AgoraRtcEngineKit &, quint64 uid, int reason) override;
+    void remoteVideoStateChangedOfUid(
+        AgoraRtcEngineKit &, quint64 uid, int state, int reason, int elapsed) override;
+    void remoteAudioStateChangedOfUid(
+        AgoraRtcEngineKit &, quint64 uid, int state, int reason, int elapsed) override;
+    void tokenPrivilegeWillExpire(AgoraRtcEngineKit &, const QString &token) override;
+    void rtcEngineRequestToken(AgoraRtcEngineKit &) override;
+    void rtcEngineConnectionDidLost(AgoraRtcEngineKit &) override;
+    void reportAudioVolumeIndicationOfSpeakers(AgoraRtcEngineKit &,
+        const QList<AgoraRtcAudioVolumeInfo> &speakers, int totalVolume) override;
+    void device(AgoraRtcEngineKit &, const QString &deviceId, int type, int state) override;
+    void reportRtcStats(AgoraRtcEngineKit &, const AgoraChannelStats &stats) override;
+    void lastmileQuality(AgoraRtcEngineKit &, int quality) override;
+    void didOccurError(AgoraRtcEngineKit &, int errorCode) override;
+    void networkQuality(AgoraRtcEngineKit &, quint64 uid, int txQuality, int rxQuality) override;
 
     // The root view, built on first use (then the set-up of the room views).
     LiveRoomView *view();
@@ -147,6 +242,8 @@ public:
     void socketMemberLogout(ZelRoomSocket &) override;
     void socketMemberKickOut(ZelRoomSocket &) override;
     void receiveRTT(ZelRoomSocket &, const ProtoMsg::ClassroomRTTControl *msg) override;
+    void receiveSwitchChannel(ZelRoomSocket &, const ProtoMsg::SwitchChannel *msg) override;
+    void channelControlList(ZelRoomSocket &, const ProtoMsg::SwitchChannelHistory *msg) override;
 
     // The media log folder, "KVX_TXLog_T" under the documents folder.
     static QString mediaLogFolderPath();
@@ -154,6 +251,9 @@ public:
 private:
     void viewDidLoad();
     void layoutRoomViews();
+    void layoutCameraTiles();
+    void showEnterRoomFail(qint64 code);
+    void refreshNetworkIndicator();
     QString teacherName() const;
     std::optional<QString> teacherId() const;
 
@@ -169,5 +269,8 @@ private:
     QPointer<LiveRoomMaskTipView> m_loadingTipView;
     QPointer<LiveRoomTopAlertView> m_topAlertV;
     QPointer<QWidget> m_forcedExitAlert;
+    QPointer<CameraIconView> m_teacherIcon;
+    AgoraRtcEngineKit *m_agoraEngine = nullptr;
+    bool m_agoraEngineDropped = false;
     bool m_closed = false;
 };

@@ -39,11 +39,6 @@ std::optional<QString> LiveRoomVC::teacherId() const
     return StoredCredentials::userId();
 }
 
-void LiveRoomVC::enterDeviceTestMode()
-{
-    m_neighbours.media->enterDeviceTestMode(*this);
-}
-
 void LiveRoomVC::mediaRoomJoined()
 {
     if (m_closed || socketExist)
@@ -92,7 +87,7 @@ void LiveRoomVC::permissionHistoryList(
     socket.sendDeviceChangedMsg(ClassroomSessionRules::readyDeviceProps(
         Preferences::shared().value(PrefKeys::userId), micClosed));
     if (micClosed)
-        m_neighbours.media->setLocalMicrophoneOff(*this, true);
+        setLocalMicrophoneOff(true);
 }
 
 void LiveRoomVC::receiveReconnect(ZelRoomSocket &, const ProtoMsg::MemberReconnect *msg)

@@ -55,7 +55,21 @@ void LiveRoomVC::closeWindow(const QVariant &)
             entity, global.isTempClass, timeCurrentGap, timeToGap))
         NotificationCenter::defaultCenter().post(NotificationNames::presentCheckReport, *object);
     hideMask();
-    m_neighbours.media->leaveRoom(*this, isTRTC);
+    if (isTRTC)
+        leaveTRTCRoom();
+    else
+        leaveAgoraChannel();
+    // The kits go with the classroom: nothing of theirs reaches it later,
+    // and the next classroom starts on fresh engines.
+    if (engine)
+        engine->setDelegate(nullptr);
+    engine = nullptr;
+    TRTCCloud::destroySharedInstance();
+    AgoraRtcEngineKit::destroy();
+    m_agoraEngine = nullptr;
+    // A token belongs to this classroom's room.
+    global.agoraToken.clear();
+    global.agoraTokenRoomId.clear();
     m_neighbours.board->clearNotes();
     LiveRoomVLayoutManager::shared().resetForLeaving();
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -189,6 +189,7 @@ void openOnChannel(Tail tail)
         [data](const QVariant &token) {
             DJLayerView::dismiss();
             Global::shared().agoraToken = token.toString();
+            Global::shared().agoraTokenRoomId = QString::number(data.roomId);
             ClassroomHandOver::open(data);
         },
         [tokenFailed](const QVariant &) {

@@ -145,8 +145,10 @@ TEST_F(ClassroomSessionTest, OpenerEntersTheRoomAndShowsTheHeader)
     EXPECT_EQ(WindowRegistry::shared().windows(WindowKind::LiveRoom).size(), 1);
     vc->cpu = 37;
     ASSERT_TRUE(entered());
+    // The media room first, then the signalling room.
     EXPECT_EQ(masks,
-        (QStringList {QStringLiteral("2 开始连接..."), QStringLiteral("4 同步课室中..."),
+        (QStringList {QStringLiteral("0 进入课室中..."), QStringLiteral("hidden"),
+            QStringLiteral("2 开始连接..."), QStringLiteral("4 同步课室中..."),
             QStringLiteral("hidden")}));
     EXPECT_FALSE(wc->window()->closeButton()->isHidden()); // the device test has ended
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -69,7 +70,12 @@ TEST_F(ClassroomEntry, ChannelSAsksTheTokenWithTheTeachersUserCode)
     EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
     EXPECT_FALSE(Global::shared().isTRTC);
     EXPECT_FALSE(Preferences::shared().boolForKey(PrefKeys::channelKey));
-    EXPECT_EQ(Global::shared().agoraToken, QStringLiteral("006stand-in-agora-%1-5001").arg(pid));
+    // A fresh credential for that room.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^006[0-9a-f]{32}$"))
+                    .match(Global::shared().agoraToken)
+                    .hasMatch())
+        << Global::shared().agoraToken.toStdString();
+    EXPECT_EQ(Global::shared().agoraTokenRoomId, QString::number(pid));
     EXPECT_FALSE(Global::shared().isStudyHubRoom);
 }
 

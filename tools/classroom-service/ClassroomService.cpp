@@ -1,5 +1,6 @@
 #include "classroom-service/ClassroomService.h"
 
+#include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/storage/StandInDatabase.h"
@@ -55,7 +56,7 @@ QString ClassroomService::httpBase() const
 QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
 {
     const QByteArray base = httpBase().toUtf8();
-    return {
+    QList<QPair<QByteArray, QByteArray>> environment {
         {"TALIRO_API_BASE", base},
         {"TALIRO_DOWNLOAD_BASE", base + "download/"},
         {"TALIRO_OSS_ENDPOINT", base + "oss"},
@@ -66,6 +67,12 @@ QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
         {"TALIRO_STATISTICS_PORT", QByteArray::number(statisticsPort())},
         {"TALIRO_SIGNALLING_PORT", QByteArray::number(signallingPort())},
     };
+    const auto *media = findChild<StandInMedia *>(QString(), Qt::FindDirectChildrenOnly);
+    if (media && media->isRunning()) {
+        environment.append({"TALIRO_MEDIA_URL", media->url().toUtf8()});
+        environment.append({"TALIRO_MEDIA_ICE_ADDRESS", media->iceAddress().toUtf8()});
+    }
+    return environment;
 }
 
 void ClassroomService::exportClientEnvironment() const

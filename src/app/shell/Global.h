@@ -64,6 +64,7 @@ public:
     std::optional<QString> channelKey = QStringLiteral("T"); // "T" or "S"
     std::optional<bool> switchAllow = false;
     QString agoraToken;
+    QString agoraTokenRoomId; // the room agoraToken was issued for
     quint64 shareScreenUid = 101; // the screen-sharing helper's user id
     bool liveWindowCreated = false; // at most one classroom window exists
     bool enteredLeftBar = false;

@@ -1,6 +1,6 @@
 #include "classroom/model/ClassRoomDataEntity.h"
-#include "classroom/model/TRTCParams.h"
 #include "core/Preferences.h"
+#include "platform/rtc/TRTCParams.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

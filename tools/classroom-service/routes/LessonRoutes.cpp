@@ -1,11 +1,28 @@
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 using namespace RouteHelpers;
+
+namespace {
+
+// 32 random hex digits.
+QString mediaCredential()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString text;
+    for (quint32 w : words)
+        text += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
 
 void registerLessonRoutes(ClassroomService &service)
 {
@@ -63,13 +80,17 @@ void registerLessonRoutes(ClassroomService &service)
             return StandInReply::success(page);
         });
 
-    http.route("GET", QStringLiteral("/live/tls/signDemo"), [](const RecordedRequest &r) {
+    // Media credentials are new on every issue and, while the media service
+    // runs, registered with it: nothing else enters its rooms.
+    StandInMedia &media = StandInMedia::of(service);
+    http.route("GET", QStringLiteral("/live/tls/signDemo"), [&media](const RecordedRequest &r) {
         const QString login = queryValue(r, QStringLiteral("loginName"));
         if (login.isEmpty())
             return StandInReply::failure(QStringLiteral("loginName不能为空"));
-        const QByteArray sig = "eJwtzL0OgjAUBeC3uTMkFbEydrrgFqE=" + login.toUtf8().toBase64();
-        return StandInReply::success(QJsonObject {{"sig", QString::fromLatin1(sig)},
-            {"userId", login}, {"sdkAppId", 1400000001}, {"expire", 604800}});
+        const QString sig = QStringLiteral("eJwt") + mediaCredential();
+        media.registerToken(sig);
+        return StandInReply::success(QJsonObject {
+            {"sig", sig}, {"userId", login}, {"sdkAppId", 1400000001}, {"expire", 604800}});
     });
 
     http.route("GET", QStringLiteral("/live/classroom/goIntoClassroom"),
@@ -146,14 +167,15 @@ void registerLessonRoutes(ClassroomService &service)
     });
 
     http.route("POST", QStringLiteral("/live/agora/createRtcTokenAndUserInfo"),
-        [](const RecordedRequest &r) {
+        [&media](const RecordedRequest &r) {
             const QJsonObject body = r.json();
             const QString room = body.value("classRoomId").toString();
             if (!body.value("userCode").isDouble() || room.isEmpty())
                 return StandInReply::failure(QStringLiteral("参数错误"));
             const qint64 code = body.value("userCode").toInteger();
-            return StandInReply::success(QJsonObject {
-                {"token", QStringLiteral("006stand-in-agora-%1-%2").arg(room).arg(code)},
-                {"userCode", code}, {"classRoomId", room}});
+            const QString token = QStringLiteral("006") + mediaCredential();
+            media.registerToken(token);
+            return StandInReply::success(
+                QJsonObject {{"token", token}, {"userCode", code}, {"classRoomId", room}});
         });
 }

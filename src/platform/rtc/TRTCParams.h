@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The media room's enter parameters, shaped as the TRTC kit takes them.
+// The T kit's room entry parameters.
 struct TRTCParams
 {
     // The service's real-time application id; the IM service uses the same.

@@ -1,4 +1,4 @@
-#include "classroom/model/TRTCParams.h"
+#include "platform/rtc/TRTCParams.h"
 
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"

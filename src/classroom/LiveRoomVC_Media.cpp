@@ -1,0 +1,375 @@
+// The classroom's two media kits: the teacher's camera and microphone, the
+// device lists and choices, the teacher's tile.
+#include "classroom/LiveRoomVC.h"
+
+#include "app/notices/DJLayerView.h"
+#include "app/shell/Global.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "core/StoredCredentials.h"
+#include "media/views/CameraIconView.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+bool pref(const QString &key)
+{
+    return Preferences::shared().boolForKey(key);
+}
+
+// The choice kept where it still names a listed device ("" = switched off
+// stays off); otherwise the first listed device, or none.
+std::optional<QString> keptOrDefault(
+    const std::optional<QString> &choice, const QList<RtcDeviceInfo> &listed)
+{
+    if (choice && choice->isEmpty())
+        return choice;
+    if (choice && std::any_of(listed.begin(), listed.end(), [&](const RtcDeviceInfo &d) {
+            return d.deviceId == *choice;
+        }))
+        return choice;
+    if (listed.isEmpty())
+        return std::nullopt;
+    return listed.first().deviceId;
+}
+
+// Chosen device first, the others in their order.
+void chosenFirst(QList<RtcDeviceInfo> &list, const std::optional<QString> &chosen)
+{
+    std::stable_sort(list.begin(), list.end(), [&](const RtcDeviceInfo &a, const RtcDeviceInfo &b) {
+        const auto is = [&](const RtcDeviceInfo &d) { return chosen && d.deviceId == *chosen; };
+        return is(a) && !is(b);
+    });
+}
+
+QList<RtcDeviceInfo> fromTX(const QList<TXMediaDeviceInfo> &in)
+{
+    QList<RtcDeviceInfo> out;
+    for (const TXMediaDeviceInfo &d : in)
+        out.append({d.deviceId, d.deviceName});
+    return out;
+}
+
+QList<RtcDeviceInfo> fromAgora(const QList<AgoraRtcDeviceInfo> &in)
+{
+    QList<RtcDeviceInfo> out;
+    for (const AgoraRtcDeviceInfo &d : in)
+        out.append({d.deviceId, d.deviceName});
+    return out;
+}
+
+} // namespace
+
+AgoraRtcEngineKit *LiveRoomVC::agoraEngine()
+{
+    if (m_agoraEngine || m_agoraEngineDropped)
+        return m_agoraEngine;
+    m_agoraEngine
+        = AgoraRtcEngineKit::sharedEngineWithAppId(AgoraRtcEngineKit::configuredAppId(), this);
+    m_agoraEngine->setLogFile(mediaLogFolderPath() + QStringLiteral("AgoraRtcSDK.log"));
+    return m_agoraEngine;
+}
+
+CameraIconView *LiveRoomVC::teacherIcon()
+{
+    if (!m_teacherIcon) {
+        m_teacherIcon = new CameraIconView(liveRoomBaseV());
+        m_teacherIcon->isAnchor = true;
+        m_teacherIcon->uid = teacherId();
+        m_teacherIcon->wid = QStringLiteral("camera_") + m_teacherIcon->uid.value_or(QString());
+        m_teacherIcon->cid = m_teacherIcon->wid;
+        m_teacherIcon->setUpSubviews(QRectF());
+        m_teacherIcon->nameL()->setText(teacherName());
+        m_teacherIcon->sdkStatus = true;
+        cameraIcons.prepend(m_teacherIcon);
+        layoutCameraTiles();
+    }
+    return m_teacherIcon;
+}
+
+CameraIconView *LiveRoomVC::tileForUid(const QString &userId) const
+{
+    for (const QPointer<CameraIconView> &tile : cameraIcons)
+        if (tile && tile->uid && *tile->uid == userId)
+            return tile;
+    return nullptr;
+}
+
+void LiveRoomVC::layoutCameraTiles()
+{
+    // Until the camera dock places them: a column along the board's right edge.
+    if (!m_liveRoomBaseV)
+        return;
+    const double w = Global::shared().iconWidth > 0 ? Global::shared().iconWidth : 181;
+    int row = 0;
+    for (const QPointer<CameraIconView> &tile : cameraIcons) {
+        if (!tile)
+            continue;
+        if (tile->parentWidget() != m_liveRoomBaseV)
+            tile->setParent(m_liveRoomBaseV);
+        const double h = w / tile->WHRate;
+        tile->setGeometry(QRectF(m_liveRoomBaseV->width() - w, row * h, w, h).toRect());
+        tile->show();
+        ++row;
+    }
+}
+
+void LiveRoomVC::openLocalCamera()
+{
+    const bool mirror = pref(PrefKeys::mirrorMode);
+    CameraIconView *tile = teacherIcon();
+    tile->setMirrored(mirror);
+    if (isTRTC) {
+        if (!engine) {
+            engine = TRTCCloud::sharedInstance();
+            engine->setDelegate(this);
+        }
+        engine->setVideoEncoderParam(TRTCVideoEncParam {15, 50, 100, 0});
+        liveSettingV.currentCameraId = keptOrDefault(
+            liveSettingV.currentCameraId, fromTX(engine->getDeviceManager()->getDevicesList(2)));
+        if (liveSettingV.currentCameraId && !liveSettingV.currentCameraId->isEmpty())
+            engine->getDeviceManager()->setCurrentDevice(2, *liveSettingV.currentCameraId);
+        tile->showTRTCView();
+        engine->setLocalRenderParams(TRTCRenderParams {0, mirror ? 1 : 2});
+        engine->setVideoEncoderMirror(mirror);
+        if (pref(PrefKeys::localCameraClosed)
+            || (liveSettingV.currentCameraId && liveSettingV.currentCameraId->isEmpty()))
+            return;
+        engine->startLocalPreview(tile->contentView()->sink());
+        engine->muteLocalVideo(0, false);
+        return;
+    }
+    AgoraRtcEngineKit *kit = agoraEngine();
+    if (!kit) {
+        kit = AgoraRtcEngineKit::sharedEngineWithAppId(AgoraRtcEngineKit::configuredAppId(), this);
+        m_agoraEngine = kit;
+        m_agoraEngineDropped = false;
+    }
+    kit->setDelegate(this);
+    kit->enableAudioVolumeIndication(200, 3, true);
+    kit->setChannelProfile(0);
+    liveSettingV.currentCameraId
+        = keptOrDefault(liveSettingV.currentCameraId, fromAgora(kit->enumerateDevices(3)));
+    if (liveSettingV.currentCameraId && !liveSettingV.currentCameraId->isEmpty())
+        kit->setDevice(3, *liveSettingV.currentCameraId);
+    kit->enableDualStreamMode(true);
+    kit->enableVideo();
+    if (const std::optional<qint64> code = teacherUserCode(); code && *code >= 0) {
+        agoraLocalUid = quint64(*code);
+        tile->agoraUid = agoraLocalUid;
+        Global::shared().shareScreenUid = agoraLocalUid + 1;
+    }
+    tile->bindAgoraCanvas(agoraLocalUid);
+    if (!pref(PrefKeys::localCameraClosed)
+        && !(liveSettingV.currentCameraId && liveSettingV.currentCameraId->isEmpty())) {
+        kit->startPreview();
+        kit->muteLocalVideoStream(false);
+        kit->enableLocalVideo(true);
+        if (tile->agoraCanvas)
+            kit->setupLocalVideo(tile->agoraCanvas);
+    }
+    agoraEncoderConfigure.mirrorMode = mirror ? 1 : 2;
+    kit->setLocalRenderMode(1, agoraEncoderConfigure.mirrorMode);
+    kit->setVideoEncoderConfiguration(agoraEncoderConfigure);
+}
+
+void LiveRoomVC::openLocalMicrophone()
+{
+    QList<RtcDeviceInfo> microphones;
+    if (isTRTC) {
+        if (!engine)
+            return;
+        engine->enableAudioVolumeEvaluation(300);
+        microphones = fromTX(engine->getDeviceManager()->getDevicesList(0));
+    } else {
+        AgoraRtcEngineKit *kit = agoraEngine();
+        if (!kit)
+            return;
+        // Capture itself waits for setLocalMicrophoneOff: a microphone the
+        // teacher switched off stays off.
+        kit->enableAudio();
+        kit->enableAudioVolumeIndication(200, 3, true);
+        microphones = fromAgora(kit->enumerateDevices(1));
+    }
+    liveSettingV.currentMicId = keptOrDefault(liveSettingV.currentMicId, microphones);
+    if (!pref(PrefKeys::localMicClosed))
+        setLocalMicrophoneOff(false);
+}
+
+void LiveRoomVC::setLocalMicrophoneOff(bool off)
+{
+    if (off) {
+        if (isTRTC && engine) {
+            engine->stopLocalAudio();
+            engine->muteLocalAudio(true);
+        } else if (!isTRTC && m_agoraEngine) {
+            m_agoraEngine->enableLocalAudio(false);
+            m_agoraEngine->muteLocalAudioStream(true);
+        }
+        return;
+    }
+    if ((liveSettingV.currentMicId && liveSettingV.currentMicId->isEmpty())
+        || pref(PrefKeys::localMicClosed))
+        return;
+    const QString id = liveSettingV.currentMicId.value_or(QString());
+    if (isTRTC) {
+        if (!engine)
+            return;
+        if (!id.isEmpty())
+            engine->getDeviceManager()->setCurrentDevice(0, id);
+        engine->startLocalAudio(1);
+        engine->muteLocalAudio(false);
+        return;
+    }
+    AgoraRtcEngineKit *kit = agoraEngine();
+    if (!kit)
+        return;
+    if (!id.isEmpty())
+        kit->setDevice(1, id);
+    kit->muteLocalAudioStream(false);
+    kit->enableLocalAudio(true);
+    kit->enableAudioVolumeIndication(200, 3, true);
+}
+
+void LiveRoomVC::setLocalCameraOff(bool off)
+{
+    CameraIconView *tile = teacherIcon();
+    if (off) {
+        if (isTRTC && engine) {
+            engine->stopLocalPreview();
+            engine->muteLocalVideo(0, true);
+        } else if (!isTRTC && m_agoraEngine) {
+            m_agoraEngine->stopPreview();
+            m_agoraEngine->enableLocalVideo(false);
+            m_agoraEngine->muteLocalVideoStream(true);
+        }
+        return;
+    }
+    if ((liveSettingV.currentCameraId && liveSettingV.currentCameraId->isEmpty())
+        || pref(PrefKeys::localCameraClosed))
+        return;
+    const QString id = liveSettingV.currentCameraId.value_or(QString());
+    if (isTRTC) {
+        if (!engine)
+            return;
+        if (!id.isEmpty())
+            engine->getDeviceManager()->setCurrentDevice(2, id);
+        engine->startLocalPreview(tile->contentView()->sink());
+        engine->muteLocalVideo(0, false);
+        return;
+    }
+    AgoraRtcEngineKit *kit = agoraEngine();
+    if (!kit)
+        return;
+    if (!id.isEmpty())
+        kit->setDevice(3, id);
+    kit->startPreview();
+    kit->enableLocalVideo(true);
+    kit->muteLocalVideoStream(false);
+    if (tile->agoraCanvas)
+        kit->setupLocalVideo(tile->agoraCanvas);
+    agoraEncoderConfigure.mirrorMode = pref(PrefKeys::mirrorMode) ? 1 : 2;
+    kit->setLocalRenderMode(1, agoraEncoderConfigure.mirrorMode);
+    kit->setVideoEncoderConfiguration(agoraEncoderConfigure);
+}
+
+void LiveRoomVC::loadTRTCDevices(unsigned kind, bool flag)
+{
+    TXDeviceManager *manager = TRTCCloud::sharedInstance()->getDeviceManager();
+    DeviceLists lists;
+    lists.kind = int(kind);
+    lists.flag = flag;
+    lists.microphones = fromTX(manager->getDevicesList(0));
+    lists.cameras = fromTX(manager->getDevicesList(2));
+    lists.speakers = fromTX(manager->getDevicesList(1));
+    chosenFirst(lists.microphones, liveSettingV.currentMicId);
+    chosenFirst(lists.cameras, liveSettingV.currentCameraId);
+    deviceLists = lists;
+    if (onDevicesLoaded)
+        onDevicesLoaded(deviceLists);
+}
+
+void LiveRoomVC::loadAgoraDevices(int type, bool all)
+{
+    DeviceLists lists;
+    lists.kind = type;
+    lists.flag = all;
+    if (AgoraRtcEngineKit *kit = agoraEngine()) {
+        lists.cameras = fromAgora(kit->enumerateDevices(3));
+        lists.microphones = fromAgora(kit->enumerateDevices(1));
+        lists.speakers = fromAgora(kit->enumerateDevices(0));
+    }
+    chosenFirst(lists.microphones, liveSettingV.currentMicId);
+    chosenFirst(lists.cameras, liveSettingV.currentCameraId);
+    deviceLists = lists;
+    if (onDevicesLoaded)
+        onDevicesLoaded(deviceLists);
+}
+
+void LiveRoomVC::setTestMirrorMode(bool on)
+{
+    Preferences::shared().setBool(on, PrefKeys::mirrorMode);
+    teacherIcon()->setMirrored(on);
+    if (isTRTC) {
+        if (!engine)
+            return;
+        engine->setLocalRenderParams(TRTCRenderParams {0, on ? 1 : 2});
+        engine->setVideoEncoderMirror(on);
+        return;
+    }
+    if (AgoraRtcEngineKit *kit = agoraEngine()) {
+        agoraEncoderConfigure.mirrorMode = on ? 1 : 2;
+        kit->setLocalRenderMode(1, agoraEncoderConfigure.mirrorMode);
+        kit->setVideoEncoderConfiguration(agoraEncoderConfigure);
+    }
+}
+
+void LiveRoomVC::setTestDeviceVolume(double volume)
+{
+    const int v = int(volume * 100);
+    if (isTRTC) {
+        if (engine)
+            engine->getDeviceManager()->setCurrentDeviceVolume(v, 1);
+    } else if (AgoraRtcEngineKit *kit = agoraEngine()) {
+        kit->setDeviceVolume(0, v);
+    }
+}
+
+void LiveRoomVC::enterDeviceTestMode()
+{
+    // The device panel of the test comes with the device-test work; until
+    // then the camera and microphone open and the test ends at once.
+    openLocalCamera();
+    openLocalMicrophone();
+    QPointer<LiveRoomVC> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard)
+            guard->finishDeviceTest();
+    });
+}
+
+void LiveRoomVC::finishDeviceTest()
+{
+    if (m_closed)
+        return;
+    if (delegate)
+        delegate->setCloseButtonHidden(false);
+    loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
+    joinChannel();
+}
+
+void LiveRoomVC::openLocalDevices()
+{
+    DJLayerView::dismiss();
+    openLocalCamera();
+    openLocalMicrophone();
+    joinChannel();
+    showChannelSymbol();
+    if (isTRTC)
+        loadTRTCDevices(0, true);
+    else
+        loadAgoraDevices(0, true);
+}

@@ -1,0 +1,251 @@
+#include "media/views/CameraIconView.h"
+
+#include "app/controls/SoundWaveView.h"
+#include "media/LiveRoomVLayoutManager.h"
+
+#include <QPainter>
+
+CameraIconView::CameraIconView(QWidget *parent)
+    : BaseWindowView(parent)
+{
+    winType = BaseWindowViewType::icon_w;
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+}
+
+QLabel *CameraIconView::noCameraView()
+{
+    if (!m_noCameraView) {
+        m_noCameraView = new QLabel(this);
+        m_noCameraView->setObjectName(QStringLiteral("noCamera"));
+        // The camera-off mark: a camera body with a slash.
+        QPixmap mark(72, 87);
+        mark.fill(Qt::transparent);
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x60, 0x66, 0x70), 3));
+        p.drawRoundedRect(QRectF(8, 30, 42, 28), 4, 4);
+        p.drawPolygon(
+            QPolygonF({QPointF(50, 38), QPointF(64, 31), QPointF(64, 57), QPointF(50, 50)}));
+        p.drawLine(QPointF(10, 70), QPointF(62, 18));
+        p.end();
+        m_noCameraView->setPixmap(mark);
+        m_noCameraView->setAlignment(Qt::AlignCenter);
+        m_noCameraView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_noCameraView->show();
+    }
+    return m_noCameraView;
+}
+
+RtcVideoView *CameraIconView::contentView()
+{
+    if (!m_contentView) {
+        m_contentView = new RtcVideoView(this);
+        m_contentView->setMirrored(m_mirrored);
+        m_contentView->show();
+    }
+    return m_contentView;
+}
+
+RtcVideoView *CameraIconView::agoraContentView()
+{
+    if (!m_agoraContentView) {
+        m_agoraContentView = new RtcVideoView(this);
+        m_agoraContentView->setMirrored(m_mirrored);
+        m_agoraContentView->hide();
+    }
+    return m_agoraContentView;
+}
+
+QLabel *CameraIconView::nameL()
+{
+    if (!m_nameL) {
+        m_nameL = new QLabel(this);
+        m_nameL->setAlignment(Qt::AlignCenter);
+        m_nameL->setTextFormat(Qt::PlainText);
+        m_nameL->setStyleSheet(
+            QStringLiteral("background: rgba(1, 8, 19, 153); color: white; font-size: 12px;"));
+        m_nameL->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_nameL->show();
+    }
+    return m_nameL;
+}
+
+SoundWaveView *CameraIconView::frameGraph()
+{
+    if (!m_frameGraph) {
+        m_frameGraph = new SoundWaveView(this);
+        m_frameGraph->isVertical = true;
+        m_frameGraph->resize(10, 60);
+        m_frameGraph->setupLayers();
+        m_frameGraph->setWaveHidden(true);
+        m_frameGraph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_frameGraph->show();
+    }
+    return m_frameGraph;
+}
+
+QLabel *CameraIconView::micLogo()
+{
+    if (!m_micLogo) {
+        m_micLogo = new QLabel(this);
+        m_micLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_micLogo->show();
+    }
+    return m_micLogo;
+}
+
+QLabel *CameraIconView::rewardBadge()
+{
+    if (!m_rewardBadge) {
+        m_rewardBadge = new QLabel(this);
+        m_rewardBadge->setStyleSheet(QStringLiteral(
+            "background: rgba(0, 0, 0, 120); color: #FFD24D; font-size: 11px; padding: 0 4px;"));
+        m_rewardBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_rewardBadge->hide();
+    }
+    return m_rewardBadge;
+}
+
+void CameraIconView::setUpSubviews(const QRectF &rect)
+{
+    originRect = rect;
+    noCameraView();
+    contentView();
+    agoraContentView();
+    nameL();
+    rewardBadge();
+    frameGraph();
+    micLogo();
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (layout.fullArea)
+        scaledMinWidth = layout.fullArea->width() * 181.0 / 1280.0;
+    layoutSubviews();
+}
+
+void CameraIconView::resizeEvent(QResizeEvent *)
+{
+    layoutSubviews();
+}
+
+void CameraIconView::paintEvent(QPaintEvent *)
+{
+    // The background is black (autoFill); the children draw the rest.
+}
+
+void CameraIconView::layoutSubviews()
+{
+    const int w = width();
+    const int h = height();
+    if (m_noCameraView)
+        m_noCameraView->setGeometry(0, 0, w, h);
+    if (m_contentView)
+        m_contentView->setGeometry(0, 0, w, h);
+    if (m_agoraContentView)
+        m_agoraContentView->setGeometry(0, 0, w, h);
+    if (m_nameL)
+        m_nameL->setGeometry(0, h - 20, w, 20);
+    if (m_micLogo)
+        m_micLogo->setGeometry(0, h - 20, 20, 20);
+    if (m_frameGraph) {
+        m_frameGraph->setGeometry(3, std::max(0, h - 20 - 3 - 60), 10, 60);
+        m_frameGraph->setupLayers();
+    }
+    if (m_rewardBadge)
+        m_rewardBadge->move(w - m_rewardBadge->sizeHint().width() - 4, 4);
+    // Above the video, in the order the tile stacks them.
+    for (QWidget *v :
+        {static_cast<QWidget *>(m_nameL.data()), static_cast<QWidget *>(m_rewardBadge.data()),
+            static_cast<QWidget *>(m_frameGraph.data()), static_cast<QWidget *>(m_micLogo.data())})
+        if (v)
+            v->raise();
+}
+
+void CameraIconView::setRewardNumber(quint32 count)
+{
+    if (uid && *uid == LiveRoomVLayoutManager::shared().teacherId)
+        return;
+    rewardNumbers = count;
+    rewardBadge()->setText(QString::number(count));
+    rewardBadge()->adjustSize();
+    rewardBadge()->show();
+    layoutSubviews();
+}
+
+void CameraIconView::bindAgoraCanvas(quint64 userId, bool, bool show)
+{
+    contentView()->hide();
+    agoraContentView()->setVisible(show);
+    if (!show) {
+        // The video stopped: the canvas lets go of its view.
+        if (agoraCanvas) {
+            agoraCanvas->view = nullptr;
+            agoraContentView()->sink()->clear();
+        }
+        return;
+    }
+    if (!agoraCanvas) {
+        agoraCanvas = AgoraRtcVideoCanvas {agoraContentView()->sink(), 1, userId};
+        agoraUid = userId;
+    } else if (!agoraCanvas->view) {
+        agoraCanvas->view = agoraContentView()->sink();
+        agoraCanvas->uid = userId;
+    }
+}
+
+void CameraIconView::showTRTCView()
+{
+    agoraContentView()->hide();
+    contentView()->show();
+}
+
+void CameraIconView::setMirrored(bool mirrored)
+{
+    m_mirrored = mirrored;
+    contentView()->setMirrored(mirrored);
+    agoraContentView()->setMirrored(mirrored);
+}
+
+bool CameraIconView::showsVideo() const
+{
+    if (m_contentView && m_contentView->isVisibleTo(this) && m_contentView->hasFrame())
+        return true;
+    return m_agoraContentView && m_agoraContentView->isVisibleTo(this)
+        && m_agoraContentView->hasFrame();
+}
+
+void CameraIconView::updateMicLogo(
+    bool hasProps, int stageStatus, int speakable, std::optional<int> microphoneStatus)
+{
+    micOnUse = false;
+    const int m = microphoneStatus.value_or(2);
+    QString image;
+    bool onUse = false;
+    if (!hasProps) {
+        image = QStringLiteral("ic_mc_mkf_jinyan_yichang");
+    } else if (stageStatus == 0 && m == 1 && speakable == 1) {
+        image = QStringLiteral("ic_mc_mkf_normal_tx");
+    } else if (stageStatus == 0 && (m != 1 || speakable == 0)) {
+        image = QStringLiteral("ic_mc_mkf_jinyanjinyongyichang_tx");
+    } else if (m != 1) {
+        image = QStringLiteral("ic_mc_mkf_jinyan_yichang");
+    } else if (speakable == 0) {
+        image = QStringLiteral("ic_mc_mkf_jinyan");
+    } else {
+        image = QStringLiteral("ic_mc_mkf_normal");
+        onUse = true;
+    }
+    micOnUse = onUse;
+    m_micImageName = image;
+    frameGraph()->setWaveHidden(!onUse);
+    micLogo()->setToolTip(image);
+}
+
+void CameraIconView::setVolume(int volume)
+{
+    if (micOnUse)
+        frameGraph()->setWaveHidden(!*micOnUse);
+    frameGraph()->setVolume(volume);
+}

@@ -1,0 +1,629 @@
+#include "platform/rtc/janus/JanusRtcEngine.h"
+
+#include "core/Log.h"
+#include "platform/rtc/RtcEngineChoice.h"
+#include "platform/rtc/janus/GstMediaPeer.h"
+#include "platform/rtc/janus/JanusSession.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <gst/gst.h>
+
+namespace {
+
+QJsonObject pluginData(const QJsonObject &message)
+{
+    return message.value("plugindata").toObject().value("data").toObject();
+}
+
+// Feed ids are texts (the rooms use text ids) but may come as numbers.
+QString idText(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : QString::number(v.toInteger());
+}
+
+QString deviceOf(GstDevice *device)
+{
+    QString id;
+    if (GstElement *element = gst_device_create_element(device, nullptr)) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "device")) {
+            gchar *value = nullptr;
+            g_object_get(element, "device", &value, nullptr);
+            id = QString::fromUtf8(value);
+            g_free(value);
+        }
+        gst_object_unref(element);
+    }
+    return id;
+}
+
+} // namespace
+
+JanusRtcEngine::Config JanusRtcEngine::configFromEnvironment(const QUrl &url)
+{
+    Config c;
+    c.url = url;
+    if (qEnvironmentVariableIsSet("TALIRO_MEDIA_ICE_ADDRESS"))
+        c.iceAddress = qEnvironmentVariable("TALIRO_MEDIA_ICE_ADDRESS");
+    c.videoSource = qEnvironmentVariable("TALIRO_MEDIA_VIDEO_SOURCE");
+    c.audioSource = qEnvironmentVariable("TALIRO_MEDIA_AUDIO_SOURCE");
+    c.audioSink = qEnvironmentVariable("TALIRO_MEDIA_AUDIO_SINK");
+    return c;
+}
+
+std::unique_ptr<RtcEngine> RtcEngineChoice::createJanusEngine(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid()
+        || (parsed.scheme() != QLatin1String("ws") && parsed.scheme() != QLatin1String("wss")))
+        return nullptr;
+    return std::make_unique<JanusRtcEngine>(JanusRtcEngine::configFromEnvironment(parsed));
+}
+
+JanusRtcEngine::JanusRtcEngine(const Config &config, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+{
+    m_joinTimeout.setSingleShot(true);
+    connect(&m_joinTimeout, &QTimer::timeout, this,
+        [this] { joinFailed(RtcErrors::kServiceUnreachable, QStringLiteral("join timed out")); });
+    connect(&m_volumeTimer, &QTimer::timeout, this, &JanusRtcEngine::reportVolumes);
+}
+
+JanusRtcEngine::~JanusRtcEngine()
+{
+    m_observer = nullptr;
+    leave();
+    delete m_preview;
+}
+
+void JanusRtcEngine::join(const RtcJoinRequest &request)
+{
+    leave();
+    m_request = request;
+    m_joining = true;
+    m_joinClock.start();
+    m_joinTimeout.start(m_config.joinTimeoutMs);
+    const quint64 generation = ++m_generation;
+    auto *session = new JanusSession(m_config.url, request.credential, this);
+    m_session = session;
+    session->onFailed = [this, generation](int code, const QString &reason) {
+        if (generation != m_generation)
+            return;
+        joinFailed(
+            code == 403 ? RtcErrors::kCredentialRefused : RtcErrors::kServiceUnreachable, reason);
+    };
+    session->onLost = [this, generation] {
+        if (generation != m_generation)
+            return;
+        const bool wasJoined = m_joined;
+        leave();
+        if (wasJoined && m_observer)
+            m_observer->engineConnectionLost();
+    };
+    session->onEvent = [this, generation](qint64 handle, const QJsonObject &message) {
+        if (generation == m_generation)
+            roomEvent(handle, message);
+    };
+    session->onReady = [this, generation] {
+        if (generation != m_generation || !m_session)
+            return;
+        m_session->attach(
+            [this, generation](qint64 handle) {
+                if (generation != m_generation)
+                    return;
+                m_publisherHandle = handle;
+                ensureRoom();
+            },
+            [this, generation](const QString &reason) {
+                if (generation == m_generation)
+                    joinFailed(RtcErrors::kCredentialRefused, reason);
+            });
+    };
+    session->open();
+}
+
+void JanusRtcEngine::joinFailed(int code, const QString &message)
+{
+    if (!m_joining)
+        return;
+    consoleLog(QStringLiteral("media room %1 not entered: %2").arg(m_request.room, message));
+    leave();
+    if (m_observer)
+        m_observer->engineJoinFailed(code, message);
+}
+
+void JanusRtcEngine::ensureRoom()
+{
+    const quint64 generation = m_generation;
+    m_session->message(m_publisherHandle, {{"request", "exists"}, {"room", m_request.room}},
+        std::nullopt, [this, generation](const QJsonObject &reply) {
+            if (generation != m_generation)
+                return;
+            if (pluginData(reply).value("exists").toBool()) {
+                joinRoom();
+                return;
+            }
+            const QJsonObject create {{"request", "create"}, {"room", m_request.room},
+                {"publishers", 40}, {"bitrate", 600000}, {"videocodec", "vp8"},
+                {"audiocodec", "opus"}, {"fir_freq", 10}, {"notify_joining", true}};
+            m_session->message(m_publisherHandle, create, std::nullopt,
+                [this, generation](const QJsonObject &created) {
+                    if (generation != m_generation)
+                        return;
+                    const QJsonObject data = pluginData(created);
+                    // 427: made meanwhile by someone else.
+                    if (data.contains("error_code") && data.value("error_code").toInt() != 427) {
+                        joinFailed(RtcErrors::kRoomFailed, data.value("error").toString());
+                        return;
+                    }
+                    joinRoom();
+                });
+        });
+}
+
+void JanusRtcEngine::joinRoom()
+{
+    const quint64 generation = m_generation;
+    const QJsonObject body {{"request", "join"}, {"ptype", "publisher"}, {"room", m_request.room},
+        {"id", m_request.userId}, {"display", m_request.userId}};
+    m_session->message(
+        m_publisherHandle, body, std::nullopt, [this, generation](const QJsonObject &reply) {
+            if (generation != m_generation)
+                return;
+            const QJsonObject data = pluginData(reply);
+            if (data.value("videoroom").toString() != QLatin1String("joined")) {
+                const QString reason = reply.contains("error")
+                    ? reply.value("error").toObject().value("reason").toString()
+                    : data.value("error").toString();
+                joinFailed(reply.contains("error") ? RtcErrors::kCredentialRefused
+                                                   : RtcErrors::kRoomFailed,
+                    reason);
+                return;
+            }
+            m_joinTimeout.stop();
+            m_joining = false;
+            m_joined = true;
+            delete m_preview;
+            if (m_videoOn || m_audioOn)
+                publish();
+            if (m_observer)
+                m_observer->engineJoined(std::max<int>(1, int(m_joinClock.elapsed())));
+            if (generation != m_generation)
+                return; // left from inside the callback
+            for (const QJsonValue &p : data.value("publishers").toArray())
+                addRemote(idText(p.toObject().value("id")));
+        });
+}
+
+void JanusRtcEngine::roomEvent(qint64 handle, const QJsonObject &message)
+{
+    const QString kind = message.value("janus").toString();
+    if (kind == QLatin1String("trickle")) {
+        const QJsonObject c = message.value("candidate").toObject();
+        if (c.value("completed").toBool())
+            return;
+        GstMediaPeer *peer = handle == m_publisherHandle ? m_publisher.data() : nullptr;
+        for (const Remote &r : std::as_const(m_remotes))
+            if (r.handle == handle)
+                peer = r.peer;
+        if (peer)
+            peer->addRemoteCandidate(
+                c.value("sdpMLineIndex").toInt(), c.value("candidate").toString());
+        return;
+    }
+    if (kind != QLatin1String("event") || handle != m_publisherHandle)
+        return;
+    const QJsonObject data = pluginData(message);
+    for (const QJsonValue &p : data.value("publishers").toArray())
+        addRemote(idText(p.toObject().value("id")));
+    if (data.contains("unpublished") && data.value("unpublished").toString() != QLatin1String("ok"))
+        removeRemote(idText(data.value("unpublished")), true);
+    if (data.contains("leaving") && data.value("leaving").toString() != QLatin1String("ok"))
+        removeRemote(idText(data.value("leaving")), true);
+}
+
+QString JanusRtcEngine::videoSourceDescription() const
+{
+    if (!m_config.videoSource.isEmpty())
+        return m_config.videoSource;
+    const QString camera = m_current.value(RtcDeviceKind::camera);
+    if (camera.startsWith(QLatin1String("/dev/video")) && QFileInfo::exists(camera))
+        return QStringLiteral("v4l2src device=%1").arg(camera);
+    // No camera: a moving test picture stands in.
+    return QStringLiteral("videotestsrc is-live=true pattern=ball");
+}
+
+QString JanusRtcEngine::audioSourceDescription() const
+{
+    if (!m_config.audioSource.isEmpty())
+        return m_config.audioSource;
+    const QString microphone = m_current.value(RtcDeviceKind::microphone);
+    if (!microphone.isEmpty())
+        return QStringLiteral("pulsesrc device=\"%1\"").arg(microphone);
+    return QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.2");
+}
+
+QString JanusRtcEngine::audioSinkDescription() const
+{
+    if (!m_config.audioSink.isEmpty())
+        return m_config.audioSink;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsSet("PULSE_SERVER")
+        || (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/pulse/native")))) {
+        const QString speaker = m_current.value(RtcDeviceKind::speaker);
+        return speaker.isEmpty() ? QStringLiteral("pulsesink")
+                                 : QStringLiteral("pulsesink device=\"%1\"").arg(speaker);
+    }
+    return QStringLiteral("fakesink sync=false");
+}
+
+void JanusRtcEngine::publish()
+{
+    if (m_publisher || !m_joined || !m_session)
+        return;
+    GstMediaPeer::Options options;
+    options.videoSource = videoSourceDescription();
+    options.audioSource = audioSourceDescription();
+    options.iceAddress = m_config.iceAddress;
+    options.allowedPrefix = m_config.allowedPrefix;
+    options.encoding = m_encoding;
+    auto *peer = new GstMediaPeer(GstMediaPeer::Role::publisher, options, this);
+    m_publisher = peer;
+    const quint64 generation = m_generation;
+    const qint64 handle = m_publisherHandle;
+    peer->onCandidate = [this, handle](int mline, const QString &candidate) {
+        if (m_session)
+            m_session->trickle(handle, {{"sdpMLineIndex", mline}, {"candidate", candidate}});
+    };
+    peer->onGatheringDone = [this, handle] {
+        if (m_session)
+            m_session->trickle(handle, {{"completed", true}});
+    };
+    peer->onError = [this](const QString &error) {
+        consoleLog(QStringLiteral("media publish: ") + error);
+        if (m_observer)
+            m_observer->engineError(RtcErrors::kMediaFailed, error);
+    };
+    peer->onLocalDescription = [this, generation, handle](const QString &sdp) {
+        if (generation != m_generation || !m_session)
+            return;
+        m_session->message(handle, {{"request", "configure"}, {"audio", true}, {"video", true}},
+            QJsonObject {{"type", "offer"}, {"sdp", sdp}},
+            [this, generation](const QJsonObject &reply) {
+                if (generation != m_generation || !m_publisher)
+                    return;
+                const QJsonObject jsep = reply.value("jsep").toObject();
+                if (jsep.value("type").toString() == QLatin1String("answer"))
+                    m_publisher->setRemoteDescription(false, jsep.value("sdp").toString());
+                else
+                    consoleLog(QStringLiteral("media publish refused: ")
+                        + pluginData(reply).value("error").toString());
+            });
+    };
+    updateSending();
+    if (!peer->start()) {
+        delete peer;
+        if (m_observer)
+            m_observer->engineError(RtcErrors::kMediaFailed, QStringLiteral("capture failed"));
+    }
+}
+
+void JanusRtcEngine::addRemote(const QString &feed)
+{
+    if (feed.isEmpty() || feed == m_request.userId || m_remotes.contains(feed) || !m_session)
+        return;
+    m_remotes.insert(feed, Remote());
+    if (m_observer)
+        m_observer->engineRemoteUserJoined(feed);
+    const quint64 generation = m_generation;
+    m_session->attach(
+        [this, generation, feed](qint64 handle) {
+            if (generation != m_generation || !m_remotes.contains(feed) || !m_session) {
+                if (generation == m_generation && m_session)
+                    m_session->detach(handle);
+                return;
+            }
+            m_remotes[feed].handle = handle;
+            const QJsonObject body {{"request", "join"}, {"ptype", "subscriber"},
+                {"room", m_request.room}, {"streams", QJsonArray {QJsonObject {{"feed", feed}}}}};
+            m_session->message(handle, body, std::nullopt,
+                [this, generation, feed, handle](const QJsonObject &reply) {
+                    if (generation != m_generation || !m_remotes.contains(feed))
+                        return;
+                    const QJsonObject jsep = reply.value("jsep").toObject();
+                    if (jsep.value("type").toString() != QLatin1String("offer")) {
+                        consoleLog(QStringLiteral("media subscribe %1: %2")
+                                       .arg(feed, pluginData(reply).value("error").toString()));
+                        return;
+                    }
+                    GstMediaPeer::Options options;
+                    options.iceAddress = m_config.iceAddress;
+                    options.allowedPrefix = m_config.allowedPrefix;
+                    options.audioSink = audioSinkDescription();
+                    auto *peer = new GstMediaPeer(GstMediaPeer::Role::subscriber, options, this);
+                    m_remotes[feed].peer = peer;
+                    peer->setPlaybackVolume(m_playbackVolume);
+                    peer->setVideoSink(m_sinks.value(feed));
+                    peer->onCandidate = [this, handle](int mline, const QString &candidate) {
+                        if (m_session)
+                            m_session->trickle(
+                                handle, {{"sdpMLineIndex", mline}, {"candidate", candidate}});
+                    };
+                    peer->onGatheringDone = [this, handle] {
+                        if (m_session)
+                            m_session->trickle(handle, {{"completed", true}});
+                    };
+                    peer->onLocalDescription = [this, handle](const QString &sdp) {
+                        if (m_session)
+                            m_session->message(handle, {{"request", "start"}},
+                                QJsonObject {{"type", "answer"}, {"sdp", sdp}},
+                                [](const QJsonObject &) {});
+                    };
+                    peer->onVideoStarted = [this, feed] {
+                        auto it = m_remotes.find(feed);
+                        if (it == m_remotes.end() || it->videoTold)
+                            return;
+                        it->videoTold = true;
+                        if (m_observer) {
+                            m_observer->engineRemoteAudioAvailable(feed, true);
+                            m_observer->engineRemoteVideoAvailable(feed, true);
+                        }
+                    };
+                    peer->onError = [feed](const QString &error) {
+                        consoleLog(QStringLiteral("media from %1: %2").arg(feed, error));
+                    };
+                    if (peer->start())
+                        peer->setRemoteDescription(true, jsep.value("sdp").toString());
+                });
+        },
+        [feed](const QString &reason) {
+            consoleLog(QStringLiteral("media subscribe %1: %2").arg(feed, reason));
+        });
+}
+
+void JanusRtcEngine::removeRemote(const QString &feed, bool tell)
+{
+    auto it = m_remotes.find(feed);
+    if (it == m_remotes.end())
+        return;
+    const Remote remote = *it;
+    m_remotes.erase(it);
+    if (remote.handle && m_session)
+        m_session->detach(remote.handle);
+    delete remote.peer.data();
+    if (RtcVideoSinkPtr sink = m_sinks.value(feed))
+        sink->clear();
+    if (tell && m_observer) {
+        if (remote.videoTold)
+            m_observer->engineRemoteVideoAvailable(feed, false);
+        m_observer->engineRemoteUserLeft(feed);
+    }
+}
+
+void JanusRtcEngine::leave()
+{
+    ++m_generation;
+    m_joinTimeout.stop();
+    const QStringList feeds = m_remotes.keys();
+    for (const QString &feed : feeds)
+        removeRemote(feed, false);
+    delete m_publisher.data();
+    if (m_session) {
+        JanusSession *session = m_session;
+        if (m_publisherHandle && session->isReady()) {
+            session->message(m_publisherHandle, {{"request", "leave"}}, std::nullopt, {});
+            session->detach(m_publisherHandle);
+        }
+        session->onReady = nullptr;
+        session->onFailed = nullptr;
+        session->onLost = nullptr;
+        session->onEvent = nullptr;
+        session->close();
+        // Possibly inside one of its own callbacks.
+        session->deleteLater();
+    }
+    m_session = nullptr;
+    m_publisherHandle = 0;
+    m_joining = false;
+    m_joined = false;
+    updatePreview();
+}
+
+void JanusRtcEngine::updateSending()
+{
+    if (!m_publisher)
+        return;
+    m_publisher->setVideoSink(m_videoOn ? m_previewSink : nullptr);
+    m_publisher->setVideoSending(m_videoOn && !m_videoMuted);
+    m_publisher->setAudioSending(m_audioOn && !m_audioMuted);
+}
+
+void JanusRtcEngine::updatePreview()
+{
+    // Before the room (the device test) the camera shows in its own
+    // pipeline; once published, the publisher shows it.
+    const bool wanted = m_videoOn && m_previewSink && !m_publisher;
+    if (!wanted) {
+        delete m_preview.data();
+        return;
+    }
+    if (m_preview)
+        return;
+    GstMediaPeer::Options options;
+    options.videoSource = videoSourceDescription();
+    options.encoding = m_encoding;
+    auto *preview = new GstMediaPeer(GstMediaPeer::Role::preview, options, this);
+    preview->setVideoSink(m_previewSink);
+    m_preview = preview;
+    if (!preview->start())
+        delete preview;
+}
+
+void JanusRtcEngine::setVideoEncoding(const RtcVideoEncoding &encoding)
+{
+    m_encoding = encoding;
+    if (m_publisher)
+        m_publisher->setMirror(encoding.mirror);
+}
+
+void JanusRtcEngine::startLocalVideo(const QString &cameraId, RtcVideoSinkPtr preview)
+{
+    const bool restart
+        = m_videoOn && !cameraId.isEmpty() && cameraId != m_current.value(RtcDeviceKind::camera);
+    if (!cameraId.isEmpty())
+        m_current.insert(RtcDeviceKind::camera, cameraId);
+    if (m_previewSink && m_previewSink != preview)
+        m_previewSink->clear();
+    m_previewSink = std::move(preview);
+    m_videoOn = true;
+    if (restart)
+        delete m_preview.data();
+    if (m_preview)
+        m_preview->setVideoSink(m_previewSink);
+    updateSending();
+    updatePreview();
+    if (m_joined && !m_publisher)
+        publish();
+}
+
+void JanusRtcEngine::stopLocalVideo()
+{
+    m_videoOn = false;
+    if (m_previewSink)
+        m_previewSink->clear();
+    updateSending();
+    updatePreview();
+}
+
+void JanusRtcEngine::muteLocalVideo(bool mute)
+{
+    m_videoMuted = mute;
+    updateSending();
+}
+
+void JanusRtcEngine::startLocalAudio(const QString &microphoneId)
+{
+    if (!microphoneId.isEmpty())
+        m_current.insert(RtcDeviceKind::microphone, microphoneId);
+    m_audioOn = true;
+    updateSending();
+    if (m_joined && !m_publisher)
+        publish();
+}
+
+void JanusRtcEngine::stopLocalAudio()
+{
+    m_audioOn = false;
+    updateSending();
+}
+
+void JanusRtcEngine::muteLocalAudio(bool mute)
+{
+    m_audioMuted = mute;
+    updateSending();
+}
+
+void JanusRtcEngine::enableVolumeReports(int intervalMs)
+{
+    if (intervalMs <= 0) {
+        m_volumeTimer.stop();
+        return;
+    }
+    m_volumeTimer.start(intervalMs);
+}
+
+void JanusRtcEngine::reportVolumes()
+{
+    if (!m_observer || !m_joined)
+        return;
+    QList<RtcVolumeInfo> volumes;
+    const bool sending = m_publisher && m_audioOn && !m_audioMuted;
+    volumes.append({QString(), sending ? m_publisher->audioLevel() : 0});
+    for (auto it = m_remotes.cbegin(); it != m_remotes.cend(); ++it)
+        if (it->peer)
+            volumes.append({it.key(), it->peer->audioLevel()});
+    m_observer->engineVolumes(volumes);
+}
+
+void JanusRtcEngine::ensureDeviceLists()
+{
+    if (m_devicesListed)
+        return;
+    m_devicesListed = true;
+    static const bool initialised = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    GstDeviceMonitor *monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
+    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+    GList *devices = gst_device_monitor_get_devices(monitor);
+    for (GList *l = devices; l; l = l->next) {
+        GstDevice *device = GST_DEVICE(l->data);
+        gchar *name = gst_device_get_display_name(device);
+        const QString id = deviceOf(device);
+        const QString display = QString::fromUtf8(name);
+        g_free(name);
+        if (!id.isEmpty()) {
+            if (gst_device_has_classes(device, "Video/Source"))
+                m_devices[RtcDeviceKind::camera].append({id, display});
+            else if (gst_device_has_classes(device, "Audio/Source"))
+                m_devices[RtcDeviceKind::microphone].append({id, display});
+            else if (gst_device_has_classes(device, "Audio/Sink"))
+                m_devices[RtcDeviceKind::speaker].append({id, display});
+        }
+        gst_object_unref(device);
+    }
+    g_list_free(devices);
+    gst_object_unref(monitor);
+}
+
+QList<RtcDeviceInfo> JanusRtcEngine::devices(RtcDeviceKind kind)
+{
+    ensureDeviceLists();
+    return m_devices.value(kind);
+}
+
+void JanusRtcEngine::setCurrentDevice(RtcDeviceKind kind, const QString &deviceId)
+{
+    m_current.insert(kind, deviceId);
+}
+
+void JanusRtcEngine::setPlaybackVolume(int volume)
+{
+    m_playbackVolume = volume;
+    for (const Remote &r : std::as_const(m_remotes))
+        if (r.peer)
+            r.peer->setPlaybackVolume(volume);
+}
+
+void JanusRtcEngine::startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink)
+{
+    m_sinks.insert(userId, sink);
+    auto it = m_remotes.find(userId);
+    if (it != m_remotes.end() && it->peer)
+        it->peer->setVideoSink(sink);
+}
+
+void JanusRtcEngine::stopRemoteVideo(const QString &userId)
+{
+    const RtcVideoSinkPtr sink = m_sinks.take(userId);
+    auto it = m_remotes.find(userId);
+    if (it != m_remotes.end() && it->peer)
+        it->peer->setVideoSink(nullptr);
+    else if (sink)
+        sink->clear();
+}
+
+void JanusRtcEngine::startScreenPublish(const QString &userId)
+{
+    // The screen share's own publisher comes with the screen-share work.
+    consoleLog(QStringLiteral("screen publish as %1: not available yet").arg(userId));
+}
+
+void JanusRtcEngine::stopScreenPublish()
+{
+}

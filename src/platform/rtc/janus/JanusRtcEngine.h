@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/rtc/RtcEngine.h"
+#include "platform/rtc/janus/GstMediaPeer.h"
+#include "platform/rtc/janus/JanusSession.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+// The engine over a Janus VideoRoom: one session per room, a publisher
+// handle carrying the local camera and microphone (GStreamer webrtcbin), and
+// one subscriber handle per remote publisher, whose video goes into the sink
+// the kit gives and whose sound plays. Rooms are named by text; a missing
+// room is created on entry. The credential is the session's token, so the
+// server refuses a room to anyone the service did not issue one to.
+//
+// Main thread (GStreamer's threads report through the main thread).
+class JanusRtcEngine : public QObject, public RtcEngine
+{
+    Q_OBJECT
+public:
+    struct Config
+    {
+        QUrl url;
+        QString iceAddress = QStringLiteral("127.0.0.2");
+        QString allowedPrefix = QStringLiteral("127.");
+        QString videoSource; // overrides the camera (a GStreamer description)
+        QString audioSource; // overrides the microphone
+        QString audioSink; // empty: the sound server when there is one
+        // Tests lower it: a room left by a crashed peer.
+        int joinTimeoutMs = 10000;
+    };
+    // The configuration from TALIRO_MEDIA_* variables.
+    static Config configFromEnvironment(const QUrl &url);
+
+    explicit JanusRtcEngine(const Config &config, QObject *parent = nullptr);
+    ~JanusRtcEngine() override;
+
+    void setObserver(RtcEngineObserver *observer) override { m_observer = observer; }
+    void join(const RtcJoinRequest &request) override;
+    void leave() override;
+    bool isJoined() const override { return m_joined; }
+    void setVideoEncoding(const RtcVideoEncoding &encoding) override;
+    void startLocalVideo(const QString &cameraId, RtcVideoSinkPtr preview) override;
+    void stopLocalVideo() override;
+    void muteLocalVideo(bool mute) override;
+    void startLocalAudio(const QString &microphoneId) override;
+    void stopLocalAudio() override;
+    void muteLocalAudio(bool mute) override;
+    void enableVolumeReports(int intervalMs) override;
+    QList<RtcDeviceInfo> devices(RtcDeviceKind kind) override;
+    void setCurrentDevice(RtcDeviceKind kind, const QString &deviceId) override;
+    QString currentDevice(RtcDeviceKind kind) const override { return m_current.value(kind); }
+    void setPlaybackVolume(int volume) override;
+    void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) override;
+    void stopRemoteVideo(const QString &userId) override;
+    void startScreenPublish(const QString &userId) override;
+    void stopScreenPublish() override;
+
+    // For tests and benchmarks.
+    QStringList remoteUsers() const { return m_remotes.keys(); }
+    bool isPublishing() const { return m_publisher != nullptr; }
+
+private:
+    struct Remote
+    {
+        qint64 handle = 0;
+        QPointer<GstMediaPeer> peer;
+        bool videoTold = false;
+    };
+
+    void joinFailed(int code, const QString &message);
+    void ensureRoom();
+    void joinRoom();
+    void roomEvent(qint64 handle, const QJsonObject &message);
+    void publish();
+    void addRemote(const QString &feed);
+    void removeRemote(const QString &feed, bool tell);
+    void updateSending();
+    void updatePreview();
+    void reportVolumes();
+    QString videoSourceDescription() const;
+    QString audioSourceDescription() const;
+    QString audioSinkDescription() const;
+    void ensureDeviceLists();
+
+    Config m_config;
+    RtcEngineObserver *m_observer = nullptr;
+    RtcJoinRequest m_request;
+    quint64 m_generation = 0;
+    QPointer<JanusSession> m_session;
+    qint64 m_publisherHandle = 0;
+    QPointer<GstMediaPeer> m_publisher;
+    QPointer<GstMediaPeer> m_preview;
+    QHash<QString, Remote> m_remotes;
+    QHash<QString, RtcVideoSinkPtr> m_sinks;
+    QElapsedTimer m_joinClock;
+    QTimer m_joinTimeout;
+    bool m_joining = false;
+    bool m_joined = false;
+    bool m_videoOn = false;
+    bool m_videoMuted = false;
+    bool m_audioOn = false;
+    bool m_audioMuted = false;
+    RtcVideoSinkPtr m_previewSink;
+    RtcVideoEncoding m_encoding;
+    QTimer m_volumeTimer;
+    int m_playbackVolume = 100;
+    QHash<RtcDeviceKind, QString> m_current;
+    QHash<RtcDeviceKind, QList<RtcDeviceInfo>> m_devices;
+    bool m_devicesListed = false;
+};

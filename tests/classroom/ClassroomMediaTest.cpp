@@ -1,0 +1,558 @@
+// The classroom's media side on the fake engine against the in-process
+// stand-in: joining each channel's room, the kits' callbacks and error masks,
+// the channel switch, leaving.
+#include "api/HttpHandler.h"
+#include "app/controls/SoundWaveView.h"
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "classroom/ClassroomOpener.h"
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/DelayedCall.h"
+#include "core/Preferences.h"
+#include "media/views/CameraIconView.h"
+#include "panels/LiveRoomWindow.h"
+#include "platform/rtc/FakeRtcEngine.h"
+#include "platform/rtc/RtcEngineChoice.h"
+#include "signalling/MonitorSocket.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
+
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingReport : public ClassroomDeviceReport
+{
+public:
+    explicit RecordingReport(QList<int> &reasons)
+        : m_reasons(reasons)
+    {
+    }
+    void report(LiveRoomVC &, int reason) override { m_reasons.append(reason); }
+
+private:
+    QList<int> &m_reasons;
+};
+
+class ClassroomMediaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto &teacher = ServiceData::of(stand.service()).teacher();
+        teacherId = teacher.userId;
+        teacherCode = teacher.userCode;
+        auto &prefs = Preferences::shared();
+        prefs.setValue(teacherId, PrefKeys::userId);
+        prefs.setValue(teacher.name, PrefKeys::userName);
+        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+        prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
+        ZelRoomSocket::sharedSocket().setTiming(
+            {std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
+        Global &g = Global::shared();
+        g.liveWindowCreated = false;
+        g.isTempClass = false;
+        g.isTRTC = true;
+        g.channelKey = QStringLiteral("T");
+        g.agoraToken.clear();
+        g.agoraTokenRoomId.clear();
+        const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
+        ASSERT_FALSE(today.isEmpty());
+        lessonJson = today.first().toObject();
+        classId = lessonJson.value("id").toString();
+        useChannel(QStringLiteral("T"));
+        RtcEngineChoice::setFactoryForTesting([this] {
+            auto engine = std::make_unique<FakeRtcEngine>();
+            engine->autoJoin = autoJoin;
+            engine->refusedCredentials = refused;
+            engine->onCall = [this](FakeRtcEngine &, const QString &line) { log.append(line); };
+            return engine;
+        });
+        ClassroomNeighbours::shared().deviceReport
+            = [this](LiveRoomVC &) { return std::make_unique<RecordingReport>(reports); };
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        spinFor(20);
+        ZelRoomSocket::sharedSocket().disconnect();
+        ZelSocketMsgDispatch::getInstance().reset();
+        MonitorSocket::sharedSocket().disconnect();
+        ZelRoomSocket::sharedSocket().setTiming(ZelRoomSocket::Timing());
+        Global::shared().liveWindowCreated = false;
+        Global::shared().isTRTC = false;
+        TRTCCloud::destroySharedInstance();
+        AgoraRtcEngineKit::destroy();
+        RtcEngineChoice::setFactoryForTesting({});
+        ClassroomNeighbours::shared().resetForTesting();
+        Preferences::shared().setBool(false, PrefKeys::localMicClosed);
+        Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
+    }
+
+    SignallingServer &server() { return stand.service().signalling(); }
+
+    // The lesson's channel, as the service and the entry point have it.
+    void useChannel(const QString &key)
+    {
+        ServiceData::of(stand.service()).channels.insert(classId, key);
+        lessonJson.insert("channelKey", key);
+        Global::shared().isTRTC = key == QLatin1String("T");
+    }
+
+    LiveRoomVC *open()
+    {
+        std::optional<QVariant> reply;
+        HttpRequest::shared().enterClassroom(
+            classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
+        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+        if (!reply)
+            return nullptr;
+        LiveRoomWC *wc
+            = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lessonJson), nullptr);
+        if (!wc)
+            return nullptr;
+        LiveRoomVC *vc = wc->relateContentVC();
+        auto *mask = vc->loadingTipView();
+        QObject::connect(mask, &LiveRoomMaskTipView::stateShown, mask,
+            [this](RemindTipsType s, const QString &message) {
+                masks.append(QString::number(int(s)) + QLatin1Char(' ') + message);
+            });
+        QObject::connect(
+            mask, &LiveRoomMaskTipView::maskHidden, mask, [this] { masks.append("hidden"); });
+        return vc;
+    }
+
+    static FakeRtcEngine *fakeT()
+    {
+        return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
+    }
+    static FakeRtcEngine *fakeS(LiveRoomVC *vc)
+    {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        return kit ? dynamic_cast<FakeRtcEngine *>(&kit->rtcEngine()) : nullptr;
+    }
+
+    static QString failMask(const QString &code)
+    {
+        return QStringLiteral("1 哎呀，进入课室失败了，请重新加载（") + code + QStringLiteral(")");
+    }
+
+    int requestsTo(const QString &path) { return int(stand.http().requestsTo(path).size()); }
+
+    bool signallingEntered()
+    {
+        return waitUntil([&] {
+            return server().enteredMembers(classId).contains(teacherId) && masks.endsWith("hidden")
+                && masks.contains(QStringLiteral("4 同步课室中..."));
+        });
+    }
+
+    StandInTest stand;
+    QString teacherId;
+    qint64 teacherCode = 0;
+    QString classId;
+    QJsonObject lessonJson;
+    QStringList masks;
+    QStringList log;
+    QList<int> reports;
+    bool autoJoin = true;
+    QStringList refused;
+};
+
+} // namespace
+
+TEST_F(ClassroomMediaTest, TChannelFetchesTheSignatureEntersAndConnectsOnce)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    // No stored signature: one is fetched, and the room entered with it.
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), 1);
+    const QString sig = Preferences::shared().value(PrefKeys::kTXYSigId).toString();
+    ASSERT_FALSE(sig.isEmpty());
+    const QStringList joins = fakeT()->callsStartingWith("join ");
+    ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(joins[0],
+        QStringLiteral("join T-%1 %2 %3").arg(vc->currentParam->roomId).arg(teacherId, sig));
+    EXPECT_EQ(masks.mid(0, 4),
+        (QStringList {"0 进入课室中...", "hidden", "2 开始连接...", "4 同步课室中..."}));
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+    // Camera and microphone on, sent, level reports every 300 ms.
+    EXPECT_TRUE(fakeT()->localVideoOn());
+    EXPECT_FALSE(fakeT()->videoMuted());
+    EXPECT_TRUE(fakeT()->localAudioOn());
+    EXPECT_FALSE(fakeT()->audioMuted());
+    EXPECT_EQ(fakeT()->volumeInterval(), 300);
+    EXPECT_EQ(fakeT()->previewSink(), vc->teacherIcon()->contentView()->sink());
+
+    // Entering again (a reload) hides the mask but connects nothing more.
+    vc->joinChannel();
+    ASSERT_TRUE(waitUntil([&] { return fakeT()->callsStartingWith("join ").size() == 2; }));
+    spinFor(50);
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+}
+
+TEST_F(ClassroomMediaTest, SChannelRequestsATokenForItsRoomAndJoinsWithTheUserCode)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    const qint64 pid = *vc->classRoomDataEnity->classRoomInfoModel->pid;
+    const auto tokens = stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo");
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_EQ(tokens[0].json().value("userCode").toInteger(), teacherCode);
+    EXPECT_EQ(tokens[0].json().value("classRoomId").toString(), QString::number(pid));
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
+    const QStringList joins = fakeS(vc)->callsStartingWith("join ");
+    ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(joins[0],
+        QStringLiteral("join S-%1 %2 %3")
+            .arg(pid)
+            .arg(teacherCode)
+            .arg(Global::shared().agoraToken));
+    EXPECT_EQ(Global::shared().agoraRoomId, QString::number(pid));
+    EXPECT_EQ(Global::shared().agoraTokenRoomId, QString::number(pid));
+    EXPECT_EQ(vc->agoraLocalUid, quint64(teacherCode));
+    EXPECT_EQ(Global::shared().shareScreenUid, quint64(teacherCode) + 1);
+    EXPECT_EQ(vc->agoraEngine()->appId(), QString::fromLatin1(AgoraRtcEngineKit::kDefaultAppId));
+    EXPECT_TRUE(vc->agoraEngine()->logFile().endsWith("KVX_TXLog_T/AgoraRtcSDK.log"));
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+    EXPECT_EQ(fakeS(vc)->previewSink(), vc->teacherIcon()->agoraContentView()->sink());
+    EXPECT_TRUE(vc->teacherIcon()->agoraContentView()->isVisibleTo(vc->teacherIcon()));
+
+    // A rejoin in the same room reuses the token; another room asks anew.
+    vc->joinChannel();
+    ASSERT_TRUE(waitUntil([&] { return fakeS(vc)->callsStartingWith("join ").size() == 2; }));
+    EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
+    Global::shared().agoraTokenRoomId = QStringLiteral("12");
+    vc->joinChannel();
+    ASSERT_TRUE(waitUntil([&] { return fakeS(vc)->callsStartingWith("join ").size() == 3; }));
+    EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 2);
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+}
+
+TEST_F(ClassroomMediaTest, RefusedJoinsShowTheFailureMaskAndReloadJoinsAgain)
+{
+    struct Case
+    {
+        bool trtc;
+        const char *expected;
+    };
+    for (const Case c : {Case {true, "-100018"}, Case {false, "17"}}) {
+        SCOPED_TRACE(c.trtc);
+        masks.clear();
+        useChannel(c.trtc ? QStringLiteral("T") : QStringLiteral("S"));
+        autoJoin = false;
+        LiveRoomVC *vc = open();
+        ASSERT_NE(vc, nullptr);
+        FakeRtcEngine *fake = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            fake = c.trtc ? fakeT() : fakeS(vc);
+            return fake && fake->callsStartingWith("join ").size() == 1;
+        }));
+        fake->finishJoin(RtcErrors::kCredentialRefused);
+        EXPECT_EQ(masks.last(), failMask(QString::fromLatin1(c.expected)));
+        EXPECT_EQ(vc->loadingTipView()->myType(), RemindTipsType::enterRoomFail);
+        EXPECT_EQ(server().receivedOf(1, 1).size(), 0);
+        // The reload tries again (on T with a fresh signature).
+        const int sigs = requestsTo("/live/tls/signDemo");
+        vc->loadingTipView()->finalBtn()->click();
+        ASSERT_TRUE(waitUntil([&] { return fake->callsStartingWith("join ").size() == 2; }));
+        EXPECT_EQ(requestsTo("/live/tls/signDemo"), sigs + (c.trtc ? 1 : 0));
+        fake->finishJoin(1);
+        ASSERT_TRUE(signallingEntered());
+        EXPECT_EQ(reports, (QList<int> {2}));
+        reports.clear();
+        vc->delegate->window()->close();
+        ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+        server().clearReceived();
+    }
+}
+
+TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
+{
+    // A negative user code, a missing room id: the mask with a code, no token.
+    autoJoin = false;
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(
+        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join ").isEmpty(); }));
+    auto entry = std::make_shared<ClassRoomDataEntity>(*vc->classRoomDataEnity);
+    QJsonArray codes {QJsonObject {{"userId", teacherId}, {"userCode", -5}}};
+    entry->arrangementInfoModel->userCodeList = codes;
+    vc->classRoomDataEnity = entry;
+    stand.http().clearRequests();
+    vc->joinChannel();
+    EXPECT_EQ(masks.last(), failMask("-3004"));
+    codes = {QJsonObject {{"userId", teacherId}, {"userCode", 7}}};
+    entry->arrangementInfoModel->userCodeList = codes;
+    entry->classRoomInfoModel->pid.reset();
+    vc->joinChannel();
+    EXPECT_EQ(masks.last(), failMask("-3003"));
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 0);
+
+    // On T without a stored user id: the mask, no signature request.
+    vc->isTRTC = true;
+    vc->currentParam->userSig.clear();
+    Preferences::shared().setValue(QVariant(), PrefKeys::userId);
+    vc->joinChannel();
+    EXPECT_EQ(masks.last(), failMask("-3001"));
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
+    Preferences::shared().setValue(teacherId, PrefKeys::userId);
+}
+
+TEST_F(ClassroomMediaTest, TKitCallbacksDriveTilesMasksAndFigures)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    auto *student = new CameraIconView;
+    student->setUpSubviews(QRectF());
+    student->uid = QStringLiteral("s1");
+    vc->cameraIcons.append(student);
+    FakeRtcEngine *fake = fakeT();
+    RtcEngineObserver *kit = fake->observer();
+    ASSERT_NE(kit, nullptr);
+
+    // Errors: only the listed codes show, message then code.
+    struct ErrorCase
+    {
+        int code;
+        const char *message;
+        const char *shown; // null: nothing shown
+    };
+    const ErrorCase errors[]
+        = {{-1301, "camera ", "camera -1301"}, {-1320, "x", nullptr}, {-1310, "x", nullptr},
+            {-1322, "", "-1322"}, {-1316, "mic", "mic-1316"}, {-1300, "x", nullptr}};
+    for (const ErrorCase &e : errors) {
+        masks.clear();
+        kit->engineError(e.code, QString::fromUtf8(e.message));
+        EXPECT_EQ(masks,
+            e.shown ? QStringList {QStringLiteral("8 音视频错误:") + QString::fromUtf8(e.shown)}
+                    : QStringList())
+            << e.code;
+    }
+
+    // Remote video into the student's tile; the teacher's own id starts none.
+    kit->engineRemoteVideoAvailable("s1", true);
+    EXPECT_EQ(fake->remoteSink("s1"), student->contentView()->sink());
+    kit->engineRemoteVideoAvailable(teacherId, true);
+    EXPECT_EQ(fake->callsStartingWith("startRemoteVideo ").size(), 1);
+    fake->remoteSink("s1")->pushFrame(QImage(32, 24, QImage::Format_RGB32));
+    ASSERT_TRUE(waitUntil([&] { return student->contentView()->hasFrame(); }));
+    kit->engineRemoteVideoAvailable("s1", false);
+    EXPECT_EQ(fake->callsStartingWith("stopRemoteVideo s1").size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !student->contentView()->hasFrame(); }));
+    kit->engineRemoteUserLeft("s1");
+    EXPECT_EQ(fake->callsStartingWith("stopRemoteVideo s1").size(), 2);
+
+    // Levels: the student's bar follows its microphone state.
+    student->updateMicLogo(true, 1, 1, 2); // on stage, microphone off
+    kit->engineVolumes({{QString(), 40}, {"s1", 50}});
+    EXPECT_TRUE(student->frameGraph()->waveLayerFrame().height() > 0);
+    EXPECT_EQ(student->micOnUse, false);
+
+    // Statistics and quality; 6 keeps the last figure.
+    kit->engineStatistics({120, 33});
+    EXPECT_EQ(vc->delayRt, 120u);
+    EXPECT_EQ(vc->cpu, 33u);
+    kit->engineNetworkQuality(4);
+    EXPECT_EQ(vc->sdkAVNetwork, SDKNetworkStatus::bad);
+    kit->engineNetworkQuality(6);
+    EXPECT_EQ(vc->sdkAVNetwork, SDKNetworkStatus::bad);
+}
+
+TEST_F(ClassroomMediaTest, SKitCallbacksMakeTilesBindVideoAndReportDevices)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    FakeRtcEngine *fake = fakeS(vc);
+    RtcEngineObserver *kit = fake->observer();
+    const auto &data = ServiceData::of(stand.service());
+    const qint64 code = data.teacher().userCode + 3; // a student's (even) code
+    const std::optional<QJsonObject> user = data.userByCode(code);
+    ASSERT_TRUE(user);
+    const QString userId = user->value("userId").toString();
+
+    // The own uid and the share uid make nothing.
+    stand.http().clearRequests();
+    kit->engineRemoteUserJoined(QString::number(vc->agoraLocalUid));
+    kit->engineRemoteUserJoined(QString::number(Global::shared().shareScreenUid));
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/user/userCode/getDetailByUserCode"), 0);
+
+    // A student: looked up, a tile made and its video bound.
+    const int tiles = int(vc->cameraIcons.size());
+    kit->engineRemoteUserJoined(QString::number(code));
+    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == tiles + 1; }));
+    CameraIconView *tile = vc->cameraIcons.last();
+    EXPECT_EQ(tile->uid, userId);
+    EXPECT_EQ(tile->wid, QStringLiteral("camera_") + userId);
+    EXPECT_EQ(tile->agoraUid, quint64(code));
+    EXPECT_TRUE(tile->sdkStatus);
+    EXPECT_EQ(fake->remoteSink(QString::number(code)), tile->agoraContentView()->sink());
+    // A second report for the bound uid asks nothing.
+    kit->engineRemoteUserJoined(QString::number(code));
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/user/userCode/getDetailByUserCode"), 1);
+
+    // Video stops: the canvas lets go; starts again: bound and set up anew.
+    kit->engineRemoteVideoAvailable(QString::number(code), false);
+    EXPECT_FALSE(tile->agoraCanvas->view);
+    EXPECT_FALSE(fake->remoteSink(QString::number(code)));
+    kit->engineRemoteVideoAvailable(QString::number(code), true);
+    EXPECT_EQ(fake->remoteSink(QString::number(code)), tile->agoraContentView()->sink());
+    // An odd uid (a share) changes nothing.
+    const int calls = int(fake->calls.size());
+    kit->engineRemoteVideoAvailable(QString::number(code + 1), true);
+    EXPECT_EQ(fake->calls.size(), calls);
+    kit->engineRemoteUserLeft(QString::number(code));
+    EXPECT_FALSE(tile->sdkStatus);
+
+    // A device plugged in: lists refreshed and the report with 8, at once.
+    int loaded = 0;
+    vc->onDevicesLoaded = [&](const LiveRoomVC::DeviceLists &) { ++loaded; };
+    kit->engineDeviceChanged(RtcDeviceKind::camera, "cam9", 1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(reports, (QList<int> {2, 8}));
+    kit->engineDeviceChanged(RtcDeviceKind::camera, "cam9", 0);
+    EXPECT_EQ(reports, (QList<int> {2, 8}));
+}
+
+TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+    log.clear();
+
+    // History saying T while on T: nothing.
+    ProtoMsg::SwitchChannelHistory history;
+    history.set_type(ProtoMsg::CHANNEL_TYPE_TRTC);
+    vc->channelControlList(socket, &history);
+    EXPECT_TRUE(log.isEmpty());
+
+    // Live switch to S, twice: the T room is left once, one reopening 2 s later.
+    ProtoMsg::SwitchChannel toS;
+    toS.set_type(ProtoMsg::CHANNEL_TYPE_AGORA);
+    vc->receiveSwitchChannel(socket, &toS);
+    vc->receiveSwitchChannel(socket, &toS);
+    EXPECT_EQ(log.count("leave"), 1);
+    EXPECT_FALSE(vc->isTRTC);
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
+    EXPECT_EQ(vc->currentParam->userSig, QString());
+    EXPECT_EQ(DelayedCall::pendingCount(vc, "openLocalDevices"), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }, 4000));
+    EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("S"));
+    EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道S"));
+    EXPECT_TRUE(fakeS(vc)->localVideoOn());
+    spinFor(50);
+    // No second signalling connection, no second report.
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+
+    // Back to T from the history: a fresh signature, the T room again.
+    const int sigs = requestsTo("/live/tls/signDemo");
+    history.set_type(ProtoMsg::CHANNEL_TYPE_TRTC);
+    vc->channelControlList(socket, &history);
+    EXPECT_TRUE(vc->isTRTC);
+    EXPECT_EQ(vc->agoraEngine(), nullptr); // left and released
+    ASSERT_TRUE(waitUntil([&] { return fakeT()->callsStartingWith("join T-").size() == 2; }, 4000));
+    EXPECT_EQ(requestsTo("/live/tls/signDemo"), sigs + 1);
+    EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("T"));
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
+    EXPECT_EQ(reports, (QList<int> {2}));
+}
+
+TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    // The microphone switched off in a panel, a camera chosen.
+    vc->liveSettingV.currentMicId = QString();
+    vc->liveSettingV.currentCameraId = QStringLiteral("cam2");
+    ProtoMsg::SwitchChannel toS;
+    toS.set_type(ProtoMsg::CHANNEL_TYPE_AGORA);
+    RtcEngineChoice::setFactoryForTesting([this] {
+        auto engine = std::make_unique<FakeRtcEngine>();
+        engine->deviceLists[RtcDeviceKind::camera] = {{"cam1", "A"}, {"cam2", "B"}};
+        engine->deviceLists[RtcDeviceKind::microphone] = {{"mic1", "M"}};
+        engine->onCall = [this](FakeRtcEngine &, const QString &line) { log.append(line); };
+        return engine;
+    });
+    vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
+    ASSERT_TRUE(waitUntil(
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }, 4000));
+    FakeRtcEngine *fake = fakeS(vc);
+    EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
+    EXPECT_EQ(fake->currentDevice(RtcDeviceKind::camera), QStringLiteral("cam2"));
+    EXPECT_EQ(vc->liveSettingV.currentMicId, QString());
+    EXPECT_FALSE(fake->localAudioOn());
+    // The device lists: the chosen camera first.
+    ASSERT_EQ(vc->deviceLists.cameras.size(), 2);
+    EXPECT_EQ(vc->deviceLists.cameras[0].deviceId, QStringLiteral("cam2"));
+    EXPECT_EQ(vc->deviceLists.cameras[1].deviceId, QStringLiteral("cam1"));
+}
+
+TEST_F(ClassroomMediaTest, TeacherSwitchRequestCarriesTheChosenChannel)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    Global::shared().isTempClass = true;
+    vc->switchMediaChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/updateChannel") == 1; }));
+    const auto r = stand.http().requestsTo("/live/tempclassroom/updateChannel")[0];
+    EXPECT_EQ(r.form().queryItemValue("channelKey"), QStringLiteral("S"));
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
+    EXPECT_TRUE(vc->isTRTC);
+    Global::shared().isTempClass = false;
+    vc->switchMediaChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/channel/updateChannelByArrId") == 1; }));
+    EXPECT_EQ(
+        stand.http().requestsTo("/live/channel/updateChannelByArrId")[0].json().value("channelKey"),
+        QStringLiteral("S"));
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
+}
+
+TEST_F(ClassroomMediaTest, LeavingLeavesTheRoomAndLateCredentialsJoinNothing)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    QPointer<LiveRoomVC> guard(vc);
+    log.clear();
+    vc->closeWindow(QVariant());
+    EXPECT_EQ(log.count("leave"), 1);
+    EXPECT_TRUE(log.contains("stopLocalVideo"));
+    EXPECT_TRUE(Global::shared().agoraToken.isEmpty());
+    // A token or signature arriving now joins nothing.
+    log.clear();
+    vc->joinAgoraWithToken(QStringLiteral("006late"), teacherCode, 5);
+    vc->enterTRTCRoom();
+    vc->joinChannel();
+    spinFor(50);
+    EXPECT_TRUE(log.filter("join").isEmpty()) << log.join(", ").toStdString();
+}

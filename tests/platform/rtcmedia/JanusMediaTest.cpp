@@ -1,0 +1,212 @@
+// The engine over a real Janus: a teacher and scripted students in one
+// process, inside the program's private network namespace.
+#include "MediaNamespace.h"
+
+#include "classroom-service/media/StandInMedia.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
+
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+class Recorder : public RtcEngineObserver
+{
+public:
+    QStringList events;
+    QList<RtcVolumeInfo> lastVolumes;
+    int joined = 0;
+    QList<int> failures;
+    void engineJoined(int) override { ++joined; }
+    void engineJoinFailed(int code, const QString &) override { failures.append(code); }
+    void engineConnectionLost() override { events.append("lost"); }
+    void engineError(int code, const QString &m) override
+    {
+        events.append(QStringLiteral("error %1 %2").arg(code).arg(m));
+    }
+    void engineRemoteUserJoined(const QString &u) override { events.append("joined " + u); }
+    void engineRemoteUserLeft(const QString &u) override { events.append("left " + u); }
+    void engineRemoteVideoAvailable(const QString &u, bool a) override
+    {
+        events.append(QStringLiteral("video %1 %2").arg(u).arg(a));
+    }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &v) override { lastVolumes = v; }
+    void engineNetworkQuality(int) override { }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+};
+
+struct Party
+{
+    explicit Party(const QString &url)
+        : engine(config(url))
+    {
+        engine.setObserver(&recorder);
+    }
+    static JanusRtcEngine::Config config(const QString &url)
+    {
+        JanusRtcEngine::Config c;
+        c.url = QUrl(url);
+        c.iceAddress = StandInMedia::mediaAddress();
+        c.videoSource = QStringLiteral("videotestsrc is-live=true pattern=ball");
+        c.audioSource = QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.5");
+        c.audioSink = QStringLiteral("fakesink sync=false");
+        return c;
+    }
+    void publishAndJoin(const QString &room, const QString &user, const QString &credential)
+    {
+        engine.startLocalVideo(QString(), preview);
+        engine.startLocalAudio(QString());
+        engine.join({room, user, credential});
+    }
+    Recorder recorder;
+    JanusRtcEngine engine;
+    RtcVideoSinkPtr preview = std::make_shared<RtcVideoSink>();
+};
+
+class JanusMediaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = mediaNamespaceProblem();
+        if (!problem.isEmpty()) {
+            std::cout << "media tests skipped: " << problem.toStdString() << std::endl;
+            GTEST_SKIP() << problem.toStdString();
+        }
+        QString why;
+        media = &StandInMedia::of(stand.service());
+        if (!media->start(&why)) {
+            std::cout << "media tests skipped: " << why.toStdString() << std::endl;
+            GTEST_SKIP() << why.toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        if (media)
+            media->stop();
+    }
+    QString credential()
+    {
+        const QString token = QStringLiteral("tok-%1").arg(++serial);
+        EXPECT_TRUE(media->registerToken(token));
+        return token;
+    }
+    // Frames keep arriving in the sink.
+    static bool flowing(const RtcVideoSinkPtr &sink, int timeoutMs = 4000)
+    {
+        const quint64 before = sink->frameCount();
+        return waitUntil([&] { return sink->frameCount() >= before + 5; }, timeoutMs);
+    }
+
+    StandInTest stand;
+    StandInMedia *media = nullptr;
+    int serial = 0;
+};
+
+} // namespace
+
+TEST_F(JanusMediaTest, TeacherAndStudentSeeEachOtherMuteResumesAndRejoinWorks)
+{
+    Party teacher(media->url());
+    Party student(media->url());
+    QElapsedTimer clock;
+    clock.start();
+    teacher.publishAndJoin("T-900", "t1", credential());
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.joined == 1; }));
+    // Before anyone else: the teacher's own preview shows the camera.
+    ASSERT_TRUE(flowing(teacher.preview));
+    student.publishAndJoin("T-900", "s1", credential());
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.joined == 1; }));
+
+    // Each side reports the other's video and draws it once given a sink.
+    auto atTeacher = std::make_shared<RtcVideoSink>();
+    auto atStudent = std::make_shared<RtcVideoSink>();
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }, 8000))
+        << teacher.recorder.events.join(", ").toStdString();
+    teacher.engine.startRemoteVideo("s1", atTeacher);
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }, 8000))
+        << student.recorder.events.join(", ").toStdString();
+    student.engine.startRemoteVideo("t1", atStudent);
+    ASSERT_TRUE(flowing(atTeacher));
+    ASSERT_TRUE(flowing(atStudent));
+    std::cout << "teacher joined to both videos flowing: " << clock.elapsed() << " ms" << std::endl;
+    EXPECT_EQ(atStudent->latestFrame().size(), QSize(320, 240));
+
+    // Levels: the student's tone reaches the teacher's report.
+    teacher.engine.enableVolumeReports(300);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const RtcVolumeInfo &v : teacher.recorder.lastVolumes)
+            if (v.userId == QLatin1String("s1") && v.volume > 10)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(teacher.recorder.lastVolumes.value(0).userId.isEmpty());
+    EXPECT_GT(teacher.recorder.lastVolumes.value(0).volume, 10);
+
+    // Mute stops the frames, unmute brings them back.
+    teacher.engine.muteLocalVideo(true);
+    spinFor(800);
+    const quint64 held = atStudent->frameCount();
+    spinFor(800);
+    EXPECT_LE(atStudent->frameCount(), held + 1);
+    teacher.engine.muteLocalVideo(false);
+    ASSERT_TRUE(flowing(atStudent, 6000));
+
+    // Leave and rejoin: the student sees the teacher go and come back.
+    teacher.engine.leave();
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("left t1"); }, 6000))
+        << student.recorder.events.join(", ").toStdString();
+    student.recorder.events.clear();
+    teacher.engine.join({"T-900", "t1", credential()});
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.joined == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }, 8000));
+    student.engine.startRemoteVideo("t1", atStudent);
+    ASSERT_TRUE(flowing(atStudent, 6000));
+}
+
+TEST_F(JanusMediaTest, SwitchLandsInTheOtherRoomAndForgedCredentialsAreRefused)
+{
+    Party teacher(media->url());
+    Party inT(media->url());
+    Party inS(media->url());
+    inT.publishAndJoin("T-901", "s1", credential());
+    inS.publishAndJoin("S-901", "5004", credential());
+    ASSERT_TRUE(waitUntil([&] { return inT.recorder.joined == 1 && inS.recorder.joined == 1; }));
+    teacher.publishAndJoin("T-901", "t1", credential());
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("joined s1"); }));
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }, 8000));
+
+    // T → S: the other room, with its own people.
+    teacher.engine.leave();
+    teacher.recorder.events.clear();
+    teacher.engine.join({"S-901", "5002", credential()});
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video 5004 1"); }, 8000))
+        << teacher.recorder.events.join(", ").toStdString();
+    auto sink = std::make_shared<RtcVideoSink>();
+    teacher.engine.startRemoteVideo("5004", sink);
+    ASSERT_TRUE(flowing(sink));
+    EXPECT_FALSE(teacher.recorder.events.contains("joined s1"));
+    EXPECT_EQ(teacher.engine.remoteUsers(), QStringList {"5004"});
+    ASSERT_TRUE(waitUntil([&] { return inS.recorder.events.contains("joined 5002"); }));
+
+    // A credential the service never issued gets nowhere.
+    Party forger(media->url());
+    forger.publishAndJoin("T-901", "x1", QStringLiteral("forged-token"));
+    ASSERT_TRUE(waitUntil([&] { return !forger.recorder.failures.isEmpty(); }));
+    EXPECT_EQ(forger.recorder.failures, QList<int> {RtcErrors::kCredentialRefused});
+    EXPECT_EQ(forger.recorder.joined, 0);
+    // A dropped credential no longer works either.
+    const QString token = credential();
+    media->dropToken(token);
+    Party late(media->url());
+    late.publishAndJoin("T-901", "x2", token);
+    ASSERT_TRUE(waitUntil([&] { return !late.recorder.failures.isEmpty(); }));
+    spinFor(300);
+    EXPECT_FALSE(inT.recorder.events.contains("joined x1"));
+    EXPECT_FALSE(inT.recorder.events.contains("joined x2"));
+}

@@ -1,0 +1,273 @@
+#include "classroom-service/media/StandInMedia.h"
+
+#include "classroom-service/ClassroomService.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString randomText(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), bytes / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
+// A blocking exchange with a loopback HTTP server: the stand-in answers its
+// own request only after Janus knows the credential it hands out.
+QByteArray postLoopback(quint16 port, const QByteArray &path, const QByteArray &body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write("POST " + path
+        + " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+          "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray reply;
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) {
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        if (socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            reply += socket.readAll();
+        else if (socket.state() != QAbstractSocket::ConnectedState)
+            break;
+    }
+    reply += socket.readAll();
+    const qsizetype split = reply.indexOf("\r\n\r\n");
+    return split < 0 ? QByteArray() : reply.mid(split + 4);
+}
+
+} // namespace
+
+StandInMedia &StandInMedia::of(ClassroomService &service)
+{
+    auto *media = service.findChild<StandInMedia *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!media)
+        media = new StandInMedia(service);
+    return *media;
+}
+
+StandInMedia::StandInMedia(ClassroomService &service)
+    : QObject(&service)
+{
+}
+
+StandInMedia::~StandInMedia()
+{
+    stop();
+}
+
+QString StandInMedia::mediaInterface()
+{
+    const QString name = qEnvironmentVariable("TALIRO_MEDIA_ICE_IFACE");
+    return name.isEmpty() ? QStringLiteral("jv0") : name;
+}
+
+QString StandInMedia::mediaAddress()
+{
+    const QString address = qEnvironmentVariable("TALIRO_MEDIA_ICE_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("127.0.0.2") : address;
+}
+
+bool StandInMedia::mediaNetworkAvailable(QString *whyNot)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(mediaInterface());
+    if (!iface.isValid()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("no network interface %1 (media runs inside a private "
+                                     "network namespace; see scripts/media-netns)")
+                          .arg(mediaInterface());
+        return false;
+    }
+    for (const QNetworkAddressEntry &entry : iface.addressEntries())
+        if (entry.ip() == QHostAddress(mediaAddress()))
+            return true;
+    if (whyNot)
+        *whyNot = QStringLiteral("interface %1 does not carry %2")
+                      .arg(mediaInterface(), mediaAddress());
+    return false;
+}
+
+bool StandInMedia::writeConfig(const QString &dir)
+{
+    const auto write = [&](const QString &name, const QString &text) {
+        QFile f(dir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(text.toUtf8());
+        return true;
+    };
+    const QString lib = QStringLiteral("/usr/lib/x86_64-linux-gnu/janus");
+    const QString general = QStringLiteral(
+        "general: {\n"
+        "  configs_folder = \"%1\"\n"
+        "  plugins_folder = \"%2/plugins\"\n"
+        "  transports_folder = \"%2/transports\"\n"
+        "  events_folder = \"%2/events\"\n"
+        "  loggers_folder = \"%2/loggers\"\n"
+        "  debug_level = 3\n"
+        "  admin_secret = \"%3\"\n"
+        "  token_auth = true\n"
+        "  session_timeout = 60\n"
+        "  interface = \"127.0.0.1\"\n"
+        "}\n"
+        "media: {\n  rtp_port_range = \"20000-40000\"\n}\n"
+        "nat: {\n  nice_debug = false\n  ice_enforce_list = \"%4\"\n  full_trickle = false\n}\n"
+        "plugins: {\n  disable = "
+        "\"libjanus_audiobridge.so,libjanus_duktape.so,libjanus_echotest.so,"
+        "libjanus_lua.so,libjanus_nosip.so,libjanus_recordplay.so,libjanus_sip.so,"
+        "libjanus_streaming.so,libjanus_textroom.so,libjanus_videocall.so,libjanus_voicemail."
+        "so\"\n}\n"
+        "transports: {\n  disable = \"libjanus_mqtt.so,libjanus_nanomsg.so,libjanus_pfunix.so,"
+        "libjanus_rabbitmq.so\"\n}\n"
+        "loggers: {\n  disable = \"libjanus_jsonlog.so\"\n}\n"
+        "events: {\n  broadcast = false\n  disable = \"libjanus_gelfevh.so,libjanus_mqttevh.so,"
+        "libjanus_nanomsgevh.so,libjanus_rabbitmqevh.so,libjanus_sampleevh.so,libjanus_wsevh."
+        "so\"\n}\n")
+                                .arg(dir, lib, m_adminSecret, mediaInterface());
+    const QString http = QStringLiteral(
+        "general: {\n  json = \"compact\"\n  http = false\n  https = false\n}\n"
+        "admin: {\n  admin_base_path = \"/admin\"\n  admin_http = true\n  admin_port = %1\n"
+        "  admin_ip = \"127.0.0.1\"\n  admin_acl = \"127.\"\n  admin_https = false\n}\n")
+                             .arg(m_adminPort);
+    const QString ws = QStringLiteral(
+        "general: {\n  json = \"compact\"\n  ws = true\n  ws_port = %1\n  ws_ip = \"127.0.0.1\"\n"
+        "  ws_acl = \"127.\"\n  wss = false\n}\n"
+        "admin: {\n  admin_ws = false\n  admin_wss = false\n}\n")
+                           .arg(m_wsPort);
+    // Rooms are made at run time; their names are texts ("T-…", "S-…").
+    const QString videoroom = QStringLiteral("general: {\n  string_ids = true\n}\n");
+    return write(QStringLiteral("janus.jcfg"), general)
+        && write(QStringLiteral("janus.transport.http.jcfg"), http)
+        && write(QStringLiteral("janus.transport.websockets.jcfg"), ws)
+        && write(QStringLiteral("janus.plugin.videoroom.jcfg"), videoroom);
+}
+
+bool StandInMedia::start(QString *whyNot)
+{
+    if (isRunning())
+        return true;
+    const auto failWith = [&](const QString &reason) {
+        if (whyNot)
+            *whyNot = reason;
+        stop();
+        return false;
+    };
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("janus"));
+    if (program.isEmpty())
+        return failWith(QStringLiteral("the janus program is not installed"));
+    QString network;
+    if (!mediaNetworkAvailable(&network))
+        return failWith(network);
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid())
+        return failWith(QStringLiteral("no folder for the media configuration"));
+    m_wsPort = freePort();
+    m_adminPort = freePort();
+    m_adminSecret = randomText(16);
+    m_iceAddress = mediaAddress();
+    if (!m_wsPort || !m_adminPort || !writeConfig(m_dir->path()))
+        return failWith(QStringLiteral("cannot prepare the media configuration"));
+    m_process.setProgram(program);
+    m_process.setArguments({QStringLiteral("-F"), m_dir->path(), QStringLiteral("-C"),
+        m_dir->path() + QStringLiteral("/janus.jcfg"), QStringLiteral("-o"), QStringLiteral("-N"),
+        QStringLiteral("-L"), m_dir->path() + QStringLiteral("/janus.log")});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.start();
+    if (!m_process.waitForStarted(3000))
+        return failWith(QStringLiteral("janus did not start"));
+    QDeadlineTimer deadline(8000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_wsPort);
+        if (probe.waitForConnected(100)) {
+            probe.abort();
+            QTcpSocket admin;
+            admin.connectToHost(QHostAddress::LocalHost, m_adminPort);
+            if (admin.waitForConnected(100))
+                return true;
+        }
+        QThread::msleep(20);
+    }
+    QString log;
+    QFile f(m_dir->path() + QStringLiteral("/janus.log"));
+    if (f.open(QIODevice::ReadOnly))
+        log = QString::fromUtf8(f.readAll().right(600));
+    return failWith(QStringLiteral("janus did not answer: ") + log);
+}
+
+void StandInMedia::stop()
+{
+    for (const QString &token : std::as_const(m_tokens))
+        if (isRunning())
+            admin({{"janus", "remove_token"}, {"token", token}});
+    m_tokens.clear();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    m_wsPort = 0;
+    m_adminPort = 0;
+}
+
+QString StandInMedia::url() const
+{
+    return isRunning() ? QStringLiteral("ws://127.0.0.1:%1").arg(m_wsPort) : QString();
+}
+
+bool StandInMedia::admin(const QJsonObject &request)
+{
+    QJsonObject body = request;
+    body.insert("transaction", randomText(8));
+    body.insert("admin_secret", m_adminSecret);
+    const QByteArray reply
+        = postLoopback(m_adminPort, "/admin", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QJsonObject answer = QJsonDocument::fromJson(reply).object();
+    return answer.value("janus").toString() == QLatin1String("success");
+}
+
+bool StandInMedia::registerToken(const QString &token)
+{
+    if (!isRunning() || token.isEmpty())
+        return false;
+    if (m_tokens.contains(token))
+        return true;
+    if (!admin({{"janus", "add_token"}, {"token", token},
+            {"plugins", QJsonArray {QStringLiteral("janus.plugin.videoroom")}}}))
+        return false;
+    m_tokens.insert(token);
+    return true;
+}
+
+void StandInMedia::dropToken(const QString &token)
+{
+    if (!m_tokens.remove(token) || !isRunning())
+        return;
+    admin({{"janus", "remove_token"}, {"token", token}});
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <memory>
+
+class ClassroomService;
+
+// The stand-in's media service: a Janus server with a private generated
+// configuration (WebSocket and admin transports on 127.0.0.1 only, the
+// VideoRoom plugin only, token authentication, ICE only on the interface
+// that carries the media address). Every credential the service issues for a
+// media room is registered with Janus as a token, so nobody joins a room
+// without one. Media stays on loopback-range addresses: the caller runs in a
+// network namespace whose interface (default "jv0") carries 127.0.0.2.
+//
+// Main thread.
+class StandInMedia : public QObject
+{
+    Q_OBJECT
+public:
+    static StandInMedia &of(ClassroomService &service);
+    ~StandInMedia() override;
+
+    // Starts Janus; false with the reason when it cannot (no janus program,
+    // no media interface, no answer).
+    bool start(QString *whyNot = nullptr);
+    void stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running && m_wsPort != 0; }
+
+    // "ws://127.0.0.1:PORT" while running, else empty.
+    QString url() const;
+    QString iceAddress() const { return m_iceAddress; }
+
+    // Lets the credential into the media rooms (no-op while not running).
+    bool registerToken(const QString &token);
+    void dropToken(const QString &token);
+    QSet<QString> tokens() const { return m_tokens; }
+
+    // The interface and address the media must use.
+    static QString mediaInterface();
+    static QString mediaAddress();
+    // Whether this process can run media here (an interface with the media
+    // address exists); the reason when not.
+    static bool mediaNetworkAvailable(QString *whyNot = nullptr);
+
+private:
+    explicit StandInMedia(ClassroomService &service);
+    bool writeConfig(const QString &dir);
+    bool admin(const QJsonObject &request);
+
+    QProcess m_process;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    quint16 m_wsPort = 0;
+    quint16 m_adminPort = 0;
+    QString m_adminSecret;
+    QString m_iceAddress;
+    QSet<QString> m_tokens;
+};
