@@ -128,6 +128,8 @@ public:
     AgoraRtcEngineKit *agoraEngine();
     CameraIconView *teacherIcon();
     CameraIconView *tileForUid(const QString &userId) const;
+    // A member's tile, made when the member's media arrives first.
+    CameraIconView *makeMemberTile(const QString &userId, const QString &name);
 
     void openLocalCamera();
     void openLocalMicrophone();

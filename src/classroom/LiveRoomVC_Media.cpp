@@ -84,6 +84,9 @@ CameraIconView *LiveRoomVC::teacherIcon()
         m_teacherIcon->setUpSubviews(QRectF());
         m_teacherIcon->nameL()->setText(teacherName());
         m_teacherIcon->sdkStatus = true;
+        // The teacher is on stage and may speak; the microphone as set.
+        m_teacherIcon->updateMicLogo(
+            true, 1, 1, Preferences::shared().boolForKey(PrefKeys::localMicClosed) ? 2 : 1);
         cameraIcons.prepend(m_teacherIcon);
         layoutCameraTiles();
     }
@@ -202,6 +205,7 @@ void LiveRoomVC::openLocalMicrophone()
 void LiveRoomVC::setLocalMicrophoneOff(bool off)
 {
     if (off) {
+        teacherIcon()->updateMicLogo(true, 1, 1, 2);
         if (isTRTC && engine) {
             engine->stopLocalAudio();
             engine->muteLocalAudio(true);
@@ -215,6 +219,7 @@ void LiveRoomVC::setLocalMicrophoneOff(bool off)
         || pref(PrefKeys::localMicClosed))
         return;
     const QString id = liveSettingV.currentMicId.value_or(QString());
+    teacherIcon()->updateMicLogo(true, 1, 1, 1);
     if (isTRTC) {
         if (!engine)
             return;

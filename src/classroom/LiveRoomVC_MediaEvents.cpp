@@ -73,6 +73,10 @@ void LiveRoomVC::onUserVideoAvailable(const QString &userId, bool available)
         return;
     }
     const QString own = storedUserId();
+    // Until the roster makes the members' tiles: a tile for a member whose
+    // video arrives without one.
+    if (userId != own && !tileForUid(userId))
+        makeMemberTile(userId, userId);
     for (const QPointer<CameraIconView> &tile : cameraIcons) {
         if (!tile || !tile->uid || *tile->uid != userId)
             continue;
@@ -189,6 +193,13 @@ void LiveRoomVC::setUpAgoraRemoteVideo(
         bind(existing);
         return;
     }
+    CameraIconView *made = makeMemberTile(userId, name);
+    made->agoraUid = uid;
+    bind(made);
+}
+
+CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString &name)
+{
     auto *made = new CameraIconView;
     made->isAnchor = false;
     made->setUpSubviews(QRectF());
@@ -197,14 +208,16 @@ void LiveRoomVC::setUpAgoraRemoteVideo(
     made->wid = QStringLiteral("camera_") + userId;
     made->cid = made->wid;
     made->sdkStatus = true;
-    made->agoraUid = uid;
+    // Until the member's own state arrives: present with the microphone on,
+    // so its level shows.
+    made->updateMicLogo(true, 1, 1, 1);
     cameraIcons.append(made);
     if (!(m_teacherIcon && m_teacherIcon->uid == userId)) {
         made->rewardNumbers = RoomUIGargetManager::shared().rewardList.value(userId, 0);
         made->setRewardNumber(made->rewardNumbers);
     }
-    bind(made);
     layoutCameraTiles();
+    return made;
 }
 
 void LiveRoomVC::didOfflineOfUid(AgoraRtcEngineKit &, quint64 uid, int)

@@ -1,5 +1,6 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/im/ImServer.h"
+#include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QCommandLineParser>
@@ -34,6 +35,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Strokes on the main board of every classroom when it is first entered."),
         QStringLiteral("count"), QStringLiteral("0"));
     parser.addOption(boardStrokes);
+    QCommandLineOption media(QStringLiteral("media"),
+        QStringLiteral("Starts the media service (Janus) with scripted students publishing test "
+                       "pictures; needs the media network (scripts/run makes it)."));
+    parser.addOption(media);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -51,6 +56,15 @@ int main(int argc, char *argv[])
     ports.statistics = quint16(qEnvironmentVariableIntValue("TALIRO_STATISTICS_PORT"));
     if (!service.start(ports))
         return 1;
+    if (parser.isSet(media)) {
+        QString why;
+        StandInMedia &mediaService = StandInMedia::of(service);
+        if (mediaService.start(&why))
+            mediaService.setScriptedStudents(true);
+        else
+            QTextStream(stderr) << "classroom-service: no media (" << why
+                                << "): classrooms run without video and sound\n";
+    }
 
     QTextStream out(stdout);
     for (const auto &kv : service.clientEnvironment())

@@ -1,6 +1,7 @@
 #include "classroom-service/media/StandInMedia.h"
 
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/media/MediaStudents.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -71,7 +72,18 @@ StandInMedia &StandInMedia::of(ClassroomService &service)
 
 StandInMedia::StandInMedia(ClassroomService &service)
     : QObject(&service)
+    , m_service(service)
 {
+}
+
+void StandInMedia::setScriptedStudents(bool on)
+{
+    if (on && !m_students)
+        m_students = new MediaStudents(m_service);
+    else if (!on && m_students) {
+        delete m_students;
+        m_students = nullptr;
+    }
 }
 
 StandInMedia::~StandInMedia()
@@ -97,7 +109,7 @@ bool StandInMedia::mediaNetworkAvailable(QString *whyNot)
     if (!iface.isValid()) {
         if (whyNot)
             *whyNot = QStringLiteral("no network interface %1 (media runs inside a private "
-                                     "network namespace; see scripts/media-netns)")
+                                     "network namespace, which scripts/run makes)")
                           .arg(mediaInterface());
         return false;
     }
@@ -221,6 +233,7 @@ bool StandInMedia::start(QString *whyNot)
 
 void StandInMedia::stop()
 {
+    setScriptedStudents(false);
     for (const QString &token : std::as_const(m_tokens))
         if (isRunning())
             admin({{"janus", "remove_token"}, {"token", token}});

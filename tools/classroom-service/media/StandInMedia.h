@@ -7,6 +7,7 @@
 #include <memory>
 
 class ClassroomService;
+class MediaStudents;
 
 // The stand-in's media service: a Janus server with a private generated
 // configuration (WebSocket and admin transports on 127.0.0.1 only, the
@@ -39,6 +40,9 @@ public:
     void dropToken(const QString &token);
     QSet<QString> tokens() const { return m_tokens; }
 
+    // Seats the lessons' scripted students in the media rooms (the program).
+    void setScriptedStudents(bool on);
+
     // The interface and address the media must use.
     static QString mediaInterface();
     static QString mediaAddress();
@@ -58,4 +62,6 @@ private:
     QString m_adminSecret;
     QString m_iceAddress;
     QSet<QString> m_tokens;
+    ClassroomService &m_service;
+    MediaStudents *m_students = nullptr;
 };

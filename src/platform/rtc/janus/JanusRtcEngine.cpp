@@ -313,6 +313,8 @@ void JanusRtcEngine::addRemote(const QString &feed)
 {
     if (feed.isEmpty() || feed == m_request.userId || m_remotes.contains(feed) || !m_session)
         return;
+    if (!m_config.receiveOnly.isEmpty() && !m_config.receiveOnly.contains(feed))
+        return;
     m_remotes.insert(feed, Remote());
     if (m_observer)
         m_observer->engineRemoteUserJoined(feed);

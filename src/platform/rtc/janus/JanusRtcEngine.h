@@ -31,8 +31,9 @@ public:
         QString videoSource; // overrides the camera (a GStreamer description)
         QString audioSource; // overrides the microphone
         QString audioSink; // empty: the sound server when there is one
-        // Tests lower it: a room left by a crashed peer.
         int joinTimeoutMs = 10000;
+        // Only these publishers are received (empty: everyone).
+        QStringList receiveOnly;
     };
     // The configuration from TALIRO_MEDIA_* variables.
     static Config configFromEnvironment(const QUrl &url);

@@ -1,0 +1,90 @@
+#include "classroom-service/media/MediaStudents.h"
+
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/media/StandInMedia.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
+#include "signalling/SignallingModules.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+MediaStudents::MediaStudents(ClassroomService &service)
+    : QObject(&service)
+    , m_service(service)
+{
+    connect(&service.signalling(), &SignallingServer::frameReceived, this,
+        &MediaStudents::frameReceived);
+}
+
+MediaStudents::~MediaStudents() = default;
+
+int MediaStudents::studentCount() const
+{
+    int n = 0;
+    for (const auto &list : m_seated)
+        n += int(list.size());
+    return n;
+}
+
+void MediaStudents::frameReceived(const SignallingReceived &frame)
+{
+    // The teacher's login opens the lesson.
+    if (frame.module != 1 || frame.type != 1)
+        return;
+    ProtoMsg::MemLoginRequest login;
+    if (!login.ParseFromArray(frame.payload.constData(), int(frame.payload.size())))
+        return;
+    const QString classId = QString::fromStdString(login.classid());
+    const QString uid = QString::fromStdString(login.uid());
+    if (uid != ServiceData::of(m_service).teacher().userId || m_seated.contains(classId))
+        return;
+    seat(classId);
+}
+
+void MediaStudents::seat(const QString &classId)
+{
+    StandInMedia &media = StandInMedia::of(m_service);
+    ServiceData &data = ServiceData::of(m_service);
+    const std::optional<QJsonObject> lesson = data.lesson(classId);
+    if (!media.isRunning() || !lesson)
+        return;
+    const qint64 pid = data.classRoomInfo(*lesson).value("pid").toInteger();
+    const QString channel
+        = data.channels.value(classId, lesson->value("channelKey").toString(QStringLiteral("T")));
+    const bool onS = channel.contains(QLatin1Char('S'));
+    const QString teacherId = data.teacher().userId;
+    const QString teacherFeed = onS ? QString::number(data.teacher().userCode) : teacherId;
+    auto &students = m_seated[classId];
+    static const char *const colours[] = {"0xff2a6fdb", "0xffdb6a2a", "0xff2adb7a"};
+    for (const QJsonValue &v : lesson->value("userCodeList").toArray()) {
+        const QJsonObject entry = v.toObject();
+        const QString userId = entry.value("userId").toString();
+        if (userId == teacherId || int(students.size()) >= kMaxStudents)
+            continue;
+        const int n = int(students.size());
+        JanusRtcEngine::Config config;
+        config.url = QUrl(media.url());
+        config.iceAddress = media.iceAddress();
+        config.videoSource = QStringLiteral(
+            "videotestsrc is-live=true pattern=ball background-color=%1 motion=sweep")
+                                 .arg(QLatin1String(colours[n % 3]));
+        config.audioSource
+            = QStringLiteral("audiotestsrc is-live=true wave=sine freq=%1 volume=0.15")
+                  .arg(330 + 110 * n);
+        config.audioSink = QStringLiteral("fakesink sync=false");
+        config.receiveOnly = {teacherFeed};
+        auto *engine = new JanusRtcEngine(config, this);
+        const QString token
+            = QStringLiteral("stu") + QString::number(QRandomGenerator::system()->generate64(), 16);
+        media.registerToken(token);
+        engine->startLocalVideo(QString(), nullptr);
+        engine->startLocalAudio(QString());
+        const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
+        engine->join(
+            {QStringLiteral("%1-%2").arg(onS ? QStringLiteral("S") : QStringLiteral("T")).arg(pid),
+                feed, token});
+        students.append(engine);
+    }
+}
