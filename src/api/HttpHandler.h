@@ -342,6 +342,7 @@ public:
         const QString &channelKey, HttpCallback success, HttpCallback failure);
 
     // --- Contacts, class groups, IM accounts, error book (HttpRequest_Contacts.cpp)
+    // The student and colleague lists hand their "data" as a QJsonArray.
     void getStudentsOfTeacher(HttpCallback success = {}, HttpCallback failure = {});
     void getOrgStructure(HttpCallback success = {}, HttpCallback failure = {});
     void getTeacherList(

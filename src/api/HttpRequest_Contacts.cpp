@@ -18,6 +18,7 @@ namespace {
 // How a reply of this family is read (see readReply).
 enum class Form {
     A, // "data" list
+    L, // "data" list, kept as parsed JSON (QJsonArray): the contact lists
     B, // "data"."studentCourseDTOList" list
     C, // "code" 200: "data" list, or an empty list
     D, // "code" 200: "data" list, or nothing
@@ -39,11 +40,15 @@ void readReply(Form form, const char *operation, const QString &fixedText, const
 
     if (!byCode) {
         const QJsonValue list
-            = form == Form::A ? data : member(data, QStringLiteral("studentCourseDTOList"));
-        if (list.isArray())
-            HttpRequest::call(success, HttpJson::toVariant(list));
-        else
+            = form == Form::B ? member(data, QStringLiteral("studentCourseDTOList")) : data;
+        if (!list.isArray())
             HttpRequest::call(failure);
+        // Thousands of students or colleagues: converting them to maps and
+        // back would cost several times the parse.
+        else if (form == Form::L)
+            HttpRequest::call(success, QVariant::fromValue(list.toArray()));
+        else
+            HttpRequest::call(success, HttpJson::toVariant(list));
         return;
     }
 
@@ -98,7 +103,7 @@ void HttpRequest::getStudentsOfTeacher(HttpCallback success, HttpCallback failur
     direct(baseURL() + QStringLiteral("live/teacher/findStudentListByTeacherId"), HttpMethod::GET,
         ParameterEncoding::URL,
         {{QStringLiteral("userType"), *role}, {QStringLiteral("teacherId"), *userId}})
-        ->responseData(reader(Form::A, "getStudentsOfTeacher", success, failure));
+        ->responseData(reader(Form::L, "getStudentsOfTeacher", success, failure));
 }
 
 void HttpRequest::getOrgStructure(HttpCallback success, HttpCallback failure)
@@ -113,7 +118,7 @@ void HttpRequest::getOrgStructure(HttpCallback success, HttpCallback failure)
         params.insert(QStringLiteral("orgId"), orgId);
     request(baseURL() + QStringLiteral("live/teacher/findOrgzStruct"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseData(reader(Form::A, "getOrgStructure", success, failure));
+        ->responseData(reader(Form::L, "getOrgStructure", success, failure));
 }
 
 void HttpRequest::getTeacherList(
@@ -121,7 +126,7 @@ void HttpRequest::getTeacherList(
 {
     request(baseURL() + QStringLiteral("live/teacher/findTeacherList"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseData(reader(Form::A, "getTeacherList", success, failure));
+        ->responseData(reader(Form::L, "getTeacherList", success, failure));
 }
 
 void HttpRequest::searchTeacherByName(
@@ -141,7 +146,7 @@ void HttpRequest::searchTeacherByName(
         added.insert(QStringLiteral("orgId"), orgId);
     request(baseURL() + QStringLiteral("live/teacher/findTeacherByName"), HttpMethod::GET,
         ParameterEncoding::URL, withAdded(params, added))
-        ->responseData(reader(Form::A, "searchTeacherByName", success, failure));
+        ->responseData(reader(Form::L, "searchTeacherByName", success, failure));
 }
 
 void HttpRequest::getClassCoursePage(int pageNo, int pageSize,

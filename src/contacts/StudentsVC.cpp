@@ -24,8 +24,11 @@ namespace {
 const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
 const QString kTeacherSearch = QStringLiteral("searchingTeachers");
 
+// A reply's list: the request layer hands the contact lists as parsed JSON.
 QJsonArray jsonList(const QVariant &reply)
 {
+    if (reply.typeId() == QMetaType::QJsonArray)
+        return reply.toJsonArray();
     return QJsonArray::fromVariantList(reply.toList());
 }
 

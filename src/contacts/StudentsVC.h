@@ -71,6 +71,8 @@ public:
     void refreshCurrentTab();
     void refreshAction() { refreshCurrentTab(); }
     void loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under = {});
+    // The student load's reply: the list, the card and the state lists.
+    void studentsArrived(const QVariant &reply);
     void showAddGroupPage();
 
     void didChooseTab(int tag) override;
@@ -95,7 +97,6 @@ private:
     void loadStudents();
     void loadClassGroups();
     void loadOrgTree();
-    void studentsArrived(const QVariant &reply);
     void studentsFailed();
     void classGroupsArrived(const QVariant &reply, bool search);
     void classGroupsFailed(const QVariant &failure);

@@ -21,7 +21,7 @@ struct Outcome
     bool success = false;
     QVariant value;
 
-    bool operator==(const Outcome &o) const { return success == o.success && value == o.value; }
+    bool operator==(const Outcome &o) const;
 };
 
 inline QString describe(const Outcome &o)
@@ -34,6 +34,15 @@ inline QString describe(const Outcome &o)
         : QStringLiteral("nothing");
     return (o.success ? QStringLiteral("success(") : QStringLiteral("failure(")) + text
         + QLatin1Char(')');
+}
+
+// Values of different kinds (a list of maps, a parsed JSON list) are equal
+// when they say the same in JSON.
+inline bool Outcome::operator==(const Outcome &o) const
+{
+    return success == o.success
+        && (value == o.value
+            || (value.isValid() && o.value.isValid() && describe(*this) == describe(o)));
 }
 
 // success with a value written as JSON ("[1]", "{\"a\":1}", "\"text\"").

@@ -1,3 +1,4 @@
+#include "app/controls/TextLabel.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ContactRows.h"
 #include "contacts/StudentListTableAdapter.h"
@@ -347,6 +348,20 @@ TEST(ClassGroupInfoAdpterTest, MemberRowsTextAndIcons)
     EXPECT_EQ(
         adapter->index(1).data(ContactRows::iconNameRole).toString(), QStringLiteral("bg_image"));
     EXPECT_EQ(view.tableView()->visualRect(adapter->index(0)).height(), 46);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContactLabelsTest, NamesWithMarkupShowAsTheyStand)
+{
+    for (TextLabel *label : {new TextLabel, static_cast<TextLabel *>(new AlimentTextF)}) {
+        std::unique_ptr<TextLabel> owned(label);
+        label->setText(QStringLiteral("<b>王</b>"));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@ TextLabel::TextLabel(QWidget *parent)
     : QLabel(parent)
 {
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // A label shows its text as it stands: a name with "<" is no markup.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
 }

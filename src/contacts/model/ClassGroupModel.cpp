@@ -6,12 +6,12 @@ namespace {
 
 std::optional<QString> textOf(const QJsonObject &o, const char *key)
 {
-    return JsonForms::optionalText(o, QString::fromLatin1(key));
+    return JsonForms::optionalText(o.value(QLatin1StringView(key)));
 }
 
 qint64 integerOf(const QJsonObject &o, const char *key)
 {
-    return JsonForms::integer(o, QString::fromLatin1(key));
+    return JsonForms::integer(o.value(QLatin1StringView(key)));
 }
 
 } // namespace

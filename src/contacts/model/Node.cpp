@@ -13,16 +13,16 @@ constexpr int kMaxDepth = 64;
 std::shared_ptr<Node> readNode(const QJsonObject &json, int depth)
 {
     auto node = std::make_shared<Node>();
-    node->ID = JsonForms::text(json, QStringLiteral("id"));
-    node->levelNo = JsonForms::text(json, QStringLiteral("levelNo"));
-    node->name = JsonForms::text(json, QStringLiteral("name"));
-    node->parentId = JsonForms::text(json, QStringLiteral("parentId"));
-    node->mobile = JsonForms::text(json, QStringLiteral("mobile"));
-    node->headImageUrl = JsonForms::text(json, QStringLiteral("headImageUrl"));
-    node->orgzName = JsonForms::text(json, QStringLiteral("orgzName"));
-    node->gender = qint32(JsonForms::integer(json, QStringLiteral("gender")));
+    node->ID = JsonForms::text(json.value(QLatin1StringView("id")));
+    node->levelNo = JsonForms::text(json.value(QLatin1StringView("levelNo")));
+    node->name = JsonForms::text(json.value(QLatin1StringView("name")));
+    node->parentId = JsonForms::text(json.value(QLatin1StringView("parentId")));
+    node->mobile = JsonForms::text(json.value(QLatin1StringView("mobile")));
+    node->headImageUrl = JsonForms::text(json.value(QLatin1StringView("headImageUrl")));
+    node->orgzName = JsonForms::text(json.value(QLatin1StringView("orgzName")));
+    node->gender = qint32(JsonForms::integer(json.value(QLatin1StringView("gender"))));
     if (depth < kMaxDepth) {
-        const QJsonArray children = json.value(QStringLiteral("children")).toArray();
+        const QJsonArray children = json.value(QLatin1StringView("children")).toArray();
         node->children.reserve(size_t(children.size()));
         for (const QJsonValue &child : children)
             if (child.isObject())

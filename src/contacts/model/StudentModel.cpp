@@ -5,9 +5,10 @@
 
 namespace {
 
+// Keys by Latin-1 view: no text is made per lookup.
 QString textOf(const QJsonObject &o, const char *key)
 {
-    return JsonForms::text(o, QString::fromLatin1(key));
+    return JsonForms::text(o.value(QLatin1StringView(key)));
 }
 
 } // namespace
@@ -25,7 +26,7 @@ StudentModel::StudentModel(const QJsonObject &object)
     entryDate = textOf(json, "entryDate");
     // A student the service sent without a state is in no state list; a
     // missing state must not read as "withdrawn".
-    const QJsonValue state = json.value(QStringLiteral("status"));
+    const QJsonValue state = json.value(QLatin1StringView("status"));
     if (!state.isUndefined() && !state.isNull())
         status = JsonForms::integer(state);
     studentId = textOf(json, "studentId");
