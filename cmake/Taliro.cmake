@@ -10,6 +10,19 @@ set(TALIRO_CORE_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
 set(TALIRO_WIDGETS_PCH ${TALIRO_CORE_PCH} <QtWidgets/QWidget> <QtWidgets/QLabel>
     <QtWidgets/QPushButton> <QtGui/QPainter> <QtGui/QColor>)
 
+# Every library of a kind shares one precompiled header, and every test the
+# test support's: a copy per target is some 200 MB with debug information and
+# a compile of its own, for dozens of targets.
+function(_taliro_pch_donor target pch)
+  if(TARGET ${target})
+    return()
+  endif()
+  add_library(${target} OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/PchAnchor.cpp)
+  target_compile_options(${target} PRIVATE ${TALIRO_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${pch})
+endfunction()
+
 # CMake 3.25's moc step under Ninja re-runs only when a header it already
 # knows changes, so a new Q_OBJECT file added by glob would link without its
 # moc code. When a target's file list changes, its moc stamp is removed so
@@ -107,10 +120,13 @@ function(taliro_library target)
   _taliro_target_common(${target} PUBLIC ${sources} ${ARG_SOURCES})
   if(ARG_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${ARG_LIBS})
-    target_precompile_headers(${target} PRIVATE ${TALIRO_WIDGETS_PCH})
+    _taliro_pch_donor(taliro_pch_widgets "${TALIRO_WIDGETS_PCH}"
+      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+    target_precompile_headers(${target} REUSE_FROM taliro_pch_widgets)
   else()
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Network ${ARG_LIBS})
-    target_precompile_headers(${target} PRIVATE ${TALIRO_CORE_PCH})
+    _taliro_pch_donor(taliro_pch_core "${TALIRO_CORE_PCH}" Qt6::Core Qt6::Network)
+    target_precompile_headers(${target} REUSE_FROM taliro_pch_core)
   endif()
   taliro_set_layer(${target} ${layer})
 endfunction()
@@ -147,7 +163,7 @@ function(taliro_test name)
   taliro_autogen_on_new_files(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TALIRO_WARNINGS})
   target_link_libraries(${name} PRIVATE taliro_test_support ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${TALIRO_WIDGETS_PCH} <gtest/gtest.h>)
+  target_precompile_headers(${name} REUSE_FROM taliro_test_support)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
