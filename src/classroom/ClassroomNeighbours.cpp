@@ -31,7 +31,6 @@ ClassroomNeighbours::Set ClassroomNeighbours::make(LiveRoomVC &room) const
     s.recorder = build(recorder, room);
     s.lessonClock = build(lessonClock, room);
     s.screenShare = build(screenShare, room);
-    s.classBreak = build(classBreak, room);
     s.player = build(player, room);
     s.deviceReport = build(deviceReport, room);
     return s;

@@ -83,13 +83,6 @@ public:
     virtual void stop() { }
 };
 
-class ClassroomClassBreak
-{
-public:
-    virtual ~ClassroomClassBreak() = default;
-    virtual void stop() { }
-};
-
 class ClassroomPlayer
 {
 public:
@@ -118,7 +111,6 @@ public:
     Factory<ClassroomRecorder> recorder;
     Factory<ClassroomLessonClock> lessonClock;
     Factory<ClassroomScreenShare> screenShare;
-    Factory<ClassroomClassBreak> classBreak;
     Factory<ClassroomPlayer> player;
     Factory<ClassroomDeviceReport> deviceReport;
 
@@ -132,7 +124,6 @@ public:
         std::unique_ptr<ClassroomRecorder> recorder;
         std::unique_ptr<ClassroomLessonClock> lessonClock;
         std::unique_ptr<ClassroomScreenShare> screenShare;
-        std::unique_ptr<ClassroomClassBreak> classBreak;
         std::unique_ptr<ClassroomPlayer> player;
         std::unique_ptr<ClassroomDeviceReport> deviceReport;
     };

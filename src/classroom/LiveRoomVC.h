@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/model/HeaderTexts.h"
@@ -63,7 +64,8 @@ class LiveRoomVC : public QObject,
                    public ZelRoomSocketDelegate,
                    public LiveTipViewDelegate,
                    public TRTCCloudDelegate,
-                   public AgoraRtcEngineDelegate
+                   public AgoraRtcEngineDelegate,
+                   public LiveRoomUIManagerDelegate
 {
     Q_OBJECT
 public:
@@ -200,6 +202,8 @@ public:
     QWidget *liveRoomBaseV();
     LiveRoomMaskTipView *loadingTipView();
     LiveRoomTopAlertView *topAlertV();
+    // The break controls, built on first use.
+    LiveRoomUIManager *uiManager();
 
     ClassroomNeighbours::Set &neighbours() { return m_neighbours; }
     RttProbeLoop &probes() { return *m_probes; }
@@ -246,6 +250,9 @@ public:
     void receiveRTT(ZelRoomSocket &, const ProtoMsg::ClassroomRTTControl *msg) override;
     void receiveSwitchChannel(ZelRoomSocket &, const ProtoMsg::SwitchChannel *msg) override;
     void channelControlList(ZelRoomSocket &, const ProtoMsg::SwitchChannelHistory *msg) override;
+    // Class break, students' notices and classroom settings.
+    void receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg) override;
+    void receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg) override;
 
     // The media log folder, "KVX_TXLog_T" under the documents folder.
     static QString mediaLogFolderPath();
@@ -274,5 +281,6 @@ private:
     QPointer<CameraIconView> m_teacherIcon;
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
+    std::unique_ptr<LiveRoomUIManager> m_uiManager;
     bool m_closed = false;
 };

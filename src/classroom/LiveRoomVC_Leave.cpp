@@ -4,8 +4,10 @@
 
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/LiveRoomWC.h"
 #include "classroom/model/ClassroomSessionRules.h"
+#include "classroom/model/LiveRoomClassRestManager.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "classroom/model/RttProbeLoop.h"
 #include "core/DelayedCall.h"
@@ -46,6 +48,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.player->destroy();
     global.drawCursor = QCursor(Qt::ArrowCursor);
     m_neighbours.documents->closeAllDocuments();
+    LiveRoomClassRestManager::shared().reset();
     m_neighbours.board->clearAllLayers();
     m_neighbours.recorder->exitRecorder();
     m_neighbours.lessonClock->stop();
@@ -73,7 +76,8 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.board->clearNotes();
     LiveRoomVLayoutManager::shared().resetForLeaving();
     NotificationCenter::defaultCenter().removeObserver(this);
-    m_neighbours.classBreak->stop();
+    if (m_uiManager)
+        m_uiManager->stopCountdown();
     RoomUIGargetManager::shared().clearAll();
 }
 

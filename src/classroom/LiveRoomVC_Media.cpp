@@ -364,6 +364,8 @@ void LiveRoomVC::finishDeviceTest()
         delegate->setCloseButtonHidden(false);
     loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
     joinChannel();
+    if (!m_closed && !Global::shared().isTempClass)
+        uiManager()->setUpSubviews();
 }
 
 void LiveRoomVC::openLocalDevices()

@@ -145,4 +145,16 @@ QString chatTimeText(const QDateTime &sent, const QDateTime &now, const QTimeZon
     return dayString(sent, zone);
 }
 
+QString formatDuration(qint64 seconds)
+{
+    const auto two
+        = [](qint64 v) { return QString::asprintf("%02lld", static_cast<long long>(v)); };
+    if (seconds < 61)
+        return two(seconds);
+    if (seconds < 3601)
+        return two(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
+    return two(seconds / 3600) + QLatin1Char(':') + two(seconds % 3600 / 60) + QLatin1Char(':')
+        + two(seconds % 60);
+}
+
 } // namespace DateHelper

@@ -29,4 +29,8 @@ QString chineseDayString(
 QString chatTimeText(const QDateTime &sent, const QDateTime &now = QDateTime::currentDateTime(),
     const QTimeZone &zone = QTimeZone::systemTimeZone());
 
+// A duration of whole seconds: "SS" under 61 seconds, "MM:SS" under 3601,
+// else "HH:MM:SS", each part at least two digits (60 stays "60").
+QString formatDuration(qint64 seconds);
+
 } // namespace DateHelper

@@ -84,3 +84,24 @@ TEST(DateHelper, ChatTimeTextByAgeAndCalendarDay)
             << c.what;
     }
 }
+
+TEST(DateHelper, FormatDurationGrowsPartsAtTheirBounds)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *want;
+    } cases[] = {
+        {0, "00"},
+        {5, "05"},
+        {60, "60"}, // still seconds
+        {61, "01:01"},
+        {125, "02:05"},
+        {3600, "60:00"},
+        {3601, "01:00:01"},
+        {3661, "01:01:01"},
+        {-5, "-5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DateHelper::formatDuration(c.seconds), QString::fromUtf8(c.want)) << c.seconds;
+}

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 
 #include "classroom-service/signalling/SignallingProto.h"
@@ -288,4 +289,71 @@ TEST_F(SignallingServerTest, LateJoinerAndRestartedServerReplayTheSameHistory)
     late->connectToServer(port);
     ASSERT_TRUE(waitUntil([&] { return late->hasEntered(); }));
     checkHistory(*late);
+}
+
+TEST_F(SignallingServerTest, TimetableStartsAtTheTeachersEntryOncePerRoom)
+{
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = 20;
+    steps.studentNoticeMs = 40;
+    steps.settingsMs = 60;
+    steps.plainReminderMs = 80;
+    steps.forcedReminderMs = 100;
+    steps.breakLengthMs = 90'000;
+    ClassroomTimetable timetable(server(), steps);
+    auto student = joined(QStringLiteral("7"));
+    spinFor(150);
+    EXPECT_TRUE(student->receivedOf(2, CLASS_REST).isEmpty()); // a student starts nothing
+
+    auto teacher = joined(QStringLiteral("42"), 2);
+    ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 3; }));
+    const auto rests = student->messages<ClassRestControl>(2, CLASS_REST);
+    EXPECT_EQ(rests[0].type(), REST_NOTICE);
+    EXPECT_EQ(rests[1].type(), REST_REMIND);
+    EXPECT_FALSE(rests[1].isforcerest());
+    EXPECT_EQ(rests[2].type(), REST_REMIND);
+    EXPECT_TRUE(rests[2].isforcerest());
+    EXPECT_NEAR(
+        double(rests[2].restendtime() - QDateTime::currentMSecsSinceEpoch()), 90'000, 5'000);
+    const auto notices = teacher->messages<MessageNotice>(2, MESSAGE_NOTICE);
+    ASSERT_EQ(notices.size(), 1);
+    ASSERT_EQ(notices[0].senderid_size(), 1);
+    EXPECT_EQ(notices[0].senderid(0), "7");
+    EXPECT_EQ(notices[0].noticeinfos(0).type(), MESSAGE_NOTICE_TYPE_SWITCH_BACKGROUND);
+    ASSERT_EQ(teacher->messages<ClassroomSettings>(2, CLASSROOM_SETTINGS_CHANGED).size(), 1);
+
+    // The teacher entering again does not start a second round.
+    teacher->disconnectFromServer();
+    auto again = joined(QStringLiteral("42"), 2);
+    spinFor(200);
+    EXPECT_EQ(student->receivedOf(2, CLASS_REST).size(), 3);
+}
+
+TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
+{
+    server().setClassBreak(125'000, true);
+    auto teacher = joined(QStringLiteral("42"), 2);
+    auto student = joined(QStringLiteral("7"));
+    ClassRestControl ask;
+    ask.set_type(NOW_REST);
+    ask.set_restendtime(1); // what a member claims is not taken
+    teacher->send(2, CLASS_REST, ask);
+    ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));
+    const auto answer = student->messages<ClassRestControl>(2, CLASS_REST)[0];
+    EXPECT_EQ(answer.type(), NOW_REST);
+    EXPECT_TRUE(answer.isforcerest());
+    EXPECT_NEAR(double(answer.restendtime() - QDateTime::currentMSecsSinceEpoch()), 125'000, 5'000);
+
+    ClassRestControl end;
+    end.set_type(REST_END);
+    teacher->send(2, CLASS_REST, end);
+    ClassRestControl other;
+    other.set_type(REST_NOTICE);
+    teacher->send(2, CLASS_REST, other); // members don't announce notices
+    ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 2; }));
+    spinFor(100);
+    const auto all = student->messages<ClassRestControl>(2, CLASS_REST);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[1].type(), REST_END);
 }

@@ -1,6 +1,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/media/StandInMedia.h"
+#include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QCommandLineParser>
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Starts the media service (Janus) with scripted students publishing test "
                        "pictures; needs the media network (scripts/run makes it)."));
     parser.addOption(media);
+    QCommandLineOption timetable(QStringLiteral("classroom-timetable"),
+        QStringLiteral("Break notices and reminders, a student's notice and a layout change in "
+                       "every classroom, timed from the teacher's entry."));
+    parser.addOption(timetable);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -50,6 +55,8 @@ int main(int argc, char *argv[])
     if (const int n = parser.value(seedConversations).toInt(); n > 0)
         im.seedBulk(n, qMax(1, parser.value(seedMessages).toInt()));
     service.signalling().setBoardSeed(parser.value(boardStrokes).toInt());
+    if (parser.isSet(timetable))
+        new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
     ClassroomService::Ports ports;
     ports.http = quint16(parser.value(httpPort).toUInt());
     ports.signalling = quint16(qEnvironmentVariableIntValue("TALIRO_SIGNALLING_PORT"));

@@ -308,6 +308,10 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         write(peer, SignallingFrame::fromServer(frame.module, frame.type, encodeMessage(answer)));
         return;
     }
+    if (frame.type == CLASS_REST) {
+        handleClassRest(peer, frame.payload);
+        return;
+    }
     if (const auto room = m_rooms.value(peer->classId)) {
         room->apply(frame.type, frame.payload, peer->uId);
         // On disk before anyone hears of it: a server killed after the relay
@@ -317,6 +321,29 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
     }
     relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, frame.payload),
         isCanvasMessage(frame.type) ? peer : nullptr);
+}
+
+void SignallingServer::handleClassRest(Peer *peer, const QByteArray &payload)
+{
+    ClassRestControl request;
+    if (!request.ParseFromArray(payload.constData(), int(payload.size())) || !request.has_type())
+        return;
+    ClassRestControl answer;
+    answer.set_type(request.type());
+    if (request.type() == NOW_REST) {
+        answer.set_isforcerest(m_breakForced);
+        answer.set_reststarttime(nowMs());
+        answer.set_restendtime(nowMs() + m_breakLengthMs);
+    } else if (request.type() != REST_END) {
+        return;
+    }
+    sendToRoom(peer->classId, SignallingModules::kLive, CLASS_REST, encodeMessage(answer));
+}
+
+void SignallingServer::sendToRoom(
+    const QString &classId, quint16 module, quint16 type, const QByteArray &payload)
+{
+    relay(classId, SignallingFrame::fromServer(module, type, payload), nullptr);
 }
 
 void SignallingServer::leaveRoom(Peer *peer, bool announce)

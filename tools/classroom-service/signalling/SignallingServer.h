@@ -69,6 +69,17 @@ public:
     // Every room made from now on starts with this many strokes on its
     // main board (scripts/run shows a board drawn on).
     void setBoardSeed(int strokes) { m_boardSeed = strokes; }
+    // Class breaks as the server runs them: a member's "rest now" is answered
+    // to the whole room with the break's end and whether it is forced, its
+    // "end" is announced to the room; nothing else of theirs is relayed.
+    void setClassBreak(qint64 lengthMs, bool forced)
+    {
+        m_breakLengthMs = lengthMs;
+        m_breakForced = forced;
+    }
+    // A frame from the server to every member that hears the room.
+    void sendToRoom(
+        const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
 
     // Every frame received, in order (kept unless recording is off).
     const std::vector<SignallingReceived> &received() const { return m_received; }
@@ -98,6 +109,7 @@ private:
     void handleLogin(Peer *peer, const QByteArray &payload);
     void handleReconnect(Peer *peer, const QByteArray &payload);
     void handleRoomMessage(Peer *peer, const SignallingFrameData &frame);
+    void handleClassRest(Peer *peer, const QByteArray &payload);
     void leaveRoom(Peer *peer, bool announce);
     void dropped(QTcpSocket *socket);
     void write(Peer *peer, const QByteArray &bytes);
@@ -111,6 +123,8 @@ private:
     SignallingStore *m_store = nullptr;
     qint32 m_loginError = 0;
     int m_boardSeed = 0;
+    qint64 m_breakLengthMs = 10 * 60 * 1000;
+    bool m_breakForced = false;
     bool m_recording = true;
     bool m_closing = false;
 };

@@ -1,0 +1,150 @@
+#include "classroom/LiveRoomUIManager.h"
+
+#include "app/helpers/ColorHelper.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/model/LiveRoomClassRestManager.h"
+#include "signalling/ZelRoomSocket.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QPushButton>
+
+namespace {
+
+void sendRest(ProtoMsg::ClassRestControlType type)
+{
+    ProtoMsg::ClassRestControl msg;
+    msg.set_type(type);
+    ZelRoomSocket::sharedSocket().sendClassRestCtrlMsg(msg);
+}
+
+} // namespace
+
+LiveRoomUIManager::LiveRoomUIManager(
+    QWidget *view, LiveRoomUIManagerDelegate *delegate, QObject *alive)
+    : m_view(view)
+    , m_delegate(delegate)
+    , m_alive(alive)
+    , m_holder(std::make_unique<QWidget>())
+{
+}
+
+// Set up, the controls belong to the classroom's view; else to the holder.
+LiveRoomUIManager::~LiveRoomUIManager() = default;
+
+QWidget *LiveRoomUIManager::home() const
+{
+    return m_setUp && m_view ? m_view.data() : m_holder.get();
+}
+
+LiveRoomUIManagerDelegate *LiveRoomUIManager::delegate() const
+{
+    return m_alive ? m_delegate : nullptr;
+}
+
+LiveRoomRestingView *LiveRoomUIManager::restingView()
+{
+    if (!m_restingView)
+        m_restingView = new LiveRoomRestingView(
+            QRect(0, 0, 300, 300), LiveRoomClassRestManager::shared().forceToRest, home());
+    return m_restingView;
+}
+
+LiveRoomBreakTimeView *LiveRoomUIManager::timeBreakTipView()
+{
+    if (!m_timeBreakTipView)
+        m_timeBreakTipView = new LiveRoomBreakTimeView(
+            QRect(0, 0, 400, 300), LiveRoomClassRestManager::shared().forceToRest, home());
+    return m_timeBreakTipView;
+}
+
+QWidget *LiveRoomUIManager::timeBreakBtnBg()
+{
+    if (!m_timeBreakBtnBg) {
+        m_timeBreakBtnBg = new QWidget(home());
+        m_timeBreakBtnBg->setObjectName(QStringLiteral("timeBreakBtnBg"));
+        m_timeBreakBtnBg->setAttribute(Qt::WA_StyledBackground);
+        m_timeBreakBtnBg->setStyleSheet(
+            QStringLiteral("#timeBreakBtnBg { background: #27292D; border-radius: 10px; }"));
+    }
+    return m_timeBreakBtnBg;
+}
+
+QPushButton *LiveRoomUIManager::timeBreakButton()
+{
+    if (!m_timeBreakButton) {
+        m_timeBreakButton = new QPushButton(QStringLiteral("休息一下"), timeBreakBtnBg());
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/images/ic_xiuxi_normal.png"), QSize(), QIcon::Normal);
+        icon.addFile(QStringLiteral(":/images/ic_xiuxi_hover.png"), QSize(), QIcon::Active);
+        m_timeBreakButton->setIcon(icon);
+        m_timeBreakButton->setIconSize(QSize(14, 14));
+        m_timeBreakButton->setFlat(true);
+        m_timeBreakButton->setCursor(Qt::PointingHandCursor);
+        m_timeBreakButton->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; color: #636366; "
+                           "font-size: 12px; }"));
+        m_timeBreakButton->resize(80, 20);
+        connect(m_timeBreakButton, &QPushButton::clicked, this, &LiveRoomUIManager::timeBreakNow);
+    }
+    return m_timeBreakButton;
+}
+
+void LiveRoomUIManager::setUpSubviews()
+{
+    if (!m_view || m_setUp)
+        return;
+    m_setUp = true;
+    timeBreakBtnBg()->setParent(m_view);
+    timeBreakButton();
+    restingView()->setParent(m_view);
+    timeBreakTipView()->setParent(m_view);
+    layoutControls();
+    m_view->installEventFilter(this);
+    timeBreakBtnBg()->show();
+    restingView()->hide();
+    timeBreakTipView()->hide();
+
+    QPointer<LiveRoomUIManager> weak(this);
+    restingView()->endRestClickCloure = [weak] {
+        if (weak && weak->delegate())
+            sendRest(ProtoMsg::REST_END);
+    };
+    timeBreakTipView()->sureClickCloure = [weak] {
+        if (weak && weak->delegate() && !LiveRoomClassRestManager::shared().forceToRest)
+            sendRest(ProtoMsg::NOW_REST);
+    };
+}
+
+void LiveRoomUIManager::timeBreakNow()
+{
+    if (!delegate() || LiveRoomClassRestManager::shared().isRestNow)
+        return;
+    timeBreakTipView()->setVisible(true);
+}
+
+void LiveRoomUIManager::stopCountdown()
+{
+    if (m_restingView)
+        m_restingView->timer().stop();
+}
+
+bool LiveRoomUIManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        layoutControls();
+    return QObject::eventFilter(watched, event);
+}
+
+void LiveRoomUIManager::layoutControls()
+{
+    if (!m_view)
+        return;
+    const int w = m_view->width();
+    const int h = m_view->height();
+    timeBreakBtnBg()->setGeometry(w - 80 - 90, 5, 90, 20);
+    timeBreakButton()->move((90 - 80) / 2, 0);
+    restingView()->setGeometry(w - 102 - 300, 5 + 20 + 15, 300, 300);
+    timeBreakTipView()->setGeometry((w - 400) / 2, (h - 300) / 2, 400, 300);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class LiveRoomBreakTimeView;
+class LiveRoomRestingView;
+class QPushButton;
+class QWidget;
+
+// What the classroom's break controls ask of the classroom. Held weakly:
+// once the classroom is gone the controls do nothing.
+class LiveRoomUIManagerDelegate
+{
+public:
+    virtual ~LiveRoomUIManagerDelegate() = default;
+};
+
+// The classroom's break controls: the "休息一下" button in the top right
+// corner, the reminder card in the middle and the countdown under the
+// button. One per classroom, built on first use.
+//
+// Main thread.
+class LiveRoomUIManager : public QObject
+{
+    Q_OBJECT
+public:
+    // `alive` tells whether the delegate still exists (a QObject the
+    // delegate is, or lives as long as).
+    LiveRoomUIManager(QWidget *view, LiveRoomUIManagerDelegate *delegate, QObject *alive);
+
+    QWidget *view() const { return m_view; }
+    LiveRoomUIManagerDelegate *delegate() const;
+
+    // Built on first use, with the break's forced state of that moment.
+    LiveRoomRestingView *restingView();
+    LiveRoomBreakTimeView *timeBreakTipView();
+    QWidget *timeBreakBtnBg();
+    QPushButton *timeBreakButton();
+
+    // Adds the controls to the view, lays them out and wires the cards.
+    void setUpSubviews();
+    // The break button: opens the reminder unless a break runs.
+    void timeBreakNow();
+    // Leaving: the countdown stops.
+    void stopCountdown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutControls();
+
+    // Until the controls are set up they live here, never shown (a
+    // temporary classroom never shows them).
+    QWidget *home() const;
+
+    QPointer<QWidget> m_view;
+    LiveRoomUIManagerDelegate *m_delegate;
+    QPointer<QObject> m_alive;
+    std::unique_ptr<QWidget> m_holder;
+    QPointer<LiveRoomRestingView> m_restingView;
+    QPointer<LiveRoomBreakTimeView> m_timeBreakTipView;
+    QPointer<QWidget> m_timeBreakBtnBg;
+    QPointer<QPushButton> m_timeBreakButton;
+    bool m_setUp = false;
+
+public:
+    ~LiveRoomUIManager() override;
+    bool isSetUp() const { return m_setUp; }
+};

@@ -1,0 +1,101 @@
+// What the room tells the teacher without being asked: the class break and
+// the students' notices.
+#include "classroom/LiveRoomVC.h"
+
+#include "app/helpers/ColorHelper.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/model/LiveRoomClassRestManager.h"
+#include "core/Log.h"
+#include "panels/LiveRoomTopAlertView.h"
+#include "panels/OperationTips.h"
+
+#include <google/protobuf/unknown_field_set.h>
+
+namespace {
+
+QString describe(const google::protobuf::Message &msg)
+{
+    return QString::fromStdString(msg.ShortDebugString());
+}
+
+// A value of an enum this build does not know is kept aside as an unknown
+// field and reads as the default: tell the two apart.
+bool carriesUnknownValue(const google::protobuf::Message &msg, int fieldNumber)
+{
+    const google::protobuf::UnknownFieldSet &unknown = msg.GetReflection()->GetUnknownFields(msg);
+    for (int i = 0; i < unknown.field_count(); ++i)
+        if (unknown.field(i).number() == fieldNumber)
+            return true;
+    return false;
+}
+
+} // namespace
+
+LiveRoomUIManager *LiveRoomVC::uiManager()
+{
+    if (!m_uiManager)
+        m_uiManager = std::make_unique<LiveRoomUIManager>(view(), this, this);
+    return m_uiManager.get();
+}
+
+void LiveRoomVC::receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg)
+{
+    if (!msg)
+        return;
+    consoleLog(QStringLiteral("classRestControl:") + describe(*msg));
+    LiveRoomClassRestManager &rest = LiveRoomClassRestManager::shared();
+    if (msg->has_isforcerest())
+        rest.forceToRest = msg->isforcerest();
+    if (!msg->has_type())
+        return;
+    const qint64 remaining = msg->restendtime() - rest.nowMs();
+    switch (msg->type()) {
+    case ProtoMsg::REST_REMIND:
+        uiManager()->timeBreakTipView()->show();
+        if (rest.forceToRest && remaining >= 1)
+            uiManager()->restingView()->show(remaining);
+        break;
+    case ProtoMsg::NOW_REST:
+        rest.isRestNow = true;
+        if (remaining > 0)
+            uiManager()->restingView()->show(remaining);
+        uiManager()->timeBreakTipView()->hide();
+        break;
+    case ProtoMsg::DELAY_REST:
+        break;
+    case ProtoMsg::REST_NOTICE:
+        OperationTips::shared().showTip(msg->has_noticecontent()
+                ? QString::fromStdString(msg->noticecontent())
+                : QStringLiteral("学生正在进入课间休息......"),
+            view());
+        break;
+    case ProtoMsg::REST_END: {
+        rest.isRestNow = false;
+        OperationTips::shared().showTip(QStringLiteral("课间休息结束"), view());
+        LiveRoomRestingView *resting = uiManager()->restingView();
+        resting->number = 0;
+        resting->stop();
+        uiManager()->timeBreakTipView()->hide();
+        break;
+    }
+    }
+}
+
+void LiveRoomVC::receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg)
+{
+    if (!msg || msg->noticeinfos_size() == 0)
+        return;
+    const ProtoMsg::MessageNoticeInfo &info = msg->noticeinfos(0);
+    QString text;
+    const bool switchedToBackground = info.type() == ProtoMsg::MESSAGE_NOTICE_TYPE_SWITCH_BACKGROUND
+        && !carriesUnknownValue(info, ProtoMsg::MessageNoticeInfo::kTypeFieldNumber);
+    if (switchedToBackground) {
+        consoleLog(QStringLiteral("学生已将Taliro学生切换至后台运行"));
+        text = QStringLiteral("学生退出课堂！\n退出原因：学生已将Taliro学生切换至后台运行");
+    } else {
+        text = QString::fromStdString(info.message());
+    }
+    topAlertV()->showTips(
+        text, ColorHelper::fromHexStringWithHex(QStringLiteral("#FFFEFE")), 12, 2);
+}

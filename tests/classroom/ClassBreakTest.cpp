@@ -1,0 +1,356 @@
+// The class break, the students' notices: handled messages with a fixed
+// clock, and the break asked for and ended against the stand-in.
+#include "app/controls/TextLabel.h"
+#include "app/shell/Global.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/LiveRoomUIManager.h"
+#include "classroom/model/LiveRoomClassRestManager.h"
+#include "core/Log.h"
+#include "panels/LiveRoomTopAlertView.h"
+#include "panels/OperationTips.h"
+
+#include "ClassroomFixture.h"
+#include "TestSupport.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+
+constexpr qint64 kNow = 1'765'000'000'000;
+
+class ClassBreakTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        LiveRoomClassRestManager::shared().reset();
+        LiveRoomClassRestManager::shared().setClockForTesting([] { return kNow; });
+    }
+
+    void TearDown() override
+    {
+        LiveRoomClassRestManager::shared().setClockForTesting({});
+        ClassroomFixture::TearDown();
+    }
+
+    // An entered classroom (the break controls are built at the device
+    // test's end).
+    LiveRoomVC *enter()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        return wc->relateContentVC();
+    }
+
+    void receive(LiveRoomVC *vc, std::optional<ClassRestControlType> type, qint64 endOffsetMs = 0,
+        std::optional<bool> forced = std::nullopt, const char *notice = nullptr)
+    {
+        ClassRestControl msg;
+        if (type)
+            msg.set_type(*type);
+        if (endOffsetMs)
+            msg.set_restendtime(kNow + endOffsetMs);
+        if (forced)
+            msg.set_isforcerest(*forced);
+        if (notice)
+            msg.set_noticecontent(notice);
+        vc->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &msg);
+    }
+
+    QStringList tipTexts()
+    {
+        QStringList texts;
+        for (QPushButton *b : OperationTips::shared().tipsV())
+            texts.append(b->text());
+        return texts;
+    }
+
+    QList<ClassRestControl> sentRests()
+    {
+        QList<ClassRestControl> list;
+        for (const auto &f : server().receivedOf(2, CLASS_REST)) {
+            ClassRestControl m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(m);
+        }
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(ClassBreakTest, ServersBreakCountsDownFromTheFirstTick)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomUIManager *ui = vc->uiManager();
+    ASSERT_TRUE(ui->isSetUp());
+    EXPECT_TRUE(ui->timeBreakBtnBg()->isVisible());
+    EXPECT_EQ(ui->timeBreakButton()->text(), QStringLiteral("休息一下"));
+    LiveRoomRestingView *resting = ui->restingView();
+    EXPECT_FALSE(resting->isVisible());
+
+    ui->timeBreakButton()->click();
+    EXPECT_TRUE(ui->timeBreakTipView()->isVisible());
+    receive(vc, NOW_REST, 125'000);
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow);
+    EXPECT_FALSE(ui->timeBreakTipView()->isVisible());
+    ASSERT_TRUE(resting->isVisible());
+    EXPECT_TRUE(resting->timer().isActive());
+    EXPECT_EQ(resting->remainTimeLabel()->text(), QString()); // written by the first tick
+    EXPECT_FALSE(resting->endRestButton()->isHidden());
+
+    resting->startCount();
+    EXPECT_EQ(resting->remainTimeLabel()->text(), QStringLiteral("02:05"));
+    for (int tick = 2; tick <= 125; ++tick)
+        resting->startCount();
+    EXPECT_EQ(resting->remainTimeLabel()->text(), QStringLiteral("01"));
+    EXPECT_TRUE(resting->isVisible());
+    resting->startCount(); // the 126th
+    EXPECT_EQ(resting->remainTimeLabel()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(resting->isVisible());
+    EXPECT_FALSE(resting->timer().isActive());
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow); // only the server ends it
+
+    // During a break the button opens nothing.
+    ui->timeBreakButton()->click();
+    EXPECT_FALSE(ui->timeBreakTipView()->isVisible());
+}
+
+TEST_F(ClassBreakTest, BreakEndsWithoutCountdownWhenItsEndIsNotAhead)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomRestingView *resting = vc->uiManager()->restingView();
+    const struct
+    {
+        const char *what;
+        qint64 offset;
+        bool counting;
+        qint64 number;
+    } cases[] = {
+        {"under a second", 999, true, 0},
+        {"at now", 0, false, 0},
+        {"past", -5000, false, 0},
+    };
+    for (const auto &c : cases) {
+        resting->stop();
+        vc->uiManager()->timeBreakTipView()->setVisible(true);
+        LiveRoomClassRestManager::shared().isRestNow = false;
+        ClassRestControl msg;
+        msg.set_type(NOW_REST);
+        msg.set_restendtime(kNow + c.offset);
+        vc->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &msg);
+        EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow) << c.what;
+        EXPECT_FALSE(vc->uiManager()->timeBreakTipView()->isVisible()) << c.what;
+        EXPECT_EQ(resting->isVisible(), c.counting) << c.what;
+        if (c.counting) {
+            EXPECT_EQ(resting->number, c.number) << c.what;
+            resting->startCount();
+            EXPECT_FALSE(resting->isVisible()) << c.what;
+        }
+    }
+}
+
+TEST_F(ClassBreakTest, ForcedReminderStartsTheCountdownAndConfirmSendsNothing)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomUIManager *ui = vc->uiManager();
+    // Cards made while the break was not forced keep their unforced face.
+    receive(vc, REST_REMIND, 60'000, true);
+    LiveRoomBreakTimeView *tip = ui->timeBreakTipView();
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().forceToRest);
+    EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_FALSE(tip->isForced());
+    EXPECT_FALSE(tip->cancelButton()->isHidden());
+    EXPECT_EQ(tip->sureButton()->text(), QStringLiteral("确认"));
+    EXPECT_EQ(
+        tip->belowCenterTipsLabel()->text(), QStringLiteral("确定后，学生将收到课间休息提醒"));
+    EXPECT_EQ(tip->sureBtnCenterXLayout(), 61);
+    ASSERT_TRUE(ui->restingView()->isVisible());
+    EXPECT_EQ(ui->restingView()->number, 60);
+    EXPECT_TRUE(ui->restingView()->endRestButton()->isHidden()); // read when shown
+
+    tip->sureButton()->click();
+    EXPECT_FALSE(tip->isVisible());
+    spinFor(150);
+    EXPECT_TRUE(sentRests().isEmpty());
+
+    // An unforced reminder without an end shows the card only.
+    ui->restingView()->stop();
+    receive(vc, REST_REMIND, 60'000, false);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_FALSE(ui->restingView()->isVisible());
+    tip->cancelButton()->click();
+    EXPECT_FALSE(tip->isVisible());
+    spinFor(150);
+    EXPECT_TRUE(sentRests().isEmpty());
+}
+
+TEST_F(ClassBreakTest, ForcedCardsHideCancelAndCentreConfirm)
+{
+    LiveRoomClassRestManager::shared().forceToRest = true;
+    LiveRoomBreakTimeView tip(QRect(0, 0, 400, 300), true);
+    tip.show();
+    EXPECT_TRUE(tip.cancelButton()->isHidden());
+    EXPECT_EQ(tip.sureButton()->text(), QStringLiteral("知道了"));
+    EXPECT_EQ(tip.belowCenterTipsLabel()->text(), QStringLiteral("学生已同步收到该课间休息提醒"));
+    EXPECT_EQ(tip.sureButton()->geometry().center().x(), tip.rect().center().x());
+    LiveRoomRestingView resting(QRect(0, 0, 300, 300), true);
+    EXPECT_TRUE(resting.endRestButton()->isHidden());
+}
+
+TEST_F(ClassBreakTest, EndAndNoticesShowTips)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    receive(vc, NOW_REST, 300'000);
+    ASSERT_TRUE(vc->uiManager()->restingView()->isVisible());
+    ConsoleCapture console;
+    receive(vc, REST_END);
+    EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
+    LiveRoomRestingView *resting = vc->uiManager()->restingView();
+    EXPECT_FALSE(resting->isVisible());
+    EXPECT_FALSE(resting->timer().isActive());
+    EXPECT_EQ(resting->remainTimeLabel()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+    EXPECT_TRUE(console.hasLineStartingWith(QStringLiteral("classRestControl:")));
+
+    receive(vc, REST_NOTICE);
+    EXPECT_TRUE(tipTexts().contains(QStringLiteral("学生正在进入课间休息......")));
+    receive(vc, REST_NOTICE, 0, std::nullopt, "三位学生已离开");
+    EXPECT_TRUE(tipTexts().contains(QStringLiteral("三位学生已离开")));
+
+    // No type: only the forced flag moves; delay changes nothing.
+    receive(vc, std::nullopt, 0, true);
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().forceToRest);
+    receive(vc, DELAY_REST, 60'000);
+    EXPECT_FALSE(vc->uiManager()->restingView()->isVisible());
+    EXPECT_FALSE(vc->uiManager()->timeBreakTipView()->isVisible());
+}
+
+TEST_F(ClassBreakTest, TemporaryClassroomShowsTipsOnly)
+{
+    Global::shared().isTempClass = true;
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    EXPECT_FALSE(vc->uiManager()->isSetUp());
+    receive(vc, REST_REMIND, 60'000, true);
+    receive(vc, NOW_REST, 60'000);
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow);
+    EXPECT_FALSE(vc->uiManager()->timeBreakTipView()->isVisible());
+    EXPECT_FALSE(vc->uiManager()->restingView()->isVisible());
+    EXPECT_FALSE(vc->uiManager()->timeBreakBtnBg()->isVisible());
+    receive(vc, REST_END);
+    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+    Global::shared().isTempClass = false;
+}
+
+TEST_F(ClassBreakTest, AskedEndedAndForcedThroughTheServer)
+{
+    LiveRoomClassRestManager::shared().setClockForTesting({});
+    server().setClassBreak(125'000, false);
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomUIManager *ui = vc->uiManager();
+
+    ui->timeBreakButton()->click();
+    ui->timeBreakTipView()->sureButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return ui->restingView()->isVisible(); }));
+    ASSERT_EQ(sentRests().size(), 1);
+    EXPECT_EQ(sentRests()[0].type(), NOW_REST);
+    EXPECT_FALSE(sentRests()[0].has_restendtime()); // only the type goes out
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow);
+    EXPECT_GE(ui->restingView()->number, 123);
+    EXPECT_LE(ui->restingView()->number, 125);
+    ASSERT_TRUE(
+        waitUntil([&] { return !ui->restingView()->remainTimeLabel()->text().isEmpty(); }, 3000));
+    EXPECT_TRUE(ui->restingView()->remainTimeLabel()->text().startsWith(QStringLiteral("02:0")));
+
+    ui->restingView()->endRestButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !LiveRoomClassRestManager::shared().isRestNow; }));
+    EXPECT_EQ(sentRests().last().type(), REST_END);
+    EXPECT_FALSE(ui->restingView()->isVisible());
+    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+
+    // A forced break from the server: its countdown has no end button, and
+    // leaving the classroom forgets both flags.
+    server().setClassBreak(60'000, true);
+    ui->timeBreakButton()->click();
+    ui->timeBreakTipView()->sureButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return ui->restingView()->isVisible(); }));
+    EXPECT_TRUE(LiveRoomClassRestManager::shared().forceToRest);
+    EXPECT_TRUE(ui->restingView()->endRestButton()->isHidden());
+    vc->closeWindow(QVariant());
+    EXPECT_FALSE(LiveRoomClassRestManager::shared().forceToRest);
+    EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
+}
+
+TEST_F(ClassBreakTest, StudentNoticeShowsOneAlert)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const QString fixed
+        = QStringLiteral("学生退出课堂！<br>退出原因：学生已将Taliro学生切换至后台运行");
+    // A value of the notice type this build does not know: field 1 = 7.
+    QByteArray unknownType;
+    unknownType.append(char(0x08)).append(char(0x07));
+    unknownType.append(char(0x12)).append(char(3)).append("abc");
+    MessageNoticeInfo unknownInfo;
+    ASSERT_TRUE(unknownInfo.ParseFromArray(unknownType.constData(), int(unknownType.size())));
+    ASSERT_FALSE(unknownInfo.has_type());
+
+    const struct
+    {
+        const char *what;
+        std::vector<MessageNoticeInfo> infos;
+        QString shown; // empty: nothing shown
+    } cases[] = {
+        {"none", {}, {}},
+        {"two switched",
+            {[] {
+                 MessageNoticeInfo i;
+                 i.set_type(MESSAGE_NOTICE_TYPE_SWITCH_BACKGROUND);
+                 i.set_message("x");
+                 return i;
+             }(),
+                [] {
+                    MessageNoticeInfo i;
+                    i.set_type(MESSAGE_NOTICE_TYPE_SWITCH_BACKGROUND);
+                    return i;
+                }()},
+            fixed},
+        {"unknown type", {unknownInfo}, QStringLiteral("abc")},
+        {"unknown type, empty", {[] {
+             MessageNoticeInfo i;
+             i.ParseFromString(std::string("\x08\x07", 2));
+             return i;
+         }()},
+            {}},
+    };
+    for (const auto &c : cases) {
+        vc->topAlertV()->hide();
+        vc->topAlertV()->topTips()->clear();
+        MessageNotice notice;
+        for (const auto &info : c.infos)
+            *notice.add_noticeinfos() = info;
+        vc->receiveMessageNoticeControl(ZelRoomSocket::sharedSocket(), &notice);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(vc->topAlertV()->topTips()->text().isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(vc->topAlertV()->isVisible()) << c.what;
+            EXPECT_TRUE(vc->topAlertV()->topTips()->text().contains(c.shown)) << c.what;
+            EXPECT_EQ(vc->topAlertV()->topTips()->text().count(QStringLiteral("退出原因")),
+                c.shown == fixed ? 1 : 0)
+                << c.what;
+        }
+    }
+}
