@@ -43,16 +43,21 @@ void RtcVideoView::paintEvent(QPaintEvent *)
     if (m_frame.isNull() || width() <= 0 || height() <= 0)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Fill the view, cropping what does not fit.
-    const QSizeF frameSize = m_frame.size();
-    const QSizeF fitted = frameSize.scaled(size(), Qt::KeepAspectRatioByExpanding);
-    QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-        fitted.height());
     if (m_mirrored) {
         p.translate(width(), 0);
         p.scale(-1, 1);
     }
-    p.drawImage(target, m_frame);
+    const QSize frameSize = m_frame.size();
+    if (frameSize == size()) {
+        // At its own size: a plain copy.
+        p.drawImage(QPoint(0, 0), m_frame);
+    } else {
+        // Fill the view, cropping what does not fit.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(frameSize).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
+                        fitted.width(), fitted.height()),
+            m_frame);
+    }
     ++m_painted;
 }

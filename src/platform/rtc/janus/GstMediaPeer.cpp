@@ -122,10 +122,11 @@ GstFlowReturn newSample(GstAppSink *appsink, gpointer data)
     GstMapInfo map;
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample))
         && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        // Converted here, on GStreamer's thread: the view only paints.
+        // Converted here, on GStreamer's thread, to the format the painter
+        // draws without converting (BGRx is Qt's RGB32 in memory).
         const QImage frame
             = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGBX8888)
+                GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
                   .copy();
         gst_buffer_unmap(buffer, &map);
         ++shared->frames;
@@ -254,7 +255,7 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     QString description;
     if (media == QLatin1String("video")) {
         description = QStringLiteral(
-            "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
+            "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
             "appsink name=vsink sync=false max-buffers=2 drop=true");
     } else if (media == QLatin1String("audio")) {
         QString sink;
@@ -385,7 +386,7 @@ bool GstMediaPeer::start()
                                  .arg(e.height)
                                  .arg(e.fps);
     const QString preview = QStringLiteral(
-        "queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBx ! "
+        "queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx ! "
         "appsink name=vsink sync=false max-buffers=1 drop=true");
     QString description;
     switch (m_role) {
