@@ -4,6 +4,7 @@
 #include "classroom/LiveRoomWC.h"
 #include "classroom/model/ClassroomSessionRules.h"
 #include "classroom/model/RttProbeLoop.h"
+#include "core/AppFolders.h"
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
@@ -279,11 +280,5 @@ void LiveRoomVC::clearUserSig()
 
 QString LiveRoomVC::mediaLogFolderPath()
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QStringLiteral("noway");
-    const QString path = documents + QStringLiteral("/KVX_TXLog_T/");
-    if (!QFileInfo::exists(path))
-        QDir().mkpath(path);
-    return path;
+    return AppFolders::logFolderPath(QStringLiteral("KVX_TXLog_T"));
 }

@@ -254,7 +254,7 @@ public:
     void receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg) override;
     void receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg) override;
 
-    // The media log folder, "KVX_TXLog_T" under the documents folder.
+    // The media log folder, "KVX_TXLog_T" under the application's log folders.
     static QString mediaLogFolderPath();
 
 private:

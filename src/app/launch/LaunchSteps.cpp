@@ -5,6 +5,7 @@
 #include "app/services/LaunchReports.h"
 #include "app/services/UpdateManager.h"
 #include "app/shell/AppShell.h"
+#include "core/AppFolders.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "platform/im/V2TIMManager.h"
@@ -53,6 +54,14 @@ void initialiseInstantMessaging()
 
 void pointMediaKitLogs()
 {
+    // The media engine (GStreamer) writes its warnings and errors there,
+    // unless the environment already says otherwise.
+    const QString folder = AppFolders::logFolderPath(QStringLiteral("KVX_TXLog_T"));
+    if (qEnvironmentVariableIsEmpty("GST_DEBUG_FILE"))
+        qputenv("GST_DEBUG_FILE", (folder + QStringLiteral("gstreamer.log")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("GST_DEBUG"))
+        qputenv("GST_DEBUG", "2");
+    qputenv("GST_DEBUG_NO_COLOR", "1");
 }
 
 void turnOffLayoutDebugging()

@@ -6,6 +6,7 @@
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/TRTCCloud.h"
 #include "platform/rtc/TRTCParams.h"
+#include "platform/rtc/janus/GstDeviceWatch.h"
 
 #include "TestSupport.h"
 
@@ -232,4 +233,22 @@ TEST_F(Kits, SKitApplicationIdIsASettingWithTheBuiltInDefault)
     EXPECT_EQ(
         AgoraRtcEngineKit::configuredAppId(), QStringLiteral("0123456789abcdef0123456789abcdef"));
     Preferences::shared().setValue(QVariant(), AgoraRtcEngineKit::appIdSettingKey());
+}
+
+TEST(GstDeviceWatchTest, PluggedAndRemovedDevicesUpdateTheListsAndAreReported)
+{
+    GstDeviceWatch watch;
+    QStringList told;
+    watch.onChanged = [&](RtcDeviceKind kind, const QString &id, int state) {
+        told.append(QStringLiteral("%1 %2 %3").arg(int(kind)).arg(id).arg(state));
+    };
+    const int before = int(watch.devices(RtcDeviceKind::camera).size());
+    watch.deviceChanged(RtcDeviceKind::camera, {"/dev/video9", "Desk camera"}, true);
+    watch.deviceChanged(RtcDeviceKind::camera, {"/dev/video9", "Desk camera"}, true);
+    EXPECT_EQ(watch.devices(RtcDeviceKind::camera).size(), before + 1);
+    EXPECT_EQ(
+        watch.devices(RtcDeviceKind::camera).last().deviceName, QStringLiteral("Desk camera"));
+    watch.deviceChanged(RtcDeviceKind::camera, {"/dev/video9", "Desk camera"}, false);
+    EXPECT_EQ(watch.devices(RtcDeviceKind::camera).size(), before);
+    EXPECT_EQ(told, (QStringList {"2 /dev/video9 1", "2 /dev/video9 1", "2 /dev/video9 0"}));
 }

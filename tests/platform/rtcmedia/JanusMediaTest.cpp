@@ -35,8 +35,15 @@ public:
     }
     void engineRemoteAudioAvailable(const QString &, bool) override { }
     void engineVolumes(const QList<RtcVolumeInfo> &v) override { lastVolumes = v; }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
+    void engineNetworkQuality(int q) override { quality = q; }
+    void engineStatistics(const RtcStatistics &s) override
+    {
+        stats = s;
+        ++statsReports;
+    }
+    int quality = -1;
+    RtcStatistics stats;
+    int statsReports = 0;
     void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 };
 
@@ -147,6 +154,12 @@ TEST_F(JanusMediaTest, TeacherAndStudentSeeEachOtherMuteResumesAndRejoinWorks)
     }));
     EXPECT_TRUE(teacher.recorder.lastVolumes.value(0).userId.isEmpty());
     EXPECT_GT(teacher.recorder.lastVolumes.value(0).volume, 10);
+
+    // Quality from the connection's statistics: loopback is excellent.
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.quality > 0; }, 6000));
+    EXPECT_EQ(teacher.recorder.quality, 1);
+    EXPECT_GT(teacher.recorder.statsReports, 0);
+    EXPECT_LT(teacher.recorder.stats.rtt, 100u);
 
     // Mute stops the frames, unmute brings them back.
     teacher.engine.muteLocalVideo(true);

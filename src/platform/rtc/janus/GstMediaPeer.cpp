@@ -307,6 +307,46 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     }
 }
 
+struct StatsRequest
+{
+    // Keeps the shared part alive until webrtcbin answers, even after the peer.
+    std::shared_ptr<GstMediaPeer::Shared> shared;
+    std::function<void(int, double)> done;
+};
+
+gboolean statsField(GQuark, const GValue *value, gpointer data)
+{
+    auto *figures = static_cast<std::pair<double, double> *>(data);
+    if (!GST_VALUE_HOLDS_STRUCTURE(value))
+        return TRUE;
+    const GstStructure *s = gst_value_get_structure(value);
+    GstWebRTCStatsType type;
+    if (!gst_structure_get(s, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr)
+        || type != GST_WEBRTC_STATS_REMOTE_INBOUND_RTP)
+        return TRUE;
+    double rtt = 0;
+    if (gst_structure_get_double(s, "round-trip-time", &rtt))
+        figures->first = std::max(figures->first, rtt);
+    double lost = 0;
+    if (gst_structure_get_double(s, "fraction-lost", &lost))
+        figures->second = std::max(figures->second, lost);
+    return TRUE;
+}
+
+void statsArrived(GstPromise *promise, gpointer data)
+{
+    auto *request = static_cast<StatsRequest *>(data);
+    std::pair<double, double> figures {-1.0, 0.0};
+    if (const GstStructure *reply = gst_promise_get_reply(promise))
+        gst_structure_foreach(reply, statsField, &figures);
+    gst_promise_unref(promise);
+    const int rtt = figures.first < 0 ? -1 : int(figures.first * 1000);
+    const double lost = figures.second;
+    auto done = std::move(request->done);
+    request->shared->hop([done, rtt, lost](GstMediaPeer &) { done(rtt, lost); });
+    delete request;
+}
+
 GstElement *byName(GstElement *pipeline, const char *name)
 {
     return pipeline ? gst_bin_get_by_name(GST_BIN(pipeline), name) : nullptr;
@@ -606,6 +646,16 @@ void GstMediaPeer::setPlaybackVolume(int volume)
         g_object_set(element, "volume", v, nullptr);
         gst_object_unref(element);
     }
+}
+
+void GstMediaPeer::requestStats(std::function<void(int, double)> done)
+{
+    GstElement *webrtc = m_shared->webrtc;
+    if (!webrtc)
+        return;
+    auto *request = new StatsRequest {m_shared, std::move(done)};
+    GstPromise *promise = gst_promise_new_with_change_func(statsArrived, request, nullptr);
+    g_signal_emit_by_name(webrtc, "get-stats", nullptr, promise);
 }
 
 int GstMediaPeer::audioLevel() const

@@ -57,6 +57,11 @@ public:
     void setMirror(bool mirror);
     void setPlaybackVolume(int volume);
 
+    // The connection's figures from webrtcbin's statistics, delivered on the
+    // main thread: round-trip time (ms, -1 unknown) and the fraction of
+    // packets the other side lost (0–1).
+    void requestStats(std::function<void(int rttMs, double lost)> done);
+
     // The latest level of the peer's sound, 0–100.
     int audioLevel() const;
     quint64 videoFrames() const;

@@ -2,9 +2,11 @@
 
 #include "core/Log.h"
 #include "platform/rtc/RtcEngineChoice.h"
+#include "platform/rtc/janus/GstDeviceWatch.h"
 #include "platform/rtc/janus/GstMediaPeer.h"
 #include "platform/rtc/janus/JanusSession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <gst/gst.h>
@@ -20,21 +22,6 @@ QJsonObject pluginData(const QJsonObject &message)
 QString idText(const QJsonValue &v)
 {
     return v.isString() ? v.toString() : QString::number(v.toInteger());
-}
-
-QString deviceOf(GstDevice *device)
-{
-    QString id;
-    if (GstElement *element = gst_device_create_element(device, nullptr)) {
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "device")) {
-            gchar *value = nullptr;
-            g_object_get(element, "device", &value, nullptr);
-            id = QString::fromUtf8(value);
-            g_free(value);
-        }
-        gst_object_unref(element);
-    }
-    return id;
 }
 
 } // namespace
@@ -68,6 +55,8 @@ JanusRtcEngine::JanusRtcEngine(const Config &config, QObject *parent)
     connect(&m_joinTimeout, &QTimer::timeout, this,
         [this] { joinFailed(RtcErrors::kServiceUnreachable, QStringLiteral("join timed out")); });
     connect(&m_volumeTimer, &QTimer::timeout, this, &JanusRtcEngine::reportVolumes);
+    m_statsTimer.setInterval(2000);
+    connect(&m_statsTimer, &QTimer::timeout, this, &JanusRtcEngine::reportStatistics);
 }
 
 JanusRtcEngine::~JanusRtcEngine()
@@ -184,6 +173,7 @@ void JanusRtcEngine::joinRoom()
             m_joinTimeout.stop();
             m_joining = false;
             m_joined = true;
+            m_statsTimer.start();
             delete m_preview;
             if (m_videoOn || m_audioOn)
                 publish();
@@ -429,6 +419,7 @@ void JanusRtcEngine::leave()
     m_publisherHandle = 0;
     m_joining = false;
     m_joined = false;
+    m_statsTimer.stop();
     updatePreview();
 }
 
@@ -548,45 +539,82 @@ void JanusRtcEngine::reportVolumes()
     m_observer->engineVolumes(volumes);
 }
 
+namespace {
+
+// The system's processor load since the last reading, from /proc/stat.
+quint32 systemCpuPercent(quint64 &lastBusy, quint64 &lastTotal)
+{
+    QFile f(QStringLiteral("/proc/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readLine().simplified().split(' ');
+    quint64 total = 0;
+    quint64 idle = 0;
+    for (int i = 1; i < parts.size(); ++i) {
+        const quint64 v = parts[i].toULongLong();
+        total += v;
+        if (i == 4 || i == 5) // idle, iowait
+            idle += v;
+    }
+    const quint64 busy = total - idle;
+    quint32 percent = 0;
+    if (lastTotal && total > lastTotal)
+        percent = quint32((busy - lastBusy) * 100 / (total - lastTotal));
+    lastBusy = busy;
+    lastTotal = total;
+    return percent;
+}
+
+// The kits' quality levels: 1 excellent … 5 very bad, 0 unknown.
+int qualityOf(int rttMs, double lost)
+{
+    if (rttMs < 0)
+        return 0;
+    if (lost < 0.01 && rttMs < 100)
+        return 1;
+    if (lost < 0.03 && rttMs < 200)
+        return 2;
+    if (lost < 0.08 && rttMs < 400)
+        return 3;
+    if (lost < 0.15 && rttMs < 800)
+        return 4;
+    return 5;
+}
+
+} // namespace
+
+void JanusRtcEngine::reportStatistics()
+{
+    const quint32 cpu = systemCpuPercent(m_cpuBusy, m_cpuTotal);
+    if (!m_publisher) {
+        if (m_observer)
+            m_observer->engineStatistics({0, cpu});
+        return;
+    }
+    const quint64 generation = m_generation;
+    m_publisher->requestStats([this, generation, cpu](int rttMs, double lost) {
+        if (generation != m_generation || !m_observer)
+            return;
+        m_observer->engineStatistics({quint32(std::max(rttMs, 0)), cpu});
+        m_observer->engineNetworkQuality(qualityOf(rttMs, lost));
+    });
+}
+
 void JanusRtcEngine::ensureDeviceLists()
 {
-    if (m_devicesListed)
+    if (m_deviceWatch)
         return;
-    m_devicesListed = true;
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
-    GstDeviceMonitor *monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
-    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
-    GList *devices = gst_device_monitor_get_devices(monitor);
-    for (GList *l = devices; l; l = l->next) {
-        GstDevice *device = GST_DEVICE(l->data);
-        gchar *name = gst_device_get_display_name(device);
-        const QString id = deviceOf(device);
-        const QString display = QString::fromUtf8(name);
-        g_free(name);
-        if (!id.isEmpty()) {
-            if (gst_device_has_classes(device, "Video/Source"))
-                m_devices[RtcDeviceKind::camera].append({id, display});
-            else if (gst_device_has_classes(device, "Audio/Source"))
-                m_devices[RtcDeviceKind::microphone].append({id, display});
-            else if (gst_device_has_classes(device, "Audio/Sink"))
-                m_devices[RtcDeviceKind::speaker].append({id, display});
-        }
-        gst_object_unref(device);
-    }
-    g_list_free(devices);
-    gst_object_unref(monitor);
+    m_deviceWatch = new GstDeviceWatch(this);
+    m_deviceWatch->onChanged = [this](RtcDeviceKind kind, const QString &id, int state) {
+        if (m_observer)
+            m_observer->engineDeviceChanged(kind, id, state);
+    };
 }
 
 QList<RtcDeviceInfo> JanusRtcEngine::devices(RtcDeviceKind kind)
 {
     ensureDeviceLists();
-    return m_devices.value(kind);
+    return m_deviceWatch->devices(kind);
 }
 
 void JanusRtcEngine::setCurrentDevice(RtcDeviceKind kind, const QString &deviceId)

@@ -84,6 +84,7 @@ private:
     void updateSending();
     void updatePreview();
     void reportVolumes();
+    void reportStatistics();
     QString videoSourceDescription() const;
     QString audioSourceDescription() const;
     QString audioSinkDescription() const;
@@ -110,8 +111,10 @@ private:
     RtcVideoSinkPtr m_previewSink;
     RtcVideoEncoding m_encoding;
     QTimer m_volumeTimer;
+    QTimer m_statsTimer;
+    quint64 m_cpuBusy = 0;
+    quint64 m_cpuTotal = 0;
     int m_playbackVolume = 100;
     QHash<RtcDeviceKind, QString> m_current;
-    QHash<RtcDeviceKind, QList<RtcDeviceInfo>> m_devices;
-    bool m_devicesListed = false;
+    class GstDeviceWatch *m_deviceWatch = nullptr; // made on first need
 };
