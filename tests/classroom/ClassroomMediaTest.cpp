@@ -315,6 +315,14 @@ TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
     spinFor(50);
     EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
     Preferences::shared().setValue(teacherId, PrefKeys::userId);
+
+    // A signature reply without "sig": the mask again, and its reload asks anew.
+    stand.http().script(
+        "GET", "/live/tls/signDemo", StandInReply::success(QJsonObject {{"expire", 1}}));
+    vc->joinChannel();
+    ASSERT_TRUE(waitUntil([&] { return masks.last() == failMask("-3002"); }));
+    vc->loadingTipView()->finalBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tls/signDemo") == 2; }));
 }
 
 TEST_F(ClassroomMediaTest, TKitCallbacksDriveTilesMasksAndFigures)
