@@ -1,6 +1,6 @@
 // A classroom on the real engine: entering a lesson shows the teacher's
 // camera (a test picture here) and the seated students' pictures in their
-// tiles, with moving level bars.
+// tiles, with moving level bars; a server switch moves it to the S room.
 #include "MediaNamespace.h"
 
 #include "api/HttpHandler.h"
@@ -15,6 +15,7 @@
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
 #include "media/views/CameraIconView.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
@@ -98,6 +99,24 @@ TEST(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
         8000));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
+
+    // The server moves the class to channel S: the T room is left and, 2 s
+    // later, the S room entered with a token the service issued for it.
+    ProtoMsg::SwitchChannel toS;
+    toS.set_type(ProtoMsg::CHANNEL_TYPE_AGORA);
+    vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
+    auto *tEngine = dynamic_cast<JanusRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
+    ASSERT_TRUE(tEngine);
+    EXPECT_FALSE(tEngine->isJoined());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            AgoraRtcEngineKit *kit = vc->agoraEngine();
+            auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
+            return sEngine && sEngine->isJoined() && sEngine->isPublishing();
+        },
+        10000));
+    EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }, 8000));
 
     wc->window()->close();
     ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
