@@ -4,6 +4,8 @@
 #include "contacts/ContactRows.h"
 #include "contacts/Contacts.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -281,6 +283,84 @@ TEST_F(StudentsPageTest, ClassLoadFailureShowsTheServiceText)
     ASSERT_TRUE(waitUntil([this] { return tipText() == QStringLiteral("服务繁忙"); }));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(page->classGroupArr.size(), 3);
+}
+
+TEST_F(StudentsPageTest, TypeButtonOpensItsEntriesAndAChoiceFiltersTheList)
+{
+    openPage();
+    SelectItemBtn *type = page->typeBtn();
+    const QList<ChooseItemBtn *> entries = type->itemButtons();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[3]->text(), QStringLiteral("退费"));
+    EXPECT_EQ(type->text(), QStringLiteral("全部"));
+    EXPECT_FALSE(type->selectTable()->isVisible());
+    QTest::mouseClick(type, Qt::LeftButton);
+    EXPECT_TRUE(type->open);
+    EXPECT_TRUE(type->selectTable()->isVisible());
+    QTest::mouseClick(entries[2], Qt::LeftButton); // "结课"
+    EXPECT_EQ(page->studentType, TopStudentType::finished);
+    EXPECT_FALSE(type->selectTable()->isVisible());
+    EXPECT_EQ(names(page->adapter()->items), QStringList {QStringLiteral("陈浩然")});
+    EXPECT_EQ(page->inforV()->item->name, QStringLiteral("陈浩然"));
+}
+
+TEST_F(StudentsPageTest, RefreshListsEveryStudentUntilTheNextKeystroke)
+{
+    openPage();
+    page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("104"));
+    type(QStringLiteral("赵"));
+    ASSERT_EQ(page->adapter()->items.size(), 1);
+    page->refreshAction();
+    EXPECT_TRUE(overlayShown());
+    ASSERT_TRUE(waitUntil([this] { return page->adapter()->items.size() == 9; }));
+    EXPECT_FALSE(overlayShown());
+    type(QStringLiteral("赵俊"));
+    EXPECT_EQ(page->adapter()->items.size(), 1);
+}
+
+TEST_F(StudentsPageTest, ReturnEndsEditingInTheSearchField)
+{
+    openPage();
+    page->activateWindow();
+    page->searchBar()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return page->searchBar()->hasFocus(); }));
+    QTest::keyClicks(page->searchBar(), QStringLiteral("ab"));
+    QTest::keyClick(page->searchBar(), Qt::Key_Return);
+    EXPECT_FALSE(page->searchBar()->hasFocus());
+    EXPECT_EQ(page->searchBar()->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(page->adapter()->items.isEmpty()); // typing filtered
+}
+
+TEST_F(StudentsPageTest, StudentPicturesArriveInTheRowsShowingTheirStudent)
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    StandInReply reply;
+    reply.contentType = "image/png";
+    reply.body = png;
+    reply.delayMs = 200;
+    standIn.http().script("GET", QStringLiteral("/avatars/2002.png"), reply);
+    const QString address = standIn.service().httpBase() + QStringLiteral("avatars/2002.png");
+    QJsonArray students;
+    for (const QString &id : {QStringLiteral("2001"), QStringLiteral("2002")})
+        students.append(QJsonObject {{"id", id}, {"name", id}, {"status", 2},
+            {"headImageUrl", id == QLatin1String("2002") ? address : QString()}});
+    standIn.http().script("GET", QStringLiteral("/live/teacher/findStudentListByTeacherId"),
+        StandInReply::success(students));
+    openPage();
+    StudentListTableAdapter *adapter = page->adapter();
+    const auto icon = [adapter](int row) {
+        return adapter->index(row).data(ContactRows::iconNameRole).toString();
+    };
+    EXPECT_EQ(icon(1), QStringLiteral("offlineIcon")); // until the picture arrives
+    ASSERT_TRUE(waitUntil([&] { return icon(1) == QLatin1String("picture"); }));
+    EXPECT_EQ(icon(0), QStringLiteral("offlineIcon"));
+    EXPECT_FALSE(adapter->index(1).data(Qt::DecorationRole).value<QPixmap>().isNull());
+    page->tableView()->tableView()->viewport()->grab(); // paints
 }
 
 } // namespace
