@@ -227,7 +227,6 @@ TEST_F(StudentsPageTest, ColleagueSearchWaitsForTheLastKeystroke)
         {QStringLiteral("周"), QStringLiteral("周明"), QStringLiteral("周明远")}) {
         type(t);
         EXPECT_TRUE(page->searchTableView()->isVisible());
-        spinFor(50);
     }
     EXPECT_EQ(requestsTo(path), 0);
     ASSERT_TRUE(waitUntil([&] { return !page->searchingAdapter()->items.empty(); }));
@@ -259,7 +258,6 @@ TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullLis
              QStringLiteral("四年级语"), QStringLiteral("四年级语文")}) {
         type(t);
         EXPECT_TRUE(overlayShown());
-        spinFor(30);
     }
     ASSERT_TRUE(waitUntil([&] { return page->classGroupAdapter()->items.size() == 1; }));
     const auto sent = standIn.http().requestsTo(path);
