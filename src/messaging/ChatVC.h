@@ -1,6 +1,8 @@
 #pragma once
 
 #include "contacts/model/StudentModel.h"
+#include "messaging/chatlist/ChatTableView.h"
+#include "messaging/chatlist/ChatViewAdapter.h"
 #include "platform/im/V2TIMTypes.h"
 
 #include <QWidget>
@@ -23,11 +25,15 @@ public:
 // conversation, and asks it to send an invitation or take the keyboard.
 //
 // Main thread.
-class ChatVC : public QWidget
+class ChatVC : public QWidget,
+               public ChatTableViewProtocol,
+               public ChatViewAdapterProtocol,
+               public V2TIMAdvancedMsgListener
 {
     Q_OBJECT
 public:
     explicit ChatVC(QWidget *parent = nullptr);
+    ~ChatVC() override;
 
     ChatVCProtocol *delegate = nullptr; // not owned
     QList<StudentModelPtr> allStudents;
@@ -46,12 +52,31 @@ public:
     void focusInput();
     QLineEdit *mainTextF() const { return m_input; }
 
+    ChatTableView *tableView();
+    ChatViewAdapter *adapter();
+    // The row of a message of the open conversation.
+    ChatlistModelPtr rowFor(const V2TIMMessagePtr &message) const;
+
+    void chatTableViewDidScrollToTop() override;
+    void chatAdapterDidClickIcon(
+        const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender) override;
+    void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) override;
+    void onRecvNewMessage(const V2TIMMessagePtr &message) override;
+
 private:
     void send(const V2TIMMessagePtr &message, const QString &desc);
+    void loadFirstPage();
+    bool belongsHere(const V2TIMMessage &message) const;
+    static QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows);
 
     int m_type = 0;
     QString m_receiver;
     V2TIMConversationPtr m_conversation;
     QLabel *m_title;
     QLineEdit *m_input;
+    ChatTableView *m_tableView = nullptr;
+    ChatViewAdapter *m_adapter = nullptr;
+    bool m_loadingMore = false;
+    V2TIMMessagePtr m_oldest; // the message older pages are fetched before
+    quint64 m_generation = 0; // answers for an earlier conversation are dropped
 };

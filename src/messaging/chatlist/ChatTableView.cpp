@@ -1,18 +1,27 @@
 #include "messaging/chatlist/ChatTableView.h"
 
 #include "app/controls/ResposeMenuTable.h"
+#include "messaging/chatlist/ChatLoadingHeaderView.h"
 
+#include <QEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 ChatTableView::ChatTableView(QWidget *parent)
     : BaseView(parent)
     , m_tableView(new ResposeMenuTable(this))
 {
+    m_scrollToTopTimer.setSingleShot(true);
+    m_scrollToTopTimer.setInterval(250);
+    connect(&m_scrollToTopTimer, &QTimer::timeout, this, &ChatTableView::scrollToTopCallBack);
 }
 
 void ChatTableView::setupUI()
 {
     m_tableView->setParent(this);
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &ChatTableView::boundsDidChange);
+    m_tableView->viewport()->installEventFilter(this);
 }
 
 void ChatTableView::setupConstraints()
@@ -20,4 +29,42 @@ void ChatTableView::setupConstraints()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tableView);
+}
+
+ChatLoadingHeaderView *ChatTableView::headerRefreshView()
+{
+    if (!m_header) {
+        m_header = new ChatLoadingHeaderView(this);
+        m_header->setGeometry(0, 0, width(), 30);
+        m_header->hide();
+        m_header->raise();
+    }
+    return m_header;
+}
+
+void ChatTableView::resizeEvent(QResizeEvent *event)
+{
+    BaseView::resizeEvent(event);
+    if (m_header)
+        m_header->setGeometry(0, 0, width(), 30);
+}
+
+bool ChatTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+        boundsDidChange();
+    return BaseView::eventFilter(watched, event);
+}
+
+void ChatTableView::boundsDidChange()
+{
+    if (m_tableView->verticalScrollBar()->value() > m_tableView->verticalScrollBar()->minimum())
+        return;
+    m_scrollToTopTimer.start();
+}
+
+void ChatTableView::scrollToTopCallBack()
+{
+    if (delegate)
+        delegate->chatTableViewDidScrollToTop();
 }

@@ -15,3 +15,10 @@ struct CountableImageElem
     bool operator==(const CountableImageElem &other) const { return record == other.record; }
 };
 using CountableImageElemPtr = std::shared_ptr<CountableImageElem>;
+
+// One entry of a chat's picture index: its position and the picture.
+struct IndexTimImageElem
+{
+    int index = 0;
+    CountableImageElemPtr imageElem;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The strip over a chat list's top while older messages load: the loading
+// animation centred on the list's background.
+class ChatLoadingHeaderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChatLoadingHeaderView(QWidget *parent = nullptr);
+    QLabel *imageView() const { return m_imageView; }
+
+private:
+    QLabel *m_imageView;
+};

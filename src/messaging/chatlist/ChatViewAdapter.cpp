@@ -1,0 +1,364 @@
+#include "messaging/chatlist/ChatViewAdapter.h"
+
+#include "app/helpers/WebImageLoader.h"
+#include "app/shell/Global.h"
+#include "messaging/chatlist/ChatSystemMsgCellView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QUrl>
+#include <cmath>
+
+// Paints every row of the chat list and hit-tests the avatar.
+class ChatRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ChatRowDelegate(ChatViewAdapter *adapter)
+        : QStyledItemDelegate(adapter)
+        , m_adapter(adapter)
+    {
+    }
+
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        const ChatlistModelPtr model = m_adapter->items().value(row);
+        if (model && !model->isCustomSysMsg
+            && std::holds_alternative<V2TIMGroupTipsElem>(model->timElem)) {
+            ChatSystemMsgCellView::paint(
+                *p, option.rect, ChatSystemMsgCellView::showTips(model->timElem));
+            m_adapter->groupTipsShown(row);
+            return;
+        }
+        if (ChatListCellView *view = m_adapter->makeRowView(row))
+            view->paint(*p, option.rect, model.get(), avatarFor(model.get()));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(1, m_adapter->rowHeight(index.row()));
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_adapter->shouldSelectRow(index.row());
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int row = index.row();
+        const ChatlistModelPtr model = m_adapter->items().value(row);
+        ChatListCellView *view = m_adapter->makeRowView(row);
+        if (!view)
+            return false;
+        const ChatListCellView::Layout l = view->layout(option.rect, model.get());
+        if (l.icon.contains(mouse->position().toPoint())) {
+            m_adapter->chatCellDidClickIcon(model, view->direction, l.icon);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QImage avatarFor(const ChatlistModel *model) const
+    {
+        static const QImage fallback(QStringLiteral(":/images/avatarDefault.png"));
+        if (!model || !model->faceUrl || model->faceUrl->isEmpty())
+            return fallback;
+        const QUrl url(*model->faceUrl);
+        const QString key = *model->faceUrl;
+        if (!url.isValid() || url.isRelative() || m_failed.contains(key))
+            return fallback;
+        WebImageLoader &loader = WebImageLoader::shared();
+        const QImage cached = loader.cachedImage(url);
+        if (!cached.isNull())
+            return cached;
+        if (!m_pending.contains(key)) {
+            m_pending.insert(key);
+            auto *self = const_cast<ChatRowDelegate *>(this);
+            loader.load(url, self, [self, key](const WebImageResult &result) {
+                self->m_pending.remove(key);
+                if (!result.ok())
+                    self->m_failed.insert(key);
+                if (ResposeMenuTable *table = self->m_adapter->tableView())
+                    table->viewport()->update();
+            });
+        }
+        return fallback;
+    }
+
+    ChatViewAdapter *m_adapter;
+    mutable QSet<QString> m_pending;
+    mutable QSet<QString> m_failed;
+};
+
+ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)
+    : QAbstractListModel(tableView)
+    , isInRoom(isInRoom)
+    , m_tableView(tableView)
+    , m_delegate(new ChatRowDelegate(this))
+{
+    tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    tableView->setModel(this);
+    tableView->setItemDelegate(m_delegate);
+    tableView->setMouseTracking(false);
+    tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView->verticalHeader()->setMinimumSectionSize(0);
+}
+
+ChatViewAdapter::~ChatViewAdapter() = default;
+
+int ChatViewAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ChatViewAdapter::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    if (role == Qt::SizeHintRole)
+        return QSize(1, rowHeight(index.row()));
+    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) {
+        const ChatlistModelPtr &row = m_items.at(index.row());
+        if (!row)
+            return QString();
+        if (std::holds_alternative<V2TIMGroupTipsElem>(row->timElem))
+            return ChatSystemMsgCellView::showTips(row->timElem);
+        if (const auto *text = std::get_if<V2TIMTextElem>(&row->timElem))
+            return text->text;
+        return QString();
+    }
+    return {};
+}
+
+QString ChatViewAdapter::customTypeSuffix(const QByteArray &data)
+{
+    const std::optional<QString> type = ChatListCellView::customMessageType(data);
+    if (!type)
+        return {};
+    if (*type == QStringLiteral("member_mentioned"))
+        return QStringLiteral("cloud_group_at_msg");
+    return *type;
+}
+
+QString ChatViewAdapter::rowIdentifier(
+    std::optional<ChatMsgDirection> direction, const V2TIMElem *elem)
+{
+    QString id = QStringLiteral("Direction");
+    id += direction == ChatMsgDirection::senderDirection ? QStringLiteral("Recv")
+                                                         : QStringLiteral("Send");
+    if (!elem)
+        return id;
+    if (std::holds_alternative<V2TIMTextElem>(*elem))
+        id += QStringLiteral("Text");
+    else if (std::holds_alternative<V2TIMImageElem>(*elem))
+        id += QStringLiteral("Image");
+    else if (const auto *custom = std::get_if<V2TIMCustomElem>(elem)) {
+        const QString word = customTypeSuffix(custom->data);
+        id += word.isEmpty() ? QStringLiteral("未知") : word;
+    } else if (std::holds_alternative<V2TIMFaceElem>(*elem))
+        id += QStringLiteral("FaceElem");
+    else if (std::holds_alternative<V2TIMFileElem>(*elem))
+        id += QStringLiteral("FileElem");
+    else if (std::holds_alternative<V2TIMGroupTipsElem>(*elem))
+        id += QStringLiteral("CustomSysElem");
+    return id;
+}
+
+int ChatViewAdapter::rowHeight(int row) const
+{
+    if (row < 0 || row >= m_items.size())
+        return 60;
+    const ChatlistModelPtr &model = m_items.at(row);
+    if (!model)
+        return 100;
+    double height = model->rowheight;
+    if (model->isC2C)
+        height = std::abs(height - 20);
+    if (!model->haveTimeTips)
+        height = std::abs(height - 15);
+    return int(std::ceil(height));
+}
+
+ChatListCellView *ChatViewAdapter::makeRowView(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return nullptr;
+    const ChatlistModelPtr &model = m_items.at(row);
+    const V2TIMElem *elem = model && !std::holds_alternative<std::monostate>(model->timElem)
+        ? &model->timElem
+        : nullptr;
+    const std::optional<ChatMsgDirection> direction
+        = model ? model->direction : std::optional<ChatMsgDirection>();
+    const QString id = rowIdentifier(direction, elem);
+    std::shared_ptr<ChatListCellView> &view = m_rowViews[id];
+    if (!view) {
+        view = std::make_shared<ChatListCellView>();
+        view->direction = direction == ChatMsgDirection::senderDirection
+            ? ChatMsgDirection::senderDirection
+            : ChatMsgDirection::receiverDirection;
+        view->inClassRoom = isInRoom;
+        view->setupUI(elem);
+    }
+    return view.get();
+}
+
+void ChatViewAdapter::groupTipsShown(int row)
+{
+    const ChatlistModelPtr model = m_items.value(row);
+    if (!model || !delegate || m_shownTips.contains(model.get()))
+        return;
+    m_shownTips.insert(model.get());
+    delegate->chatAdapterDidShowGroupTips(model->curMsg);
+}
+
+bool ChatViewAdapter::shouldSelectRow(int row)
+{
+    seletItem = m_items.value(row);
+    return false;
+}
+
+void ChatViewAdapter::computeTimeTips(int from, QList<int> *changed)
+{
+    for (int i = std::max(1, from); i < m_items.size(); ++i) {
+        const ChatlistModelPtr &model = m_items.at(i);
+        if (!model)
+            continue;
+        const ChatlistModelPtr &above = m_items.at(i - 1);
+        model->previousReceiverTime = above ? above->receiveTime : std::nullopt;
+        const bool before = model->haveTimeTips;
+        model->updateTimeTips();
+        if (changed && before != model->haveTimeTips)
+            changed->append(i);
+    }
+}
+
+void ChatViewAdapter::applyHeights(int from, int to)
+{
+    if (!m_tableView)
+        return;
+    QHeaderView *header = m_tableView->verticalHeader();
+    // One update for the batch: a resize with updates on re-sums every row.
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int i = from; i < to; ++i)
+        header->resizeSection(i, rowHeight(i));
+    header->setUpdatesEnabled(updates);
+}
+
+void ChatViewAdapter::scrollToEnd()
+{
+    if (m_tableView)
+        m_tableView->scrollToBottom();
+}
+
+void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
+{
+    beginResetModel();
+    m_items = items;
+    computeTimeTips(1, nullptr);
+    m_shownTips.clear();
+    endResetModel();
+    applyHeights(0, int(m_items.size()));
+    scrollToEnd();
+}
+
+void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &items)
+{
+    if (items.isEmpty())
+        return;
+    const int first = int(m_items.size());
+    beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
+    m_items.append(items);
+    endInsertRows();
+    QList<int> changed;
+    computeTimeTips(1, &changed);
+    applyHeights(first, int(m_items.size()));
+    if (m_tableView) {
+        QHeaderView *header = m_tableView->verticalHeader();
+        const bool updates = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
+        for (int row : std::as_const(changed))
+            if (row < first)
+                header->resizeSection(row, rowHeight(row));
+        header->setUpdatesEnabled(updates);
+    }
+    if (imageElemArr) {
+        for (const ChatlistModelPtr &model : items)
+            if (model && std::holds_alternative<V2TIMImageElem>(model->timElem))
+                imageElemArr->append(IndexTimImageElem {0, model->countImgItem});
+        for (int i = 0; i < imageElemArr->size(); ++i)
+            (*imageElemArr)[i].index = i;
+    }
+    m_shownTips.clear();
+    scrollToEnd();
+}
+
+void ChatViewAdapter::appendItem(const ChatlistModelPtr &item)
+{
+    const ChatlistModelPtr last = m_items.isEmpty() ? nullptr : m_items.last();
+    if (item) {
+        item->previousReceiverTime = last ? last->receiveTime : std::nullopt;
+        item->updateTimeTips();
+        item->faceUrl = Global::shared().iconURL;
+    }
+    const int row = int(m_items.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.append(item);
+    endInsertRows();
+    applyHeights(row, row + 1);
+    if (item && std::holds_alternative<V2TIMImageElem>(item->timElem) && imageElemArr)
+        imageElemArr->append(IndexTimImageElem {int(imageElemArr->size()), item->countImgItem});
+    scrollToEnd();
+}
+
+void ChatViewAdapter::insertItemsAtTop(const QList<ChatlistModelPtr> &items)
+{
+    if (items.isEmpty())
+        return;
+    const int count = int(items.size());
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    m_items = items + m_items;
+    endInsertRows();
+    applyHeights(0, count);
+    m_shownTips.clear();
+    if (m_tableView)
+        m_tableView->scrollTo(index(0), QAbstractItemView::PositionAtTop);
+}
+
+void ChatViewAdapter::chatCellDidClickIcon(
+    const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender)
+{
+    if (delegate)
+        delegate->chatAdapterDidClickIcon(model, direction, sender);
+}
+
+void ChatViewAdapter::chatCellDidClickImage(const std::optional<V2TIMImageElem> &)
+{
+    previewSelectedImage();
+}
+
+void ChatViewAdapter::previewSelectedImage()
+{
+    if (!myClosure || !imageElemArr)
+        return;
+    const CountableImageElemPtr target = seletItem ? seletItem->countImgItem : nullptr;
+    const IndexTimImageElem *match = nullptr;
+    for (const IndexTimImageElem &entry : std::as_const(*imageElemArr)) {
+        if (target ? (entry.imageElem && entry.imageElem->record == target->record)
+                   : !entry.imageElem)
+            match = &entry;
+    }
+    if (match)
+        myClosure(*match);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/controls/ResposeMenuTable.h"
+#include "messaging/chatlist/ChatListCellView.h"
+#include "messaging/chatlist/ChatlistModel.h"
+#include "messaging/chatlist/CountableImageElem.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ChatRowDelegate;
+
+// The owner's side of a chat list's row events.
+class ChatViewAdapterProtocol
+{
+public:
+    virtual ~ChatViewAdapterProtocol() = default;
+    virtual void chatAdapterDidClickIcon(
+        const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender)
+        = 0;
+    // A group notice row was shown; the message tells one notice from another.
+    virtual void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) = 0;
+};
+
+// The rows of a chat's message list and how the table shows them: one
+// painting delegate, one row painter per identifier (side and kind), heights
+// held by the table's row sections. Appends and older pages touch only the
+// rows they add and the rows whose time line changed.
+//
+// Main thread.
+class ChatViewAdapter : public QAbstractListModel, public ChatlistCellProtocol
+{
+    Q_OBJECT
+public:
+    enum Roles { RowRole = Qt::UserRole + 1 };
+
+    ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom);
+    ~ChatViewAdapter() override;
+
+    const bool isInRoom;
+    ChatViewAdapterProtocol *delegate = nullptr; // not owned
+    std::optional<QList<IndexTimImageElem>> imageElemArr;
+    std::function<void(const IndexTimImageElem &)> myClosure;
+    ChatlistModelPtr seletItem;
+
+    ResposeMenuTable *tableView() const { return m_tableView; }
+    const QList<ChatlistModelPtr> &items() const { return m_items; }
+
+    void reloadItems(const QList<ChatlistModelPtr> &items);
+    void appendItems(const QList<ChatlistModelPtr> &items);
+    void appendItem(const ChatlistModelPtr &item);
+    void insertItemsAtTop(const QList<ChatlistModelPtr> &items);
+
+    static QString rowIdentifier(std::optional<ChatMsgDirection> direction, const V2TIMElem *elem);
+    static QString customTypeSuffix(const QByteArray &data);
+    int rowHeight(int row) const;
+    // The painter of a row (built once per identifier); none for notices.
+    ChatListCellView *makeRowView(int row);
+    // A group notice row is being shown.
+    void groupTipsShown(int row);
+    bool shouldSelectRow(int row);
+    void previewSelectedImage();
+
+    void chatCellDidClickIcon(
+        const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender) override;
+    void chatCellDidClickImage(const std::optional<V2TIMImageElem> &elem) override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    void computeTimeTips(int from, QList<int> *changed);
+    void applyHeights(int from, int to);
+    void scrollToEnd();
+
+    QPointer<ResposeMenuTable> m_tableView;
+    ChatRowDelegate *m_delegate = nullptr;
+    QList<ChatlistModelPtr> m_items;
+    QHash<QString, std::shared_ptr<ChatListCellView>> m_rowViews;
+    // Notices handed to the owner since the rows last changed.
+    QSet<const ChatlistModel *> m_shownTips;
+};
