@@ -8,7 +8,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "settings/avatar/IconPreview.h"
-#include "settings/camera/TestPatternFrameSource.h"
+#include "settings/camera/DeviceCameraFrameSource.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,8 +30,7 @@ CameraFrameSource *makeFrameSource(QObject *parent)
 {
     if (hooks().frameSource)
         return hooks().frameSource(parent);
-    // The classroom's local capture takes this place once it exists.
-    return new TestPatternFrameSource(parent);
+    return new DeviceCameraFrameSource(parent);
 }
 
 QStringList runFileChooser(QWidget *parent)

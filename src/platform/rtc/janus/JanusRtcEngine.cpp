@@ -1,5 +1,7 @@
 #include "platform/rtc/janus/JanusRtcEngine.h"
 
+#include "platform/rtc/RtcLocalCamera.h"
+
 #include "core/Log.h"
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
@@ -217,11 +219,7 @@ QString JanusRtcEngine::videoSourceDescription() const
 {
     if (!m_config.videoSource.isEmpty())
         return m_config.videoSource;
-    const QString camera = m_current.value(RtcDeviceKind::camera);
-    if (camera.startsWith(QLatin1String("/dev/video")) && QFileInfo::exists(camera))
-        return QStringLiteral("v4l2src device=%1").arg(camera);
-    // No camera: a moving test picture stands in.
-    return QStringLiteral("videotestsrc is-live=true pattern=ball");
+    return RtcLocalCamera::sourceDescription(m_current.value(RtcDeviceKind::camera));
 }
 
 QString JanusRtcEngine::audioSourceDescription() const

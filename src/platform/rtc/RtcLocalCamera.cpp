@@ -1,0 +1,50 @@
+#include "platform/rtc/RtcLocalCamera.h"
+
+#include "platform/rtc/janus/GstMediaPeer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString RtcLocalCamera::sourceDescription(const QString &cameraId)
+{
+    if (cameraId.startsWith(QLatin1String("/dev/video")) && QFileInfo::exists(cameraId))
+        return QStringLiteral("v4l2src device=%1").arg(cameraId);
+    return QStringLiteral("videotestsrc is-live=true pattern=ball");
+}
+
+QString RtcLocalCamera::defaultCameraId()
+{
+    const QStringList devices
+        = QDir(QStringLiteral("/dev"))
+              .entryList({QStringLiteral("video*")}, QDir::System, QDir::Name);
+    return devices.isEmpty() ? QString() : QStringLiteral("/dev/") + devices.first();
+}
+
+RtcLocalCamera::RtcLocalCamera(const QString &cameraId)
+    : m_cameraId(cameraId)
+{
+}
+
+RtcLocalCamera::~RtcLocalCamera()
+{
+    stop();
+}
+
+bool RtcLocalCamera::start(RtcVideoSinkPtr sink)
+{
+    stop();
+    GstMediaPeer::Options options;
+    options.videoSource = sourceDescription(m_cameraId);
+    auto peer = std::make_unique<GstMediaPeer>(GstMediaPeer::Role::preview, options);
+    peer->setVideoSink(std::move(sink));
+    if (!peer->start())
+        return false;
+    m_peer = std::move(peer);
+    return true;
+}
+
+void RtcLocalCamera::stop()
+{
+    // The peer's destructor stops the pipeline and its threads.
+    m_peer.reset();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/rtc/RtcVideoSink.h"
+
+#include <QString>
+#include <memory>
+
+class GstMediaPeer;
+
+// The local camera on its own, outside any media room: the same capture the
+// classroom publishes, shown into a sink (the avatar editor's camera). Where
+// there is no camera a moving test picture stands in.
+//
+// Main thread. Once stop() or the destructor returns no frame arrives.
+class RtcLocalCamera
+{
+public:
+    // The capture for a camera id ("/dev/videoN"); the test picture for an
+    // id that names no existing device.
+    static QString sourceDescription(const QString &cameraId);
+    // The first camera device, empty when there is none.
+    static QString defaultCameraId();
+
+    explicit RtcLocalCamera(const QString &cameraId = defaultCameraId());
+    ~RtcLocalCamera();
+
+    // False when the capture could not be made.
+    bool start(RtcVideoSinkPtr sink);
+    void stop();
+    bool isRunning() const { return m_peer != nullptr; }
+
+private:
+    QString m_cameraId;
+    std::unique_ptr<GstMediaPeer> m_peer;
+};
