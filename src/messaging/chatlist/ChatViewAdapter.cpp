@@ -228,9 +228,9 @@ bool ChatViewAdapter::shouldSelectRow(int row)
     return false;
 }
 
-void ChatViewAdapter::computeTimeTips(int from, QList<int> *changed)
+void ChatViewAdapter::computeTimeTips(int from, int to, QList<int> *changed)
 {
-    for (int i = std::max(1, from); i < m_items.size(); ++i) {
+    for (int i = std::max(1, from); i < std::min(to, int(m_items.size())); ++i) {
         const ChatlistModelPtr &model = m_items.at(i);
         if (!model)
             continue;
@@ -266,7 +266,8 @@ void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
 {
     beginResetModel();
     m_items = items;
-    computeTimeTips(1, nullptr);
+    computeTimeTips(1, int(m_items.size()), nullptr);
+    m_uncomputedTop = 0;
     m_shownTips.clear();
     endResetModel();
     applyHeights(0, int(m_items.size()));
@@ -281,8 +282,13 @@ void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &items)
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
     m_items.append(items);
     endInsertRows();
+    // The whole list follows the rule afterwards. Rows computed before keep
+    // their flags (same neighbours), so only an older page's rows, the row
+    // below them and the new rows need the rule.
     QList<int> changed;
-    computeTimeTips(1, &changed);
+    computeTimeTips(1, m_uncomputedTop + 1, &changed);
+    computeTimeTips(first, int(m_items.size()), &changed);
+    m_uncomputedTop = 0;
     applyHeights(first, int(m_items.size()));
     if (m_tableView) {
         QHeaderView *header = m_tableView->verticalHeader();
@@ -330,6 +336,7 @@ void ChatViewAdapter::insertItemsAtTop(const QList<ChatlistModelPtr> &items)
     beginInsertRows(QModelIndex(), 0, count - 1);
     m_items = items + m_items;
     endInsertRows();
+    m_uncomputedTop += count;
     applyHeights(0, count);
     m_shownTips.clear();
     if (m_tableView)

@@ -74,7 +74,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    void computeTimeTips(int from, QList<int> *changed);
+    void computeTimeTips(int from, int to, QList<int> *changed);
     void applyHeights(int from, int to);
     void scrollToEnd();
 
@@ -84,4 +84,7 @@ private:
     QHash<QString, std::shared_ptr<ChatListCellView>> m_rowViews;
     // Notices handed to the owner since the rows last changed.
     QSet<const ChatlistModel *> m_shownTips;
+    // Rows at the top whose time lines were not computed against their
+    // neighbours (older pages): every other row already follows the rule.
+    int m_uncomputedTop = 0;
 };
