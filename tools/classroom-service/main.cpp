@@ -6,7 +6,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The stand-in service as a program: ports from the command line or the
 // TALIRO_*_PORT variables; prints the client's environment on start.
@@ -71,6 +76,22 @@ int main(int argc, char *argv[])
         else
             QTextStream(stderr) << "classroom-service: no media (" << why
                                 << "): classrooms run without video and sound\n";
+    }
+
+    // A terminated run ends through the event loop, so the service stops what
+    // it started and removes its temporary folders.
+    static int quitPipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) == 0) {
+        auto *notifier = new QSocketNotifier(quitPipe[1], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        struct sigaction action = {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(quitPipe[0], &byte, 1);
+        };
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
     }
 
     QTextStream out(stdout);

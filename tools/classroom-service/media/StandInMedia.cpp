@@ -16,6 +16,9 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 quint16 freePort()
@@ -208,6 +211,8 @@ bool StandInMedia::start(QString *whyNot)
         QStringLiteral("-L"), m_dir->path() + QStringLiteral("/janus.log")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    // Janus goes with the service, however the service ends (a kill included).
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(3000))
         return failWith(QStringLiteral("janus did not start"));
