@@ -1,28 +1,13 @@
 #include "classroom/LiveRoomBreakTimeView.h"
 
 #include "app/controls/TextLabel.h"
-#include "app/helpers/ColorHelper.h"
-#include "classroom/ClassBreakCardStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QColor hex(const char *text)
-{
-    return ColorHelper::fromHexStringWithHex(QLatin1String(text));
-}
-
-} // namespace
-
 LiveRoomBreakTimeView::LiveRoomBreakTimeView(const QRect &frame, bool isForced, QWidget *parent)
-    : ClickShield(parent)
-    , m_isForced(isForced)
+    : ClassBreakCard(frame, isForced, parent)
 {
-    using namespace ClassBreakCardStyle;
-    setSwallowsWheel(false);
-    setGeometry(frame);
     m_headBgView = filledView(hex("#27292D"), this);
     m_headTipsLabel
         = label(QStringLiteral("课件休息确认"), 12, hex("#DADDE0"), Qt::AlignLeft, m_headBgView);
@@ -50,8 +35,8 @@ void LiveRoomBreakTimeView::show()
 {
     setVisible(true);
     raise();
-    m_cancelButton->setHidden(m_isForced);
-    m_sureCenterOffset = m_isForced ? 0 : 61;
+    m_cancelButton->setHidden(isForced());
+    m_sureCenterOffset = isForced() ? 0 : 61;
     layoutSubviews();
 }
 
@@ -63,16 +48,6 @@ void LiveRoomBreakTimeView::sureOrCancelAction(QPushButton *sender)
         sureClickCloure();
     if (self)
         hide();
-}
-
-void LiveRoomBreakTimeView::resizeEvent(QResizeEvent *)
-{
-    layoutSubviews();
-}
-
-void LiveRoomBreakTimeView::paintEvent(QPaintEvent *)
-{
-    ClassBreakCardStyle::paintCard(this);
 }
 
 void LiveRoomBreakTimeView::layoutSubviews()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/ClickShield.h"
+#include "classroom/ClassBreakCard.h"
 
 #include <QPointer>
 #include <functional>
@@ -14,14 +14,13 @@ class QPushButton;
 // break is forced is fixed when the card is made. Clicks and drags stop here.
 //
 // Main thread.
-class LiveRoomBreakTimeView : public ClickShield
+class LiveRoomBreakTimeView : public ClassBreakCard
 {
     Q_OBJECT
 public:
     LiveRoomBreakTimeView(const QRect &frame, bool isForced, QWidget *parent = nullptr);
 
     std::function<void()> sureClickCloure;
-    bool isForced() const { return m_isForced; }
 
     void show();
     // Either button: confirm runs sureClickCloure; both hide the card.
@@ -38,13 +37,9 @@ public:
     int sureBtnCenterXLayout() const { return m_sureCenterOffset; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutSubviews();
-
-    bool m_isForced;
     int m_sureCenterOffset = 61;
     QWidget *m_headBgView;
     AlimentTextF *m_headTipsLabel;

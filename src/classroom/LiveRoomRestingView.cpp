@@ -1,30 +1,15 @@
 #include "classroom/LiveRoomRestingView.h"
 
 #include "app/controls/TextLabel.h"
-#include "app/helpers/ColorHelper.h"
-#include "classroom/ClassBreakCardStyle.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
 #include "core/DateHelper.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QColor hex(const char *text)
-{
-    return ColorHelper::fromHexStringWithHex(QLatin1String(text));
-}
-
-} // namespace
-
 LiveRoomRestingView::LiveRoomRestingView(const QRect &frame, bool isForced, QWidget *parent)
-    : ClickShield(parent)
-    , m_isForced(isForced)
+    : ClassBreakCard(frame, isForced, parent)
 {
-    using namespace ClassBreakCardStyle;
-    setSwallowsWheel(false);
-    setGeometry(frame);
     m_topImageView = new QLabel(this);
     m_topImageView->setAlignment(Qt::AlignCenter);
     m_middleBgView = filledView(hex("#27292D"), this);
@@ -69,16 +54,6 @@ void LiveRoomRestingView::stop()
     m_timer.stop();
     m_remainTimeLabel->setText(QStringLiteral("0"));
     hide();
-}
-
-void LiveRoomRestingView::resizeEvent(QResizeEvent *)
-{
-    layoutSubviews();
-}
-
-void LiveRoomRestingView::paintEvent(QPaintEvent *)
-{
-    ClassBreakCardStyle::paintCard(this);
 }
 
 void LiveRoomRestingView::layoutSubviews()

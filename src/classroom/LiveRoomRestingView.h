@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/ClickShield.h"
+#include "classroom/ClassBreakCard.h"
 
 #include <QTimer>
 #include <functional>
@@ -14,7 +14,7 @@ class QPushButton;
 // button is for an unforced break only. Clicks and drags stop here.
 //
 // Main thread.
-class LiveRoomRestingView : public ClickShield
+class LiveRoomRestingView : public ClassBreakCard
 {
     Q_OBJECT
 public:
@@ -22,7 +22,6 @@ public:
 
     qint64 number = 0; // seconds still to show
     std::function<void()> endRestClickCloure;
-    bool isForced() const { return m_isForced; }
 
     // Starts (or restarts) the countdown of `ms` milliseconds. The label is
     // first written by the tick one second later.
@@ -41,13 +40,9 @@ public:
     QPushButton *endRestButton() const { return m_endRestButton; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutSubviews();
-
-    bool m_isForced;
     QTimer m_timer;
     QLabel *m_topImageView;
     QWidget *m_middleBgView;

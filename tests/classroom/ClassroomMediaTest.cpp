@@ -20,6 +20,7 @@
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
+#include "ClassroomFixture.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -40,32 +41,17 @@ private:
     QList<int> &m_reasons;
 };
 
-class ClassroomMediaTest : public ::testing::Test
+class ClassroomMediaTest : public ClassroomFixture
 {
 protected:
     void SetUp() override
     {
-        const auto &teacher = ServiceData::of(stand.service()).teacher();
-        teacherId = teacher.userId;
-        teacherCode = teacher.userCode;
-        auto &prefs = Preferences::shared();
-        prefs.setValue(teacherId, PrefKeys::userId);
-        prefs.setValue(teacher.name, PrefKeys::userName);
-        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-        prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
-        ZelRoomSocket::sharedSocket().setTiming(
-            {std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
+        ClassroomFixture::SetUp();
+        teacherCode = ServiceData::of(stand.service()).teacher().userCode;
         Global &g = Global::shared();
-        g.liveWindowCreated = false;
-        g.isTempClass = false;
-        g.isTRTC = true;
         g.channelKey = QStringLiteral("T");
         g.agoraToken.clear();
         g.agoraTokenRoomId.clear();
-        const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
-        ASSERT_FALSE(today.isEmpty());
-        lessonJson = today.first().toObject();
-        classId = lessonJson.value("id").toString();
         useChannel(QStringLiteral("T"));
         RtcEngineChoice::setFactoryForTesting([this] {
             auto engine = std::make_unique<FakeRtcEngine>();
@@ -80,14 +66,7 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
-            w->close();
-        spinFor(20);
-        ZelRoomSocket::sharedSocket().disconnect();
-        ZelSocketMsgDispatch::getInstance().reset();
-        MonitorSocket::sharedSocket().disconnect();
-        ZelRoomSocket::sharedSocket().setTiming(ZelRoomSocket::Timing());
-        Global::shared().liveWindowCreated = false;
+        ClassroomFixture::TearDown();
         Global::shared().isTRTC = false;
         TRTCCloud::destroySharedInstance();
         AgoraRtcEngineKit::destroy();
@@ -96,8 +75,6 @@ protected:
         Preferences::shared().setBool(false, PrefKeys::localMicClosed);
         Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
     }
-
-    SignallingServer &server() { return stand.service().signalling(); }
 
     // The lesson's channel, as the service and the entry point have it.
     void useChannel(const QString &key)
@@ -109,25 +86,8 @@ protected:
 
     LiveRoomVC *open()
     {
-        std::optional<QVariant> reply;
-        HttpRequest::shared().enterClassroom(
-            classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
-        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
-        if (!reply)
-            return nullptr;
-        LiveRoomWC *wc
-            = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lessonJson), nullptr);
-        if (!wc)
-            return nullptr;
-        LiveRoomVC *vc = wc->relateContentVC();
-        auto *mask = vc->loadingTipView();
-        QObject::connect(mask, &LiveRoomMaskTipView::stateShown, mask,
-            [this](RemindTipsType s, const QString &message) {
-                masks.append(QString::number(int(s)) + QLatin1Char(' ') + message);
-            });
-        QObject::connect(
-            mask, &LiveRoomMaskTipView::maskHidden, mask, [this] { masks.append("hidden"); });
-        return vc;
+        LiveRoomWC *wc = ClassroomFixture::open();
+        return wc ? wc->relateContentVC() : nullptr;
     }
 
     static FakeRtcEngine *fakeT()
@@ -155,12 +115,7 @@ protected:
         });
     }
 
-    StandInTest stand;
-    QString teacherId;
     qint64 teacherCode = 0;
-    QString classId;
-    QJsonObject lessonJson;
-    QStringList masks;
     QStringList log;
     QList<int> reports;
     bool autoJoin = true;

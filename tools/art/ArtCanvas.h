@@ -23,3 +23,20 @@ inline bool saveDrawing(const QString &folder, const QString &name, int points,
     p.end();
     return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
 }
+
+// A picture of width x height points, drawn in points (no grid).
+inline bool saveRect(const QString &folder, const QString &name, QSizeF points,
+    const std::function<void(QPainter &)> &draw)
+{
+    constexpr int kScale = 2;
+    QImage image(int(points.width() * kScale), int(points.height() * kScale),
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(kScale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw(p);
+    p.end();
+    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+}

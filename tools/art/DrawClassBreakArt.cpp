@@ -6,33 +6,17 @@
 //   cmake --build build --target art_draw_classbreakart
 //   QT_QPA_PLATFORM=offscreen build/tools/art/art_draw_classbreakart resources/images
 
+#include "art/ArtCanvas.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <functional>
 
 namespace {
 
 const QColor kOrange(248, 84, 21);
 const QColor kGold(214, 195, 152);
 const QColor kPale(218, 221, 224);
-
-bool save(const QString &folder, const QString &name, QSizeF points,
-    const std::function<void(QPainter &)> &draw)
-{
-    constexpr int kScale = 2;
-    QImage image(int(points.width() * kScale), int(points.height() * kScale),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(kScale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    p.end();
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
-}
 
 // A cup with a handle and two wisps of steam in a box of `size` points.
 void cup(QPainter &p, const QRectF &box, const QColor &line, const QColor &fill, double width)
@@ -74,12 +58,12 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     bool ok = true;
-    ok &= save(folder, QStringLiteral("ic_xiuxi_normal"), {14, 14}, [](QPainter &p) {
+    ok &= saveRect(folder, QStringLiteral("ic_xiuxi_normal"), {14, 14}, [](QPainter &p) {
         cup(p, QRectF(0, 0, 14, 14), QColor(0x63, 0x63, 0x66), Qt::transparent, 1.2);
     });
-    ok &= save(folder, QStringLiteral("ic_xiuxi_hover"), {14, 14},
+    ok &= saveRect(folder, QStringLiteral("ic_xiuxi_hover"), {14, 14},
         [](QPainter &p) { cup(p, QRectF(0, 0, 14, 14), kOrange, Qt::transparent, 1.2); });
-    ok &= save(folder, QStringLiteral("bg_xiuxiyixia"), {100, 100}, [](QPainter &p) {
+    ok &= saveRect(folder, QStringLiteral("bg_xiuxiyixia"), {100, 100}, [](QPainter &p) {
         QRadialGradient glow(50, 55, 48);
         glow.setColorAt(0, QColor(248, 84, 21, 90));
         glow.setColorAt(1, QColor(248, 84, 21, 0));
@@ -88,7 +72,7 @@ int main(int argc, char **argv)
         p.drawEllipse(QPointF(50, 55), 48, 48);
         cup(p, QRectF(15, 15, 70, 70), kPale, QColor(49, 51, 56), 3);
     });
-    ok &= save(folder, QStringLiteral("bg_kejianxiuxi"), {138, 91}, [](QPainter &p) {
+    ok &= saveRect(folder, QStringLiteral("bg_kejianxiuxi"), {138, 91}, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(39, 41, 45));
         p.drawRoundedRect(QRectF(4, 20, 130, 64), 12, 12);

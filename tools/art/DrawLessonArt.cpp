@@ -26,23 +26,6 @@ const QColor kGrey(168, 171, 178);
 const QColor kDarkGrey(110, 113, 128);
 const QColor kLine(224, 224, 224);
 
-// A picture of width x height points, drawn in points.
-bool saveRect(const QString &folder, const QString &name, QSizeF points,
-    const std::function<void(QPainter &)> &draw)
-{
-    constexpr int kScale = 2;
-    QImage image(int(points.width() * kScale), int(points.height() * kScale),
-        QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(kScale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    draw(p);
-    p.end();
-    return image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
-}
-
 QPen roundPen(const QColor &c, double width)
 {
     return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -1,4 +1,4 @@
-#include "classroom/ClassBreakCardStyle.h"
+#include "classroom/ClassBreakCard.h"
 
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
@@ -7,18 +7,29 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-namespace ClassBreakCardStyle {
-
-void paintCard(QWidget *card)
+ClassBreakCard::ClassBreakCard(const QRect &frame, bool isForced, QWidget *parent)
+    : ClickShield(parent)
+    , m_isForced(isForced)
 {
-    QPainter p(card);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(card->rect()), 5, 5);
-    p.fillPath(path, ColorHelper::fromHexStringWithHex(QStringLiteral("#313338")));
+    setSwallowsWheel(false);
+    setGeometry(frame);
 }
 
-QPushButton *orangeButton(const QString &title, QWidget *parent)
+void ClassBreakCard::resizeEvent(QResizeEvent *)
+{
+    layoutSubviews();
+}
+
+void ClassBreakCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 5, 5);
+    p.fillPath(path, hex("#313338"));
+}
+
+QPushButton *ClassBreakCard::orangeButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
@@ -29,8 +40,8 @@ QPushButton *orangeButton(const QString &title, QWidget *parent)
     return button;
 }
 
-AlimentTextF *label(const QString &text, int fontSize, const QColor &color, Qt::Alignment alignment,
-    QWidget *parent)
+AlimentTextF *ClassBreakCard::label(const QString &text, int fontSize, const QColor &color,
+    Qt::Alignment alignment, QWidget *parent)
 {
     auto *l = new AlimentTextF(parent);
     l->setTextFormat(Qt::PlainText);
@@ -43,7 +54,7 @@ AlimentTextF *label(const QString &text, int fontSize, const QColor &color, Qt::
     return l;
 }
 
-QWidget *filledView(const QColor &color, QWidget *parent)
+QWidget *ClassBreakCard::filledView(const QColor &color, QWidget *parent)
 {
     auto *v = new QWidget(parent);
     v->setAttribute(Qt::WA_StyledBackground);
@@ -51,4 +62,7 @@ QWidget *filledView(const QColor &color, QWidget *parent)
     return v;
 }
 
-} // namespace ClassBreakCardStyle
+QColor ClassBreakCard::hex(const char *text)
+{
+    return ColorHelper::fromHexStringWithHex(QLatin1String(text));
+}
