@@ -10,14 +10,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
 ChatVC::ChatVC(QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
-    , m_input(new QLineEdit(this))
+    , m_input(new ChatTextView(false, this))
 {
     // Opaque: the placeholder picture lies under it.
     setAutoFillBackground(true);
@@ -33,13 +32,8 @@ ChatVC::ChatVC(QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     adapter();
     V2TIMManager::sharedInstance().addAdvancedMsgListener(this);
-    connect(m_input, &QLineEdit::returnPressed, this, [this] {
-        const QString text = m_input->text();
-        if (text.isEmpty())
-            return;
-        m_input->clear();
-        sendText(text);
-    });
+    m_input->delegate = this;
+    m_input->setFixedHeight(150);
 }
 
 ChatVC::~ChatVC()
@@ -217,6 +211,11 @@ void ChatVC::sendText(const QString &text)
     send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"));
 }
 
+void ChatVC::sendImage(const QString &path)
+{
+    send(V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"));
+}
+
 void ChatVC::sendTempClassInvitation(const QString &code)
 {
     const QJsonObject body {{QStringLiteral("type"), QStringLiteral("temp_class")},
@@ -227,5 +226,5 @@ void ChatVC::sendTempClassInvitation(const QString &code)
 
 void ChatVC::focusInput()
 {
-    m_input->setFocus(Qt::OtherFocusReason);
+    mainTextF()->setFocus(Qt::OtherFocusReason);
 }

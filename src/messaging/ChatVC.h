@@ -3,13 +3,13 @@
 #include "contacts/model/StudentModel.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
+#include "messaging/input/ChatTextView.h"
 #include "platform/im/V2TIMTypes.h"
 
 #include <QWidget>
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 
 // What the chat view hands its owner: the group notices it shows.
 class ChatVCProtocol
@@ -28,7 +28,8 @@ public:
 class ChatVC : public QWidget,
                public ChatTableViewProtocol,
                public ChatViewAdapterProtocol,
-               public V2TIMAdvancedMsgListener
+               public V2TIMAdvancedMsgListener,
+               public ChatTextViewDelegate
 {
     Q_OBJECT
 public:
@@ -46,11 +47,17 @@ public:
     V2TIMConversationPtr conversation() const { return m_conversation; }
 
     // {"type": "temp_class", "data": {"invite_code": code}} to the open conversation.
-    void sendTempClassInvitation(const QString &code);
-    void sendText(const QString &text);
+    void sendTempClassInvitation(const QString &code) override;
+    void sendText(const QString &text) override;
+    void sendImage(const QString &path) override;
+    void toggleStickerList() override { }
+    void chooseFile(bool) override { }
+    void hideStickerList() override { }
+    void inputTextDidChange(const QString &) override { }
     // The input field takes the keyboard.
     void focusInput();
-    QLineEdit *mainTextF() const { return m_input; }
+    CopyPasteTextField *mainTextF() const { return m_input->mainTextF(); }
+    ChatTextView *chatTextV() const { return m_input; }
 
     ChatTableView *tableView();
     ChatViewAdapter *adapter();
@@ -73,7 +80,7 @@ private:
     QString m_receiver;
     V2TIMConversationPtr m_conversation;
     QLabel *m_title;
-    QLineEdit *m_input;
+    ChatTextView *m_input;
     ChatTableView *m_tableView = nullptr;
     ChatViewAdapter *m_adapter = nullptr;
     bool m_loadingMore = false;

@@ -1,16 +1,58 @@
 #include "messaging/CopyPasteTextField.h"
 
-#include "messaging/ChatInputBar.h"
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 CopyPasteTextField::CopyPasteTextField(QWidget *parent)
-    : QLineEdit(parent)
+    : QTextEdit(parent)
 {
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void CopyPasteTextField::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
-    if (auto *bar = dynamic_cast<ChatInputBar *>(cpTxtDelegate.data()))
-        if (ChatTextViewDelegate *delegate = bar->delegate())
-            delegate->textFieldDidBecomeActive();
+    QTextEdit::focusInEvent(event);
+    if (auto *holder = dynamic_cast<CopyPasteTxtBecomeFirstResp *>(cpTxtDelegate.data()))
+        holder->becomeFirstResponder(*this);
+}
+
+void CopyPasteTextField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier)
+            textCursor().insertText(QStringLiteral("\n"));
+        else
+            Q_EMIT sendRequested();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void CopyPasteTextField::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) {
+            static int pasted = 0;
+            // Named apart from screenshot files: a pasted picture has none.
+            const QUrl name(QStringLiteral("pasted:%1").arg(++pasted));
+            document()->addResource(QTextDocument::ImageResource, name, image);
+            QTextImageFormat format;
+            format.setName(name.toString());
+            const double w = std::min(300, image.width());
+            format.setWidth(w);
+            format.setHeight(w * image.height() / std::max(1, image.width()));
+            textCursor().insertImage(format);
+            return;
+        }
+    }
+    if (source->hasText())
+        textCursor().insertText(source->text());
 }

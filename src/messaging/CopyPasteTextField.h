@@ -1,18 +1,37 @@
 #pragma once
 
-#include <QLineEdit>
 #include <QPointer>
+#include <QTextEdit>
 
-// The chat input field: tells its input bar's delegate each time it takes
-// the focus. Select all, copy, paste and cut are the field's own shortcuts.
-class CopyPasteTextField : public QLineEdit
+class CopyPasteTextField;
+
+// What the field tells its holder each time it takes the focus.
+class CopyPasteTxtBecomeFirstResp
+{
+public:
+    virtual ~CopyPasteTxtBecomeFirstResp() = default;
+    virtual void becomeFirstResponder(CopyPasteTextField &field) = 0;
+};
+
+// The chat input field: holds line breaks and pictures. Return, Enter and
+// Alt+Return ask to send (sendRequested); Ctrl+Return breaks the line.
+// Pasted text arrives as plain text; a pasted picture comes without a file
+// of its own. Select all, copy, paste and cut are the field's own shortcuts.
+class CopyPasteTextField : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit CopyPasteTextField(QWidget *parent = nullptr);
-    // The input bar holding the field (a `ChatInputBar`); weak.
+    // The holder (a `CopyPasteTxtBecomeFirstResp`); weak.
     QPointer<QObject> cpTxtDelegate;
+
+    // What a paste or a drop inserts (tests call it).
+    void insertFromMimeData(const QMimeData *source) override;
+
+Q_SIGNALS:
+    void sendRequested();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

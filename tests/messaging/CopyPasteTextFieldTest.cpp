@@ -1,5 +1,4 @@
 #include "messaging/CopyPasteTextField.h"
-#include "messaging/ChatInputBar.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -9,15 +8,10 @@
 
 namespace {
 
-class Bar : public QWidget, public ChatInputBar, public ChatTextViewDelegate
+class Bar : public QWidget, public CopyPasteTxtBecomeFirstResp
 {
 public:
-    ChatTextViewDelegate *delegate() const override
-    {
-        return withDelegate ? const_cast<Bar *>(this) : nullptr;
-    }
-    void textFieldDidBecomeActive() override { ++activations; }
-    bool withDelegate = true;
+    void becomeFirstResponder(CopyPasteTextField &) override { ++activations; }
     int activations = 0;
 };
 
@@ -39,11 +33,29 @@ TEST(TextFieldsTest, ChatFieldTellsItsBarEachTimeItTakesFocus)
     other->setFocus();
     field->setFocus();
     EXPECT_EQ(bar.activations, 2);
-    bar.withDelegate = false;
+    field->cpTxtDelegate = nullptr;
     other->setFocus();
     field->setFocus();
     EXPECT_EQ(bar.activations, 2);
     EXPECT_TRUE(field->hasFocus());
+}
+
+TEST(TextFieldsTest, ReturnEnterAndAltReturnAskToSendCtrlReturnBreaksTheLine)
+{
+    CopyPasteTextField field;
+    field.show();
+    int asked = 0;
+    QObject::connect(&field, &CopyPasteTextField::sendRequested, [&] { ++asked; });
+    QTest::keyClicks(&field, "ab");
+    QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(&field, "cd");
+    EXPECT_EQ(field.toPlainText(), "ab\ncd");
+    EXPECT_EQ(asked, 0);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClick(&field, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&field, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(field.toPlainText(), "ab\ncd"); // the owner clears it
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+#include "messaging/input/ChatTextView.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDiskNotice = QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加Taliro教师");
+
+void showDiskNotice(QWidget *view)
+{
+    DJTipHUD::showStatus(kDiskNotice, view ? view->window() : nullptr, 2);
+}
+
+} // namespace
+
+ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
+    : QWidget(parent)
+    , isInroom(isInroom)
+    , m_mainTextF(new CopyPasteTextField(this))
+    , m_bottomTips(new QLabel(QStringLiteral("Enter发送，Command+Enter 换行"), this))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(isInroom ? QStringLiteral("ChatTextView { border: none; }")
+                           : QStringLiteral("ChatTextView { border-top: 0.5px solid #F0F0F7; }"));
+    QFont font;
+    font.setPixelSize(13);
+    m_mainTextF->setFont(font);
+    m_mainTextF->setFrameShape(QFrame::NoFrame);
+    m_mainTextF->setStyleSheet(isInroom
+            ? QStringLiteral("QTextEdit { background: #3A3E44; color: white; }")
+            : QStringLiteral("QTextEdit { color: #202021; }"));
+    m_mainTextF->cpTxtDelegate = this;
+    m_bottomTips->setFont(font);
+    m_bottomTips->setStyleSheet(QStringLiteral("color: #ADADB3;"));
+    m_bottomTips->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_bottomTips->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const struct
+    {
+        int tag;
+        const char *tip;
+        QString text;
+    } buttons[] = {
+        {10, "表情", {}},
+        {11, "截图", {}},
+        {12, "文件", {}},
+        {13, nullptr, QStringLiteral("临时课室")},
+    };
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 7, 24, 0);
+    row->setSpacing(16);
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(b.text, this);
+        button->setProperty("tag", b.tag);
+        button->setFlat(true);
+        button->setFixedSize(b.tag == 13 ? 80 : 24, 24);
+        if (b.tip)
+            button->setToolTip(QString::fromUtf8(b.tip));
+        connect(
+            button, &QPushButton::clicked, this, [this, tag = b.tag] { chatviewBtnsAction(tag); });
+        m_buttons.append(button);
+        if (b.tag == 13)
+            row->addStretch(1);
+        row->addWidget(button);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(row);
+    auto *field = new QGridLayout;
+    field->setContentsMargins(20, 9, 20, 10);
+    field->addWidget(m_mainTextF, 0, 0);
+    field->addWidget(m_bottomTips, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    layout->addLayout(field, 1);
+
+    connect(m_mainTextF, &CopyPasteTextField::sendRequested, this, &ChatTextView::enterPressed);
+    connect(m_mainTextF, &QTextEdit::textChanged, this, [this] {
+        if (delegate)
+            delegate->inputTextDidChange(m_mainTextF->toPlainText());
+    });
+}
+
+QPushButton *ChatTextView::button(int tag) const
+{
+    for (QPushButton *b : m_buttons)
+        if (b->property("tag").toInt() == tag)
+            return b;
+    return nullptr;
+}
+
+void ChatTextView::chatviewBtnsAction(int tag)
+{
+    switch (tag) {
+    case 10:
+        if (delegate)
+            delegate->toggleStickerList();
+        break;
+    case 11:
+        if (startScreenshot) {
+            QPointer<ChatTextView> self(this);
+            startScreenshot([self](const QString &file, double ratio) {
+                if (self)
+                    self->insertScreenshot(file, ratio);
+            });
+        }
+        break;
+    case 12:
+        if (delegate)
+            delegate->chooseFile(Global::shared().sendlocalFile);
+        break;
+    case 13: {
+        QPointer<ChatTextView> self(this);
+        HttpRequest::shared().refreshTempClassroom([self](const QVariant &value) {
+            if (self && self->delegate && value.typeId() == QMetaType::QString
+                && !value.toString().isEmpty())
+                self->delegate->sendTempClassInvitation(value.toString());
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::optional<QString> ChatTextView::makeSendImagePath()
+{
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        desktop = QDir::homePath();
+    const QString folder = desktop + QStringLiteral("/TaliroT/SendImages/");
+    if (!QDir().mkpath(folder)) {
+        showDiskNotice(this);
+        return std::nullopt;
+    }
+    const double seconds = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    return folder + QString::number(seconds, 'g', 16) + QStringLiteral(".png");
+}
+
+void ChatTextView::insertScreenshot(const QString &fielUrl, double wHRatio)
+{
+    if (fielUrl.isEmpty())
+        return;
+    const QString source = QUrl(fielUrl).isLocalFile() ? QUrl(fielUrl).toLocalFile() : fielUrl;
+    const QImage image(source);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return;
+    std::optional<QString> written;
+    if (const std::optional<QString> path = makeSendImagePath()) {
+        if (image.save(*path, "PNG")) {
+            written = *path;
+        } else {
+            consoleLog(QStringLiteral("保存截图失败：") + *path);
+            showDiskNotice(this);
+        }
+    }
+    // A failed copy leaves nothing to send: never an older screenshot.
+    localImgPath = written;
+
+    // The text is rebuilt from its plain string: an earlier picture keeps
+    // only its place.
+    const QString plain = m_mainTextF->toPlainText();
+    m_mainTextF->clear();
+    QTextCursor cursor(m_mainTextF->document());
+    cursor.insertText(plain);
+    static int shots = 0;
+    const QString name = written ? QUrl::fromLocalFile(*written).toString()
+                                 : QStringLiteral("unsaved:%1").arg(++shots);
+    m_mainTextF->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    const double w = std::min(300, image.width());
+    format.setWidth(w);
+    format.setHeight(wHRatio > 0 ? w / wHRatio : w * image.height() / image.width());
+    cursor.insertImage(format);
+    m_mainTextF->setTextCursor(cursor);
+}
+
+bool ChatTextView::isBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\n' && c != u'\t' && c != u'\r')
+            return false;
+    return true;
+}
+
+ChatTextView::Outgoing ChatTextView::outgoing(const QTextDocument &document)
+{
+    Outgoing out;
+    const QString plain = document.toPlainText();
+    std::optional<int> picture;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QString name = fragment.charFormat().toImageFormat().name();
+            // One fragment may hold several copies of the same picture.
+            for (int i = 0; i < fragment.length(); ++i) {
+                picture = fragment.position() + i;
+                // Only a picture with its own file is sent (a pasted one has none).
+                const QUrl url(name);
+                if (url.isLocalFile())
+                    out.images.append(url.toLocalFile());
+            }
+        }
+    }
+    const auto add = [&](const QString &piece) {
+        if (!piece.isEmpty() && !isBlank(piece))
+            out.texts.append(piece);
+    };
+    if (picture) {
+        add(plain.left(*picture));
+        add(plain.mid(*picture + 1));
+    } else {
+        add(plain);
+    }
+    return out;
+}
+
+void ChatTextView::enterPressed()
+{
+    const Outgoing out = outgoing(*m_mainTextF->document());
+    if (delegate) {
+        for (const QString &image : out.images)
+            delegate->sendImage(image);
+        for (const QString &text : out.texts)
+            delegate->sendText(text);
+    }
+    // Sent (or dropped with the text): never sent again with a later picture.
+    localImgPath.reset();
+    m_mainTextF->clear();
+}
+
+void ChatTextView::becomeFirstResponder(CopyPasteTextField &)
+{
+    if (delegate)
+        delegate->hideStickerList();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "messaging/CopyPasteTextField.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTextDocument;
+
+// The owner's side of a chat's input bar.
+class ChatTextViewDelegate
+{
+public:
+    virtual ~ChatTextViewDelegate() = default;
+    virtual void sendText(const QString &text) = 0;
+    virtual void sendTempClassInvitation(const QString &code) = 0;
+    virtual void toggleStickerList() = 0;
+    virtual void sendImage(const QString &path) = 0;
+    virtual void chooseFile(bool isLocal) = 0;
+    virtual void hideStickerList() = 0;
+    virtual void inputTextDidChange(const QString &text) = 0;
+};
+
+// The input bar of a chat: the text field and, above it, the sticker,
+// screenshot, file and temporary-classroom buttons. It sends nothing itself:
+// it hands each request to its delegate. Return sends the pictures, then the
+// text before the picture and the text after it.
+//
+// Main thread.
+class ChatTextView : public QWidget, public CopyPasteTxtBecomeFirstResp
+{
+    Q_OBJECT
+public:
+    ChatTextView(bool isInroom, QWidget *parent = nullptr);
+
+    const bool isInroom;
+    // The PNG of the screenshot last put into the text, until it is sent.
+    std::optional<QString> localImgPath;
+    ChatTextViewDelegate *delegate = nullptr; // not owned
+    // Takes a screenshot and calls back with its file and width-to-height
+    // ratio (none when cancelled); the owner provides it.
+    std::function<void(std::function<void(const QString &file, double wHRatio)>)> startScreenshot;
+
+    CopyPasteTextField *mainTextF() const { return m_mainTextF; }
+    QLabel *bottomTips() const { return m_bottomTips; }
+    QPushButton *button(int tag) const;
+
+    void chatviewBtnsAction(int tag);
+    // Puts a finished screenshot into the text, keeping a PNG copy to send.
+    void insertScreenshot(const QString &fielUrl, double wHRatio);
+    // "<desktop or home>/TaliroT/SendImages/<seconds>.png"; none when the
+    // folder cannot be made.
+    std::optional<QString> makeSendImagePath();
+    // Return in the field: sends and clears.
+    void enterPressed();
+
+    // What one Return sends from a document: picture files in order, then
+    // the non-blank text before and after the last picture.
+    struct Outgoing
+    {
+        QStringList images;
+        QStringList texts;
+    };
+    static Outgoing outgoing(const QTextDocument &document);
+    static bool isBlank(const QString &text);
+
+    void becomeFirstResponder(CopyPasteTextField &field) override;
+
+private:
+    CopyPasteTextField *m_mainTextF;
+    QLabel *m_bottomTips;
+    QList<QPushButton *> m_buttons;
+};

@@ -1,0 +1,207 @@
+#include "messaging/input/ChatTextView.h"
+#include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Owner : ChatTextViewDelegate
+{
+    void sendText(const QString &text) override { sent << "text:" + text; }
+    void sendTempClassInvitation(const QString &code) override { sent << "code:" + code; }
+    void toggleStickerList() override { sent << "stickers"; }
+    void sendImage(const QString &path) override { sent << "image:" + path; }
+    void chooseFile(bool isLocal) override { sent << (isLocal ? "file:local" : "file:cloud"); }
+    void hideStickerList() override { sent << "hide stickers"; }
+    void inputTextDidChange(const QString &) override { ++changes; }
+    QStringList sent;
+    int changes = 0;
+};
+
+// HOME and the desktop folder under a temporary folder while it lives.
+struct TempHome
+{
+    QTemporaryDir dir;
+    QByteArray oldHome = qgetenv("HOME");
+    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    TempHome()
+    {
+        qputenv("HOME", dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+    }
+    ~TempHome()
+    {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QString screenshot(const QString &name, int w = 40, int h = 20)
+    {
+        const QString path = dir.filePath(name);
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(path);
+        return path;
+    }
+};
+
+class ChatTextViewTest : public ::testing::Test
+{
+protected:
+    ChatTextViewTest()
+    {
+        bar.delegate = &owner;
+        bar.resize(600, 150);
+        bar.show();
+    }
+    void type(const QString &text) { QTest::keyClicks(bar.mainTextF(), text); }
+    void enter() { QTest::keyClick(bar.mainTextF(), Qt::Key_Return); }
+
+    TempHome home;
+    Owner owner;
+    ChatTextView bar {false};
+};
+
+} // namespace
+
+TEST_F(ChatTextViewTest, EnterSendsThePictureThenTheTextAroundIt)
+{
+    type("ab");
+    bar.insertScreenshot(home.screenshot("one.png"), 2.0);
+    ASSERT_TRUE(bar.localImgPath);
+    const QString saved = *bar.localImgPath;
+    EXPECT_TRUE(saved.startsWith(QDir::homePath()));
+    EXPECT_TRUE(saved.contains("/TaliroT/SendImages/"));
+    EXPECT_TRUE(saved.endsWith(".png"));
+    EXPECT_FALSE(QImage(saved).isNull());
+    type("cd");
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"image:" + saved, "text:ab", "text:cd"}));
+    EXPECT_TRUE(bar.mainTextF()->toPlainText().isEmpty());
+    EXPECT_FALSE(bar.localImgPath); // cleared once sent
+
+    // A picture alone sends only itself; Enter on nothing sends nothing.
+    owner.sent.clear();
+    bar.insertScreenshot(home.screenshot("two.png"), 2.0);
+    const QString second = *bar.localImgPath;
+    enter();
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"image:" + second}));
+}
+
+TEST_F(ChatTextViewTest, WhiteSpaceLineBreaksAndSecondScreenshots)
+{
+    struct Case
+    {
+        QString text;
+        QStringList sent;
+    } cases[] = {
+        {" \t ", {}},
+        {"\u3000", {"text:\u3000"}},
+        {"  a b ", {"text:  a b "}},
+    };
+    for (const Case &c : cases) {
+        owner.sent.clear();
+        bar.mainTextF()->setPlainText(c.text);
+        enter();
+        EXPECT_EQ(owner.sent, c.sent) << c.text.toStdString();
+        EXPECT_TRUE(bar.mainTextF()->toPlainText().isEmpty());
+    }
+
+    // Ctrl+Return breaks the line; the break is sent with the text.
+    owner.sent.clear();
+    type("x");
+    QTest::keyClick(bar.mainTextF(), Qt::Key_Return, Qt::ControlModifier);
+    type("y");
+    EXPECT_TRUE(owner.sent.isEmpty());
+    QTest::keyClick(bar.mainTextF(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(owner.sent, (QStringList {"text:x\ny"}));
+    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Command+Enter 换行");
+
+    // A second screenshot replaces the first, whose place stays in the text.
+    owner.sent.clear();
+    type("a");
+    bar.insertScreenshot(home.screenshot("one.png"), 2.0);
+    type("b");
+    bar.insertScreenshot(home.screenshot("two.png"), 2.0);
+    const QString second = *bar.localImgPath;
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"image:" + second, QString("text:a\uFFFCb")}));
+}
+
+TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
+{
+    // A screenshot whose copy cannot be written: the picture shows, nothing
+    // of it is sent, and the notice tells where to look.
+    bar.insertScreenshot(home.screenshot("ok.png"), 2.0);
+    const QString older = *bar.localImgPath;
+    bar.mainTextF()->clear();
+    const QString desktop = QFileInfo(older).dir().absolutePath();
+    QDir(desktop).removeRecursively();
+    QFile blocker(QFileInfo(desktop).dir().filePath("SendImages"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+    blocker.close();
+    type("t");
+    bar.insertScreenshot(home.screenshot("fails.png"), 2.0);
+    EXPECT_FALSE(bar.localImgPath);
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"text:t"}));
+
+    // A pasted picture has no file: only the text around it is sent.
+    owner.sent.clear();
+    QFile::remove(blocker.fileName());
+    bar.insertScreenshot(home.screenshot("ok2.png"), 2.0);
+    ASSERT_TRUE(bar.localImgPath);
+    bar.mainTextF()->clear();
+    type("p");
+    QMimeData mime;
+    QImage pasted(10, 10, QImage::Format_RGB32);
+    pasted.fill(Qt::blue);
+    mime.setImageData(pasted);
+    bar.mainTextF()->insertFromMimeData(&mime);
+    type("q");
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"text:p", "text:q"}));
+
+    // Pasted rich text arrives plain.
+    owner.sent.clear();
+    QMimeData html;
+    html.setHtml("<b>bold</b>");
+    html.setText("bold");
+    bar.mainTextF()->insertFromMimeData(&html);
+    enter();
+    EXPECT_EQ(owner.sent, (QStringList {"text:bold"}));
+}
+
+TEST_F(ChatTextViewTest, ButtonsAndFocusGoToTheOwner)
+{
+    bar.button(10)->click();
+    Global::shared().sendlocalFile = false;
+    bar.button(12)->click();
+    Global::shared().sendlocalFile = true;
+    bar.button(12)->click();
+    bar.button(11)->click(); // no screenshot tool: nothing
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    bar.mainTextF()->setFocus();
+    EXPECT_EQ(owner.sent, (QStringList {"stickers", "file:cloud", "file:local", "hide stickers"}));
+    type("ab");
+    EXPECT_EQ(owner.changes, 2);
+
+    // The screenshot tool's picture is put into the text.
+    bar.startScreenshot = [&](std::function<void(const QString &, double)> done) {
+        done(home.screenshot("shot.png"), 2.0);
+    };
+    bar.button(11)->click();
+    EXPECT_TRUE(bar.localImgPath);
+    EXPECT_EQ(ChatTextView::outgoing(*bar.mainTextF()->document()).images.size(), 1);
+}
