@@ -1,7 +1,8 @@
 // The board's costs (offscreen): joining a room whose history holds 100,000
 // strokes, from the frame's bytes to the replayed board painted; repainting
 // the viewport of a board with 10,000 strokes; one remote point applied and
-// repainted on a board of 100 and of 10,000 strokes.
+// repainted on a board of 100 and of 10,000 strokes; a click selection and a
+// rubber band over the same 100 strokes on a board of 100 and of 10,000.
 #include "QtBenchmarkMain.h"
 #include "signalling/ZelRoomSocket.h"
 #include "whiteboard/BoardHistoryReplay.h"
@@ -200,6 +201,68 @@ BENCHMARK(BM_OneRemotePointAppliedAndRepainted)
     ->Arg(100)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
+
+// The first 100 strokes in the top page, the rest further down: a click
+// and a band at the top meet the same strokes on either board.
+void addStrokesUnderTheTopPage(DrawingVC &vc, int n)
+{
+    QRandomGenerator rng(11);
+    std::vector<std::shared_ptr<CanvasPen>> pens;
+    for (int i = 0; i < n; ++i) {
+        auto p = std::make_shared<CanvasPen>();
+        p->set_cid("5000");
+        p->set_lid("s" + std::to_string(i));
+        p->set_weight(0.2f);
+        p->set_color(0xff2050a0u);
+        fillStroke(*p->mutable_coordinates(), rng, 24, i < 100 ? 60 : 4800);
+        if (i >= 100) {
+            auto &c = *p->mutable_coordinates();
+            for (int k = 1; k < c.size(); k += 2)
+                c[k] += 150;
+        }
+        pens.push_back(p);
+    }
+    vc.drawPenNotes(pens);
+}
+
+void BM_ClickSelection(benchmark::State &state)
+{
+    auto vc = mainBoard();
+    DrawingView &view = *vc->drawView();
+    addStrokesUnderTheTopPage(*vc, int(state.range(0)));
+    const QPointF onStroke = (*view.drawLayerArr.begin())->pointsArr.first();
+    qsizetype marked = 0;
+    for (auto _ : state) {
+        // A press of the selection tool on a stroke, then one on empty space.
+        view.selectAtPoint(onStroke);
+        marked = view.areaLayerArr.size();
+        view.selectAtPoint(QPointF(99, 4990));
+        view.bandRect = QRectF(QPointF(99, 4990), QSizeF(0, 0));
+        view.dealWithSelectLayer();
+    }
+    state.counters["marked"] = double(marked);
+    LocalNotesDB::shared().clearAll();
+}
+BENCHMARK(BM_ClickSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_RubberBandSelection(benchmark::State &state)
+{
+    auto vc = mainBoard();
+    DrawingView &view = *vc->drawView();
+    addStrokesUnderTheTopPage(*vc, int(state.range(0)));
+    qsizetype marked = 0;
+    for (auto _ : state) {
+        // A band over the top page, then an empty one.
+        view.bandRect = QRectF(0, 0, 100, 80);
+        view.dealWithSelectLayer();
+        marked = view.areaLayerArr.size();
+        view.bandRect = QRectF(QPointF(99, 4990), QSizeF(0, 0));
+        view.dealWithSelectLayer();
+    }
+    state.counters["marked"] = double(marked);
+    LocalNotesDB::shared().clearAll();
+}
+BENCHMARK(BM_RubberBandSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
