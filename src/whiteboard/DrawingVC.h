@@ -161,6 +161,7 @@ public:
     void sendImage(const QString &lid, const QString &cid, const QString &url, float x, float y,
         float w, float h, bool update) override;
     void sendTextDeleted(const QString &lid, const QString &cid) override;
+    void dropQueuedMessages(const QStringList &lids) override { m_queue->dropQueued(lids); }
     CanvasMessageSink &messageSink() override { return m_queue->sink(); }
     QMenu *drawingViewRightMouseAction(DrawingView &view) override;
 

@@ -74,6 +74,8 @@ public:
         float y, float w, float h, bool update)
         = 0;
     virtual void sendTextDeleted(const QString &lid, const QString &cid) = 0;
+    // Objects leave the canvas: what still waits for them is not sent.
+    virtual void dropQueuedMessages(const QStringList &) { }
     // Where the messages a canvas writes at once go (the classroom socket).
     virtual CanvasMessageSink &messageSink() = 0;
     // The canvas's right-click menu; none: no menu.

@@ -104,6 +104,8 @@ void DrawingView::removeLayersById(const std::shared_ptr<CanvasItem> &item)
         // finds it there.
         std::vector<std::shared_ptr<DrawingLayer>> same
             = layer->lId ? drawLayerArr.all(*layer->lId) : std::vector {layer};
+        if (layer->lId && delegate)
+            delegate->dropQueuedMessages(QStringList {*layer->lId});
         for (const auto &l : same) {
             unregisterItem(l.get());
             setItemSelected(*l, false);

@@ -334,8 +334,10 @@ void DrawingView::deleteSelectedLayers()
         images.append(p->lid);
         localImgArr.remove(p->lid, p);
     }
-    if (delegate)
+    if (delegate) {
+        delegate->dropQueuedMessages(pens + rects + ellipses);
         delegate->messageSink().sendAmountDeletedMsg(batch);
+    }
     auto &db = LocalNotesDB::shared();
     db.removeNotes(pens, baseCid, cid, NoteKind::pen);
     db.removeNotes(texts, baseCid, cid, NoteKind::text);

@@ -3,15 +3,25 @@
 // order, and after a cut connection and the history replay the board and
 // the notes store hold every object once.
 #include "TestSupport.h"
+#include "app/shell/Global.h"
+#include "classroom-service/signalling/SignallingFrame.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/BoardHistoryReplay.h"
+#include "whiteboard/DrawTextfield.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace ProtoMsg;
 
@@ -222,4 +232,139 @@ TEST_F(BoardStandInTest, ASeededBoardOfManyStrokesIsReplayedOnJoin)
     enter();
     ASSERT_TRUE(waitUntil([&] { return view().drawLayerArr.size() == 3000; }, 5000));
     EXPECT_EQ(LocalNotesDB::shared().notes<CanvasPen>(kBoard, kBoard).size(), 3000u);
+}
+
+namespace {
+template<typename H> std::set<std::string> lidsOf(const H &history)
+{
+    std::set<std::string> lids;
+    history.forEach([&](const auto &e) { lids.insert(e.lid()); });
+    return lids;
+}
+template<typename M> std::set<std::string> storedLids()
+{
+    std::set<std::string> lids;
+    for (const auto &n : LocalNotesDB::shared().notes<M>(kBoard, kBoard))
+        lids.insert(n->lid());
+    return lids;
+}
+template<typename List, typename F>
+std::set<std::string> receivedLids(SignallingStudent &s, quint16 type, F entries)
+{
+    std::set<std::string> lids;
+    for (const List &list : s.messages<List>(SignallingFrame::moduleHistory, type)) {
+        for (const auto &e : entries(list))
+            lids.insert(e.lid());
+    }
+    return lids;
+}
+} // namespace
+
+TEST_F(BoardStandInTest, TheTeachersWholeBoardReachesTheServiceAndALateStudent)
+{
+    enter();
+    Global &global = Global::shared();
+    global.permission = true;
+    global.weight = 0.2f;
+    global.chooseColor = QStringLiteral("#FFFF1900");
+    global.fillColor = QStringLiteral("#FF00FF90");
+    DrawingView &v = view();
+    auto mouse = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent e(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&v, &e);
+    };
+    auto gesture = [&](DrawType tool, QPointF from, QList<QPointF> through) {
+        v.typeTemp = tool;
+        mouse(QEvent::MouseButtonPress, from);
+        for (QPointF p : through)
+            mouse(QEvent::MouseMove, p);
+        mouse(QEvent::MouseButtonRelease, through.isEmpty() ? from : through.last());
+    };
+    auto key = [&](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&v, &e);
+    };
+
+    // Every kind: a stroke, a line, a rectangle, an ellipse, a text and a
+    // picture from the clipboard, uploaded to the service.
+    gesture(DrawType::drawing, {100, 100}, {{150, 120}, {200, 140}});
+    gesture(DrawType::line, {100, 300}, {{300, 300}});
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    gesture(DrawType::ellipse, {600, 100}, {{700, 200}});
+    gesture(DrawType::texting, {100, 500}, {});
+    QTest::keyClicks(qobject_cast<DrawTextfield *>(global.textField.data()), "board");
+    DrawTextfield::commitEditingTextFields();
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    key(Qt::Key_V);
+    ASSERT_TRUE(waitUntil([&] { return storedLids<CanvasImage>().size() == 1; }));
+    QGuiApplication::clipboard()->clear();
+
+    // Move the stroke, delete the line, undo and redo the picture and the
+    // text, copy and paste everything.
+    gesture(DrawType::selected, {150, 120}, {{150, 170}});
+    gesture(DrawType::selected, {200, 300}, {});
+    key(Qt::Key_D);
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    key(Qt::Key_Y);
+    key(Qt::Key_Y);
+    board->drawingMenuActions(1000);
+    key(Qt::Key_C);
+    key(Qt::Key_V);
+    ASSERT_EQ(v.drawLayerArr.size(), 6); // stroke, rectangle, ellipse and their copies
+    ASSERT_EQ(v.textLayerArr.size(), 2);
+    ASSERT_EQ(v.localImgArr.size(), 2);
+
+    // The service's history and the teacher's store describe one board.
+    SignallingRoom &room = *server().room(kClass);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return lidsOf(room.strokes()) == storedLids<CanvasPen>()
+                && lidsOf(room.rects()) == storedLids<CanvasRect>()
+                && lidsOf(room.ellipses()) == storedLids<CanvasEllipse>()
+                && lidsOf(room.texts()) == storedLids<CanvasText>()
+                && lidsOf(room.images()) == storedLids<CanvasImage>();
+        },
+        5000));
+    EXPECT_EQ(lidsOf(room.strokes()), storedLids<CanvasPen>());
+    EXPECT_EQ(lidsOf(room.rects()), storedLids<CanvasRect>());
+    EXPECT_EQ(lidsOf(room.ellipses()), storedLids<CanvasEllipse>());
+    EXPECT_EQ(lidsOf(room.texts()), storedLids<CanvasText>());
+    EXPECT_EQ(lidsOf(room.images()), storedLids<CanvasImage>());
+    EXPECT_EQ(storedLids<CanvasPen>().size(), 2u);
+    EXPECT_EQ(storedLids<CanvasRect>().size(), 2u);
+    EXPECT_EQ(storedLids<CanvasEllipse>().size(), 2u);
+    EXPECT_EQ(storedLids<CanvasText>().size(), 2u);
+    EXPECT_EQ(storedLids<CanvasImage>().size(), 2u);
+
+    // A student joining now draws the same board.
+    auto late = student(QStringLiteral("late"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !late->receivedOf(SignallingFrame::moduleHistory, TRAIL_CANVAS_IMAGE_HISTORY)
+                    .isEmpty();
+    }));
+    EXPECT_EQ((receivedLids<TrailHistoryList>(*late, TRAIL_HISTORY,
+                  [](const TrailHistoryList &l) { return l.trailhistorys(); })),
+        storedLids<CanvasPen>());
+    EXPECT_EQ((receivedLids<CanvasRectHistoryList>(*late, TRAIL_CANVAS_RECT_HISTORY,
+                  [](const CanvasRectHistoryList &l) { return l.canvasrectlist(); })),
+        storedLids<CanvasRect>());
+    EXPECT_EQ((receivedLids<CanvasEllipseHistoryList>(*late, TRAIL_CANVAS_ELLIPSE_HISTORY,
+                  [](const CanvasEllipseHistoryList &l) { return l.canvasellipselist(); })),
+        storedLids<CanvasEllipse>());
+    EXPECT_EQ((receivedLids<TextHistoryList>(
+                  *late, TEXT_HISTORY, [](const TextHistoryList &l) { return l.texthistorys(); })),
+        storedLids<CanvasText>());
+    EXPECT_EQ((receivedLids<ImageHistoryList>(*late, TRAIL_CANVAS_IMAGE_HISTORY,
+                  [](const ImageHistoryList &l) { return l.images(); })),
+        storedLids<CanvasImage>());
 }

@@ -306,3 +306,23 @@ TEST_F(ToolsTest, KeysChooseToolsOnlyWithTheirModifiers)
     QCoreApplication::sendEvent(main.drawView(), &e);
     EXPECT_EQ(snips, 1);
 }
+
+TEST_F(ToolsTest, WhatWaitsForADeletedObjectIsNotSentAfterTheDeletion)
+{
+    gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    gesture(DrawType::drawing, {100, 400}, {{200, 400}}); // stays
+    CanvasOutgoingQueue &q = vc->queue();
+    ASSERT_EQ(q.drawBeginMsgs.size(), 2u);
+    ASSERT_EQ(q.rectDrawingPoint.size(), 1u);
+    gesture(DrawType::selected, {50, 50}, {{600, 300}});
+    view->dealWithSelectLayer();
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(q.drawBeginMsgs.size(), 1u);
+    EXPECT_EQ(q.movePointList.size(), 1u);
+    EXPECT_EQ(q.drawDoneMsgs.size(), 1u);
+    EXPECT_TRUE(q.rectDrawingPoint.empty());
+    key(Qt::Key_Z, Qt::ControlModifier); // the last stroke, by undo
+    EXPECT_TRUE(q.drawBeginMsgs.empty());
+    EXPECT_TRUE(q.drawDoneMsgs.empty());
+}

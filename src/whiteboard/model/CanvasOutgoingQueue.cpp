@@ -341,6 +341,18 @@ void CanvasOutgoingQueue::sendMouseTrack(
     }
 }
 
+void CanvasOutgoingQueue::dropQueued(const QStringList &lids)
+{
+    if (lids.isEmpty())
+        return;
+    auto named = [&](const std::string &lid) { return lids.contains(QString::fromStdString(lid)); };
+    std::erase_if(drawBeginMsgs, [&](const CanvasPenDown &m) { return named(m.lid()); });
+    std::erase_if(movePointList, [&](const CanvasPenDraw &m) { return named(m.lid()); });
+    std::erase_if(drawDoneMsgs, [&](const CanvasPenDone &m) { return named(m.lid()); });
+    std::erase_if(rectDrawingPoint, [&](const PointUnit &u) { return lids.contains(u.lid); });
+    std::erase_if(ellipseDrawingPoint, [&](const PointUnit &u) { return lids.contains(u.lid); });
+}
+
 void CanvasOutgoingQueue::sendMovePoints()
 {
     if (!laserMovePoint.empty()) {

@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +95,10 @@ public:
         float w, float h, bool update);
     void sendMouseTrack(const QString &cid, ProtoMsg::MouseGraphicEventType event,
         ProtoMsg::MouseTrackType state, float x, float y);
+
+    // Forgets what still waits for objects taken off the canvas, so a late
+    // pen-done or shape sample cannot bring them back after their deletion.
+    void dropQueued(const QStringList &lids);
 
     // The tick.
     void sendMovePoints();

@@ -62,6 +62,8 @@ public:
     const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
     const KeyedHistory<ProtoMsg::TextHistory> &texts() const { return m_texts; }
     const KeyedHistory<ProtoMsg::CanvasRect> &rects() const { return m_rects; }
+    const KeyedHistory<ProtoMsg::CanvasEllipse> &ellipses() const { return m_ellipses; }
+    const KeyedHistory<ProtoMsg::CanvasImage> &images() const { return m_images; }
     const KeyedHistory<ProtoMsg::WindowControl> &windows() const { return m_windows; }
 
 private:
