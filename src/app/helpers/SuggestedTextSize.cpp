@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
 
@@ -18,38 +19,70 @@ double emSize(const QFont &font)
     return font.pointSizeF() * dpi / 72.0;
 }
 
-} // namespace
-
-QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth, double maxHeight)
+// Lines of maxWidth, each no taller than the font's em and centred on it,
+// one under the other, as long as `more(line, bottom)` holds for the line
+// just placed. Line breaks in the text are paragraph ends.
+template<typename More>
+void layOutLines(QTextLayout &layout, const QFont &font, double maxWidth, More more)
 {
-    if (text.isEmpty() || maxWidth <= 0 || maxHeight <= 0)
-        return QSizeF(0, 0);
-
-    // Line breaks in the text are paragraph ends, as in the attributed text.
-    QString laidOut = text;
-    laidOut.replace(u'\n', QChar::LineSeparator);
-
-    QTextLayout layout(laidOut, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-
-    const double maxLineHeight = emSize(font);
-    double height = 0;
-    double width = 0;
+    const double em = emSize(font);
+    double y = 0;
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(maxWidth);
-        const double lineHeight = std::min(line.height(), maxLineHeight);
-        if (height + lineHeight > maxHeight)
+        const double lineHeight = std::min(line.height(), em);
+        line.setPosition(QPointF(0, y - (line.height() - lineHeight) / 2));
+        y += lineHeight;
+        if (!more(line, y))
             break;
-        height += lineHeight;
-        width = std::max(width, std::min(line.naturalTextWidth(), maxWidth));
     }
     layout.endLayout();
+}
+
+QString paragraphs(const QString &text)
+{
+    QString laidOut = text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    return laidOut;
+}
+
+} // namespace
+
+QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth, double maxHeight)
+{
+    if (text.isEmpty() || maxWidth <= 0 || maxHeight <= 0)
+        return QSizeF(0, 0);
+    QTextLayout layout(paragraphs(text), font);
+    layout.setCacheEnabled(false);
+    double height = 0;
+    double width = 0;
+    layOutLines(layout, font, maxWidth, [&](const QTextLine &line, double bottom) {
+        if (bottom > maxHeight)
+            return false;
+        height = bottom;
+        width = std::max(width, std::min(line.naturalTextWidth(), maxWidth));
+        return true;
+    });
     return QSizeF(width, height);
+}
+
+void drawSuggestedText(
+    QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, double maxWidth)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    QTextLayout layout(paragraphs(text), font);
+    const double limit = rect.height() + emSize(font);
+    layOutLines(layout, font, std::min(maxWidth, rect.width()),
+        [&](const QTextLine &, double bottom) { return bottom <= limit; });
+    painter.save();
+    painter.setClipRect(rect.adjusted(0, -2, 0, 2));
+    layout.draw(&painter, rect.topLeft());
+    painter.restore();
 }

@@ -16,9 +16,6 @@ public:
     // What the bubble shows for a row: a text message's text, a mention's
     // member detail (the notice the row was sized for when there is none).
     static QString textFor(const ChatlistModel *model);
-    // Draws text as the row measured it: lines no taller than the font's em.
-    static void drawText(QPainter &painter, const QRectF &rect, const QString &text,
-        const QFont &font, double maxWidth);
 
 protected:
     void paintContent(
