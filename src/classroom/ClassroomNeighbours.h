@@ -22,6 +22,10 @@ public:
     virtual ~ClassroomBoard() = default;
     virtual void setUp(LiveRoomVC &, QWidget * /*boardArea*/) { }
     virtual void commitEditingTextFields() { }
+    // The tool bar's drawing mode (a canvas DrawType raw value) on every
+    // canvas, and its delete tool on the canvas pressed last.
+    virtual void setDrawType(int /*drawType*/) { }
+    virtual void deleteSelection() { }
     virtual void clearAllLayers() { }
     virtual void clearNotes() { }
     // The board lists of the room's history, replayed after every join.

@@ -5,6 +5,8 @@
 #include "classroom/model/ClassroomSessionRules.h"
 #include "classroom/model/RttProbeLoop.h"
 #include "core/AppFolders.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
@@ -67,6 +69,9 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
     const ClassRoomStudentModel student = ClassroomSessionRules::firstStudent(entity);
     Preferences::shared().setValue(student.name, PrefKeys::CurStudentName);
     studentArr.append(student);
+    // A canvas's tool shortcut switches the tool bar's tool.
+    NotificationCenter::defaultCenter().addObserver(
+        this, NotificationNames::LeftToolShotCut, [this](const Notification &) { toolShotCut(); });
 
     RttProbeLoop::Hooks hooks;
     hooks.send = [](const ProtoMsg::ClassroomRTTControl &probe) {

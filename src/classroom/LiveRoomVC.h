@@ -3,6 +3,7 @@
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
+#include "core/LeftToolType.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/model/HeaderTexts.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
@@ -206,6 +207,13 @@ public:
     LiveRoomUIManager *uiManager();
 
     ClassroomNeighbours::Set &neighbours() { return m_neighbours; }
+
+    // The tool bar's tools (LiveRoomVC_Tools.cpp).
+    int currentType = 1; // the canvases' drawing mode, a DrawType raw value
+    int leftToolIndex = 1;
+    void handleToolAction(LeftToolType tool);
+    // A canvas's tool shortcut, from ClassTool::shared().
+    void toolShotCut();
     RttProbeLoop &probes() { return *m_probes; }
 
     // Entering the room.

@@ -1,6 +1,7 @@
 #include "whiteboard/ClassroomMainBoard.h"
 
 #include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawTextfield.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -65,6 +66,22 @@ void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
 void ClassroomMainBoard::commitEditingTextFields()
 {
     DrawTextfield::commitEditingTextFields();
+}
+
+void ClassroomMainBoard::setDrawType(int drawType)
+{
+    const auto type = drawTypeFromRaw(drawType);
+    if (!type)
+        return;
+    if (m_drawVc)
+        m_drawVc->drawView()->typeTemp = *type;
+    DocumentManager::shared().setDrawTypeForAll(*type);
+}
+
+void ClassroomMainBoard::deleteSelection()
+{
+    if (DrawingView *view = DocumentManager::shared().curDrawView)
+        view->deleteSelectedLayers();
 }
 
 void ClassroomMainBoard::clearAllLayers()

@@ -21,6 +21,8 @@ public:
 
     void setUp(LiveRoomVC &room, QWidget *boardArea) override;
     void commitEditingTextFields() override;
+    void setDrawType(int drawType) override;
+    void deleteSelection() override;
     void clearAllLayers() override;
     void clearNotes() override;
     void trailHistoryList(const ProtoMsg::TrailHistoryList *msg) override;

@@ -326,3 +326,11 @@ TEST_F(ToolsTest, WhatWaitsForADeletedObjectIsNotSentAfterTheDeletion)
     EXPECT_TRUE(q.drawBeginMsgs.empty());
     EXPECT_TRUE(q.drawDoneMsgs.empty());
 }
+
+TEST_F(ToolsTest, TheToolBarsModeReachesEveryCanvas)
+{
+    DocumentManager::shared().setDrawTypeForAll(DrawType::rect);
+    EXPECT_EQ(view->typeTemp, DrawType::rect);
+    EXPECT_FALSE(drawTypeFromRaw(8));
+    EXPECT_EQ(drawTypeFromRaw(7), DrawType::file);
+}

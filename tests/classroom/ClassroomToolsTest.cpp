@@ -1,0 +1,97 @@
+// The tool bar's actions on an entered classroom: the board's drawing mode,
+// deletion and open texts, the cursor, and the all-permission switch on the
+// room.
+#include "ClassroomFixture.h"
+#include "TestSupport.h"
+#include "app/shell/Global.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "core/ClassTool.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+
+using namespace ProtoMsg;
+
+namespace {
+struct BoardCalls
+{
+    std::vector<int> modes;
+    int deletes = 0;
+    int commits = 0;
+};
+
+class RecordingBoard : public ClassroomBoard
+{
+public:
+    explicit RecordingBoard(BoardCalls &calls)
+        : m_calls(calls)
+    {
+    }
+    void setDrawType(int type) override { m_calls.modes.push_back(type); }
+    void deleteSelection() override { ++m_calls.deletes; }
+    void commitEditingTextFields() override { ++m_calls.commits; }
+
+private:
+    BoardCalls &m_calls;
+};
+
+class ClassroomToolsTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        ClassroomNeighbours::shared().board
+            = [this](LiveRoomVC &) { return std::make_unique<RecordingBoard>(calls); };
+        Global::shared().manalPermission = false;
+    }
+    void TearDown() override
+    {
+        ClassroomFixture::TearDown();
+        ClassroomNeighbours::shared().resetForTesting();
+        Global::shared().manalPermission = false;
+    }
+    BoardCalls calls;
+};
+} // namespace
+
+TEST_F(ClassroomToolsTest, ToolsSetTheModeTheCursorAndThePermission)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = wc->relateContentVC();
+
+    vc->handleToolAction(LeftToolType::rect);
+    EXPECT_EQ(calls.modes, std::vector<int>({6}));
+    EXPECT_EQ(calls.commits, 1);
+    EXPECT_NE(Global::shared().drawCursor.shape(), Qt::ArrowCursor); // the pen
+    vc->handleToolAction(LeftToolType::texting);
+    EXPECT_EQ(calls.commits, 1); // the text tool leaves open texts alone
+    vc->handleToolAction(LeftToolType::delete_);
+    EXPECT_EQ(calls.deletes, 1);
+    EXPECT_EQ(vc->currentType, 2); // unchanged by delete
+    EXPECT_EQ(vc->leftToolIndex, int(LeftToolType::delete_));
+    EXPECT_EQ(Global::shared().drawCursor.shape(), Qt::ArrowCursor);
+
+    vc->handleToolAction(LeftToolType::permission);
+    vc->handleToolAction(LeftToolType::permission);
+    ASSERT_TRUE(waitUntil([&] { return server().receivedOf(2, PERMISSION_CONTROL).size() == 2; }));
+    const auto sent = server().receivedOf(2, PERMISSION_CONTROL);
+    PermissionControl first, second;
+    ASSERT_TRUE(first.ParseFromArray(sent[0].payload.constData(), int(sent[0].payload.size())));
+    ASSERT_TRUE(second.ParseFromArray(sent[1].payload.constData(), int(sent[1].payload.size())));
+    EXPECT_TRUE(first.allpermission());
+    EXPECT_FALSE(second.allpermission());
+
+    ClassTool::shared().toolType = ClassToolShorCutType::ellipse;
+    vc->toolShotCut();
+    EXPECT_EQ(Global::shared().chooseGraphBtn, ColorGraphBtnType::circleBtn);
+    EXPECT_EQ(calls.modes.back(), 5);
+    // The canvas posts the shortcut.
+    ClassTool::shared().toolType = ClassToolShorCutType::light;
+    NotificationCenter::defaultCenter().post(
+        NotificationNames::LeftToolShotCut, QVariant::fromValue(&ClassTool::shared()));
+    EXPECT_EQ(calls.modes.back(), 3);
+    Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
+}
