@@ -1,6 +1,8 @@
 #include "whiteboard/ClassroomMainBoard.h"
 
 #include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/ColorBoardChoices.h"
+#include "whiteboard/ColorBoardView.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawTextfield.h"
 #include "whiteboard/DrawingVC.h"
@@ -61,6 +63,17 @@ void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
     m_drawVc->show();
     m_history = std::make_unique<BoardHistoryReplay>(m_drawVc);
     ZelSocketMsgDispatch::getInstance().setMainCanvasDelegate(m_drawVc);
+    // The palette, hidden until the tool bar shows it; making it restores the
+    // stored pen colour, fill colour and weight.
+    m_palette
+        = new ColorBoardView(boardArea->parentWidget() ? boardArea->parentWidget() : boardArea);
+    m_palette->hide();
+    ColorBoardChoices::connect(*m_palette, [this](int type) { setDrawType(type); });
+}
+
+ColorBoardView *ClassroomMainBoard::palette() const
+{
+    return m_palette;
 }
 
 void ClassroomMainBoard::commitEditingTextFields()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+class ColorBoardView;
 class DrawingVC;
 
 // The classroom's main board: the canvas controller of canvas "5000" filling
@@ -33,10 +34,12 @@ public:
     void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *msg) override;
 
     DrawingVC *drawVc() const;
+    ColorBoardView *palette() const;
     BoardHistoryReplay &history() { return *m_history; }
 
 private:
     QPointer<DrawingVC> m_drawVc;
+    QPointer<ColorBoardView> m_palette;
     std::unique_ptr<BoardHistoryReplay> m_history;
 };
 

@@ -4,6 +4,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
+#include "whiteboard/ColorBoardChoices.h"
 #include "whiteboard/ColorBoardView.h"
 #include "whiteboard/FillColorBoard.h"
 #include "whiteboard/FontSlider.h"
@@ -169,4 +170,34 @@ TEST_F(PalettesTest, ChoicesGoToTheDelegate)
     QCoreApplication::sendEvent(&palette, &leave);
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(palette.mouseEntered);
+}
+
+TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
+{
+    ColorBoardView palette;
+    std::vector<int> modes;
+    ColorBoardChoices::connect(palette, [&](int mode) { modes.push_back(mode); });
+    palette.show();
+    palette.selectColorButton(palette.swatches().at(5));
+    EXPECT_EQ(Global::shared().chooseColor, QStringLiteral("#FF1E6DFF"));
+    EXPECT_EQ(
+        Preferences::shared().stringForKey(PrefKeys::chooseColor), QStringLiteral("#FF1E6DFF"));
+    ASSERT_TRUE(waitUntil([&] { return palette.isHidden(); }, 1000)); // 0.25 s later
+
+    palette.show();
+    palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::circleBtn));
+    EXPECT_EQ(modes, std::vector<int>({5}));
+    EXPECT_FALSE(palette.fillColorBoard()->isHidden());
+    EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->colorFilled);
+    EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->ellipse);
+    palette.fillColorBoard()->selectColorButton(palette.fillColorBoard()->buttonWithTag(20));
+    EXPECT_EQ(Global::shared().fillColor, QStringLiteral("#00000000"));
+    EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::fillColor), QStringLiteral("#00000000"));
+    palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::lineBtn));
+    EXPECT_EQ(modes.back(), 4);
+    EXPECT_TRUE(palette.fillColorBoard()->isHidden());
+
+    palette.slider()->slider()->setValueF(0.75);
+    EXPECT_FLOAT_EQ(Global::shared().weight, 0.75f);
+    EXPECT_NEAR(Preferences::shared().floatForKey(PrefKeys::penWeight), 0.75, 1e-6);
 }
