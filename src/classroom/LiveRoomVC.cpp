@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
+#include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
 #include "panels/LiveRoomTopAlertView.h"
@@ -135,6 +136,7 @@ void LiveRoomVC::viewDidLoad()
     headerBar();
     m_neighbours.board->setUp(*this, liveRoomBaseV());
     m_neighbours.panels->build(*this);
+    leftToolView();
     LayerStack::setLayer(loadingTipView(), LayerStack::kMaskLayer);
     root->onResize = [this] { layoutRoomViews(); };
     layoutRoomViews();
@@ -157,6 +159,10 @@ void LiveRoomVC::layoutRoomViews()
     timeTipL()->setGeometry(W - 360, 0, 200, 30);
     // The mask covers everything below the header.
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
+    // The tool bar's trailing edge one point past the board's, centred on it.
+    LeftToolView *tools = leftToolView();
+    tools->move(
+        int(board.right()) + 1 - tools->width(), int(board.center().y() - tools->height() / 2.0));
     layoutCameraTiles();
 }
 

@@ -24,6 +24,7 @@ class CameraIconView;
 class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
+class LeftToolView;
 class RttProbeLoop;
 class LiveRoomWC;
 class NewRecordRemindVC;
@@ -203,6 +204,8 @@ public:
     QWidget *liveRoomBaseV();
     LiveRoomMaskTipView *loadingTipView();
     LiveRoomTopAlertView *topAlertV();
+    // The tool bar at the board's right edge, its clicks handled here.
+    LeftToolView *leftToolView();
     // The break controls, built on first use.
     LiveRoomUIManager *uiManager();
 
@@ -285,6 +288,7 @@ private:
     QPointer<QWidget> m_liveRoomBaseV;
     QPointer<LiveRoomMaskTipView> m_loadingTipView;
     QPointer<LiveRoomTopAlertView> m_topAlertV;
+    QPointer<LeftToolView> m_leftToolView;
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;
     AgoraRtcEngineKit *m_agoraEngine = nullptr;

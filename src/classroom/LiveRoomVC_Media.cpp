@@ -103,7 +103,8 @@ CameraIconView *LiveRoomVC::tileForUid(const QString &userId) const
 
 void LiveRoomVC::layoutCameraTiles()
 {
-    // Until the camera dock places them: a column along the board's right edge.
+    // Until the camera dock places them: a column along the board's left
+    // edge, the dock's side until the room's settings choose another.
     if (!m_liveRoomBaseV)
         return;
     const double w = Global::shared().iconWidth > 0 ? Global::shared().iconWidth : 181;
@@ -114,7 +115,7 @@ void LiveRoomVC::layoutCameraTiles()
         if (tile->parentWidget() != m_liveRoomBaseV)
             tile->setParent(m_liveRoomBaseV);
         const double h = w / tile->WHRate;
-        tile->setGeometry(QRectF(m_liveRoomBaseV->width() - w, row * h, w, h).toRect());
+        tile->setGeometry(QRectF(0, row * h, w, h).toRect());
         tile->show();
         ++row;
     }

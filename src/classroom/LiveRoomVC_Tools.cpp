@@ -5,6 +5,7 @@
 #include "app/shell/Global.h"
 #include "classroom/model/ToolActionRules.h"
 #include "core/ClassTool.h"
+#include "panels/LeftToolView.h"
 #include "signalling/ZelRoomSocket.h"
 
 using namespace ToolActionRules;
@@ -42,6 +43,22 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         break;
     }
     leftToolIndex = int(tool);
+}
+
+LeftToolView *LiveRoomVC::leftToolView()
+{
+    if (!m_leftToolView) {
+        const auto &arrangement
+            = classRoomDataEnity ? classRoomDataEnity->arrangementInfoModel : std::nullopt;
+        const bool hasChat = arrangement && arrangement->classType && *arrangement->classType == 0;
+        const int height = hasChat ? 440 : 400;
+        m_leftToolView = new LeftToolView(QRect(10, 20, 44, height), hasChat, view());
+        const int shown = height + (Global::shared().isStudyHubRoom ? 40 : 0);
+        m_leftToolView->resize(44, shown);
+        m_leftToolView->handleToolAction = [this](LeftToolType tool) { handleToolAction(tool); };
+        m_leftToolView->show();
+    }
+    return m_leftToolView;
 }
 
 void LiveRoomVC::toolShotCut()

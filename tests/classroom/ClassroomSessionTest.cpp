@@ -15,6 +15,7 @@
 #include "core/Preferences.h"
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
+#include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
 #include "signalling/MonitorSocket.h"
@@ -329,4 +330,25 @@ TEST_F(ClassroomSessionTest, LeavingEarlyAsksFirst)
     ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
     EXPECT_FALSE(Global::shared().liveWindowCreated);
     EXPECT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen() && !gone; }));
+}
+
+TEST_F(ClassroomSessionTest, ToolBarSitsAtTheBoardsEdgeAndChoosesTheTool)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    LeftToolView *tools = vc->leftToolView();
+    ASSERT_TRUE(tools->isVisible());
+    const QRect board = vc->liveRoomBaseV()->geometry();
+    EXPECT_EQ(tools->width(), 44);
+    EXPECT_EQ(tools->geometry().right(), board.right() + 1);
+    EXPECT_LE(std::abs(tools->geometry().center().y() - board.center().y()), 1);
+
+    for (LeftToolType tool : {LeftToolType::texting, LeftToolType::lazer, LeftToolType::selected}) {
+        LeftToolBtn *button = tools->buttonWithTag(int(tool));
+        ASSERT_NE(button, nullptr) << int(tool);
+        button->click();
+        EXPECT_EQ(vc->leftToolIndex, int(tool));
+    }
 }
