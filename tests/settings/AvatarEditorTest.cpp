@@ -251,8 +251,9 @@ TEST_F(AvatarEditorTest, EveryWayOutReleasesTheCamera)
         EXPECT_TRUE(waitUntil([&] {
             return WindowRegistry::shared().windows(WindowKind::AvatarEditor).size() == left;
         })) << way;
-        if (w != "another editor")
+        if (w != "another editor") {
             EXPECT_TRUE(waitUntil([&] { return window.isNull(); })) << way;
+        }
     }
 }
 

@@ -53,8 +53,9 @@ TEST_F(ToolsTest, EachToolsGestureSendsItsMessagesInOrder)
             EXPECT_FLOAT_EQ(q.drawDoneMsgs[0].x(), 30); // the release point, in percent
             EXPECT_FLOAT_EQ(q.drawDoneMsgs[0].y(), 20);
         }
-        if (c.tool == DrawType::drawing)
+        if (c.tool == DrawType::drawing) {
             EXPECT_EQ(q.movePointList[0].coordinate_size(), 4); // every drag point
+        }
         if (c.tool == DrawType::rect) {
             // The shape's samples name its corner, not the pointer.
             EXPECT_FLOAT_EQ(float(q.laserMovePoint.back().point.x()), 10);

@@ -99,7 +99,7 @@ void V2TIMManager::login(const QString &userID, const QString &userSig, Succ suc
     m_backend->call(QStringLiteral("login"), body,
         [this, generation, userID, succ, fail](
             int code, const QString &desc, const QJsonObject &data) {
-            later([=] {
+            later([=, this] {
                 if (generation != m_generation)
                     return; // a later login or logout took over
                 if (code != 0) {
@@ -337,14 +337,14 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
     m_backend->upload(
         m_login, path,
         [this, progress, generation](quint32 percent) {
-            later([=] {
+            later([=, this] {
                 if (progress && generation == m_generation)
                     progress(percent);
             });
         },
         [this, message, send, fail, generation](
             int code, const QString &desc, const QJsonObject &file) mutable {
-            later([=]() mutable {
+            later([=, this]() mutable {
                 if (generation != m_generation)
                     return failLater(fail, ErrNotLoggedIn, QStringLiteral("not logged in"));
                 if (code != 0) {

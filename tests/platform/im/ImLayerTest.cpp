@@ -229,8 +229,9 @@ TEST_P(ImLayerTest, GetConversationAnswersAnyWellFormedId)
         EXPECT_EQ(conv->type, c.type);
         EXPECT_EQ(conv->unreadCount, c.unread);
         if (c.last.isEmpty()) {
-            if (c.type == V2TIM_C2C)
+            if (c.type == V2TIM_C2C) {
                 EXPECT_FALSE(conv->lastMessage);
+            }
         } else {
             ASSERT_TRUE(conv->lastMessage);
             EXPECT_EQ(conv->lastMessage->textElem()->text, c.last);
