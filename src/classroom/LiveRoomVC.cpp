@@ -163,6 +163,7 @@ void LiveRoomVC::layoutRoomViews()
     LeftToolView *tools = leftToolView();
     tools->move(
         int(board.right()) + 1 - tools->width(), int(board.center().y() - tools->height() / 2.0));
+    placeMoreTools();
     layoutCameraTiles();
 }
 

@@ -25,6 +25,8 @@ class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
 class LeftToolView;
+class MoreToolsView;
+enum class MoreToolType;
 class RttProbeLoop;
 class LiveRoomWC;
 class NewRecordRemindVC;
@@ -206,6 +208,13 @@ public:
     LiveRoomTopAlertView *topAlertV();
     // The tool bar at the board's right edge, its clicks handled here.
     LeftToolView *leftToolView();
+    // The more-tools pop-up: shown beside the tool bar by its "更多" button,
+    // parked far past the bar otherwise.
+    MoreToolsView *moreToolV();
+    void moreToolAction();
+    void parkMoreTools();
+    void placeMoreTools();
+    void handleMoreTool(MoreToolType type);
     // The break controls, built on first use.
     LiveRoomUIManager *uiManager();
 
@@ -289,6 +298,7 @@ private:
     QPointer<LiveRoomMaskTipView> m_loadingTipView;
     QPointer<LiveRoomTopAlertView> m_topAlertV;
     QPointer<LeftToolView> m_leftToolView;
+    QPointer<MoreToolsView> m_moreToolV;
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;
     AgoraRtcEngineKit *m_agoraEngine = nullptr;

@@ -2,16 +2,20 @@
 // finished first, and each tool's own effect.
 #include "classroom/LiveRoomVC.h"
 
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "classroom/model/ToolActionRules.h"
 #include "core/ClassTool.h"
+#include "core/Log.h"
 #include "panels/LeftToolView.h"
+#include "panels/MoreToolsView.h"
 #include "signalling/ZelRoomSocket.h"
 
 using namespace ToolActionRules;
 
 void LiveRoomVC::handleToolAction(LeftToolType tool)
 {
+    parkMoreTools();
     const ToolAction action = toolAction(tool);
     Global &global = Global::shared();
     global.drawCursor
@@ -56,9 +60,73 @@ LeftToolView *LiveRoomVC::leftToolView()
         const int shown = height + (Global::shared().isStudyHubRoom ? 40 : 0);
         m_leftToolView->resize(44, shown);
         m_leftToolView->handleToolAction = [this](LeftToolType tool) { handleToolAction(tool); };
+        m_leftToolView->moreBtnAction = [this] { moreToolAction(); };
+        m_leftToolView->importImageAction = [this] { parkMoreTools(); };
+        m_leftToolView->screenShotAction = [this] { parkMoreTools(); };
         m_leftToolView->show();
     }
     return m_leftToolView;
+}
+
+MoreToolsView *LiveRoomVC::moreToolV()
+{
+    if (!m_moreToolV) {
+        m_moreToolV = new MoreToolsView(QRect(0, 0, 60, 30), view());
+        m_moreToolV->handleMoreTool = [this](MoreToolType type) { handleMoreTool(type); };
+        m_moreToolV->show();
+        parkMoreTools();
+    }
+    return m_moreToolV;
+}
+
+void LiveRoomVC::moreToolAction()
+{
+    MoreToolsView *more = moreToolV();
+    if (more->slideToLeft) {
+        parkMoreTools();
+        return;
+    }
+    more->slideToLeft = true;
+    placeMoreTools();
+    more->raise();
+}
+
+void LiveRoomVC::parkMoreTools()
+{
+    if (!m_moreToolV)
+        return;
+    m_moreToolV->slideToLeft = false;
+    placeMoreTools();
+}
+
+void LiveRoomVC::placeMoreTools()
+{
+    if (!m_moreToolV)
+        return;
+    // Shown: ten points left of the bar; parked: a thousand past its edge.
+    const QRect bar = leftToolView()->geometry();
+    const int x = m_moreToolV->slideToLeft ? bar.left() - 10 - m_moreToolV->width()
+                                           : bar.right() + 1 + 1000 - m_moreToolV->width();
+    m_moreToolV->move(x, bar.bottom() + 1 - 70);
+}
+
+void LiveRoomVC::handleMoreTool(MoreToolType type)
+{
+    parkMoreTools();
+    switch (type) {
+    case MoreToolType::timer:
+        // The countdown-timer window comes with the class tools.
+        consoleLog(QStringLiteral("handleMoreTool timer"));
+        break;
+    case MoreToolType::notes:
+        // Screen sharing comes with the share helper.
+        consoleLog(QStringLiteral("handleMoreTool screen share"));
+        break;
+    case MoreToolType::reward:
+        if (entity && entity->classType && *entity->classType != 0)
+            DJTipHUD::showStatus(QStringLiteral("当前课程一对多课程，暂不支持分发奖杯"), view(), 2);
+        break;
+    }
 }
 
 void LiveRoomVC::toolShotCut()

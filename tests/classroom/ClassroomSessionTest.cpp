@@ -15,7 +15,9 @@
 #include "core/Preferences.h"
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
+#include "app/controls/CloseButton.h"
 #include "panels/LeftToolView.h"
+#include "panels/MoreToolsView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
 #include "signalling/MonitorSocket.h"
@@ -351,4 +353,44 @@ TEST_F(ClassroomSessionTest, ToolBarSitsAtTheBoardsEdgeAndChoosesTheTool)
         button->click();
         EXPECT_EQ(vc->leftToolIndex, int(tool));
     }
+}
+
+TEST_F(ClassroomSessionTest, MoreToolsPopUpSlidesOutBesideTheBarAndReportsItsItem)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    LeftToolView *tools = vc->leftToolView();
+    MoreToolsView *more = vc->moreToolV();
+    const QRect bar = tools->geometry();
+    EXPECT_EQ(more->size(), QSize(60, 30));
+    EXPECT_FALSE(more->slideToLeft);
+    EXPECT_EQ(more->geometry().right(), bar.right() + 1000); // parked
+
+    tools->moreBtnAction();
+    EXPECT_TRUE(more->slideToLeft);
+    EXPECT_EQ(more->geometry().right(), bar.left() - 11);
+    EXPECT_EQ(more->geometry().top(), bar.bottom() + 1 - 70);
+    tools->moreBtnAction();
+    EXPECT_FALSE(more->slideToLeft);
+
+    // An item or a tool parks it again.
+    const struct
+    {
+        CloseButton *button;
+        MoreToolType reported;
+    } items[] = {{more->timerBtn, MoreToolType::timer}, {more->rotateBtn, MoreToolType::notes}};
+    for (const auto &item : items) {
+        tools->moreBtnAction();
+        item.button->click();
+        EXPECT_EQ(more->toolType, item.reported);
+        EXPECT_FALSE(more->slideToLeft);
+    }
+    tools->moreBtnAction();
+    tools->buttonWithTag(int(LeftToolType::texting))->click();
+    EXPECT_FALSE(more->slideToLeft);
+    EXPECT_TRUE(more->medalBtn->isHidden());
+    EXPECT_FALSE(moreToolTypeFromRaw(10));
+    EXPECT_FALSE(moreToolTypeFromRaw(14));
 }
