@@ -74,17 +74,24 @@ void paintViewport(DrawingView &view, int top)
     view.paintCanvas(p, QRect(0, top, view.width(), kViewportHeight));
 }
 
+// Stroke i of a bench board, without its points.
+std::shared_ptr<CanvasPen> benchPen(int i)
+{
+    auto p = std::make_shared<CanvasPen>();
+    p->set_cid("5000");
+    p->set_lid("s" + std::to_string(i));
+    p->set_weight(0.2f);
+    p->set_color(0xff2050a0u);
+    return p;
+}
+
 // Strokes spread over the whole board, drawn at once.
 void addStrokes(DrawingVC &vc, int n, int points)
 {
     QRandomGenerator rng(7);
     std::vector<std::shared_ptr<CanvasPen>> pens;
     for (int i = 0; i < n; ++i) {
-        auto p = std::make_shared<CanvasPen>();
-        p->set_cid("5000");
-        p->set_lid("s" + std::to_string(i));
-        p->set_weight(0.2f);
-        p->set_color(0xff2050a0u);
+        auto p = benchPen(i);
         fillStroke(*p->mutable_coordinates(), rng, points, 5000);
         pens.push_back(p);
     }
@@ -209,11 +216,7 @@ void addStrokesUnderTheTopPage(DrawingVC &vc, int n)
     QRandomGenerator rng(11);
     std::vector<std::shared_ptr<CanvasPen>> pens;
     for (int i = 0; i < n; ++i) {
-        auto p = std::make_shared<CanvasPen>();
-        p->set_cid("5000");
-        p->set_lid("s" + std::to_string(i));
-        p->set_weight(0.2f);
-        p->set_color(0xff2050a0u);
+        auto p = benchPen(i);
         fillStroke(*p->mutable_coordinates(), rng, 24, i < 100 ? 60 : 4800);
         if (i >= 100) {
             auto &c = *p->mutable_coordinates();
