@@ -2,6 +2,7 @@
 
 #include "signalling/proto/TrailRedisMoudleRoot.pb.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,6 +23,14 @@ public:
     virtual ~ClassroomBoard() = default;
     virtual void setUp(LiveRoomVC &, QWidget * /*boardArea*/) { }
     virtual void commitEditingTextFields() { }
+    // The colour board beside the tool bar: placed by its top left in the
+    // classroom's root view, shown for a pen or shape tool (with the shape
+    // row) or for the text tool (without the shape row and fill colours).
+    virtual void placeColorBoard(const QPoint &) { }
+    virtual void showColorBoard(bool /*forText*/) { }
+    virtual void hideColorBoard() { }
+    // The mouse is inside the board.
+    virtual bool colorBoardEntered() const { return false; }
     // The tool bar's drawing mode (a canvas DrawType raw value) on every
     // canvas, and its delete tool on the canvas pressed last.
     virtual void setDrawType(int /*drawType*/) { }

@@ -73,6 +73,16 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
     // A canvas's tool shortcut switches the tool bar's tool.
     NotificationCenter::defaultCenter().addObserver(
         this, NotificationNames::LeftToolShotCut, [this](const Notification &) { toolShotCut(); });
+    // Hovering a pen, shape or text button shows the colour board; leaving
+    // it, or the board, hides it a quarter second later unless the mouse is
+    // inside the board by then.
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::mouseEnteredBtn,
+        [this](const Notification &n) { detailBtnEnter(n.object); });
+    center.addObserver(this, NotificationNames::mouseExitedBtn,
+        [this](const Notification &n) { colorBoardLeft(n.name, n.object); });
+    center.addObserver(this, NotificationNames::colorBoardExitedBtn,
+        [this](const Notification &n) { colorBoardLeft(n.name, n.object); });
 
     RttProbeLoop::Hooks hooks;
     hooks.send = [](const ProtoMsg::ClassroomRTTControl &probe) {

@@ -215,6 +215,13 @@ public:
     void parkMoreTools();
     void placeMoreTools();
     void handleMoreTool(MoreToolType type);
+    // The colour board for a tool: beside the bar at the pen's or the text's
+    // height, or hidden for the other tools.
+    void showColorBoardFor(LeftToolType tool);
+    void hideBoards();
+    void detailBtnEnter(const QVariant &tag);
+    // A tool button (its tag) or the board itself (no tag) was left.
+    void colorBoardLeft(const QString &notification, const QVariant &tag);
     // The break controls, built on first use.
     LiveRoomUIManager *uiManager();
 

@@ -6,6 +6,7 @@
 #include "app/shell/Global.h"
 #include "classroom/model/ToolActionRules.h"
 #include "core/ClassTool.h"
+#include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "panels/LeftToolView.h"
 #include "panels/MoreToolsView.h"
@@ -16,6 +17,7 @@ using namespace ToolActionRules;
 void LiveRoomVC::handleToolAction(LeftToolType tool)
 {
     parkMoreTools();
+    showColorBoardFor(tool);
     const ToolAction action = toolAction(tool);
     Global &global = Global::shared();
     global.drawCursor
@@ -127,6 +129,73 @@ void LiveRoomVC::handleMoreTool(MoreToolType type)
             DJTipHUD::showStatus(QStringLiteral("当前课程一对多课程，暂不支持分发奖杯"), view(), 2);
         break;
     }
+}
+
+namespace {
+
+bool usesColorBoard(LeftToolType tool)
+{
+    switch (tool) {
+    case LeftToolType::drawing:
+    case LeftToolType::texting:
+    case LeftToolType::line:
+    case LeftToolType::ellipse:
+    case LeftToolType::rect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void LiveRoomVC::showColorBoardFor(LeftToolType tool)
+{
+    if (!usesColorBoard(tool)) {
+        hideBoards();
+        return;
+    }
+    const bool text = tool == LeftToolType::texting;
+    const QRect bar = leftToolView()->geometry();
+    m_neighbours.board->placeColorBoard(QPoint(bar.left() - 188, bar.top() + (text ? 120 : 40)));
+    m_neighbours.board->showColorBoard(text);
+}
+
+namespace {
+
+std::optional<LeftToolType> toolOfTag(const QVariant &tag)
+{
+    bool isNumber = false;
+    const int raw = tag.toInt(&isNumber);
+    return isNumber && tag.typeId() != QMetaType::QObjectStar ? leftToolTypeFromRaw(raw)
+                                                              : std::nullopt;
+}
+
+} // namespace
+
+void LiveRoomVC::detailBtnEnter(const QVariant &tag)
+{
+    const std::optional<LeftToolType> tool = toolOfTag(tag);
+    if (tool && usesColorBoard(*tool))
+        showColorBoardFor(*tool);
+}
+
+void LiveRoomVC::colorBoardLeft(const QString &notification, const QVariant &tag)
+{
+    const std::optional<LeftToolType> tool = toolOfTag(tag);
+    if (tool && !usesColorBoard(*tool))
+        return;
+    const QString action = QStringLiteral("hiddenColorBoard:") + notification;
+    DelayedCall::cancel(this, action);
+    DelayedCall::perform(this, action, 250, [this] {
+        if (!m_neighbours.board->colorBoardEntered())
+            hideBoards();
+    });
+}
+
+void LiveRoomVC::hideBoards()
+{
+    m_neighbours.board->hideColorBoard();
 }
 
 void LiveRoomVC::toolShotCut()

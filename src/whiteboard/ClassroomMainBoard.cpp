@@ -76,6 +76,36 @@ ColorBoardView *ClassroomMainBoard::palette() const
     return m_palette;
 }
 
+void ClassroomMainBoard::placeColorBoard(const QPoint &topLeft)
+{
+    if (m_palette)
+        m_palette->move(topLeft);
+}
+
+void ClassroomMainBoard::showColorBoard(bool forText)
+{
+    if (!m_palette)
+        return;
+    // The fill colours follow the shape row: shown only for a rectangle or
+    // an ellipse.
+    m_palette->setShapeRowHidden(forText);
+    m_palette->show();
+    m_palette->raise();
+}
+
+void ClassroomMainBoard::hideColorBoard()
+{
+    if (!m_palette)
+        return;
+    m_palette->setShapeRowHidden(true);
+    m_palette->hide();
+}
+
+bool ClassroomMainBoard::colorBoardEntered() const
+{
+    return m_palette && m_palette->mouseEntered;
+}
+
 void ClassroomMainBoard::commitEditingTextFields()
 {
     DrawTextfield::commitEditingTextFields();

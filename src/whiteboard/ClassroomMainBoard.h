@@ -22,6 +22,10 @@ public:
 
     void setUp(LiveRoomVC &room, QWidget *boardArea) override;
     void commitEditingTextFields() override;
+    void placeColorBoard(const QPoint &topLeft) override;
+    void showColorBoard(bool forText) override;
+    void hideColorBoard() override;
+    bool colorBoardEntered() const override;
     void setDrawType(int drawType) override;
     void deleteSelection() override;
     void clearAllLayers() override;
