@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
+#include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
@@ -147,6 +148,7 @@ void LiveRoomVC::viewDidLoad()
     m_neighbours.board->setUp(*this, liveRoomBaseV());
     m_neighbours.panels->build(*this);
     leftToolView();
+    leftToolExtendBtn();
     LayerStack::setLayer(loadingTipView(), LayerStack::kMaskLayer);
     root->onResize = [this] { layoutRoomViews(); };
     layoutRoomViews();
@@ -171,8 +173,12 @@ void LiveRoomVC::layoutRoomViews()
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
     // The tool bar's trailing edge one point past the board's, centred on it.
     LeftToolView *tools = leftToolView();
-    tools->move(
-        int(board.right()) + 1 - tools->width(), int(board.center().y() - tools->height() / 2.0));
+    // Collapsed, the bar lies just past the board's edge.
+    const int reach = leftToolExtendBtn()->extended ? 1 : tools->width();
+    tools->move(int(board.right()) + reach - tools->width(),
+        int(board.center().y() - tools->height() / 2.0));
+    leftToolExtendBtn()->setGeometry(
+        tools->x() - 12, tools->geometry().center().y() - 34 + 1, 12, 68);
     placeMoreTools();
     layoutCameraTiles();
 }

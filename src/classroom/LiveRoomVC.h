@@ -25,6 +25,7 @@ class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
 class LeftToolView;
+class LeftToolExtendBtn;
 class MoreToolsView;
 enum class MoreToolType;
 class RttProbeLoop;
@@ -208,6 +209,9 @@ public:
     LiveRoomTopAlertView *topAlertV();
     // The tool bar at the board's right edge, its clicks handled here.
     LeftToolView *leftToolView();
+    // The tab that collapses the bar past the board's edge and back.
+    LeftToolExtendBtn *leftToolExtendBtn();
+    void extendLeftToolAction();
     // The more-tools pop-up: shown beside the tool bar by its "更多" button,
     // parked far past the bar otherwise.
     MoreToolsView *moreToolV();
@@ -305,6 +309,7 @@ private:
     QPointer<LiveRoomMaskTipView> m_loadingTipView;
     QPointer<LiveRoomTopAlertView> m_topAlertV;
     QPointer<LeftToolView> m_leftToolView;
+    QPointer<LeftToolExtendBtn> m_leftToolExtendBtn;
     QPointer<MoreToolsView> m_moreToolV;
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;

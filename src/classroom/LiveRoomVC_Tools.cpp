@@ -8,6 +8,7 @@
 #include "core/ClassTool.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
+#include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/MoreToolsView.h"
 #include "signalling/ZelRoomSocket.h"
@@ -68,6 +69,27 @@ LeftToolView *LiveRoomVC::leftToolView()
         m_leftToolView->show();
     }
     return m_leftToolView;
+}
+
+LeftToolExtendBtn *LiveRoomVC::leftToolExtendBtn()
+{
+    if (!m_leftToolExtendBtn) {
+        m_leftToolExtendBtn = new LeftToolExtendBtn(view());
+        QObject::connect(
+            m_leftToolExtendBtn, &QPushButton::clicked, this, [this] { extendLeftToolAction(); });
+        m_leftToolExtendBtn->show();
+    }
+    return m_leftToolExtendBtn;
+}
+
+void LiveRoomVC::extendLeftToolAction()
+{
+    LeftToolExtendBtn *tab = leftToolExtendBtn();
+    tab->extended = !tab->extended;
+    tab->showImageForState();
+    if (!tab->extended)
+        hideBoards();
+    layoutRoomViews();
 }
 
 MoreToolsView *LiveRoomVC::moreToolV()

@@ -16,6 +16,7 @@
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
 #include "app/controls/CloseButton.h"
+#include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/MoreToolsView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
@@ -393,4 +394,27 @@ TEST_F(ClassroomSessionTest, MoreToolsPopUpSlidesOutBesideTheBarAndReportsItsIte
     EXPECT_TRUE(more->medalBtn->isHidden());
     EXPECT_FALSE(moreToolTypeFromRaw(10));
     EXPECT_FALSE(moreToolTypeFromRaw(14));
+}
+
+TEST_F(ClassroomSessionTest, TheTabCollapsesTheBarPastTheBoardsEdgeAndBack)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    LeftToolView *tools = vc->leftToolView();
+    LeftToolExtendBtn *tab = vc->leftToolExtendBtn();
+    const QRect board = vc->liveRoomBaseV()->geometry();
+    EXPECT_TRUE(tab->extended);
+    EXPECT_EQ(tab->size(), QSize(12, 68));
+    EXPECT_EQ(tab->geometry().right() + 1, tools->x()); // its trailing edge on the bar
+    EXPECT_LE(std::abs(tab->geometry().center().y() - tools->geometry().center().y()), 1);
+
+    tab->click();
+    EXPECT_FALSE(tab->extended);
+    EXPECT_EQ(tools->geometry().right(), board.right() + 44);
+    EXPECT_EQ(tab->geometry().right() + 1, tools->x());
+    tab->click();
+    EXPECT_TRUE(tab->extended);
+    EXPECT_EQ(tools->geometry().right(), board.right() + 1);
 }

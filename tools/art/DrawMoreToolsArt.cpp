@@ -1,5 +1,6 @@
-// Draws the more-tools pop-up's pictures into resources/images/: the
-// countdown timer, screen sharing and the trophy, each plain and selected.
+// Draws the more-tools pop-up's pictures into resources/images/ (the
+// countdown timer, screen sharing and the trophy, each plain and selected)
+// and the tool bar's collapse tab (hide and show).
 //
 // Build and run by hand when a picture changes:
 //   cmake --build build --target art_draw_moretoolsart
@@ -58,6 +59,23 @@ void cup(QPainter &p, const QColor &c)
     p.drawLine(QPointF(11, 23), QPointF(19, 23));
 }
 
+// The 12 x 68 tab: rounded on the board's side, a chevron pointing the way
+// the bar will go.
+void tab(QPainter &p, bool pointsRight)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1E, 0x23, 0x2B));
+    p.drawRoundedRect(QRectF(0, 0, 16, 68), 4, 4);
+    p.setPen(pen(kPlain));
+    QPainterPath chevron;
+    const double tip = pointsRight ? 8 : 4;
+    const double back = pointsRight ? 4 : 8;
+    chevron.moveTo(back, 29);
+    chevron.lineTo(tip, 34);
+    chevron.lineTo(back, 39);
+    p.drawPath(chevron);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,5 +95,9 @@ int main(int argc, char **argv)
         ok &= saveRect(folder, name + QStringLiteral("_selected"), {30, 30},
             [draw](QPainter &p) { draw(p, kSelected); });
     }
+    ok &= saveRect(
+        folder, QStringLiteral("leftToolHideImg"), {12, 68}, [](QPainter &p) { tab(p, true); });
+    ok &= saveRect(
+        folder, QStringLiteral("leftToolShowImg"), {12, 68}, [](QPainter &p) { tab(p, false); });
     return ok ? 0 : 1;
 }
