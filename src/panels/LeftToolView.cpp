@@ -44,7 +44,13 @@ void LeftToolBtn::paintEvent(QPaintEvent *)
         p.fillPath(bg, QColor(0x12, 0x15, 0x1a));
     }
     const QRectF icon(width() / 2.0 - 12.5, height() / 2.0 - 12.5, 25, 25);
-    const QString name = m_state == 1 ? selectImage : normalImage;
+    const QString name = m_state == 1 || isDown() ? selectImage : normalImage;
+    const QPixmap picture(QStringLiteral(":/images/%1.png").arg(name));
+    if (!picture.isNull()) {
+        p.drawPixmap(icon, picture, QRectF(picture.rect()));
+        return;
+    }
+    // A tool without a picture of its own: its name's first letters.
     const QColor ink
         = m_state == 1 || isDown() ? QColor(0xff, 0xff, 0xff) : QColor(0xa7, 0xa7, 0xa7);
     p.setPen(QPen(ink, 1.2));
