@@ -35,6 +35,23 @@ LocalNotesDB &LocalNotesDB::shared()
     return instance;
 }
 
+template<typename F> decltype(auto) LocalNotesDB::onKind(NoteKind kind, F &&f)
+{
+    switch (kind) {
+    case NoteKind::text:
+        return f(m_textNotes);
+    case NoteKind::rect:
+        return f(m_rectNotes);
+    case NoteKind::ellipse:
+        return f(m_ellipseNotes);
+    case NoteKind::image:
+        return f(m_imageNotes);
+    case NoteKind::pen:
+        break;
+    }
+    return f(m_penNotes);
+}
+
 namespace {
 // Files a note under its lid: a later add replaces (replays, repaints and
 // copies never duplicate), except for strokes, whose first note already
@@ -55,36 +72,31 @@ void fileNote(List &list, std::shared_ptr<Note> note, bool keepFirst)
 void LocalNotesDB::addPenNote(
     std::shared_ptr<CanvasPen> note, const QString &baseCid, const QString &cid)
 {
-    if (note)
-        fileNote(listFor(m_penNotes, baseCid, cid), std::move(note), true);
+    fileNote(listFor(m_penNotes, baseCid, cid), std::move(note), true);
 }
 
 void LocalNotesDB::addTextNote(
     std::shared_ptr<CanvasText> note, const QString &baseCid, const QString &cid)
 {
-    if (note)
-        fileNote(listFor(m_textNotes, baseCid, cid), std::move(note), false);
+    fileNote(listFor(m_textNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addRectNote(
     std::shared_ptr<CanvasRect> note, const QString &baseCid, const QString &cid)
 {
-    if (note)
-        fileNote(listFor(m_rectNotes, baseCid, cid), std::move(note), false);
+    fileNote(listFor(m_rectNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addEllipseNote(
     std::shared_ptr<CanvasEllipse> note, const QString &baseCid, const QString &cid)
 {
-    if (note)
-        fileNote(listFor(m_ellipseNotes, baseCid, cid), std::move(note), false);
+    fileNote(listFor(m_ellipseNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::addImageNote(
     std::shared_ptr<CanvasImage> note, const QString &baseCid, const QString &cid)
 {
-    if (note)
-        fileNote(listFor(m_imageNotes, baseCid, cid), std::move(note), false);
+    fileNote(listFor(m_imageNotes, baseCid, cid), std::move(note), false);
 }
 
 void LocalNotesDB::removeNotes(
@@ -97,28 +109,10 @@ void LocalNotesDB::removeNotes(
 void LocalNotesDB::removeNote(
     const QString &lid, const QString &baseCid, const QString &cid, NoteKind kind)
 {
-    switch (kind) {
-    case NoteKind::pen:
-        if (auto *l = existing(m_penNotes, baseCid, cid))
+    onKind(kind, [&](auto &canvases) {
+        if (auto *l = existing(canvases, baseCid, cid))
             l->remove(lid);
-        break;
-    case NoteKind::text:
-        if (auto *l = existing(m_textNotes, baseCid, cid))
-            l->remove(lid);
-        break;
-    case NoteKind::rect:
-        if (auto *l = existing(m_rectNotes, baseCid, cid))
-            l->remove(lid);
-        break;
-    case NoteKind::ellipse:
-        if (auto *l = existing(m_ellipseNotes, baseCid, cid))
-            l->remove(lid);
-        break;
-    case NoteKind::image:
-        if (auto *l = existing(m_imageNotes, baseCid, cid))
-            l->remove(lid);
-        break;
-    }
+    });
 }
 
 // | kind    | message          | change                                          |
@@ -200,27 +194,12 @@ void LocalNotesDB::applyChange(const QString &lid, const QString &baseCid, const
 void LocalNotesDB::moveNote(
     const QString &lid, const QString &baseCid, const QString &cid, float x, float y, NoteKind kind)
 {
-    auto move = [&](auto &n) {
-        n.set_x(x);
-        n.set_y(y);
-    };
-    switch (kind) {
-    case NoteKind::pen:
-        forNote(existing(m_penNotes, baseCid, cid), lid, move);
-        break;
-    case NoteKind::text:
-        forNote(existing(m_textNotes, baseCid, cid), lid, move);
-        break;
-    case NoteKind::rect:
-        forNote(existing(m_rectNotes, baseCid, cid), lid, move);
-        break;
-    case NoteKind::ellipse:
-        forNote(existing(m_ellipseNotes, baseCid, cid), lid, move);
-        break;
-    case NoteKind::image:
-        forNote(existing(m_imageNotes, baseCid, cid), lid, move);
-        break;
-    }
+    onKind(kind, [&](auto &canvases) {
+        forNote(existing(canvases, baseCid, cid), lid, [&](auto &n) {
+            n.set_x(x);
+            n.set_y(y);
+        });
+    });
 }
 
 void LocalNotesDB::clearAll()
@@ -234,46 +213,17 @@ void LocalNotesDB::clearAll()
 
 bool LocalNotesDB::hasList(NoteKind kind, const QString &baseCid, const QString &cid) const
 {
-    auto has = [&](const auto &canvases) {
+    return onKind(kind, [&](auto &canvases) {
         auto outer = canvases.constFind(baseCid);
         return outer != canvases.cend() && outer->contains(cid);
-    };
-    switch (kind) {
-    case NoteKind::pen:
-        return has(m_penNotes);
-    case NoteKind::text:
-        return has(m_textNotes);
-    case NoteKind::rect:
-        return has(m_rectNotes);
-    case NoteKind::ellipse:
-        return has(m_ellipseNotes);
-    case NoteKind::image:
-        return has(m_imageNotes);
-    }
-    return false;
+    });
 }
 
 bool LocalNotesDB::contains(
     NoteKind kind, const QString &lid, const QString &baseCid, const QString &cid) const
 {
-    auto has = [&](const auto &canvases) {
-        auto outer = canvases.constFind(baseCid);
-        if (outer == canvases.cend())
-            return false;
-        auto inner = outer->constFind(cid);
-        return inner != outer->cend() && inner->contains(lid);
-    };
-    switch (kind) {
-    case NoteKind::pen:
-        return has(m_penNotes);
-    case NoteKind::text:
-        return has(m_textNotes);
-    case NoteKind::rect:
-        return has(m_rectNotes);
-    case NoteKind::ellipse:
-        return has(m_ellipseNotes);
-    case NoteKind::image:
-        return has(m_imageNotes);
-    }
-    return false;
+    return onKind(kind, [&](auto &canvases) {
+        const auto *list = existing(canvases, baseCid, cid);
+        return list && list->contains(lid);
+    });
 }

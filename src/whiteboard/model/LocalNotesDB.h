@@ -82,6 +82,12 @@ private:
     }
     template<typename M>
     static NoteList<M> *existing(Canvases<M> &c, const QString &b, const QString &i);
+    // Runs f on the canvases of one kind (every kind's code is the same).
+    template<typename F> decltype(auto) onKind(NoteKind kind, F &&f);
+    template<typename F> decltype(auto) onKind(NoteKind kind, F &&f) const
+    {
+        return const_cast<LocalNotesDB *>(this)->onKind(kind, std::forward<F>(f));
+    }
 
     Canvases<ProtoMsg::CanvasPen> m_penNotes;
     Canvases<ProtoMsg::CanvasText> m_textNotes;
