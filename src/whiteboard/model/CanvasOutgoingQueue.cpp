@@ -1,5 +1,7 @@
 #include "whiteboard/model/CanvasOutgoingQueue.h"
 
+#include <QSizeF>
+
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
@@ -26,11 +28,18 @@ std::optional<QString> storedUserName()
 
 constexpr quint32 kPointerDurationMs = 3000;
 
+// A rectangle's or ellipse's down (no size) or done (with its size),
+// stamped with the time it leaves.
 template<typename Shape>
 Shape shapeMessage(const QString &lid, const QString &cid, quint32 color, quint32 fillColor,
-    float x, float y, float weight)
+    float x, float y, float weight, std::optional<QSizeF> size = std::nullopt)
 {
     Shape m;
+    m.set_z(CanvasRules::shapeZ(CanvasRules::unixNow()));
+    if (size) {
+        m.set_w(float(size->width()));
+        m.set_h(float(size->height()));
+    }
     m.set_cid(s(cid));
     m.set_lid(s(lid));
     m.set_weight(weight);
@@ -165,9 +174,8 @@ void CanvasOutgoingQueue::queuePenDone(const QString &lid, const QString &cid, f
 void CanvasOutgoingQueue::sendRectDown(const QString &lid, const QString &cid, quint32 color,
     quint32 fillColor, float x, float y, float weight)
 {
-    auto m = shapeMessage<CanvasRect>(lid, cid, color, fillColor, x, y, weight);
-    m.set_z(CanvasRules::shapeZ(CanvasRules::unixNow()));
-    sink().sendRectMsg(m, RECT_DOWN);
+    sink().sendRectMsg(
+        shapeMessage<CanvasRect>(lid, cid, color, fillColor, x, y, weight), RECT_DOWN);
 }
 
 void CanvasOutgoingQueue::queueRectDraw(const QString &lid, const QString &cid, quint32 color,
@@ -179,19 +187,16 @@ void CanvasOutgoingQueue::queueRectDraw(const QString &lid, const QString &cid, 
 void CanvasOutgoingQueue::sendRectDone(const QString &lid, const QString &cid, quint32 color,
     quint32 fillColor, float x, float y, float weight, float w, float h)
 {
-    auto m = shapeMessage<CanvasRect>(lid, cid, color, fillColor, x, y, weight);
-    m.set_h(h);
-    m.set_w(w);
-    m.set_z(CanvasRules::shapeZ(CanvasRules::unixNow()));
-    sink().sendRectMsg(m, RECT_DONE);
+    sink().sendRectMsg(
+        shapeMessage<CanvasRect>(lid, cid, color, fillColor, x, y, weight, QSizeF(w, h)),
+        RECT_DONE);
 }
 
 void CanvasOutgoingQueue::sendEllipseDown(const QString &lid, const QString &cid, quint32 color,
     quint32 fillColor, float x, float y, float weight)
 {
-    auto m = shapeMessage<CanvasEllipse>(lid, cid, color, fillColor, x, y, weight);
-    m.set_z(CanvasRules::shapeZ(CanvasRules::unixNow()));
-    sink().sendEllipseMsg(m, ELLIPSE_DOWN);
+    sink().sendEllipseMsg(
+        shapeMessage<CanvasEllipse>(lid, cid, color, fillColor, x, y, weight), ELLIPSE_DOWN);
 }
 
 void CanvasOutgoingQueue::queueEllipseDraw(const QString &lid, const QString &cid, quint32 color,
@@ -203,11 +208,9 @@ void CanvasOutgoingQueue::queueEllipseDraw(const QString &lid, const QString &ci
 void CanvasOutgoingQueue::sendEllipseDone(const QString &lid, const QString &cid, quint32 color,
     quint32 fillColor, float x, float y, float weight, float w, float h)
 {
-    auto m = shapeMessage<CanvasEllipse>(lid, cid, color, fillColor, x, y, weight);
-    m.set_h(h);
-    m.set_w(w);
-    m.set_z(CanvasRules::shapeZ(CanvasRules::unixNow()));
-    sink().sendEllipseMsg(m, ELLIPSE_DONE);
+    sink().sendEllipseMsg(
+        shapeMessage<CanvasEllipse>(lid, cid, color, fillColor, x, y, weight, QSizeF(w, h)),
+        ELLIPSE_DONE);
 }
 
 void CanvasOutgoingQueue::sendTextAdded(
