@@ -126,12 +126,8 @@ QVariant ClassGroupInfoAdpter::data(const QModelIndex &index, int role) const
         return iconNameFor(m);
     case ContactRows::recordRole:
         return QVariant::fromValue(m);
-    case Qt::DecorationRole: {
-        const QString name = iconNameFor(m);
-        if (name == QLatin1String("picture"))
-            return RowPictures::shared().picture(*m->headImageUrl, 24).pixmap;
-        return contactImage(name);
-    }
+    case Qt::DecorationRole:
+        return rowIcon(iconNameFor(m), m ? m->headImageUrl.value_or(QString()) : QString(), 24);
     default:
         return QVariant();
     }
@@ -139,9 +135,5 @@ QVariant ClassGroupInfoAdpter::data(const QModelIndex &index, int role) const
 
 void ClassGroupInfoAdpter::pictureSettled(const QString &address)
 {
-    for (int row = 0; row < items.size(); ++row) {
-        const ClassMemberPtr &m = items.at(row);
-        if (m && m->headImageUrl == address)
-            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
-    }
+    repaintRowsShowing(*this, items, address);
 }

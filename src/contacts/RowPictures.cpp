@@ -51,6 +51,13 @@ void RowPictures::clearForTesting()
     m_entries.clear();
 }
 
+QPixmap rowIcon(const QString &iconName, const QString &address, int side)
+{
+    if (iconName == QLatin1String("picture"))
+        return RowPictures::shared().picture(address, side).pixmap;
+    return contactImage(iconName);
+}
+
 QPixmap contactImage(const QString &name)
 {
     const QString key = QStringLiteral("contacts:") + name;

@@ -146,12 +146,8 @@ QVariant StudentListTableAdapter::data(const QModelIndex &index, int role) const
         return checkImageFor(s);
     case ContactRows::recordRole:
         return QVariant::fromValue(s);
-    case Qt::DecorationRole: {
-        const QString name = iconNameFor(s);
-        if (name == QLatin1String("picture"))
-            return RowPictures::shared().picture(*s->headImageUrl, 30).pixmap;
-        return contactImage(name);
-    }
+    case Qt::DecorationRole:
+        return rowIcon(iconNameFor(s), s ? s->headImageUrl.value_or(QString()) : QString(), 30);
     default:
         return QVariant();
     }
@@ -159,9 +155,5 @@ QVariant StudentListTableAdapter::data(const QModelIndex &index, int role) const
 
 void StudentListTableAdapter::pictureSettled(const QString &address)
 {
-    for (int row = 0; row < items.size(); ++row) {
-        const StudentModelPtr &s = items.at(row);
-        if (s && s->headImageUrl == address)
-            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
-    }
+    repaintRowsShowing(*this, items, address);
 }

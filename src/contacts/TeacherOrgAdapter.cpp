@@ -227,12 +227,8 @@ QVariant TeacherOrgAdapter::data(const QModelIndex &index, int role) const
         return checkImageFor(node);
     case ContactRows::recordRole:
         return QVariant::fromValue(node);
-    case Qt::DecorationRole: {
-        const QString name = iconNameFor(node);
-        if (name == QLatin1String("picture"))
-            return RowPictures::shared().picture(node->headImageUrl, 20).pixmap;
-        return contactImage(name);
-    }
+    case Qt::DecorationRole:
+        return rowIcon(iconNameFor(node), node ? node->headImageUrl : QString(), 20);
     case Qt::FontRole:
         if (node && !node->children.empty()) {
             // Organisations with children are group rows.
