@@ -1,8 +1,8 @@
 #include "platform/rtc/RtcLocalCamera.h"
 
+#include "platform/rtc/janus/GstDeviceWatch.h"
 #include "platform/rtc/janus/GstMediaPeer.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 QString RtcLocalCamera::sourceDescription(const QString &cameraId)
@@ -14,10 +14,9 @@ QString RtcLocalCamera::sourceDescription(const QString &cameraId)
 
 QString RtcLocalCamera::defaultCameraId()
 {
-    const QStringList devices
-        = QDir(QStringLiteral("/dev"))
-              .entryList({QStringLiteral("video*")}, QDir::System, QDir::Name);
-    return devices.isEmpty() ? QString() : QStringLiteral("/dev/") + devices.first();
+    // The first camera the classroom's device lists would offer.
+    const QList<RtcDeviceInfo> cameras = GstDeviceWatch().devices(RtcDeviceKind::camera);
+    return cameras.isEmpty() ? QString() : cameras.first().deviceId;
 }
 
 RtcLocalCamera::RtcLocalCamera(const QString &cameraId)
