@@ -21,11 +21,9 @@ void sendRest(ProtoMsg::ClassRestControlType type)
 
 } // namespace
 
-LiveRoomUIManager::LiveRoomUIManager(
-    QWidget *view, LiveRoomUIManagerDelegate *delegate, QObject *alive)
+LiveRoomUIManager::LiveRoomUIManager(QWidget *view, LiveRoomUIManagerDelegate *delegate)
     : m_view(view)
     , m_delegate(delegate)
-    , m_alive(alive)
     , m_holder(std::make_unique<QWidget>())
 {
 }
@@ -36,11 +34,6 @@ LiveRoomUIManager::~LiveRoomUIManager() = default;
 QWidget *LiveRoomUIManager::home() const
 {
     return m_setUp && m_view ? m_view.data() : m_holder.get();
-}
-
-LiveRoomUIManagerDelegate *LiveRoomUIManager::delegate() const
-{
-    return m_alive ? m_delegate : nullptr;
 }
 
 LiveRoomRestingView *LiveRoomUIManager::restingView()

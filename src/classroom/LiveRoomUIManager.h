@@ -9,8 +9,8 @@ class LiveRoomRestingView;
 class QPushButton;
 class QWidget;
 
-// What the classroom's break controls ask of the classroom. Held weakly:
-// once the classroom is gone the controls do nothing.
+// What the classroom's break controls ask of the classroom, their owner:
+// once it is gone the controls do nothing.
 class LiveRoomUIManagerDelegate
 {
 public:
@@ -26,12 +26,12 @@ class LiveRoomUIManager : public QObject
 {
     Q_OBJECT
 public:
-    // `alive` tells whether the delegate still exists (a QObject the
-    // delegate is, or lives as long as).
-    LiveRoomUIManager(QWidget *view, LiveRoomUIManagerDelegate *delegate, QObject *alive);
+    // The delegate owns the manager: the cards' closures hold the manager
+    // weakly, so nothing reaches a classroom that is gone.
+    LiveRoomUIManager(QWidget *view, LiveRoomUIManagerDelegate *delegate);
 
     QWidget *view() const { return m_view; }
-    LiveRoomUIManagerDelegate *delegate() const;
+    LiveRoomUIManagerDelegate *delegate() const { return m_delegate; }
 
     // Built on first use, with the break's forced state of that moment.
     LiveRoomRestingView *restingView();
@@ -58,7 +58,6 @@ private:
 
     QPointer<QWidget> m_view;
     LiveRoomUIManagerDelegate *m_delegate;
-    QPointer<QObject> m_alive;
     std::unique_ptr<QWidget> m_holder;
     QPointer<LiveRoomRestingView> m_restingView;
     QPointer<LiveRoomBreakTimeView> m_timeBreakTipView;

@@ -35,7 +35,7 @@ bool carriesUnknownValue(const google::protobuf::Message &msg, int fieldNumber)
 LiveRoomUIManager *LiveRoomVC::uiManager()
 {
     if (!m_uiManager)
-        m_uiManager = std::make_unique<LiveRoomUIManager>(view(), this, this);
+        m_uiManager = std::make_unique<LiveRoomUIManager>(view(), this);
     return m_uiManager.get();
 }
 
