@@ -52,6 +52,8 @@ class ClassroomDocuments
 public:
     virtual ~ClassroomDocuments() = default;
     virtual void closeAllDocuments() { }
+    // Maximised documents take the documents area again.
+    virtual void relayoutDocuments() { }
 };
 
 // Tool bar, roster, lianmai and the other panels.

@@ -9,6 +9,7 @@
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
+#include "media/views/CameraIconView.h"
 #include "panels/LayerStack.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
@@ -136,12 +137,20 @@ void LiveRoomVC::viewDidLoad()
     root->setPalette(palette);
     LayerStack::install(root);
 
+    // The layout manager's first access for this classroom: board, margins,
+    // the lesson's teacher; maximised documents re-fit through the documents.
     auto &layout = LiveRoomVLayoutManager::shared();
-    layout.cap = Global::shared().leftCapSpace;
-    layout.topS = Global::shared().topSpace;
-    layout.fullArea = PanelGeometry::boardArea(
-        QSizeF(root->size()), Global::shared().leftCapSpace, Global::shared().topSpace);
-    layout.teacherId = entity && entity->teacherId ? *entity->teacherId : QString();
+    const Global &global = Global::shared();
+    layout.beginClassroom(
+        PanelGeometry::boardArea(QSizeF(root->size()), global.leftCapSpace, global.topSpace),
+        global.leftCapSpace, global.topSpace,
+        entity && entity->teacherId ? *entity->teacherId : QString(), global.isStudyHubRoom);
+    QPointer<LiveRoomVC> guard(this);
+    layout.relayoutDocuments = [guard] {
+        if (guard && !guard->m_closed)
+            guard->m_neighbours.documents->relayoutDocuments();
+    };
+    layout.computeAreas();
 
     liveRoomBaseV();
     headerBar();
@@ -149,6 +158,10 @@ void LiveRoomVC::viewDidLoad()
     m_neighbours.panels->build(*this);
     leftToolView();
     leftToolExtendBtn();
+    // The teacher's tile alone in the dock, first of the tiles.
+    layout.cameraDockContainer = {static_cast<CameraLayoutTile *>(teacherIcon())};
+    layout.updateDockPresence();
+    layout.layoutDock();
     LayerStack::setLayer(loadingTipView(), LayerStack::kMaskLayer);
     root->onResize = [this] { layoutRoomViews(); };
     layoutRoomViews();
@@ -180,7 +193,8 @@ void LiveRoomVC::layoutRoomViews()
     leftToolExtendBtn()->setGeometry(
         tools->x() - 12, tools->geometry().center().y() - 34 + 1, 12, 68);
     placeMoreTools();
-    layoutCameraTiles();
+    // The board follows the window; docked and maximised tiles follow it.
+    LiveRoomVLayoutManager::shared().setFullArea(board);
 }
 
 QWidget *LiveRoomVC::liveRoomBaseV()

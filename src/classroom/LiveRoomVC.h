@@ -148,6 +148,8 @@ public:
     void setTestDeviceVolume(double volume);
     void openLocalDevices();
     void finishDeviceTest();
+    // The room entry's layout settings: dock side, logo, camera area shown.
+    void applyRoomLayoutSettings();
     // joinChannel (below) and its continuations.
     void enterTRTCRoom();
     void joinAgoraWithToken(const QVariant &reply, qint64 userCode, std::optional<qint64> roomId);
@@ -291,7 +293,6 @@ public:
 private:
     void viewDidLoad();
     void layoutRoomViews();
-    void layoutCameraTiles();
     void showEnterRoomFail(qint64 code);
     void refreshNetworkIndicator();
     QString teacherName() const;

@@ -75,6 +75,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     global.agoraTokenRoomId.clear();
     m_neighbours.board->clearNotes();
     LiveRoomVLayoutManager::shared().resetForLeaving();
+    LiveRoomVLayoutManager::shared().relayoutDocuments = nullptr;
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_uiManager)
         m_uiManager->stopCountdown();

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
+#include "media/LiveRoomVLayoutManager.h"
 #include "media/views/CameraIconView.h"
 
 #include <QTimer>
@@ -76,7 +77,8 @@ AgoraRtcEngineKit *LiveRoomVC::agoraEngine()
 CameraIconView *LiveRoomVC::teacherIcon()
 {
     if (!m_teacherIcon) {
-        m_teacherIcon = new CameraIconView(liveRoomBaseV());
+        // Tiles live in the classroom's root view, over the board.
+        m_teacherIcon = new CameraIconView(view());
         m_teacherIcon->isAnchor = true;
         m_teacherIcon->uid = teacherId();
         m_teacherIcon->wid = QStringLiteral("camera_") + m_teacherIcon->uid.value_or(QString());
@@ -87,8 +89,8 @@ CameraIconView *LiveRoomVC::teacherIcon()
         // The teacher is on stage and may speak; the microphone as set.
         m_teacherIcon->updateMicLogo(
             true, 1, 1, Preferences::shared().boolForKey(PrefKeys::localMicClosed) ? 2 : 1);
+        m_teacherIcon->show();
         cameraIcons.prepend(m_teacherIcon);
-        layoutCameraTiles();
     }
     return m_teacherIcon;
 }
@@ -99,26 +101,6 @@ CameraIconView *LiveRoomVC::tileForUid(const QString &userId) const
         if (tile && tile->uid && *tile->uid == userId)
             return tile;
     return nullptr;
-}
-
-void LiveRoomVC::layoutCameraTiles()
-{
-    // Until the camera dock places them: a column along the board's left
-    // edge, the dock's side until the room's settings choose another.
-    if (!m_liveRoomBaseV)
-        return;
-    const double w = Global::shared().iconWidth > 0 ? Global::shared().iconWidth : 181;
-    int row = 0;
-    for (const QPointer<CameraIconView> &tile : cameraIcons) {
-        if (!tile)
-            continue;
-        if (tile->parentWidget() != m_liveRoomBaseV)
-            tile->setParent(m_liveRoomBaseV);
-        const double h = w / tile->WHRate;
-        tile->setGeometry(QRectF(0, row * h, w, h).toRect());
-        tile->show();
-        ++row;
-    }
 }
 
 void LiveRoomVC::openLocalCamera()
@@ -363,10 +345,33 @@ void LiveRoomVC::finishDeviceTest()
         return;
     if (delegate)
         delegate->setCloseButtonHidden(false);
+    applyRoomLayoutSettings();
     loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
     joinChannel();
     if (!m_closed && !Global::shared().isTempClass)
         uiManager()->setUpSubviews();
+}
+
+void LiveRoomVC::applyRoomLayoutSettings()
+{
+    auto &layout = LiveRoomVLayoutManager::shared();
+    const std::optional<ClassRoomSettingInfoModel> settings
+        = classRoomDataEnity ? classRoomDataEnity->classSettingModel : std::nullopt;
+    layout.parkPositionFromOuter = layout.parkPosition
+        = settings ? settings->cameraDockPosition : CameraViewDockPosition::camera_left;
+    layout.computeAreas();
+    if (settings) {
+        layout.logoPosition = settings->logoPosition;
+        layout.isHiddenAllCamaras = !settings->isCameraAreaShow;
+        if (!settings->isCameraAreaShow)
+            layout.setAllCamerasHidden(true);
+    }
+    // The tiles take the side chosen.
+    layout.layoutDock();
+    layout.layoutMaxArea();
+    for (const QPointer<CameraIconView> &tile : cameraIcons)
+        if (tile)
+            tile->setLogoHidden(layout.logoPosition == LogoLocation::logo_none);
 }
 
 void LiveRoomVC::openLocalDevices()

@@ -2,12 +2,15 @@
 // quality and devices.
 #include "classroom/LiveRoomVC.h"
 
+#include "media/LiveRoomVLayoutManager.h"
+
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
 #include "media/views/CameraIconView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 
@@ -200,7 +203,7 @@ void LiveRoomVC::setUpAgoraRemoteVideo(
 
 CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString &name)
 {
-    auto *made = new CameraIconView;
+    auto *made = new CameraIconView(view());
     made->isAnchor = false;
     made->setUpSubviews(QRectF());
     made->nameL()->setText(name);
@@ -216,7 +219,8 @@ CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString 
         made->rewardNumbers = RoomUIGargetManager::shared().rewardList.value(userId, 0);
         made->setRewardNumber(made->rewardNumbers);
     }
-    layoutCameraTiles();
+    made->show();
+    LiveRoomVLayoutManager::shared().dockCamera(made);
     return made;
 }
 

@@ -3,15 +3,29 @@
 #include "api/ClassroomLayoutTypes.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <optional>
 
-// The classroom board's layout: the board (full area), its margins in the
-// classroom view and the tiles in and out of the camera dock. The dock's own
-// placement rules come with the camera tiles.
+class CameraLayoutTile;
+
+// One cell of the maximised tiles' grid.
+struct CameraRect
+{
+    QRectF rect;
+    int idx = 0;
+};
+
+// The classroom board's layout: the board (full area) split into the camera
+// dock, a strip along one edge holding the docked tiles, and the documents
+// area; the tiles in and out of the dock; the logo, hide-all and sharing
+// settings that the classroom's parts read. Geometry is in points of the
+// classroom view (y down), in doubles; only widgets round.
+//
+// One instance for the run, shared by every classroom; leaving a classroom
+// empties the tile lists (resetForLeaving).
 //
 // Main thread.
 class LiveRoomVLayoutManager
@@ -19,20 +33,82 @@ class LiveRoomVLayoutManager
 public:
     static LiveRoomVLayoutManager &shared();
 
-    std::optional<QRectF> fullArea; // the board; absent until a classroom sets it
-    double cap = 0; // left margin of the board in the classroom view
-    double topS = 0; // top margin of the board
-    QString teacherId;
-    LogoLocation logoPosition = LogoLocation::logo_middle;
-    QList<QPointer<QObject>> cameraDockContainer; // tiles in the dock
-    QList<QPointer<QObject>> maxAreaDockContainer; // tiles out of the dock
-    bool isMaxed = false;
     bool isSharing = false;
+    LogoLocation logoPosition = LogoLocation::logo_middle;
+    QPointF pureBlackBoardOrigin; // documents area's origin from the full area's
+    QList<CameraLayoutTile *> cameraDockContainer; // tiles in the dock
+    QList<CameraLayoutTile *> maxAreaDockContainer; // tiles out of it: free or maximised
+    bool isMaxed = false;
+    double cap = 0; // left margin of the board in the classroom view
+    double topS = 0; // top margin of the board (the 30-point title bar comes below)
+    double standardBlackWidth = 1280;
+    double standardCameraWidth = 180;
+    double standardCameraHeight = 97;
+    std::optional<QRectF> fullArea; // the board; absent until a classroom sets it
+    qint32 cameraMsgAreaType = 1;
+    qint32 logoMsgType = 3;
+    CameraViewDockPosition parkPositionFromOuter = CameraViewDockPosition::camera_left;
+    CameraViewDockPosition parkPosition = CameraViewDockPosition::camera_left;
+    bool isHiddenAllCamaras = false;
+    QRectF cameraViewsDockArea;
+    QRectF documentsMaximumArea;
+    bool isStudyHubRoom = false; // the classroom's, taken at its first access
+
+    // Maximised documents re-fit to the documents area (the document
+    // registry's relayoutDocuments).
+    std::function<void()> relayoutDocuments;
+
+    // The lesson teacher's user id; until a classroom sets it, the stored
+    // "userId" (empty when missing).
+    QString teacherId();
+    void setTeacherId(const QString &id) { m_teacherId = id; }
+
+    // A classroom's first access: its board, margins, teacher and room kind;
+    // the tile size from the current camera window limits.
+    void beginClassroom(
+        const QRectF &board, double leftCap, double top, const QString &teacher, bool studyHubRoom);
+    // The classroom's view was resized: the board follows.
+    void setFullArea(const QRectF &board);
+
+    void applyCameraAreaType();
+    void computeAreas();
+    void updateDockPresence();
+    void layoutDock();
+    void layoutMaxArea();
+    // Areas and both tile groups again (after the member list changed).
+    void relayoutAfterResize();
+    void setCameraDocked(CameraLayoutTile *tile, bool docked);
+    void setCameraInMaxArea(bool outOfDock, CameraLayoutTile *tile);
+    // The 1-point divider along the dock's inner edge.
+    QRectF placeDivideLine() const;
+    void dockCamera(CameraLayoutTile *tile);
+    void setAllCamerasHidden(bool hidden);
+    void layoutCamerasForScreenShare();
+    void removeCamera(const QString &uid);
+    // The grid of count cells over width × height; empty for a count below 1.
+    static QList<CameraRect> gridRects(int count, double width, double height);
+
+    // A room settings message: camera area type, logo type, camera area
+    // shown, each when present.
+    void applyClassroomSettings(std::optional<qint32> areaType, std::optional<qint32> logoType,
+        std::optional<bool> areaShown);
+
+    // The size of a docked tile for the current board (zero without one).
+    QSizeF tileSize() const;
 
     // Leaving a classroom: both tile lists emptied, the maximised and
     // sharing flags cleared; the rest carries into the next classroom.
     void resetForLeaving();
+    // Tests: back to the values of a new instance.
+    void resetForTesting();
+
+    // A destroyed tile leaves both lists.
+    void forget(CameraLayoutTile *tile);
 
 private:
     LiveRoomVLayoutManager() = default;
+    static void sortTiles(QList<CameraLayoutTile *> &tiles);
+    void relayout();
+
+    std::optional<QString> m_teacherId;
 };

@@ -1,9 +1,14 @@
 #include "media/views/CameraIconView.h"
 
 #include "app/controls/SoundWaveView.h"
+#include "app/helpers/ImageHelpers.h"
+#include "app/shell/Global.h"
 #include "media/LiveRoomVLayoutManager.h"
 
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 CameraIconView::CameraIconView(QWidget *parent)
     : BaseWindowView(parent)
@@ -109,6 +114,222 @@ QLabel *CameraIconView::rewardBadge()
     return m_rewardBadge;
 }
 
+QLabel *CameraIconView::brandLogoView()
+{
+    if (!m_brandLogoView) {
+        m_brandLogoView = new QLabel(this);
+        m_brandLogoView->setObjectName(QStringLiteral("brandLogo"));
+        m_brandLogoView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_brandLogoView->setScaledContents(false);
+        m_brandLogoView->hide();
+    }
+    return m_brandLogoView;
+}
+
+void CameraIconView::setBrandLogo(const QString &url)
+{
+    QLabel *logo = brandLogoView();
+    const QUrl address(url);
+    // Only web pictures: an address from the network never names a local file.
+    if (url.isEmpty()
+        || !(address.scheme() == QLatin1String("http")
+            || address.scheme() == QLatin1String("https"))) {
+        logo->clear();
+        logo->setProperty("logoUrl", QString());
+        logo->hide();
+        return;
+    }
+    if (logo->property("logoUrl").toString() != url) {
+        logo->setProperty("logoUrl", url);
+        ImageHelpers::loadImage(logo, address);
+    }
+    logo->setVisible(!m_logoHidden);
+    layoutSubviews();
+}
+
+void CameraIconView::setLogoHidden(bool hidden)
+{
+    m_logoHidden = hidden;
+    if (m_brandLogoView)
+        m_brandLogoView->setVisible(
+            !hidden && !m_brandLogoView->property("logoUrl").toString().isEmpty());
+}
+
+ExtraFuncView *CameraIconView::extraView()
+{
+    if (!m_extraView) {
+        m_extraView = new ExtraFuncView(this);
+        m_extraView->isAnchor = isAnchor;
+        m_extraView->uid = uid.value_or(QStringLiteral("0"));
+        m_extraView->isStudyHubRoom = LiveRoomVLayoutManager::shared().isStudyHubRoom;
+        m_extraView->setUpSubviews();
+        m_extraView->hide();
+        if (clientMemProps) {
+            m_extraView->memPros = clientMemProps->memPro;
+            m_extraView->updateButtonStates();
+        }
+        layoutSubviews();
+    }
+    return m_extraView;
+}
+
+void CameraIconView::hideExtraView()
+{
+    if (m_extraView)
+        m_extraView->hide();
+}
+
+void CameraIconView::applyMemberProps()
+{
+    if (!clientMemProps)
+        return;
+    const ProtoMsg::MemberProps &props = clientMemProps->memPro;
+    ExtraFuncView *bar = extraView();
+    bar->memPros = props;
+    bar->updateButtonStates();
+    std::optional<int> microphone;
+    if (clientMemProps->devicePros && clientMemProps->devicePros->has_microphonestatus())
+        microphone = int(clientMemProps->devicePros->microphonestatus());
+    updateMicLogo(true, props.stagestatus(), props.speakable(), microphone);
+}
+
+void CameraIconView::applyScale(bool flag)
+{
+    isScale = flag;
+    dragable = !flag;
+    raise();
+    if (delegate && parentWidget())
+        LiveRoomVLayoutManager::shared().setCameraInMaxArea(flag, this);
+}
+
+QRectF CameraIconView::windowFrame() const
+{
+    // The kept frame while the widget still sits where it was put.
+    if (m_frame.toRect() == geometry())
+        return m_frame;
+    return QRectF(geometry());
+}
+
+void CameraIconView::setWindowFrame(const QRectF &frame)
+{
+    m_frame = frame;
+    setGeometry(frame.toRect());
+}
+
+void CameraIconView::moveEvent(QMoveEvent *)
+{
+    if (m_frame.toRect() != geometry())
+        m_frame = QRectF(geometry());
+}
+
+bool CameraIconView::dropInsideDock(const QPointF &point) const
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    const QRectF D = layout.cameraViewsDockArea;
+    switch (layout.parkPosition) {
+    case CameraViewDockPosition::camera_left:
+        return point.x() <= D.right();
+    case CameraViewDockPosition::camera_right:
+        return point.x() >= D.left();
+    case CameraViewDockPosition::camera_top:
+        return point.y() <= D.bottom();
+    case CameraViewDockPosition::camera_bottom:
+        return point.y() >= D.top();
+    }
+    return false;
+}
+
+void CameraIconView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !Global::shared().permission || isForTestPreview
+        || LiveRoomVLayoutManager::shared().isSharing)
+        return;
+    isMoving = true;
+    m_dragged = false;
+    m_pressOffset = event->position();
+    if (delegate)
+        delegate->cameraPressed(this);
+}
+
+void CameraIconView::mouseMoveEvent(QMouseEvent *event)
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!isMoving || !dragable || layout.isSharing || layout.isMaxed || !parentWidget())
+        return;
+    const QPointF inParent = mapToParent(event->position());
+    raise();
+    setWindowFrame(QRectF(inParent - m_pressOffset, windowFrame().size()));
+    m_dragged = true;
+}
+
+void CameraIconView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!isMoving)
+        return;
+    isMoving = false;
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (delegate)
+        delegate->cameraReleased(this);
+    if (m_dragged && !layout.isSharing && !layout.isMaxed && delegate && parentWidget()) {
+        const QPointF drop = mapToParent(event->position());
+        const bool inside = dropInsideDock(drop);
+        if (isInDock) {
+            if (inside)
+                setWindowFrame(originRect);
+            else
+                delegate->animateCameraUndock(this, true, drop.x(), drop.y());
+        } else if (inside) {
+            delegate->sendCameraMinimized(this, true);
+        } else {
+            const QRectF frame = windowFrame();
+            delegate->sendCameraMoved(this, frame.x(), frame.y());
+        }
+    }
+    m_dragged = false;
+    if (delegate && !isForTestPreview)
+        delegate->raiseCameraWindow(this);
+}
+
+void CameraIconView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !Global::shared().permission || isForTestPreview
+        || LiveRoomVLayoutManager::shared().isSharing || !delegate)
+        return;
+    isMoving = false;
+    if (isInDock) {
+        isScale = !isScale;
+        dragable = !isScale;
+        delegate->sendCameraMaximized(isScale, this, true);
+    } else if (isScale) {
+        isScale = false;
+        delegate->sendCameraMaximized(false, this, true);
+    } else {
+        delegate->sendCameraMinimized(this, true);
+    }
+}
+
+void CameraIconView::enterEvent(QEnterEvent *event)
+{
+    BaseWindowView::enterEvent(event);
+    if (isForTestPreview)
+        return;
+    ExtraFuncView *bar = extraView();
+    QPointer<ExtraFuncView> guard(bar);
+    bar->extraExitCallBack = [guard] {
+        if (guard)
+            guard->hide();
+    };
+    bar->show();
+    bar->raise();
+}
+
+void CameraIconView::leaveEvent(QEvent *event)
+{
+    BaseWindowView::leaveEvent(event);
+    // Leaving the tile altogether leaves its bar too.
+    hideExtraView();
+}
+
 void CameraIconView::setUpSubviews(const QRectF &rect)
 {
     originRect = rect;
@@ -127,6 +348,8 @@ void CameraIconView::setUpSubviews(const QRectF &rect)
 
 void CameraIconView::resizeEvent(QResizeEvent *)
 {
+    if (m_frame.toRect() != geometry())
+        m_frame = QRectF(geometry());
     layoutSubviews();
 }
 
@@ -155,17 +378,23 @@ void CameraIconView::layoutSubviews()
     }
     if (m_rewardBadge)
         m_rewardBadge->move(w - m_rewardBadge->sizeHint().width() - 4, 4);
+    if (m_brandLogoView)
+        m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
+    if (m_extraView)
+        m_extraView->setGeometry(0, 0, w, std::min(34, std::max(17, h / 3)));
     // Above the video, in the order the tile stacks them.
     for (QWidget *v :
-        {static_cast<QWidget *>(m_nameL.data()), static_cast<QWidget *>(m_rewardBadge.data()),
-            static_cast<QWidget *>(m_frameGraph.data()), static_cast<QWidget *>(m_micLogo.data())})
+        {static_cast<QWidget *>(m_nameL.data()), static_cast<QWidget *>(m_brandLogoView.data()),
+            static_cast<QWidget *>(m_rewardBadge.data()),
+            static_cast<QWidget *>(m_frameGraph.data()), static_cast<QWidget *>(m_micLogo.data()),
+            static_cast<QWidget *>(m_extraView.data())})
         if (v)
             v->raise();
 }
 
 void CameraIconView::setRewardNumber(quint32 count)
 {
-    if (uid && *uid == LiveRoomVLayoutManager::shared().teacherId)
+    if (uid && *uid == LiveRoomVLayoutManager::shared().teacherId())
         return;
     rewardNumbers = count;
     rewardBadge()->setText(QString::number(count));

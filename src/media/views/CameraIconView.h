@@ -1,6 +1,8 @@
 #pragma once
 
+#include "media/CameraLayoutTile.h"
 #include "media/views/BaseWindowView.h"
+#include "media/views/ExtraFuncView.h"
 #include "media/views/RtcVideoView.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 
@@ -8,7 +10,27 @@
 #include <QPointer>
 #include <optional>
 
+class CameraIconView;
 class SoundWaveView;
+
+// The classroom controller's side of a tile's mouse actions: it updates the
+// dock and sends what the other clients must follow. Points are in the
+// tile's parent (the classroom view).
+class CameraIconDelegate
+{
+public:
+    virtual ~CameraIconDelegate() = default;
+    // A docked tile released outside the dock; (x, y) becomes its origin.
+    virtual void animateCameraUndock(CameraIconView *tile, bool send, double x, double y) = 0;
+    // A floating tile released outside the dock at its origin (x, y).
+    virtual void sendCameraMoved(CameraIconView *tile, double x, double y) = 0;
+    virtual void sendCameraMaximized(bool maximised, CameraIconView *tile, bool send) = 0;
+    virtual void sendCameraMinimized(CameraIconView *tile, bool send) = 0;
+    virtual void raiseCameraWindow(CameraIconView *tile) = 0;
+    // A press shows the divider between dock and documents, a release hides it.
+    virtual void cameraPressed(CameraIconView *) { }
+    virtual void cameraReleased(CameraIconView *) { }
+};
 
 // The video tile of one classroom participant: from back to front the
 // camera-off picture, the video (the T kit draws into contentView, the S kit
@@ -17,23 +39,20 @@ class SoundWaveView;
 // dragged is the camera dock's.
 //
 // Main thread.
-class CameraIconView : public BaseWindowView
+class CameraIconView : public BaseWindowView, public CameraLayoutTile
 {
     Q_OBJECT
 public:
     explicit CameraIconView(QWidget *parent = nullptr);
 
-    std::optional<QString> uid; // the member's user id
     QString cid;
     bool isAnchor = false;
     bool isForTestPreview = false;
-    bool isInDock = true;
-    bool isScale = false;
-    bool dragable = true;
     double WHRate = 181.0 / 97.0;
     double scaledMinWidth = 181;
-    QRectF originRect;
     std::optional<bool> micOnUse;
+    qint32 tcpStatus = 99; // the member's last online status (0 present)
+    CameraIconDelegate *delegate = nullptr;
     quint32 rewardNumbers = 0;
     qint32 handsupState = 0;
     bool sdkStatus = false; // present in the media room
@@ -48,6 +67,11 @@ public:
     SoundWaveView *frameGraph();
     QLabel *micLogo();
     QLabel *rewardBadge();
+    // The organisation's logo, top right.
+    QLabel *brandLogoView();
+    // The hover bar, built on first use with the tile's anchor flag and uid.
+    ExtraFuncView *extraView();
+    bool hasExtraView() const { return m_extraView; }
 
     void setUpSubviews(const QRectF &originRect);
     // On a student's tile: the badge with the cup count.
@@ -73,12 +97,40 @@ public:
     // The view the current kit draws into carries a picture.
     bool showsVideo() const;
 
+    // The member's record changed: the hover bar's buttons and the
+    // microphone icon follow it.
+    void applyMemberProps();
+    // Maximised (true, out of the dock onto the grid) or back into the dock.
+    void applyScale(bool flag);
+    void setBrandLogo(const QString &url);
+
+    // CameraLayoutTile.
+    QRectF tileFrame() const override { return windowFrame(); }
+    void setTileFrame(const QRectF &frame) override { setWindowFrame(frame); }
+    void setTileHidden(bool hidden) override { setHidden(hidden); }
+    bool isTileHidden() const override { return isHidden(); }
+    void clearMoving() override { isMoving = false; }
+    void hideExtraView() override;
+    void setLogoHidden(bool hidden) override;
+
+    // Frames are kept in points; the widget rounds.
+    QRectF windowFrame() const override;
+    void setWindowFrame(const QRectF &frame) override;
+
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void moveEvent(QMoveEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
 
 private:
     void layoutSubviews();
+    bool dropInsideDock(const QPointF &point) const;
 
     QPointer<QLabel> m_noCameraView;
     QPointer<RtcVideoView> m_contentView;
@@ -87,6 +139,12 @@ private:
     QPointer<SoundWaveView> m_frameGraph;
     QPointer<QLabel> m_micLogo;
     QPointer<QLabel> m_rewardBadge;
+    QPointer<QLabel> m_brandLogoView;
+    QPointer<ExtraFuncView> m_extraView;
+    QRectF m_frame;
+    QPointF m_pressOffset;
+    bool m_dragged = false;
+    bool m_logoHidden = false;
     QString m_micImageName = QStringLiteral("ic_mc_mkf_normal");
     bool m_mirrored = false;
 };

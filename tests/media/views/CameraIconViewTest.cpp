@@ -115,7 +115,7 @@ TEST(CameraIconViewTest, MicrophoneIconFollowsStageSpeakableAndMicrophone)
 
 TEST(CameraIconViewTest, RewardBadgeOnStudentsOnly)
 {
-    LiveRoomVLayoutManager::shared().teacherId = QStringLiteral("t1");
+    LiveRoomVLayoutManager::shared().setTeacherId(QStringLiteral("t1"));
     CameraIconView teacher;
     teacher.setUpSubviews(QRectF());
     teacher.uid = QStringLiteral("t1");
@@ -126,5 +126,5 @@ TEST(CameraIconViewTest, RewardBadgeOnStudentsOnly)
     student.setRewardNumber(12);
     EXPECT_TRUE(student.rewardBadge()->isVisibleTo(&student));
     EXPECT_EQ(student.rewardBadge()->text(), QStringLiteral("12"));
-    LiveRoomVLayoutManager::shared().teacherId.clear();
+    LiveRoomVLayoutManager::shared().setTeacherId(QString());
 }
