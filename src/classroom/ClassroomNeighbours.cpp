@@ -33,5 +33,6 @@ ClassroomNeighbours::Set ClassroomNeighbours::make(LiveRoomVC &room) const
     s.screenShare = build(screenShare, room);
     s.player = build(player, room);
     s.deviceReport = build(deviceReport, room);
+    s.webContent = build(webContent, room);
     return s;
 }

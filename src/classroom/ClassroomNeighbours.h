@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class BaseWindowView;
 class LiveRoomVC;
 class QWidget;
 
@@ -64,6 +66,26 @@ public:
     virtual void build(LiveRoomVC &) { }
     // The lianmai ring's timer and sounds.
     virtual void stopLianmaiRing() { }
+};
+
+// Web-content windows opened by window control; each classroom keeps its
+// controllers by window id.
+class ClassroomWebContent
+{
+public:
+    virtual ~ClassroomWebContent() = default;
+    // A new window's view (not yet placed or shown), or none.
+    virtual BaseWindowView *createWebContent(LiveRoomVC &, const QString & /*wid*/,
+        const QString & /*title*/, const std::optional<QString> & /*cid*/,
+        const QString & /*classId*/)
+    {
+        return nullptr;
+    }
+    // The page of the window under wid; false when there is no such window.
+    virtual bool loadCourseware(const QString & /*wid*/, const ProtoMsg::WebViewControl &)
+    {
+        return false;
+    }
 };
 
 class ClassroomChat
@@ -128,6 +150,7 @@ public:
     Factory<ClassroomScreenShare> screenShare;
     Factory<ClassroomPlayer> player;
     Factory<ClassroomDeviceReport> deviceReport;
+    Factory<ClassroomWebContent> webContent;
 
     // One classroom's neighbours: registered ones, else placeholders.
     struct Set
@@ -141,6 +164,7 @@ public:
         std::unique_ptr<ClassroomScreenShare> screenShare;
         std::unique_ptr<ClassroomPlayer> player;
         std::unique_ptr<ClassroomDeviceReport> deviceReport;
+        std::unique_ptr<ClassroomWebContent> webContent;
     };
     Set make(LiveRoomVC &room) const;
 

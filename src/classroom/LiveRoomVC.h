@@ -4,6 +4,8 @@
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
 #include "core/LeftToolType.h"
+#include "media/views/CameraIconView.h"
+#include "media/views/ExtraFuncView.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/model/HeaderTexts.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
@@ -70,7 +72,9 @@ class LiveRoomVC : public QObject,
                    public LiveTipViewDelegate,
                    public TRTCCloudDelegate,
                    public AgoraRtcEngineDelegate,
-                   public LiveRoomUIManagerDelegate
+                   public LiveRoomUIManagerDelegate,
+                   public CameraIconDelegate,
+                   public ExtraFuncViewDelegate
 {
     Q_OBJECT
 public:
@@ -287,6 +291,29 @@ public:
     void receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg) override;
     void receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg) override;
 
+    // Window control received (LiveRoomVC_Windows.cpp).
+    void receiveWindowControl(ZelRoomSocket &, const ProtoMsg::WindowControl *msg) override;
+    void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
+    void receiveArrangeMentCtrl(
+        ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg) override;
+    // The teacher's outgoing video: 640 x 480 while the tile is maximised,
+    // small otherwise.
+    void applyTeacherEncoder(bool large);
+
+    // The tiles' mouse actions and hover bars (LiveRoomVC_Tiles.cpp).
+    void animateCameraUndock(CameraIconView *tile, bool send, double x, double y) override;
+    void sendCameraFrame(bool send, CameraIconView *tile, double w, double h, double x, double y);
+    void sendCameraMoved(CameraIconView *tile, double x, double y) override;
+    void sendCameraMaximized(bool maximised, CameraIconView *tile, bool send) override;
+    void sendCameraMinimized(CameraIconView *tile, bool send) override;
+    void raiseCameraWindow(CameraIconView *tile) override;
+    void cameraPressed(CameraIconView *tile) override;
+    void cameraReleased(CameraIconView *tile) override;
+    void handleCameraExtraAction(
+        ExtraViewActionType type, bool on, const QString &uid, bool forAll) override;
+    // The line between the dock and the documents while a tile is pressed.
+    QWidget *areaDivideLine();
+
     // The media log folder, "KVX_TXLog_T" under the application's log folders.
     static QString mediaLogFolderPath();
 
@@ -314,6 +341,11 @@ private:
     QPointer<MoreToolsView> m_moreToolV;
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;
+    QPointer<QWidget> m_areaDivideLine;
+    void openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &message);
+    void openWebContent(const ProtoMsg::WindowControl &message);
+    // Attaches the tile to this controller: its delegate and its bar's.
+    void adoptTile(CameraIconView *tile);
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;

@@ -15,6 +15,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
 #include "signalling/MonitorSocket.h"
@@ -76,6 +77,12 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.board->clearNotes();
     LiveRoomVLayoutManager::shared().resetForLeaving();
     LiveRoomVLayoutManager::shared().relayoutDocuments = nullptr;
+    // Windows closed by window control wait off the screen in the list.
+    auto &windows = BaseWindowView::windowList();
+    for (const QPointer<BaseWindowView> &window : std::as_const(windows))
+        if (window && !window->parentWidget())
+            window->deleteLater();
+    windows.clear();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_uiManager)
         m_uiManager->stopCountdown();

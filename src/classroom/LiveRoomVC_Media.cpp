@@ -91,6 +91,10 @@ CameraIconView *LiveRoomVC::teacherIcon()
             true, 1, 1, Preferences::shared().boolForKey(PrefKeys::localMicClosed) ? 2 : 1);
         m_teacherIcon->show();
         cameraIcons.prepend(m_teacherIcon);
+        if (m_teacherIcon->uid)
+            adoptTile(m_teacherIcon);
+        else
+            m_teacherIcon->delegate = this;
     }
     return m_teacherIcon;
 }

@@ -219,6 +219,7 @@ CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString 
         made->rewardNumbers = RoomUIGargetManager::shared().rewardList.value(userId, 0);
         made->setRewardNumber(made->rewardNumbers);
     }
+    adoptTile(made);
     made->show();
     LiveRoomVLayoutManager::shared().dockCamera(made);
     return made;

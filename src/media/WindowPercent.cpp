@@ -45,4 +45,24 @@ std::optional<QRectF> toFrame(double x, double y, double w, double h, const QPoi
         origin.x() + position(x) * U, origin.y() + position(y) * U, size.width(), size.height());
 }
 
+ProtoMsg::WindowControl received(const ProtoMsg::WindowControl &message)
+{
+    ProtoMsg::WindowControl m = message;
+    if (m.has_x() && !std::isfinite(m.x()))
+        m.clear_x();
+    if (m.has_y() && !std::isfinite(m.y()))
+        m.clear_y();
+    if (m.has_w() && !std::isfinite(m.w()))
+        m.clear_w();
+    if (m.has_h() && !std::isfinite(m.h()))
+        m.clear_h();
+    if (m.has_z() && !std::isfinite(m.z()))
+        m.clear_z();
+    if (m.has_x())
+        m.set_x(float(std::clamp(double(m.x()), kMinPosition, kMaxPosition)));
+    if (m.has_y())
+        m.set_y(float(std::clamp(double(m.y()), kMinPosition, kMaxPosition)));
+    return m;
+}
+
 } // namespace WindowPercent

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalling/proto/WindowControlRoot.pb.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <optional>
@@ -31,5 +33,9 @@ std::optional<PercentFrame> fromFrame(
 // or less.
 std::optional<QRectF> toFrame(double x, double y, double w, double h, const QPointF &origin,
     const QRectF &board, const QSizeF &currentSize, const QSizeF &minimumSize);
+
+// A received message as the windows may use it: x, y, w, h or z that are
+// not finite numbers count as absent; x and y are clamped to −100…200 %.
+ProtoMsg::WindowControl received(const ProtoMsg::WindowControl &message);
 
 } // namespace WindowPercent

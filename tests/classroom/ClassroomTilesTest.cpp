@@ -2,16 +2,72 @@
 // dock on the room's side, window control received and sent, the members'
 // tiles and devices.
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom/ClassroomNeighbours.h"
 #include "media/LiveRoomVLayoutManager.h"
+#include "media/WindowPercent.h"
 #include "media/views/CameraIconView.h"
 #include "panels/model/PanelGeometry.h"
+#include "platform/rtc/FakeRtcEngine.h"
+#include "platform/rtc/RtcEngineChoice.h"
+#include "signalling/SignallingModules.h"
 
 #include "ClassroomFixture.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace ProtoMsg;
+
+// Web-content windows as plain views, with what they were asked to load.
+class RecordingWebContent : public ClassroomWebContent
+{
+public:
+    explicit RecordingWebContent(QStringList &log)
+        : m_log(log)
+    {
+    }
+    BaseWindowView *createWebContent(LiveRoomVC &, const QString &wid, const QString &title,
+        const std::optional<QString> &, const QString &classId) override
+    {
+        m_log.append(QStringLiteral("create %1 %2 %3").arg(wid, title, classId));
+        return new BaseWindowView;
+    }
+    bool loadCourseware(const QString &wid, const WebViewControl &control) override
+    {
+        m_log.append(QStringLiteral("load %1 %2").arg(wid, QString::fromStdString(control.url())));
+        return true;
+    }
+
+private:
+    QStringList &m_log;
+};
+
+void mouse(QWidget *w, QEvent::Type type, QPointF local, Qt::MouseButton button = Qt::LeftButton)
+{
+    // A move carries the held button (Qt drops moves without one).
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::MouseButtons()
+        : type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
+                                    : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Presses the tile, drags it so the pointer ends at `to` in the classroom
+// view, releases there.
+void drag(QWidget *tile, QPointF to)
+{
+    const QPointF grip(10, 10);
+    mouse(tile, QEvent::MouseButtonPress, grip);
+    const QPointF local = to - QPointF(tile->pos());
+    mouse(tile, QEvent::MouseMove, (grip + local) / 2, Qt::NoButton);
+    mouse(tile, QEvent::MouseMove, tile->mapFromParent(to), Qt::NoButton);
+    mouse(tile, QEvent::MouseButtonRelease, tile->mapFromParent(to));
+}
 
 class ClassroomTilesTest : public ClassroomFixture
 {
@@ -36,7 +92,72 @@ protected:
                     {"logoPositionType", logo}, {"cameraAreaShow", shown}});
     }
 
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        RtcEngineChoice::setFactoryForTesting([this] {
+            auto engine = std::make_unique<FakeRtcEngine>();
+            engine->onCall
+                = [this](FakeRtcEngine &, const QString &line) { engineLog.append(line); };
+            return engine;
+        });
+        ClassroomNeighbours::shared().webContent
+            = [this](LiveRoomVC &) { return std::make_unique<RecordingWebContent>(webLog); };
+    }
+    void TearDown() override
+    {
+        ClassroomFixture::TearDown();
+        ClassroomNeighbours::shared().webContent = nullptr;
+        RtcEngineChoice::setFactoryForTesting(nullptr);
+        BaseWindowView::handlers().scaleWebContent = nullptr;
+        BaseWindowView::handlers().placeWebContent = nullptr;
+    }
+
+    // A frame from the server to the teacher, handled before it returns.
+    void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
+    {
+        const std::string bytes = message.SerializePartialAsString();
+        server().sendFrame(
+            classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
+        spinFor(60);
+    }
+    void window(const WindowControl &m) { deliver(SignallingModules::kWindow, WINDOW_CONTROL, m); }
+
+    // What the teacher sent as window control, from the n-th on.
+    QList<WindowControl> sentWindows(int from = 0)
+    {
+        QList<WindowControl> list;
+        const auto frames = server().receivedOf(SignallingModules::kWindow, WINDOW_CONTROL);
+        for (qsizetype i = from; i < frames.size(); ++i) {
+            WindowControl m;
+            m.ParsePartialFromArray(frames[i].payload.constData(), int(frames[i].payload.size()));
+            list.append(m);
+        }
+        return list;
+    }
+    template<typename T> QList<T> sent(quint16 module, quint16 type)
+    {
+        QList<T> list;
+        for (const auto &f : server().receivedOf(module, type)) {
+            T m;
+            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(m);
+        }
+        return list;
+    }
+    QRectF percentFrame(double x, double y, double w, double h)
+    {
+        const double U = layout.fullArea->width() / 100;
+        return QRectF(layout.cap + x * U, layout.topS + 30 + y * U, w * U, h * U);
+    }
+    bool in(const QList<CameraLayoutTile *> &list, CameraIconView *tile)
+    {
+        return list.contains(static_cast<CameraLayoutTile *>(tile));
+    }
+
     LiveRoomVC *vc = nullptr;
+    QStringList engineLog;
+    QStringList webLog;
 };
 
 TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
@@ -79,6 +200,353 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
         spinFor(20);
         EXPECT_TRUE(layout.cameraDockContainer.isEmpty());
     }
+}
+
+TEST_F(ClassroomTilesTest, ReceivedWindowControlMovesResizesRaisesAndCloses)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    CameraIconView *other = vc->makeMemberTile(QStringLiteral("s2"), QStringLiteral("Bo"));
+    ASSERT_TRUE(in(layout.cameraDockContainer, stu));
+    const QSizeF docked = stu->windowFrame().size();
+    const double s = layout.fullArea->width() / 1280;
+
+    WindowControl m;
+    m.set_wid("camera_s1");
+    m.set_windowtype(WINDOW_TYPE_CAMERA);
+    m.set_windowstatus(WINDOW_STATUS_NORMALIZED);
+    m.set_x(10);
+    m.set_y(5);
+    m.set_w(20);
+    m.set_h(11.25);
+    window(m);
+    EXPECT_EQ(stu->windowFrame(), percentFrame(10, 5, 20, 11.25));
+    EXPECT_FALSE(stu->isInDock);
+    EXPECT_TRUE(in(layout.maxAreaDockContainer, stu)); // out of the dock, untouched by the teacher
+
+    struct Case
+    {
+        const char *what;
+        std::optional<float> x, y, w, h;
+        QRectF expected;
+    } cases[] = {
+        {"move keeps the size without w", 30, 10, 0, 11.25, percentFrame(30, 10, 20, 11.25)},
+        {"size only keeps the place", std::nullopt, 4, 25, 14.0625,
+            percentFrame(30, 10, 25, 14.0625)},
+        {"positions clamp", 1e7f, -1e7f, std::nullopt, std::nullopt,
+            percentFrame(200, -100, 25, 14.0625)},
+        {"sizes clamp to the tile's minimum", 10, 5, 0.5, 0.5,
+            QRectF(percentFrame(10, 5, 0, 0).topLeft(), QSizeF(180 * s, 97 * s))},
+        {"non-finite values count as absent", std::nanf(""), INFINITY, 30, 16.875,
+            QRectF(percentFrame(10, 5, 0, 0).topLeft(),
+                QSizeF(30, 16.875) * (layout.fullArea->width() / 100))},
+    };
+    for (const Case &c : cases) {
+        WindowControl move;
+        move.set_wid("camera_s1");
+        if (c.x)
+            move.set_x(*c.x);
+        if (c.y)
+            move.set_y(*c.y);
+        if (c.w)
+            move.set_w(*c.w);
+        if (c.h)
+            move.set_h(*c.h);
+        window(move);
+        EXPECT_EQ(stu->windowFrame(), c.expected) << c.what;
+    }
+    // Sizes clamp to the board too.
+    WindowControl huge;
+    huge.set_wid("camera_s1");
+    huge.set_w(1000);
+    huge.set_h(1000);
+    window(huge);
+    EXPECT_EQ(stu->windowFrame().size(), layout.fullArea->size());
+
+    // z only raises it above the other tiles.
+    WindowControl raise;
+    raise.set_wid("camera_s2");
+    raise.set_z(12345);
+    window(raise);
+    const QObjectList children = vc->view()->children();
+    EXPECT_GT(children.indexOf(other), children.indexOf(stu));
+
+    // An unknown window changes nothing; a close takes the tile off the
+    // board and keeps its entry.
+    WindowControl unknown = m;
+    unknown.set_wid("camera_nobody");
+    window(unknown);
+    WindowControl close;
+    close.set_wid("camera_s2");
+    close.set_windowstatus(WINDOW_STATUS_CLOSE);
+    window(close);
+    EXPECT_EQ(other->parentWidget(), nullptr);
+    EXPECT_EQ(BaseWindowView::windowList().value(QStringLiteral("camera_s2")), other);
+    (void)docked;
+}
+
+TEST_F(ClassroomTilesTest, MaximisingTheTeachersOwnTileSwitchesItsEncoderOnly)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    CameraIconView *teacher = vc->teacherIcon();
+    const auto status = [this](const QString &wid, WindowStatus st) {
+        WindowControl m;
+        m.set_wid(wid.toStdString());
+        m.set_windowtype(WINDOW_TYPE_CAMERA);
+        m.set_windowstatus(st);
+        window(m);
+    };
+    engineLog.clear();
+    status(stu->wid, WINDOW_STATUS_MAXIMIZED);
+    EXPECT_TRUE(stu->isScale);
+    EXPECT_TRUE(layout.isMaxed);
+    EXPECT_TRUE(in(layout.maxAreaDockContainer, stu));
+    EXPECT_EQ(stu->windowFrame(), layout.documentsMaximumArea);
+    EXPECT_FALSE(engineLog.join('\n').contains(QStringLiteral("setVideoEncoding")));
+    status(stu->wid, WINDOW_STATUS_MINIMIZED);
+    EXPECT_TRUE(in(layout.cameraDockContainer, stu));
+    EXPECT_FALSE(layout.isMaxed);
+
+    status(teacher->wid, WINDOW_STATUS_MAXIMIZED);
+    ASSERT_FALSE(engineLog.isEmpty());
+    EXPECT_TRUE(engineLog.last().startsWith(QStringLiteral("setVideoEncoding 640x480")))
+        << engineLog.last().toStdString();
+    status(teacher->wid, WINDOW_STATUS_NORMALIZED);
+    EXPECT_TRUE(engineLog.last().startsWith(QStringLiteral("setVideoEncoding 320x240")));
+    status(teacher->wid, WINDOW_STATUS_MAXIMIZED);
+    status(teacher->wid, WINDOW_STATUS_MINIMIZED);
+    EXPECT_TRUE(engineLog.last().startsWith(QStringLiteral("setVideoEncoding 320x240")));
+    EXPECT_TRUE(in(layout.cameraDockContainer, teacher));
+}
+
+TEST_F(ClassroomTilesTest, HistoryReopensWindowsAndOnlyWebPagesReachAWebView)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    QStringList scaled, placed;
+    BaseWindowView::handlers().scaleWebContent = [&](const QString &wid, bool flag) {
+        scaled.append(wid + (flag ? QStringLiteral(" max") : QStringLiteral(" normal")));
+        return true;
+    };
+    BaseWindowView::handlers().placeWebContent
+        = [&](const QString &wid, double x, double y, double, double) {
+              placed.append(QStringLiteral("%1 %2 %3").arg(wid).arg(x).arg(y));
+              return true;
+          };
+    const auto web = [](const char *wid, const char *url, WindowStatus st, float x = 0) {
+        WindowControl m;
+        m.set_wid(wid);
+        m.set_windowtype(WINDOW_TYPE_WEBVIEW);
+        m.set_windowstatus(st);
+        m.set_title("page");
+        m.set_x(x);
+        m.set_y(0);
+        m.mutable_webviewctrl()->set_url(url);
+        return m;
+    };
+    WindowHistory history;
+    *history.add_windowcontrol() = web("w1", "https://pages.example/a", WINDOW_STATUS_MAXIMIZED);
+    *history.add_windowcontrol() = web("w2", "http://pages.example/b", WINDOW_STATUS_NORMALIZED, 5);
+    *history.add_windowcontrol() = web("w3", "file:///etc/passwd", WINDOW_STATUS_NORMALIZED);
+    *history.add_windowcontrol() = web("w4", "javascript:alert(1)", WINDOW_STATUS_OPEN);
+    WindowControl camera;
+    camera.set_wid("camera_s1");
+    camera.set_windowtype(WINDOW_TYPE_CAMERA);
+    camera.set_windowstatus(WINDOW_STATUS_MAXIMIZED);
+    *history.add_windowcontrol() = camera;
+    deliver(SignallingModules::kWindow, WINDOW_HISTORY, history);
+
+    const QString classRoom = lessonJson.value("id").toString();
+    EXPECT_EQ(webLog,
+        QStringList({QStringLiteral("create w1 page ") + classRoom,
+            QStringLiteral("load w1 https://pages.example/a"),
+            QStringLiteral("create w2 page ") + classRoom,
+            QStringLiteral("load w2 http://pages.example/b")}));
+    // The maximised page opened, then maximised; the camera only maximised.
+    EXPECT_EQ(scaled, QStringList({QStringLiteral("w1 max")}));
+    EXPECT_TRUE(stu->isScale);
+    auto &windows = BaseWindowView::windowList();
+    EXPECT_FALSE(windows.contains(QStringLiteral("w3")));
+    EXPECT_FALSE(windows.contains(QStringLiteral("w4")));
+    // An opening with x 5 is placed from the message, one at 0 stays where
+    // its handler put it (the standard web-window rectangle).
+    EXPECT_EQ(placed, QStringList({QStringLiteral("w2 5 0")}));
+    const double k = layout.fullArea->width() / 1280;
+    EXPECT_EQ(windows.value(QStringLiteral("w1"))->windowFrame(),
+        QRectF(layout.pureBlackBoardOrigin, QSizeF(600 * k, 425 * k)).toRect());
+
+    // Closed, then opened again: the same window comes back.
+    BaseWindowView *w2 = windows.value(QStringLiteral("w2"));
+    WindowControl close;
+    close.set_wid("w2");
+    close.set_windowstatus(WINDOW_STATUS_CLOSE);
+    window(close);
+    EXPECT_EQ(w2->parentWidget(), nullptr);
+    webLog.clear();
+    window(web("w2", "http://pages.example/c", WINDOW_STATUS_OPEN));
+    EXPECT_EQ(w2->parentWidget(), vc->liveRoomBaseV());
+    EXPECT_EQ(webLog, QStringList({QStringLiteral("load w2 http://pages.example/c")}));
+}
+
+TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoard)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    const double W = layout.fullArea->width();
+    const QPointF origin(layout.cap, layout.topS + 30);
+    const int before = int(sentWindows().size());
+
+    // Out of the dock: it grows to twice its size at the drop point, then
+    // the frame is sent.
+    const QSizeF size = stu->windowFrame().size();
+    const QPointF drop = layout.cameraViewsDockArea.topRight() + QPointF(200, 100);
+    drag(stu, drop);
+    EXPECT_FALSE(in(layout.cameraDockContainer, stu));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const WindowControl &m : sentWindows(before))
+            if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+                return true;
+        return false;
+    }));
+    WindowControl frame;
+    for (const WindowControl &m : sentWindows(before))
+        if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+            frame = m;
+    EXPECT_EQ(frame.wid(), "camera_s1");
+    EXPECT_EQ(frame.windowtype(), WINDOW_TYPE_CAMERA);
+    EXPECT_FLOAT_EQ(frame.x(), float((drop.x() - origin.x()) / W * 100));
+    EXPECT_FLOAT_EQ(frame.y(), float((drop.y() - origin.y()) / W * 100));
+    EXPECT_FLOAT_EQ(frame.w(), float(size.width() * 2 / W * 100));
+    EXPECT_FLOAT_EQ(frame.h(), float(size.height() * 2 / W * 100));
+    spinFor(60);
+
+    // A floating tile moved: its frame without status.
+    int mark = int(sentWindows().size());
+    const QPointF moved = stu->windowFrame().topLeft() + QPointF(40, 30);
+    drag(stu, moved + QPointF(10, 10));
+    spinFor(100);
+    QList<WindowControl> sentNow = sentWindows(mark);
+    ASSERT_GE(sentNow.size(), 2);
+    EXPECT_FALSE(sentNow[0].has_windowstatus());
+    EXPECT_FLOAT_EQ(sentNow[0].x(), float((moved.x() - origin.x()) / W * 100));
+    EXPECT_FLOAT_EQ(sentNow[0].w(), float(size.width() * 2 / W * 100));
+    EXPECT_TRUE(sentNow[1].has_z()); // every release raises
+    spinFor(60);
+
+    // A free tile double-clicked goes back into the dock (3); docked, a
+    // double click maximises it (2), another restores it (3, not 1).
+    const auto doubleClick = [&] {
+        mouse(stu, QEvent::MouseButtonDblClick, QPointF(5, 5));
+        spinFor(100);
+    };
+    mark = int(sentWindows().size());
+    doubleClick();
+    EXPECT_TRUE(in(layout.cameraDockContainer, stu));
+    doubleClick();
+    EXPECT_TRUE(stu->isScale && layout.isMaxed);
+    EXPECT_EQ(stu->windowFrame(), layout.documentsMaximumArea);
+    doubleClick();
+    EXPECT_FALSE(stu->isScale || layout.isMaxed);
+    EXPECT_TRUE(in(layout.cameraDockContainer, stu));
+    QList<WindowStatus> statuses;
+    for (const WindowControl &m : sentWindows(mark))
+        if (m.has_windowstatus())
+            statuses.append(m.windowstatus());
+    EXPECT_EQ(statuses,
+        QList<WindowStatus>(
+            {WINDOW_STATUS_MINIMIZED, WINDOW_STATUS_MAXIMIZED, WINDOW_STATUS_MINIMIZED}));
+
+    // Dragged out and dropped back into the dock: status 3.
+    drag(stu, drop);
+    spinFor(400); // the undock animation and its frame
+    ASSERT_FALSE(stu->isInDock);
+    mark = int(sentWindows().size());
+    drag(stu, layout.cameraViewsDockArea.center());
+    spinFor(100);
+    sentNow = sentWindows(mark);
+    ASSERT_FALSE(sentNow.isEmpty());
+    EXPECT_EQ(sentNow[0].windowstatus(), WINDOW_STATUS_MINIMIZED);
+    EXPECT_TRUE(stu->isInDock);
+
+    // A tile gone before its undock animation ends sends no frame.
+    CameraIconView *gone = vc->makeMemberTile(QStringLiteral("s3"), QStringLiteral("Cy"));
+    mark = int(sentWindows().size());
+    drag(gone, drop);
+    delete gone;
+    spinFor(400);
+    for (const WindowControl &m : sentWindows(mark))
+        EXPECT_NE(m.windowstatus(), WINDOW_STATUS_NORMALIZED);
+}
+
+TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    CameraIconView *teacher = vc->teacherIcon();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(stu, &enter);
+    ExtraFuncView *bar = stu->extraView();
+    EXPECT_TRUE(bar->isVisible());
+    QStringList images;
+    for (ExtraOperationBtn *b : bar->buttons())
+        images.append(b->imageName());
+    EXPECT_EQ(
+        images, QStringList({"cam_action", "newCupLogo", "cam_mute_mic", "cam_single_off_stage"}));
+
+    bar->speakableBtn->click();
+    spinFor(100);
+    auto ops = sent<OperationMessage>(SignallingModules::kLive, OPERATION);
+    ASSERT_EQ(ops.size(), 1);
+    EXPECT_EQ(ops[0].type(), OPERATIONMSG_NORMAL);
+    EXPECT_EQ(ops[0].effectedid_size(), 1);
+    EXPECT_EQ(ops[0].effectedid(0), "s1");
+    EXPECT_EQ(ops[0].operatorid(0), teacherId.toStdString());
+    EXPECT_TRUE(ops[0].props().has_speakable() && ops[0].props().speakable() == 1);
+    EXPECT_FALSE(ops[0].props().has_stagestatus());
+    EXPECT_EQ(
+        bar->speakableBtn->imageName(), QStringLiteral("cam_mute_mic")); // waits for the server
+
+    // The cup: none to take back refuses, giving sends one.
+    mouse(bar->cupButton, QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton);
+    spinFor(60);
+    EXPECT_TRUE(
+        sent<ClassroomRewardControl>(SignallingModules::kLive, CLASSROOM_REWARD_CONTROL).isEmpty());
+    bar->cupButton->click();
+    spinFor(100);
+    const auto rewards
+        = sent<ClassroomRewardControl>(SignallingModules::kLive, CLASSROOM_REWARD_CONTROL);
+    ASSERT_EQ(rewards.size(), 1);
+    EXPECT_EQ(rewards[0].controltype(), CRCT_GRANT_REWARD_INCREASE);
+    EXPECT_EQ(rewards[0].granteeid(0), "s1");
+    EXPECT_EQ(rewards[0].rewards(0).rewardnumbers(), 1u);
+
+    // The teacher's own bar acts on everybody and switches at once.
+    ExtraFuncView *own = teacher->extraView();
+    ASSERT_TRUE(own->backToDockBtn);
+    EXPECT_EQ(own->cupButton, nullptr);
+    own->stageBtn->click();
+    spinFor(100);
+    ops = sent<OperationMessage>(SignallingModules::kLive, OPERATION);
+    ASSERT_EQ(ops.size(), 2);
+    EXPECT_EQ(ops[1].type(), OPERATIONMSG_ALLSTUDENTS);
+    EXPECT_EQ(ops[1].effectedid_size(), 0);
+    EXPECT_EQ(ops[1].props().stagestatus(), 1);
+    EXPECT_EQ(own->stageBtn->imageName(), QStringLiteral("cam_st_quit_all_disable"));
+    EXPECT_EQ(own->stageBtn->tipText(), QStringLiteral("全体下台"));
+
+    // The reset: one status 3 per tile, every tile docked.
+    layout.setCameraDocked(stu, false);
+    const int mark = int(sentWindows().size());
+    own->backToDockBtn->click();
+    spinFor(100);
+    const QList<WindowControl> reset = sentWindows(mark);
+    ASSERT_EQ(reset.size(), 2);
+    for (const WindowControl &m : reset) {
+        EXPECT_EQ(m.windowstatus(), WINDOW_STATUS_MINIMIZED);
+        EXPECT_EQ(m.windowtype(), WINDOW_TYPE_CAMERA);
+    }
+    EXPECT_TRUE(in(layout.cameraDockContainer, stu));
 }
 
 } // namespace

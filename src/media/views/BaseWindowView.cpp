@@ -37,6 +37,12 @@ BaseWindowHandlers &BaseWindowView::handlers()
     return table;
 }
 
+QHash<QString, QPointer<BaseWindowView>> &BaseWindowView::windowList()
+{
+    static QHash<QString, QPointer<BaseWindowView>> list;
+    return list;
+}
+
 QString BaseWindowView::kindName(BaseWindowViewType type)
 {
     switch (type) {

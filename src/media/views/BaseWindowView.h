@@ -2,6 +2,8 @@
 
 #include "media/BaseWindowViewType.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -57,6 +59,10 @@ public:
     BaseWindowViewType winType = BaseWindowViewType::general;
 
     static BaseWindowHandlers &handlers();
+    // The open classroom's floating windows by window id. A closed window
+    // keeps its entry, so opening it again finds it; leaving the classroom
+    // empties the list.
+    static QHash<QString, QPointer<BaseWindowView>> &windowList();
 
     // status: 1 normal, 2 maximised, 3 minimised; rect is the media player's
     // frame; w, h, x, y the message's percentages (a camera tile in state

@@ -14,6 +14,13 @@ CameraIconView::CameraIconView(QWidget *parent)
     : BaseWindowView(parent)
 {
     winType = BaseWindowViewType::icon_w;
+    // The tile kind's part in received window control.
+    BaseWindowHandlers &table = handlers();
+    if (!table.applyCameraScale)
+        table.applyCameraScale = [](BaseWindowView &view, bool flag) {
+            if (auto *tile = qobject_cast<CameraIconView *>(&view))
+                tile->applyScale(flag);
+        };
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);

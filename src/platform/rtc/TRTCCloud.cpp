@@ -77,7 +77,15 @@ void TRTCCloud::exitRoom()
 
 void TRTCCloud::setVideoEncoderParam(const TRTCVideoEncParam &param)
 {
-    // Resolution 50 is the kit's 320 x 240.
+    // Resolution 50 is the kit's 320 x 240, 62 its 640 x 480 (a maximised
+    // teacher's tile).
+    if (param.videoResolution == 62) {
+        m_encoding.width = 640;
+        m_encoding.height = 480;
+    } else {
+        m_encoding.width = 320;
+        m_encoding.height = 240;
+    }
     m_encoding.fps = param.videoFps;
     m_encoding.bitrateKbps = std::max(param.videoBitrate, 100);
     m_engine->setVideoEncoding(m_encoding);

@@ -1,0 +1,234 @@
+// Window control received: opening a window through its content's handler,
+// then moving, resizing, raising, maximising, restoring and closing it; the
+// history replayed after a join; the teacher's encoder follows the teacher's
+// own tile.
+#include "classroom/LiveRoomVC.h"
+
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/LiveRoomViewSizeManager.h"
+#include "media/WindowPercent.h"
+#include "media/views/BaseWindowView.h"
+#include "media/views/CameraIconView.h"
+#include "web/WebAddress.h"
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::WindowControl *msg)
+{
+    if (!msg)
+        return;
+    consoleLog(QStringLiteral("收到windowControl: ") + text(msg->ShortDebugString()));
+    ProtoMsg::WindowControl m = WindowPercent::received(*msg);
+    const QString wid = text(m.wid());
+    auto &windows = BaseWindowView::windowList();
+    BaseWindowView *window = windows.value(wid);
+    const bool teachersTile = window && window->winType == BaseWindowViewType::icon_w
+        && m_teacherIcon && wid == m_teacherIcon->wid;
+    const Global &g = Global::shared();
+    switch (m.has_windowstatus() ? int(m.windowstatus()) : 0) {
+    case 1: {
+        if (!window)
+            return;
+        const double V = view()->width();
+        const double D = (V - g.iconWidth - 2 * g.leftCapSpace) * g.contentWidthRate;
+        window->handleWindowControl(false, wid, 1,
+            QRectF(g.iconWidth + g.leftCapSpace, g.topSpace + 30, D, D * g.HWRate + 30), m.w(),
+            m.h(), m.x(), m.y());
+        if (teachersTile)
+            applyTeacherEncoder(false);
+        return;
+    }
+    case 2: {
+        if (!window)
+            return;
+        const QRect B = liveRoomBaseV()->rect();
+        window->handleWindowControl(true, wid, 2,
+            QRectF(
+                g.leftCapSpace + g.iconWidth, g.topSpace + 30, B.width() - g.iconWidth, B.height()),
+            0, 0, 0, 0);
+        if (teachersTile)
+            applyTeacherEncoder(true);
+        return;
+    }
+    case 3:
+        if (!window)
+            return;
+        window->handleWindowControl(false, wid, 3, QRectF(), 0, 0, 0, 0);
+        if (teachersTile)
+            applyTeacherEncoder(false);
+        return;
+    case 4: {
+        openWindowContent(socket, m);
+        if (m_closed || !(m.x() > 0 || m.y() > 0))
+            return;
+        // The handler may just have made it.
+        BaseWindowView *opened = windows.value(wid);
+        if (!opened)
+            return;
+        opened->placeFromWindowControl(wid, m.x(), m.y(), m.w(), m.h());
+        if (auto *tile = qobject_cast<CameraIconView *>(opened))
+            LiveRoomVLayoutManager::shared().setCameraDocked(tile, false);
+        return;
+    }
+    case 5:
+        if (!window)
+            return;
+        window->closeFromWindowControl();
+        // Off the screen; the entry stays so that an opening finds it again.
+        if (window->parentWidget()) {
+            window->hide();
+            window->setParent(nullptr);
+        }
+        return;
+    default:
+        break;
+    }
+    if (m.has_x() && m.has_y() && window)
+        window->placeFromWindowControl(wid, m.x(), m.y(), m.w(), m.h());
+    else if (m.has_h() && m.has_w() && window)
+        window->refreshPlacement(wid, m.w(), m.h());
+    if (m.has_z() && window && window->parentWidget())
+        window->raise();
+}
+
+void LiveRoomVC::openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &m)
+{
+    switch (m.content_case()) {
+    case ProtoMsg::WindowControl::kCdtimer:
+        m.mutable_cdtimer()->set_controltype(ProtoMsg::CDTIMER_CONTROL_TYPE_OPEN);
+        receiveTimer(socket, &m.cdtimer());
+        break;
+    case ProtoMsg::WindowControl::kHomework:
+        m.mutable_homework()->set_controltype(ProtoMsg::HOMEWORK_CONTROL_TYPE_OPEN);
+        receiveHomework(socket, &m.homework());
+        break;
+    case ProtoMsg::WindowControl::kMedia:
+        m.mutable_media()->set_controltype(ProtoMsg::MCT_OPEN);
+        receiveMediaControlMsg(socket, &m.media());
+        break;
+    case ProtoMsg::WindowControl::kPpt:
+        m.mutable_ppt()->set_controltype(ProtoMsg::PCT_OPEN);
+        receivePPTControlMsg(socket, &m.ppt());
+        break;
+    case ProtoMsg::WindowControl::kDocument:
+        m.mutable_document()->set_controltype(ProtoMsg::DCT_OPEN);
+        receiveDocumentControlMsg(socket, &m.document());
+        break;
+    case ProtoMsg::WindowControl::kCourseware:
+        m.mutable_courseware()->set_controltype(ProtoMsg::CCT_OPEN);
+        receiveCoursewareControlMsg(socket, &m.courseware());
+        break;
+    case ProtoMsg::WindowControl::kArrangementImport:
+        receiveArrangeMentCtrl(socket, &m.arrangementimport());
+        break;
+    case ProtoMsg::WindowControl::kWebViewCtrl:
+        openWebContent(m);
+        break;
+    default:
+        break;
+    }
+}
+
+void LiveRoomVC::openWebContent(const ProtoMsg::WindowControl &m)
+{
+    const ProtoMsg::WebViewControl &control = m.webviewctrl();
+    // Only web pages reach a web view; nothing else a message names.
+    if (control.has_url() && !control.url().empty()
+        && !WebAddress::isWebAddress(text(control.url()))) {
+        consoleLog(QStringLiteral("webViewCtrl地址不是网页: ") + text(control.url()));
+        return;
+    }
+    const QString wid = text(m.wid());
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    const auto standardRect = [&layout]() -> QRectF {
+        const LimitWindowModel &limits = LiveRoomViewSizeManager::shared().webViewWindow;
+        const double k = layout.fullArea->width() / 1280.0;
+        return QRectF(layout.pureBlackBoardOrigin, QSizeF(limits.w * k, limits.h * k));
+    };
+    auto &windows = BaseWindowView::windowList();
+    if (BaseWindowView *window = windows.value(wid)) {
+        if (!window->parentWidget())
+            window->setParent(liveRoomBaseV());
+        if (!layout.fullArea)
+            return;
+        window->setWindowFrame(standardRect());
+        window->show();
+        window->raise();
+        m_neighbours.webContent->loadCourseware(wid, control);
+        return;
+    }
+    if (!layout.fullArea)
+        return;
+    const QString classId = entity && entity->tableId && !entity->tableId->isEmpty()
+        ? *entity->tableId
+        : QStringLiteral("0");
+    const std::optional<QString> cid
+        = control.cid().empty() ? std::nullopt : std::optional<QString>(text(control.cid()));
+    BaseWindowView *made
+        = m_neighbours.webContent->createWebContent(*this, wid, text(m.title()), cid, classId);
+    if (!made)
+        return;
+    made->wid = wid;
+    made->winType = BaseWindowViewType::general;
+    made->setParent(liveRoomBaseV());
+    made->setWindowFrame(standardRect());
+    made->show();
+    made->raise();
+    windows.insert(wid, made);
+    m_neighbours.webContent->loadCourseware(wid, control);
+}
+
+void LiveRoomVC::receiveArrangeMentCtrl(
+    ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg)
+{
+    if (msg)
+        consoleLog(QStringLiteral("receiveArrangeMentCtrl: ") + text(msg->ShortDebugString()));
+}
+
+void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::WindowHistory *msg)
+{
+    if (!msg)
+        return;
+    for (const ProtoMsg::WindowControl &element : msg->windowcontrol()) {
+        consoleLog(QStringLiteral("windowControlList:") + text(element.ShortDebugString()));
+        const int status = element.has_windowstatus() ? int(element.windowstatus()) : 0;
+        const bool camera = element.has_windowtype() && element.windowtype() == 1;
+        if ((status == 1 || status == 2) && !camera) {
+            ProtoMsg::WindowControl open = element;
+            open.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+            receiveWindowControl(socket, &open);
+            if (status == 2)
+                receiveWindowControl(socket, &element);
+        } else {
+            receiveWindowControl(socket, &element);
+        }
+        if (m_closed)
+            return;
+    }
+}
+
+void LiveRoomVC::applyTeacherEncoder(bool large)
+{
+    if (isTRTC) {
+        if (engine)
+            engine->setVideoEncoderParam(
+                large ? TRTCVideoEncParam {15, 62, 600, 0} : TRTCVideoEncParam {15, 50, 100, 0});
+        return;
+    }
+    agoraEncoderConfigure.mirrorMode
+        = Preferences::shared().boolForKey(PrefKeys::mirrorMode) ? 1 : 2;
+    agoraEncoderConfigure.width = large ? 640 : 160;
+    agoraEncoderConfigure.height = large ? 480 : 120;
+    if (m_agoraEngine)
+        m_agoraEngine->setVideoEncoderConfiguration(agoraEncoderConfigure);
+}
