@@ -1,7 +1,7 @@
 #pragma once
 
 // Hands the shell what the settings subsystem provides: the profile tab
-// ("barMine") and the classroom layout window.
+// ("barMine"), the classroom layout window and the device-check window.
 namespace Settings {
 void install();
 } // namespace Settings

@@ -8,6 +8,7 @@
 #include "platform/crashreporter/CrashReport.h"
 #include "platform/crashreporter/CrashReporter.h"
 #include "platform/objectstorage/OssClient.h"
+#include "platform/objectstorage/OssStsUpload.h"
 #include "platform/sysinfo/OCTools.h"
 
 #include <QCoreApplication>
@@ -26,12 +27,6 @@ void defaultCrashAlert()
     box.setText(QStringLiteral("亲爱的用户您好，捕获到上次有崩溃"));
     box.addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
     box.exec();
-}
-
-QString text(const QVariantMap &map, const QString &key)
-{
-    const QVariant v = map.value(key);
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
 QString keyDate(const QDateTime &time)
@@ -160,25 +155,21 @@ void LaunchReports::uploadPushLogFile(
 void LaunchReports::put(const QVariantMap &credentials, const QString &objectKey,
     const QString &filePath, std::function<void(bool ok, const QString &error)> done)
 {
-    const QString keyId = text(credentials, QStringLiteral("AccessKeyId"));
-    const QString secret = text(credentials, QStringLiteral("AccessKeySecret"));
-    const QString endpoint = text(credentials, QStringLiteral("EndPoint"));
-    const QString token = text(credentials, QStringLiteral("SecurityToken"));
-    if (keyId.isEmpty() || secret.isEmpty() || endpoint.isEmpty() || token.isEmpty())
-        return;
-    const QString bucket = text(credentials, QStringLiteral("BucketName"));
-    if (bucket.isEmpty()) {
-        consoleLog(QStringLiteral("upload credentials without a bucket"));
-        return;
-    }
-
-    auto *client = new OssClient(endpoint, {keyId, secret, token}, this);
-    m_clients.push_back(client);
-    client->putObject(
-        {bucket, objectKey, filePath}, [this, client, objectKey, done](const OssPutResult &result) {
-            std::erase(m_clients, client);
-            client->deleteLater();
-            done(result.ok, result.errorDescription);
-            Q_EMIT uploadFinished(objectKey, result.ok);
+    // Incomplete credentials end a launch upload without a word.
+    OssClient *client = OssStsUpload::put(credentials, objectKey, filePath, this,
+        [this, objectKey, done](const OssStsUpload::Outcome &outcome) {
+            if (!outcome.sent)
+                return;
+            done(outcome.ok, outcome.error);
+            Q_EMIT uploadFinished(objectKey, outcome.ok);
         });
+    std::erase_if(m_clients, [](const QPointer<OssClient> &c) { return !c; });
+    if (client)
+        m_clients.push_back(client);
+}
+
+int LaunchReports::uploadsInFlight() const
+{
+    return int(std::count_if(m_clients.begin(), m_clients.end(),
+        [](const QPointer<OssClient> &c) { return !c.isNull(); }));
 }

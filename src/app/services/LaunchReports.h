@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -40,7 +41,7 @@ public:
         const QString &userId, const QString &versionPart, const QDateTime &time);
     static QString pushLogKey(const QString &userId, const QDateTime &time);
 
-    int uploadsInFlight() const { return int(m_clients.size()); }
+    int uploadsInFlight() const;
 
     // Replaceable for tests: the debugger check, the alert, the reporter.
     std::function<bool()> debuggerAttached;
@@ -62,5 +63,5 @@ private:
         std::function<void(bool ok, const QString &error)> done);
 
     std::unique_ptr<CrashReporter> m_reporter;
-    std::vector<OssClient *> m_clients;
+    std::vector<QPointer<OssClient>> m_clients; // each deletes itself after its put
 };

@@ -19,6 +19,12 @@ QString RtcLocalCamera::defaultCameraId()
     return cameras.isEmpty() ? QString() : cameras.first().deviceId;
 }
 
+QString RtcLocalCamera::defaultCameraName()
+{
+    const QList<RtcDeviceInfo> cameras = GstDeviceWatch().devices(RtcDeviceKind::camera);
+    return cameras.isEmpty() ? QString() : cameras.first().deviceName;
+}
+
 RtcLocalCamera::RtcLocalCamera(const QString &cameraId)
     : m_cameraId(cameraId)
 {

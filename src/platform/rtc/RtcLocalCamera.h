@@ -20,6 +20,8 @@ public:
     static QString sourceDescription(const QString &cameraId);
     // The first camera device, empty when there is none.
     static QString defaultCameraId();
+    // That camera's name, empty when there is none.
+    static QString defaultCameraName();
 
     explicit RtcLocalCamera(const QString &cameraId = defaultCameraId());
     ~RtcLocalCamera();

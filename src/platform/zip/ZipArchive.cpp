@@ -16,7 +16,8 @@ bool createZipFile(const QString &zipPath, const QString &directory, bool keepPa
             *error = why;
         return false;
     };
-    const QFileInfo root(directory);
+    // "folder/" names the same folder as "folder": its name is the base.
+    const QFileInfo root(QDir::cleanPath(directory));
     if (!root.isDir())
         return fail(QStringLiteral("not a folder: ") + directory);
 

@@ -74,6 +74,13 @@ TEST(ZipArchiveTest, FolderWithItsNameAsBase)
     EXPECT_EQ(entries.at("KVX_TXLog_T/a.log").content, "alpha");
     EXPECT_EQ(entries.at("KVX_TXLog_T/sub/b.log").content, QByteArray(5000, 'b'));
     EXPECT_EQ(entries.at("KVX_TXLog_T/sub/b.log").method, ZIP_CM_STORE);
+
+    // The folder given with a trailing slash keeps its name as the base.
+    ASSERT_TRUE(ZipArchive::createZipFile(zip, folder + "/", true, false, &error));
+    std::vector<QString> again;
+    for (const auto &[name, e] : readZip(zip))
+        again.push_back(name);
+    EXPECT_EQ(again, names);
 }
 
 TEST(ZipArchiveTest, WithoutParentAndCompressed)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CameraFrameSource;
+class RtcMicrophoneSession;
+
+// The speaker step's test sound: played once per play(), from the start
+// when it had ended.
+class DeviceTestSound : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    // 0 to 1.
+    virtual void setVolume(float volume) = 0;
+    virtual float volume() const = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+// The devices the device check uses, made when a step first needs them: the
+// local camera, the room-less microphone session and the test sound. Tests
+// put fakes in; everything else gets the real ones.
+//
+// Main thread.
+struct DeviceCheckMedia
+{
+    std::function<CameraFrameSource *(QObject *parent)> makeCamera;
+    std::function<QString()> cameraName; // empty: no camera
+    std::function<std::unique_ptr<RtcMicrophoneSession>()> makeMicrophone;
+    std::function<DeviceTestSound *(QObject *parent)> makeTestSound;
+
+    static const DeviceCheckMedia &current();
+    // Empty members take the real devices; an empty media resets all.
+    static void setForTesting(DeviceCheckMedia media);
+};

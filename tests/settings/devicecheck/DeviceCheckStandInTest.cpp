@@ -1,0 +1,333 @@
+// The device check against the stand-in: a full run with the test picture
+// and tone stores a report whose addresses are the stored uploads, "上传日志"
+// puts an archive that reads back as the log folder, and with the service
+// down finish and upload both come back for another try. The log archive is
+// read back with Python's zipfile.
+#include "DeviceCheckTestSupport.h"
+#include "TestSupport.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom-service/routes/DeviceReports.h"
+#include "classroom-service/routes/StandInObjectStorage.h"
+#include "core/AppFolders.h"
+#include "core/Preferences.h"
+#include "platform/rtc/RtcLocalMicrophone.h"
+#include "settings/Settings.h"
+#include "settings/devicecheck/MicrophoneRecording.h"
+#include "settings/devicecheck/SettingCameraView.h"
+#include "settings/devicecheck/SettingCheckResult.h"
+#include "settings/devicecheck/SettingLouderView.h"
+#include "settings/devicecheck/SettingMicroPhoneView.h"
+#include "settings/devicecheck/SettingSystemCheckView.h"
+#include "settings/devicecheck/SettingsVC.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString logFolder()
+{
+    return AppFolders::documentsPath() + QStringLiteral("/KVX_TXLog_T");
+}
+
+// An address nobody answers at.
+QString deadBase()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+class DeviceCheckStandInTest : public ::testing::Test
+{
+protected:
+    DeviceCheckStandInTest()
+    {
+        signInTeacher(standIn.service());
+        DJTipHUD::setMillisecondsPerSecond(20);
+        MicrophoneRecording::setSecondMsForTesting(60);
+        QDir(logFolder()).removeRecursively();
+        QFile::remove(SettingsVC::logZipPath());
+        WindowRegistry::shared().clearForTesting();
+        Settings::install();
+    }
+    ~DeviceCheckStandInTest() override
+    {
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))
+            delete w;
+        WindowRegistry::shared().clearForTesting();
+        DJTipHUD::dismiss();
+        DJLayerView::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        MicrophoneRecording::setSecondMsForTesting(1000);
+        QDir(logFolder()).removeRecursively();
+    }
+
+    SettingsVC *open()
+    {
+        const QList<QWidget *> w
+            = WindowRegistry::shared().bringForwardOrCreate(WindowKind::DeviceCheck);
+        return w.isEmpty() ? nullptr : w.front()->findChild<SettingsVC *>();
+    }
+
+    void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    StandInTest standIn;
+};
+
+} // namespace
+
+TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
+{
+    QPointer<SettingsVC> page = open();
+    ASSERT_TRUE(page);
+    click(page->sytemCheckV->nextBtn);
+    SettingCameraView *camera = page->cameraCheckView();
+    // The test picture stands in for a camera and the step keeps a frame.
+    ASSERT_TRUE(waitUntil([&] { return !camera->image.isNull(); }, 10000));
+    click(camera->visitableBtn);
+    ASSERT_TRUE(waitUntil([&] { return !camera->fileSaveURL.isEmpty(); }));
+
+    click(page->speakerCheckView()->visitableBtn);
+    SettingMicroPhoneView *mic = page->micPhoneCheckView();
+    EXPECT_TRUE(mic->isMonitoring());
+    double loudest = 0;
+    click(mic->playBtn);
+    ASSERT_TRUE(mic->isRecording);
+    QObject::connect(mic->recorder(), &MicrophoneRecording::levelChanged,
+        [&](double level) { loudest = std::max(loudest, level); });
+    ASSERT_TRUE(waitUntil([&] { return !mic->fileSaveURL.isEmpty(); }, 10000));
+    EXPECT_GT(loudest, 0.5); // the tone moved the meter
+    click(mic->visitableBtn);
+
+    ASSERT_TRUE(page->resultView && page->resultView->isVisible());
+    click(page->resultView->finishBtn);
+    EXPECT_FALSE(page->resultView->finishBtn->isEnabled()); // while the report is pending
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    EXPECT_FALSE(WindowRegistry::shared().contains(WindowKind::DeviceCheck));
+
+    const QList<QJsonObject> reports = DeviceReports::stored(standIn.service());
+    ASSERT_EQ(reports.size(), 1);
+    const QJsonObject report = reports.front();
+    const QString captureUrl = report["cameraDTO"].toObject()["captureUrl"].toString();
+    const QString recordUrl = report["mircophoneDTO"].toObject()["recordUrl"].toString();
+    EXPECT_EQ(report["cameraDTO"].toObject()["cameraResult"], QJsonValue("正常"));
+    EXPECT_EQ(report["mircophoneDTO"].toObject()["mircophoneDetail"], QJsonValue("能听见且看见"));
+    EXPECT_EQ(
+        report["userId"], QJsonValue(Preferences::shared().value(PrefKeys::userId).toString()));
+
+    const auto picture = DeviceReports::upload(standIn.service(), captureUrl);
+    ASSERT_TRUE(picture) << captureUrl.toStdString();
+    EXPECT_EQ(picture->fileName, "device.jpeg");
+    EXPECT_EQ(picture->contentType, "image/jpeg");
+    EXPECT_FALSE(QImage::fromData(picture->body, "JPEG").isNull());
+    const auto recording = DeviceReports::upload(standIn.service(), recordUrl);
+    ASSERT_TRUE(recording) << recordUrl.toStdString();
+    EXPECT_EQ(recording->fileName, "audioCheck.wav");
+    EXPECT_EQ(recording->contentType, "audio/wav");
+    EXPECT_TRUE(recording->body.startsWith("RIFF"));
+    EXPECT_GT(recording->body.size(), 44 + 44100 * 4 / 10); // a tenth of a second at least
+    QFile kept(SettingMicroPhoneView::recordingFilePath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), recording->body); // the file is left in place
+}
+
+TEST_F(DeviceCheckStandInTest, RecordingStillUploadsAfterTheWindowClosed)
+{
+    MicrophoneRecording::setSecondMsForTesting(100);
+    QPointer<SettingsVC> page = open();
+    page->micPhoneCheckView();
+    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
+    click(page->micPhoneCheckView()->playBtn);
+    QPointer<MicrophoneRecording> recording = page->micPhoneCheckView()->recorder();
+    ASSERT_TRUE(recording);
+    QString address;
+    QObject::connect(
+        recording, &MicrophoneRecording::uploaded, [&](const QString &a) { address = a; });
+    QTest::mouseClick(page->closeBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return !address.isEmpty(); }, 10000));
+    EXPECT_TRUE(DeviceReports::upload(standIn.service(), address));
+    EXPECT_TRUE(waitUntil([&] { return recording.isNull(); }));
+}
+
+TEST_F(DeviceCheckStandInTest, UploadedLogsReadBackAsTheFolder)
+{
+    writeFile(logFolder() + "/trtc_20241214.log", "first log\n");
+    writeFile(logFolder() + "/sub/AgoraRtcSDK.log", "agora\n");
+    QDir().mkpath(logFolder() + "/empty");
+    QTemporaryDir outside;
+    writeFile(outside.filePath("secret.txt"), "not a log");
+    QFile::link(outside.filePath("secret.txt"), logFolder() + "/link.txt");
+    QFile::link(outside.path(), logFolder() + "/linkdir");
+    // An archive of an earlier upload is replaced, never sent.
+    writeFile(SettingsVC::logZipPath(), "OLD ARCHIVE");
+
+    QPointer<SettingsVC> page = open();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    click(page->uploadBtn);
+    EXPECT_FALSE(page->uploadBtn->isEnabled());
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "上传成功");
+
+    StandInObjectStorage &storage = objectStorageOf(standIn.service());
+    ASSERT_EQ(storage.objects.size(), 1);
+    const QString path = storage.objects.keys().front();
+    const QString userId = Preferences::shared().value(PrefKeys::userId).toString();
+    const QString version = QCoreApplication::applicationVersion();
+    const QString prefix = storage.bucketName + "/live/mac_client/teacher_txlog/" + userId
+        + (version.isEmpty() ? QString() : "_" + version) + "/";
+    ASSERT_TRUE(path.startsWith(prefix)) << path.toStdString();
+    const QDateTime at
+        = QDateTime::fromString(path.mid(prefix.size()).chopped(4), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(at.isValid() && at >= before.addSecs(-1) && at <= QDateTime::currentDateTime());
+
+    QTemporaryDir dir;
+    const QString got = dir.filePath("got.zip");
+    writeFile(got, storage.objects.value(path).body);
+    const ZipReadBack zip = readZipWithPython(got);
+    ASSERT_TRUE(zip.readable);
+    QStringList names = zip.names();
+    names.sort();
+    EXPECT_EQ(names,
+        QStringList({"KVX_TXLog_T/empty/", "KVX_TXLog_T/sub/", "KVX_TXLog_T/sub/AgoraRtcSDK.log",
+            "KVX_TXLog_T/trtc_20241214.log"}));
+    for (const ZipEntry &e : zip.entries) {
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_TRUE(e.stored);
+        EXPECT_FALSE(e.text.contains("not a log"));
+    }
+    // The archive stays beside the folder.
+    QFile left(SettingsVC::logZipPath());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), storage.objects.value(path).body);
+}
+
+TEST_F(DeviceCheckStandInTest, EmptyLogFolderGivesAnArchiveWithoutEntries)
+{
+    QDir().mkpath(logFolder());
+    QPointer<SettingsVC> page = open();
+    click(page->uploadBtn);
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    StandInObjectStorage &storage = objectStorageOf(standIn.service());
+    ASSERT_EQ(storage.objects.size(), 1);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("got.zip"), storage.objects.begin()->body);
+    const ZipReadBack zip = readZipWithPython(dir.filePath("got.zip"));
+    EXPECT_TRUE(zip.readable);
+    EXPECT_TRUE(zip.entries.isEmpty());
+}
+
+TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
+{
+    QPointer<SettingsVC> page = open();
+    // No folder yet: nothing zipped, nothing made.
+    click(page->uploadBtn);
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "您尚未进过课室");
+    EXPECT_TRUE(page->uploadBtn->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(logFolder()));
+    DJTipHUD::dismiss();
+
+    // An old archive that cannot be removed ends the upload; it is never sent.
+    writeFile(logFolder() + "/a.log", "a");
+    QDir().mkpath(SettingsVC::logZipPath() + "/blocked");
+    click(page->uploadBtn);
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    EXPECT_TRUE(DJTipHUD::instance()->label()->text().startsWith("上传失败："));
+    EXPECT_TRUE(DJTipHUD::instance()->label()->text().endsWith(")"));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
+    QDir(SettingsVC::logZipPath()).removeRecursively();
+    DJTipHUD::dismiss();
+
+    // The service down: the overlay goes and the button comes back, silently.
+    qputenv("TALIRO_API_BASE", deadBase().toUtf8());
+    click(page->uploadBtn);
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
+}
+
+TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
+{
+    FakeDevices devices; // no device needed here
+    QPointer<SettingsVC> page = open();
+    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
+    click(page->micPhoneCheckView()->visitableBtn);
+    QPushButton *finish = page->resultView->finishBtn;
+
+    // Refused: an error reply.
+    standIn.http().script(
+        "POST", "/ravoraziv/api/v1/user/deviceinfo/user", StandInReply::failure("busy"));
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "上传失败");
+    EXPECT_TRUE(page);
+    DJTipHUD::dismiss();
+
+    // Down: the transfer fails.
+    const QByteArray base = qgetenv("TALIRO_API_BASE");
+    qputenv("TALIRO_API_BASE", deadBase().toUtf8());
+    click(finish);
+    EXPECT_FALSE(finish->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }, 10000));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "上传失败");
+    EXPECT_TRUE(page);
+    EXPECT_TRUE(DeviceReports::stored(standIn.service()).isEmpty());
+
+    // Back up: the next finish goes through and closes the window.
+    qputenv("TALIRO_API_BASE", base);
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    EXPECT_EQ(DeviceReports::stored(standIn.service()).size(), 1);
+}
+
+TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)
+{
+    qunsetenv("TALIRO_MEDIA_AUDIO_SOURCE");
+    QTemporaryDir dir;
+    RtcLocalMicrophone session;
+    QString error;
+    ASSERT_TRUE(session.startMonitoring(&error)) << error.toStdString();
+    session.setMonitorVolume(0.2f);
+    EXPECT_TRUE(session.isMonitoring());
+    const QString path = dir.filePath("rec.wav");
+    ASSERT_TRUE(session.startRecording(path, &error)) << error.toStdString();
+    EXPECT_FALSE(session.startRecording(path)); // one at a time
+    float loudest = -160;
+    waitUntil(
+        [&] {
+            loudest = std::max(loudest, session.averagePower());
+            return false;
+        },
+        400);
+    session.stopMonitoring();
+    EXPECT_FALSE(session.isMonitoring());
+    ASSERT_TRUE(session.stopRecording(&error)) << error.toStdString();
+    EXPECT_EQ(session.averagePower(), -160.0f);
+    if (session.microphoneName().isEmpty()) {
+        EXPECT_NEAR(loudest, -17.0f, 1.5f); // the tone at a fifth of full scale
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GT(f.size(), 44 + 44100 * 4 / 10);
+    EXPECT_FALSE(session.stopRecording(&error)); // nothing left to finish
+}
