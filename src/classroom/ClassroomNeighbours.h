@@ -3,6 +3,7 @@
 #include "signalling/proto/TrailRedisMoudleRoot.pb.h"
 
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,12 +12,29 @@
 class BaseWindowView;
 class LiveRoomVC;
 class QWidget;
+namespace ProtoMsg {
+class CanvasImage;
+}
 
 // How the classroom reaches the subsystems around it. Each classroom gets its
 // own object of every neighbour from the factories registered here; a
 // neighbour not registered yet is a placeholder that does nothing.
 //
 // Main thread.
+
+// A picture the teacher put on the main board, as the classroom uploads and
+// announces it.
+class BoardPicture
+{
+public:
+    virtual ~BoardPicture() = default;
+    virtual QString fielUrl() const = 0; // the local file; empty: nothing to upload
+    virtual QRectF frame() const = 0; // board points
+    virtual bool isOnBoard() const = 0; // not deleted or undone meanwhile
+    virtual void setLid(const QString &) = 0;
+    virtual void setRemoteUrl(const QString &) = 0;
+};
+using BoardPictureCompletion = std::function<void(std::shared_ptr<BoardPicture>)>;
 
 // The main board and the store of sent canvas messages.
 class ClassroomBoard
@@ -46,6 +64,21 @@ public:
     virtual void ellipseHistoryList(const ProtoMsg::CanvasEllipseHistoryList *) { }
     virtual void imageHistoryList(const ProtoMsg::ImageHistoryList *) { }
     virtual void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *) { }
+    // Pictures the teacher puts on the main board. Each is on the board when
+    // handed over, not yet placed.
+    virtual std::shared_ptr<BoardPicture> chooseImageFile() { return nullptr; }
+    virtual void startScreenshot(bool /*hideWindows*/, BoardPictureCompletion) { }
+    virtual void captureWithScreencaptureTool(bool /*hideWindows*/, BoardPictureCompletion) { }
+    // The top of the board's visible part, in points.
+    virtual double visibleY() const { return 0; }
+    // Below the lowest picture of the board, or at visibleY when that is
+    // lower, offset by origin; inHistory: undo and redo reach it.
+    virtual void placePicture(
+        BoardPicture &, double /*visibleY*/, QPointF /*origin*/, bool /*inHistory*/)
+    {
+    }
+    // A picture the room was told of, filed with the board's sent notes.
+    virtual void pictureAnnounced(const ProtoMsg::CanvasImage &) { }
 };
 
 // Document windows.

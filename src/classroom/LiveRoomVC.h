@@ -245,6 +245,18 @@ public:
     void toolShotCut();
     RttProbeLoop &probes() { return *m_probes; }
 
+    // Pictures and screenshots put on the main board, uploaded, then
+    // announced to the room (LiveRoomVC_Pictures.cpp).
+    void importBoardImage();
+    void screenshotToBoard();
+    // The screenshot pop-up's rows: keep the windows on screen, or hide them.
+    void screenshotFromShotTool(bool hideWindows);
+    // The main board's screenshot key.
+    void captureScreenToMainBoard();
+    void uploadBoardImage(const std::shared_ptr<BoardPicture> &picture);
+    void placeBoardPicture(
+        const std::shared_ptr<BoardPicture> &picture, double visibleY, bool inHistory);
+
     // Entering the room.
     void enterDeviceTestMode();
     // The media room was joined; the signalling room is joined once.

@@ -64,8 +64,8 @@ LeftToolView *LiveRoomVC::leftToolView()
         m_leftToolView->resize(44, shown);
         m_leftToolView->handleToolAction = [this](LeftToolType tool) { handleToolAction(tool); };
         m_leftToolView->moreBtnAction = [this] { moreToolAction(); };
-        m_leftToolView->importImageAction = [this] { parkMoreTools(); };
-        m_leftToolView->screenShotAction = [this] { parkMoreTools(); };
+        m_leftToolView->importImageAction = [this] { importBoardImage(); };
+        m_leftToolView->screenShotAction = [this] { screenshotToBoard(); };
         m_leftToolView->show();
     }
     return m_leftToolView;

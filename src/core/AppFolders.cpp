@@ -13,6 +13,14 @@ QString documentsPath()
     return documents.isEmpty() ? QStringLiteral("noway") : documents;
 }
 
+QString desktopPath()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || !QDir(desktop).exists())
+        return QDir::homePath();
+    return desktop;
+}
+
 QString logFolderPath(const QString &name)
 {
     const QString path = documentsPath() + QLatin1Char('/') + name + QLatin1Char('/');

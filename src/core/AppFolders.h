@@ -12,6 +12,11 @@ namespace AppFolders {
 // The user's Documents folder, or "noway" when the system names none.
 QString documentsPath();
 
+// The user's desktop folder, or the home folder when the system names none
+// or it does not exist: files the teacher saves are never put in a folder
+// relative to wherever the program was started.
+QString desktopPath();
+
 // Documents + "/" + name + "/", created (with its parents) when missing; a
 // creation error is ignored and the path returned anyway.
 QString logFolderPath(const QString &name);

@@ -1,5 +1,6 @@
 #include "whiteboard/ClassroomMainBoard.h"
 
+#include "classroom/LiveRoomVC.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/ColorBoardChoices.h"
 #include "whiteboard/ColorBoardView.h"
@@ -52,7 +53,7 @@ DrawingVC *ClassroomMainBoard::drawVc() const
     return m_drawVc;
 }
 
-void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
+void ClassroomMainBoard::setUp(LiveRoomVC &room, QWidget *boardArea)
 {
     if (m_drawVc || !boardArea)
         return;
@@ -60,6 +61,11 @@ void ClassroomMainBoard::setUp(LiveRoomVC &, QWidget *boardArea)
     new FillParent(m_drawVc, boardArea);
     m_drawVc->drawCid = QStringLiteral("5000");
     m_drawVc->setupCanvas();
+    QPointer<LiveRoomVC> owner = &room;
+    m_drawVc->drawView()->snipDelegate = [owner] {
+        if (owner)
+            owner->captureScreenToMainBoard();
+    };
     m_drawVc->show();
     m_history = std::make_unique<BoardHistoryReplay>(m_drawVc);
     ZelSocketMsgDispatch::getInstance().setMainCanvasDelegate(m_drawVc);

@@ -36,6 +36,13 @@ public:
     void ellipseHistoryList(const ProtoMsg::CanvasEllipseHistoryList *msg) override;
     void imageHistoryList(const ProtoMsg::ImageHistoryList *msg) override;
     void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *msg) override;
+    std::shared_ptr<BoardPicture> chooseImageFile() override;
+    void startScreenshot(bool hideWindows, BoardPictureCompletion done) override;
+    void captureWithScreencaptureTool(bool hideWindows, BoardPictureCompletion done) override;
+    double visibleY() const override;
+    void placePicture(
+        BoardPicture &picture, double visibleY, QPointF origin, bool inHistory) override;
+    void pictureAnnounced(const ProtoMsg::CanvasImage &msg) override;
 
     DrawingVC *drawVc() const;
     ColorBoardView *palette() const;

@@ -2,13 +2,13 @@
 #include "whiteboard/DrawingVC.h"
 
 #include "app/notices/DJTipHUD.h"
+#include "core/AppFolders.h"
 #include "core/Log.h"
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
-#include <QStandardPaths>
 
 QMenu *DrawingVC::drawingViewRightMouseAction(DrawingView &)
 {
@@ -100,10 +100,7 @@ std::optional<QString> DrawingVC::saveDrawingAsPicture()
     }
     consoleLog(QStringLiteral("picMaxRectH：%1").arg(h));
 
-    QString base = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (base.isEmpty() || !QDir(base).exists())
-        base = QDir::homePath();
-    const QString folder = base + QStringLiteral("/TaliroT/");
+    const QString folder = AppFolders::desktopPath() + QStringLiteral("/TaliroT/");
     if (!QDir().mkpath(folder))
         DJTipHUD::showStatus(
             QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher"), window(), 2);

@@ -14,8 +14,6 @@
 namespace {
 constexpr int kTileSize = 512;
 constexpr int kTileCacheKiB = 128 * 1024;
-// Pictures are kept no larger than this on a side.
-constexpr int kMaxPictureSide = 4096;
 
 quint64 tileKey(int tx, int ty)
 {
@@ -75,13 +73,13 @@ QRectF DrawingView::reach(const CanvasItem *item) const
     return QRectF(b.topLeft() * s, b.size() * s).normalized().adjusted(-m, -m, m, m);
 }
 
-void DrawingView::registerItem(const std::shared_ptr<CanvasItem> &item, bool live)
+void DrawingView::registerItem(const std::shared_ptr<CanvasItem> &item, bool live, bool inHistory)
 {
     item->seq = ++m_seq;
     item->live = live;
     m_maxMargin = std::max(m_maxMargin, item->marginPoints());
-    drawTextLayersArr.append(item);
-    tempAllLayerCount = drawTextLayersArr.size();
+    if (inHistory)
+        appendToHistory(item);
     if (live) {
         m_live.insert(item.get());
         markDirty(reach(item.get()));
@@ -89,6 +87,12 @@ void DrawingView::registerItem(const std::shared_ptr<CanvasItem> &item, bool liv
     }
     m_index.insert(item.get(), item->bounds());
     invalidate(reach(item.get()));
+}
+
+void DrawingView::appendToHistory(const std::shared_ptr<CanvasItem> &item)
+{
+    drawTextLayersArr.append(item);
+    tempAllLayerCount = drawTextLayersArr.size();
 }
 
 void DrawingView::finish(CanvasItem *item)

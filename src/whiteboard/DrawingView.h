@@ -230,6 +230,8 @@ public:
     void applyAmountDeleted(const ProtoMsg::CanvasMsgAmountDeleted &msg);
     void applyAmountCopied(const ProtoMsg::CanvasMsgAmountCopyed &msg);
 
+    // A picture's image is kept at most this many pixels on a side.
+    static constexpr int kMaxPictureSide = 4096;
     // Pictures: a new picture at a frame in percent, its image loaded from
     // an http or https address (anything else keeps the placeholder).
     std::shared_ptr<LocalImgView> addPicture(
@@ -265,7 +267,9 @@ public:
     // stack (and to the undo history), a live one painted over the tiles
     // until finish(); changed() after a geometry change with the reach
     // before it.
-    void registerItem(const std::shared_ptr<CanvasItem> &item, bool live);
+    void registerItem(const std::shared_ptr<CanvasItem> &item, bool live, bool inHistory = true);
+    // Lists an object on the canvas in the undo history, everything in it done.
+    void appendToHistory(const std::shared_ptr<CanvasItem> &item);
     void finish(CanvasItem *item);
     void changed(CanvasItem *item, const QRectF &before);
     QRectF reach(const CanvasItem *item) const; // view points

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <vector>
@@ -65,6 +66,28 @@ public:
         }
         if (positions.empty())
             m_index.erase(it);
+    }
+    // Files an object under another id, keeping its place in the order.
+    void reindex(const QString &from, const QString &to, const Ptr &item)
+    {
+        auto pos = m_items.end();
+        auto it = m_index.find(from);
+        if (it != m_index.end()) {
+            auto &positions = *it;
+            for (auto p = positions.begin(); p != positions.end(); ++p) {
+                if (**p == item) {
+                    pos = *p;
+                    positions.erase(p);
+                    break;
+                }
+            }
+            if (positions.empty())
+                m_index.erase(it);
+        }
+        if (pos == m_items.end())
+            pos = std::find(m_items.begin(), m_items.end(), item);
+        if (pos != m_items.end() && !to.isNull())
+            m_index[to].push_back(pos);
     }
     bool contains(const QString &lid, const Ptr &item) const
     {

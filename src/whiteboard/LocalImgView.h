@@ -17,6 +17,7 @@ public:
 
     QString lid;
     QString remoteUrl;
+    QString fielUrl; // the local file it was made from; empty for others
     QRectF frame; // percent
     double wHRatio = 1;
     QImage image; // null: the placeholder shows

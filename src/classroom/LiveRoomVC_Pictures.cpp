@@ -1,0 +1,127 @@
+// Pictures and screenshots on the main board: placed below the pictures
+// already there, uploaded, and announced once the service holds them, at
+// places and sizes relative to the board's width so every participant shows
+// them alike.
+#include "classroom/LiveRoomVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/CameraIconView.h"
+#include "panels/LeftToolView.h"
+#include "signalling/ZelRoomSocket.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+double secondsNow()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+} // namespace
+
+void LiveRoomVC::importBoardImage()
+{
+    parkMoreTools();
+    auto picture = m_neighbours.board->chooseImageFile();
+    if (!picture)
+        return;
+    placeBoardPicture(picture, m_neighbours.board->visibleY(), true);
+}
+
+void LiveRoomVC::screenshotToBoard()
+{
+    parkMoreTools();
+    screenshotFromShotTool(!Global::shared().shotInClassRoom);
+}
+
+void LiveRoomVC::screenshotFromShotTool(bool hideWindows)
+{
+    // Where the board showed when the teacher asked, not after choosing.
+    const double visible = m_neighbours.board->visibleY();
+    QPointer<LiveRoomVC> self = this;
+    m_neighbours.board->startScreenshot(
+        hideWindows, [self, visible](std::shared_ptr<BoardPicture> picture) {
+            if (self && picture)
+                self->placeBoardPicture(picture, visible, true);
+        });
+}
+
+void LiveRoomVC::captureScreenToMainBoard()
+{
+    QPointer<LiveRoomVC> self = this;
+    m_neighbours.board->captureWithScreencaptureTool(
+        !Global::shared().shotInClassRoom, [self](std::shared_ptr<BoardPicture> picture) {
+            if (self && picture)
+                self->placeBoardPicture(picture, self->m_neighbours.board->visibleY(), false);
+        });
+}
+
+void LiveRoomVC::placeBoardPicture(
+    const std::shared_ptr<BoardPicture> &picture, double visibleY, bool inHistory)
+{
+    const QPointF origin = LiveRoomVLayoutManager::shared().pureBlackBoardOrigin;
+    m_neighbours.board->placePicture(*picture, visibleY, origin, inHistory);
+    uploadBoardImage(picture);
+}
+
+void LiveRoomVC::uploadBoardImage(const std::shared_ptr<BoardPicture> &picture)
+{
+    if (!picture || picture->fielUrl().isEmpty())
+        return; // stays on this board only
+    if (LeftToolView *tools = leftToolView())
+        tools->selectTool(tools->buttonWithTag(0));
+    CameraIconView *teacher = teacherIcon();
+    const QString userId
+        = teacher && teacher->uid && !teacher->uid->isEmpty() ? *teacher->uid : QStringLiteral("0");
+    const QString lid = QString::number(secondsNow(), 'g', QLocale::FloatingPointShortest);
+    picture->setLid(lid);
+
+    QPointer<LiveRoomVC> self = this;
+    // The handle only names the picture; the board decides whether it is
+    // still there when the address arrives.
+    std::shared_ptr<BoardPicture> p = picture;
+    const auto failed = [self] {
+        if (self && self->view())
+            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->view());
+    };
+    HttpRequest::shared().uploadImage(
+        picture->fielUrl(), {{QStringLiteral("userId"), userId}},
+        [self, p, lid, failed](const QString &url) {
+            if (!self)
+                return;
+            if (url.isEmpty()) {
+                failed();
+                return;
+            }
+            p->setRemoteUrl(url);
+            // Deleted or undone meanwhile: the room never learns of it.
+            if (!p->isOnBoard())
+                return;
+            const double D = self->view()->width() - Global::shared().iconWidth;
+            if (!(D > 0))
+                return;
+            const QRectF f = p->frame();
+            ProtoMsg::CanvasImage msg;
+            msg.set_cid("5000");
+            msg.set_lid(lid.toStdString());
+            msg.set_url(url.toStdString());
+            msg.set_x(float(f.x() * 100 / D));
+            msg.set_y(float(f.y() * 100 / D));
+            msg.set_w(float(f.width() * 100 / D));
+            msg.set_h(float(f.height() * 100 / D));
+            msg.set_z(qint64(std::floor(secondsNow())));
+            ZelRoomSocket::sharedSocket().sendImageAddMsg(msg);
+            self->m_neighbours.board->pictureAnnounced(msg);
+        },
+        [failed](const QVariant &reason) {
+            consoleLog(QStringLiteral("图片上传失败: ") + reason.toString());
+            failed();
+        });
+}

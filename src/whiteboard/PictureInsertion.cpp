@@ -1,0 +1,224 @@
+#include "whiteboard/PictureInsertion.h"
+
+#include "app/notices/DJTipHUD.h"
+#include "core/AppFolders.h"
+#include "core/Log.h"
+#include "platform/sysinfo/OCTools.h"
+#include "screenshot/SnipManager.h"
+#include "whiteboard/DrawingView.h"
+#include "whiteboard/LocalImgView.h"
+#include "whiteboard/model/CanvasRules.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <cmath>
+
+namespace PictureInsertion {
+
+namespace {
+
+const QString kDiskNotice = QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher");
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+QStringList runFileChooser(QWidget *parent)
+{
+    if (hooks().chooseFiles)
+        return hooks().chooseFiles(parent);
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile); // files only: a folder is never a picture
+    dialog.setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void runAlert(QWidget *parent, const QString &text, const QString &button)
+{
+    if (hooks().alert) {
+        hooks().alert(parent, text, button);
+        return;
+    }
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setInformativeText(text);
+    box.addButton(button, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool runPermissionAlert(QWidget *parent)
+{
+    if (hooks().permissionAlert)
+        return hooks().permissionAlert(parent);
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("需要您打开截屏或录屏权限"));
+    QPushButton *open = box.addButton(QStringLiteral("前往打开"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("拒绝"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
+bool canRecord()
+{
+    return hooks().canRecord ? hooks().canRecord() : OCTools::canRecord();
+}
+
+// Asks for the capture permission where it is missing; false: no capture.
+bool checkPermission(QWidget *parent)
+{
+    if (canRecord())
+        return true;
+    if (runPermissionAlert(parent))
+        OCTools::openSetting();
+    return false;
+}
+
+// Notices go over the key window, else over the canvas's own window.
+QWidget *keyWindow(const QWidget *fallback = nullptr)
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return fallback ? fallback->window() : nullptr;
+}
+
+QImage readImage(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+} // namespace
+
+void setHooks(Hooks h)
+{
+    hooks() = std::move(h);
+}
+
+bool isPictureFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    const QString suffix = info.suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+        || suffix == QLatin1String("png");
+}
+
+std::shared_ptr<LocalImgView> makePicture(
+    DrawingView &container, const QImage &image, const QString &fielUrl)
+{
+    const double k = container.scale();
+    if (k <= 0 || image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return nullptr;
+    const double w = container.width() / 3.0;
+    const double h = w * image.height() / image.width();
+    auto picture = std::make_shared<LocalImgView>();
+    picture->frame = QRectF(0, 50 / k, w / k, h / k);
+    picture->wHRatio = double(image.width()) / image.height();
+    const int side = DrawingView::kMaxPictureSide;
+    picture->image = image.width() > side || image.height() > side
+        ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : image;
+    picture->fielUrl = fielUrl;
+    picture->zPosition = std::floor(CanvasRules::unixNow());
+    container.registerItem(picture, false, false);
+    return picture;
+}
+
+std::shared_ptr<LocalImgView> chooseImageFile(DrawingView &container)
+{
+    QPointer<DrawingView> alive = &container;
+    const QStringList files = runFileChooser(container.window());
+    if (files.isEmpty() || !alive)
+        return nullptr;
+    for (const QString &file : files) {
+        if (!isPictureFile(file)) {
+            runAlert(
+                container.window(), QStringLiteral("您选择的不是图片"), QStringLiteral("知道了"));
+            return nullptr;
+        }
+    }
+    const QImage image = readImage(files.first());
+    if (image.isNull() || !alive)
+        return nullptr;
+    return makePicture(container, image, files.first());
+}
+
+QString snipImagePath()
+{
+    const QString folder = AppFolders::desktopPath() + QStringLiteral("/TaliroT/Snip/");
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+        if (QWidget *key = keyWindow())
+            DJTipHUD::showStatus(kDiskNotice, key, 2);
+    }
+    return folder + QStringLiteral("snipImage.png");
+}
+
+void startScreenshot(DrawingView &container, bool hideWindows, Completion completion)
+{
+    if (!checkPermission(container.window()))
+        return;
+    const QString path = snipImagePath();
+    QList<QWidget *> hidden;
+    if (hideWindows) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !(w->windowFlags() & Qt::Popup & ~Qt::Window))
+                hidden.append(w);
+        }
+    }
+    QPointer<DrawingView> target = &container;
+    // A second start during a capture is answered at once with nothing; the
+    // running capture keeps its own caller.
+    SnipManager::sharedInstance()->startCaptureWithHiddenWindows(hidden, &container,
+        [path, target, completion = std::move(completion)](
+            const QImage &image) { placeCapturedImage(image, path, target, completion); });
+}
+
+void captureWithScreencaptureTool(DrawingView &container, bool hideWindows, Completion completion)
+{
+    startScreenshot(container, hideWindows, std::move(completion));
+}
+
+void placeCapturedImage(const QImage &image, const QString &path,
+    const QPointer<DrawingView> &container, const Completion &completion)
+{
+    consoleLog(QStringLiteral("screenShotSucceed"));
+    if (image.isNull()) {
+        if (QWidget *key = keyWindow(container))
+            DJTipHUD::showStatus(QStringLiteral("截图为空"), key, 2);
+        return;
+    }
+    consoleLog(QStringLiteral("保存snip url存在"));
+    QImageWriter writer(path, "png");
+    // Only this capture's file is ever placed: a failed write stops here
+    // rather than load what an earlier capture left.
+    if (!writer.write(image)) {
+        consoleLog(QStringLiteral("保存snip截图失败：") + writer.errorString());
+        if (QWidget *key = keyWindow(container))
+            DJTipHUD::showStatus(kDiskNotice, key, 2);
+        return;
+    }
+    consoleLog(QStringLiteral("保存snip url:") + QUrl::fromLocalFile(path).toString());
+    const QImage loaded = readImage(path);
+    if (loaded.isNull() || !container)
+        return;
+    auto picture = makePicture(*container, loaded, path);
+    if (picture && completion)
+        completion(picture);
+}
+
+} // namespace PictureInsertion

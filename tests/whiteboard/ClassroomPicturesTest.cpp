@@ -1,0 +1,203 @@
+// Pictures the teacher puts on the main board of an entered classroom: placed
+// below each other, uploaded to the stand-in, announced to a student in
+// percent of the board's width; cancelled captures and failed uploads send
+// nothing.
+#include "../classroom/ClassroomFixture.h"
+
+#include "FakeSnipSources.h"
+#include "app/notices/DJTipHUD.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/CameraIconView.h"
+#include "panels/LeftToolView.h"
+#include "screenshot/SnipManager.h"
+#include "whiteboard/ClassroomMainBoard.h"
+#include "whiteboard/DrawingVC.h"
+#include "whiteboard/DrawingView.h"
+#include "whiteboard/PictureInsertion.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+class ClassroomPicturesTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        ClassroomNeighbours::shared().board
+            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
+        PictureInsertion::Hooks hooks;
+        hooks.chooseFiles = [this](QWidget *) { return chosen; };
+        hooks.canRecord = [] { return true; };
+        PictureInsertion::setHooks(hooks);
+        SnipManager::sharedInstance()->setSources(
+            std::make_unique<FakeWindowListSource>(QList<SnipWindowInfo>()),
+            std::make_unique<FakeStillSource>());
+        Global::shared().shotInClassRoom = true;
+    }
+    void TearDown() override
+    {
+        SnipManager::sharedInstance()->endCapture(QImage());
+        spinFor(0);
+        SnipManager::sharedInstance()->setSources(nullptr, nullptr);
+        PictureInsertion::setHooks({});
+        DJTipHUD::dismiss();
+        student.reset();
+        ClassroomFixture::TearDown();
+        ClassroomNeighbours::shared().resetForTesting();
+    }
+
+    void enterWithStudent()
+    {
+        LiveRoomWC *wc = open();
+        ASSERT_NE(wc, nullptr);
+        vc = wc->relateContentVC();
+        ASSERT_TRUE(entered());
+        board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
+        ASSERT_NE(board, nullptr);
+        SignallingStudent::Login login;
+        login.uId = QStringLiteral("pic-student");
+        login.memName = login.uId;
+        login.classId = classId;
+        student = std::make_unique<SignallingStudent>(login);
+        student->connectToServer(server().port());
+        ASSERT_TRUE(waitUntil([&] { return student->hasEntered(); }));
+    }
+    DrawingView &canvas() { return *board->drawVc()->drawView(); }
+    QString file(const QString &name, QSize size)
+    {
+        const QString path = dir.filePath(name);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path)); // in the format its name says
+        return path;
+    }
+    QList<ProtoMsg::CanvasImage> announced() const
+    {
+        return student->messages<ProtoMsg::CanvasImage>(2, 3500);
+    }
+    static QString notice()
+    {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    }
+    QRectF points(const LocalImgView &p)
+    {
+        const double k = canvas().scale();
+        return QRectF(p.frame.topLeft() * k, p.frame.size() * k);
+    }
+
+    QTemporaryDir dir;
+    QStringList chosen;
+    LiveRoomVC *vc = nullptr;
+    ClassroomMainBoard *board = nullptr;
+    std::unique_ptr<SignallingStudent> student;
+};
+
+} // namespace
+
+TEST_F(ClassroomPicturesTest, ImportedPicturesStackAndReachTheStudentInPercentOfTheBoardWidth)
+{
+    enterWithStudent();
+    LeftToolView *tools = vc->leftToolView();
+    tools->buttonWithTag(int(LeftToolType::drawing))->click();
+    ASSERT_NE(vc->leftToolIndex, 0);
+
+    chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
+    tools->importImageAction(); // the tool bar's import button
+    chosen = {file(QStringLiteral("second.PNG"), QSize(100, 100))};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 2; }));
+
+    ASSERT_EQ(canvas().localImgArr.size(), 2);
+    std::vector<std::shared_ptr<LocalImgView>> pictures(
+        canvas().localImgArr.begin(), canvas().localImgArr.end());
+    const QRectF first = points(*pictures[0]);
+    const QRectF second = points(*pictures[1]);
+    const double W = canvas().width();
+    const QPointF origin = LiveRoomVLayoutManager::shared().pureBlackBoardOrigin;
+    EXPECT_NEAR(first.x(), origin.x(), 1e-6);
+    EXPECT_NEAR(first.y(), origin.y(), 1e-6); // the origin on an empty board
+    EXPECT_NEAR(first.width(), W / 3, 1e-6);
+    EXPECT_NEAR(second.y(), first.bottom() + origin.y(), 1e-6); // right below, offset again
+    EXPECT_NEAR(second.width(), second.height(), 1e-6);
+    EXPECT_EQ(vc->leftToolIndex, 0); // the selection tool, to move them
+    EXPECT_EQ(canvas().tempAllLayerArr().size(), 2);
+
+    const double D = vc->view()->width() - Global::shared().iconWidth;
+    const QList<ProtoMsg::CanvasImage> sent = announced();
+    for (int i = 0; i < 2; ++i) {
+        const ProtoMsg::CanvasImage &m = sent[i];
+        const LocalImgView &p = *pictures[size_t(i)];
+        const QRectF f = points(p);
+        EXPECT_EQ(m.cid(), "5000");
+        EXPECT_EQ(QString::fromStdString(m.lid()), p.lid);
+        EXPECT_EQ(QString::fromStdString(m.url()), p.remoteUrl);
+        EXPECT_TRUE(p.remoteUrl.startsWith(QStringLiteral("http")));
+        EXPECT_NEAR(m.x(), f.x() * 100 / D, 1e-3);
+        EXPECT_NEAR(m.y(), f.y() * 100 / D, 1e-3);
+        EXPECT_NEAR(m.w(), f.width() * 100 / D, 1e-3);
+        EXPECT_NEAR(m.h(), f.height() * 100 / D, 1e-3); // of the width too
+        bool ok = false;
+        const double lid = p.lid.toDouble(&ok);
+        EXPECT_TRUE(ok);
+        EXPECT_GE(m.z(), qint64(std::floor(lid)));
+    }
+    EXPECT_NE(sent[0].lid(), sent[1].lid());
+
+    // The uploads were the teacher's, named by the teacher tile's id.
+    const auto uploads
+        = stand.service().http().requestsTo(QStringLiteral("/live/upload/imageUpload"));
+    ASSERT_EQ(uploads.size(), 2);
+    CameraIconView *teacher = vc->teacherIcon();
+    const QString expected = teacher && teacher->uid ? *teacher->uid : QStringLiteral("0");
+    EXPECT_EQ(uploads[0].query().queryItemValue(QStringLiteral("userId")), expected);
+}
+
+TEST_F(ClassroomPicturesTest, ScreenshotsArePlacedOnlyWhenTakenAndUploadsThatFailAreNotSent)
+{
+    enterWithStudent();
+    SnipManager *snip = SnipManager::sharedInstance();
+    QImage shot(120, 60, QImage::Format_RGB32);
+    shot.fill(Qt::yellow);
+
+    // Cancelled: a notice, nothing placed or sent.
+    vc->screenshotToBoard();
+    ASSERT_TRUE(snip->isWorking());
+    snip->endCapture(QImage());
+    EXPECT_EQ(notice(), QStringLiteral("截图为空"));
+    DJTipHUD::dismiss();
+    EXPECT_EQ(canvas().localImgArr.size(), 0);
+
+    // The tool bar's button: placed, undoable, sent.
+    vc->leftToolView()->screenShotAction();
+    ASSERT_TRUE(snip->isWorking());
+    snip->endCapture(shot);
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    EXPECT_EQ(canvas().tempAllLayerArr().size(), 1);
+
+    // The board's screenshot key: placed and sent, outside the undo history.
+    ASSERT_TRUE(canvas().snipDelegate);
+    canvas().snipDelegate();
+    ASSERT_TRUE(snip->isWorking());
+    snip->endCapture(shot);
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 2; }));
+    EXPECT_EQ(canvas().localImgArr.size(), 2);
+    EXPECT_EQ(canvas().tempAllLayerArr().size(), 1);
+
+    // A refused upload: the picture stays on the teacher's board, a notice,
+    // nothing announced.
+    stand.service().http().script(
+        "POST", QStringLiteral("/live/upload/imageUpload"), StandInReply::failure("full"));
+    chosen = {file(QStringLiteral("third.jpg"), QSize(50, 40))};
+    vc->importBoardImage();
+    EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("图片上传失败"); }));
+    EXPECT_EQ(canvas().localImgArr.size(), 3);
+    spinFor(200);
+    EXPECT_EQ(announced().size(), 2);
+}

@@ -1,0 +1,212 @@
+// A chosen file or a screenshot becomes a picture on a canvas: the file
+// checks, the standard first frame, and a capture's answers (cancelled,
+// unwritable, placed).
+#include "whiteboard/PictureInsertion.h"
+#include "FakeSnipSources.h"
+#include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
+#include "screenshot/SnipManager.h"
+#include "whiteboard/DrawingView.h"
+#include "whiteboard/LocalImgView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PictureInsertionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        view.resize(900, 600);
+        PictureInsertion::Hooks hooks;
+        hooks.chooseFiles = [this](QWidget *) { return chosen; };
+        hooks.alert = [this](QWidget *, const QString &text, const QString &button) {
+            alerts.append(text + QLatin1Char('|') + button);
+        };
+        hooks.permissionAlert = [this](QWidget *) {
+            ++permissionAlerts;
+            return false;
+        };
+        hooks.canRecord = [this] { return recordable; };
+        PictureInsertion::setHooks(hooks);
+        SnipManager::sharedInstance()->setSources(
+            std::make_unique<FakeWindowListSource>(QList<SnipWindowInfo>()),
+            std::make_unique<FakeStillSource>());
+    }
+    void TearDown() override
+    {
+        SnipManager::sharedInstance()->endCapture(QImage());
+        spinFor(0);
+        SnipManager::sharedInstance()->setSources(nullptr, nullptr);
+        PictureInsertion::setHooks({});
+        DJTipHUD::dismiss();
+    }
+
+    QString file(const QString &name, QSize size = QSize(200, 100))
+    {
+        const QString path = dir.filePath(name);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    static QString notice()
+    {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    }
+
+    QTemporaryDir dir;
+    DrawingView view;
+    QStringList chosen;
+    QStringList alerts;
+    int permissionAlerts = 0;
+    bool recordable = true;
+};
+
+} // namespace
+
+TEST_F(PictureInsertionTest, OnlyFilesNamedAsPicturesInAnyCaseAreAccepted)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("shots.png"));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    const struct
+    {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {file(QStringLiteral("a.png")), true},
+        {file(QStringLiteral("b.JPG")), true},
+        {file(QStringLiteral("c.Jpeg")), true},
+        {dir.filePath(QStringLiteral("notes.txt")), false},
+        {dir.filePath(QStringLiteral("shots.png")), false}, // a folder
+        {file(QStringLiteral("png.gif")), false}, // the word inside the name is not enough
+        {dir.filePath(QStringLiteral("missing.png")), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PictureInsertion::isPictureFile(c.path), c.accepted) << c.path.toStdString();
+}
+
+TEST_F(PictureInsertionTest, AChosenFileLandsAThirdWideFiftyPointsDownOnTheCanvasOnly)
+{
+    chosen = {file(QStringLiteral("wide.PNG"), QSize(400, 100))};
+    auto picture = PictureInsertion::chooseImageFile(view);
+    ASSERT_NE(picture, nullptr);
+    const double k = view.scale();
+    const QRectF points(picture->frame.topLeft() * k, picture->frame.size() * k);
+    EXPECT_NEAR(points.x(), 0, 1e-9);
+    EXPECT_NEAR(points.y(), 50, 1e-9);
+    EXPECT_NEAR(points.width(), 300, 1e-9);
+    EXPECT_NEAR(points.height(), 75, 1e-9);
+    EXPECT_DOUBLE_EQ(picture->wHRatio, 4.0);
+    EXPECT_EQ(picture->fielUrl, chosen.first());
+    EXPECT_TRUE(picture->onCanvas());
+    // Listing, naming and history are the caller's.
+    EXPECT_TRUE(picture->lid.isEmpty());
+    EXPECT_FALSE(view.localImgArr.contains(picture->lid, picture));
+    EXPECT_TRUE(view.drawTextLayersArr.isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PictureInsertionTest, ACancelledRefusedOrUnreadableChoicePlacesNothing)
+{
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const struct
+    {
+        QStringList chosen;
+        QStringList alerts;
+    } cases[] = {
+        {{}, {}},
+        {{file(QStringLiteral("ok.png")), dir.filePath(QStringLiteral("broken.gif"))},
+            {QStringLiteral("您选择的不是图片|知道了")}},
+        {{dir.filePath(QStringLiteral("broken.png"))}, {}},
+    };
+    for (const auto &c : cases) {
+        chosen = c.chosen;
+        alerts.clear();
+        EXPECT_EQ(PictureInsertion::chooseImageFile(view), nullptr);
+        EXPECT_EQ(alerts, c.alerts);
+    }
+    EXPECT_EQ(view.objectCount(), 0);
+}
+
+TEST_F(PictureInsertionTest, TheSnipFileLivesUnderTheDesktopOrHomeFolder)
+{
+    const QString path = PictureInsertion::snipImagePath();
+    EXPECT_TRUE(QDir::isAbsolutePath(path));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/TaliroT/Snip/snipImage.png")));
+    EXPECT_TRUE(QFileInfo(path).dir().exists());
+}
+
+TEST_F(PictureInsertionTest, ACaptureAnswersWithItsOwnPictureOrNothing)
+{
+    std::vector<std::shared_ptr<LocalImgView>> placed;
+    const auto completion = [&](std::shared_ptr<LocalImgView> p) { placed.push_back(p); };
+    const QString path = dir.filePath(QStringLiteral("snipImage.png"));
+    QImage shot(90, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+
+    // Cancelled: a notice, no picture, even with an earlier file at the path.
+    file(QStringLiteral("snipImage.png"), QSize(10, 10));
+    PictureInsertion::placeCapturedImage(QImage(), path, &view, completion);
+    EXPECT_TRUE(placed.empty());
+    EXPECT_EQ(notice(), QStringLiteral("截图为空"));
+    DJTipHUD::dismiss();
+
+    // Written and placed: this capture's picture, from its own file.
+    PictureInsertion::placeCapturedImage(shot, path, &view, completion);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->image.size(), QSize(90, 30));
+    EXPECT_EQ(placed[0]->fielUrl, path);
+    EXPECT_EQ(QImage(path).size(), QSize(90, 30));
+
+    // Unwritable: nothing placed, not even the file an earlier capture left.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.png"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.png")));
+    PictureInsertion::placeCapturedImage(shot, blocked, &view, completion);
+    EXPECT_EQ(placed.size(), 1u);
+    EXPECT_EQ(notice(), QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher"));
+}
+
+TEST_F(PictureInsertionTest, ScreenshotsNeedTheCaptureAndAnswerThroughTheTool)
+{
+    std::vector<std::shared_ptr<LocalImgView>> placed;
+    const auto completion = [&](std::shared_ptr<LocalImgView> p) { placed.push_back(p); };
+    SnipManager *snip = SnipManager::sharedInstance();
+
+    recordable = false;
+    PictureInsertion::startScreenshot(view, false, completion);
+    EXPECT_EQ(permissionAlerts, 1);
+    EXPECT_FALSE(snip->isWorking());
+
+    recordable = true;
+    QWidget other;
+    other.show();
+    PictureInsertion::startScreenshot(view, true, completion);
+    ASSERT_TRUE(snip->isWorking());
+    EXPECT_TRUE(waitUntil([&] { return !other.isVisible(); }));
+    snip->endCapture(QImage());
+    EXPECT_TRUE(other.isVisible()); // back before the answer
+    EXPECT_TRUE(placed.empty());
+    EXPECT_EQ(notice(), QStringLiteral("截图为空"));
+    DJTipHUD::dismiss();
+
+    PictureInsertion::captureWithScreencaptureTool(view, false, completion);
+    ASSERT_TRUE(snip->isWorking());
+    QImage shot(60, 60, QImage::Format_RGB32);
+    shot.fill(Qt::green);
+    snip->endCapture(shot);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->image.size(), QSize(60, 60));
+    EXPECT_TRUE(placed[0]->fielUrl.endsWith(QStringLiteral("/TaliroT/Snip/snipImage.png")));
+}
