@@ -18,6 +18,7 @@
 #include "settings/devicecheck/SettingWindow.h"
 #include "settings/devicecheck/SettingsVC.h"
 
+#include <QEnterEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -104,6 +105,21 @@ TEST_F(DeviceCheckPageTest, OpensOnTheSystemStepWithItsFacts)
     EXPECT_EQ(page->shownStepY(), 0);
 }
 
+TEST_F(DeviceCheckPageTest, ButtonsTurnOrangeUnderTheMouse)
+{
+    MouseEnterBtn *b = page->uploadBtn;
+    const QString idle = b->styleSheet();
+    EXPECT_TRUE(idle.contains("background: white; color: #F85415"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(b, &enter);
+    EXPECT_TRUE(b->isHovered());
+    EXPECT_TRUE(
+        b->styleSheet().contains("background: #F85415; color: white; border: 1px solid white"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b, &leave);
+    EXPECT_EQ(b->styleSheet(), idle);
+}
+
 TEST_F(DeviceCheckPageTest, StepsFollowEachOtherToTheResults)
 {
     click(page->sytemCheckV->nextBtn);
@@ -120,9 +136,14 @@ TEST_F(DeviceCheckPageTest, StepsFollowEachOtherToTheResults)
     EXPECT_EQ(page->shownStepY(), 840);
     EXPECT_EQ(page->leftBtnView->selectedTag(), 1);
 
+    // The slider moved before the first press makes the sound and sets it.
+    EXPECT_TRUE(devices.sounds.isEmpty());
+    page->speakerCheckView()->volumeBar->setValue(30);
+    ASSERT_TRUE(devices.sound());
+    EXPECT_FLOAT_EQ(devices.sound()->level, 0.3f);
     click(page->speakerCheckView()->playBtn);
     EXPECT_TRUE(devices.sound()->playing);
-    EXPECT_FLOAT_EQ(devices.sound()->level, 0.5f);
+    EXPECT_EQ(devices.sounds.size(), 1);
     click(page->speakerCheckView()->unVisitableBtn);
     EXPECT_TRUE(devices.sound()->playing); // left to run out
     ASSERT_TRUE(page->hasMicrophoneStep());
@@ -222,6 +243,8 @@ TEST_F(DeviceCheckPageTest, RecordingCountsDownAndRefusesAnswers)
     SettingMicroPhoneView *mic = page->micPhoneCheckView();
     EXPECT_FLOAT_EQ(devices.microphone->monitorVolume, 0.5f);
     EXPECT_EQ(mic->volumeBar->value(), 60);
+    mic->volumeBar->setValue(80);
+    EXPECT_FLOAT_EQ(devices.microphone->monitorVolume, 0.8f);
     QStringList titles;
     auto record = [&] {
         titles.clear();

@@ -24,6 +24,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,9 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     click(camera->visitableBtn);
     ASSERT_TRUE(waitUntil([&] { return !camera->fileSaveURL.isEmpty(); }));
 
+    // The real test sound plays (or fails quietly where there is no output).
+    click(page->speakerCheckView()->playBtn);
+    spinFor(200);
     click(page->speakerCheckView()->visitableBtn);
     SettingMicroPhoneView *mic = page->micPhoneCheckView();
     EXPECT_TRUE(mic->isMonitoring());
@@ -137,6 +142,13 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     EXPECT_EQ(picture->fileName, "device.jpeg");
     EXPECT_EQ(picture->contentType, "image/jpeg");
     EXPECT_FALSE(QImage::fromData(picture->body, "JPEG").isNull());
+    // Served at the address the upload returned.
+    QNetworkAccessManager nam;
+    QNetworkReply *served = nam.get(QNetworkRequest(QUrl(captureUrl)));
+    ASSERT_TRUE(waitUntil([&] { return served->isFinished(); }));
+    EXPECT_EQ(served->readAll(), picture->body);
+    EXPECT_EQ(served->header(QNetworkRequest::ContentTypeHeader).toString(), "image/jpeg");
+    served->deleteLater();
     const auto recording = DeviceReports::upload(standIn.service(), recordUrl);
     ASSERT_TRUE(recording) << recordUrl.toStdString();
     EXPECT_EQ(recording->fileName, "audioCheck.wav");
@@ -165,6 +177,29 @@ TEST_F(DeviceCheckStandInTest, RecordingStillUploadsAfterTheWindowClosed)
     ASSERT_TRUE(waitUntil([&] { return !address.isEmpty(); }, 10000));
     EXPECT_TRUE(DeviceReports::upload(standIn.service(), address));
     EXPECT_TRUE(waitUntil([&] { return recording.isNull(); }));
+}
+
+TEST_F(DeviceCheckStandInTest, OnlyAFinishedRecordingIsUploaded)
+{
+    FakeDevices devices;
+    devices.microphone->failFinishing = true;
+    // A file of an earlier recording lies where this one would be.
+    writeFile(SettingMicroPhoneView::recordingFilePath(), "an older recording");
+    QPointer<SettingsVC> page = open();
+    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
+    SettingMicroPhoneView *mic = page->micPhoneCheckView();
+    click(mic->playBtn);
+    ASSERT_TRUE(mic->isRecording);
+    ASSERT_TRUE(waitUntil([&] { return !mic->isRecording; }));
+    spinFor(300);
+    EXPECT_TRUE(standIn.http().requestsTo("/live/upload/device").isEmpty());
+    EXPECT_EQ(mic->fileSaveURL, "");
+
+    // A recording that finishes goes up.
+    devices.microphone->failFinishing = false;
+    click(mic->playBtn);
+    ASSERT_TRUE(waitUntil([&] { return !mic->fileSaveURL.isEmpty(); }));
+    EXPECT_EQ(standIn.http().requestsTo("/live/upload/device").size(), 1);
 }
 
 TEST_F(DeviceCheckStandInTest, UploadedLogsReadBackAsTheFolder)
@@ -257,6 +292,16 @@ TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
     EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
     QDir(SettingsVC::logZipPath()).removeRecursively();
     DJTipHUD::dismiss();
+
+    // Credentials without their token: nothing put, the overlay goes.
+    standIn.http().script("GET", "/live/oss/sts/sign/device",
+        StandInReply::success(QJsonObject {{"AccessKeyId", "id"}, {"AccessKeySecret", "s"},
+            {"EndPoint", standIn.service().httpBase() + "oss"}, {"BucketName", "b"}}));
+    click(page->uploadBtn);
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_FALSE(DJTipHUD::instance()->displaying());
+    EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
 
     // The service down: the overlay goes and the button comes back, silently.
     qputenv("TALIRO_API_BASE", deadBase().toUtf8());
