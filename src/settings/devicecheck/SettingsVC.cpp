@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
-#include "settings/devicecheck/DeviceCheckMedia.h"
 #include "settings/devicecheck/SettingCameraView.h"
 #include "settings/devicecheck/SettingLouderView.h"
 #include "settings/devicecheck/SettingMicroPhoneView.h"
@@ -319,8 +318,9 @@ void SettingsVC::closeWindow()
     stopStepDevices();
     QPointer<SettingWindowController> controller = settingWindowC;
     settingWindowC = nullptr;
-    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))
+    QList<QWidget *> windows = WindowRegistry::shared().windows(WindowKind::DeviceCheck);
+    if (controller && !windows.contains(controller->window()))
+        windows.append(controller->window());
+    for (QWidget *w : windows)
         w->close();
-    if (controller)
-        controller->window()->close();
 }

@@ -97,6 +97,7 @@ protected:
 
 TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
 {
+    MicrophoneRecording::setSecondMsForTesting(150);
     QPointer<SettingsVC> page = open();
     ASSERT_TRUE(page);
     click(page->sytemCheckV->nextBtn);
@@ -357,19 +358,21 @@ TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)
     const QString path = dir.filePath("rec.wav");
     ASSERT_TRUE(session.startRecording(path, &error)) << error.toStdString();
     EXPECT_FALSE(session.startRecording(path)); // one at a time
+    // The tone at a fifth of full scale: about -17 dB.
     float loudest = -160;
     waitUntil(
         [&] {
             loudest = std::max(loudest, session.averagePower());
-            return false;
+            return loudest > -18.5f;
         },
-        400);
+        5000);
+    spinFor(200);
     session.stopMonitoring();
     EXPECT_FALSE(session.isMonitoring());
     ASSERT_TRUE(session.stopRecording(&error)) << error.toStdString();
     EXPECT_EQ(session.averagePower(), -160.0f);
     if (session.microphoneName().isEmpty()) {
-        EXPECT_NEAR(loudest, -17.0f, 1.5f); // the tone at a fifth of full scale
+        EXPECT_NEAR(loudest, -17.0f, 1.5f);
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
