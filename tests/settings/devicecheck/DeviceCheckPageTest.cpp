@@ -17,6 +17,7 @@
 #include "settings/devicecheck/SettingSystemCheckView.h"
 #include "settings/devicecheck/SettingWindow.h"
 #include "settings/devicecheck/SettingsVC.h"
+#include "settings/model/DeviceCheckReport.h"
 
 #include <QEnterEvent>
 #include <QScrollBar>
@@ -103,6 +104,53 @@ TEST_F(DeviceCheckPageTest, OpensOnTheSystemStepWithItsFacts)
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(page->scrollBase->viewport(), &wheel);
     EXPECT_EQ(page->shownStepY(), 0);
+}
+
+TEST(DeviceCheckResultPage, ShowsItsModelAndReportsOnlyToALivingPage)
+{
+    struct Page : QObject, CheckResultDelegate
+    {
+        QList<int> tags;
+        void checkResultButtonClicked(int tag) override { tags << tag; }
+    };
+    SettingCheckResult result;
+    auto *page = new Page;
+    result.setDelegate(page, page);
+    result.model = ResultModel::fromDictionary(DeviceCheckReport::makeResultDictionary(
+        DeviceCheckStepResult {}, DeviceCheckStepResult {}, DeviceCheckStepResult {}));
+    result.showResult();
+    EXPECT_EQ(result.cameraResult->text(), "异常");
+    EXPECT_EQ(result.louderResultDetail->text(), "未检测");
+    QTest::mouseClick(result.againBtn, Qt::LeftButton);
+    QTest::mouseClick(result.finishBtn, Qt::LeftButton);
+    EXPECT_EQ(page->tags, QList<int>({0, 1}));
+
+    result.model.reset();
+    result.showResult();
+    for (QLabel *l : {result.systemResult, result.systemResultDetail, result.cameraResult,
+             result.cameraResultDetail, result.louderResult, result.louderResultDetail,
+             result.micResult, result.micResultDetail})
+        EXPECT_EQ(l->text(), "");
+
+    delete page; // the page went: the buttons do nothing
+    QTest::mouseClick(result.finishBtn, Qt::LeftButton);
+}
+
+TEST(DeviceCheckMenu, SelectsWithoutTellingAndIgnoresUnknownTags)
+{
+    SettingLeftView menu;
+    QList<int> told;
+    menu.clickedAtIndex = [&](int tag) { told << tag; };
+    menu.selectItem(1);
+    EXPECT_EQ(menu.selectedTag(), 1);
+    menu.selectItem(7);
+    EXPECT_EQ(menu.selectedTag(), 1);
+    EXPECT_TRUE(told.isEmpty());
+    QTest::mouseClick(menu.item(1), Qt::LeftButton); // the selected one again
+    QTest::mouseClick(menu.item(3), Qt::LeftButton);
+    EXPECT_EQ(told, QList<int>({1, 3}));
+    EXPECT_TRUE(menu.item(3)->isChecked());
+    EXPECT_FALSE(menu.item(1)->isChecked());
 }
 
 TEST_F(DeviceCheckPageTest, ButtonsTurnOrangeUnderTheMouse)
