@@ -6,6 +6,8 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
 
 SettingWindow::SettingWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -14,6 +16,10 @@ SettingWindow::SettingWindow()
     setObjectName(QStringLiteral("setting"));
     setWindowTitle(QStringLiteral("设备检测"));
     setFixedSize(640, 450);
+    // Corners curved at 5, with or without a compositor.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 5, 5);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void SettingWindow::closeEvent(QCloseEvent *event)

@@ -413,6 +413,9 @@ TEST_F(DeviceCheckPageTest, OneWindowThatStopsEveryDeviceWhenClosed)
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(window->mask().contains(QPoint(0, 0))); // rounded corners
+    EXPECT_TRUE(window->mask().contains(QPoint(320, 225)));
+    EXPECT_TRUE(window->mask().contains(QPoint(639, 225)));
 
     auto *vc = window->findChild<SettingsVC *>();
     ASSERT_TRUE(vc);
