@@ -13,15 +13,26 @@
 #include "panels/LeftToolView.h"
 #include "signalling/ZelRoomSocket.h"
 
-#include <QDateTime>
 #include <QLocale>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
 
 double secondsNow()
 {
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// Element ids are times, and two pictures placed within one clock tick must
+// still differ.
+double nextElementTime()
+{
+    static double last = 0;
+    last = std::max(secondsNow(), last + 1e-6);
+    return last;
 }
 
 } // namespace
@@ -80,7 +91,7 @@ void LiveRoomVC::uploadBoardImage(const std::shared_ptr<BoardPicture> &picture)
     CameraIconView *teacher = teacherIcon();
     const QString userId
         = teacher && teacher->uid && !teacher->uid->isEmpty() ? *teacher->uid : QStringLiteral("0");
-    const QString lid = QString::number(secondsNow(), 'g', QLocale::FloatingPointShortest);
+    const QString lid = QString::number(nextElementTime(), 'g', QLocale::FloatingPointShortest);
     picture->setLid(lid);
 
     QPointer<LiveRoomVC> self = this;
