@@ -186,8 +186,10 @@ void LiveRoomVC::layoutRoomViews()
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
     // The tool bar's trailing edge one point past the board's, centred on it.
     LeftToolView *tools = leftToolView();
-    // Collapsed, the bar lies just past the board's edge.
-    const int reach = leftToolExtendBtn()->extended ? 1 : tools->width();
+    // Collapsed, the bar lies just past the board's edge; during the device
+    // test it is out of sight.
+    const int reach = deviceTestMode ? 1000 + tools->width()
+                                     : (leftToolExtendBtn()->extended ? 1 : tools->width());
     tools->move(int(board.right()) + reach - tools->width(),
         int(board.center().y() - tools->height() / 2.0));
     leftToolExtendBtn()->setGeometry(
@@ -195,6 +197,7 @@ void LiveRoomVC::layoutRoomViews()
     placeMoreTools();
     // The board follows the window; docked and maximised tiles follow it.
     LiveRoomVLayoutManager::shared().setFullArea(board);
+    placeTestSettingView();
 }
 
 QWidget *LiveRoomVC::liveRoomBaseV()

@@ -11,6 +11,7 @@
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/TRTCCloud.h"
 #include "platform/rtc/TRTCParams.h"
+#include "settings/devices/EnterSettingDelegate.h"
 #include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <optional>
 
 class CameraIconView;
+class EnterroomSettingView;
 class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
@@ -74,7 +76,8 @@ class LiveRoomVC : public QObject,
                    public AgoraRtcEngineDelegate,
                    public LiveRoomUIManagerDelegate,
                    public CameraIconDelegate,
-                   public ExtraFuncViewDelegate
+                   public ExtraFuncViewDelegate,
+                   public EnterSettingDelegate
 {
     Q_OBJECT
 public:
@@ -148,8 +151,6 @@ public:
     void setLocalCameraOff(bool off);
     void loadTRTCDevices(unsigned kind, bool flag);
     void loadAgoraDevices(int type, bool all);
-    void setTestMirrorMode(bool on);
-    void setTestDeviceVolume(double volume);
     void openLocalDevices();
     void finishDeviceTest();
     // The room entry's layout settings: dock side, logo, camera area shown.
@@ -257,8 +258,46 @@ public:
     void placeBoardPicture(
         const std::shared_ptr<BoardPicture> &picture, double visibleY, bool inHistory);
 
-    // Entering the room.
+    // Entering the room: first the pre-class device test
+    // (LiveRoomVC_DeviceTest.cpp), on its own waits.
+    struct DeviceTestTiming
+    {
+        int prepareMs = 2000; // devices opening, then the card
+        int resultMs = 11000; // a speed test's result
+        bool enterAtOnce = false; // no test: the devices open and the class is entered
+    };
+    static void setDeviceTestTimingForTesting(const DeviceTestTiming &timing);
+    static DeviceTestTiming deviceTestTiming();
+    bool deviceTestMode = false;
+    // The pre-class card, made on first use with the channel's device lists
+    // and kept for the classroom's life.
+    EnterroomSettingView *testSettingView();
     void enterDeviceTestMode();
+    void checkCameraPermission();
+    void checkMicrophonePermission();
+    void waitForSourcePrepared();
+    void startMicrophoneTest();
+    void applyClosedCamera();
+    void networkCheckResult();
+    // A device that could not be opened while testing (kind 0 camera,
+    // 1 microphone): the alert, once per device.
+    void showDeviceOpenFailure(int kind);
+    // EnterSettingDelegate.
+    void selectTestDevice(int kind, bool enabled, const QString &deviceId) override;
+    void setTestBeauty(float beauty, float whitening) override;
+    void setTestMirrorMode(bool on) override;
+    void setTestDeviceVolume(double volume) override;
+    void setDeviceVolume(double volume) override;
+    void startSpeakerTest() override;
+    void startNetworkSpeedTest() override;
+    void enterClassFromDeviceTest() override;
+    void setTestFocusMode(bool focus) override;
+    void showModeSwitchFailure() override;
+    std::optional<QString> lessonTableId() const override;
+    QWidget *noticeView() override;
+    // The test sound "test.mp3" as a file the media layer can play (empty
+    // when the application has none).
+    static QString testSoundPath();
     // The media room was joined; the signalling room is joined once.
     void mediaRoomJoined();
     void connectRoomSocket();
@@ -332,6 +371,7 @@ public:
 private:
     void viewDidLoad();
     void layoutRoomViews();
+    void placeTestSettingView();
     void showEnterRoomFail(qint64 code);
     void refreshNetworkIndicator();
     QString teacherName() const;
@@ -358,6 +398,12 @@ private:
     void openWebContent(const ProtoMsg::WindowControl &message);
     // Attaches the tile to this controller: its delegate and its bar's.
     void adoptTile(CameraIconView *tile);
+    QPointer<EnterroomSettingView> m_testSettingView;
+    QList<bool> m_tileBarsShown; // level bar, microphone icon, name, before the test
+    bool m_cameraAlertShown = false;
+    bool m_micAlertShown = false;
+    void startKitSpeedTest();
+    void feedTestMicrophoneLevel(int level);
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;

@@ -330,32 +330,6 @@ void LiveRoomVC::setTestDeviceVolume(double volume)
     }
 }
 
-void LiveRoomVC::enterDeviceTestMode()
-{
-    // The device panel of the test comes with the device-test work; until
-    // then the camera and microphone open and the test ends at once.
-    openLocalCamera();
-    openLocalMicrophone();
-    QPointer<LiveRoomVC> guard(this);
-    QTimer::singleShot(0, this, [guard] {
-        if (guard)
-            guard->finishDeviceTest();
-    });
-}
-
-void LiveRoomVC::finishDeviceTest()
-{
-    if (m_closed)
-        return;
-    if (delegate)
-        delegate->setCloseButtonHidden(false);
-    applyRoomLayoutSettings();
-    loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
-    joinChannel();
-    if (!m_closed && !Global::shared().isTempClass)
-        uiManager()->setUpSubviews();
-}
-
 void LiveRoomVC::applyRoomLayoutSettings()
 {
     auto &layout = LiveRoomVLayoutManager::shared();

@@ -13,6 +13,7 @@
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/views/CameraIconView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
+#include "settings/model/DevicePanelRules.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ void LiveRoomVC::onEnterRoom(qint64 result)
 
 void LiveRoomVC::onError(qint32 code, const std::optional<QString> &message)
 {
+    // While testing, a device that cannot be opened has its alert.
+    if (deviceTestMode && (code == -1301 || code == -1302)) {
+        showDeviceOpenFailure(code == -1301 ? 0 : 1);
+        return;
+    }
     if (!shownOnMask(code))
         return;
     loadingTipView()->show(
@@ -119,8 +125,9 @@ void LiveRoomVC::onNetworkQuality(const TRTCQualityInfo &local, const QList<TRTC
         sdkAVNetwork = *status;
 }
 
-void LiveRoomVC::onSpeedTestResult(const TRTCSpeedTestResult &)
+void LiveRoomVC::onSpeedTestResult(const TRTCSpeedTestResult &result)
 {
+    qualityArr.append(DevicePanelRules::trtcSpeedSample(result.quality));
 }
 
 void LiveRoomVC::onScreenCaptureStarted()
@@ -297,6 +304,7 @@ void LiveRoomVC::reportAudioVolumeIndicationOfSpeakers(
     for (const AgoraRtcAudioVolumeInfo &info : speakers) {
         if (info.uid == 0) {
             teacherIcon()->setVolume(info.volume);
+            feedTestMicrophoneLevel(info.volume);
             continue;
         }
         if (info.uid == 1)
@@ -329,11 +337,15 @@ void LiveRoomVC::lastmileQuality(AgoraRtcEngineKit &, int quality)
 {
     if (qualityArr.size() > 6)
         return;
-    qualityArr.append(quality >= 1 && quality <= 5 ? quality : 0);
+    qualityArr.append(DevicePanelRules::agoraLastmileSample(quality));
 }
 
 void LiveRoomVC::didOccurError(AgoraRtcEngineKit &, int errorCode)
 {
+    if (deviceTestMode && (errorCode == 1301 || errorCode == 1302)) {
+        showDeviceOpenFailure(errorCode == 1301 ? 0 : 1);
+        return;
+    }
     // A refused join would otherwise leave the mask hidden with no room.
     if (mediaJoining && errorCode == AgoraRtcEngineKit::kErrJoinChannelRejected)
         showEnterRoomFail(errorCode);

@@ -39,6 +39,9 @@ protected:
         Global::shared().liveWindowCreated = false;
         Global::shared().isTempClass = false;
         Global::shared().isTRTC = true;
+        // The device test passes at once: its card shows and its enter
+        // button is pressed (the device test's own tests set their timing).
+        LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
         const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
         ASSERT_FALSE(today.isEmpty());
         lessonJson = today.first().toObject();
@@ -56,6 +59,7 @@ protected:
         ZelRoomSocket::sharedSocket().setTiming(ZelRoomSocket::Timing());
         MonitorSocket::sharedSocket().setBatchCheckInterval(MonitorSocket::kBatchCheckIntervalMs);
         Global::shared().liveWindowCreated = false;
+        LiveRoomVC::setDeviceTestTimingForTesting({});
     }
 
     SignallingServer &server() { return stand.service().signalling(); }

@@ -85,7 +85,10 @@ AgoraRtcEngineKit::AgoraRtcEngineKit(const QString &appId)
 
 AgoraRtcEngineKit::~AgoraRtcEngineKit()
 {
-    // The engine leaves its room as it goes.
+    // The engine leaves its room as it goes; the tests' reports end first.
+    m_engine->stopMicrophoneTest();
+    m_engine->stopSpeakerTest();
+    m_engine->stopSpeedTest();
     m_engine->setObserver(nullptr);
 }
 
@@ -257,6 +260,60 @@ int AgoraRtcEngineKit::setDeviceVolume(int type, int volume)
 
 int AgoraRtcEngineKit::setBeautyEffectOptions(bool, const AgoraBeautyOptions &)
 {
+    return 0;
+}
+
+int AgoraRtcEngineKit::enableLastmileTest()
+{
+    if (m_lastmileCredential.isEmpty()) {
+        if (m_delegate)
+            m_delegate->lastmileQuality(*this, kRtcQualityDown);
+        return 0;
+    }
+    m_engine->startSpeedTest(
+        {QString(), m_lastmileUserId, m_lastmileCredential}, [this](int quality) {
+            if (m_delegate)
+                m_delegate->lastmileQuality(*this, quality);
+        });
+    return 0;
+}
+
+int AgoraRtcEngineKit::disableLastmileTest()
+{
+    m_engine->stopSpeedTest();
+    return 0;
+}
+
+void AgoraRtcEngineKit::setLastmileTestCredential(const QString &userId, const QString &credential)
+{
+    m_lastmileUserId = userId;
+    m_lastmileCredential = credential;
+}
+
+int AgoraRtcEngineKit::startPlaybackDeviceTest(const QString &audioFileName)
+{
+    m_engine->startSpeakerTest(audioFileName, {});
+    return 0;
+}
+
+int AgoraRtcEngineKit::stopPlaybackDeviceTest()
+{
+    m_engine->stopSpeakerTest();
+    return 0;
+}
+
+int AgoraRtcEngineKit::startRecordingDeviceTest(int indicationInterval)
+{
+    m_engine->startMicrophoneTest(indicationInterval, [this](int level) {
+        if (m_delegate)
+            m_delegate->reportAudioVolumeIndicationOfSpeakers(*this, {{0, level}}, level);
+    });
+    return 0;
+}
+
+int AgoraRtcEngineKit::stopRecordingDeviceTest()
+{
+    m_engine->stopMicrophoneTest();
     return 0;
 }
 

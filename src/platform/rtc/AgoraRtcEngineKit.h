@@ -132,8 +132,19 @@ public:
     int setDevice(int type, const QString &deviceId);
     int setDeviceVolume(int type, int volume);
     int setBeautyEffectOptions(bool enable, const AgoraBeautyOptions &options);
-    int disableLastmileTest() { return 0; }
-    int stopPlaybackDeviceTest() { return 0; }
+    // The network test: lastmileQuality reports until disabled. It is sent
+    // with the credential given here (the media service lets no one in
+    // without one); without one it reports that the network is down.
+    int enableLastmileTest();
+    int disableLastmileTest();
+    void setLastmileTestCredential(const QString &userId, const QString &credential);
+    // The file played on the current playout device.
+    int startPlaybackDeviceTest(const QString &audioFileName);
+    int stopPlaybackDeviceTest();
+    // The microphone's level outside a channel, reported as the local user's
+    // volume indication (uid 0) every indicationInterval ms.
+    int startRecordingDeviceTest(int indicationInterval);
+    int stopRecordingDeviceTest();
 
     RtcEngine &rtcEngine() { return *m_engine; }
     static RtcDeviceKind deviceKind(int agoraType);
@@ -168,4 +179,6 @@ private:
     RtcVideoEncoding m_encoding;
     bool m_previewOn = false;
     bool m_localVideoEnabled = true;
+    QString m_lastmileUserId;
+    QString m_lastmileCredential;
 };

@@ -186,3 +186,42 @@ void FakeRtcEngine::stopScreenPublish()
 {
     record(QStringLiteral("stopScreenPublish"));
 }
+
+void FakeRtcEngine::startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel)
+{
+    record(QStringLiteral("startMicrophoneTest %1").arg(intervalMs));
+    m_micTest = std::move(onLevel);
+}
+
+void FakeRtcEngine::stopMicrophoneTest()
+{
+    record(QStringLiteral("stopMicrophoneTest"));
+    m_micTest = nullptr;
+}
+
+void FakeRtcEngine::startSpeakerTest(
+    const QString &path, std::function<void(int level, bool last)> onLevel)
+{
+    record(QStringLiteral("startSpeakerTest %1").arg(path));
+    m_speakerTest = std::move(onLevel);
+}
+
+void FakeRtcEngine::stopSpeakerTest()
+{
+    record(QStringLiteral("stopSpeakerTest"));
+    m_speakerTest = nullptr;
+}
+
+void FakeRtcEngine::startSpeedTest(
+    const RtcJoinRequest &request, std::function<void(int quality)> onQuality)
+{
+    record(QStringLiteral("startSpeedTest %1 %2 %3")
+               .arg(request.room, request.userId, request.credential));
+    m_speedTest = std::move(onQuality);
+}
+
+void FakeRtcEngine::stopSpeedTest()
+{
+    record(QStringLiteral("stopSpeedTest"));
+    m_speedTest = nullptr;
+}

@@ -68,6 +68,35 @@ public:
 
     RtcVideoEncoding encoding;
 
+    // The device test: the calls are recorded; tests report through the
+    // callbacks the running tests left (nothing once a test stopped).
+    void startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel) override;
+    void stopMicrophoneTest() override;
+    void startSpeakerTest(
+        const QString &path, std::function<void(int level, bool last)> onLevel) override;
+    void stopSpeakerTest() override;
+    void startSpeedTest(
+        const RtcJoinRequest &request, std::function<void(int quality)> onQuality) override;
+    void stopSpeedTest() override;
+    void reportMicrophoneLevel(int level)
+    {
+        if (auto report = m_micTest)
+            report(level);
+    }
+    void reportSpeakerLevel(int level, bool last)
+    {
+        if (auto report = m_speakerTest)
+            report(level, last);
+    }
+    void reportSpeedQuality(int quality)
+    {
+        if (auto report = m_speedTest)
+            report(quality);
+    }
+    bool microphoneTestRunning() const { return bool(m_micTest); }
+    bool speakerTestRunning() const { return bool(m_speakerTest); }
+    bool speedTestRunning() const { return bool(m_speedTest); }
+
 private:
     void record(const QString &line);
 
@@ -86,4 +115,7 @@ private:
     RtcVideoSinkPtr m_preview;
     QHash<QString, RtcVideoSinkPtr> m_remote;
     QHash<RtcDeviceKind, QString> m_current;
+    std::function<void(int)> m_micTest;
+    std::function<void(int, bool)> m_speakerTest;
+    std::function<void(int)> m_speedTest;
 };

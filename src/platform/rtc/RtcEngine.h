@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // What the classroom's two media kits need of a real-time engine: one media
 // room at a time, the local camera and microphone, remote video into sinks,
@@ -57,7 +58,8 @@ namespace RtcErrors {
 constexpr int kCredentialRefused = -100018; // the room refused the credential
 constexpr int kServiceUnreachable = -100019; // no media service answered
 constexpr int kRoomFailed = -100020; // the room could not be entered
-constexpr int kMediaFailed = -1301; // capture or playback failed
+constexpr int kMediaFailed = -1301; // capture (the camera) or playback failed
+constexpr int kMicrophoneFailed = -1302; // the microphone could not be opened
 } // namespace RtcErrors
 
 // Main thread: every call of an engine's observer arrives on the main
@@ -121,4 +123,34 @@ public:
     // A second publisher for the screen share, under its own user id.
     virtual void startScreenPublish(const QString &userId) = 0;
     virtual void stopScreenPublish() = 0;
+
+    // The pre-class device test, outside any room. Each test reports on the
+    // main thread until it is stopped (or started again), and not after; an
+    // engine without media reports nothing.
+    // The current microphone's level, 0 to 100, every intervalMs.
+    virtual void startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel)
+    {
+        Q_UNUSED(intervalMs);
+        Q_UNUSED(onLevel);
+    }
+    virtual void stopMicrophoneTest() { }
+    // Plays a sound file on the current speaker; its level (0 to 100) as it
+    // plays, last true once with the end of the sound.
+    virtual void startSpeakerTest(
+        const QString &path, std::function<void(int level, bool last)> onLevel)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(onLevel);
+    }
+    virtual void stopSpeakerTest() { }
+    // Sends test media to the media service with the request's credential and
+    // reports the connection's quality (1 excellent to 5 very bad, 6 down)
+    // every few seconds.
+    virtual void startSpeedTest(
+        const RtcJoinRequest &request, std::function<void(int quality)> onQuality)
+    {
+        Q_UNUSED(request);
+        Q_UNUSED(onQuality);
+    }
+    virtual void stopSpeedTest() { }
 };

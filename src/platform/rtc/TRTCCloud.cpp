@@ -60,7 +60,10 @@ TRTCCloud::TRTCCloud()
 
 TRTCCloud::~TRTCCloud()
 {
-    // The engine leaves its room as it goes.
+    // The engine leaves its room as it goes; the tests' reports end first.
+    m_engine->stopMicrophoneTest();
+    m_engine->stopSpeakerTest();
+    m_engine->stopSpeedTest();
     m_engine->setObserver(nullptr);
 }
 
@@ -176,6 +179,45 @@ int TXDeviceManager::setCurrentDeviceVolume(int volume, int type)
     if (TRTCCloud::deviceKind(type) == RtcDeviceKind::speaker)
         m_cloud.rtcEngine().setPlaybackVolume(volume);
     return 0;
+}
+
+int TXDeviceManager::startMicDeviceTest(int interval, std::function<void(int volume)> volumeBlock)
+{
+    m_cloud.rtcEngine().startMicrophoneTest(interval, std::move(volumeBlock));
+    return 0;
+}
+
+int TXDeviceManager::stopMicDeviceTest()
+{
+    m_cloud.rtcEngine().stopMicrophoneTest();
+    return 0;
+}
+
+int TXDeviceManager::startSpeakerDeviceTest(
+    const QString &filePath, std::function<void(int volume, bool isLastFrame)> volumeBlock)
+{
+    m_cloud.rtcEngine().startSpeakerTest(filePath, std::move(volumeBlock));
+    return 0;
+}
+
+int TXDeviceManager::stopSpeakerDeviceTest()
+{
+    m_cloud.rtcEngine().stopSpeakerTest();
+    return 0;
+}
+
+int TRTCCloud::startSpeedTest(const TRTCSpeedTestParams &params)
+{
+    m_engine->startSpeedTest({QString(), params.userId, params.userSig}, [this](int quality) {
+        if (m_delegate)
+            m_delegate->onSpeedTestResult(TRTCSpeedTestResult {quality});
+    });
+    return 0;
+}
+
+void TRTCCloud::stopSpeedTest()
+{
+    m_engine->stopSpeedTest();
 }
 
 void TRTCCloud::engineJoined(int elapsedMs)

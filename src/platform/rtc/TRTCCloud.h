@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,13 @@ struct TRTCSpeedTestResult
     int quality = 0;
 };
 
+struct TRTCSpeedTestParams
+{
+    quint32 sdkAppId = 0;
+    QString userId;
+    QString userSig;
+};
+
 struct TXMediaDeviceInfo
 {
     QString deviceId;
@@ -97,8 +105,14 @@ public:
     int setCurrentDevice(int type, const QString &deviceId);
     QString getCurrentDevice(int type);
     int setCurrentDeviceVolume(int volume, int type);
-    void stopMicDeviceTest() { }
-    void stopSpeakerDeviceTest() { }
+    // The device test: the current microphone's level (0 to 100) every
+    // interval; the file played on the current speaker with its level and,
+    // once, the flag of its last frame.
+    int startMicDeviceTest(int interval, std::function<void(int volume)> volumeBlock);
+    int stopMicDeviceTest();
+    int startSpeakerDeviceTest(
+        const QString &filePath, std::function<void(int volume, bool isLastFrame)> volumeBlock);
+    int stopSpeakerDeviceTest();
 
 private:
     TRTCCloud &m_cloud;
@@ -131,7 +145,9 @@ public:
     void enableAudioVolumeEvaluation(int intervalMs);
     void startRemoteView(const QString &userId, int streamType, RtcVideoSinkPtr view);
     void stopRemoteView(const QString &userId, int streamType);
-    void stopSpeedTest() { }
+    // Reports onSpeedTestResult to the delegate until stopped.
+    int startSpeedTest(const TRTCSpeedTestParams &params);
+    void stopSpeedTest();
     TXDeviceManager *getDeviceManager() { return &m_deviceManager; }
 
     RtcEngine &rtcEngine() { return *m_engine; }

@@ -54,6 +54,8 @@ protected:
         g.liveWindowCreated = false;
         g.isTempClass = false;
         g.channelKey = QStringLiteral("T");
+        // The classroom's device test passes at once.
+        LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
         registerShellContents();
         const QJsonArray today = data().lessonsOn(QDate::currentDate());
         ASSERT_FALSE(today.isEmpty());
@@ -64,6 +66,7 @@ protected:
 
     void TearDown() override
     {
+        LiveRoomVC::setDeviceTestTimingForTesting({});
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
         spinFor(20);

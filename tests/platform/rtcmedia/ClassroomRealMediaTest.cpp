@@ -54,6 +54,8 @@ TEST(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
     prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
     Global::shared().liveWindowCreated = false;
+    // The device test has its own test; this one enters at once.
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
     Global::shared().isTRTC = true;
     QJsonObject lesson = data.lessonsOn(QDate::currentDate()).first().toObject();
     const QString classId = lesson.value("id").toString();

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
+#include "platform/rtc/janus/GstLevelPipeline.h"
 #include "platform/rtc/janus/GstMediaPeer.h"
 #include "platform/rtc/janus/JanusSession.h"
 
@@ -27,6 +28,65 @@ QString idText(const QJsonValue &v)
 }
 
 } // namespace
+
+// A second engine publishing test media into a room of its own; what it
+// learns of the connection is the test's result. It receives no one.
+class JanusRtcEngine::SpeedTest : public RtcEngineObserver
+{
+public:
+    SpeedTest(const Config &parent, std::function<void(int)> onQuality)
+        : m_onQuality(std::move(onQuality))
+    {
+        Config c = parent;
+        c.videoSource = QStringLiteral("videotestsrc is-live=true pattern=ball ! "
+                                       "video/x-raw,width=320,height=240,framerate=15/1");
+        c.audioSource = QStringLiteral("audiotestsrc is-live=true wave=sine volume=0.05");
+        c.audioSink = QStringLiteral("fakesink sync=false");
+        c.receiveOnly = {QStringLiteral("speedtest-nobody")};
+        m_engine = std::make_unique<JanusRtcEngine>(c);
+        m_engine->setObserver(this);
+    }
+    ~SpeedTest() override
+    {
+        m_engine->setObserver(nullptr);
+        m_engine->leave();
+    }
+    void start(const RtcJoinRequest &request)
+    {
+        m_engine->join(request);
+        m_engine->startLocalVideo(QString(), nullptr);
+        m_engine->startLocalAudio(QString());
+    }
+
+private:
+    void report(int quality)
+    {
+        if (auto report = m_onQuality)
+            report(quality);
+    }
+    void engineJoined(int) override { }
+    // No media service to measure against: the network is down as far as
+    // the classroom is concerned.
+    void engineJoinFailed(int, const QString &) override { report(kRtcQualityDown); }
+    void engineConnectionLost() override { report(kRtcQualityDown); }
+    void engineError(int, const QString &) override { }
+    void engineRemoteUserJoined(const QString &) override { }
+    void engineRemoteUserLeft(const QString &) override { }
+    void engineRemoteVideoAvailable(const QString &, bool) override { }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
+    void engineNetworkQuality(int quality) override
+    {
+        // Until the first round trip is measured there is no quality yet.
+        if (quality >= 1 && quality <= 6)
+            report(quality);
+    }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+
+    std::function<void(int)> m_onQuality;
+    std::unique_ptr<JanusRtcEngine> m_engine;
+};
 
 JanusRtcEngine::Config JanusRtcEngine::configFromEnvironment(const QUrl &url)
 {
@@ -64,6 +124,9 @@ JanusRtcEngine::JanusRtcEngine(const Config &config, QObject *parent)
 JanusRtcEngine::~JanusRtcEngine()
 {
     m_observer = nullptr;
+    stopMicrophoneTest();
+    stopSpeakerTest();
+    stopSpeedTest();
     leave();
     delete m_preview;
 }
@@ -447,8 +510,22 @@ void JanusRtcEngine::updatePreview()
     auto *preview = new GstMediaPeer(GstMediaPeer::Role::preview, options, this);
     preview->setVideoSink(m_previewSink);
     m_preview = preview;
-    if (!preview->start())
+    // A camera that cannot be opened (busy, gone) is told once per preview.
+    preview->onError = [this](const QString &error) {
+        consoleLog(QStringLiteral("camera preview: ") + error);
+        // Inside the preview's own callback: it goes afterwards.
+        if (m_preview)
+            m_preview->deleteLater();
+        m_preview = nullptr;
+        if (m_observer)
+            m_observer->engineError(RtcErrors::kMediaFailed, error);
+    };
+    if (!preview->start()) {
         delete preview;
+        if (m_observer)
+            m_observer->engineError(
+                RtcErrors::kMediaFailed, QStringLiteral("camera preview failed"));
+    }
 }
 
 void JanusRtcEngine::setVideoEncoding(const RtcVideoEncoding &encoding)
@@ -617,7 +694,31 @@ QList<RtcDeviceInfo> JanusRtcEngine::devices(RtcDeviceKind kind)
 
 void JanusRtcEngine::setCurrentDevice(RtcDeviceKind kind, const QString &deviceId)
 {
+    const bool changed = m_current.value(kind) != deviceId;
     m_current.insert(kind, deviceId);
+    if (!changed)
+        return;
+    // A device in use changes at once: the preview, and what the room gets.
+    if (kind == RtcDeviceKind::camera && m_videoOn && m_preview) {
+        delete m_preview.data();
+        updatePreview();
+    }
+    if ((kind == RtcDeviceKind::camera && m_videoOn)
+        || (kind == RtcDeviceKind::microphone && m_audioOn))
+        republish();
+}
+
+void JanusRtcEngine::republish()
+{
+    if (!m_publisher || !m_session || !m_joined)
+        return;
+    delete m_publisher.data();
+    const quint64 generation = m_generation;
+    m_session->message(m_publisherHandle, {{"request", "unpublish"}}, std::nullopt,
+        [this, generation](const QJsonObject &) {
+            if (generation == m_generation && !m_publisher && (m_videoOn || m_audioOn))
+                publish();
+        });
 }
 
 void JanusRtcEngine::setPlaybackVolume(int volume)
@@ -654,4 +755,93 @@ void JanusRtcEngine::startScreenPublish(const QString &userId)
 
 void JanusRtcEngine::stopScreenPublish()
 {
+}
+
+// --- The device test ----------------------------------------------------
+
+void JanusRtcEngine::startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel)
+{
+    stopMicrophoneTest();
+    const QString description
+        = QStringLiteral("%1 ! audioconvert ! level name=meter post-messages=true interval=%2 "
+                         "! fakesink sync=false")
+              .arg(audioSourceDescription())
+              .arg(qint64(std::max(intervalMs, 50)) * 1000000);
+    auto *pipeline = new GstLevelPipeline(description, QString(), this);
+    pipeline->onLevel = std::move(onLevel);
+    pipeline->onEnd = [this](const QString &error) {
+        if (error.isEmpty())
+            return;
+        consoleLog(QStringLiteral("microphone test: ") + error);
+        if (m_observer)
+            m_observer->engineError(RtcErrors::kMicrophoneFailed, error);
+    };
+    m_micTest = pipeline;
+    if (!pipeline->start()) {
+        delete pipeline;
+        if (m_observer)
+            m_observer->engineError(
+                RtcErrors::kMicrophoneFailed, QStringLiteral("microphone test failed"));
+    }
+}
+
+void JanusRtcEngine::stopMicrophoneTest()
+{
+    delete m_micTest.data();
+}
+
+void JanusRtcEngine::startSpeakerTest(
+    const QString &path, std::function<void(int level, bool last)> onLevel)
+{
+    stopSpeakerTest();
+    const QString description
+        = QStringLiteral("filesrc name=file ! decodebin ! audioconvert ! audioresample "
+                         "! level name=meter post-messages=true interval=100000000 "
+                         "! volume volume=%1 ! audioconvert ! audioresample ! %2")
+              .arg(m_playbackVolume / 100.0)
+              .arg(audioSinkDescription());
+    auto *pipeline = new GstLevelPipeline(description, path, this);
+    auto report = std::make_shared<std::function<void(int, bool)>>(std::move(onLevel));
+    pipeline->onLevel = [report](int level) {
+        if (*report)
+            (*report)(level, false);
+    };
+    QPointer<GstLevelPipeline> guard(pipeline);
+    pipeline->onEnd = [this, report, guard](const QString &error) {
+        if (!error.isEmpty())
+            consoleLog(QStringLiteral("speaker test: ") + error);
+        if (*report)
+            (*report)(0, true);
+        // The sound has ended: the pipeline goes, after this callback.
+        if (guard && guard == m_speakerTest)
+            guard->deleteLater();
+    };
+    m_speakerTest = pipeline;
+    if (!pipeline->start())
+        delete pipeline;
+}
+
+void JanusRtcEngine::stopSpeakerTest()
+{
+    delete m_speakerTest.data();
+}
+
+QString JanusRtcEngine::speedTestRoom(const QString &userId)
+{
+    return QStringLiteral("speedtest-") + userId;
+}
+
+void JanusRtcEngine::startSpeedTest(
+    const RtcJoinRequest &request, std::function<void(int quality)> onQuality)
+{
+    stopSpeedTest();
+    m_speedTest = std::make_unique<SpeedTest>(m_config, std::move(onQuality));
+    RtcJoinRequest test = request;
+    test.room = speedTestRoom(request.userId);
+    m_speedTest->start(test);
+}
+
+void JanusRtcEngine::stopSpeedTest()
+{
+    m_speedTest.reset();
 }

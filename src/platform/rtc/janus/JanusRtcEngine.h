@@ -62,6 +62,19 @@ public:
     void startScreenPublish(const QString &userId) override;
     void stopScreenPublish() override;
 
+    // The device test: the microphone and the speaker on pipelines of their
+    // own, the speed test as a publisher of test media in a room of its own.
+    void startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel) override;
+    void stopMicrophoneTest() override;
+    void startSpeakerTest(
+        const QString &path, std::function<void(int level, bool last)> onLevel) override;
+    void stopSpeakerTest() override;
+    void startSpeedTest(
+        const RtcJoinRequest &request, std::function<void(int quality)> onQuality) override;
+    void stopSpeedTest() override;
+    // The speed test's room for a user.
+    static QString speedTestRoom(const QString &userId);
+
     // For tests and benchmarks.
     QStringList remoteUsers() const { return m_remotes.keys(); }
     bool isPublishing() const { return m_publisher != nullptr; }
@@ -79,6 +92,8 @@ private:
     void joinRoom();
     void roomEvent(qint64 handle, const QJsonObject &message);
     void publish();
+    // A new publisher in place of the old one (another device).
+    void republish();
     void addRemote(const QString &feed);
     void removeRemote(const QString &feed, bool tell);
     void updateSending();
@@ -117,4 +132,8 @@ private:
     int m_playbackVolume = 100;
     QHash<RtcDeviceKind, QString> m_current;
     class GstDeviceWatch *m_deviceWatch = nullptr; // made on first need
+    QPointer<class GstLevelPipeline> m_micTest;
+    QPointer<class GstLevelPipeline> m_speakerTest;
+    class SpeedTest;
+    std::unique_ptr<SpeedTest> m_speedTest;
 };

@@ -1,0 +1,163 @@
+#include "platform/rtc/janus/GstLevelPipeline.h"
+
+#include "core/Log.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <gst/gst.h>
+
+struct GstLevelPipeline::Shared
+{
+    QMutex mutex;
+    bool alive = true;
+    QPointer<GstLevelPipeline> owner; // read on the main thread only
+    QObject *context = nullptr;
+    GstElement *pipeline = nullptr;
+
+    void hop(std::function<void(GstLevelPipeline &)> fn)
+    {
+        QMutexLocker lock(&mutex);
+        if (!alive || !context)
+            return;
+        QPointer<GstLevelPipeline> target = owner;
+        QMetaObject::invokeMethod(
+            context,
+            [target, fn = std::move(fn)] {
+                if (target)
+                    fn(*target);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+GstBusSyncReply levelBusMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *shared = static_cast<GstLevelPipeline::Shared *>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError *error = nullptr;
+        gchar *debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const QString text = QString::fromUtf8(error ? error->message : "error");
+        g_clear_error(&error);
+        g_free(debug);
+        shared->hop([text](GstLevelPipeline &p) {
+            if (p.onEnd)
+                p.onEnd(text);
+        });
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        shared->hop([](GstLevelPipeline &p) {
+            if (p.onEnd)
+                p.onEnd(QString());
+        });
+        break;
+    case GST_MESSAGE_ELEMENT: {
+        const GstStructure *s = gst_message_get_structure(message);
+        if (!s || !gst_structure_has_name(s, "level"))
+            break;
+        const GValue *rms = gst_structure_get_value(s, "rms");
+        double best = -700;
+        if (rms && G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
+            for (guint i = 0; array && i < array->n_values; ++i)
+                best = std::max(best, g_value_get_double(g_value_array_get_nth(array, i)));
+            G_GNUC_END_IGNORE_DEPRECATIONS
+        }
+        const int level = GstLevelPipeline::levelFromDb(best);
+        shared->hop([level](GstLevelPipeline &p) {
+            if (p.onLevel)
+                p.onLevel(level);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+} // namespace
+
+int GstLevelPipeline::levelFromDb(double db)
+{
+    if (!std::isfinite(db))
+        return 0;
+    return int(std::clamp((db + 60.0) / 60.0 * 100.0, 0.0, 100.0));
+}
+
+GstLevelPipeline::GstLevelPipeline(
+    const QString &description, const QString &filePath, QObject *parent)
+    : QObject(parent)
+    , m_description(description)
+    , m_filePath(filePath)
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->owner = this;
+    m_shared->context = this;
+}
+
+GstLevelPipeline::~GstLevelPipeline()
+{
+    GstElement *pipeline = nullptr;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->alive = false;
+        m_shared->context = nullptr;
+        pipeline = m_shared->pipeline;
+        m_shared->pipeline = nullptr;
+    }
+    if (!pipeline)
+        return;
+    // Stops GStreamer's threads: nothing of this pipeline runs afterwards.
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    if (GstBus *bus = gst_element_get_bus(pipeline)) {
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
+    gst_object_unref(pipeline);
+}
+
+bool GstLevelPipeline::start()
+{
+    static const bool initialised = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(m_description.toUtf8().constData(), &error);
+    if (error) {
+        consoleLog(QStringLiteral("device test pipeline: ") + QString::fromUtf8(error->message));
+        g_clear_error(&error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        return false;
+    }
+    if (!pipeline)
+        return false;
+    if (GstElement *file = gst_bin_get_by_name(GST_BIN(pipeline), "file")) {
+        // The path is set as a property, never written into the description.
+        g_object_set(file, "location", m_filePath.toLocal8Bit().constData(), nullptr);
+        gst_object_unref(file);
+    }
+    if (GstBus *bus = gst_element_get_bus(pipeline)) {
+        gst_bus_set_sync_handler(bus, levelBusMessage, m_shared.get(), nullptr);
+        gst_object_unref(bus);
+    }
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->pipeline = pipeline;
+    }
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        consoleLog(QStringLiteral("device test pipeline did not start"));
+        return false;
+    }
+    return true;
+}
