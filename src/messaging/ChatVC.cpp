@@ -1,21 +1,42 @@
 #include "messaging/ChatVC.h"
 
 #include "app/controls/ResposeMenuTable.h"
+#include "app/notices/DJLayerView.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
 #include "messaging/IMErrorMsgManager.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
+#include <QMessageBox>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kInputHeight = 200; // the input bar fills the bottom
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QByteArray customData(const QString &type, const QJsonValue &data)
+{
+    return QJsonDocument(
+        QJsonObject {{QStringLiteral("type"), type}, {QStringLiteral("data"), data}})
+        .toJson(QJsonDocument::Indented);
+}
+
+} // namespace
 
 ChatVC::ChatVC(QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(this))
     , m_input(new ChatTextView(false, this))
 {
     // Opaque: the placeholder picture lies under it.
@@ -23,17 +44,18 @@ ChatVC::ChatVC(QWidget *parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title, 0, Qt::AlignCenter);
-    layout->addWidget(tableView(), 1);
-    layout->addWidget(m_input);
-    m_title->setTextFormat(Qt::PlainText);
+    resize(400, 430);
+    tableView();
     adapter();
-    V2TIMManager::sharedInstance().addAdvancedMsgListener(this);
     m_input->delegate = this;
-    m_input->setFixedHeight(150);
+    m_input->raise();
+    m_hideShotTool.setSingleShot(true);
+    m_hideShotTool.setInterval(1000);
+    m_hideFileTool.setSingleShot(true);
+    m_hideFileTool.setInterval(1000);
+    installToolHover();
+    layoutViews();
+    V2TIMManager::sharedInstance().addAdvancedMsgListener(this);
 }
 
 ChatVC::~ChatVC()
@@ -57,14 +79,28 @@ ChatViewAdapter *ChatVC::adapter()
     if (!m_adapter) {
         m_adapter = new ChatViewAdapter(tableView()->tableView(), false);
         m_adapter->delegate = this;
+        QPointer<ChatVC> self(this);
+        m_adapter->myClosure = [self](const IndexTimImageElem &item) {
+            if (self)
+                self->showPreview(item);
+        };
     }
     return m_adapter;
 }
 
-ChatlistModelPtr ChatVC::rowFor(const V2TIMMessagePtr &message) const
+void ChatVC::resizeEvent(QResizeEvent *event)
 {
-    return ChatlistModel::fromMessage(
-        message, false, m_type == V2TIM_GROUP ? V2TIM_GROUP : V2TIM_C2C);
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void ChatVC::layoutViews()
+{
+    const int w = width();
+    const int h = height();
+    tableView()->setGeometry(0, 0, w, std::max(0, h - kInputHeight));
+    m_input->setGeometry(0, std::max(0, h - kInputHeight), w, kInputHeight);
+    layoutTools();
 }
 
 QList<IndexTimImageElem> ChatVC::pictureEntries(const QList<ChatlistModelPtr> &rows)
@@ -76,71 +112,125 @@ QList<IndexTimImageElem> ChatVC::pictureEntries(const QList<ChatlistModelPtr> &r
     return entries;
 }
 
-void ChatVC::loadFirstPage()
+QList<ChatlistModelPtr> ChatVC::rowsOf(const QList<V2TIMMessagePtr> &page, int type) const
 {
+    // The page comes newest first; the list runs oldest first.
+    QList<ChatlistModelPtr> rows;
+    for (auto it = page.crbegin(); it != page.crend(); ++it)
+        rows.append(ChatlistModel::fromMessage(*it, false, type));
+    return rows;
+}
+
+void ChatVC::openConversation(
+    int type, const QString &receiver, const V2TIMConversationPtr &conversation)
+{
+    isLoadingMore = false;
+    tableView()->headerRefreshView()->hide();
+    curConverType = type;
+    curReceiver = receiver;
+    curConv = conversation;
+    msgForGet = nullptr;
+    if (QPushButton *temp = m_input->button(13))
+        temp->show();
     const quint64 generation = ++m_generation;
+    const bool isGroup = type == V2TIM_GROUP;
     QPointer<ChatVC> self(this);
-    IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, m_receiver, m_type == V2TIM_GROUP,
-        [self, generation](const IMSendMsgResult &r) {
+    IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, receiver, isGroup,
+        [self, generation, type, receiver, isGroup](const IMSendMsgResult &r) {
+            // An answer for a conversation no longer open changes nothing.
             if (!self || self->m_generation != generation)
                 return;
             if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self->window(),
-                    QStringLiteral("拉取消息失败:") + r.failure().errReason, r.failure().errCode);
+                IMErrorMsgManager::shared().showError(self,
+                    QStringLiteral("获取消息失败:") + r.failure().errReason, r.failure().errCode);
                 return;
             }
             const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            QList<ChatlistModelPtr> rows;
-            // The page comes newest first; the list is oldest first.
-            for (auto it = page.crbegin(); it != page.crend(); ++it)
-                rows.append(self->rowFor(*it));
-            self->m_oldest = page.isEmpty() ? nullptr : page.last();
-            self->adapter()->reloadItems(rows);
-            self->adapter()->imageElemArr = pictureEntries(rows);
+            if (page.isEmpty()) {
+                // No pictures either: the earlier conversation's stay out of
+                // the preview.
+                self->adapter()->reloadItems({});
+                self->adapter()->imageElemArr = QList<IndexTimImageElem>();
+            } else
+                self->showFirstPage(page, type);
+            self->markRead(receiver, isGroup);
         });
 }
 
-void ChatVC::chatTableViewDidScrollToTop()
+void ChatVC::showFirstPage(const QList<V2TIMMessagePtr> &page, int type)
 {
-    if (m_receiver.isEmpty() || m_loadingMore || !m_oldest)
+    msgForGet = page.last();
+    const QList<ChatlistModelPtr> rows = rowsOf(page, type);
+    adapter()->reloadItems(rows);
+    adapter()->imageElemArr = pictureEntries(rows);
+}
+
+void ChatVC::loadMore()
+{
+    if (!curConv || !curReceiver || isLoadingMore || !msgForGet)
         return;
     tableView()->headerRefreshView()->show();
-    m_loadingMore = true;
+    isLoadingMore = true;
+    const int type = curConv->type;
     const quint64 generation = m_generation;
     QPointer<ChatVC> self(this);
-    IMSendMsgManager::shared().getHistoryMessages(m_oldest, 10, m_receiver, m_type == V2TIM_GROUP,
-        [self, generation](const IMSendMsgResult &r) {
+    IMSendMsgManager::shared().getHistoryMessages(msgForGet, 10, *curReceiver, type == V2TIM_GROUP,
+        [self, generation, type](const IMSendMsgResult &r) {
             if (!self || self->m_generation != generation)
                 return;
+            self->isLoadingMore = false;
             self->tableView()->headerRefreshView()->hide();
-            self->m_loadingMore = false;
             if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self->window(),
+                IMErrorMsgManager::shared().showError(self,
                     QStringLiteral("拉取更多消息失败:") + r.failure().errReason,
                     r.failure().errCode);
                 return;
             }
             const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            self->m_oldest = page.isEmpty() ? nullptr : page.last();
-            if (page.isEmpty())
+            if (page.isEmpty()) {
+                self->msgForGet = nullptr;
                 return;
-            QList<ChatlistModelPtr> rows;
-            for (auto it = page.crbegin(); it != page.crend(); ++it)
-                rows.append(self->rowFor(*it));
-            ChatViewAdapter *adapter = self->adapter();
-            adapter->insertItemsAtTop(rows);
-            if (adapter->imageElemArr) {
-                QList<IndexTimImageElem> entries = pictureEntries(rows);
-                entries.append(*adapter->imageElemArr);
-                for (int i = 0; i < entries.size(); ++i)
-                    entries[i].index = i;
-                adapter->imageElemArr = entries;
             }
+            self->prependPage(page, type);
         });
 }
 
-void ChatVC::chatAdapterDidClickIcon(const ChatlistModelPtr &, ChatMsgDirection, const QRect &)
+void ChatVC::prependPage(const QList<V2TIMMessagePtr> &page, int type)
 {
+    msgForGet = page.last();
+    const QList<ChatlistModelPtr> rows = rowsOf(page, type);
+    ChatViewAdapter *list = adapter();
+    list->insertItemsAtTop(rows);
+    QList<IndexTimImageElem> entries = pictureEntries(rows);
+    if (list->imageElemArr)
+        entries.append(*list->imageElemArr);
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i].index = i;
+    list->imageElemArr = entries;
+}
+
+void ChatVC::markRead(const QString &receiver, bool isGroup)
+{
+    QPointer<ChatVC> self(this);
+    IMSendMsgManager::shared().markAsRead(receiver, isGroup, [self](const IMSendMsgResult &r) {
+        if (self && !r.isSucceed())
+            IMErrorMsgManager::shared().showError(self,
+                QStringLiteral("设置已读消息失败:") + r.failure().errReason, r.failure().errCode);
+    });
+}
+
+void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
+{
+    if (!message)
+        return;
+    const bool isGroup = curConv && curConv->type == V2TIM_GROUP;
+    QString key = message->groupID.size() >= 2 ? message->groupID : QString();
+    if (message->userID.size() >= 2)
+        key = message->userID;
+    if (!curReceiver || *curReceiver != key)
+        return;
+    markRead(key, isGroup);
+    adapter()->appendItems({ChatlistModel::fromReceivedMessage(message, false)});
 }
 
 void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)
@@ -149,79 +239,173 @@ void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)
         delegate->handleGroupTips(message);
 }
 
-bool ChatVC::belongsHere(const V2TIMMessage &message) const
-{
-    if (m_receiver.isEmpty())
-        return false;
-    if (m_type == V2TIM_GROUP)
-        return message.groupID == m_receiver;
-    return message.groupID.isEmpty() && message.userID == m_receiver;
-}
+// Sending.
 
-void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
+void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
+    const QString &failPrefix, const std::optional<QString> &progressText,
+    std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem)
 {
-    if (!message || !belongsHere(*message))
+    if (!message)
         return;
-    // Our own sends are already in the list.
-    if (message->isSelf)
-        return;
-    adapter()->appendItems({rowFor(message)});
-}
-
-void ChatVC::showConversation(
-    int type, const QString &receiver, const V2TIMConversationPtr &conversation)
-{
-    m_type = type;
-    m_receiver = receiver;
-    m_conversation = conversation;
-    m_title->setText(conversation ? conversation->showName : receiver);
-    m_loadingMore = false;
-    m_oldest = nullptr;
-    tableView()->headerRefreshView()->hide();
-    adapter()->imageElemArr.reset();
-    adapter()->reloadItems({});
-    loadFirstPage();
-}
-
-void ChatVC::send(const V2TIMMessagePtr &message, const QString &desc)
-{
-    if (m_receiver.isEmpty() || !message)
-        return;
-    const bool group = m_type == V2TIM_GROUP;
-    IMMessageModel model(message, group ? std::nullopt : std::optional<QString>(m_receiver),
-        group ? std::optional<QString>(m_receiver) : std::nullopt, 2, false, desc);
+    const bool open = curConv != nullptr;
+    const int type = open ? curConv->type : V2TIM_C2C;
+    std::optional<QString> receiver;
+    std::optional<QString> group;
+    if (curConv) {
+        receiver = nonEmpty(curConv->type == V2TIM_GROUP ? QString() : curConv->userID);
+        group = nonEmpty(curConv->type == V2TIM_GROUP ? curConv->groupID : QString());
+    }
+    IMMessageModel model(message, receiver, group, 2, false, pushText);
     QPointer<ChatVC> self(this);
-    message->isSelf = true;
-    if (message->timestamp <= 0)
-        message->timestamp = QDateTime::currentSecsSinceEpoch();
-    if (group)
-        message->groupID = m_receiver;
-    else
-        message->userID = m_receiver;
-    adapter()->appendItem(rowFor(message));
-    IMSendMsgManager::shared().sendMessage(model, nullptr, [self](const IMSendMsgResult &r) {
-        if (!r.isSucceed())
-            IMErrorMsgManager::shared().showError(self ? self->window() : nullptr,
-                QStringLiteral("发送消息失败:") + r.failure().errReason, r.failure().errCode);
-    });
+    std::function<void(quint32)> progress;
+    if (progressText) {
+        const QString prefix = *progressText;
+        progress = [self, prefix](quint32 percent) {
+            if (self)
+                self->showSendProgress(prefix, percent);
+        };
+    }
+    const bool overlay
+        = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
+    IMSendMsgManager::shared().sendMessage(model, progress,
+        [self, message, failPrefix, type, overlay, rowElem](const IMSendMsgResult &r) {
+            if (!self)
+                return;
+            if (overlay)
+                DJLayerView::dismiss();
+            if (!r.isSucceed()) {
+                IMErrorMsgManager::shared().showError(
+                    self, failPrefix + r.failure().errReason, r.failure().errCode);
+                return;
+            }
+            self->adapter()->appendItem(ChatlistModel::sentRow(
+                rowElem(*message), false, type, V2TIMManager::sharedInstance().getLoginUser()));
+        });
+}
+
+void ChatVC::showSendProgress(const QString &prefix, quint32 percent)
+{
+    DJLayerView::showStatus(prefix + QString::number(percent) + QLatin1Char('%'), this);
 }
 
 void ChatVC::sendText(const QString &text)
 {
-    send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"));
-}
-
-void ChatVC::sendImage(const QString &path)
-{
-    send(V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"));
+    // The length only: what the teacher writes stays out of the console.
+    consoleLog(QStringLiteral("sendChatContentNow....%1").arg(text.size()));
+    if (!curReceiver)
+        return;
+    send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
+        QStringLiteral("发送文本消息失败:"), std::nullopt,
+        [](const V2TIMMessage &sent) { return sent.elem; });
 }
 
 void ChatVC::sendTempClassInvitation(const QString &code)
 {
-    const QJsonObject body {{QStringLiteral("type"), QStringLiteral("temp_class")},
-        {QStringLiteral("data"), QJsonObject {{QStringLiteral("invite_code"), code}}}};
-    send(V2TIMManager::sharedInstance().createCustomMessage(QJsonDocument(body).toJson()),
-        QStringLiteral("临时课室消息"));
+    Global::shared().isTempClass = true;
+    const QByteArray data = customData(
+        QStringLiteral("temp_class"), QJsonObject {{QStringLiteral("invite_code"), code}});
+    send(V2TIMManager::sharedInstance().createCustomMessage(data), QStringLiteral("临时课室消息"),
+        QStringLiteral("发送临时课室失败:"), std::nullopt,
+        [data](const V2TIMMessage &) { return V2TIMElem(V2TIMCustomElem {data}); });
+}
+
+void ChatVC::sendImage(const QString &path)
+{
+    send(V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
+        QStringLiteral("发送图片消息失败:"), QStringLiteral("正在发送图片,已完成"),
+        [](const V2TIMMessage &sent) { return sent.elem; });
+}
+
+void ChatVC::sendFile(const QString &path, const QString &fileName)
+{
+    // The row shows the sent message's own file element, as the service
+    // completed it.
+    send(V2TIMManager::sharedInstance().createFileMessage(path, fileName),
+        QStringLiteral("文件消息"), QStringLiteral("发送文件消息失败:"),
+        QStringLiteral("正在发送文件,已完成"), [](const V2TIMMessage &sent) { return sent.elem; });
+}
+
+void ChatVC::sendFace(const StickerItem &sticker)
+{
+    if (sticker.isEmpty())
+        return;
+    const QByteArray data = sticker.last().first.toUtf8();
+    send(V2TIMManager::sharedInstance().createFaceMessage(0, data), QStringLiteral("表情消息"),
+        QStringLiteral("发送表情失败:"), std::nullopt, [data](const V2TIMMessage &) {
+            return V2TIMElem(V2TIMFaceElem {0, data});
+        });
+}
+
+void ChatVC::sendCloudDriveFile(const QJsonObject &record)
+{
+    const QByteArray data = customData(QStringLiteral("cloud_drive_file"), record);
+    send(V2TIMManager::sharedInstance().createCustomMessage(data), QStringLiteral("云盘消息"),
+        QStringLiteral("发送云盘消息失败:"), std::nullopt,
+        [data](const V2TIMMessage &) { return V2TIMElem(V2TIMCustomElem {data}); });
+}
+
+bool ChatVC::isPictureFile(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const char *kind : {"jpg", "jpeg", "png"})
+        if (suffix.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ChatVC::isSupportedFileKind(const QString &fileName)
+{
+    if (isPictureFile(fileName))
+        return true;
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const char *kind : {"ppt", "pptx", "pdf", "mp4", "mp3"})
+        if (suffix.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ChatVC::chooseLocalFile()
+{
+    QString path;
+    if (openPanel) {
+        path = openPanel();
+    } else {
+        // Files only: a folder is never sent.
+        QFileDialog dialog(window());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty())
+        sendChosenFile(path);
+}
+
+void ChatVC::sendChosenFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    if (!isSupportedFileKind(info.fileName())) {
+        auto *alert = new QMessageBox(this);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setInformativeText(
+            QStringLiteral("您选择的文件格式不支持（支持图片，ppt,pdf，MP3,MP4）"));
+        alert->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
+        alert->open();
+        return;
+    }
+    if (isPictureFile(info.fileName())) {
+        if (!QImageReader(path).canRead())
+            return;
+        sendImage(path);
+        return;
+    }
+    if (!info.exists()) {
+        consoleLog(QStringLiteral("崩了吗？"));
+        return;
+    }
+    sendFile(path, info.fileName());
 }
 
 void ChatVC::focusInput()

@@ -4,12 +4,18 @@
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/input/ChatTextView.h"
+#include "messaging/input/ScreenShotToolView.h"
+#include "messaging/panels/ChatPersonInfoView.h"
+#include "messaging/stickers/StickerItem.h"
+#include "messaging/stickers/StickerListsView.h"
 #include "platform/im/V2TIMTypes.h"
 
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
-
-class QLabel;
 
 // What the chat view hands its owner: the group notices it shows.
 class ChatVCProtocol
@@ -20,16 +26,21 @@ public:
     virtual void handleGroupTips(const V2TIMMessagePtr &message) = 0;
 };
 
-// The chat view beside the conversation list: shows one conversation and
-// sends what the teacher writes into it. The messages tab tells it which
-// conversation, and asks it to send an invitation or take the keyboard.
+// The chat view beside the conversation list: shows one conversation at a
+// time (history in pages of ten, oldest first; arrivals of that conversation
+// appended and marked read) and sends what the teacher writes, picks or
+// chooses into it. The messages tab opens the conversations; the view
+// listens for new messages from its creation to its destruction.
 //
 // Main thread.
 class ChatVC : public QWidget,
                public ChatTableViewProtocol,
                public ChatViewAdapterProtocol,
                public V2TIMAdvancedMsgListener,
-               public ChatTextViewDelegate
+               public ChatTextViewDelegate,
+               public ScreenShotDelegate,
+               public StickerListViewProtocol,
+               public ChatPersonInforViewProtocol
 {
     Q_OBJECT
 public:
@@ -40,19 +51,42 @@ public:
     QList<StudentModelPtr> allStudents;
 
     // type 1 one-to-one, 2 group; receiver is the plain user or group id.
-    void showConversation(
+    void openConversation(
         int type, const QString &receiver, const V2TIMConversationPtr &conversation);
-    int conversationType() const { return m_type; }
-    QString receiver() const { return m_receiver; }
-    V2TIMConversationPtr conversation() const { return m_conversation; }
+    // Older messages before the oldest shown (the list reached its top).
+    void loadMore();
+    int conversationType() const { return curConverType; }
+    QString receiver() const { return curReceiver.value_or(QString()); }
+    V2TIMConversationPtr conversation() const { return curConv; }
+    bool loadingMore() const { return isLoadingMore; }
+    V2TIMMessagePtr oldestLoaded() const { return msgForGet; }
 
-    // {"type": "temp_class", "data": {"invite_code": code}} to the open conversation.
-    void sendTempClassInvitation(const QString &code) override;
+    // Sending, each kind with its offline push text; a row of the teacher's
+    // own once the service has accepted the message.
     void sendText(const QString &text) override;
+    void sendTempClassInvitation(const QString &code) override;
     void sendImage(const QString &path) override;
-    void toggleStickerList() override { }
-    void chooseFile(bool) override { }
-    void hideStickerList() override { }
+    void sendFile(const QString &path, const QString &fileName);
+    // A picture's or file's upload so far, over the view ("…已完成40%").
+    void showSendProgress(const QString &prefix, quint32 percent);
+    // sticker: label -> picture name; the label's UTF-8 travels.
+    void sendFace(const StickerItem &sticker) override;
+    // The record the cloud-drive page posted, unchanged.
+    void sendCloudDriveFile(const QJsonObject &record);
+    // The open panel (files only); the chosen file is sent when its kind
+    // is one of the supported ones.
+    void chooseLocalFile();
+    // What chooseLocalFile does with a chosen path.
+    void sendChosenFile(const QString &path);
+    // A name's kinds: pictures, slides, PDF, MP3 and MP4 by suffix, any case.
+    static bool isSupportedFileKind(const QString &fileName);
+    static bool isPictureFile(const QString &fileName);
+    // Tests: the open panel's answer (empty: cancelled).
+    std::function<QString()> openPanel;
+
+    void toggleStickerList() override;
+    void chooseFile(bool isLocal) override;
+    void hideStickerList() override;
     void inputTextDidChange(const QString &) override { }
     // The input field takes the keyboard.
     void focusInput();
@@ -61,29 +95,79 @@ public:
 
     ChatTableView *tableView();
     ChatViewAdapter *adapter();
-    // The row of a message of the open conversation.
-    ChatlistModelPtr rowFor(const V2TIMMessagePtr &message) const;
+    StickerListsView *stickerListv();
+    // The screenshot (file false) and file (true) pop-ups over the input bar.
+    ScreenShotToolView *shotScreenTool();
+    ScreenShotToolView *fileChooseTool();
+    ChatPersonInfoView *c2cPersonInfo();
+    // The pop-ups' hides: one single-shot timer each, restarted by a leave.
+    QTimer &shotToolHideTimer() { return m_hideShotTool; }
+    QTimer &fileToolHideTimer() { return m_hideFileTool; }
+    // The pointer entered or left the input bar's screenshot (11) or file
+    // (12) button.
+    void showToolPopup(bool entered, int tag);
+    void startChatScreenshot(bool hideWindows);
+    void takeScreenshot(bool hideOwnWindows) override;
+    // Local file (true) or the cloud-drive panel.
+    void showCloudDrivePanel(bool isLocal);
+    // The cloud-drive panel until the drive's own chat panel is installed:
+    // made once per chat view, reports the chosen record.
+    static std::function<QWidget *(ChatVC &, std::function<void(const QJsonObject &)>)>
+        makeCloudDriveView;
+    QWidget *driveFileView() const { return m_cloudDriveView; }
 
-    void chatTableViewDidScrollToTop() override;
+    // The card of a row's sender, near its avatar.
+    void openPersonCard(
+        const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &avatar);
+    // The card's temporary-classroom (true) or message button.
+    void personCardButton(bool tempClass, const StudentModelPtr &person) override;
+    // A clicked picture large, with the conversation's pictures around it.
+    void showPreview(const IndexTimImageElem &item);
+
+    void chatTableViewDidScrollToTop() override { loadMore(); }
     void chatAdapterDidClickIcon(
         const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender) override;
     void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) override;
     void onRecvNewMessage(const V2TIMMessagePtr &message) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void send(const V2TIMMessagePtr &message, const QString &desc);
-    void loadFirstPage();
-    bool belongsHere(const V2TIMMessage &message) const;
+    static constexpr int kToolsInputHeight = 200;
+    void installToolHover();
+    void layoutTools();
+    ScreenShotToolView *makeToolPopup(bool isScreenShot);
+    // A capture into a PNG handed to done; nothing when cancelled.
+    void captureScreen(
+        bool hideWindows, std::function<void(const QString &file, double wHRatio)> done);
+    // One send: the message, its push text, failure prefix, the progress
+    // text (none: no progress) and the element its row shows.
+    void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
+        const std::optional<QString> &progressText,
+        std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem);
+    void showFirstPage(const QList<V2TIMMessagePtr> &page, int type);
+    void prependPage(const QList<V2TIMMessagePtr> &page, int type);
+    QList<ChatlistModelPtr> rowsOf(const QList<V2TIMMessagePtr> &page, int type) const;
+    void markRead(const QString &receiver, bool isGroup);
+    void layoutViews();
     static QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows);
 
-    int m_type = 0;
-    QString m_receiver;
-    V2TIMConversationPtr m_conversation;
-    QLabel *m_title;
+    int curConverType = V2TIM_C2C;
+    bool isLoadingMore = false;
+    V2TIMMessagePtr msgForGet; // the anchor of the next older page
+    std::optional<QString> curReceiver;
+    V2TIMConversationPtr curConv;
     ChatTextView *m_input;
     ChatTableView *m_tableView = nullptr;
     ChatViewAdapter *m_adapter = nullptr;
-    bool m_loadingMore = false;
-    V2TIMMessagePtr m_oldest; // the message older pages are fetched before
+    StickerListsView *m_stickerListv = nullptr;
+    ScreenShotToolView *m_shotScreenTool = nullptr;
+    ScreenShotToolView *m_fileChooseTool = nullptr;
+    ChatPersonInfoView *m_personInfo = nullptr;
+    QPointer<QWidget> m_cloudDriveView;
+    QTimer m_hideShotTool;
+    QTimer m_hideFileTool;
     quint64 m_generation = 0; // answers for an earlier conversation are dropped
 };

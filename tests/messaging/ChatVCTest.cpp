@@ -1,10 +1,21 @@
 #include "messaging/ChatVC.h"
 #include "ImTestLogin.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
+#include "messaging/stickers/StickerGridViewAdapter.h"
+#include "platform/im/V2TIMManager.h"
 
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +24,15 @@ namespace {
 QJsonObject text(const QString &t)
 {
     return {{"elemType", 1}, {"text", t}};
+}
+
+QJsonObject picture(const QString &name)
+{
+    QJsonArray list;
+    for (int type : {1, 2, 4})
+        list.append(QJsonObject {{"type", type}, {"url", "fake://files/" + name},
+            {"uuid", name + QString::number(type)}, {"width", 40}, {"height", 30}});
+    return {{"elemType", 3}, {"imageList", list}};
 }
 
 QStringList texts(const ChatViewAdapter &adapter)
@@ -25,6 +45,33 @@ QStringList texts(const ChatViewAdapter &adapter)
     return out;
 }
 
+int count(const QStringList &calls, const QString &op)
+{
+    return int(calls.count(op));
+}
+
+V2TIMConversationPtr conversation(const QString &id)
+{
+    V2TIMConversationPtr got;
+    V2TIMManager::sharedInstance().getConversation(
+        id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
+    return got;
+}
+
+void open(ChatVC &chat, int type, const QString &id)
+{
+    chat.openConversation(type, id,
+        conversation(
+            (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + id));
+}
+
+QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
 struct Tips : ChatVCProtocol
 {
     void handleGroupTips(const V2TIMMessagePtr &message) override { messages.append(message); }
@@ -33,7 +80,7 @@ struct Tips : ChatVCProtocol
 
 } // namespace
 
-TEST(ChatVCTest, AConversationShowsItsHistoryPagesSendsAndArrivals)
+TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
 {
     ImFakeLogin login;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -45,51 +92,528 @@ TEST(ChatVCTest, AConversationShowsItsHistoryPagesSendsAndArrivals)
     ChatVC chat;
     chat.resize(700, 500);
     chat.show();
-    chat.showConversation(V2TIM_C2C, "s1", nullptr);
+    open(chat, V2TIM_C2C, "s1");
     ChatViewAdapter &adapter = *chat.adapter();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 10; }));
     EXPECT_EQ(texts(adapter).first(), "m5");
     EXPECT_EQ(texts(adapter).last(), "m14");
     EXPECT_EQ(adapter.items().last()->direction, ChatMsgDirection::receiverDirection);
     EXPECT_EQ(adapter.items()[0]->direction, ChatMsgDirection::senderDirection);
+    // The first page marks the conversation read.
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s1");
     ASSERT_TRUE(adapter.imageElemArr);
     EXPECT_TRUE(adapter.imageElemArr->isEmpty());
 
-    // Scrolling to the top fetches the older page once, under the header.
-    chat.chatTableViewDidScrollToTop();
+    // Two scrolls to the top during a load: one request, under the header.
+    const int before = count(login.fake->calls(), "getHistoryMessageList");
+    chat.loadMore();
     EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
-    chat.chatTableViewDidScrollToTop(); // ignored while the fetch runs
+    chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 15; }));
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), before + 1);
     EXPECT_EQ(texts(adapter).first(), "m0");
     EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
-    // The end of the history ends loading.
-    chat.chatTableViewDidScrollToTop();
-    spinFor(50);
-    chat.chatTableViewDidScrollToTop();
-    spinFor(50);
+    // Older pages send no read mark.
+    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
+
+    // The empty page ends the history: no request after it.
+    chat.loadMore();
+    ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore(); }));
+    EXPECT_EQ(chat.oldestLoaded(), nullptr);
+    EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
+    const int exhausted = count(login.fake->calls(), "getHistoryMessageList");
+    chat.loadMore();
+    spinFor(30);
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), exhausted);
     EXPECT_EQ(adapter.items().size(), 15);
+}
 
-    // What the teacher sends shows at once, on her side.
-    chat.sendText("我发的");
-    ASSERT_EQ(adapter.items().size(), 16);
-    EXPECT_EQ(texts(adapter).last(), "我发的");
-    EXPECT_EQ(adapter.items().last()->direction, ChatMsgDirection::senderDirection);
-    spinFor(50);
-    EXPECT_EQ(adapter.items().size(), 16);
+TEST(ChatVCTest, EmptyHistoryShowsNothingIsMarkedReadAndPagesNoFurther)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 12; ++i)
+        login.fake->deliver("s1", "t1", {}, text(QString("m%1").arg(i)), now - 1000 + i);
+    ChatVC chat;
+    chat.resize(700, 500);
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 10; }));
+    // Switching to an empty conversation: no rows, a mark, no older pages.
+    open(chat, V2TIM_C2C, "s2");
+    ASSERT_TRUE(waitUntil(
+        [&] { return login.fake->lastArgs("markAsRead").value("peer").toString() == "s2"; }));
+    EXPECT_TRUE(chat.adapter()->items().isEmpty());
+    const int requests = count(login.fake->calls(), "getHistoryMessageList");
+    chat.loadMore();
+    spinFor(30);
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), requests);
+    EXPECT_FALSE(chat.loadingMore());
+}
 
-    // An arrival in this chat is appended; one from another chat is not.
-    login.fake->deliver("s2", "t1", {}, text("elsewhere"), now);
-    login.fake->deliver("s1", "t1", {}, text("<b>plain</b>"), now);
-    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 17; }));
-    spinFor(50);
-    EXPECT_EQ(texts(adapter).last(), "<b>plain</b>");
-    EXPECT_EQ(adapter.items().size(), 17);
+TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    login.fake->deliver("s1", "t1", {}, text("from s1"), now - 100);
+    login.fake->deliver("s2", "t1", {}, text("from s2"), now - 90);
+    ChatVC chat;
+    chat.resize(700, 500);
+    const V2TIMConversationPtr one = conversation("c2c_s1");
+    const V2TIMConversationPtr two = conversation("c2c_s2");
+    // Both requests leave before either answer arrives.
+    chat.openConversation(V2TIM_C2C, "s1", one);
+    chat.openConversation(V2TIM_C2C, "s2", two);
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") >= 1; }));
+    spinFor(30);
+    EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
+    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s2");
+    EXPECT_EQ(chat.oldestLoaded()->sender, "s2");
+}
 
-    // Another conversation replaces the rows.
-    chat.showConversation(V2TIM_C2C, "s2", nullptr);
+TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
+{
+    ImFakeLogin login;
+    DJTipHUD::dismiss();
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    login.fake->failNext("getHistoryMessageList", 6200, "");
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), "获取消息失败:出错");
+    spinFor(20);
+    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 0);
+    DJTipHUD::dismiss();
+}
+
+TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
+{
+    ImFakeLogin login;
+    login.fake->addUser("anon", "");
+    login.fake->addGroup("g1", "一组", "t1", {"t1", "s1", "anon"});
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    login.fake->deliver("t1", {}, "g1", text("mine"), now - 30);
+    login.fake->deliver("anon", {}, "g1", text("nameless"), now - 20);
+
+    ChatVC chat;
+    chat.resize(700, 500);
+    open(chat, V2TIM_GROUP, "g1");
+    ChatViewAdapter &adapter = *chat.adapter();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 2; }));
+    // Loaded rows: "我" for the teacher, an empty name for a member without one.
+    EXPECT_EQ(adapter.items()[0]->userName, "我");
+    EXPECT_EQ(adapter.items()[1]->userName, "");
+    EXPECT_EQ(adapter.items()[1]->conversationType, V2TIM_GROUP);
+    EXPECT_FALSE(adapter.items()[1]->isC2C);
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+
+    struct Arrival
+    {
+        QString from, to, group, text;
+        bool shown;
+        QString name;
+        int type;
+    };
+    const Arrival arrivals[] = {
+        {"s1", {}, "g1", "group hello", true, "学生一", V2TIM_GROUP},
+        {"anon", {}, "g1", "no name", true, "未知", V2TIM_GROUP},
+        {"s1", "t1", {}, "one-to-one elsewhere", false, {}, 0},
+        {"s2", "t1", {}, "another chat", false, {}, 0},
+    };
+    int rows = 2;
+    int marks = 1;
+    for (const Arrival &a : arrivals) {
+        SCOPED_TRACE(a.text.toStdString());
+        login.fake->deliver(a.from, a.to, a.group, text(a.text), now);
+        if (a.shown) {
+            ++rows;
+            ++marks;
+            ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == rows; }));
+            const ChatlistModelPtr row = adapter.items().last();
+            EXPECT_EQ(row->userName, a.name);
+            EXPECT_EQ(row->conversationType, a.type);
+            EXPECT_EQ(row->isC2C, a.type == V2TIM_C2C);
+            EXPECT_EQ(row->userId, a.from);
+            EXPECT_FALSE(row->receiveTime.has_value());
+            EXPECT_EQ(row->direction, ChatMsgDirection::receiverDirection);
+            ASSERT_TRUE(
+                waitUntil([&] { return count(login.fake->calls(), "markAsRead") == marks; }));
+            EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "g1");
+        } else {
+            spinFor(30);
+            EXPECT_EQ(adapter.items().size(), rows);
+            EXPECT_EQ(count(login.fake->calls(), "markAsRead"), marks);
+        }
+    }
+
+    // A received one-to-one message makes a one-to-one row.
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return texts(adapter).contains("one-to-one elsewhere"); }));
+    login.fake->deliver("s1", "t1", {}, text("again"), now + 1);
+    ASSERT_TRUE(waitUntil([&] { return texts(adapter).last() == "again"; }));
+    EXPECT_EQ(adapter.items().last()->conversationType, V2TIM_C2C);
+    EXPECT_TRUE(adapter.items().last()->isC2C);
+}
+
+TEST(ChatVCTest, AKeyOfOneCharacterCountsAsNone)
+{
+    ImFakeLogin login;
+    ChatVC chat;
+    auto message = std::make_shared<V2TIMMessage>();
+    message->groupID = "g";
+    message->elem = V2TIMTextElem {"short"};
+    chat.openConversation(V2TIM_GROUP, "g", nullptr);
+    spinFor(20);
+    const int rows = int(chat.adapter()->items().size());
+    chat.onRecvNewMessage(message);
+    EXPECT_EQ(chat.adapter()->items().size(), rows);
+    chat.openConversation(V2TIM_GROUP, "", nullptr);
+    spinFor(20);
+    chat.onRecvNewMessage(message);
+    EXPECT_EQ(chat.adapter()->items().size(), 1);
+    chat.onRecvNewMessage(nullptr);
+}
+
+TEST(ChatVCTest, PictureIndicesFollowTheListAfterAnOlderPage)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Oldest page: two pictures; newest page: one picture among texts.
+    login.fake->deliver("s1", "t1", {}, picture("a"), now - 1000);
+    login.fake->deliver("s1", "t1", {}, picture("b"), now - 999);
+    for (int i = 0; i < 9; ++i)
+        login.fake->deliver("s1", "t1", {}, text(QString("t%1").arg(i)), now - 900 + i);
+    login.fake->deliver("s1", "t1", {}, picture("c"), now - 100);
+
+    ChatVC chat;
+    chat.resize(700, 500);
+    open(chat, V2TIM_C2C, "s1");
+    ChatViewAdapter &adapter = *chat.adapter();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 10; }));
+    ASSERT_EQ(adapter.imageElemArr->size(), 1);
+    const qint64 newest = adapter.imageElemArr->at(0).imageElem->record;
+    chat.loadMore();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 12; }));
+    ASSERT_EQ(adapter.imageElemArr->size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(adapter.imageElemArr->at(i).index, i);
+    // The previously first picture now has index 2.
+    EXPECT_EQ(adapter.imageElemArr->at(2).imageElem->record, newest);
+    EXPECT_EQ(
+        adapter.imageElemArr->at(0).imageElem->imageElem->imageList.first()->url, "fake://files/a");
+    // A received picture joins the end.
+    login.fake->deliver("s1", "t1", {}, picture("d"), now);
+    ASSERT_TRUE(waitUntil([&] { return adapter.imageElemArr->size() == 4; }));
+    EXPECT_EQ(adapter.imageElemArr->at(3).index, 3);
+    EXPECT_GT(adapter.imageElemArr->at(3).imageElem->record, newest);
+}
+
+TEST(ChatVCTest, PictureNumbersRunAcrossChatsAndReloads)
+{
+    ImFakeLogin login;
+    login.fake->deliver("s1", "t1", {}, picture("a"), 0);
+    login.fake->deliver("s2", "t1", {}, picture("b"), 0);
+    ChatVC first;
+    ChatVC second;
+    open(first, V2TIM_C2C, "s1");
+    open(second, V2TIM_C2C, "s2");
     ASSERT_TRUE(waitUntil([&] {
-        return texts(adapter) == QStringList {"other chat", "elsewhere"};
+        return first.adapter()->items().size() == 1 && second.adapter()->items().size() == 1;
     }));
+    const qint64 a = first.adapter()->items()[0]->countImgItem->record;
+    const qint64 b = second.adapter()->items()[0]->countImgItem->record;
+    EXPECT_NE(a, b);
+    // The same message loaded again gets a new number.
+    open(first, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] {
+        return first.adapter()->items().size() == 1
+            && first.adapter()->items()[0]->countImgItem->record > std::max(a, b);
+    }));
+    EXPECT_EQ(
+        ImageCountAccelerator::shared().record, first.adapter()->items()[0]->countImgItem->record);
+}
+
+TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
+{
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    const QString png = dir.filePath("shot.png");
+    QImage(8, 6, QImage::Format_RGB32).save(png);
+    const QString pdf = dir.filePath("a.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 test");
+    }
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ChatViewAdapter &adapter = *chat.adapter();
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+
+    const QJsonObject record {{"type", "pdf"}, {"name", "讲义.pdf"}, {"id", 42},
+        {"coursewareType", 3}, {"uri", "https://drive/x"}, {"page", 1}};
+    struct Kind
+    {
+        const char *name;
+        std::function<void()> send;
+        QString push;
+        std::function<void(const ChatlistModel &)> check;
+    };
+    const Kind kinds[] = {
+        {"text", [&] { chat.sendText("@学生一 你好"); }, "文本消息",
+            [](const ChatlistModel &row) {
+                EXPECT_EQ(std::get<V2TIMTextElem>(row.timElem).text, "@学生一 你好");
+            }},
+        {"invitation", [&] { chat.sendTempClassInvitation("AB12"); }, "临时课室消息",
+            [](const ChatlistModel &row) {
+                const QByteArray data = std::get<V2TIMCustomElem>(row.timElem).data;
+                EXPECT_TRUE(data.contains('\n'));
+                const QJsonObject o = QJsonDocument::fromJson(data).object();
+                EXPECT_EQ(o.value("type").toString(), "temp_class");
+                EXPECT_EQ(o.value("data").toObject().value("invite_code").toString(), "AB12");
+                EXPECT_TRUE(Global::shared().isTempClass);
+            }},
+        {"sticker",
+            [&] {
+                chat.sendFace({{"加油", "kvx-comeon"}});
+            },
+            "表情消息",
+            [](const ChatlistModel &row) {
+                const auto &face = std::get<V2TIMFaceElem>(row.timElem);
+                EXPECT_EQ(face.index, 0);
+                EXPECT_EQ(face.data, QByteArray("加油"));
+            }},
+        {"cloud drive", [&] { chat.sendCloudDriveFile(record); }, "云盘消息",
+            [&](const ChatlistModel &row) {
+                const QJsonObject o
+                    = QJsonDocument::fromJson(std::get<V2TIMCustomElem>(row.timElem).data).object();
+                EXPECT_EQ(o.value("type").toString(), "cloud_drive_file");
+                EXPECT_EQ(o.value("data").toObject(), record);
+            }},
+        {"picture", [&] { chat.sendImage(png); }, "图片消息",
+            [&](const ChatlistModel &row) {
+                const auto &image = std::get<V2TIMImageElem>(row.timElem);
+                EXPECT_EQ(image.path, png);
+                EXPECT_FALSE(image.imageList.isEmpty());
+                ASSERT_TRUE(row.countImgItem);
+                EXPECT_EQ(row.countImgItem->record, ImageCountAccelerator::shared().record);
+                EXPECT_EQ(adapter.imageElemArr->last().imageElem, row.countImgItem);
+            }},
+        {"file", [&] { chat.sendChosenFile(pdf); }, "文件消息",
+            [](const ChatlistModel &row) {
+                const auto &file = std::get<V2TIMFileElem>(row.timElem);
+                EXPECT_EQ(file.filename, "a.pdf");
+                EXPECT_FALSE(file.url.isEmpty());
+            }},
+    };
+    Global::shared().isTempClass = false;
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const int rows = int(adapter.items().size());
+        kind.send();
+        // No row before the service accepts it.
+        EXPECT_EQ(adapter.items().size(), rows);
+        ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == rows + 1; }));
+        const QJsonObject args = login.fake->lastArgs("sendMessage");
+        EXPECT_EQ(args.value("offlinePushDesc").toString(), kind.push);
+        EXPECT_EQ(args.value("priority").toInt(), 2);
+        EXPECT_FALSE(args.value("onlineUserOnly").toBool());
+        EXPECT_EQ(args.value("receiver").toString(), "s1");
+        EXPECT_EQ(args.value("groupID").toString(), "");
+        const ChatlistModel &row = *adapter.items().last();
+        EXPECT_EQ(row.direction, ChatMsgDirection::senderDirection);
+        EXPECT_EQ(row.userId, "t1");
+        EXPECT_TRUE(row.isC2C);
+        EXPECT_TRUE(row.receiveTime.has_value());
+        kind.check(row);
+    }
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 1);
+}
+
+TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
+{
+    ImFakeLogin login;
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    const struct
+    {
+        std::function<void()> send;
+        QString notice;
+    } cases[] = {
+        {[&] { chat.sendText("hi"); }, "发送文本消息失败:拒绝"},
+        {[&] {
+             chat.sendFace({{"哈哈", "kvx-haha"}});
+         },
+            "发送表情失败:拒绝"},
+        {[&] { chat.sendTempClassInvitation("X"); }, "发送临时课室失败:拒绝"},
+        {[&] {
+             chat.sendCloudDriveFile({{"id", 1}});
+         },
+            "发送云盘消息失败:出错"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        DJTipHUD::dismiss();
+        login.fake->failNext("sendMessage", 80001, c.notice.endsWith("出错") ? "" : "拒绝");
+        c.send();
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+        EXPECT_EQ(shownNotice(), c.notice);
+        EXPECT_TRUE(chat.adapter()->items().isEmpty());
+    }
+    DJTipHUD::dismiss();
+    // Without an open conversation a text is not sent at all; a sticker
+    // goes to the service with neither receiver nor group and fails there.
+    ChatVC closed;
+    closed.show();
+    const int sends = count(login.fake->calls(), "sendMessage");
+    closed.sendText("nobody");
+    closed.sendFace({{"哈哈", "kvx-haha"}});
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_TRUE(shownNotice().startsWith("发送表情失败:"));
+    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), sends);
+    EXPECT_TRUE(closed.adapter()->items().isEmpty());
+    // An empty sticker sends nothing.
+    closed.sendFace({});
+    DJTipHUD::dismiss();
+}
+
+TEST(ChatVCTest, TheProgressOverlayReadsTheKindAndThePercentage)
+{
+    ChatVC chat;
+    chat.resize(400, 430);
+    chat.show();
+    chat.showSendProgress("正在发送图片,已完成", 40);
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), "正在发送图片,已完成40%");
+    chat.showSendProgress("正在发送文件,已完成", 100);
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), "正在发送文件,已完成100%");
+    DJLayerView::dismiss();
+}
+
+TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
+{
+    const struct
+    {
+        const char *name;
+        bool supported;
+        bool picture;
+    } names[] = {{"photo.jpg", true, true}, {"a.JPEG", true, true}, {"p.Png", true, true},
+        {"slides.PPTX", true, false}, {"a.pdf", true, false}, {"song.mp3", true, false},
+        {"clip.MP4", true, false}, {"old.ppt", true, false}, {"notes.txt", false, false},
+        {"movie.mov", false, false}, {"report_pdf_draft.doc", false, false}, {"jpg", false, false},
+        {"mp3.zip", false, false}};
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(ChatVC::isSupportedFileKind(n.name), n.supported);
+        EXPECT_EQ(ChatVC::isPictureFile(n.name), n.picture);
+    }
+
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    ChatVC chat;
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    // A folder named like a document is never sent.
+    QDir(dir.path()).mkdir("lesson.pdf");
+    chat.openPanel = [&] { return dir.filePath("lesson.pdf"); };
+    chat.chooseLocalFile();
+    // Another kind: the alert, nothing sent.
+    const QString txt = dir.filePath("notes.txt");
+    QFile(txt).open(QIODevice::WriteOnly);
+    chat.openPanel = [&] { return txt; };
+    chat.chooseLocalFile();
+    auto *alert = chat.findChild<QMessageBox *>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "您选择的文件格式不支持（支持图片，ppt,pdf，MP3,MP4）");
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().first()->text(), "知道了");
+    alert->close();
+    // A picture that cannot be read sends nothing; cancelling ends at once.
+    const QString broken = dir.filePath("broken.png");
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("not a picture");
+    b.close();
+    chat.openPanel = [&] { return broken; };
+    chat.chooseLocalFile();
+    chat.openPanel = [] { return QString(); };
+    chat.chooseLocalFile();
+    spinFor(30);
+    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 0);
+}
+
+TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThem)
+{
+    ChatVC chat;
+    chat.resize(600, 500);
+    chat.show();
+    chat.shotToolHideTimer().setInterval(40);
+    chat.fileToolHideTimer().setInterval(40);
+    EXPECT_EQ(chat.shotToolHideTimer().interval(), 40);
+
+    // Entering shows; leaving hides after the wait.
+    chat.showToolPopup(true, 11);
+    ScreenShotToolView *shot = chat.shotScreenTool();
+    EXPECT_TRUE(shot->isVisible());
+    EXPECT_TRUE(shot->isScreenShot);
+    chat.showToolPopup(false, 11);
+    spinFor(20);
+    // Back on the button before the second is up: the hide still comes.
+    chat.showToolPopup(true, 11);
+    EXPECT_TRUE(chat.shotToolHideTimer().isActive());
+    ASSERT_TRUE(waitUntil([&] { return !shot->isVisible(); }));
+
+    // The pointer moved onto the pop-up: it stays.
+    chat.showToolPopup(true, 12);
+    ScreenShotToolView *file = chat.fileChooseTool();
+    EXPECT_FALSE(file->isScreenShot);
+    EXPECT_FALSE(shot->isVisible());
+    file->isEntered = true;
+    chat.showToolPopup(false, 12);
+    spinFor(100);
+    EXPECT_TRUE(file->isVisible());
+    // Leaving the pop-up itself hides it at once.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(file, &leave);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_FALSE(file->isEntered);
+}
+
+TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)
+{
+    ImFakeLogin login;
+    ChatVC chat;
+    chat.resize(600, 600);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    chat.toggleStickerList();
+    EXPECT_TRUE(chat.stickerListv()->isShown());
+    chat.toggleStickerList();
+    EXPECT_FALSE(chat.stickerListv()->isShown());
+    chat.toggleStickerList();
+    chat.stickerListv()->adapter()->didSelectItem(7);
+    EXPECT_FALSE(chat.stickerListv()->isShown());
+    ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 1; }));
+    EXPECT_EQ(
+        std::get<V2TIMFaceElem>(chat.adapter()->items()[0]->timElem).data, QByteArray("加油"));
+    // The same sticker again, from the reused picker: sent again.
+    chat.toggleStickerList();
+    chat.stickerListv()->adapter()->didSelectItem(7);
+    ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 2; }));
+    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 2);
+    // The input field taking the keyboard hides the picker.
+    chat.toggleStickerList();
+    chat.hideStickerList();
+    EXPECT_FALSE(chat.stickerListv()->isShown());
 }
 
 TEST(ChatVCTest, GroupNoticesShownAreHandedToTheTabWithTheirMessage)
@@ -101,7 +625,7 @@ TEST(ChatVCTest, GroupNoticesShownAreHandedToTheTabWithTheirMessage)
     chat.delegate = &tips;
     chat.resize(700, 500);
     chat.show();
-    chat.showConversation(V2TIM_GROUP, "g1", nullptr);
+    open(chat, V2TIM_GROUP, "g1");
     auto notice = std::make_shared<V2TIMMessage>();
     notice->msgID = "n1";
     notice->groupID = "g1";
@@ -110,10 +634,11 @@ TEST(ChatVCTest, GroupNoticesShownAreHandedToTheTabWithTheirMessage)
     elem.type = V2TIM_GROUP_TIPS_TYPE_JOIN;
     notice->elem = elem;
     spinFor(50);
+    const int rows = int(chat.adapter()->items().size());
     chat.onRecvNewMessage(notice);
-    ASSERT_EQ(chat.adapter()->items().size(), 1);
+    ASSERT_EQ(chat.adapter()->items().size(), rows + 1);
     QCoreApplication::processEvents();
     chat.grab();
-    ASSERT_EQ(tips.messages.size(), 1);
-    EXPECT_EQ(tips.messages.first()->msgID, "n1");
+    ASSERT_FALSE(tips.messages.isEmpty());
+    EXPECT_EQ(tips.messages.last()->msgID, "n1");
 }

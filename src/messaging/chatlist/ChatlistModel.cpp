@@ -29,12 +29,6 @@ std::optional<QJsonObject> customObject(const QByteArray &data)
     return doc.object();
 }
 
-qint64 nextPictureRecord()
-{
-    static qint64 serial = 0;
-    return ++serial;
-}
-
 } // namespace
 
 QFont ChatlistModel::textFont()
@@ -60,12 +54,8 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromMessage(
     if (!message)
         return row;
     row->timElem = message->elem;
-    if (const V2TIMImageElem *image = message->imageElem()) {
-        auto counted = std::make_shared<CountableImageElem>();
-        counted->record = nextPictureRecord();
-        counted->imageElem = *image;
-        row->countImgItem = counted;
-    }
+    if (const V2TIMImageElem *image = message->imageElem())
+        row->countImgItem = std::make_shared<CountableImageElem>(*image);
     row->isInRoom = isInRoom;
     row->updateRowSize();
     row->direction
@@ -78,6 +68,47 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromMessage(
     row->curMsg = message;
     row->userName = message->isSelf ? QStringLiteral("我") : message->nickName;
     row->faceUrl = message->faceURL;
+    return row;
+}
+
+std::shared_ptr<ChatlistModel> ChatlistModel::fromReceivedMessage(
+    const V2TIMMessagePtr &message, bool isInRoom)
+{
+    auto row = std::make_shared<ChatlistModel>();
+    if (!message)
+        return row;
+    row->timElem = message->elem;
+    if (const V2TIMImageElem *image = message->imageElem())
+        row->countImgItem = std::make_shared<CountableImageElem>(*image);
+    row->isInRoom = isInRoom;
+    row->updateRowSize();
+    row->haveTimeTips = true;
+    row->direction
+        = message->isSelf ? ChatMsgDirection::senderDirection : ChatMsgDirection::receiverDirection;
+    // The conversation follows the message: one-to-one when it names a peer.
+    row->conversationType = message->userID.isEmpty() ? V2TIM_GROUP : V2TIM_C2C;
+    row->isC2C = row->conversationType == V2TIM_C2C;
+    row->userId = message->sender;
+    row->curMsg = message;
+    row->userName = message->nickName.isEmpty() ? QStringLiteral("未知") : message->nickName;
+    row->faceUrl = message->faceURL;
+    return row;
+}
+
+std::shared_ptr<ChatlistModel> ChatlistModel::sentRow(
+    const V2TIMElem &elem, bool isInRoom, int conversationType, const QString &loginUser)
+{
+    auto row = std::make_shared<ChatlistModel>();
+    row->isInRoom = isInRoom;
+    row->timElem = elem;
+    if (const auto *image = std::get_if<V2TIMImageElem>(&elem))
+        row->countImgItem = std::make_shared<CountableImageElem>(*image);
+    row->updateRowSize();
+    row->direction = ChatMsgDirection::senderDirection;
+    row->receiveTime = QDateTime::currentDateTime();
+    row->conversationType = conversationType;
+    row->isC2C = conversationType == V2TIM_C2C;
+    row->userId = loginUser;
     return row;
 }
 

@@ -48,6 +48,15 @@ public:
     static std::shared_ptr<ChatlistModel> fromMessage(
         const V2TIMMessagePtr &message, bool isInRoom, int conversationType);
 
+    // The row of a message that has just arrived: no time of its own, the
+    // conversation type read from the message, "未知" for a sender without
+    // a nick name.
+    static std::shared_ptr<ChatlistModel> fromReceivedMessage(
+        const V2TIMMessagePtr &message, bool isInRoom);
+    // The teacher's row of a message the service has just accepted.
+    static std::shared_ptr<ChatlistModel> sentRow(
+        const V2TIMElem &elem, bool isInRoom, int conversationType, const QString &loginUser);
+
     void updateRowSize();
     void updateTimeTips();
     // The thumbnail (type 2, the last one) or none; keeps the large picture

@@ -252,7 +252,7 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
     const QString plain = ConversationRows::plainId(*row->userId);
     for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
         if (c && c->conversationID == *row->userId) {
-            chatVC()->showConversation(*contype, plain, c);
+            chatVC()->openConversation(*contype, plain, c);
             if (*contype == V2TIM_GROUP)
                 groupInfo()->loadGroup(plain);
             return;

@@ -66,9 +66,8 @@ void MessageVC::openC2CChat(const StudentModelPtr &student)
             if (!self || !self->adapter)
                 return;
             const MessageListModelPtr row = self->adapter->putStudentOnTop(*student);
-            const QString title = !student->name.isEmpty()
-                ? student->name
-                : student->id.value_or(QString());
+            const QString title
+                = !student->name.isEmpty() ? student->name : student->id.value_or(QString());
             self->openFetched(row, conversation, V2TIM_C2C, title, student->carryCreateTempClass);
         },
         [self](int code, const QString &desc) {
@@ -166,7 +165,7 @@ void MessageVC::showOpenedChat(const MessageListModelPtr &row,
         allConvers.append(conversation);
     showChatView(true);
     setTitle(title);
-    chatVC()->showConversation(chatType, plainId(*row->userId), conversation);
+    chatVC()->openConversation(chatType, plainId(*row->userId), conversation);
     if (invite)
         sendInvitationWhenRefreshed();
     contype = chatType;

@@ -12,8 +12,8 @@ ChatPersonInfoView::ChatPersonInfoView(QWidget *parent)
     m_name->setTextFormat(Qt::PlainText);
     auto *box = new QVBoxLayout(this);
     box->addWidget(m_name);
-    auto *send = new QPushButton(QStringLiteral("发消息"), this);
-    auto *temp = new QPushButton(QStringLiteral("临时课室"), this);
+    auto *send = m_sendMsgBtn = new QPushButton(QStringLiteral("发消息"), this);
+    auto *temp = m_tempClassBtn = new QPushButton(QStringLiteral("临时课室"), this);
     box->addWidget(send);
     box->addWidget(temp);
     connect(send, &QPushButton::clicked, this, [this] { buttonClicked(100); });
@@ -45,4 +45,10 @@ void ChatPersonInfoView::buttonClicked(int tag)
 {
     if (delegate)
         delegate->personCardButton(tag != 100, item);
+}
+
+void ChatPersonInfoView::setButtonsShown(bool shown)
+{
+    m_sendMsgBtn->setVisible(shown);
+    m_tempClassBtn->setVisible(shown);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 class ChatPersonInforViewProtocol
 {
@@ -33,8 +34,14 @@ public:
     QString shownId() const { return m_shownId; }
     QString shownName() const;
     void buttonClicked(int tag);
+    // The teacher's own card has neither button.
+    void setButtonsShown(bool shown);
+    QPushButton *sendMsgBtn() const { return m_sendMsgBtn; }
+    QPushButton *tempClassBtn() const { return m_tempClassBtn; }
 
 private:
+    QPushButton *m_sendMsgBtn = nullptr;
+    QPushButton *m_tempClassBtn = nullptr;
     QString m_shownId;
     QLabel *m_name;
 };

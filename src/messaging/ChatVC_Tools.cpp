@@ -1,0 +1,305 @@
+// The chat view's tools: the pop-ups over the input bar, screenshots into
+// the input, the sticker picker, the cloud-drive panel, the sender's card
+// and the picture preview.
+#include "messaging/ChatVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/shell/Global.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "messaging/input/ScreenShotToolView.h"
+#include "messaging/panels/ChatPersonInfoView.h"
+#include "messaging/preview/PreviewImageVC.h"
+#include "messaging/preview/PreviewImageWC.h"
+#include "messaging/stickers/StickerListsView.h"
+#include "screenshot/SnipManager.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QPushButton>
+#include <QStandardPaths>
+
+std::function<QWidget *(ChatVC &, std::function<void(const QJsonObject &)>)>
+    ChatVC::makeCloudDriveView;
+
+void ChatVC::installToolHover()
+{
+    // The screenshot and file buttons report the pointer.
+    for (int tag : {11, 12})
+        if (QPushButton *b = m_input->button(tag))
+            b->installEventFilter(this);
+    QPointer<ChatVC> self(this);
+    connect(&m_hideShotTool, &QTimer::timeout, this, [this] {
+        if (m_shotScreenTool && !m_shotScreenTool->isEntered)
+            m_shotScreenTool->hide();
+    });
+    connect(&m_hideFileTool, &QTimer::timeout, this, [this] {
+        if (m_fileChooseTool && !m_fileChooseTool->isEntered)
+            m_fileChooseTool->hide();
+    });
+    m_input->startScreenshot
+        = [self](std::function<void(const QString &file, double wHRatio)> done) {
+              if (self)
+                  self->captureScreen(!Global::shared().shotInClassRoom, std::move(done));
+          };
+}
+
+bool ChatVC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const int tag = watched->property("tag").toInt();
+        if (tag == 11 || tag == 12)
+            showToolPopup(event->type() == QEvent::Enter, tag);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatVC::layoutTools()
+{
+    const int top = height() - kToolsInputHeight;
+    if (m_shotScreenTool)
+        m_shotScreenTool->move(72, top - 10 - m_shotScreenTool->height());
+    if (m_fileChooseTool)
+        m_fileChooseTool->move(110, top - 10 - m_fileChooseTool->height());
+    if (m_stickerListv)
+        m_stickerListv->setGeometry(rect());
+    if (m_cloudDriveView)
+        m_cloudDriveView->setGeometry(rect());
+}
+
+ScreenShotToolView *ChatVC::makeToolPopup(bool isScreenShot)
+{
+    auto *tool = new ScreenShotToolView(QRect(130, 30, 120, 60), this);
+    tool->isScreenShot = isScreenShot;
+    tool->setupOptions();
+    const QColor colour(0x46, 0x46, 0x4F);
+    tool->setColors(colour, colour);
+    tool->setFixedSize(120, 60);
+    tool->delegate = this;
+    tool->hide();
+    return tool;
+}
+
+ScreenShotToolView *ChatVC::shotScreenTool()
+{
+    if (!m_shotScreenTool) {
+        m_shotScreenTool = makeToolPopup(true);
+        layoutTools();
+    }
+    return m_shotScreenTool;
+}
+
+ScreenShotToolView *ChatVC::fileChooseTool()
+{
+    if (!m_fileChooseTool) {
+        m_fileChooseTool = makeToolPopup(false);
+        layoutTools();
+    }
+    return m_fileChooseTool;
+}
+
+void ChatVC::showToolPopup(bool entered, int tag)
+{
+    const bool file = tag == 12;
+    if (entered) {
+        ScreenShotToolView *tool = file ? fileChooseTool() : shotScreenTool();
+        tool->show();
+        tool->raise();
+        return;
+    }
+    // Only a leave re-arms the hide: entering again does not cancel it.
+    (file ? m_hideFileTool : m_hideShotTool).start();
+}
+
+void ChatVC::takeScreenshot(bool hideOwnWindows)
+{
+    startChatScreenshot(hideOwnWindows);
+}
+
+void ChatVC::startChatScreenshot(bool hideWindows)
+{
+    QPointer<ChatTextView> input(m_input);
+    captureScreen(hideWindows, [input](const QString &file, double ratio) {
+        if (input)
+            input->insertScreenshot(file, ratio);
+    });
+}
+
+void ChatVC::captureScreen(
+    bool hideWindows, std::function<void(const QString &file, double wHRatio)> done)
+{
+    auto finished = [done](const QImage &image) {
+        if (image.isNull() || image.height() <= 0)
+            return;
+        // The input keeps its own copy under the desktop folder.
+        const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                 .filePath(QStringLiteral("taliro-chat-shot-%1.png")
+                                               .arg(QDateTime::currentMSecsSinceEpoch()));
+        if (!image.save(path, "PNG"))
+            return;
+        done(path, double(image.width()) / image.height());
+        QFile::remove(path);
+    };
+    SnipManager *snip = SnipManager::sharedInstance();
+    if (!hideWindows) {
+        snip->startCapture(this, finished);
+        return;
+    }
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.append(w);
+    snip->startCaptureWithHiddenWindows(shown, this, finished);
+}
+
+StickerListsView *ChatVC::stickerListv()
+{
+    if (!m_stickerListv) {
+        m_stickerListv = new StickerListsView(rect(), this);
+        m_stickerListv->delegate = this;
+        m_stickerListv->hide();
+    }
+    return m_stickerListv;
+}
+
+void ChatVC::toggleStickerList()
+{
+    StickerListsView *list = stickerListv();
+    if (list->isShown()) {
+        list->removeFromSuperview();
+        return;
+    }
+    list->setGeometry(rect());
+    list->show();
+    // Above the message list, under the input bar's pop-ups.
+    list->stackUnder(m_input);
+    list->raise();
+}
+
+void ChatVC::hideStickerList()
+{
+    if (m_stickerListv)
+        m_stickerListv->removeFromSuperview();
+}
+
+void ChatVC::chooseFile(bool isLocal)
+{
+    showCloudDrivePanel(isLocal);
+}
+
+void ChatVC::showCloudDrivePanel(bool isLocal)
+{
+    if (isLocal) {
+        chooseLocalFile();
+        return;
+    }
+    if (m_cloudDriveView) {
+        if (m_cloudDriveView->isHidden()) {
+            m_cloudDriveView->setGeometry(rect());
+            m_cloudDriveView->show();
+            m_cloudDriveView->raise();
+        }
+        return;
+    }
+    if (!makeCloudDriveView) {
+        consoleLog(QStringLiteral("云盘面板不可用"));
+        return;
+    }
+    QPointer<ChatVC> self(this);
+    m_cloudDriveView = makeCloudDriveView(*this, [self](const QJsonObject &record) {
+        if (!self)
+            return;
+        if (self->m_cloudDriveView)
+            self->m_cloudDriveView->hide();
+        self->sendCloudDriveFile(record);
+    });
+    if (m_cloudDriveView) {
+        m_cloudDriveView->setGeometry(rect());
+        m_cloudDriveView->show();
+        m_cloudDriveView->raise();
+    }
+}
+
+ChatPersonInfoView *ChatVC::c2cPersonInfo()
+{
+    if (!m_personInfo) {
+        m_personInfo = new ChatPersonInfoView(this);
+        m_personInfo->setGeometry(rect());
+        m_personInfo->delegate = this;
+        m_personInfo->hide();
+    }
+    return m_personInfo;
+}
+
+void ChatVC::chatAdapterDidClickIcon(
+    const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender)
+{
+    openPersonCard(model, direction, sender);
+}
+
+void ChatVC::openPersonCard(
+    const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &)
+{
+    ChatPersonInfoView *card = c2cPersonInfo();
+    // A shown card is not refilled.
+    if (!card->isHidden() || !model)
+        return;
+    card->show();
+    card->raise();
+    if (model->userId && !model->userId->isEmpty())
+        card->showIMUser(*model->userId,
+            model->userName && !model->userName->isEmpty() ? *model->userName : *model->userId);
+    if (direction == ChatMsgDirection::senderDirection) {
+        card->setButtonsShown(false);
+        const QString name = Preferences::shared().stringForKey(QStringLiteral("userName"));
+        if (!name.isEmpty())
+            card->showIMUser(model->userId.value_or(QString()), name);
+        return;
+    }
+    card->setButtonsShown(true);
+    for (const StudentModelPtr &student : std::as_const(allStudents)) {
+        if (student && model->userId && student->id == *model->userId) {
+            card->item = student;
+            card->showStudent(student);
+        }
+    }
+}
+
+void ChatVC::personCardButton(bool tempClass, const StudentModelPtr &person)
+{
+    ChatPersonInfoView *card = c2cPersonInfo();
+    if (curConv && curConv->type == V2TIM_C2C) {
+        card->hide();
+        if (tempClass) {
+            QPointer<ChatVC> self(this);
+            HttpRequest::shared().refreshTempClassroom([self](const QVariant &code) {
+                if (self && code.typeId() == QMetaType::QString && !code.toString().isEmpty())
+                    self->sendTempClassInvitation(code.toString());
+            });
+        } else {
+            focusInput();
+        }
+        return;
+    }
+    if (person)
+        person->carryCreateTempClass = tempClass;
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("receiveSendChat"), QVariant::fromValue(person));
+    card->hide();
+}
+
+void ChatVC::showPreview(const IndexTimImageElem &item)
+{
+    auto *wc = new PreviewImageWC;
+    auto *vc = new PreviewImageVC;
+    vc->imageElemArr = m_adapter ? m_adapter->imageElemArr : std::nullopt;
+    vc->currentImageItem = item;
+    vc->loadCurrentImage();
+    wc->relateContentVC = vc;
+    wc->showWindow();
+    // The window keeps its controller.
+    wc->setParent(wc->window());
+}

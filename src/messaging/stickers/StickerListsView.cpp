@@ -1,0 +1,65 @@
+#include "messaging/stickers/StickerListsView.h"
+
+#include "messaging/stickers/StickerCollectionV.h"
+#include "messaging/stickers/StickerGridViewAdapter.h"
+
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+
+StickerListsView::StickerListsView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+    , kvxStickers(kvxStickerList())
+    , m_card(new QWidget(this))
+    , m_grid(new StickerCollectionV(m_card))
+    , m_indexBtn(new QPushButton(QStringLiteral("卡维"), m_card))
+{
+    setGeometry(frame);
+    m_card->setObjectName(QStringLiteral("stickerCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral(
+        "#stickerCard { background: white; border: 1px solid #E5E5EA; border-radius: 4px; }"));
+    m_indexBtn->setFixedSize(60, 30);
+    m_indexBtn->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: rgb(248, 84, 21); font-size: 12px;"
+                       " border: 1px solid rgb(248, 84, 21); border-radius: 15px; }"));
+    m_adapter = new StickerGridViewAdapter(m_grid->collectV());
+    m_adapter->items = kvxStickers;
+    m_adapter->reloadData();
+    m_adapter->myClosure = [this](const StickerItem &sticker) {
+        QPointer<StickerListsView> self(this);
+        if (delegate)
+            delegate->sendFace(sticker);
+        if (self)
+            removeFromSuperview();
+    };
+    layoutCard();
+}
+
+void StickerListsView::removeFromSuperview()
+{
+    hide();
+}
+
+void StickerListsView::layoutCard()
+{
+    const int w = std::min(370, width() - 10);
+    const int h = 340;
+    m_card->setGeometry(10, height() - 200 - h, std::max(0, w), h);
+    m_grid->setGeometry(10, 10, std::max(0, m_card->width() - 20), h - 60);
+    m_indexBtn->move(10, h - 40);
+}
+
+void StickerListsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutCard();
+}
+
+void StickerListsView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        removeFromSuperview();
+    event->accept();
+}
