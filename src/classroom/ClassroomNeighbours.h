@@ -121,10 +121,15 @@ public:
     }
 };
 
+// The chat panel of the lesson's class group.
 class ClassroomChat
 {
 public:
     virtual ~ClassroomChat() = default;
+    // Made on the first show; shown in the classroom's base view.
+    virtual void show(LiveRoomVC &, QWidget * /*baseView*/) { }
+    virtual bool isShown() const { return false; }
+    // The classroom closes: the panel stops listening.
     virtual void leave() { }
 };
 

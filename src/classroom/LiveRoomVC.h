@@ -242,6 +242,8 @@ public:
     int currentType = 1; // the canvases' drawing mode, a DrawType raw value
     int leftToolIndex = 1;
     void handleToolAction(LeftToolType tool);
+    // The tool bar's chat button (refused in a temporary classroom).
+    void showRoomChat();
     // A canvas's tool shortcut, from ClassTool::shared().
     void toolShotCut();
     RttProbeLoop &probes() { return *m_probes; }

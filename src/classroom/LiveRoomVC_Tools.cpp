@@ -66,9 +66,24 @@ LeftToolView *LiveRoomVC::leftToolView()
         m_leftToolView->moreBtnAction = [this] { moreToolAction(); };
         m_leftToolView->importImageAction = [this] { importBoardImage(); };
         m_leftToolView->screenShotAction = [this] { screenshotToBoard(); };
+        m_leftToolView->chatBtnAction = [this] { showRoomChat(); };
         m_leftToolView->show();
     }
     return m_leftToolView;
+}
+
+void LiveRoomVC::showRoomChat()
+{
+    Global &global = Global::shared();
+    if (global.isTempClass) {
+        DJTipHUD::showStatus(QStringLiteral("临时课室不能聊天"), view(), 2);
+        return;
+    }
+    global.drawCursor = QCursor(Qt::ArrowCursor);
+    if (m_neighbours.chat->isShown())
+        return;
+    roomChatOpened = true;
+    m_neighbours.chat->show(*this, liveRoomBaseV());
 }
 
 LeftToolExtendBtn *LiveRoomVC::leftToolExtendBtn()

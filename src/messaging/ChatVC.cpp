@@ -157,6 +157,16 @@ void ChatVC::openConversation(
         });
 }
 
+void ChatVC::closeConversation()
+{
+    ++m_generation;
+    isLoadingMore = false;
+    tableView()->headerRefreshView()->hide();
+    curReceiver.reset();
+    curConv = nullptr;
+    msgForGet = nullptr;
+}
+
 void ChatVC::showFirstPage(const QList<V2TIMMessagePtr> &page, int type)
 {
     msgForGet = page.last();

@@ -53,6 +53,9 @@ public:
     // type 1 one-to-one, 2 group; receiver is the plain user or group id.
     void openConversation(
         int type, const QString &receiver, const V2TIMConversationPtr &conversation);
+    // No conversation is open any more (the tab hid the view): arrivals
+    // are neither shown nor marked read, late answers are dropped.
+    void closeConversation();
     // Older messages before the oldest shown (the list reached its top).
     void loadMore();
     int conversationType() const { return curConverType; }

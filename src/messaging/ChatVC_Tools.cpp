@@ -8,19 +8,15 @@
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
+#include "messaging/input/ChatScreenshot.h"
 #include "messaging/input/ScreenShotToolView.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "messaging/stickers/StickerListsView.h"
-#include "screenshot/SnipManager.h"
 
-#include <QApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 
 std::function<QWidget *(ChatVC &, std::function<void(const QJsonObject &)>)>
     ChatVC::makeCloudDriveView;
@@ -131,28 +127,7 @@ void ChatVC::startChatScreenshot(bool hideWindows)
 void ChatVC::captureScreen(
     bool hideWindows, std::function<void(const QString &file, double wHRatio)> done)
 {
-    auto finished = [done](const QImage &image) {
-        if (image.isNull() || image.height() <= 0)
-            return;
-        // The input keeps its own copy under the desktop folder.
-        const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                                 .filePath(QStringLiteral("taliro-chat-shot-%1.png")
-                                               .arg(QDateTime::currentMSecsSinceEpoch()));
-        if (!image.save(path, "PNG"))
-            return;
-        done(path, double(image.width()) / image.height());
-        QFile::remove(path);
-    };
-    SnipManager *snip = SnipManager::sharedInstance();
-    if (!hideWindows) {
-        snip->startCapture(this, finished);
-        return;
-    }
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            shown.append(w);
-    snip->startCaptureWithHiddenWindows(shown, this, finished);
+    ChatScreenshot::capture(this, hideWindows, std::move(done));
 }
 
 StickerListsView *ChatVC::stickerListv()

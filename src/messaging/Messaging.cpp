@@ -1,6 +1,8 @@
 #include "messaging/Messaging.h"
 
 #include "app/shell/ShellFactories.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "messaging/ClassroomChatPanel.h"
 #include "messaging/conversations/MessageVC.h"
 
 namespace Messaging {
@@ -9,6 +11,8 @@ void install()
 {
     ShellFactories::shared().registerPage(
         QStringLiteral("messages"), [] { return static_cast<QWidget *>(new MessageVC); });
+    ClassroomNeighbours::shared().chat
+        = [](LiveRoomVC &) { return std::make_unique<ClassroomChatPanel>(); };
 }
 
 } // namespace Messaging

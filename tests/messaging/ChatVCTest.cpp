@@ -4,7 +4,10 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
+#include "core/NotificationCenter.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
+#include "messaging/preview/PreviewImageVC.h"
+#include "messaging/preview/PreviewImageWC.h"
 #include "messaging/stickers/StickerGridViewAdapter.h"
 #include "platform/im/V2TIMManager.h"
 
@@ -170,6 +173,13 @@ TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
     EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s2");
     EXPECT_EQ(chat.oldestLoaded()->sender, "s2");
+
+    // Closed (the tab hid the view): arrivals stay unread and out of the list.
+    chat.closeConversation();
+    login.fake->deliver("s2", "t1", {}, text("later"), now);
+    spinFor(50);
+    EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
+    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
 }
 
 TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
@@ -641,4 +651,106 @@ TEST(ChatVCTest, GroupNoticesShownAreHandedToTheTabWithTheirMessage)
     chat.grab();
     ASSERT_FALSE(tips.messages.isEmpty());
     EXPECT_EQ(tips.messages.last()->msgID, "n1");
+}
+
+TEST(ChatVCTest, AClickOnTheThirdPictureOpensThePreviewAtIndexTwo)
+{
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 3; ++i)
+        login.fake->deliver("s1", "t1", {}, picture(QString("p%1").arg(i)), now - 100 + i);
+    ChatVC chat;
+    chat.resize(800, 900);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ChatViewAdapter &adapter = *chat.adapter();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 3; }));
+    QCoreApplication::processEvents();
+    ResposeMenuTable *table = adapter.tableView();
+    table->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QRect rowRect = table->visualRect(adapter.index(2));
+    ChatListCellView *view = adapter.makeRowView(2);
+    ASSERT_TRUE(view);
+    const QRect bubble = view->layout(rowRect, adapter.items()[2].get()).bubble;
+    ASSERT_FALSE(bubble.isEmpty());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, bubble.center());
+    ASSERT_EQ(PreviewImageWindow::openWindows().size(), 1);
+    auto *preview = PreviewImageWindow::openWindows().first()->findChild<PreviewImageVC *>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->currentImageItem->index, 2);
+    EXPECT_EQ(preview->imageElemArr->size(), 3);
+    PreviewImageWindow::closeAll();
+}
+
+TEST(ChatVCTest, ThePersonCardAndTheCloudDrivePanel)
+{
+    ImFakeLogin login;
+    login.fake->addGroup("g1", "一组", "t1", {"t1", "s1"});
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    auto student = std::make_shared<StudentModel>(QString("s1"), "学生一");
+    chat.allStudents = {student};
+    open(chat, V2TIM_GROUP, "g1");
+    spinFor(20);
+
+    auto row = [](const QString &id, const QString &name) {
+        auto m = std::make_shared<ChatlistModel>();
+        m->userId = id;
+        m->userName = name;
+        return m;
+    };
+    // A student's avatar: the student's card with both buttons.
+    chat.openPersonCard(row("s1", "学生一"), ChatMsgDirection::receiverDirection, {});
+    ChatPersonInfoView *card = chat.c2cPersonInfo();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->item, student);
+    EXPECT_EQ(card->shownId(), "s1");
+    EXPECT_FALSE(card->tempClassBtn()->isHidden());
+    // Shown: another click changes nothing.
+    chat.openPersonCard(row("s9", "别人"), ChatMsgDirection::receiverDirection, {});
+    EXPECT_EQ(card->shownId(), "s1");
+
+    // In a group the card's buttons go to the messages tab.
+    QObject observer;
+    QList<StudentModelPtr> posted;
+    NotificationCenter::defaultCenter().addObserver(&observer, "receiveSendChat",
+        [&](const Notification &n) { posted.append(n.object.value<StudentModelPtr>()); });
+    chat.personCardButton(true, student);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(posted[0]->carryCreateTempClass);
+    EXPECT_FALSE(card->isVisible());
+    chat.openPersonCard(row("s1", "学生一"), ChatMsgDirection::receiverDirection, {});
+    chat.personCardButton(false, student);
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_FALSE(student->carryCreateTempClass);
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+
+    // The teacher's own avatar: no buttons.
+    chat.openPersonCard(row("t1", "我"), ChatMsgDirection::senderDirection, {});
+    EXPECT_TRUE(card->tempClassBtn()->isHidden());
+    EXPECT_TRUE(card->sendMsgBtn()->isHidden());
+    card->hide();
+
+    // The cloud drive's panel is made once and not shown twice.
+    int made = 0;
+    std::function<void(const QJsonObject &)> chosen;
+    ChatVC::makeCloudDriveView = [&](ChatVC &owner, std::function<void(const QJsonObject &)> pick) {
+        ++made;
+        chosen = pick;
+        return new QWidget(&owner);
+    };
+    chat.chooseFile(false);
+    chat.chooseFile(false);
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(chat.driveFileView());
+    EXPECT_TRUE(chat.driveFileView()->isVisible());
+    chosen(QJsonObject {{"id", 7}, {"name", "a.pdf"}});
+    EXPECT_FALSE(chat.driveFileView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 1; }));
+    EXPECT_EQ(login.fake->lastArgs("sendMessage").value("offlinePushDesc").toString(), "云盘消息");
+    EXPECT_EQ(login.fake->lastArgs("sendMessage").value("groupID").toString(), "g1");
+    ChatVC::makeCloudDriveView = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "app/helpers/ColorHelper.h"
 #include "core/DateHelper.h"
+#include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatStickerBubbleView.h"
 #include "messaging/chatlist/ChatTextBubbleView.h"
 
@@ -52,6 +53,8 @@ std::unique_ptr<ChatBaseBubbleView> ChatListCellView::makeBubble(const V2TIMElem
     }
     if (std::holds_alternative<V2TIMFaceElem>(*elem))
         return std::make_unique<ChatStickerBubbleView>();
+    if (std::holds_alternative<V2TIMImageElem>(*elem))
+        return std::make_unique<ChatImageBubbleView>();
     return nullptr;
 }
 

@@ -65,6 +65,12 @@ public:
             m_adapter->chatCellDidClickIcon(model, view->direction, l.icon);
             return true;
         }
+        const auto *picture = model ? std::get_if<V2TIMImageElem>(&model->timElem) : nullptr;
+        if (picture && l.bubble.contains(mouse->position().toPoint())) {
+            m_adapter->shouldSelectRow(row);
+            m_adapter->chatCellDidClickImage(*picture);
+            return true;
+        }
         return false;
     }
 

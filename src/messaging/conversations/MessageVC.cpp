@@ -263,6 +263,8 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
 void MessageVC::hideChat()
 {
     showChatView(false);
+    // Messages of a conversation no longer shown stay unread.
+    chatVC()->closeConversation();
 }
 
 void MessageVC::addGroupAction()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,6 +35,23 @@ QPushButton *imageButton(QWidget *parent, const QString &image, const QString &f
             "QPushButton { border: none; color: #202021; font-size: 14px; font-weight: bold; }"));
     }
     return button;
+}
+
+// The picture of a picture that cannot be had; drawn when the program has
+// no such picture of its own.
+QImage brokenPicture()
+{
+    QImage image(QStringLiteral(":/images/msg_img_broken.png"));
+    if (!image.isNull())
+        return image;
+    image = QImage(120, 90, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xE5, 0xE5, 0xEA));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xAD, 0xAD, 0xB3), 4));
+    p.drawLine(45, 30, 75, 60);
+    p.drawLine(75, 30, 45, 60);
+    return image;
 }
 
 } // namespace
@@ -257,8 +275,7 @@ void PreviewImageVC::loadCurrentImage()
             else if (hadPath)
                 self->m_contentImageV->setImage(QImage());
             else
-                self->m_contentImageV->setImage(
-                    QImage(QStringLiteral(":/images/msg_img_broken.png")));
+                self->m_contentImageV->setImage(brokenPicture());
         });
     }
 }

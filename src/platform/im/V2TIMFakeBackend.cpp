@@ -292,8 +292,13 @@ QJsonObject V2TIMFakeBackend::handle(
         if (!groupID.isEmpty() && !m_groups.value(groupID).members.contains(me))
             return fail(kErrNoPermission, QStringLiteral("not a member of the group"));
         m_state[me][id].readSeq = m_seq;
-        push(me, QStringLiteral("conversationChanged"),
-            {{"conversations", QJsonArray {conversation(id, me)}}});
+        // A deleted conversation stays deleted: a late read mark does not
+        // bring it back to the list.
+        const QJsonObject c = conversation(id, me);
+        const ConvState st = m_state.value(me).value(id);
+        if (st.deletedSeq == 0
+            || c.value("lastMessage").toObject().value("seq").toInteger() > st.deletedSeq)
+            push(me, QStringLiteral("conversationChanged"), {{"conversations", QJsonArray {c}}});
         return {};
     }
     if (op == QLatin1String("getHistoryMessageList")) {

@@ -1,5 +1,7 @@
 #include "classroom-service/im/ImServer.h"
 
+#include "classroom-service/im/ClassGroupChatter.h"
+
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
@@ -94,6 +96,7 @@ ImServer::ImServer(ClassroomService &service)
     // Logins do not outlive the service.
     m_db.exec(QStringLiteral("DELETE FROM im_sessions"));
     listenForPushes();
+    m_chatter = new ClassGroupChatter(service);
 }
 
 void ImServer::migrate()
@@ -619,6 +622,50 @@ QJsonObject ImServer::post(const QString &from, const QString &toUser, const QSt
     return messageJson(seq, from);
 }
 
+QJsonObject ImServer::scriptedPicture(ImServer &server)
+{
+    static int serial = 0;
+    ++serial;
+    QImage picture(240, 160, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((serial * 47) % 360, 120, 230));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString key
+        = QStringLiteral("im/student-%1.png").arg(QUuid::createUuid().toString(QUuid::Id128));
+    server.m_db.exec(QStringLiteral("INSERT OR REPLACE INTO objects (path, body, content_type) "
+                                    "VALUES (?, ?, 'image/png')"),
+        {objectStorageOf(server.m_service).bucketName + QLatin1Char('/') + key, png});
+    return {{"elemType", kElemImage}, {"file", QJsonObject {{"key", key}, {"size", png.size()}}}};
+}
+
+std::optional<QJsonObject> ImServer::groupOfLesson(const QJsonObject &lesson)
+{
+    const ServiceData &data = ServiceData::of(m_service);
+    if (const auto group = data.imGroupOfClass(lesson.value("classCourseId").toString()))
+        return group;
+    const QJsonArray students = lesson.value("studentIdList").toArray();
+    if (lesson.value("classType").toInt(-1) != 0 || students.size() != 1)
+        return std::nullopt;
+    const QString student = students.first().toString();
+    const QString groupId = QStringLiteral("@TGS#1V") + student;
+    const QString name
+        = lesson.value("studentNameList").toArray().first().toString() + QStringLiteral("的一对一");
+    if (!hasGroup(groupId)) {
+        if (!hasUser(student))
+            importUser(student, name);
+        createGroup(groupId, name, data.teacher().userId, {data.teacher().userId, student});
+    }
+    return QJsonObject {
+        {"groupId", groupId}, {"groupName", name}, {"classCourseId", ""}, {"groupType", "Work"}};
+}
+
+ClassGroupChatter &ImServer::classChatter()
+{
+    return *m_chatter;
+}
+
 void ImServer::setReplyDelayMs(int minMs, int maxMs)
 {
     m_replyMinMs = minMs;
@@ -641,19 +688,7 @@ void ImServer::scheduleReply(const QString &student, const QString &to, const QS
             elem = {{"elemType", kElemCustom},
                 {"data", compact({{"type", "member_mentioned"}, {"data", data}})}};
         } else if (serial % 5 == 0) {
-            QImage picture(240, 160, QImage::Format_RGB32);
-            picture.fill(QColor::fromHsv((serial * 47) % 360, 120, 230));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-            const QString key = QStringLiteral("im/student-%1.png")
-                                    .arg(QUuid::createUuid().toString(QUuid::Id128));
-            m_db.exec(QStringLiteral("INSERT OR REPLACE INTO objects (path, body, content_type) "
-                                     "VALUES (?, ?, 'image/png')"),
-                {objectStorageOf(m_service).bucketName + QLatin1Char('/') + key, png});
-            elem = {{"elemType", kElemImage},
-                {"file", QJsonObject {{"key", key}, {"size", png.size()}}}};
+            elem = scriptedPicture(*this);
         } else if (serial % 4 == 0) {
             elem = {{"elemType", kElemFace}, {"index", 0}, {"data", QStringLiteral("哈哈")}};
         } else {
@@ -770,7 +805,14 @@ ImServer::Result ImServer::handle(const QString &op, const QJsonObject &args)
                 "UPDATE im_conversations SET read_seq = (SELECT COALESCE(MAX(seq), 0)"
                 " FROM im_messages WHERE conv_key = ?) WHERE user_id = ? AND conversation_id = ?"),
             {key, me, id});
-        pushConversation(me, id, false);
+        // A deleted conversation stays deleted: a late read mark does not
+        // bring it back to the list.
+        QSqlQuery shown = m_db.exec(
+            QStringLiteral("SELECT 1 FROM im_conversations WHERE user_id = ? AND"
+                           " conversation_id = ? AND (deleted_seq = 0 OR last_seq > deleted_seq)"),
+            {me, id});
+        if (shown.next())
+            pushConversation(me, id, false);
         return {};
     }
     if (op == QLatin1String("getHistoryMessageList"))

@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+class ClassGroupChatter;
 class ClassroomService;
 class StandInDatabase;
 class QWebSocket;
@@ -72,6 +74,15 @@ public:
     // (now and then with a sticker or a picture); one of them answers the
     // teacher in a class group with a mention. Off unless switched on.
     void setScriptedStudents(bool on) { m_scripted = on; }
+    bool scriptedStudents() const { return m_scripted; }
+    // A picture a scripted student sends: stored, as the element to post.
+    static QJsonObject scriptedPicture(ImServer &server);
+    // The group a lesson's chat is in: its class's group, or for a
+    // one-to-one lesson a group of the teacher and the student (made on
+    // first use). None for a class without a group.
+    std::optional<QJsonObject> groupOfLesson(const QJsonObject &lesson);
+    // The lessons' class-group chatter of the scripted students.
+    ClassGroupChatter &classChatter();
     void setReplyDelayMs(int minMs, int maxMs);
     // Users driven by a test: never answered for.
     QSet<QString> &drivenUsers() { return m_driven; }
@@ -121,5 +132,6 @@ private:
     int m_replyMinMs = 400;
     int m_replyMaxMs = 1200;
     QSet<QString> m_driven;
+    ClassGroupChatter *m_chatter = nullptr;
     int m_replySerial = 0;
 };

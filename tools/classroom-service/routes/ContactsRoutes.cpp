@@ -91,11 +91,9 @@ void registerContactsRoutes(ClassroomService &service)
             return codeSuccess(*group);
         });
     http.route("GET", QStringLiteral("/live/classCourse/imGroupInfoByArrangementId"),
-        [&data](const RecordedRequest &r) {
+        [&data, svc](const RecordedRequest &r) {
             const auto lesson = data.lesson(queryValue(r, QStringLiteral("arrangementId")));
-            const auto group = lesson
-                ? data.imGroupOfClass(lesson->value("classCourseId").toString())
-                : std::nullopt;
+            const auto group = lesson ? ImServer::of(*svc).groupOfLesson(*lesson) : std::nullopt;
             if (!group)
                 return codeFailure(500, QStringLiteral("该排课没有群聊"));
             return codeSuccess(*group);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "classroom/ClassroomNeighbours.h"
+
+#include <QPointer>
+
+class RoomChatVC;
+
+// The classroom's side of its chat: the panel is made on the first press of
+// the chat button, asks the service for the lesson's class group, sits 65
+// points below the top of the base view with its right edge 80 points from
+// the classroom's, and stops listening when the classroom closes.
+//
+// Main thread.
+class ClassroomChatPanel : public ClassroomChat
+{
+public:
+    ~ClassroomChatPanel() override;
+    void show(LiveRoomVC &room, QWidget *baseView) override;
+    bool isShown() const override;
+    void leave() override;
+    RoomChatVC *roomChatV() const;
+
+private:
+    QPointer<RoomChatVC> m_chat;
+};

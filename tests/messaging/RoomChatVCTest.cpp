@@ -1,0 +1,261 @@
+#include "messaging/RoomChatVC.h"
+#include "ImTestLogin.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "messaging/chatlist/ChatLoadingHeaderView.h"
+#include "messaging/stickers/StickerGridViewAdapter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject text(const QString &t)
+{
+    return {{"elemType", 1}, {"text", t}};
+}
+
+QStringList texts(const ChatViewAdapter &adapter)
+{
+    QStringList out;
+    for (const ChatlistModelPtr &m : adapter.items())
+        if (m)
+            if (const auto *t = std::get_if<V2TIMTextElem>(&m->timElem))
+                out << t->text;
+    return out;
+}
+
+int count(const QStringList &calls, const QString &op)
+{
+    return int(calls.count(op));
+}
+
+QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
+QVariant groupReply(const QJsonValue &groupId)
+{
+    return QJsonObject {{"groupId", groupId}, {"groupName", "三年级一班"}}.toVariantMap();
+}
+
+} // namespace
+
+TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
+{
+    ImFakeLogin login;
+    login.fake->addUser("s3", "");
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1", "s3"});
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 13; ++i)
+        login.fake->deliver(
+            i % 3 ? "s1" : "t1", {}, "cg", text(QString("m%1").arg(i)), now - 1000 + i);
+    login.fake->deliver("s2", "t1", {}, text("one-to-one"), now - 5);
+    spinFor(50); // their pushes come before the panel
+
+    RoomChatVC chat;
+    chat.show();
+    EXPECT_EQ(chat.size(), QSize(380, 580));
+    EXPECT_EQ(chat.headerTitle()->text(), "聊天");
+    // Only the sticker and screenshot buttons of the input bar.
+    EXPECT_TRUE(chat.chatTextV()->button(12)->isHidden());
+    EXPECT_TRUE(chat.chatTextV()->button(13)->isHidden());
+    EXPECT_FALSE(chat.chatTextV()->button(11)->isHidden());
+
+    chat.didGetClassGroup(groupReply("cg"));
+    EXPECT_EQ(chat.receiver(), "cg");
+    ChatViewAdapter &adapter = *chat.adapter();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 10; }));
+    EXPECT_TRUE(adapter.isInRoom);
+    EXPECT_EQ(texts(adapter).first(), "m3");
+    for (const ChatlistModelPtr &row : adapter.items()) {
+        EXPECT_TRUE(row->isInRoom);
+        EXPECT_EQ(row->conversationType, V2TIM_GROUP);
+        EXPECT_FALSE(row->isC2C);
+    }
+    EXPECT_EQ(adapter.items()[0]->userName, "我");
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
+
+    chat.loadMore();
+    chat.loadMore();
+    EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 13; }));
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 2);
+    chat.loadMore();
+    ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore(); }));
+    EXPECT_EQ(chat.oldestLoaded(), nullptr);
+    chat.loadMore();
+    spinFor(20);
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 3);
+
+    // Arrivals: the group's only; "未知" without a nick name; marked read
+    // as a group.
+    login.fake->deliver("s3", {}, "cg", text("hello"), now);
+    login.fake->deliver("s2", "t1", {}, text("elsewhere"), now);
+    ASSERT_TRUE(waitUntil([&] { return texts(adapter).last() == "hello"; }));
+    spinFor(20);
+    EXPECT_EQ(texts(adapter).last(), "hello");
+    const ChatlistModelPtr row = adapter.items().last();
+    EXPECT_EQ(row->userName, "未知");
+    EXPECT_TRUE(row->isInRoom);
+    EXPECT_EQ(row->conversationType, V2TIM_GROUP);
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 2; }));
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
+
+    // Closing keeps everything; nothing is asked again.
+    chat.closePanel();
+    EXPECT_TRUE(chat.isHidden());
+    chat.show();
+    EXPECT_EQ(texts(adapter).last(), "hello");
+    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 3);
+}
+
+TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirNotice)
+{
+    ImFakeLogin login;
+    RoomChatVC chat;
+    chat.show();
+    chat.didGetClassGroup(QVariant());
+    chat.didGetClassGroup(groupReply(QJsonValue(42)));
+    chat.didGetClassGroup(QVariantMap {});
+    EXPECT_FALSE(chat.receiver());
+    // Without a group a text is dropped and arrivals are ignored.
+    chat.sendText("nobody hears");
+    auto loose = std::make_shared<V2TIMMessage>();
+    loose->groupID = "cg";
+    loose->elem = V2TIMTextElem {"x"};
+    chat.onRecvNewMessage(loose);
+    EXPECT_TRUE(chat.adapter()->items().isEmpty());
+    spinFor(20);
+    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 0);
+
+    DJTipHUD::dismiss();
+    chat.didFailClassGroup(QString("由排课id获取群信息失败，请重试"));
+    EXPECT_EQ(shownNotice(), "由排课id获取群信息失败，请重试");
+    DJTipHUD::dismiss();
+    chat.didFailClassGroup(QVariant());
+    EXPECT_EQ(shownNotice(), "由课室id查看IM群信息失败");
+    DJTipHUD::dismiss();
+    login.fake->failNext("getConversation", 6200, "net");
+    chat.openGroupConversation("cg");
+    EXPECT_EQ(chat.receiver(), "cg");
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), "课室内获取班级群聊失败");
+    DJTipHUD::dismiss();
+    // The group is known but its conversation is missing: arrivals still
+    // show and are marked read as the group they are.
+    chat.onRecvNewMessage(loose);
+    EXPECT_EQ(chat.adapter()->items().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
+    EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "");
+    // A text now goes out and fails in the service (no group to send to).
+    chat.sendText("too early");
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:"));
+    DJTipHUD::dismiss();
+}
+
+TEST(RoomChatVCTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
+{
+    ImFakeLogin login;
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+    QTemporaryDir dir;
+    const QString png = dir.filePath("a.png");
+    QImage(10, 10, QImage::Format_RGB32).save(png);
+    RoomChatVC chat;
+    chat.show();
+    chat.didGetClassGroup(groupReply("cg"));
+    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ChatViewAdapter &adapter = *chat.adapter();
+    const struct
+    {
+        const char *name;
+        std::function<void()> send;
+        QString push;
+        bool inRoom;
+    } kinds[] = {
+        {"text", [&] { chat.sendText("同学们好"); }, "文本消息", true},
+        {"picture", [&] { chat.sendImage(png); }, "图片消息", false},
+        {"sticker",
+            [&] {
+                chat.sendFace({{"拥抱", "kvx-embrace"}, {"谢谢", "kvx-thankyou"}});
+            },
+            "表情消息", false},
+        {"invitation", [&] { chat.sendTempClassInvitation("C0DE"); }, "临时课室消息", false},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const int rows = int(adapter.items().size());
+        k.send();
+        ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == rows + 1; }));
+        const QJsonObject args = login.fake->lastArgs("sendMessage");
+        EXPECT_EQ(args.value("groupID").toString(), "cg");
+        EXPECT_EQ(args.value("receiver").toString(), "");
+        EXPECT_EQ(args.value("offlinePushDesc").toString(), k.push);
+        const ChatlistModel &row = *adapter.items().last();
+        EXPECT_EQ(row.isInRoom, k.inRoom);
+        EXPECT_EQ(row.direction, ChatMsgDirection::senderDirection);
+        EXPECT_EQ(row.conversationType, V2TIM_GROUP);
+        EXPECT_EQ(row.userId, "t1");
+    }
+    // The last key of a sticker travels.
+    EXPECT_EQ(std::get<V2TIMFaceElem>(adapter.items()[2]->timElem).data, QByteArray("谢谢"));
+    EXPECT_EQ(QJsonDocument::fromJson(std::get<V2TIMCustomElem>(adapter.items()[3]->timElem).data)
+                  .object()
+                  .value("data")
+                  .toObject()
+                  .value("invite_code")
+                  .toString(),
+        "C0DE");
+    // A picture row counts and has its preview entry.
+    ASSERT_EQ(adapter.imageElemArr->size(), 1);
+    EXPECT_EQ(adapter.imageElemArr->first().imageElem, adapter.items()[1]->countImgItem);
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // A failed picture send takes the overlay away before its notice.
+    DJTipHUD::dismiss();
+    chat.showSendProgress("正在发送图片,已完成", 40);
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), "正在发送图片,已完成40%");
+    login.fake->failNext("sendMessage", 80001, "");
+    chat.sendImage(png);
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), "发送图片消息失败:出错");
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(adapter.items().size(), 4);
+    DJTipHUD::dismiss();
+}
+
+TEST(RoomChatVCTest, TheScreenshotPopupAndTheStickerPanel)
+{
+    RoomChatVC chat;
+    chat.show();
+    chat.shotToolHideTimer().setInterval(30);
+    ScreenShotToolView *tool = chat.shotScreenTool();
+    EXPECT_EQ(tool->size(), QSize(120, 60));
+    EXPECT_EQ(tool->x(), 70);
+    EXPECT_EQ(tool->geometry().bottom() + 1, chat.height() - 199 - 10);
+    chat.shotButtonHover(true, 11);
+    EXPECT_TRUE(tool->isVisible());
+    chat.shotButtonHover(false, 11);
+    chat.shotButtonHover(true, 11);
+    ASSERT_TRUE(waitUntil([&] { return !tool->isVisible(); }));
+    // The hidden file button reports nothing.
+    chat.shotButtonHover(true, 12);
+    EXPECT_FALSE(tool->isVisible());
+
+    chat.toggleStickerPanel();
+    EXPECT_TRUE(chat.stickerListv()->isShown());
+    chat.toggleStickerPanel();
+    EXPECT_FALSE(chat.stickerListv()->isShown());
+    chat.toggleStickerPanel();
+    chat.hideStickerList();
+    EXPECT_FALSE(chat.stickerListv()->isShown());
+}
