@@ -1,0 +1,21 @@
+#pragma once
+
+#include "api/ScheduleDetailmodel.h"
+#include "courseware/model/DocuModel.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <optional>
+
+// The lesson's documents as the classroom lists them.
+namespace LessonDocuments {
+// The native list: the lesson's own courseware (lecture or paper), then one
+// entry per teaching file, malformed ones as empty rows. Empty without a
+// lesson.
+QList<DocuModelPtr> nativeList(const std::optional<ScheduleDetailmodel> &lesson);
+// The kind suffix a teaching file's address gives: ".ppt" (also for
+// ".pptx"), ".pdf", ".mp3", ".mp4", or none.
+QString typeOfAddress(const QString &fileUrl);
+// A reply's list of items; anything that is not an array gives none.
+QList<DocuModelPtr> items(const QJsonValue &reply);
+} // namespace LessonDocuments
