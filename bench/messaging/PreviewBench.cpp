@@ -41,8 +41,13 @@ void BM_PreviewViewportRepaint(benchmark::State &state)
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() / 2);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
     QApplication::processEvents();
-    for (auto _ : state)
-        area->viewport()->repaint();
+    // What one repaint of the scroll view's viewport draws.
+    QWidget *viewport = area->viewport();
+    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        viewport->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
     state.SetLabel(QStringLiteral("scale %1").arg(vc.scaleRate).toStdString());
 }
 BENCHMARK(BM_PreviewViewportRepaint)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -293,3 +293,34 @@ TEST_F(RoomChatStandInTest, ATemporaryClassroomHasNoChat)
     EXPECT_EQ(panel->roomChatV(), nullptr);
     DJTipHUD::dismiss();
 }
+
+TEST(ChatStandInTest, AOneToOneLessonsChatIsAGroupOfTheTeacherAndTheStudent)
+{
+    StandInTest stand;
+    ClassroomService &service = stand.service();
+    ServiceData &data = ServiceData::of(service);
+    QJsonObject oneToOne;
+    for (int d = 0; d < 7 && oneToOne.isEmpty(); ++d)
+        for (const QJsonValue &v : data.lessonsOn(QDate::currentDate().addDays(d)))
+            if (v.toObject().value("classType").toInt() == 0) {
+                oneToOne = v.toObject();
+                break;
+            }
+    ASSERT_FALSE(oneToOne.isEmpty());
+    const QString student = oneToOne.value("studentIdList").toArray().first().toString();
+    std::optional<QVariant> reply;
+    HttpRequest::shared().getIMGroupByArrangement(
+        oneToOne.value("id").toString(), [&](const QVariant &v) { reply = v; },
+        [&](const QVariant &) { reply = QVariant(); });
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    const QString groupId = reply->toMap().value("groupId").toString();
+    ASSERT_FALSE(groupId.isEmpty());
+    ImServer &server = ImServer::of(service);
+    EXPECT_TRUE(server.members(groupId).contains(student));
+    EXPECT_TRUE(server.members(groupId).contains(data.teacher().userId));
+    // The student is the one who speaks there once the lesson starts.
+    EXPECT_EQ(server.classChatter().speakers(oneToOne.value("id").toString()),
+        QStringList {student});
+    // Asking again names the same group.
+    EXPECT_EQ(server.groupOfLesson(oneToOne)->value("groupId").toString(), groupId);
+}
