@@ -216,22 +216,34 @@ void ChatVC::chatAdapterDidClickIcon(
 }
 
 void ChatVC::openPersonCard(
-    const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &)
+    const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &avatar)
 {
     ChatPersonInfoView *card = c2cPersonInfo();
     // A shown card is not refilled.
     if (!card->isHidden() || !model)
         return;
+    card->setGeometry(rect());
     card->show();
     card->raise();
+    // The avatar's rectangle comes in the list's viewport.
+    std::optional<QRect> near;
+    if (!avatar.isNull() && m_tableView)
+        near = QRect(
+            m_tableView->tableView()->viewport()->mapTo(this, avatar.topLeft()), avatar.size());
+    const bool own = direction == ChatMsgDirection::senderDirection;
+    card->placeCard(near, own);
     if (model->userId && !model->userId->isEmpty())
         card->showIMUser(*model->userId,
             model->userName && !model->userName->isEmpty() ? *model->userName : *model->userId);
-    if (direction == ChatMsgDirection::senderDirection) {
+    if (own) {
         card->setButtonsShown(false);
-        const QString name = Preferences::shared().stringForKey(QStringLiteral("userName"));
-        if (!name.isEmpty())
-            card->showIMUser(model->userId.value_or(QString()), name);
+        Node teacher;
+        Preferences &prefs = Preferences::shared();
+        if (const QString org = prefs.stringForKey(QStringLiteral("orgName")); !org.isEmpty())
+            teacher.orgzName = org;
+        if (const QString name = prefs.stringForKey(QStringLiteral("userName")); !name.isEmpty())
+            teacher.name = name;
+        card->showTeacher(teacher);
         return;
     }
     card->setButtonsShown(true);

@@ -5,6 +5,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/NotificationCenter.h"
+#include "core/Preferences.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
@@ -728,11 +729,30 @@ TEST(ChatVCTest, ThePersonCardAndTheCloudDrivePanel)
     EXPECT_FALSE(student->carryCreateTempClass);
     NotificationCenter::defaultCenter().removeObserver(&observer);
 
-    // The teacher's own avatar: no buttons.
+    // The teacher's own avatar: the teacher's card without buttons, left of
+    // the avatar; a click beside the card closes it.
+    Preferences::shared().setValue(QString("王老师"), QStringLiteral("userName"));
+    Preferences::shared().setValue(QString("朝阳校区"), QStringLiteral("orgName"));
     chat.openPersonCard(row("t1", "我"), ChatMsgDirection::senderDirection, {});
     EXPECT_TRUE(card->tempClassBtn()->isHidden());
     EXPECT_TRUE(card->sendMsgBtn()->isHidden());
-    card->hide();
+    ASSERT_TRUE(card->teacherItem);
+    EXPECT_EQ(card->teacherItem->name, "王老师");
+    EXPECT_EQ(card->teacherItem->orgzName, "朝阳校区");
+    EXPECT_EQ(card->shownName(), "王老师");
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->personDetailBgV()->geometry().center());
+    EXPECT_TRUE(card->isVisible());
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(card->isVisible());
+
+    // Placing: beside the picture, never within 200 points of the bottom.
+    card->resize(700, 500);
+    card->placeCard(QRect(600, 100, 40, 40), true);
+    EXPECT_EQ(card->personDetailBgV()->geometry(), QRect(640 - 330, 60, 300, 240));
+    card->placeCard(QRect(5, 40, 40, 40), false);
+    EXPECT_EQ(card->personDetailBgV()->geometry(), QRect(35, -60, 300, 360));
+    card->placeCard(std::nullopt, false);
+    EXPECT_EQ(card->personDetailBgV()->geometry().left(), 605);
 
     // The cloud drive's panel is made once and not shown twice.
     int made = 0;
