@@ -149,9 +149,8 @@ void ChatVC::toggleStickerList()
     }
     list->setGeometry(rect());
     list->show();
-    // Above the message list, under the input bar's pop-ups.
+    // Right above the message list: the input bar stays on top of it.
     list->stackUnder(m_input);
-    list->raise();
 }
 
 void ChatVC::hideStickerList()

@@ -387,7 +387,8 @@ void RoomChatVC::toggleStickerPanel()
     }
     list->setGeometry(rect());
     list->show();
-    list->raise();
+    // Right above the message list: the input bar stays on top of it.
+    list->stackUnder(m_lineView);
 }
 
 void RoomChatVC::hideStickerList()

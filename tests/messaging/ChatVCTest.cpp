@@ -621,8 +621,12 @@ TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)
     chat.stickerListv()->adapter()->didSelectItem(7);
     ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 2; }));
     EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 2);
-    // The input field taking the keyboard hides the picker.
+    // The input field taking the keyboard hides the picker; the input bar
+    // stays above it.
     chat.toggleStickerList();
+    QWidget *hit = chat.childAt(chat.chatTextV()->geometry().center());
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == chat.chatTextV() || chat.chatTextV()->isAncestorOf(hit));
     chat.hideStickerList();
     EXPECT_FALSE(chat.stickerListv()->isShown());
 }

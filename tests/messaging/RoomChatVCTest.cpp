@@ -256,6 +256,9 @@ TEST(RoomChatVCTest, TheScreenshotPopupAndTheStickerPanel)
     chat.toggleStickerPanel();
     EXPECT_FALSE(chat.stickerListv()->isShown());
     chat.toggleStickerPanel();
+    QWidget *hit = chat.childAt(chat.chatTextV()->geometry().center());
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == chat.chatTextV() || chat.chatTextV()->isAncestorOf(hit));
     chat.hideStickerList();
     EXPECT_FALSE(chat.stickerListv()->isShown());
 }
