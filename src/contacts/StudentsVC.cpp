@@ -6,6 +6,7 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ClassGroupAdapter.h"
+#include "contacts/ContactRequests.h"
 #include "contacts/RowPictures.h"
 #include "contacts/StudentListTableAdapter.h"
 #include "contacts/StudentListViews.h"
@@ -24,13 +25,7 @@ namespace {
 const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
 const QString kTeacherSearch = QStringLiteral("searchingTeachers");
 
-// A reply's list: the request layer hands the contact lists as parsed JSON.
-QJsonArray jsonList(const QVariant &reply)
-{
-    if (reply.typeId() == QMetaType::QJsonArray)
-        return reply.toJsonArray();
-    return QJsonArray::fromVariantList(reply.toList());
-}
+using ContactRequests::jsonList;
 
 bool storedAsText(const QString &key)
 {
@@ -210,6 +205,8 @@ void StudentsVC::layoutPage()
             static_cast<QWidget *>(m_rightTreeView), static_cast<QWidget *>(m_searchTableView)})
         view->setGeometry(list);
     m_topTapBar->move(70 + listWidth / 2 - 105, 10);
+    if (m_addGroupVC)
+        m_addGroupVC->setGeometry(70, 0, qMax(0, w - 70), h);
 }
 
 void StudentsVC::mousePressEvent(QMouseEvent *event)
@@ -344,22 +341,7 @@ void StudentsVC::treeArrived(const QVariant &reply)
 void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under)
 {
     DJLayerView::showStatus(QStringLiteral("校区教师查询中..."), this);
-    auto &prefs = Preferences::shared();
-    const QVariant role = prefs.value(PrefKeys::loginUserType);
-    const QString roleText
-        = role.typeId() == QMetaType::QString ? role.toString() : QStringLiteral("2");
-    HttpParams params {
-        {roleText == QLatin1String("2") ? QStringLiteral("subSchoolId")
-                                        : QStringLiteral("departmentId"),
-            nodeId},
-        {QStringLiteral("size"), 300},
-        {QStringLiteral("userType"), roleText},
-        {QStringLiteral("page"), page},
-        {QStringLiteral("isShowSubDepartment"), false},
-    };
-    const QVariant orgId = prefs.value(PrefKeys::orgId);
-    if (orgId.isValid())
-        params.insert(QStringLiteral("orgId"), orgId);
+    const HttpParams params = ContactRequests::teacherListParams(nodeId, page);
     // The teachers go under the organisation asked for, in the tree asked in.
     const quint64 tree = m_treeGeneration;
     const std::weak_ptr<Node> asked = under;

@@ -3,6 +3,7 @@
 #include "app/controls/CloudTopTabView.h"
 #include "app/controls/SelectItemBtn.h"
 #include "app/shell/BaseSubTabVC.h"
+#include "contacts/AddGroupChatVC.h"
 #include "contacts/ClassGroupInfoV.h"
 #include "contacts/StudentInforView.h"
 #include "contacts/model/ClassGroupModel.h"
@@ -29,7 +30,8 @@ class StudentsVC : public BaseSubTabVC,
                    public SelectItemBackDelegate,
                    public CloudTopViewDelegate,
                    public HistotyOrErrorDelegate,
-                   public ClassInfoVDelegate
+                   public ClassInfoVDelegate,
+                   public AddGroupMemberDelegate
 {
     Q_OBJECT
 public:
@@ -74,6 +76,14 @@ public:
     // The student load's reply: the list, the card and the state lists.
     void studentsArrived(const QVariant &reply);
     void showAddGroupPage();
+    // The group creation page, made on first use.
+    AddGroupChatVC *addGroupVC();
+    void membersChosen(
+        const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup) override
+    {
+        createGroupChat(members, groupName, isExistGroup);
+    }
+    void studentsLoaded(const QList<StudentModelPtr> &) override { }
 
     void didChooseTab(int tag) override;
     void didSelectItem(const QString &title, SelectLocation location, const QString &id) override;
@@ -124,6 +134,7 @@ private:
     StudentTreeView *m_searchTableView;
     CloudTopTabView *m_topTapBar;
     ClassGroupInfoV *m_classInfoV;
+    AddGroupChatVC *m_addGroupVC = nullptr;
     StudentListTableAdapter *m_adapter = nullptr;
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;

@@ -33,10 +33,25 @@ void StudentsVC::openStudentChat(int action, const StudentModelPtr &student)
         NotificationNames::receiveSendChat, QVariant::fromValue(student));
 }
 
+AddGroupChatVC *StudentsVC::addGroupVC()
+{
+    if (!m_addGroupVC) {
+        m_addGroupVC = new AddGroupChatVC(this);
+        m_addGroupVC->hide();
+        m_addGroupVC->delegate = this;
+        m_addGroupVC->isExistGroup = false;
+        layoutPage();
+    }
+    return m_addGroupVC;
+}
+
 void StudentsVC::showAddGroupPage()
 {
-    // The creation page comes with the group pages; until then the button
-    // has nothing to open.
+    AddGroupChatVC *form = addGroupVC();
+    if (form->isHidden())
+        form->prepare(false, {});
+    form->show();
+    form->raise();
 }
 
 void StudentsVC::createGroupChat(

@@ -223,14 +223,15 @@ TEST_F(MessageVCTest, TheGroupFormIsPreparedOnceAndTheFirstStudentsStay)
     EXPECT_EQ(callsOf("createGroup"), 0);
 
     vc->showAddMembers({"t1", "s1"});
-    vc->showAddMembers({"s2"});
-    EXPECT_EQ(vc->addGroupVC()->preparedCount(), 1);
+    vc->addGroupVC()->choosedStuArr.append(std::make_shared<StudentModel>(StudentModel {"s9"}));
+    vc->showAddMembers({"s2"}); // on screen: not prepared again
+    EXPECT_EQ(vc->addGroupVC()->choosedStuArr.size(), 1);
     EXPECT_EQ(vc->addGroupVC()->title(), "添加成员");
-    EXPECT_EQ(vc->addGroupVC()->disabledIds(), QStringList({"t1", "s1"}));
+    EXPECT_TRUE(vc->addGroupVC()->isExistGroup);
     EXPECT_TRUE(vc->addGroupVC()->isVisible());
-    vc->addGroupVC()->removeFromPage();
+    vc->addGroupVC()->closeAction();
     vc->showAddMembers({"s2"}); // closed: prepared again
-    EXPECT_EQ(vc->addGroupVC()->preparedCount(), 2);
+    EXPECT_TRUE(vc->addGroupVC()->choosedStuArr.isEmpty());
 
     const auto first = QList<StudentModelPtr> {std::make_shared<StudentModel>(StudentModel {"s1"})};
     vc->showStudentCard(first);

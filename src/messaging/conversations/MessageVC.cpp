@@ -269,10 +269,9 @@ void MessageVC::hideChat()
 
 void MessageVC::addGroupAction()
 {
-    if (!m_addGroupShown) {
-        m_addGroupShown = true;
+    // Each showing starts afresh; a page on screen is only brought forward.
+    if (addGroupVC()->isHidden())
         addGroupVC()->prepare(false, {});
-    }
     addGroupVC()->show();
     addGroupVC()->raise();
 }

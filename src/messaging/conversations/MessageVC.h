@@ -2,12 +2,12 @@
 
 #include "app/shell/BaseSubTabVC.h"
 #include "app/shell/MainWindowController.h"
+#include "contacts/AddGroupChatVC.h"
 #include "contacts/model/ClassGroupModel.h"
 #include "contacts/model/StudentModel.h"
 #include "messaging/ChatVC.h"
 #include "messaging/conversations/MessageListModel.h"
 #include "messaging/im/IMSendMsgManager.h"
-#include "messaging/panels/AddGroupChatVC.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/panels/GroupInforView.h"
 #include "platform/im/V2TIMTypes.h"
@@ -106,9 +106,18 @@ public:
 
     // Groups: the form, creation, members.
     void showAddMembers(const QStringList &members) override;
-    void createGroupChat(const QList<StudentModelPtr> &choosedStuArr, const QString &name,
-        bool isExistGroup) override;
-    void showStudentCard(const QList<StudentModelPtr> &students) override;
+    void createGroupChat(
+        const QList<StudentModelPtr> &choosedStuArr, const QString &name, bool isExistGroup);
+    void showStudentCard(const QList<StudentModelPtr> &students);
+    void membersChosen(
+        const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup) override
+    {
+        createGroupChat(members, groupName, isExistGroup);
+    }
+    void studentsLoaded(const QList<StudentModelPtr> &students) override
+    {
+        showStudentCard(students);
+    }
     void addMembersToGroup(const QString &groupId, const QList<StudentModelPtr> &members);
     void reloadGroupMembers(const QString &groupId);
 
@@ -143,7 +152,6 @@ private:
     ChatPersonInfoView *m_c2cPersonInfo = nullptr;
     AddGroupChatVC *m_addGroupVC = nullptr;
     QLabel *m_placeholder = nullptr;
-    bool m_addGroupShown = false;
     // Per group, the newest notice applied (time, sequence).
     QHash<QString, std::pair<qint64, qint64>> m_appliedNotice;
     quint64 m_loadGeneration = 0;

@@ -23,7 +23,6 @@ void MessageVC::showAddMembers(const QStringList &members)
     AddGroupChatVC *form = addGroupVC();
     if (form->isHidden()) {
         form->prepare(true, members);
-        m_addGroupShown = true;
     }
     form->show();
     form->raise();
