@@ -177,6 +177,10 @@ TEST_F(MessageVCStandInTest, SearchNarrowsByNameAndDeleteRemovesTheConversation)
     const QString id = "c2c_" + student[1];
     vc->adapter->shouldSelectRow(indexOf(id));
     ASSERT_TRUE(vc->chatVC()->isVisible());
+    // The open chat marks the conversation read; its change comes back
+    // before the conversation is deleted.
+    ASSERT_TRUE(waitUntil([&] { return row(id) && row(id)->unreadNum == 0; }));
+    spinFor(50);
     const int rows = vc->adapter->items().size();
     QMenu *menu = vc->tableView()->tableView()->rightClickRow(indexOf(id), QPoint(), false);
     ASSERT_TRUE(menu);
