@@ -5,6 +5,7 @@
 #include "app/shell/ShellFactories.h"
 #include "app/shell/TabItemView.h"
 #include "app/shell/WindowRegistry.h"
+#include "classroom-service/im/ImServer.h"
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
@@ -121,10 +122,20 @@ TEST_F(MessagesTabShellTest, TheTabBarShowsTheUnreadTotalAndAReplyRaisesIt)
 TEST_F(MessagesTabShellTest, TheThreeChatNotificationsOpenTheirChatsOnTheMessagesTab)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
+    // Each chat marks its conversation read when it opens; the change comes
+    // back before the next chat is asked for.
+    int marks = 0;
+    QObject::connect(&ImServer::of(stand.service()), &ImServer::pushed, page,
+        [&](const QString &user, const QJsonObject &frame) {
+            if (user == teacher && frame.value("kind").toString() == "conversationChanged")
+                ++marks;
+        });
     auto s = std::make_shared<StudentModel>(StudentModel {student, "小明", std::nullopt, false});
     center.post(NotificationNames::receiveSendChat, QVariant::fromValue(s));
     EXPECT_TRUE(messagesSelected());
     ASSERT_TRUE(waitUntil([&] { return page->chatVC()->receiver() == student; }));
+    ASSERT_TRUE(waitUntil([&] { return marks > 0; }));
+    spinFor(100);
     EXPECT_EQ(page->chatVC()->conversationType(), V2TIM_C2C);
     EXPECT_EQ(page->chatRoomNameL()->text(), "小明");
 
@@ -133,9 +144,12 @@ TEST_F(MessagesTabShellTest, TheThreeChatNotificationsOpenTheirChatsOnTheMessage
     ASSERT_TRUE(group);
     const QString gid = group->value("groupId").toString();
     auto cls = std::make_shared<ClassGroupModel>(ClassGroupModel {gid, std::nullopt, false});
+    const int marksBefore = marks;
     center.post(NotificationNames::classGroupSendMsgNow, QVariant::fromValue(cls));
     EXPECT_TRUE(messagesSelected());
     ASSERT_TRUE(waitUntil([&] { return page->chatVC()->receiver() == gid; }));
+    ASSERT_TRUE(waitUntil([&] { return marks > marksBefore; }));
+    spinFor(100);
     EXPECT_EQ(page->chatRoomNameL()->text(), "群聊");
     EXPECT_EQ(page->adapter->items().first()->userId, "group_" + gid);
 
