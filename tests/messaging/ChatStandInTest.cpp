@@ -14,6 +14,7 @@
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageView.h"
 #include "messaging/preview/PreviewImageWC.h"
+#include "panels/LeftToolView.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
@@ -227,7 +228,9 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
     ASSERT_NE(wc, nullptr);
     ASSERT_TRUE(entered());
     LiveRoomVC *vc = wc->relateContentVC();
-    vc->showRoomChat();
+    // The tool bar's chat button.
+    ASSERT_TRUE(vc->leftToolView()->chatBtnAction);
+    vc->leftToolView()->chatBtnAction();
     EXPECT_TRUE(vc->roomChatOpened);
     auto *panel = dynamic_cast<ClassroomChatPanel *>(vc->neighbours().chat.get());
     ASSERT_TRUE(panel);
@@ -274,6 +277,14 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
     ASSERT_TRUE(waitUntil([&] { return !toGroup.isEmpty(); }, 5000));
     EXPECT_EQ(toGroup.first().value("message").toObject().value("groupID").toString(), groupId);
     server.setScriptedStudents(false);
+
+    // The classroom closes: the panel hears nothing more.
+    ASSERT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > rows; }, 5000));
+    const int shown = int(chat->adapter()->items().size());
+    vc->neighbours().chat->leave();
+    server.post(speakers.first(), {}, groupId, text("下课了吗"));
+    spinFor(200);
+    EXPECT_EQ(chat->adapter()->items().size(), shown);
 }
 
 TEST_F(RoomChatStandInTest, ATemporaryClassroomHasNoChat)
@@ -319,8 +330,8 @@ TEST(ChatStandInTest, AOneToOneLessonsChatIsAGroupOfTheTeacherAndTheStudent)
     EXPECT_TRUE(server.members(groupId).contains(student));
     EXPECT_TRUE(server.members(groupId).contains(data.teacher().userId));
     // The student is the one who speaks there once the lesson starts.
-    EXPECT_EQ(server.classChatter().speakers(oneToOne.value("id").toString()),
-        QStringList {student});
+    EXPECT_EQ(
+        server.classChatter().speakers(oneToOne.value("id").toString()), QStringList {student});
     // Asking again names the same group.
     EXPECT_EQ(server.groupOfLesson(oneToOne)->value("groupId").toString(), groupId);
 }
