@@ -1,5 +1,6 @@
 #include "whiteboard/PictureInsertion.h"
 
+#include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -36,26 +36,15 @@ QStringList runFileChooser(QWidget *parent)
 {
     if (hooks().chooseFiles)
         return hooks().chooseFiles(parent);
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile); // files only: a folder is never a picture
-    dialog.setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    return ImageHelpers::choosePictureFiles(parent);
 }
 
 void runAlert(QWidget *parent, const QString &text, const QString &button)
 {
-    if (hooks().alert) {
+    if (hooks().alert)
         hooks().alert(parent, text, button);
-        return;
-    }
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setInformativeText(text);
-    box.addButton(button, QMessageBox::AcceptRole);
-    box.exec();
+    else
+        ImageHelpers::showWarning(parent, text, button);
 }
 
 bool runPermissionAlert(QWidget *parent)

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +12,26 @@
 #include <qdrawutil.h>
 
 namespace ImageHelpers {
+
+QStringList choosePictureFiles(QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void showWarning(QWidget *parent, const QString &text, const QString &button)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setInformativeText(text);
+    box.addButton(button, QMessageBox::AcceptRole);
+    box.exec();
+}
 
 namespace {
 

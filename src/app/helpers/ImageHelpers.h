@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPixmap>
 #include <QSize>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -18,6 +19,12 @@ class QWidget;
 //
 // Main thread.
 namespace ImageHelpers {
+
+// The file panel for one picture file ("jpg", "jpeg" or "png" in any case),
+// its button "打开", run modally; nothing when cancelled.
+QStringList choosePictureFiles(QWidget *parent);
+// A modal warning with its text and one button.
+void showWarning(QWidget *parent, const QString &text, const QString &button);
 
 using Completion = WebImageLoader::Completion;
 

@@ -2,6 +2,7 @@
 
 #include "api/ui/AvatarUpload.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
@@ -10,11 +11,9 @@
 #include "settings/avatar/IconPreview.h"
 #include "settings/camera/DeviceCameraFrameSource.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QStackedWidget>
 
 namespace {
@@ -37,26 +36,15 @@ QStringList runFileChooser(QWidget *parent)
 {
     if (hooks().chooseFiles)
         return hooks().chooseFiles(parent);
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png)"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    return ImageHelpers::choosePictureFiles(parent);
 }
 
 void runAlert(QWidget *parent, const QString &text, const QString &button)
 {
-    if (hooks().alert) {
+    if (hooks().alert)
         hooks().alert(parent, text, button);
-        return;
-    }
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setInformativeText(text);
-    box.addButton(button, QMessageBox::AcceptRole);
-    box.exec();
+    else
+        ImageHelpers::showWarning(parent, text, button);
 }
 
 QColor lightGrey()

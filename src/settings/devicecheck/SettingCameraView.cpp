@@ -5,6 +5,7 @@
 #include "core/StoredCredentials.h"
 #include "settings/camera/CameraFrameSource.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
+#include "settings/devicecheck/DeviceCheckStep.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -43,27 +44,14 @@ private:
     QImage m_frame;
 };
 
-TextLabel *captionLabel(QWidget *parent, const QString &text)
-{
-    auto *label = new TextLabel(parent);
-    QFont f = label->font();
-    f.setPixelSize(13);
-    label->setFont(f);
-    label->setTextColor(Qt::black);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
+
+using namespace DeviceCheckStep;
 
 SettingCameraView::SettingCameraView(QWidget *parent)
     : QWidget(parent)
 {
-    resize(500, 420);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    setUpPage(this);
     setupUI();
 }
 
@@ -74,14 +62,10 @@ SettingCameraView::~SettingCameraView()
 
 void SettingCameraView::setupUI()
 {
-    cameraTips = captionLabel(this, QStringLiteral("摄像头:"));
+    cameraTips = caption(this, QStringLiteral("摄像头:"));
     cameraTips->setGeometry(10, 10, 70, 30);
-    cameraList = captionLabel(this, QStringLiteral("未检测到摄像头"));
+    cameraList = deviceNameLine(this, QStringLiteral("未检测到摄像头"));
     cameraList->setObjectName(QStringLiteral("cameraList"));
-    cameraList->setAlignment(Qt::AlignCenter);
-    cameraList->setStyleSheet(
-        QStringLiteral("border: 0.5px solid lightgray; border-radius: 3px; color: black;"));
-    cameraList->setGeometry(100, 10, 500 - 100 - 30, 20);
 
     const QRect pictureArea(50, 50, 500 - 100, 200);
     cameraDefaultView = new QLabel(this);
@@ -95,10 +79,8 @@ void SettingCameraView::setupUI()
     cameraView->setObjectName(QStringLiteral("cameraView"));
     cameraView->setGeometry(pictureArea);
 
-    visitableBtn = new MouseEnterBtn(QStringLiteral("可以看到"), this);
-    visitableBtn->setGeometry(100, 420 - 30 - 30, 100, 30);
-    unVisitableBtn = new MouseEnterBtn(QStringLiteral("不可以看到"), this);
-    unVisitableBtn->setGeometry(500 - 100 - 100, 420 - 30 - 30, 100, 30);
+    visitableBtn = yesButton(this, QStringLiteral("可以看到"));
+    unVisitableBtn = noButton(this, QStringLiteral("不可以看到"));
     connect(visitableBtn, &QPushButton::clicked, this, [this] { nextAction(0); });
     connect(unVisitableBtn, &QPushButton::clicked, this, [this] { nextAction(1); });
 }

@@ -1,28 +1,14 @@
 #include "settings/devicecheck/SettingLouderView.h"
 
 #include "settings/devicecheck/DeviceCheckMedia.h"
+#include "settings/devicecheck/DeviceCheckStep.h"
 
-namespace {
-TextLabel *caption(QWidget *parent, const QString &text)
-{
-    auto *label = new TextLabel(parent);
-    QFont f = label->font();
-    f.setPixelSize(13);
-    label->setFont(f);
-    label->setTextColor(Qt::black);
-    label->setText(text);
-    return label;
-}
-} // namespace
+using namespace DeviceCheckStep;
 
 SettingLouderView::SettingLouderView(QWidget *parent)
     : QWidget(parent)
 {
-    resize(500, 420);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    setUpPage(this);
     setupUI();
 }
 
@@ -30,11 +16,7 @@ void SettingLouderView::setupUI()
 {
     louderTips = caption(this, QStringLiteral("扬声器:"));
     louderTips->setGeometry(10, 10, 70, 30);
-    louderList = caption(this, QStringLiteral("default Built-in output"));
-    louderList->setAlignment(Qt::AlignCenter);
-    louderList->setStyleSheet(
-        QStringLiteral("border: 0.5px solid lightgray; border-radius: 3px; color: black;"));
-    louderList->setGeometry(100, 10, 500 - 100 - 30, 20);
+    louderList = deviceNameLine(this, QStringLiteral("default Built-in output"));
     playBtn = new MouseEnterBtn(QStringLiteral("播放"), this);
     playBtn->setGeometry(10, 150, 70, 30);
     volumeTip = caption(this, QStringLiteral("调节音量"));
@@ -44,10 +26,8 @@ void SettingLouderView::setupUI()
     volumeBar->setRange(0, 100);
     volumeBar->setValue(50);
     volumeBar->setGeometry(170, 150, 500 - 170 - 30, 20);
-    visitableBtn = new MouseEnterBtn(QStringLiteral("可以听到"), this);
-    visitableBtn->setGeometry(100, 420 - 30 - 30, 100, 30);
-    unVisitableBtn = new MouseEnterBtn(QStringLiteral("不可以听到"), this);
-    unVisitableBtn->setGeometry(500 - 100 - 100, 420 - 30 - 30, 100, 30);
+    visitableBtn = yesButton(this, QStringLiteral("可以听到"));
+    unVisitableBtn = noButton(this, QStringLiteral("不可以听到"));
 
     connect(playBtn, &QPushButton::clicked, this, &SettingLouderView::playAction);
     connect(volumeBar, &QSlider::valueChanged, this, &SettingLouderView::sliderAction);

@@ -4,29 +4,15 @@
 #include "core/Log.h"
 #include "platform/rtc/RtcMicrophoneSession.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
+#include "settings/devicecheck/DeviceCheckStep.h"
 #include "settings/devicecheck/MicrophoneRecording.h"
 
-namespace {
-TextLabel *caption(QWidget *parent, const QString &text)
-{
-    auto *label = new TextLabel(parent);
-    QFont f = label->font();
-    f.setPixelSize(13);
-    label->setFont(f);
-    label->setTextColor(Qt::black);
-    label->setText(text);
-    return label;
-}
-} // namespace
+using namespace DeviceCheckStep;
 
 SettingMicroPhoneView::SettingMicroPhoneView(QWidget *parent)
     : QWidget(parent)
 {
-    resize(500, 420);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    setUpPage(this);
     setupUI();
 }
 
@@ -40,12 +26,8 @@ void SettingMicroPhoneView::setupUI()
 {
     louderTips = caption(this, QStringLiteral("麦克风:"));
     louderTips->setGeometry(10, 10, 70, 30);
-    louderList = caption(this, QStringLiteral("未检查到麦克风"));
+    louderList = deviceNameLine(this, QStringLiteral("未检查到麦克风"));
     louderList->setObjectName(QStringLiteral("microphoneList"));
-    louderList->setAlignment(Qt::AlignCenter);
-    louderList->setStyleSheet(
-        QStringLiteral("border: 0.5px solid lightgray; border-radius: 3px; color: black;"));
-    louderList->setGeometry(100, 10, 500 - 100 - 30, 20);
     playBtn = new MouseEnterBtn(QStringLiteral("录音"), this);
     playBtn->setObjectName(QStringLiteral("recordBtn"));
     playBtn->setGeometry(10, 150, 70, 30);
@@ -59,10 +41,8 @@ void SettingMicroPhoneView::setupUI()
     volumeBar->setRange(0, 100);
     volumeBar->setValue(60);
     volumeBar->setGeometry(170, 220, 500 - 170 - 30, 20);
-    visitableBtn = new MouseEnterBtn(QStringLiteral("可以听到且看到"), this);
-    visitableBtn->setGeometry(100, 420 - 30 - 30, 120, 30);
-    unVisitableBtn = new MouseEnterBtn(QStringLiteral("不可以听到或看到"), this);
-    unVisitableBtn->setGeometry(500 - 100 - 120, 420 - 30 - 30, 120, 30);
+    visitableBtn = yesButton(this, QStringLiteral("可以听到且看到"), 120);
+    unVisitableBtn = noButton(this, QStringLiteral("不可以听到或看到"), 120);
 
     connect(playBtn, &QPushButton::clicked, this, &SettingMicroPhoneView::recordAudioAction);
     connect(volumeBar, &QSlider::valueChanged, this, &SettingMicroPhoneView::sliderAction);

@@ -1,16 +1,13 @@
 #include "settings/devicecheck/SettingSystemCheckView.h"
 
 #include "platform/sysinfo/HardInfor.h"
+#include "settings/devicecheck/DeviceCheckStep.h"
 #include "settings/model/IPAdressTool.h"
 
 SettingSystemCheckView::SettingSystemCheckView(QWidget *parent)
     : QWidget(parent)
 {
-    resize(500, 420);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    DeviceCheckStep::setUpPage(this);
 
     tableView = new SettingTableView(this);
     tableView->setGeometry(0, 0, 500, 370);
