@@ -19,6 +19,7 @@
 #include "panels/model/PanelGeometry.h"
 #include "platform/sysinfo/MacSystem.h"
 #include "platform/sysinfo/OCTools.h"
+#include "settings/devices/EnterroomSettingView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 
@@ -109,6 +110,9 @@ LiveRoomVC::~LiveRoomVC()
     // A classroom destroyed without leaving still leaves the room.
     if (!m_closed)
         closeWindow(QStringLiteral("destroyed"));
+    // The card outlives its place on the board (the class took it off).
+    if (m_testSettingView && !m_testSettingView->parentWidget())
+        delete m_testSettingView.data();
 }
 
 bool LiveRoomVC::isRecording() const
@@ -182,6 +186,7 @@ void LiveRoomVC::layoutRoomViews()
     networkL()->setGeometry(80, 0, 250, 30);
     channelSymbol()->setGeometry(310, 0, 60, 30);
     timeTipL()->setGeometry(W - 360, 0, 200, 30);
+    settingButton()->setGeometry(W - 50, 3, 24, 24);
     // The mask covers everything below the header.
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
     // The tool bar's trailing edge one point past the board's, centred on it.

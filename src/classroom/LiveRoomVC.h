@@ -12,6 +12,7 @@
 #include "platform/rtc/TRTCCloud.h"
 #include "platform/rtc/TRTCParams.h"
 #include "settings/devices/EnterSettingDelegate.h"
+#include "settings/devices/LiveSettingDelegate.h"
 #include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QLabel>
@@ -25,6 +26,10 @@
 
 class CameraIconView;
 class EnterroomSettingView;
+class LiveSettingView;
+class LiveSettingWindowController;
+class QAudioOutput;
+class QMediaPlayer;
 class LiveClassRoomNetWorkView;
 class LiveRoomTitleL;
 class LiveRoomTopAlertView;
@@ -77,7 +82,8 @@ class LiveRoomVC : public QObject,
                    public LiveRoomUIManagerDelegate,
                    public CameraIconDelegate,
                    public ExtraFuncViewDelegate,
-                   public EnterSettingDelegate
+                   public EnterSettingDelegate,
+                   public LiveSettingDelegate
 {
     Q_OBJECT
 public:
@@ -151,6 +157,9 @@ public:
     void setLocalCameraOff(bool off);
     void loadTRTCDevices(unsigned kind, bool flag);
     void loadAgoraDevices(int type, bool all);
+    // The device panel on screen takes the latest lists: the card during the
+    // device test; in class the settings window, which opens for them.
+    void refreshDevicePanels();
     void openLocalDevices();
     void finishDeviceTest();
     // The room entry's layout settings: dock side, logo, camera area shown.
@@ -166,7 +175,7 @@ public:
     // The teacher's user code from the lesson's list (the last match).
     std::optional<qint64> teacherUserCode() const;
     // The channel switch.
-    void switchMediaChannel(bool toTRTC);
+    void switchMediaChannel(bool toTRTC) override;
     void showChannelSymbol();
 
     // TRTCCloudDelegate.
@@ -300,6 +309,27 @@ public:
     // The test sound "test.mp3" as a file the media layer can play (empty
     // when the application has none).
     static QString testSoundPath();
+
+    // The in-class settings (LiveRoomVC_Settings.cpp): the header's gear
+    // button opens the panel's window, made on first use and re-placed on
+    // every opening.
+    QPushButton *settingButton();
+    void settingAction();
+    // The panel, made on first use for the channel in use; kept until the
+    // classroom closes.
+    LiveSettingView *liveSettingPanel();
+    QPointer<LiveSettingWindowController> liveSetVWinController;
+    // The test sound of the in-class panel, on the default output.
+    QMediaPlayer *speakSound();
+    // LiveSettingDelegate.
+    void applyDeviceSetting(int kind, bool enabled, const QString &deviceId) override;
+    void applyBeauty(float beauty, float whitening) override;
+    void setTestSoundVolume(double volume) override;
+    void playTestSound() override;
+    void setMirrorMode(bool on) override;
+    void sendClassMode(int mode) override;
+    void setCameraAreaShown(bool hide) override;
+    void setCameraAreaHidden(bool hide);
     // The media room was joined; the signalling room is joined once.
     void mediaRoomJoined();
     void connectRoomSocket();
@@ -401,11 +431,18 @@ private:
     // Attaches the tile to this controller: its delegate and its bar's.
     void adoptTile(CameraIconView *tile);
     QPointer<EnterroomSettingView> m_testSettingView;
+    QPointer<LiveSettingView> m_liveSettingPanel;
+    QPointer<QPushButton> m_settingButton;
+    QPointer<QMediaPlayer> m_speakSound;
+    QPointer<QAudioOutput> m_speakOutput;
+    void closeSettings();
+    void stopDeviceTests();
     QList<bool> m_tileBarsShown; // level bar, microphone icon, name, before the test
     bool m_cameraAlertShown = false;
     bool m_micAlertShown = false;
     void startKitSpeedTest();
     void feedTestMicrophoneLevel(int level);
+    void feedPanelMicrophoneLevel(int level);
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;

@@ -20,6 +20,7 @@
 #include "panels/LiveRoomTitleL.h"
 #include "panels/LiveRoomTopAlertView.h"
 #include "settings/devices/EnterroomSettingView.h"
+#include "settings/devices/LiveSettingView.h"
 #include "settings/model/DevicePanelRules.h"
 
 #include <QDir>
@@ -167,6 +168,7 @@ void LiveRoomVC::enterDeviceTestMode()
     networkL()->hide();
     channelSymbol()->hide();
     timeTipL()->hide();
+    settingButton()->hide();
     // The tool bar on its select tool, out of sight past the board.
     if (LeftToolBtn *select = leftToolView()->buttonWithTag(0))
         leftToolView()->selectTool(select);
@@ -435,10 +437,10 @@ void LiveRoomVC::selectTestDevice(int kind, bool enabled, const QString &deviceI
 
 void LiveRoomVC::setTestBeauty(float beauty, float whitening)
 {
-    // No beauty filter in our media layer: the values are kept for the
-    // device report.
-    Global::shared().cameraSmooth = qint64(beauty * 10);
-    Global::shared().cameraWhiteness = qint64(whitening * 10);
+    // The T kit here has no beauty filter; the S kit's options are kept.
+    if (!isTRTC)
+        if (AgoraRtcEngineKit *kit = agoraEngine())
+            kit->setBeautyEffectOptions(true, AgoraBeautyOptions {whitening, beauty});
 }
 
 void LiveRoomVC::setDeviceVolume(double volume)
@@ -521,17 +523,7 @@ void LiveRoomVC::finishDeviceTest()
     // The room's layout settings place the tiles, the teacher's back in the dock.
     applyRoomLayoutSettings();
     tile->dragable = true;
-    if (isTRTC) {
-        if (engine) {
-            engine->stopSpeedTest();
-            engine->getDeviceManager()->stopMicDeviceTest();
-            engine->getDeviceManager()->stopSpeakerDeviceTest();
-        }
-    } else if (m_agoraEngine) {
-        m_agoraEngine->disableLastmileTest();
-        m_agoraEngine->stopPlaybackDeviceTest();
-        m_agoraEngine->stopRecordingDeviceTest();
-    }
+    stopDeviceTests();
     if (delegate)
         delegate->setCloseButtonHidden(false);
     loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
@@ -547,9 +539,41 @@ void LiveRoomVC::finishDeviceTest()
     networkL()->show();
     channelSymbol()->show();
     timeTipL()->show();
+    settingButton()->show();
     leftToolExtendBtn()->show();
     layoutRoomViews();
+    // The in-class panel takes over the card's choices.
+    if (m_testSettingView) {
+        if (LiveSettingView *panel = liveSettingPanel()) {
+            const auto copy = [](SelectItemBtn *from, SelectItemBtn *to) {
+                DeviceSettingPanel::setClosedTitle(to, from->text());
+                to->id = from->id;
+            };
+            copy(m_testSettingView->cameraItemBtn(), panel->cameraItemBtn());
+            copy(m_testSettingView->micItemBtn(), panel->micItemBtn());
+            copy(m_testSettingView->louderItemBtn(), panel->louderItemBtn());
+            panel->selectClassMode(Global::shared().focusMode);
+            if (pref(PrefKeys::mirrorMode))
+                panel->setConvert(true);
+            panel->frameGraph()->setVisible(!pref(PrefKeys::localMicClosed));
+        }
+    }
     topAlertV()->hide();
     if (!Global::shared().isTempClass)
         uiManager()->setUpSubviews();
+}
+
+void LiveRoomVC::stopDeviceTests()
+{
+    if (isTRTC) {
+        if (engine) {
+            engine->stopSpeedTest();
+            engine->getDeviceManager()->stopMicDeviceTest();
+            engine->getDeviceManager()->stopSpeakerDeviceTest();
+        }
+    } else if (m_agoraEngine) {
+        m_agoraEngine->disableLastmileTest();
+        m_agoraEngine->stopPlaybackDeviceTest();
+        m_agoraEngine->stopRecordingDeviceTest();
+    }
 }

@@ -30,6 +30,8 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_closed = true;
     DelayedCall::cancelAll(this);
     m_probes->stop();
+    stopDeviceTests();
+    closeSettings();
     Global &global = Global::shared();
     global.liveWindowCreated = false;
     consoleLog(QStringLiteral("即将退出。。。。。"));

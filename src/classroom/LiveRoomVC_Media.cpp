@@ -280,6 +280,7 @@ void LiveRoomVC::loadTRTCDevices(unsigned kind, bool flag)
     chosenFirst(lists.microphones, liveSettingV.currentMicId);
     chosenFirst(lists.cameras, liveSettingV.currentCameraId);
     deviceLists = lists;
+    refreshDevicePanels();
     if (onDevicesLoaded)
         onDevicesLoaded(deviceLists);
 }
@@ -297,6 +298,7 @@ void LiveRoomVC::loadAgoraDevices(int type, bool all)
     chosenFirst(lists.microphones, liveSettingV.currentMicId);
     chosenFirst(lists.cameras, liveSettingV.currentCameraId);
     deviceLists = lists;
+    refreshDevicePanels();
     if (onDevicesLoaded)
         onDevicesLoaded(deviceLists);
 }

@@ -111,6 +111,7 @@ void LiveRoomVC::onUserVoiceVolume(const QList<TRTCVolumeInfo> &volumes, int)
     for (const TRTCVolumeInfo &info : volumes) {
         if (!info.userId) {
             teacherIcon()->setVolume(info.volume);
+            feedPanelMicrophoneLevel(info.volume);
             continue;
         }
         for (const QPointer<CameraIconView> &tile : cameraIcons)
@@ -305,6 +306,7 @@ void LiveRoomVC::reportAudioVolumeIndicationOfSpeakers(
         if (info.uid == 0) {
             teacherIcon()->setVolume(info.volume);
             feedTestMicrophoneLevel(info.volume);
+            feedPanelMicrophoneLevel(info.volume);
             continue;
         }
         if (info.uid == 1)

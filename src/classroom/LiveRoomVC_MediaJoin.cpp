@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 #include "media/views/CameraIconView.h"
+#include "settings/devices/LiveSettingView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -291,11 +292,13 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
     DJLayerView::showStatus(QStringLiteral("正在切换中...."), view());
     const QString key = toTRTC ? QStringLiteral("T") : QStringLiteral("S");
     QPointer<LiveRoomVC> guard(this);
-    const auto success = [guard](const QVariant &) {
+    const auto success = [guard, toTRTC](const QVariant &) {
         if (!guard)
             return;
         DJLayerView::dismiss();
         DJTipHUD::showStatus(QStringLiteral("切换成功"), guard->view(), 2);
+        if (guard->m_liveSettingPanel)
+            guard->m_liveSettingPanel->selectChannel(toTRTC);
         consoleLog(QStringLiteral("刷新channel成功"));
     };
     const auto failure = [guard](const QVariant &) {

@@ -81,6 +81,7 @@ protected:
         ServiceData::of(stand.service()).channels.insert(classId, key);
         lessonJson.insert("channelKey", key);
         Global::shared().isTRTC = key == QLatin1String("T");
+        Global::shared().channelKey = key;
     }
 
     // Opens the classroom and waits for its card.
@@ -111,6 +112,8 @@ protected:
             }
         ADD_FAILURE() << "no item " << title.toStdString();
     }
+
+    void checkDeviceChoices(const QString &channel);
 
     QList<int> reports;
 };
@@ -217,14 +220,13 @@ TEST_F(ClassroomDeviceTestTest, NoSampleShowsTheNetworkUnusable)
 
 // Choosing devices on either kit: the id reaches the engine, the choice is
 // stored, "禁用" closes the device, and every choice is reported (reason 8).
-TEST_F(ClassroomDeviceTestTest, DeviceChoicesOnBothKits)
+void ClassroomDeviceTestTest::checkDeviceChoices(const QString &channel)
 {
-    for (const QString &channel : {QStringLiteral("T"), QStringLiteral("S")}) {
-        SCOPED_TRACE(channel.toStdString());
-        reports.clear();
+    {
         useChannel(channel);
         LiveRoomVC *vc = openToCard();
         ASSERT_NE(vc, nullptr);
+        EXPECT_EQ(vc->isTRTC, channel == "T");
         FakeRtcEngine *engine = fake(vc);
         ASSERT_TRUE(engine);
         EnterroomSettingView *card = vc->testSettingView();
@@ -259,19 +261,17 @@ TEST_F(ClassroomDeviceTestTest, DeviceChoicesOnBothKits)
         pick(card->louderItemBtn(), "Speaker");
         EXPECT_EQ(engine->currentDevice(RtcDeviceKind::speaker), "spk1");
         EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8}));
-
-        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
-            w->close();
-        spinFor(20);
-        ZelRoomSocket::sharedSocket().disconnect();
-        ZelSocketMsgDispatch::getInstance().reset();
-        Global::shared().liveWindowCreated = false;
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        prefs.setBool(false, PrefKeys::localMicClosed);
-        prefs.setBool(false, PrefKeys::localCameraClosed);
-        masks.clear();
     }
+}
+
+TEST_F(ClassroomDeviceTestTest, DeviceChoicesOnTheTKit)
+{
+    checkDeviceChoices(QStringLiteral("T"));
+}
+
+TEST_F(ClassroomDeviceTestTest, DeviceChoicesOnTheSKit)
+{
+    checkDeviceChoices(QStringLiteral("S"));
 }
 
 // Devices switched off last time stay off: "禁用" shows, no microphone test,

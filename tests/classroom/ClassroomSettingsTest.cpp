@@ -1,0 +1,298 @@
+// The in-class settings window on the fake engine against the in-process
+// stand-in: its place and re-showing, device changes on both kits with the
+// microphone's state sent to the class and the device report, the class
+// mode's marks with the room connection up and down, the camera area, and
+// the pre-class choices it takes over.
+#include "app/controls/SoundWaveView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/Preferences.h"
+#include "platform/rtc/FakeRtcEngine.h"
+#include "platform/rtc/RtcEngineChoice.h"
+#include "settings/devices/DevicePanelArt.h"
+#include "settings/devices/EnterroomSettingView.h"
+#include "settings/devices/LiveSettingView.h"
+#include "settings/devices/LiveSettingWindow.h"
+#include "settings/model/DevicePanelRules.h"
+
+#include "ClassroomFixture.h"
+#include "TestSupport.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingReport : public ClassroomDeviceReport
+{
+public:
+    explicit CountingReport(QList<int> &reasons)
+        : m_reasons(reasons)
+    {
+    }
+    void report(LiveRoomVC &, int reason) override { m_reasons.append(reason); }
+
+private:
+    QList<int> &m_reasons;
+};
+
+class ClassroomSettingsTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        DJTipHUD::setMillisecondsPerSecond(100);
+        Global::shared().agoraToken.clear();
+        Global::shared().agoraTokenRoomId.clear();
+        useChannel(QStringLiteral("T"));
+        RtcEngineChoice::setFactoryForTesting([] {
+            auto engine = std::make_unique<FakeRtcEngine>();
+            engine->deviceLists[RtcDeviceKind::camera] = {{"cam1", "Cam A"}, {"cam2", "Cam B"}};
+            engine->deviceLists[RtcDeviceKind::microphone] = {{"mic1", "Mic A"}, {"mic2", "Mic B"}};
+            engine->deviceLists[RtcDeviceKind::speaker] = {{"spk1", "Speaker"}};
+            return engine;
+        });
+        ClassroomNeighbours::shared().deviceReport
+            = [this](LiveRoomVC &) { return std::make_unique<CountingReport>(reports); };
+    }
+
+    void TearDown() override
+    {
+        DJTipHUD::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        ClassroomFixture::TearDown();
+        TRTCCloud::destroySharedInstance();
+        AgoraRtcEngineKit::destroy();
+        RtcEngineChoice::setFactoryForTesting({});
+        ClassroomNeighbours::shared().resetForTesting();
+        Preferences::shared().setBool(false, PrefKeys::localMicClosed);
+        Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
+    }
+
+    void useChannel(const QString &key)
+    {
+        ServiceData::of(stand.service()).channels.insert(classId, key);
+        lessonJson.insert("channelKey", key);
+        Global::shared().isTRTC = key == QLatin1String("T");
+        Global::shared().channelKey = key;
+    }
+
+    LiveRoomVC *openEntered()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        return wc->relateContentVC();
+    }
+
+    FakeRtcEngine *fake(LiveRoomVC *vc)
+    {
+        if (vc->isTRTC)
+            return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        return kit ? dynamic_cast<FakeRtcEngine *>(&kit->rtcEngine()) : nullptr;
+    }
+
+    static void pick(SelectItemBtn *dropDown, const QString &title)
+    {
+        for (ChooseItemBtn *item : dropDown->itemButtons())
+            if (item->text() == title) {
+                dropDown->itemChoose(item);
+                return;
+            }
+        ADD_FAILURE() << "no item " << title.toStdString();
+    }
+
+    QList<int> micStatesSent()
+    {
+        QList<int> states;
+        for (const auto &f : server().receivedOf(2, 20002)) {
+            ProtoMsg::DevicesProps m;
+            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+            states.append(m.microphonestatus());
+        }
+        return states;
+    }
+
+    static QList<LiveSettingWindow *> settingWindows()
+    {
+        QList<LiveSettingWindow *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<LiveSettingWindow *>(w))
+                out.append(s);
+        return out;
+    }
+
+    void checkDeviceChanges(const QString &channel);
+
+    QList<int> reports;
+};
+
+} // namespace
+
+TEST_F(ClassroomSettingsTest, TheGearOpensOneWindowAtItsPlaceEveryTime)
+{
+    LiveRoomVC *vc = openEntered();
+    ASSERT_NE(vc, nullptr);
+    QTest::mouseClick(vc->settingButton(), Qt::LeftButton);
+    ASSERT_EQ(settingWindows().size(), 1);
+    LiveSettingWindow *window = settingWindows().first();
+    EXPECT_TRUE(window->isVisible());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QPoint place = DevicePanelRules::settingWindowOrigin(
+        screen->geometry(), screen->availableGeometry(), int(Global::shared().leftCapSpace), 531);
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_TRUE(screen->availableGeometry().contains(window->geometry()));
+    // Moved and closed, it comes back at its place with the same panel.
+    LiveSettingView *panel = vc->liveSettingPanel();
+    window->move(place + QPoint(-100, 40));
+    QTest::mouseClick(panel->closeBtn(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    vc->settingAction();
+    EXPECT_EQ(settingWindows(), QList<LiveSettingWindow *>({window}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(vc->liveSettingPanel(), panel);
+    // The classroom's end closes it.
+    vc->closeWindow(QString());
+    EXPECT_TRUE(settingWindows().isEmpty());
+}
+
+// Device changes reach the engine of either kit with their ids at once; the
+// microphone's state goes to the class, "禁用" closes the device and stores
+// the empty id, every change is reported.
+void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
+{
+    {
+        useChannel(channel);
+        LiveRoomVC *vc = openEntered();
+        ASSERT_NE(vc, nullptr);
+        EXPECT_EQ(vc->isTRTC, channel == "T");
+        FakeRtcEngine *engine = fake(vc);
+        ASSERT_TRUE(engine);
+        // The room's own report (entered) first.
+        ASSERT_TRUE(waitUntil([&] { return reports.contains(2); }));
+        reports.clear();
+        vc->settingAction();
+        LiveSettingView *panel = vc->liveSettingPanel();
+        auto &prefs = Preferences::shared();
+        const qsizetype sentBefore = micStatesSent().size();
+
+        pick(panel->cameraItemBtn(), "Cam B");
+        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), "cam2");
+        EXPECT_TRUE(engine->localVideoOn());
+        EXPECT_FALSE(engine->videoMuted());
+        EXPECT_EQ(panel->currentCameraId, QStringLiteral("cam2"));
+        pick(panel->cameraItemBtn(), "禁用");
+        EXPECT_FALSE(engine->localVideoOn());
+        EXPECT_EQ(panel->currentCameraId, QString());
+        EXPECT_EQ(vc->liveSettingV.currentCameraId, QString());
+        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localCameraClosed));
+        pick(panel->cameraItemBtn(), "Cam A");
+        EXPECT_TRUE(engine->localVideoOn());
+        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), "cam1");
+        EXPECT_FALSE(prefs.boolForKey(PrefKeys::localCameraClosed));
+
+        pick(panel->micItemBtn(), "Mic B");
+        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::microphone), "mic2");
+        EXPECT_TRUE(engine->localAudioOn());
+        EXPECT_FALSE(engine->audioMuted());
+        pick(panel->micItemBtn(), "禁用");
+        EXPECT_FALSE(engine->localAudioOn());
+        EXPECT_EQ(panel->currentMicId, QString());
+        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localMicClosed));
+        EXPECT_FALSE(panel->frameGraph()->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return micStatesSent().size() == sentBefore + 2; }));
+        EXPECT_EQ(micStatesSent().mid(sentBefore), (QList<int> {1, 2}));
+
+        pick(panel->louderItemBtn(), "Speaker");
+        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::speaker), "spk1");
+        EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8, 8}));
+
+        vc->applyBeauty(0.55f, 0.3f);
+        EXPECT_EQ(Global::shared().cameraSmooth, 5);
+        EXPECT_EQ(Global::shared().cameraWhiteness, 3);
+        EXPECT_EQ(reports.last(), 3);
+    }
+}
+
+TEST_F(ClassroomSettingsTest, DeviceChangesLiveOnTheTKit)
+{
+    checkDeviceChanges(QStringLiteral("T"));
+}
+
+TEST_F(ClassroomSettingsTest, DeviceChangesLiveOnTheSKit)
+{
+    checkDeviceChanges(QStringLiteral("S"));
+}
+
+// A class mode is marked only when its message went out on the joined
+// connection; otherwise a notice, and the old mark stays.
+TEST_F(ClassroomSettingsTest, ClassModeMarksWithTheConnectionUpOnly)
+{
+    LiveRoomVC *vc = openEntered();
+    ASSERT_NE(vc, nullptr);
+    vc->settingAction();
+    LiveSettingView *panel = vc->liveSettingPanel();
+    QTest::mouseClick(panel->commonModeBtn(), Qt::LeftButton);
+    EXPECT_EQ(DevicePanelArt::imageName(panel->commonModeBtn()), "classModeBtn_Selected");
+    ASSERT_TRUE(waitUntil([&] { return server().receivedOf(2, 8010).size() == 1; }));
+    ProtoMsg::ClassModeControl sent;
+    const auto frame = server().receivedOf(2, 8010).first();
+    sent.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size()));
+    EXPECT_EQ(sent.type(), ProtoMsg::CLASS_MODE_CONTROL_TYPE_COMMON);
+
+    ZelRoomSocket::sharedSocket().disconnect();
+    ASSERT_TRUE(waitUntil([] { return !ZelRoomSocket::sharedSocket().isLoggedIn(); }));
+    QTest::mouseClick(panel->focusModeBtn(), Qt::LeftButton);
+    EXPECT_EQ(DevicePanelArt::imageName(panel->commonModeBtn()), "classModeBtn_Selected");
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "切换模式失败");
+    spinFor(100);
+    EXPECT_EQ(server().receivedOf(2, 8010).size(), 1);
+}
+
+TEST_F(ClassroomSettingsTest, HidingTheCameraAreaSavesAndMarks)
+{
+    LiveRoomVC *vc = openEntered();
+    ASSERT_NE(vc, nullptr);
+    vc->settingAction();
+    LiveSettingView *panel = vc->liveSettingPanel();
+    QTest::mouseClick(panel->hideCamareAreBtn(), Qt::LeftButton);
+    EXPECT_EQ(DevicePanelArt::imageName(panel->hideCamareAreBtn()), "classModeBtn_Selected");
+    ASSERT_TRUE(waitUntil([&] {
+        return !stand.http().requestsTo("/live/classroom/setting/insertOrUpdate").isEmpty();
+    }));
+    const QJsonObject body
+        = stand.http().requestsTo("/live/classroom/setting/insertOrUpdate").first().json();
+    EXPECT_EQ(body.value("cameraAreaShow").toBool(true), false);
+    EXPECT_EQ(body.value("uId").toString(), teacherId);
+}
+
+// After the device test, the panel shows the card's choices.
+TEST_F(ClassroomSettingsTest, ThePanelTakesOverThePreClassChoices)
+{
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 400, false});
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
+    EnterroomSettingView *card = vc->testSettingView();
+    pick(card->cameraItemBtn(), "Cam B");
+    pick(card->micItemBtn(), "禁用");
+    card->selectClassMode(false);
+    card->closeTestSetting();
+    ASSERT_TRUE(entered());
+    LiveSettingView *panel = vc->liveSettingPanel();
+    EXPECT_EQ(panel->cameraItemBtn()->text(), "Cam B");
+    EXPECT_EQ(panel->micItemBtn()->text(), "禁用");
+    EXPECT_EQ(DevicePanelArt::imageName(panel->commonModeBtn()), "classModeBtn_Selected");
+    EXPECT_FALSE(panel->frameGraph()->isVisible());
+    Global::shared().focusMode = true;
+}
