@@ -802,16 +802,19 @@ void JanusRtcEngine::startSpeakerTest(
               .arg(audioSinkDescription());
     auto *pipeline = new GstLevelPipeline(description, path, this);
     auto report = std::make_shared<std::function<void(int, bool)>>(std::move(onLevel));
-    pipeline->onLevel = [report](int level) {
+    auto last = std::make_shared<int>(0);
+    pipeline->onLevel = [report, last](int level) {
+        *last = level;
         if (*report)
             (*report)(level, false);
     };
     QPointer<GstLevelPipeline> guard(pipeline);
-    pipeline->onEnd = [this, report, guard](const QString &error) {
+    pipeline->onEnd = [this, report, last, guard](const QString &error) {
         if (!error.isEmpty())
             consoleLog(QStringLiteral("speaker test: ") + error);
+        // The last frame's level, flagged as the last.
         if (*report)
-            (*report)(0, true);
+            (*report)(*last, true);
         // The sound has ended: the pipeline goes, after this callback.
         if (guard && guard == m_speakerTest)
             guard->deleteLater();
