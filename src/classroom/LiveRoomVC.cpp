@@ -200,6 +200,7 @@ void LiveRoomVC::layoutRoomViews()
     leftToolExtendBtn()->setGeometry(
         tools->x() - 12, tools->geometry().center().y() - 34 + 1, 12, 68);
     placeMoreTools();
+    placeShotScreenTool();
     // The board follows the window; docked and maximised tiles follow it.
     LiveRoomVLayoutManager::shared().setFullArea(board);
     placeTestSettingView();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/ScreenShotToolView.h"
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
@@ -25,6 +26,7 @@
 #include <optional>
 
 class CameraIconView;
+class QTimer;
 class EnterroomSettingView;
 class LiveSettingView;
 class LiveSettingWindowController;
@@ -83,7 +85,8 @@ class LiveRoomVC : public QObject,
                    public CameraIconDelegate,
                    public ExtraFuncViewDelegate,
                    public EnterSettingDelegate,
-                   public LiveSettingDelegate
+                   public LiveSettingDelegate,
+                   public ScreenShotDelegate
 {
     Q_OBJECT
 public:
@@ -265,6 +268,16 @@ public:
     void screenshotFromShotTool(bool hideWindows);
     // The main board's screenshot key.
     void captureScreenToMainBoard();
+    // The screenshot pop-up beside the tool bar, shown while the pointer is
+    // on the screenshot button or inside it.
+    ScreenShotToolView *shotScreenTool();
+    void shotButtonHovered(bool entered);
+    void hiddenShotTool();
+    void hideShotScreenTool();
+    void placeShotScreenTool();
+    // ScreenShotDelegate: its rows keep (false) or hide the windows.
+    void takeScreenshot(bool hideOwnWindows) override;
+    void chooseFile(bool) override { }
     void uploadBoardImage(const std::shared_ptr<BoardPicture> &picture);
     void placeBoardPicture(
         const std::shared_ptr<BoardPicture> &picture, double visibleY, bool inHistory);
@@ -423,6 +436,8 @@ private:
     QPointer<LeftToolView> m_leftToolView;
     QPointer<LeftToolExtendBtn> m_leftToolExtendBtn;
     QPointer<MoreToolsView> m_moreToolV;
+    QPointer<ScreenShotToolView> m_shotScreenTool;
+    QTimer *m_shotHideTimer = nullptr;
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;
     QPointer<QWidget> m_areaDivideLine;

@@ -14,6 +14,7 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,9 +38,65 @@ double nextElementTime()
 
 } // namespace
 
+ScreenShotToolView *LiveRoomVC::shotScreenTool()
+{
+    if (!m_shotScreenTool) {
+        m_shotScreenTool = new ScreenShotToolView(QRect(130, 0, 120, 60), view());
+        m_shotScreenTool->isScreenShot = true;
+        m_shotScreenTool->setupOptions();
+        m_shotScreenTool->delegate = this;
+        m_shotScreenTool->hide();
+        m_shotHideTimer = new QTimer(m_shotScreenTool);
+        m_shotHideTimer->setSingleShot(true);
+        m_shotHideTimer->setInterval(250);
+        QObject::connect(m_shotHideTimer, &QTimer::timeout, this, [this] { hiddenShotTool(); });
+        placeShotScreenTool();
+    }
+    return m_shotScreenTool;
+}
+
+void LiveRoomVC::placeShotScreenTool()
+{
+    if (!m_shotScreenTool)
+        return;
+    // Ten points left of the bar, its top 240 above the bar's bottom.
+    const QRect bar = leftToolView()->geometry();
+    m_shotScreenTool->move(bar.left() - 10 - m_shotScreenTool->width(), bar.bottom() + 1 - 240);
+}
+
+void LiveRoomVC::shotButtonHovered(bool entered)
+{
+    ScreenShotToolView *popup = shotScreenTool();
+    if (entered) {
+        m_shotHideTimer->stop();
+        popup->show();
+        popup->raise();
+        return;
+    }
+    m_shotHideTimer->start(); // a quarter second to reach the pop-up
+}
+
+void LiveRoomVC::hiddenShotTool()
+{
+    if (m_shotScreenTool && !m_shotScreenTool->isEntered)
+        m_shotScreenTool->hide();
+}
+
+void LiveRoomVC::hideShotScreenTool()
+{
+    if (m_shotScreenTool)
+        m_shotScreenTool->hide();
+}
+
+void LiveRoomVC::takeScreenshot(bool hideOwnWindows)
+{
+    screenshotFromShotTool(hideOwnWindows);
+}
+
 void LiveRoomVC::importBoardImage()
 {
     parkMoreTools();
+    hideShotScreenTool();
     auto picture = m_neighbours.board->chooseImageFile();
     if (!picture)
         return;

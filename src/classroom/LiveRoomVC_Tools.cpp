@@ -17,6 +17,7 @@ using namespace ToolActionRules;
 
 void LiveRoomVC::handleToolAction(LeftToolType tool)
 {
+    hideShotScreenTool();
     parkMoreTools();
     showColorBoardFor(tool);
     const ToolAction action = toolAction(tool);
@@ -67,6 +68,7 @@ LeftToolView *LiveRoomVC::leftToolView()
         m_leftToolView->importImageAction = [this] { importBoardImage(); };
         m_leftToolView->screenShotAction = [this] { screenshotToBoard(); };
         m_leftToolView->chatBtnAction = [this] { showRoomChat(); };
+        m_leftToolView->shotButtonHover = [this](bool entered) { shotButtonHovered(entered); };
         m_leftToolView->show();
     }
     return m_leftToolView;
@@ -102,8 +104,10 @@ void LiveRoomVC::extendLeftToolAction()
     LeftToolExtendBtn *tab = leftToolExtendBtn();
     tab->extended = !tab->extended;
     tab->showImageForState();
-    if (!tab->extended)
+    if (!tab->extended) {
         hideBoards();
+        hiddenShotTool(); // unless the pointer is inside it
+    }
     layoutRoomViews();
 }
 
@@ -120,6 +124,7 @@ MoreToolsView *LiveRoomVC::moreToolV()
 
 void LiveRoomVC::moreToolAction()
 {
+    hideShotScreenTool();
     MoreToolsView *more = moreToolV();
     if (more->slideToLeft) {
         parkMoreTools();

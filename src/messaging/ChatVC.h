@@ -4,7 +4,7 @@
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/input/ChatTextView.h"
-#include "messaging/input/ScreenShotToolView.h"
+#include "app/controls/ScreenShotToolView.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/stickers/StickerItem.h"
 #include "messaging/stickers/StickerListsView.h"

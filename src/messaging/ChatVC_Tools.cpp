@@ -9,7 +9,7 @@
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "messaging/input/ChatScreenshot.h"
-#include "messaging/input/ScreenShotToolView.h"
+#include "app/controls/ScreenShotToolView.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"

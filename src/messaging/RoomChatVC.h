@@ -3,7 +3,7 @@
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/input/ChatTextView.h"
-#include "messaging/input/ScreenShotToolView.h"
+#include "app/controls/ScreenShotToolView.h"
 #include "messaging/stickers/StickerListsView.h"
 #include "panels/PDFBaseView.h"
 #include "platform/im/V2TIMTypes.h"

@@ -63,6 +63,8 @@ void LeftToolBtn::paintEvent(QPaintEvent *)
 
 void LeftToolBtn::enterEvent(QEnterEvent *event)
 {
+    if (hoverReport)
+        hoverReport(true, tag);
     QPushButton::enterEvent(event);
     if (reportsHover(tag))
         NotificationCenter::defaultCenter().post(NotificationNames::mouseEnteredBtn, tag);
@@ -71,6 +73,8 @@ void LeftToolBtn::enterEvent(QEnterEvent *event)
 
 void LeftToolBtn::leaveEvent(QEvent *event)
 {
+    if (hoverReport)
+        hoverReport(false, tag);
     QPushButton::leaveEvent(event);
     if (reportsHover(tag))
         NotificationCenter::defaultCenter().post(NotificationNames::mouseExitedBtn, tag);
@@ -106,6 +110,10 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
         if (screenShotAction)
             screenShotAction();
     });
+    shotB->hoverReport = [this](bool entered, int) {
+        if (shotButtonHover)
+            shotButtonHover(entered);
+    };
     addButton(244, 4, QStringLiteral("draw_cancel"), QStringLiteral("删除(cmd+d)"));
     if (hasChat) {
         LeftToolBtn *chatB

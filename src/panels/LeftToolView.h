@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 // One button of the classroom tool bar: a 25 x 25 icon in the middle, its
 // selected look while it is the bar's tool. Pen and text buttons report the
@@ -22,6 +23,8 @@ public:
     QString selectImage;
     int state() const { return m_state; }
     void setState(int state);
+    // Told first of the pointer entering (true) and leaving, with the tag.
+    std::function<void(bool entered, int tag)> hoverReport;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +53,8 @@ public:
     std::function<void()> screenShotAction;
     std::function<void()> moreBtnAction;
     std::function<void()> chatBtnAction;
+    // The pointer entered (true) or left the screenshot button.
+    std::function<void(bool entered)> shotButtonHover;
 
     bool hasChat = true;
     LeftToolBtn *selectBtn = nullptr;

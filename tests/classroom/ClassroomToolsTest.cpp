@@ -8,7 +8,10 @@
 #include "core/ClassTool.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "panels/LeftToolView.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
+
+#include <QEnterEvent>
 
 using namespace ProtoMsg;
 
@@ -18,6 +21,7 @@ struct BoardCalls
     std::vector<int> modes;
     int deletes = 0;
     int commits = 0;
+    std::vector<bool> screenshots; // the hide-windows flag of each
 };
 
 class RecordingBoard : public ClassroomBoard
@@ -30,6 +34,10 @@ public:
     void setDrawType(int type) override { m_calls.modes.push_back(type); }
     void deleteSelection() override { ++m_calls.deletes; }
     void commitEditingTextFields() override { ++m_calls.commits; }
+    void startScreenshot(bool hideWindows, BoardPictureCompletion) override
+    {
+        m_calls.screenshots.push_back(hideWindows);
+    }
 
 private:
     BoardCalls &m_calls;
@@ -94,4 +102,51 @@ TEST_F(ClassroomToolsTest, ToolsSetTheModeTheCursorAndThePermission)
         NotificationNames::LeftToolShotCut, QVariant::fromValue(&ClassTool::shared()));
     EXPECT_EQ(calls.modes.back(), 3);
     Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
+}
+
+TEST_F(ClassroomToolsTest, TheScreenshotPopUpFollowsTheButtonsHoverAndItsRowsCapture)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    LeftToolView *tools = vc->leftToolView();
+    ScreenShotToolView *popup = vc->shotScreenTool();
+    const auto hover = [](QWidget *w, bool in) {
+        if (in) {
+            QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(w, &e);
+        } else {
+            QEvent e(QEvent::Leave);
+            QCoreApplication::sendEvent(w, &e);
+        }
+    };
+    EXPECT_FALSE(popup->isVisible());
+
+    hover(tools->shotB, true);
+    EXPECT_TRUE(popup->isVisible());
+    const QRect bar = tools->geometry();
+    EXPECT_EQ(popup->geometry(), QRect(bar.left() - 10 - 120, bar.bottom() + 1 - 240, 120, 60));
+    hover(tools->shotB, false);
+    EXPECT_TRUE(popup->isVisible()); // a quarter second to reach it
+    EXPECT_TRUE(waitUntil([&] { return !popup->isVisible(); }, 2000));
+
+    // Reached in time: it stays, and its rows capture with their flag.
+    hover(tools->shotB, true);
+    hover(tools->shotB, false);
+    hover(popup, true);
+    spinFor(400);
+    EXPECT_TRUE(popup->isVisible());
+    popup->lowerRow()->click();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(Global::shared().shotInClassRoom);
+    popup->upperRow()->click();
+    EXPECT_TRUE(Global::shared().shotInClassRoom);
+    EXPECT_EQ(calls.screenshots, (std::vector<bool> {true, false}));
+
+    // Any tool hides it at once.
+    hover(tools->shotB, true);
+    ASSERT_TRUE(popup->isVisible());
+    tools->buttonWithTag(int(LeftToolType::drawing))->click();
+    EXPECT_FALSE(popup->isVisible());
 }

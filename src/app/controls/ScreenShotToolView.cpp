@@ -1,4 +1,4 @@
-#include "messaging/input/ScreenShotToolView.h"
+#include "app/controls/ScreenShotToolView.h"
 
 #include "app/controls/CloseButton.h"
 #include "app/shell/Global.h"
