@@ -13,7 +13,6 @@
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 #include "media/views/CameraIconView.h"
-#include "panels/LayerStack.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
@@ -214,9 +213,9 @@ void LiveRoomVC::waitForSourcePrepared()
     hideMask();
     EnterroomSettingView *card = testSettingView();
     if (!card->parentWidget()) {
+        // Raised over the board, beneath the mask; notices shown later come
+        // above it.
         card->setParent(view());
-        // Above the board's windows, beneath the mask.
-        LayerStack::setLayer(card, LayerStack::kMaskLayer - 1);
         layoutRoomViews();
         card->show();
         card->raise();

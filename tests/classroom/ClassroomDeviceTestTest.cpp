@@ -326,6 +326,9 @@ TEST_F(ClassroomDeviceTestTest, ModeRefusalReplacesTheSwitchingNotice)
         StandInReply::json(QByteArray(R"({"success":false})")));
     QTest::mouseClick(card->commonModeBtn(), Qt::LeftButton);
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), "切换至普通模式");
+    // The notice shows above the card.
+    const QObjectList stack = vc->view()->children();
+    EXPECT_GT(stack.indexOf(DJTipHUD::instance()), stack.indexOf(card));
     ASSERT_TRUE(waitUntil([&] { return DJTipHUD::instance()->label()->text() == "切换模式失败"; }));
     EXPECT_TRUE(DJTipHUD::instance()->displaying());
     EXPECT_EQ(DevicePanelArt::imageName(card->focusModeBtn()), "classModeBtn_Selected");
