@@ -7,6 +7,7 @@
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
 #include "api/UpdateGate.h"
+#include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -17,15 +18,18 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
+#include "media/views/CameraIconView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
 #include "schedule/LessonDayPage.h"
 #include "schedule/LessonEntry.h"
 #include "schedule/model/ClassroomHandOver.h"
+#include "settings/devices/EnterroomSettingView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +117,25 @@ protected:
 };
 
 } // namespace
+
+// As the program runs: entering a lesson shows the device card over the
+// teacher's preview, nothing is joined until its enter button is pressed.
+TEST_F(LessonToClassroomTest, EnteringALessonShowsTheDeviceCardFirst)
+{
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 300, false});
+    ScheduleContentVC page;
+    LiveRoomWC *wc = enter(page);
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
+    EXPECT_TRUE(vc->teacherIcon()->isForTestPreview);
+    spinFor(200);
+    EXPECT_FALSE(server().enteredMembers(classId).contains(teacherId));
+    QTest::mouseClick(vc->testSettingView()->finishBtn(), Qt::LeftButton);
+    ASSERT_TRUE(joined());
+    EXPECT_FALSE(vc->testSettingView()->isVisible());
+    EXPECT_TRUE(vc->settingButton()->isVisible());
+}
 
 TEST_F(LessonToClassroomTest, EnteringALessonOpensAndJoinsItsClassroom)
 {
