@@ -89,6 +89,8 @@ public:
     virtual void closeAllDocuments() { }
     // Maximised documents take the documents area again.
     virtual void relayoutDocuments() { }
+    // A page document's control message, from the room or a window control.
+    virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
 };
 
 // Tool bar, roster, lianmai and the other panels.

@@ -392,6 +392,8 @@ public:
     void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
     void receiveArrangeMentCtrl(
         ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg) override;
+    // Page documents go to the documents (LiveRoomVC_Documents.cpp).
+    void receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::DocumentControl *msg) override;
     // The teacher's outgoing video: 640 x 480 while the tile is maximised,
     // small otherwise.
     void applyTeacherEncoder(bool large);

@@ -31,3 +31,30 @@ void DocumentManager::setDrawTypeForAll(DrawType type)
     for (DrawingView *view : drawViews())
         view->typeTemp = type;
 }
+
+void DocumentManager::relayoutDocuments()
+{
+    // Copies: a window's relayout may touch the registry.
+    for (const auto *list : {&pdfList, &pptList, &lectureList, &homeworkList}) {
+        const auto records = list->values();
+        for (const DocumentRecordPtr &record : records)
+            record->relayoutWindow();
+    }
+}
+
+void DocumentManager::closeAllDocuments()
+{
+    for (const auto *list : {&pdfList, &pptList, &lectureList}) {
+        const auto records = list->values();
+        for (const DocumentRecordPtr &record : records)
+            record->teardownWindow();
+    }
+    timerWebList.clear();
+    fileWebViewList.clear();
+    pdfList.clear();
+    pptList.clear();
+    lectureList.clear();
+    webContentVcList.clear();
+    homeworkList.clear();
+    curDrawView = nullptr;
+}

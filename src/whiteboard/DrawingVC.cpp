@@ -1,5 +1,7 @@
 #include "whiteboard/DrawingVC.h"
 
+#include <cmath>
+
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -172,13 +174,23 @@ void DrawingVC::layoutCanvas()
         return;
     }
     if (m_scrollBaseV) {
-        m_scrollBaseV->resize(w, h);
-        drawView()->setGeometry(0, 0, w, h);
+        const int pageH = m_pageAspect ? std::max(1, int(std::lround(w * *m_pageAspect))) : h;
+        const int baseH = std::max(h, pageH);
+        m_scrollBaseV->resize(w, baseH);
+        drawView()->setGeometry(0, 0, w, baseH);
         if (m_imageView)
-            m_imageView->setGeometry(0, 0, w, h);
+            m_imageView->setGeometry(0, 0, w, pageH);
         if (m_pptView)
             m_pptView->setGeometry(0, 0, w, h);
     }
+}
+
+void DrawingVC::setPageAspect(std::optional<double> heightPerWidth)
+{
+    if (heightPerWidth && !(*heightPerWidth > 0 && std::isfinite(*heightPerWidth)))
+        heightPerWidth.reset();
+    m_pageAspect = heightPerWidth;
+    layoutCanvas();
 }
 
 void DrawingVC::resizeEvent(QResizeEvent *event)

@@ -68,6 +68,11 @@ public:
     // again after each page change.
     void setupCanvas();
     void scheduleLayerRescale();
+    // A document page's height per unit of width: the page image is that
+    // high at the canvas's width and the canvas scrolls when it is taller
+    // than the view. None: the page fills the view.
+    void setPageAspect(std::optional<double> heightPerWidth);
+    std::optional<double> pageAspect() const { return m_pageAspect; }
 
     // Scrolling.
     void scrollViewDidScroll();
@@ -205,4 +210,5 @@ private:
     QTimer m_scrollTimer;
     QTimer m_rescaleTimer;
     bool m_applyingScroll = false;
+    std::optional<double> m_pageAspect;
 };

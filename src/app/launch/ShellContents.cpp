@@ -5,6 +5,7 @@
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
 #include "contacts/Contacts.h"
+#include "courseware/CoursewareDocuments.h"
 #include "contacts/ContactsLinks.h"
 #include "messaging/Messaging.h"
 #include "messaging/conversations/GroupMembershipService.h"
@@ -68,6 +69,7 @@ void registerShellContents()
     Schedule::install();
     Settings::install();
     Whiteboard::install();
+    Courseware::install();
     ClassroomHandOver::setOpener(openClassroom);
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
 }

@@ -1,0 +1,9 @@
+// Page documents: their control messages are the documents' to apply.
+#include "classroom/LiveRoomVC.h"
+
+void LiveRoomVC::receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::DocumentControl *msg)
+{
+    if (!msg || m_closed)
+        return;
+    m_neighbours.documents->receiveDocumentControlMsg(*msg);
+}

@@ -1,0 +1,369 @@
+#include "courseware/CoursewareDocuments.h"
+
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "classroom/LiveRoomVC.h"
+#include "core/Log.h"
+#include "courseware/model/CoursewareOpening.h"
+#include "courseware/model/PageWindowRules.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/LiveRoomViewSizeManager.h"
+#include "media/views/BaseWindowView.h"
+#include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/DrawingVC.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Copies a control message into its record.
+void copyInto(PdfManageModel &record, const ProtoMsg::DocumentControl &msg)
+{
+    record.curPage = qint32(msg.current());
+    record.totalPage = qint32(msg.total());
+    record.fileID = text(msg.cid());
+    record.fileName = text(msg.title());
+    record.fileUrl = text(msg.uri());
+    record.documentType = DocumentKinds::fileType(msg);
+    record.studentid = text(msg.studentid());
+}
+
+} // namespace
+
+CoursewareDocuments::CoursewareDocuments(LiveRoomVC &room)
+    : m_room(&room)
+{
+}
+
+CoursewareDocuments::~CoursewareDocuments()
+{
+    // Windows outliving their classroom report to nobody.
+    for (const DocumentRecordPtr &r : std::as_const(DocumentManager::shared().pdfList)) {
+        auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
+        if (record && record->pdfVC && record->pdfVC->delegate == this) {
+            record->pdfVC->delegate = nullptr;
+            record->pdfVC->bottomBar()->bottomBarDelegate = nullptr;
+        }
+    }
+}
+
+void CoursewareDocuments::closeAllDocuments()
+{
+    auto &dispatch = ZelSocketMsgDispatch::getInstance();
+    for (const QString &cid : DocumentManager::shared().pdfList.keys())
+        dispatch.removeCanvasDelegate(cid);
+    DocumentManager::shared().closeAllDocuments();
+}
+
+void CoursewareDocuments::relayoutDocuments()
+{
+    DocumentManager::shared().relayoutDocuments();
+}
+
+void CoursewareDocuments::notice(const QString &text)
+{
+    m_lastNotice = text;
+    if (m_room)
+        DJTipHUD::showStatus(text, m_room->view(), 2);
+}
+
+void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentControl &msg)
+{
+    if (!m_room)
+        return;
+    // Pages go into signed 32-bit fields: larger numbers are not pages.
+    if (!PageWindowRules::acceptsPageNumber(msg.current())
+        || !PageWindowRules::acceptsPageNumber(msg.total())) {
+        consoleLog(QStringLiteral("文档页码超出范围: ") + text(msg.ShortDebugString()));
+        return;
+    }
+    const QString cid = text(msg.cid());
+    PdfManageModelPtr record = PdfManageModel::find(cid);
+    if (record)
+        copyInto(*record, msg);
+    switch (msg.controltype()) {
+    case ProtoMsg::DCT_OPEN: {
+        if (!record) {
+            record = std::make_shared<PdfManageModel>();
+            copyInto(*record, msg);
+            if (!createWindow(record, msg))
+                return;
+        }
+        PDFVC *vc = record->pdfVC;
+        if (!vc)
+            return;
+        vc->bottomBar()->setCurrentPage(float(msg.current()));
+        vc->bottomBar()->setTotalPages(float(msg.total()));
+        vc->headBar()->titleLabel()->setText(
+            msg.title().empty() ? QStringLiteral("PDF") : text(msg.title()));
+        if (!vc->view()->parentWidget()) {
+            vc->view()->setParent(m_room->liveRoomBaseV());
+            vc->view()->show();
+        }
+        vc->openPage(record, qint32(msg.current()));
+        return;
+    }
+    case ProtoMsg::DCT_CLOSE:
+        if (record && record->pdfVC && record->pdfVC->view()->parentWidget()) {
+            record->pdfVC->view()->hide();
+            record->pdfVC->view()->setParent(nullptr);
+        }
+        return;
+    case ProtoMsg::DCT_MOVED:
+        if (record && record->pdfVC)
+            record->pdfVC->applyRemoteFrame(msg.x(), msg.y(), 0, 0);
+        return;
+    case ProtoMsg::DCT_MAXIMIZED:
+        if (record && record->pdfVC && !record->pdfVC->scaleTemp())
+            record->pdfVC->setScaleTemp(true);
+        return;
+    case ProtoMsg::DCT_NORMALIZED:
+        if (record && record->pdfVC && record->pdfVC->scaleTemp())
+            record->pdfVC->setScaleTemp(false);
+        return;
+    case ProtoMsg::DCT_CHANGED:
+        if (record && record->pdfVC) {
+            record->pdfVC->bottomBar()->setCurrentPage(float(msg.current()));
+            record->pdfVC->openPage(record, qint32(msg.current()));
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+PDFVC *CoursewareDocuments::createWindow(
+    const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg)
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.fullArea)
+        return nullptr;
+    const double scale = layout.fullArea->width() / 1280.0;
+    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().documentWindow;
+    const double w = size.w * scale;
+    const double h = size.h * scale;
+    const QRectF frame(layout.pureBlackBoardOrigin, QSizeF(w, h));
+    QWidget *base = m_room->liveRoomBaseV();
+
+    auto *vc = new PDFVC();
+    vc->originRect = QRectF(0, 0, w, h);
+    vc->canvasSize = QSizeF(w, h - 50);
+    ClassFileBaseView *view = vc->view();
+    view->setWindowFrame(frame);
+    vc->fatherRect = QRectF(base->rect());
+    view->fatherRect = vc->fatherRect;
+    vc->originRect = frame;
+    vc->bottomBar()->setTotalPages(float(msg.total()));
+    vc->bottomBar()->bottomBarDelegate = this;
+    vc->delegate = this;
+    vc->cid = text(msg.cid());
+    vc->drawVc()->drawView()->typeTemp = DrawType(m_room->currentType);
+    vc->setWindowButtonsVisible(Global::shared().permission);
+    record->pdfVC = vc;
+    record->type = DocumentType::pdf;
+    DocumentManager::shared().pdfList.insert(vc->cid, record);
+    view->setParent(base);
+    view->show();
+    view->raise();
+    view->wid = vc->cid;
+    view->winType = BaseWindowViewType::pdf_w;
+    BaseWindowView::windowList().insert(vc->cid, view);
+    ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+    return vc;
+}
+
+// The teacher's window events ------------------------------------------------
+
+void CoursewareDocuments::togglePDFWindowSize(bool isScale, PDFVC *vc)
+{
+    if (!vc)
+        return;
+    ProtoMsg::WindowControl w;
+    w.set_wid(vc->cid.toStdString());
+    w.set_windowstatus(
+        isScale ? ProtoMsg::WINDOW_STATUS_MAXIMIZED : ProtoMsg::WINDOW_STATUS_NORMALIZED);
+    ZelRoomSocket::sharedSocket().sendWindowControl(w);
+}
+
+void CoursewareDocuments::closePDFWindow(const QString &, PDFVC *vc)
+{
+    if (!vc)
+        return;
+    vc->view()->hide();
+    vc->view()->setParent(nullptr);
+    ProtoMsg::WindowControl w;
+    w.set_wid(vc->cid.toStdString());
+    w.set_windowstatus(ProtoMsg::WINDOW_STATUS_CLOSE);
+    ZelRoomSocket::sharedSocket().sendWindowControl(w);
+}
+
+void CoursewareDocuments::movePDFWindow(PDFVC *vc, double x, double y)
+{
+    if (!vc)
+        return;
+    const auto &area = LiveRoomVLayoutManager::shared().fullArea;
+    const double k = area && area->width() > 0 ? 100.0 / area->width() : 1.0;
+    const QRectF frame = vc->view()->windowFrame();
+    ProtoMsg::WindowControl w;
+    w.set_wid(vc->cid.toStdString());
+    w.set_x(float(x));
+    w.set_y(float(y));
+    w.set_w(float(frame.width() * k));
+    w.set_h(float(frame.height() * k));
+    ZelRoomSocket::sharedSocket().sendWindowControl(w);
+}
+
+void CoursewareDocuments::raisePDFWindow(PDFVC *vc)
+{
+    if (!vc)
+        return;
+    ProtoMsg::WindowControl w;
+    w.set_wid(vc->cid.toStdString());
+    w.set_z(float(QDateTime::currentMSecsSinceEpoch() / 1000.0));
+    ZelRoomSocket::sharedSocket().sendWindowControl(w);
+}
+
+// Page buttons ---------------------------------------------------------------
+
+void CoursewareDocuments::previousPage(PDFVC *vc)
+{
+    if (m_room)
+        m_room->neighbours().board->commitEditingTextFields();
+    if (!vc)
+        return;
+    PdfManageModelPtr record = PdfManageModel::find(vc->cid);
+    if (!record || record->curPage <= 0)
+        return;
+    --record->curPage;
+    sendDocumentPage(*record);
+}
+
+void CoursewareDocuments::nextPage(PDFVC *vc)
+{
+    if (m_room)
+        m_room->neighbours().board->commitEditingTextFields();
+    if (!vc)
+        return;
+    PdfManageModelPtr record = PdfManageModel::find(vc->cid);
+    if (!record || record->curPage >= record->totalPage - 1)
+        return;
+    ++record->curPage;
+    sendDocumentPage(*record);
+}
+
+void CoursewareDocuments::coursewarePageChanged(int turnPage, PDFVC *vc)
+{
+    if (m_room)
+        m_room->neighbours().board->commitEditingTextFields();
+    if (!vc || turnPage < 0)
+        return;
+    PdfManageModelPtr record = PdfManageModel::find(vc->cid);
+    if (!record)
+        return;
+    record->curPage = turnPage;
+    sendDocumentPage(*record);
+}
+
+void CoursewareDocuments::sendDocumentPage(const PdfManageModel &record)
+{
+    ProtoMsg::DocumentControl c;
+    c.set_controltype(ProtoMsg::DCT_CHANGED);
+    c.set_cid(record.fileID.toStdString());
+    c.set_title(record.fileName.toStdString());
+    c.set_studentid(record.studentid.toStdString());
+    c.set_current(quint32(std::max(record.curPage, 0)));
+    c.set_total(quint32(std::max(record.totalPage, 0)));
+    c.set_z(QDateTime::currentSecsSinceEpoch());
+    c.set_documenttype(
+        record.documentType == DocumentFileType::pdf ? ProtoMsg::DT_PDF : ProtoMsg::DT_DIAGCOURSE);
+    ZelRoomSocket::sharedSocket().sendDocumentControlMsg(c);
+}
+
+// Opening what the teacher chose ---------------------------------------------
+
+void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
+{
+    if (!document || !m_room)
+        return;
+    Global::shared().mediaProgress = 0;
+    const CoursewareOpen open = CoursewareOpening::ordinaryOpen(*document);
+    if (open.keepsDocument) {
+        if (PdfManageModelPtr record = PdfManageModel::find(document->fileID))
+            record->documodel = document;
+    }
+    switch (open.action) {
+    case CoursewareOpen::Action::playAndSend:
+        m_room->receiveMediaControlMsg(ZelRoomSocket::sharedSocket(), &open.windowControl.media());
+        if (!m_room)
+            return;
+        ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
+        break;
+    case CoursewareOpen::Action::send:
+        ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
+        break;
+    case CoursewareOpen::Action::homework:
+        consoleLog(QStringLiteral("打开作业: ") + document->fileID);
+        break;
+    case CoursewareOpen::Action::notice:
+        notice(open.notice);
+        break;
+    case CoursewareOpen::Action::nothing:
+        break;
+    }
+}
+
+void CoursewareDocuments::openDiagnoseReport(const DocuModelPtr &document)
+{
+    if (!document || !m_room)
+        return;
+    const auto control = CoursewareOpening::diagnoseReport(*document);
+    if (!control) {
+        notice(QStringLiteral("诊断课当前章节已删除"));
+        return;
+    }
+    if (PdfManageModelPtr record = PdfManageModel::find(document->fileID))
+        record->documodel = document;
+    ZelRoomSocket::sharedSocket().sendDocumentControlMsg(*control);
+}
+
+// Install --------------------------------------------------------------------
+
+namespace Courseware {
+
+void install()
+{
+    ClassroomNeighbours::shared().documents
+        = [](LiveRoomVC &room) { return std::make_unique<CoursewareDocuments>(room); };
+    BaseWindowHandlers &table = BaseWindowView::handlers();
+    table.scalePdf = [](const QString &wid, bool flag) {
+        const PdfManageModelPtr record = PdfManageModel::find(wid);
+        if (!record || !record->pdfVC)
+            return false;
+        if (record->pdfVC->scaleTemp() != flag)
+            record->pdfVC->setScaleTemp(flag);
+        return true;
+    };
+    table.placePdf = [](const QString &wid, double x, double y, double w, double h) {
+        const PdfManageModelPtr record = PdfManageModel::find(wid);
+        if (!record || !record->pdfVC)
+            return false;
+        record->pdfVC->applyRemoteFrame(x, y, w, h);
+        return true;
+    };
+    table.closePdfController = [](BaseWindowView &view) {
+        PDFVC *vc = PDFVC::controllerOf(&view);
+        if (!vc)
+            return false;
+        if (vc->scaleTemp())
+            vc->setScaleTemp(false);
+        return true;
+    };
+}
+
+} // namespace Courseware

@@ -1,0 +1,357 @@
+#include "courseware/PDFVC.h"
+
+#include "app/helpers/ImageHelpers.h"
+#include "core/DelayedCall.h"
+#include "core/Log.h"
+#include "courseware/DocumentPageSource.h"
+#include "courseware/PdfManageModel.h"
+#include "courseware/model/PageWindowRules.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/LiveRoomViewSizeManager.h"
+#include "whiteboard/DrawingVC.h"
+
+#include <QEvent>
+#include <QRegularExpression>
+#include <QWindow>
+#include <cmath>
+
+namespace {
+
+const char *const kControllerProperty = "taliroPdfVC";
+const QString kPaintNotes = QStringLiteral("paintAllNotes");
+
+// Lays the window's parts out whenever its frame changes size.
+class PartsLayout : public QObject
+{
+public:
+    PartsLayout(QObject *parent, std::function<void()> layout)
+        : QObject(parent)
+        , m_layout(std::move(layout))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_layout();
+        return false;
+    }
+
+private:
+    std::function<void()> m_layout;
+};
+
+} // namespace
+
+PDFVC::PDFVC(QObject *parent)
+    : QObject(parent)
+    , m_source(std::make_unique<DocumentPageSource>())
+{
+}
+
+PDFVC::~PDFVC()
+{
+    m_source->cancel();
+    delete m_view.data();
+}
+
+PDFVC *PDFVC::controllerOf(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    return qobject_cast<PDFVC *>(view->property(kControllerProperty).value<QObject *>());
+}
+
+ClassFileBaseView *PDFVC::view()
+{
+    if (m_view)
+        return m_view;
+    // loadView
+    m_view = new ClassFileBaseView();
+    m_view->setGeometry(originRect.toRect());
+    m_view->delegate = this;
+    m_view->winType = BaseWindowViewType::pdf_w;
+    m_view->setProperty(kControllerProperty, QVariant::fromValue<QObject *>(this));
+    m_view->setAutoFillBackground(true);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_view->setPalette(palette);
+    // viewDidLoad
+    drawVc()->setParent(m_view);
+    headBar()->setParent(m_view);
+    bottomBar()->setParent(m_view);
+    m_drawVc->show();
+    m_headBar->show();
+    m_bottomBar->show();
+    m_view->layoutCornerButtons();
+    m_view->installEventFilter(new PartsLayout(m_view, [this] { layoutParts(); }));
+    layoutParts();
+    return m_view;
+}
+
+DrawingVC *PDFVC::drawVc()
+{
+    if (!m_drawVc) {
+        m_drawVc = new DrawingVC();
+        m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
+    }
+    return m_drawVc;
+}
+
+PDFBottomBar *PDFVC::bottomBar()
+{
+    if (!m_bottomBar)
+        m_bottomBar = new PDFBottomBar();
+    return m_bottomBar;
+}
+
+PDFHeadBar *PDFVC::headBar()
+{
+    if (!m_headBar) {
+        m_headBar = new PDFHeadBar();
+        m_headBar->delegate = this;
+    }
+    return m_headBar;
+}
+
+void PDFVC::layoutParts()
+{
+    if (!m_view)
+        return;
+    const auto &area = LiveRoomVLayoutManager::shared().fullArea;
+    // The bars scale with the board, as the window's size does.
+    const double barH = area
+        ? area->width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH
+        : 25.0;
+    const int b = std::max(1, int(std::lround(barH)));
+    const int w = m_view->width();
+    const int h = m_view->height();
+    headBar()->setGeometry(0, 0, w, b);
+    bottomBar()->setGeometry(0, h - b, w, b);
+    drawVc()->setGeometry(0, b, w, std::max(1, h - 2 * b));
+    m_headBar->raise();
+    m_bottomBar->raise();
+}
+
+void PDFVC::raise()
+{
+    if (m_view && m_view->parentWidget())
+        ImageHelpers::bringToFront(m_view->parentWidget(), m_view);
+}
+
+void PDFVC::setWindowButtonsVisible(bool visible)
+{
+    headBar()->scaleBtn()->setVisible(visible);
+    headBar()->closeBtn()->setVisible(visible);
+}
+
+void PDFVC::openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page)
+{
+    if (!model)
+        return;
+    currentPDFData = model;
+    raise();
+    drawVc()->drawCid = QString::number(model->curPage) + QLatin1Char('@') + model->fileID;
+    drawVc()->setupCanvas();
+    currentPage = page;
+    m_pageIndex = model->curPage;
+    loadPageImage(model->fileUrl);
+}
+
+QString PDFVC::encodedAddress(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    if (!text.contains(han))
+        return text;
+    // What may stand in a query as it is; everything else is encoded.
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!$&'()*+,;=:@/?-._~"));
+}
+
+void PDFVC::loadPageImage(const QString &text)
+{
+    const QUrl url(encodedAddress(text), QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return;
+    m_pageUrl = url;
+    const quint64 generation = ++m_generation;
+    const int page = m_pageIndex;
+    m_source->cancel();
+    m_source->open(url,
+        [this, guard = QPointer<PDFVC>(this), generation, page](
+            const DocumentPageSource::Opened &opened) {
+            if (!guard || generation != m_generation)
+                return;
+            if (!opened.ok) {
+                pageFailed(opened.error);
+                return;
+            }
+            // An image is the page whatever the number; a PDF shows its page.
+            const int index = opened.isPdf ? page : 0;
+            const QSizeF size = m_source->pageSize(m_pageUrl, index);
+            if (size.isEmpty()) {
+                pageFailed(QStringLiteral("no page %1").arg(page));
+                return;
+            }
+            showPageFit(size);
+            if (!opened.isPdf) {
+                drawVc()->imageView()->setPixmap(QPixmap::fromImage(opened.image));
+                emit pageShown(true);
+                return;
+            }
+            drawVc()->imageView()->clear();
+            const double dpr
+                = m_view && m_view->window()->windowHandle() ? m_view->devicePixelRatioF() : 1.0;
+            const int pw = std::max(1, int(std::lround(drawVc()->width() * dpr)));
+            const int ph = std::max(1, int(std::lround(pw * size.height() / size.width())));
+            m_source->render(
+                m_pageUrl, index, QSize(pw, ph), [this, guard, generation](const QImage &image) {
+                    if (!guard || generation != m_generation)
+                        return;
+                    drawVc()->imageView()->setPixmap(QPixmap::fromImage(image));
+                    emit pageShown(!image.isNull());
+                });
+        });
+}
+
+void PDFVC::showPageFit(const QSizeF &pageSize)
+{
+    const auto fit = PageWindowRules::pageFit(pageSize, drawVc()->width(), drawVc()->height());
+    drawVc()->setPageAspect(
+        fit ? std::optional<double>(pageSize.height() / pageSize.width()) : std::nullopt);
+    scheduleNotes();
+}
+
+void PDFVC::pageFailed(const QString &error)
+{
+    consoleLog(QStringLiteral("加载文档页失败: ") + error);
+    drawVc()->imageView()->clear();
+    drawVc()->setPageAspect(std::nullopt);
+    scheduleNotes();
+    emit pageShown(false);
+}
+
+void PDFVC::scheduleNotes()
+{
+    drawVc()->drawView()->clearAllLayers();
+    DelayedCall::cancel(this, kPaintNotes);
+    DelayedCall::perform(this, kPaintNotes, 250, [this] { paintAllNotes(); });
+}
+
+void PDFVC::paintAllNotes()
+{
+    const auto model = currentPDFData.lock();
+    if (!model || model->fileID.isEmpty())
+        return;
+    drawVc()->paintAllNotes(model->fileID);
+}
+
+QImage PDFVC::shownPage() const
+{
+    if (!m_drawVc || !m_drawVc->hasImageView())
+        return {};
+    return m_drawVc->imageView()->pixmap().toImage();
+}
+
+void PDFVC::setScaleTemp(bool scaled)
+{
+    raise();
+    m_scaleTemp = scaled;
+    headBar()->isScale = scaled;
+    headBar()->setScaleImage(scaled);
+    view()->isScale = scaled;
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (scaled) {
+        QRectF frame = layout.documentsMaximumArea;
+        if (layout.fullArea)
+            frame.translate(-layout.fullArea->topLeft());
+        view()->setWindowFrame(frame);
+    } else {
+        view()->setWindowFrame(originRect);
+    }
+    scheduleNotes();
+}
+
+void PDFVC::applyRemoteFrame(double x, double y, double w, double h)
+{
+    raise();
+    if (m_scaleTemp)
+        return;
+    const auto &area = LiveRoomVLayoutManager::shared().fullArea;
+    if (!area)
+        return;
+    const auto placement = PageWindowRules::remoteFrame(x, y, w, h, *area,
+        view()->windowFrame().size(), QSizeF(view()->minWidth, view()->minHeight));
+    if (!placement)
+        return;
+    view()->setWindowFrame(placement->frame);
+    originRect = placement->frame;
+    if (placement->resized)
+        relayoutContent();
+}
+
+void PDFVC::setClampedFrame(double x, double y, double w, double h)
+{
+    const auto &area = LiveRoomVLayoutManager::shared().fullArea;
+    if (!area)
+        return;
+    const QRectF frame = PageWindowRules::clampedFrame(x, y, w, h, *area);
+    view()->setWindowFrame(frame);
+    originRect = frame;
+}
+
+void PDFVC::relayoutContent()
+{
+    drawVc()->scheduleLayerRescale();
+}
+
+void PDFVC::headBarScale(bool isScale)
+{
+    raise();
+    view()->isScale = isScale;
+    setScaleTemp(isScale);
+    if (delegate)
+        delegate->togglePDFWindowSize(isScale, this);
+}
+
+void PDFVC::headBarClose()
+{
+    setScaleTemp(false);
+    if (delegate)
+        delegate->closePDFWindow(QString::fromLatin1(metaObject()->className()), this);
+}
+
+void PDFVC::headBarReload()
+{
+    // A plain page document has nothing to reload.
+}
+
+void PDFVC::baseViewMoved(double x, double y, const QRectF &frame)
+{
+    raise();
+    originRect = frame;
+    if (delegate)
+        delegate->movePDFWindow(this, x, y);
+    relayoutContent();
+}
+
+void PDFVC::baseViewMouseDown()
+{
+    if (delegate)
+        delegate->raisePDFWindow(this);
+}
+
+void PDFVC::teardown()
+{
+    m_source->cancel();
+    m_source->clear();
+    ++m_generation;
+    DelayedCall::cancelAll(this);
+    if (m_drawVc) {
+        m_drawVc->imageView()->clear();
+        m_drawVc->setPageAspect(std::nullopt);
+        m_drawVc->drawView()->clearAllLayers();
+    }
+    if (m_view) {
+        m_view->hide();
+        m_view->setParent(nullptr);
+    }
+}

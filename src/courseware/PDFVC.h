@@ -1,0 +1,110 @@
+#pragma once
+
+#include "courseware/PDFBottomBar.h"
+#include "courseware/PDFHeadBar.h"
+#include "panels/PDFBaseView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QUrl>
+#include <memory>
+
+class DrawingVC;
+class DocumentPageSource;
+class PdfManageModel;
+class PDFVC;
+
+// The classroom's side of a page document window: every action of the
+// teacher becomes a room message there.
+class PDFControlDelegate
+{
+public:
+    virtual ~PDFControlDelegate() = default;
+    virtual void togglePDFWindowSize(bool isScale, PDFVC *vc) = 0;
+    virtual void closePDFWindow(const QString &className, PDFVC *vc) = 0;
+    virtual void movePDFWindow(PDFVC *vc, double x, double y) = 0;
+    virtual void raisePDFWindow(PDFVC *vc) = 0;
+};
+
+// A floating classroom window showing one page of a document (a PDF, or a
+// diagnostic report's pictures) under a canvas, with a title bar above and a
+// page bar below. Made once per control id; closing only takes its view off
+// the screen. The page shown is the one at the address the room relayed.
+//
+// Main thread.
+class PDFVC : public QObject, public PDFHeadBarDelegate, public PDFBaseViewMoveDelegate
+{
+    Q_OBJECT
+public:
+    explicit PDFVC(QObject *parent = nullptr);
+    ~PDFVC() override;
+
+    std::weak_ptr<PdfManageModel> currentPDFData;
+    QString cid = QStringLiteral("0");
+    PDFControlDelegate *delegate = nullptr; // the classroom; cleared when it goes
+    QRectF originRect;
+    QRectF fatherRect;
+    QSizeF canvasSize;
+    int currentPage = -1;
+
+    // The frame view, made with the window's parts on first use.
+    ClassFileBaseView *view();
+    DrawingVC *drawVc();
+    PDFBottomBar *bottomBar();
+    PDFHeadBar *headBar();
+    static PDFVC *controllerOf(const QWidget *view);
+
+    bool scaleTemp() const { return m_scaleTemp; }
+    // Maximise (true) or restore (false).
+    void setScaleTemp(bool scaled);
+
+    void setWindowButtonsVisible(bool visible);
+    void openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page);
+    void loadPageImage(const QString &url);
+    void paintAllNotes();
+    // A received placement, in percent of the full area's width.
+    void applyRemoteFrame(double x, double y, double w, double h);
+    void setClampedFrame(double x, double y, double w, double h);
+    void relayoutContent();
+
+    // PDFHeadBarDelegate.
+    void headBarScale(bool isScale) override;
+    void headBarClose() override;
+    void headBarReload() override;
+    // PDFBaseViewMoveDelegate.
+    void baseViewMoved(double x, double y, const QRectF &frame) override;
+    void baseViewMouseDown() override;
+
+    // Leaving the classroom: the canvas and page emptied, the view removed.
+    void teardown();
+
+    // What the window shows: the address encoded for loading, and the page
+    // image (empty until it is there).
+    QUrl pageUrl() const { return m_pageUrl; }
+    QImage shownPage() const;
+    DocumentPageSource &pageSource() { return *m_source; }
+    // Encodes an address holding Han characters for loading.
+    static QString encodedAddress(const QString &text);
+
+signals:
+    // The page image was put on the canvas (or failed to load: false).
+    void pageShown(bool ok);
+
+private:
+    void layoutParts();
+    void raise();
+    void showPageFit(const QSizeF &pageSize);
+    void pageFailed(const QString &error);
+    void scheduleNotes();
+    std::unique_ptr<DocumentPageSource> m_source;
+    QPointer<ClassFileBaseView> m_view;
+    QPointer<DrawingVC> m_drawVc;
+    QPointer<PDFBottomBar> m_bottomBar;
+    QPointer<PDFHeadBar> m_headBar;
+    bool m_scaleTemp = false;
+    QUrl m_pageUrl;
+    int m_pageIndex = 0;
+    quint64 m_generation = 0;
+};

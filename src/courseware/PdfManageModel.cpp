@@ -1,0 +1,25 @@
+#include "courseware/PdfManageModel.h"
+
+#include "courseware/PDFVC.h"
+
+PdfManageModel::~PdfManageModel()
+{
+    delete pdfVC.data();
+}
+
+void PdfManageModel::relayoutWindow()
+{
+    if (pdfVC)
+        pdfVC->setScaleTemp(pdfVC->scaleTemp());
+}
+
+void PdfManageModel::teardownWindow()
+{
+    if (pdfVC)
+        pdfVC->teardown();
+}
+
+std::shared_ptr<PdfManageModel> PdfManageModel::find(const QString &cid)
+{
+    return std::dynamic_pointer_cast<PdfManageModel>(DocumentManager::shared().pdfList.value(cid));
+}

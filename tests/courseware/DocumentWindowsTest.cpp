@@ -1,0 +1,193 @@
+#include "courseware/CoursewareDocuments.h"
+#include "courseware/PdfManageModel.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
+#include "whiteboard/DrawingVC.h"
+
+#include "../classroom/ClassroomFixture.h"
+#include "PageFiles.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class DocumentWindowsTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        Courseware::install();
+        wc = open();
+        ASSERT_TRUE(wc);
+        ASSERT_TRUE(entered());
+        room = wc->relateContentVC();
+        ASSERT_TRUE(LiveRoomVLayoutManager::shared().fullArea);
+        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+        ASSERT_TRUE(documents);
+        page = files.write("p.png", drawnPng(300, 200));
+    }
+
+    void send(ProtoMsg::DocumentControlType type, const QString &cid, quint64 current = 0,
+        quint64 total = 3, float x = 0, float y = 0)
+    {
+        ProtoMsg::DocumentControl m;
+        m.set_cid(cid.toStdString());
+        m.set_controltype(type);
+        m.set_uri(page.toString().toStdString());
+        m.set_title("讲义");
+        m.set_current(quint32(current));
+        m.set_total(quint32(total));
+        m.set_x(x);
+        m.set_y(y);
+        room->receiveDocumentControlMsg(ZelRoomSocket::sharedSocket(), &m);
+    }
+
+    QList<ProtoMsg::DocumentControl> sentPages()
+    {
+        QList<ProtoMsg::DocumentControl> out;
+        for (const auto &f : server().receivedOf(2, ProtoMsg::DOCUMENT_V2_CONTROL)) {
+            ProtoMsg::DocumentControl m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            out.append(m);
+        }
+        return out;
+    }
+
+    LiveRoomWC *wc = nullptr;
+    LiveRoomVC *room = nullptr;
+    CoursewareDocuments *documents = nullptr;
+    PageFiles files;
+    QUrl page;
+};
+
+} // namespace
+
+TEST_F(DocumentWindowsTest, ControlTypesKeepTheirRecordAcrossCloseAndReopen)
+{
+    send(ProtoMsg::DCT_OPEN, "d1", 0, 3);
+    PdfManageModelPtr record = PdfManageModel::find("d1");
+    ASSERT_TRUE(record && record->pdfVC);
+    QPointer<PDFVC> vc = record->pdfVC;
+    EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(vc->headBar()->titleLabel()->text(), "讲义");
+    EXPECT_EQ(vc->bottomBar()->pageAllLabel()->text(), "/3");
+    EXPECT_EQ(BaseWindowView::windowList().value("d1"), vc->view());
+    EXPECT_EQ(ZelSocketMsgDispatch::getInstance().canvasDelegateDic().value("d1"), vc->drawVc());
+    // The window's size is the kind's at the board's width over 1280.
+    const double k = LiveRoomVLayoutManager::shared().fullArea->width() / 1280.0;
+    EXPECT_NEAR(vc->view()->width(), 600 * k, 1.5);
+    const QRect frame = vc->view()->geometry();
+
+    struct Step
+    {
+        ProtoMsg::DocumentControlType type;
+        quint64 current;
+        bool onScreen;
+        bool maximised;
+        QString canvas;
+    };
+    const Step steps[] = {
+        {ProtoMsg::DCT_OPEN, 0, true, false, "0@d1"},
+        {ProtoMsg::DCT_CLOSE, 0, false, false, "0@d1"},
+        {ProtoMsg::DCT_OPEN, 1, true, false, "1@d1"},
+        {ProtoMsg::DCT_MAXIMIZED, 1, true, true, "1@d1"},
+        {ProtoMsg::DCT_MAXIMIZED, 1, true, true, "1@d1"},
+        {ProtoMsg::DCT_NORMALIZED, 1, true, false, "1@d1"},
+        {ProtoMsg::DCT_NORMALIZED, 1, true, false, "1@d1"},
+        {ProtoMsg::DCT_CHANGED, 2, true, false, "2@d1"},
+        {ProtoMsg::DCT_RAISE, 2, true, false, "2@d1"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(int(s.type));
+        send(s.type, "d1", s.current, 3);
+        ASSERT_EQ(PdfManageModel::find("d1"), record);
+        ASSERT_EQ(record->pdfVC, vc);
+        EXPECT_EQ(vc->view()->parentWidget() != nullptr, s.onScreen);
+        EXPECT_EQ(vc->scaleTemp(), s.maximised);
+        EXPECT_EQ(vc->drawVc()->drawCid, s.canvas);
+        EXPECT_EQ(record->curPage, qint32(s.current));
+    }
+    EXPECT_EQ(vc->view()->geometry(), frame);
+    EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), "3");
+
+    // A move keeps the size.
+    send(ProtoMsg::DCT_MOVED, "d1", 2, 3, 10, 5);
+    const double w = LiveRoomVLayoutManager::shared().fullArea->width();
+    EXPECT_NEAR(vc->view()->x(), w * 0.1, 1);
+    EXPECT_NEAR(vc->view()->y(), w * 0.05, 1);
+    EXPECT_EQ(vc->view()->size(), frame.size());
+
+    // Page numbers past the signed range are refused.
+    send(ProtoMsg::DCT_CHANGED, "d1", 2147483648u, 3);
+    EXPECT_EQ(record->curPage, 2);
+    send(ProtoMsg::DCT_OPEN, "d9", 0, 4294967295u);
+    EXPECT_FALSE(PdfManageModel::find("d9"));
+
+    // Other keys without a record: nothing.
+    for (auto type :
+        {ProtoMsg::DCT_CLOSE, ProtoMsg::DCT_MOVED, ProtoMsg::DCT_MAXIMIZED, ProtoMsg::DCT_CHANGED})
+        send(type, "none", 1, 3, 5, 5);
+    EXPECT_FALSE(PdfManageModel::find("none"));
+    EXPECT_FALSE(BaseWindowView::windowList().contains("none"));
+
+    // Leaving empties the registry and drops the canvas registrations.
+    record.reset();
+    documents->closeAllDocuments();
+    EXPECT_TRUE(DocumentManager::shared().pdfList.isEmpty());
+    EXPECT_FALSE(ZelSocketMsgDispatch::getInstance().canvasDelegateDic().contains("d1"));
+    spinFor(10);
+    EXPECT_FALSE(vc);
+}
+
+TEST_F(DocumentWindowsTest, PageButtonsAskTheRoomForThePage)
+{
+    send(ProtoMsg::DCT_OPEN, "d2", 0, 3);
+    const PdfManageModelPtr record = PdfManageModel::find("d2");
+    ASSERT_TRUE(record && record->pdfVC);
+    PDFBottomBar *bar = record->pdfVC->bottomBar();
+    // On page 0 "previous" sends nothing.
+    bar->previousPageAction();
+    bar->nextPageAction();
+    bar->nextPageAction();
+    // On the last page "next" sends nothing.
+    bar->nextPageAction();
+    ASSERT_TRUE(waitUntil([&] { return sentPages().size() >= 2; }));
+    spinFor(100);
+    const auto sent = sentPages();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).controltype(), ProtoMsg::DCT_CHANGED);
+    EXPECT_EQ(sent.at(0).current(), 1u);
+    EXPECT_EQ(sent.at(1).current(), 2u);
+    EXPECT_EQ(sent.at(1).total(), 3u);
+    EXPECT_EQ(sent.at(1).cid(), "d2");
+    EXPECT_FALSE(sent.at(1).has_uri());
+    // The window follows when the room relays the page back.
+    EXPECT_TRUE(waitUntil([&] { return record->pdfVC->drawVc()->drawCid == "2@d2"; }));
+}
+
+TEST_F(DocumentWindowsTest, ChoosingDocumentsSendsTheirKind)
+{
+    auto doc = std::make_shared<DocuModel>();
+    doc->type = ".doc";
+    documents->openCourseware(doc);
+    EXPECT_EQ(documents->lastNotice(), "暂不支持该文件格式");
+    auto report = std::make_shared<DocuModel>();
+    documents->openDiagnoseReport(report);
+    EXPECT_EQ(documents->lastNotice(), "诊断课当前章节已删除");
+
+    auto pdf = std::make_shared<DocuModel>();
+    pdf->type = ".pdf";
+    pdf->fileID = "f1";
+    pdf->fileName = "书";
+    pdf->convertFileUrlList = {QStringLiteral("a"), QStringLiteral("b")};
+    documents->openCourseware(pdf);
+    ASSERT_TRUE(
+        waitUntil([&] { return !server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).isEmpty(); }));
+    ProtoMsg::WindowControl w;
+    const auto f = server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).last();
+    w.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+    EXPECT_EQ(w.wid(), "f1");
+    EXPECT_EQ(w.document().total(), 2u);
+    EXPECT_EQ(w.windowstatus(), ProtoMsg::WINDOW_STATUS_OPEN);
+}

@@ -1,0 +1,342 @@
+#include "courseware/DocumentPageSource.h"
+#include "courseware/PDFBottomBar.h"
+#include "courseware/PDFHeadBar.h"
+#include "courseware/PDFVC.h"
+#include "courseware/PdfManageModel.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "whiteboard/DocumentManager.h"
+#include "whiteboard/DrawingVC.h"
+
+#include "PageFiles.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto &layout = LiveRoomVLayoutManager::shared();
+        savedArea = layout.fullArea;
+        savedMax = layout.documentsMaximumArea;
+        layout.fullArea = QRectF(0, 0, 1000, 600);
+        layout.documentsMaximumArea = QRectF(100, 0, 900, 600);
+        base.resize(1000, 600);
+        base.show();
+    }
+    void TearDown() override
+    {
+        DocumentManager::shared().closeAllDocuments();
+        auto &layout = LiveRoomVLayoutManager::shared();
+        layout.fullArea = savedArea;
+        layout.documentsMaximumArea = savedMax;
+    }
+
+    // A window made as the classroom makes one.
+    PdfManageModelPtr window(const QString &cid, const QUrl &url, int page = 0, int total = 1)
+    {
+        auto record = std::make_shared<PdfManageModel>();
+        record->fileID = cid;
+        record->fileUrl = url.toString();
+        record->curPage = page;
+        record->totalPage = total;
+        auto *vc = new PDFVC();
+        vc->originRect = QRectF(0, 0, 400, 300);
+        vc->canvasSize = QSizeF(400, 250);
+        vc->view()->setWindowFrame(QRectF(10, 10, 400, 300));
+        vc->originRect = QRectF(10, 10, 400, 300);
+        vc->cid = cid;
+        vc->view()->setParent(&base);
+        vc->view()->show();
+        record->pdfVC = vc;
+        DocumentManager::shared().pdfList.insert(cid, record);
+        return record;
+    }
+
+    bool shown(PDFVC *vc, int times = 1)
+    {
+        QSignalSpy spy(vc, &PDFVC::pageShown);
+        return waitUntil([&] { return spy.size() >= times; }) && spy.last().at(0).toBool();
+    }
+
+    QWidget base;
+    PageFiles files;
+    std::optional<QRectF> savedArea;
+    QRectF savedMax;
+};
+
+} // namespace
+
+TEST_F(PageWindowTest, ImagePageFitsItsHeightByAspect)
+{
+    // Taller than the canvas at its width: the page scrolls.
+    const auto tall = window("t1", files.write("tall.png", drawnPng(100, 200)));
+    PDFVC *vc = tall->pdfVC;
+    QSignalSpy spy(vc, &PDFVC::pageShown);
+    vc->openPage(tall, 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    EXPECT_TRUE(spy.first().at(0).toBool());
+    const int w = vc->drawVc()->width();
+    EXPECT_NEAR(vc->drawVc()->scrollBaseV()->height(), 2 * w, 1);
+    EXPECT_NEAR(vc->drawVc()->imageView()->height(), 2 * w, 1);
+    EXPECT_EQ(vc->drawVc()->drawCid, "0@t1");
+
+    // Wider: the canvas keeps its height.
+    const auto wide = window("w1", files.write("wide.png", drawnPng(400, 100)));
+    QSignalSpy wideSpy(wide->pdfVC.data(), &PDFVC::pageShown);
+    wide->pdfVC->openPage(wide, 0);
+    ASSERT_TRUE(waitUntil([&] { return !wideSpy.isEmpty(); }));
+    DrawingVC *c = wide->pdfVC->drawVc();
+    EXPECT_EQ(c->scrollBaseV()->height(), c->height());
+    EXPECT_NEAR(c->imageView()->height(), c->width() / 4.0, 1);
+}
+
+TEST_F(PageWindowTest, PdfPagesRenderFromOneDownload)
+{
+    const auto record = window("p1", files.write("book.pdf", drawnPdf(3)), 0, 3);
+    PDFVC *vc = record->pdfVC;
+    QSignalSpy spy(vc, &PDFVC::pageShown);
+    for (int page : {0, 2, 1}) {
+        record->curPage = page;
+        vc->openPage(record, page);
+        ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); })) << page;
+        EXPECT_TRUE(spy.takeFirst().at(0).toBool());
+        EXPECT_FALSE(vc->shownPage().isNull());
+        EXPECT_EQ(vc->drawVc()->drawCid, QStringLiteral("%1@p1").arg(page));
+        // The page's aspect (A5 portrait) sets the canvas's page height.
+        ASSERT_TRUE(vc->drawVc()->pageAspect());
+        EXPECT_NEAR(*vc->drawVc()->pageAspect(), 595.0 / 420.0, 0.01);
+        // Rendered at the canvas's width.
+        EXPECT_NEAR(
+            vc->shownPage().width(), vc->drawVc()->width() * vc->view()->devicePixelRatioF(), 1);
+    }
+    EXPECT_EQ(vc->pageSource().downloads(), 1);
+
+    // A page the document does not have fails plainly.
+    record->curPage = 7;
+    vc->openPage(record, 7);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    EXPECT_FALSE(spy.takeFirst().at(0).toBool());
+    EXPECT_FALSE(vc->drawVc()->pageAspect());
+}
+
+TEST_F(PageWindowTest, TurningQuicklyShowsTheLastPageOnly)
+{
+    const auto record = window("q1", files.write("quick.pdf", drawnPdf(4)), 0, 4);
+    PDFVC *vc = record->pdfVC;
+    QSignalSpy spy(vc, &PDFVC::pageShown);
+    for (int page = 0; page < 4; ++page) {
+        record->curPage = page;
+        vc->openPage(record, page);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    spinFor(200);
+    // Renders for pages no longer shown were dropped.
+    EXPECT_EQ(spy.size(), 1);
+    EXPECT_EQ(vc->drawVc()->drawCid, "3@q1");
+}
+
+TEST_F(PageWindowTest, HanAddressesAreEncoded)
+{
+    EXPECT_EQ(PDFVC::encodedAddress("http://h/a.png?x=1"), "http://h/a.png?x=1");
+    const QString encoded = PDFVC::encodedAddress(QStringLiteral("http://h/讲义.png?n=第1页"));
+    EXPECT_EQ(encoded, "http://h/%E8%AE%B2%E4%B9%89.png?n=%E7%AC%AC1%E9%A1%B5");
+    // And the page loads from it.
+    const QUrl url = files.write(QStringLiteral("讲义.png"), drawnPng(50, 50));
+    const auto record = window("h1", QUrl());
+    record->fileUrl = url.toString(QUrl::PrettyDecoded);
+    ASSERT_TRUE(record->fileUrl.contains(QStringLiteral("讲义")));
+    QSignalSpy spy(record->pdfVC.data(), &PDFVC::pageShown);
+    record->pdfVC->openPage(record, 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    EXPECT_TRUE(spy.first().at(0).toBool());
+}
+
+TEST_F(PageWindowTest, RemoteFramesAndClamps)
+{
+    const auto record = window("f1", QUrl());
+    PDFVC *vc = record->pdfVC;
+    struct Row
+    {
+        double x, y, w, h;
+        QRectF frame;
+    };
+    const double nan = std::nan("");
+    const Row rows[] = {
+        {-50, 0, 50, 40, QRectF(-480, 0, 500, 400)},
+        // A move keeps the size; a negative y becomes 0.
+        {10, -3, 0, 0, QRectF(100, 0, 500, 400)},
+        // Not finite: ignored.
+        {nan, 5, 0, 0, QRectF(100, 0, 500, 400)},
+        {5, 5, 40, nan, QRectF(100, 0, 500, 400)},
+        // Never below the kind's minimum.
+        {0, 0, 1, 1, QRectF(0, 0, vc->view()->minWidth, vc->view()->minHeight)},
+        // Larger than the area: at most all of it.
+        {0, 0, 300, 300, QRectF(0, 0, 1000, 1000)},
+    };
+    for (const Row &row : rows) {
+        vc->applyRemoteFrame(row.x, row.y, row.w, row.h);
+        EXPECT_EQ(vc->view()->geometry(), row.frame.toRect()) << row.x << " " << row.w;
+        EXPECT_EQ(vc->originRect, row.frame);
+    }
+}
+
+TEST_F(PageWindowTest, MaximiseAndRestore)
+{
+    const auto record = window("m1", QUrl());
+    PDFVC *vc = record->pdfVC;
+    vc->setScaleTemp(true);
+    EXPECT_EQ(vc->view()->windowFrame(), QRectF(100, 0, 900, 600));
+    EXPECT_EQ(vc->headBar()->scaleImageName(), "scale_down_btn");
+    EXPECT_TRUE(vc->headBar()->isScale);
+    // Remote frames wait while maximised.
+    vc->applyRemoteFrame(5, 5, 0, 0);
+    EXPECT_EQ(vc->view()->windowFrame(), QRectF(100, 0, 900, 600));
+    vc->setScaleTemp(false);
+    EXPECT_EQ(vc->view()->windowFrame(), QRectF(10, 10, 400, 300));
+    EXPECT_EQ(vc->headBar()->scaleImageName(), "scale_up_btn");
+    // Relayout keeps each window's state.
+    vc->setScaleTemp(true);
+    LiveRoomVLayoutManager::shared().documentsMaximumArea = QRectF(0, 0, 700, 500);
+    DocumentManager::shared().relayoutDocuments();
+    EXPECT_EQ(vc->view()->windowFrame(), QRectF(0, 0, 700, 500));
+}
+
+namespace {
+struct HeadCalls : PDFHeadBarDelegate
+{
+    QStringList calls;
+    void headBarScale(bool s) override { calls << (s ? "scale 1" : "scale 0"); }
+    void headBarClose() override { calls << "close"; }
+    void headBarReload() override { calls << "reload"; }
+};
+struct PageCalls : BottomBarDelegate
+{
+    QStringList calls;
+    QList<PDFVC *> windows;
+    void previousPage(PDFVC *vc) override
+    {
+        calls << "previous";
+        windows << vc;
+    }
+    void nextPage(PDFVC *vc) override
+    {
+        calls << "next";
+        windows << vc;
+    }
+    void coursewarePageChanged(int page, PDFVC *vc) override
+    {
+        calls << QStringLiteral("page %1").arg(page);
+        windows << vc;
+    }
+};
+} // namespace
+
+TEST_F(PageWindowTest, TitleBarButtons)
+{
+    PDFHeadBar bar;
+    bar.resize(400, 25);
+    // Without a delegate only the image changes.
+    bar.scaleAction();
+    EXPECT_EQ(bar.scaleImageName(), "scale_down_btn");
+    bar.scaleAction();
+    HeadCalls calls;
+    bar.delegate = &calls;
+    QTest::mouseClick(bar.scaleBtn(), Qt::LeftButton);
+    QTest::mouseClick(bar.scaleBtn(), Qt::LeftButton);
+    QTest::mouseClick(bar.reloadBtn(), Qt::LeftButton);
+    QTest::mouseClick(bar.closeBtn(), Qt::LeftButton);
+    EXPECT_EQ(calls.calls, (QStringList {"scale 1", "scale 0", "reload", "close"}));
+    EXPECT_EQ(bar.scaleImageName(), "scale_up_btn");
+    EXPECT_EQ(bar.reloadTurns(), 1);
+    EXPECT_EQ(bar.titleLabel()->text(), "PDF");
+}
+
+TEST_F(PageWindowTest, PageBarRules)
+{
+    const auto record = window("b1", QUrl());
+    PDFVC *vc = record->pdfVC;
+    PDFBottomBar *bar = vc->bottomBar();
+    PageCalls calls;
+    bar->bottomBarDelegate = &calls;
+    bar->setTotalPages(12);
+    EXPECT_EQ(bar->pageAllLabel()->text(), "/12");
+    bar->setCurrentPage(0);
+    EXPECT_EQ(bar->pageCurrentLabel()->text(), "1");
+    // Values that are not page numbers are ignored.
+    bar->setTotalPages(std::nanf(""));
+    bar->setCurrentPage(3e10f);
+    EXPECT_EQ(bar->allPageNum, 12);
+    EXPECT_EQ(bar->turnPage, 0);
+
+    bar->setTotalPages(10);
+    struct Row
+    {
+        QString typed;
+        int page;
+    };
+    for (const Row &row :
+        {Row {"0", 0}, Row {"1", 0}, Row {"7", 6}, Row {"10", 9}, Row {"99", 9}}) {
+        bar->pageCurrentLabel()->clear();
+        bar->pageCurrentLabel()->setFocus();
+        QTest::keyClicks(bar->pageCurrentLabel(), row.typed);
+        EXPECT_EQ(bar->turnPage, row.page) << row.typed.toStdString();
+    }
+    // Letters are refused while typing; an emptied field keeps the page.
+    QTest::keyClicks(bar->pageCurrentLabel(), "ab");
+    EXPECT_EQ(bar->pageCurrentLabel()->text(), "99");
+    bar->pageCurrentLabel()->clear();
+    QTest::keyClick(bar->pageCurrentLabel(), Qt::Key_Backspace);
+    EXPECT_EQ(bar->turnPage, 9);
+    QTest::keyClicks(bar->pageCurrentLabel(), "4");
+    QTest::keyClick(bar->pageCurrentLabel(), Qt::Key_Return);
+    QTest::mouseClick(bar->nextPageB(), Qt::LeftButton);
+    QTest::mouseClick(bar->previousPageB(), Qt::LeftButton);
+    EXPECT_EQ(calls.calls, (QStringList {"page 3", "next", "previous"}));
+    EXPECT_EQ(calls.windows, (QList<PDFVC *> {vc, vc, vc}));
+
+    // Without pages nothing typed is a page: nothing is reported.
+    calls.calls.clear();
+    bar->setTotalPages(0);
+    bar->pageCurrentLabel()->clear();
+    QTest::keyClicks(bar->pageCurrentLabel(), "3");
+    QTest::keyClick(bar->pageCurrentLabel(), Qt::Key_Return);
+    EXPECT_TRUE(calls.calls.isEmpty());
+
+    // A bar outside a document window reports no window.
+    PDFBottomBar loose;
+    loose.bottomBarDelegate = &calls;
+    loose.nextPageAction();
+    EXPECT_EQ(calls.windows.last(), nullptr);
+}
+
+TEST_F(PageWindowTest, CloseAllDocumentsLeavesEverythingEmpty)
+{
+    auto a = window("c1", files.write("c.png", drawnPng(20, 20)));
+    QPointer<PDFVC> vc = a->pdfVC;
+    QSignalSpy spy(vc.data(), &PDFVC::pageShown);
+    vc->openPage(a, 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    // A record without a window is fine too.
+    DocumentManager::shared().pdfList.insert("c2", std::make_shared<PdfManageModel>());
+    DocumentManager::shared().homeworkList.insert("h", std::make_shared<PdfManageModel>());
+    DocumentManager::shared().curDrawView = vc->drawVc()->drawView();
+    QPointer<QWidget> view = vc->view();
+    a.reset();
+    DocumentManager::shared().closeAllDocuments();
+    auto &m = DocumentManager::shared();
+    EXPECT_TRUE(m.pdfList.isEmpty() && m.pptList.isEmpty() && m.lectureList.isEmpty()
+        && m.homeworkList.isEmpty() && m.fileWebViewList.isEmpty() && m.timerWebList.isEmpty()
+        && m.webContentVcList.isEmpty());
+    EXPECT_FALSE(m.curDrawView);
+    // The records owned their windows.
+    spinFor(10);
+    EXPECT_FALSE(vc);
+    EXPECT_FALSE(view);
+}
