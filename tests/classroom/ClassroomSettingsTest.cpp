@@ -216,6 +216,10 @@ void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
         EXPECT_EQ(engine->currentDevice(RtcDeviceKind::speaker), "spk1");
         EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8, 8}));
 
+        // The microphone's volume: 0.999 is 99, not 100.
+        vc->setDeviceVolume(0.999);
+        EXPECT_EQ(engine->calls.last(), "setCaptureVolume 99");
+
         vc->applyBeauty(0.55f, 0.3f);
         EXPECT_EQ(Global::shared().cameraSmooth, 5);
         EXPECT_EQ(Global::shared().cameraWhiteness, 3);

@@ -255,6 +255,8 @@ int AgoraRtcEngineKit::setDeviceVolume(int type, int volume)
 {
     if (deviceKind(type) == RtcDeviceKind::speaker)
         m_engine->setPlaybackVolume(volume);
+    else if (deviceKind(type) == RtcDeviceKind::microphone)
+        m_engine->setCaptureVolume(volume);
     return 0;
 }
 

@@ -225,3 +225,8 @@ void FakeRtcEngine::stopSpeedTest()
     record(QStringLiteral("stopSpeedTest"));
     m_speedTest = nullptr;
 }
+
+void FakeRtcEngine::setCaptureVolume(int volume)
+{
+    record(QStringLiteral("setCaptureVolume %1").arg(volume));
+}

@@ -61,6 +61,7 @@ public:
     void setCurrentDevice(RtcDeviceKind kind, const QString &deviceId) override;
     QString currentDevice(RtcDeviceKind kind) const override { return m_current.value(kind); }
     void setPlaybackVolume(int volume) override;
+    void setCaptureVolume(int volume) override;
     void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) override;
     void stopRemoteVideo(const QString &userId) override;
     void startScreenPublish(const QString &userId) override;

@@ -116,6 +116,8 @@ public:
     virtual void setCurrentDevice(RtcDeviceKind kind, const QString &deviceId) = 0;
     virtual QString currentDevice(RtcDeviceKind kind) const = 0;
     virtual void setPlaybackVolume(int volume) = 0; // 0 to 100
+    // The microphone's volume, 0 to 100 (100: as captured).
+    virtual void setCaptureVolume(int volume) { Q_UNUSED(volume); }
 
     virtual void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) = 0;
     virtual void stopRemoteVideo(const QString &userId) = 0;

@@ -178,6 +178,8 @@ int TXDeviceManager::setCurrentDeviceVolume(int volume, int type)
 {
     if (TRTCCloud::deviceKind(type) == RtcDeviceKind::speaker)
         m_cloud.rtcEngine().setPlaybackVolume(volume);
+    else if (TRTCCloud::deviceKind(type) == RtcDeviceKind::microphone)
+        m_cloud.rtcEngine().setCaptureVolume(volume);
     return 0;
 }
 

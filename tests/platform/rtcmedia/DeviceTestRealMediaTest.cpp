@@ -87,6 +87,11 @@ TEST(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
     ASSERT_TRUE(waitUntil([&] { return tile->contentView()->currentFrame() != first; }, 4000));
     // The microphone's tone moves the card's meter.
     ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }, 6000));
+    // The microphone's volume turned down silences it; up again, it moves.
+    vc->setDeviceVolume(0);
+    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() == 0; }, 4000));
+    vc->setDeviceVolume(1);
+    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }, 4000));
     // The test sound plays on the speaker, with its level.
     QTest::mouseClick(card->speakerBtn(), Qt::LeftButton);
     ASSERT_TRUE(

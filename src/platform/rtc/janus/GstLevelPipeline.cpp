@@ -124,6 +124,17 @@ GstLevelPipeline::~GstLevelPipeline()
     gst_object_unref(pipeline);
 }
 
+void GstLevelPipeline::setGain(double gain)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    if (!m_shared->pipeline)
+        return;
+    if (GstElement *element = gst_bin_get_by_name(GST_BIN(m_shared->pipeline), "gain")) {
+        g_object_set(element, "volume", gain, nullptr);
+        gst_object_unref(element);
+    }
+}
+
 bool GstLevelPipeline::start()
 {
     static const bool initialised = [] {

@@ -22,6 +22,8 @@ public:
 
     // False when the pipeline could not be made or started.
     bool start();
+    // The gain of the element named "gain", 0–1.
+    void setGain(double gain);
 
     // The loudest channel, 0 (silence, -60 dB or less) to 100 (0 dB).
     std::function<void(int level)> onLevel;

@@ -443,7 +443,8 @@ bool GstMediaPeer::start()
             "keyframe-max-dist=60 error-resilient=partitions ! rtpvp8pay pt=96 "
             "picture-id-mode=15-bit ! "
             "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! wb. "
-            "%6 ! audioconvert ! audioresample ! level name=alevel interval=100000000 "
+            "%6 ! audioconvert ! volume name=avolume volume=%7 ! audioresample ! "
+            "level name=alevel interval=100000000 "
             "post-messages=true ! "
             "queue ! valve name=avalve drop=false ! opusenc ! rtpopuspay pt=111 ! "
             "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! wb.")
@@ -452,7 +453,8 @@ bool GstMediaPeer::start()
                           .arg(
                               e.mirror ? QStringLiteral("horizontal-flip") : QStringLiteral("none"))
                           .arg(e.bitrateKbps * 1000)
-                          .arg(m_options.audioSource);
+                          .arg(m_options.audioSource)
+                          .arg(m_options.captureVolume);
         break;
     case Role::subscriber:
         description = QStringLiteral("webrtcbin name=wb bundle-policy=max-bundle latency=%1")
@@ -644,6 +646,15 @@ void GstMediaPeer::setPlaybackVolume(int volume)
     }
     if (GstElement *element = byName(m_shared->pipeline, "rvolume")) {
         g_object_set(element, "volume", v, nullptr);
+        gst_object_unref(element);
+    }
+}
+
+void GstMediaPeer::setCaptureVolume(int volume)
+{
+    m_options.captureVolume = std::clamp(volume, 0, 100) / 100.0;
+    if (GstElement *element = byName(m_shared->pipeline, "avolume")) {
+        g_object_set(element, "volume", m_options.captureVolume, nullptr);
         gst_object_unref(element);
     }
 }

@@ -32,6 +32,7 @@ public:
         QString allowedPrefix = QStringLiteral("127.");
         RtcVideoEncoding encoding;
         int latencyMs = 50;
+        double captureVolume = 1.0; // the microphone's, 0–1
     };
 
     GstMediaPeer(Role role, const Options &options, QObject *parent = nullptr);
@@ -56,6 +57,7 @@ public:
     void setAudioSending(bool on);
     void setMirror(bool mirror);
     void setPlaybackVolume(int volume);
+    void setCaptureVolume(int volume); // 0–100
 
     // The connection's figures from webrtcbin's statistics, delivered on the
     // main thread: round-trip time (ms, -1 unknown) and the fraction of

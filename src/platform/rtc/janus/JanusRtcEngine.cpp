@@ -319,6 +319,7 @@ void JanusRtcEngine::publish()
     options.iceAddress = m_config.iceAddress;
     options.allowedPrefix = m_config.allowedPrefix;
     options.encoding = m_encoding;
+    options.captureVolume = m_captureVolume / 100.0;
     auto *peer = new GstMediaPeer(GstMediaPeer::Role::publisher, options, this);
     m_publisher = peer;
     const quint64 generation = m_generation;
@@ -729,6 +730,15 @@ void JanusRtcEngine::setPlaybackVolume(int volume)
             r.peer->setPlaybackVolume(volume);
 }
 
+void JanusRtcEngine::setCaptureVolume(int volume)
+{
+    m_captureVolume = std::clamp(volume, 0, 100);
+    if (m_publisher)
+        m_publisher->setCaptureVolume(m_captureVolume);
+    if (m_micTest)
+        m_micTest->setGain(m_captureVolume / 100.0);
+}
+
 void JanusRtcEngine::startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink)
 {
     m_sinks.insert(userId, sink);
@@ -763,10 +773,11 @@ void JanusRtcEngine::startMicrophoneTest(int intervalMs, std::function<void(int 
 {
     stopMicrophoneTest();
     const QString description
-        = QStringLiteral("%1 ! audioconvert ! level name=meter post-messages=true interval=%2 "
-                         "! fakesink sync=false")
+        = QStringLiteral("%1 ! audioconvert ! volume name=gain volume=%3 ! level name=meter "
+                         "post-messages=true interval=%2 ! fakesink sync=false")
               .arg(audioSourceDescription())
-              .arg(qint64(std::max(intervalMs, 50)) * 1000000);
+              .arg(qint64(std::max(intervalMs, 50)) * 1000000)
+              .arg(m_captureVolume / 100.0);
     auto *pipeline = new GstLevelPipeline(description, QString(), this);
     pipeline->onLevel = std::move(onLevel);
     pipeline->onEnd = [this](const QString &error) {

@@ -57,6 +57,7 @@ public:
     void setCurrentDevice(RtcDeviceKind kind, const QString &deviceId) override;
     QString currentDevice(RtcDeviceKind kind) const override { return m_current.value(kind); }
     void setPlaybackVolume(int volume) override;
+    void setCaptureVolume(int volume) override;
     void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) override;
     void stopRemoteVideo(const QString &userId) override;
     void startScreenPublish(const QString &userId) override;
@@ -130,6 +131,7 @@ private:
     quint64 m_cpuBusy = 0;
     quint64 m_cpuTotal = 0;
     int m_playbackVolume = 100;
+    int m_captureVolume = 100;
     QHash<RtcDeviceKind, QString> m_current;
     class GstDeviceWatch *m_deviceWatch = nullptr; // made on first need
     QPointer<class GstLevelPipeline> m_micTest;
