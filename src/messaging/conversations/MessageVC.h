@@ -3,13 +3,13 @@
 #include "app/shell/BaseSubTabVC.h"
 #include "app/shell/MainWindowController.h"
 #include "contacts/AddGroupChatVC.h"
+#include "contacts/GroupInforView.h"
 #include "contacts/model/ClassGroupModel.h"
 #include "contacts/model/StudentModel.h"
 #include "messaging/ChatVC.h"
 #include "messaging/conversations/MessageListModel.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "messaging/panels/ChatPersonInfoView.h"
-#include "messaging/panels/GroupInforView.h"
 #include "platform/im/V2TIMTypes.h"
 
 #include <QHash>

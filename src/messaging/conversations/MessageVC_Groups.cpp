@@ -84,11 +84,14 @@ void MessageVC::reloadGroupMembers(const QString &groupId)
 {
     QPointer<GroupInforView> view(groupInfo());
     view->members.clear();
+    const QString id = GroupMembershipService::imGroupId(groupId);
     QPointer<MessageVC> self(this);
-    V2TIMManager::sharedInstance().getGroupMemberList(
-        GroupMembershipService::imGroupId(groupId), V2TIM_GROUP_MEMBER_FILTER_ALL, 0,
-        [view](quint64, const QList<std::shared_ptr<V2TIMGroupMemberFullInfo>> &infos) {
-            if (view)
+    // Every page; a list for another group than the one the panel shows is
+    // dropped.
+    GroupInforView::getAllMembers(
+        id,
+        [view, id](const GroupInforView::Members &infos) {
+            if (view && (view->curGroupId.isEmpty() || view->curGroupId == id))
                 view->showMembers(infos);
         },
         [self](int code, const QString &desc) {

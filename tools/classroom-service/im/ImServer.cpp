@@ -963,9 +963,8 @@ ImServer::Result ImServer::groupOp(const QString &me, const QString &op, const Q
     }
     if (op == QLatin1String("getGroupMemberList")) {
         const qint64 from = qMax<qint64>(0, args.value("nextSeq").toInteger());
-        constexpr int kPage = 100;
         QJsonArray list;
-        for (qint64 i = from; i < current.size() && list.size() < kPage; ++i) {
+        for (qint64 i = from; i < current.size() && list.size() < m_memberPageSize; ++i) {
             QJsonObject m = userJson(current.at(i));
             m.insert("role", current.at(i) == owner ? kRoleOwner : kRoleMember);
             list.append(m);

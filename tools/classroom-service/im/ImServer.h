@@ -84,6 +84,8 @@ public:
     // The lessons' class-group chatter of the scripted students.
     ClassGroupChatter &classChatter();
     void setReplyDelayMs(int minMs, int maxMs);
+    // Members per page of a group's member list (tests set it small).
+    void setMemberPageSize(int size) { m_memberPageSize = size > 0 ? size : 100; }
     // Users driven by a test: never answered for.
     QSet<QString> &drivenUsers() { return m_driven; }
 
@@ -134,4 +136,5 @@ private:
     QSet<QString> m_driven;
     ClassGroupChatter *m_chatter = nullptr;
     int m_replySerial = 0;
+    int m_memberPageSize = 100;
 };

@@ -1,0 +1,453 @@
+#include "contacts/GroupInforView.h"
+
+#include "api/HttpHandler.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/DragableButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
+#include "contacts/ChatInfoBgView.h"
+#include "contacts/GroupChatGrid.h"
+#include "contacts/GroupNames.h"
+#include "contacts/RowPictures.h"
+#include "contacts/StudentListViews.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+const QColor kText(0x20, 0x20, 0x21);
+constexpr int kImLoginGone = 6014;
+
+QString plainGroupId(QString id)
+{
+    return id.remove(QStringLiteral("group_"));
+}
+
+void setLogo(QLabel *label, const QString &name)
+{
+    const QPixmap image = contactImage(name);
+    label->setPixmap(image);
+    if (image.isNull())
+        label->setText(
+            name == QLatin1String("ic_banji") ? QStringLiteral("班") : QStringLiteral("群"));
+}
+
+} // namespace
+
+GroupInforView::GroupInforView(QWidget *parent)
+    : QWidget(parent)
+    , m_groupDetailBgV(new ChatInfoBgView(this))
+    , m_logoIcon(new QLabel(m_groupDetailBgV))
+    , m_editBtn(new DragableButton(m_groupDetailBgV))
+    , m_chatNameL(new QLineEdit(m_groupDetailBgV))
+    , m_chatMemberNumL(new TextLabel(m_groupDetailBgV))
+    , m_addMemberBtn(new DragableButton(m_groupDetailBgV))
+    , m_deleteBtn(new DragableButton(m_groupDetailBgV))
+    , m_memberGrid(new GroupInfoCollectionV(m_groupDetailBgV))
+{
+    m_logoIcon->setScaledContents(true);
+    m_logoIcon->setAlignment(Qt::AlignCenter);
+    m_logoName = QStringLiteral("groupChatDefault");
+    setLogo(m_logoIcon, m_logoName);
+
+    m_editBtn->setFlat(true);
+    m_editBtn->setIcon(QIcon(contactImage(QStringLiteral("editableBtn"))));
+    if (contactImage(QStringLiteral("editableBtn")).isNull())
+        m_editBtn->setText(QStringLiteral("✎"));
+    m_editBtn->setToolTip(QStringLiteral("修改群名"));
+    connect(m_editBtn, &QPushButton::clicked, this, &GroupInforView::editAction);
+
+    m_chatNameL->setReadOnly(true);
+    m_chatNameL->setFrame(false);
+    m_chatNameL->setStyleSheet(
+        QStringLiteral("QLineEdit { color: #202021; font-size: 14px; background: transparent; }"));
+    m_chatNameL->installEventFilter(this);
+    connect(m_chatNameL, &QLineEdit::textEdited, this, &GroupInforView::nameChanged);
+    // Return renames and editing goes on.
+    connect(m_chatNameL, &QLineEdit::returnPressed, this, &GroupInforView::commitRename);
+
+    m_chatMemberNumL->setTextFormat(Qt::PlainText);
+    m_chatMemberNumL->setText(QStringLiteral("群成员4人"));
+    m_chatMemberNumL->setTextColor(kText);
+    QFont small = m_chatMemberNumL->font();
+    small.setPixelSize(12);
+    m_chatMemberNumL->setFont(small);
+
+    m_addMemberBtn->setFlat(true);
+    m_addMemberBtn->setText(QStringLiteral("添加成员"));
+    m_addMemberBtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(248, 84, 21); font-size: 14px; border: none; }"));
+    connect(m_addMemberBtn, &QPushButton::clicked, this, &GroupInforView::addMembers);
+
+    m_deleteBtn->setText(QStringLiteral("删除退出"));
+    m_deleteBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-size: 14px; border: none; border-radius: 4px;"
+        " background: rgb(248, 84, 21); }"));
+    connect(m_deleteBtn, &QPushButton::clicked, this, &GroupInforView::deleteAction);
+}
+
+void GroupInforView::layoutInfoViews()
+{
+    if (!m_adapter) {
+        m_adapter = new GroupChatGridAdapter(m_memberGrid->collectV());
+        QPointer<GroupInforView> self(this);
+        m_adapter->adapterDeleteCloure = [self](const QString &userID) {
+            if (self)
+                self->kickMember(userID);
+        };
+    }
+    placeCard();
+}
+
+void GroupInforView::placeCard()
+{
+    m_groupDetailBgV->setGeometry(345, 60, 380, 350);
+    const int cardW = 380;
+    const int cardH = 350;
+    m_logoIcon->setGeometry(24, 24, 56, 56);
+    m_chatNameL->setGeometry(24 + 56 + 13, 24 + 28 - 10, cardW - 40 - (24 + 56 + 13), 20);
+    m_editBtn->setGeometry(cardW - 24 - 15, 24 + 28 - 7, 15, 15);
+    m_chatMemberNumL->setGeometry(24, 24 + 56 + 24, cardW - 140, 20);
+    m_addMemberBtn->setGeometry(cardW - 24 - 80, 24 + 56 + 24, 80, 20);
+    const int gridTop = 24 + 56 + 24 + 20 + 10;
+    m_memberGrid->setGeometry(24, gridTop, cardW - 48, qMax(0, cardH - 60 - gridTop));
+    m_deleteBtn->setGeometry((cardW - 100) / 2, cardH - 30 - 28, 100, 28);
+}
+
+void GroupInforView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void GroupInforView::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the card closes the panel.
+    event->accept();
+    hide();
+}
+
+bool GroupInforView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chatNameL && !m_chatNameL->isReadOnly()) {
+        if (event->type() == QEvent::FocusIn) {
+            m_editBtn->hide();
+        } else if (event->type() == QEvent::FocusOut) {
+            m_editBtn->show();
+            commitRename();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Loading
+
+namespace {
+
+// One page of a member list, then the next, until the service says there is
+// none; `collected` holds the pages read so far.
+void fetchMemberPage(const QString &groupId, quint64 seq,
+    std::shared_ptr<GroupInforView::Members> collected,
+    std::function<void(const GroupInforView::Members &)> succ,
+    std::function<void(int, const QString &)> fail)
+{
+    V2TIMManager::sharedInstance().getGroupMemberList(
+        groupId, V2TIM_GROUP_MEMBER_FILTER_ALL, seq,
+        [groupId, collected, succ, fail](quint64 nextSeq, const GroupInforView::Members &page) {
+            collected->append(page);
+            if (nextSeq != 0 && !page.isEmpty()) {
+                fetchMemberPage(groupId, nextSeq, collected, succ, fail);
+                return;
+            }
+            if (succ)
+                succ(*collected);
+        },
+        [fail](int code, const QString &desc) {
+            if (fail)
+                fail(code, desc);
+        });
+}
+
+} // namespace
+
+void GroupInforView::getAllMembers(const QString &groupId,
+    std::function<void(const Members &)> succ, std::function<void(int, const QString &)> fail)
+{
+    fetchMemberPage(groupId, 0, std::make_shared<Members>(), std::move(succ), std::move(fail));
+}
+
+void GroupInforView::loadGroup(const QString &groupId)
+{
+    const QString id = plainGroupId(groupId);
+    if (id == curGroupId)
+        return;
+    curGroupId = id;
+    members.clear();
+    QPointer<GroupInforView> self(this);
+    getAllMembers(
+        id,
+        [self, id](const Members &list) {
+            // A reply for a group no longer shown is dropped.
+            if (self && self->curGroupId == id)
+                self->showMembers(list);
+        },
+        [self](int code, const QString &desc) {
+            reportIMFailure(QStringLiteral("获取群成员信息失败:"), code, desc, self);
+        });
+    V2TIMManager::sharedInstance().getGroupsInfo(
+        {id},
+        [self, id](const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results) {
+            if (self && self->curGroupId == id)
+                self->applyGroupInfo(results);
+        },
+        [self](int code, const QString &desc) {
+            reportIMFailure(QStringLiteral("获取群信息失败:"), code, desc, self);
+        });
+}
+
+void GroupInforView::applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results)
+{
+    if (results.isEmpty() || !results.first()) {
+        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        return;
+    }
+    const auto &first = results.first();
+    if (first->resultCode != 0) {
+        reportIMFailure(
+            QStringLiteral("获取群信息回调状态码失败"), first->resultCode, QString(), this);
+        return;
+    }
+    groupInfo = first->info;
+    updateLogo();
+}
+
+void GroupInforView::updateLogo()
+{
+    const bool classGroup = groupInfo && !groupInfo->customInfo.isEmpty()
+        && groupInfo->customInfo.contains(QStringLiteral("classCourseId"));
+    m_logoName = classGroup ? QStringLiteral("ic_banji") : QStringLiteral("groupChatDefault");
+    setLogo(m_logoIcon, m_logoName);
+}
+
+void GroupInforView::showMembers(const Members &infos)
+{
+    QStringList ids;
+    QList<GroupMemeberModel> models;
+    for (const auto &info : infos) {
+        if (!info)
+            continue;
+        ids.append(info->userID);
+        models.append({info, info->role == V2TIM_GROUP_MEMBER_ROLE_SUPER});
+    }
+    members = ids;
+    m_chatMemberNumL->setText(QStringLiteral("群成员%1人").arg(ids.size()));
+    if (!m_adapter)
+        layoutInfoViews();
+    m_adapter->items = models;
+    m_adapter->reloadItems();
+}
+
+void GroupInforView::refreshMembers(const QString &groupId)
+{
+    members.clear();
+    const QString id = plainGroupId(groupId);
+    QPointer<GroupInforView> self(this);
+    getAllMembers(
+        id,
+        [self, id](const Members &list) {
+            if (self && self->curGroupId == id)
+                self->showMembers(list);
+        },
+        [self](int code, const QString &desc) {
+            reportIMFailure(QStringLiteral("更新群成员信息失败:"), code, desc, self);
+        });
+}
+
+QStringList GroupInforView::memberNames() const
+{
+    QStringList names;
+    if (m_adapter)
+        for (const GroupMemeberModel &m : m_adapter->items)
+            names.append(GroupChatGridAdapter::nameFor(m));
+    return names;
+}
+
+void GroupInforView::reportIMFailure(
+    const QString &prefix, int code, const QString &desc, QWidget *near)
+{
+    // As every IM failure of the chats: a 2-second notice in the key window;
+    // a lost IM login signs in again.
+    const QString text = prefix.endsWith(u':')
+        ? prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc)
+        : prefix;
+    // The key window, else the panel's own.
+    QWidget *target = QApplication::activeWindow();
+    if (!target && near)
+        target = near->window();
+    if (target)
+        DJTipHUD::showStatus(text, target, 2);
+    if (code == kImLoginGone)
+        HttpRequest::shared().loginIM();
+}
+
+// --- Renaming
+
+void GroupInforView::editAction()
+{
+    m_chatNameL->setReadOnly(false);
+    m_chatNameL->setFocus();
+    if (m_chatNameL->hasFocus())
+        m_editBtn->hide();
+}
+
+void GroupInforView::nameChanged()
+{
+    const QString text = m_chatNameL->text();
+    const QString kept = GroupNames::whileTyping(text, kRenameLimit);
+    if (kept != text)
+        m_chatNameL->setText(kept);
+}
+
+void GroupInforView::commitRename()
+{
+    const QString name = m_chatNameL->text();
+    if (name == originalTitle)
+        return;
+    if (!groupInfo) {
+        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        return;
+    }
+    groupInfo->groupName = name;
+    QPointer<GroupInforView> self(this);
+    V2TIMManager::sharedInstance().setGroupInfo(
+        *groupInfo,
+        [self] {
+            if (!self)
+                return;
+            DJTipHUD::showStatus(QStringLiteral("改群名成功"), self, 2);
+            if (self->delegate)
+                self->delegate->applyGroupRename(self->m_chatNameL->text());
+        },
+        [self](int code, const QString &desc) {
+            reportIMFailure(QStringLiteral("修改群信息失败"), code, desc, self);
+        });
+}
+
+// --- Members
+
+void GroupInforView::addMembers()
+{
+    if (delegate)
+        delegate->showAddMembers(members);
+}
+
+void GroupInforView::ask(const QString &text, std::function<void()> confirmed)
+{
+    if (m_question)
+        m_question->deleteLater();
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setText(text);
+    QPushButton *yes = box->addButton(QStringLiteral("确认"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this,
+        [yes, confirmed = std::move(confirmed)](QAbstractButton *b) {
+            if (b == yes && confirmed)
+                confirmed();
+        });
+    m_question = box;
+    box->open();
+}
+
+void GroupInforView::kickMember(const QString &userID)
+{
+    if (userID.isEmpty())
+        return;
+    // One slip of the mouse must not remove a member: ask first.
+    const QString groupId = curGroupId;
+    QPointer<GroupInforView> self(this);
+    ask(QStringLiteral("您好，确认要将该成员移出群吗？"), [self, groupId, userID] {
+        V2TIMManager::sharedInstance().kickGroupMember(
+            groupId, {userID}, QStringLiteral("踢人"),
+            [self, groupId](const auto &) {
+                if (self)
+                    self->refreshMembers(groupId);
+            },
+            [self](int code, const QString &desc) {
+                reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+            });
+    });
+}
+
+void GroupInforView::deleteAction()
+{
+    if (!groupInfo) {
+        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        return;
+    }
+    leaveOrDismiss(groupInfo->owner, curGroupId);
+}
+
+void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId)
+{
+    // Without a known owner or a signed-in user nobody is the owner: a lost
+    // login must never dismiss the group.
+    const QString me = V2TIMManager::sharedInstance().getLoginUser();
+    const bool isOwner = !owner.isEmpty() && !me.isEmpty() && me == owner;
+    QPointer<GroupInforView> self(this);
+    const auto quit = [self, groupId](const QString &done) {
+        V2TIMManager::sharedInstance().quitGroup(
+            groupId,
+            [self, groupId, done] {
+                if (!self)
+                    return;
+                DJTipHUD::showStatus(done, self, 2);
+                self->refreshMembers(groupId);
+            },
+            [self](int code, const QString &desc) {
+                reportIMFailure(QStringLiteral("退群失败:"), code, desc, self);
+            });
+    };
+    if (!isOwner) {
+        ask(QStringLiteral("您好，确认要退出该群吗？"),
+            [quit] { quit(QStringLiteral("您已退群")); });
+        return;
+    }
+    ask(QStringLiteral("您好，确认要解散该群吗？"), [self, owner, groupId, quit] {
+        // Every member of every page goes, read afresh, so nobody is left in
+        // a group that says it was dismissed.
+        getAllMembers(
+            groupId,
+            [self, owner, groupId, quit](const Members &all) {
+                QStringList others;
+                for (const auto &m : all)
+                    if (m && !m->userID.isEmpty() && m->userID != owner)
+                        others.append(m->userID);
+                V2TIMManager::sharedInstance().kickGroupMember(
+                    groupId, others, QStringLiteral("主动踢人出群"),
+                    [self, quit, others](
+                        const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
+                        for (const auto &r : results) {
+                            if (r && r->result != 1 && others.contains(r->userID)) {
+                                reportIMFailure(QStringLiteral("踢人失败:"), 0, QString(), self);
+                                return;
+                            }
+                        }
+                        quit(QStringLiteral("该群已解散"));
+                    },
+                    [self](int code, const QString &desc) {
+                        reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+                    });
+            },
+            [self](int code, const QString &desc) {
+                reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+            });
+    });
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/im/V2TIMTypes.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ChatInfoBgView;
+class DragableButton;
+class GroupChatGridAdapter;
+class GroupInfoCollectionV;
+class QLabel;
+class QLineEdit;
+#include <QMessageBox>
+class TextLabel;
+
+class GroupInforViewProtocol
+{
+public:
+    virtual ~GroupInforViewProtocol() = default;
+    // The add-member button, with the ids of the present members.
+    virtual void showAddMembers(const QStringList &members) = 0;
+    // The group was renamed.
+    virtual void applyGroupRename(const QString &name) = 0;
+};
+
+// The IM group's panel over the chat: logo, name (renamed in place), member
+// count and grid, add members, and leaving (a member quits, the owner
+// dismisses the group). Every operation goes to the IM service, which
+// decides what the teacher may do; a click beside the card hides the panel.
+//
+// Main thread.
+class GroupInforView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GroupInforView(QWidget *parent = nullptr);
+
+    std::shared_ptr<V2TIMGroupInfo> groupInfo;
+    GroupInforViewProtocol *delegate = nullptr; // not owned
+    QString originalTitle;
+    QStringList members; // IM user ids, every page
+    QString curGroupId; // without "group_"
+
+    QLineEdit *chatNameL() const { return m_chatNameL; }
+    TextLabel *chatMemberNumL() const { return m_chatMemberNumL; }
+    QLabel *logoIcon() const { return m_logoIcon; }
+    QString logoName() const { return m_logoName; }
+    DragableButton *editBtn() const { return m_editBtn; }
+    DragableButton *addMemberBtn() const { return m_addMemberBtn; }
+    DragableButton *deleteBtn() const { return m_deleteBtn; }
+    ChatInfoBgView *groupDetailBgV() const { return m_groupDetailBgV; }
+    GroupChatGridAdapter *adapter() const { return m_adapter; }
+    GroupInfoCollectionV *memberGrid() const { return m_memberGrid; }
+    // The question asked now (leave, dismiss, remove a member), if any.
+    QMessageBox *question() const { return m_question; }
+
+    void layoutInfoViews();
+    // Shows a group (an id equal to the shown one is ignored).
+    void loadGroup(const QString &groupId);
+    // The whole member list (every page).
+    void showMembers(const QList<std::shared_ptr<V2TIMGroupMemberFullInfo>> &infos);
+    // Reads the members again, reporting "更新群成员信息失败:" on failure.
+    void refreshMembers(const QString &groupId);
+    QStringList memberNames() const;
+
+    void editAction();
+    void commitRename();
+    void addMembers();
+    void deleteAction();
+    void kickMember(const QString &userID);
+
+    // Every page of a group's member list, in the service's order.
+    using Members = QList<std::shared_ptr<V2TIMGroupMemberFullInfo>>;
+    static void getAllMembers(const QString &groupId, std::function<void(const Members &)> succ,
+        std::function<void(int code, const QString &desc)> fail);
+    // Shows an IM failure for 2 s: the prefix and the description ("出错"
+    // without one).
+    static void reportIMFailure(
+        const QString &prefix, int code, const QString &desc, QWidget *near = nullptr);
+
+    static constexpr int kRenameLimit = 10;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results);
+    void updateLogo();
+    void leaveOrDismiss(const QString &owner, const QString &groupId);
+    void ask(const QString &text, std::function<void()> confirmed);
+    void nameChanged();
+    void placeCard();
+
+    ChatInfoBgView *m_groupDetailBgV;
+    QLabel *m_logoIcon;
+    QString m_logoName;
+    DragableButton *m_editBtn;
+    QLineEdit *m_chatNameL;
+    TextLabel *m_chatMemberNumL;
+    DragableButton *m_addMemberBtn;
+    DragableButton *m_deleteBtn;
+    GroupInfoCollectionV *m_memberGrid;
+    GroupChatGridAdapter *m_adapter = nullptr;
+    QPointer<QMessageBox> m_question;
+};

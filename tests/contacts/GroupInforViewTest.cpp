@@ -1,0 +1,273 @@
+#include "ContactsFixture.h"
+
+#include "app/controls/DragableButton.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "contacts/ChatInfoBgView.h"
+#include "contacts/GroupChatGrid.h"
+#include "contacts/GroupInforView.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class RecordingOwner : public GroupInforViewProtocol
+{
+public:
+    QList<QStringList> asked;
+    QStringList renamed;
+    void showAddMembers(const QStringList &members) override { asked.append(members); }
+    void applyGroupRename(const QString &name) override { renamed.append(name); }
+};
+
+// The group panel with the teacher signed in to the stand-in's IM service.
+class GroupInforViewTest : public ContactsFixture
+{
+protected:
+    RecordingOwner owner;
+    std::unique_ptr<GroupInforView> panel;
+    const QString me = QStringLiteral("10001");
+
+    void SetUp() override
+    {
+        ContactsFixture::SetUp();
+        DJTipHUD::setMillisecondsPerSecond(20);
+        V2TIMManager &im = V2TIMManager::sharedInstance();
+        im.resetForTesting();
+        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
+        im.initSDK(1400000001, 0);
+        bool in = false;
+        im.login(
+            me, StandInAccounts::of(standIn.service()).issueImSig(me), [&] { in = true; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+        for (int i = 1; i <= 6; ++i)
+            server().importUser(QStringLiteral("m%1").arg(i), QStringLiteral("成员%1").arg(i));
+        server().importUser(QStringLiteral("bare"), QString());
+        server().setMemberPageSize(2);
+        panel = std::make_unique<GroupInforView>();
+        panel->resize(1022, 670);
+        panel->layoutInfoViews();
+        panel->delegate = &owner;
+        panel->show();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        ContactsFixture::TearDown();
+    }
+
+    ImServer &server() { return ImServer::of(standIn.service()); }
+
+    QString group(const QString &ownerId, const QStringList &others, bool classGroup = false)
+    {
+        QStringList all {ownerId};
+        all += others;
+        return server().createGroup(QString(), QStringLiteral("周末组"), ownerId, all,
+            classGroup ? QJsonObject {{"classCourseId", "3001"}} : QJsonObject {});
+    }
+
+    // Loads the group and waits for its members and information.
+    void open(const QString &id, int members)
+    {
+        panel->loadGroup(QStringLiteral("group_") + id);
+        ASSERT_TRUE(waitUntil(
+            [&] { return panel->members.size() == members && panel->groupInfo != nullptr; }));
+    }
+
+    // Answers the question on screen.
+    void answer(const QString &button)
+    {
+        ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
+        for (QAbstractButton *b : panel->question()->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        FAIL() << "no button " << button.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(GroupInforViewTest, LoadsEveryPageOncePerGroupOwnerFirstWithTheClassLogo)
+{
+    const QString id = group(me, {"m1", "m2", "m3", "bare"}, true);
+    open(id, 5);
+    EXPECT_EQ(panel->curGroupId, id);
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "群成员5人");
+    EXPECT_EQ(panel->logoName(), "ic_banji");
+    ASSERT_EQ(panel->adapter()->items.size(), 5);
+    EXPECT_TRUE(panel->adapter()->items.first().isGroupOwer);
+    EXPECT_EQ(panel->memberNames().mid(1), QStringList({"成员1", "成员2", "成员3", "bare"}));
+
+    // The same group again asks nothing; the members stay.
+    panel->loadGroup(id);
+    EXPECT_EQ(panel->members.size(), 5);
+
+    // Another group whose owner is somebody else: owner first, plain logo;
+    // the reply for a group shown before it is dropped.
+    const QString other = group(QStringLiteral("m4"), {me, "m5"});
+    const QString third = group(me, {"m6"});
+    panel->loadGroup(other);
+    panel->loadGroup(third);
+    ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 2; }));
+    spinFor(100);
+    EXPECT_EQ(panel->members, QStringList({me, "m6"}));
+    panel->loadGroup(other);
+    ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 3; }));
+    EXPECT_EQ(panel->adapter()->items.first().userProfile->userID, "m4");
+    EXPECT_EQ(panel->logoName(), "groupChatDefault");
+}
+
+TEST_F(GroupInforViewTest, GridNamesAndTheirFallbacks)
+{
+    GroupChatGridAdapter *grid = panel->adapter();
+    auto member = [](const QString &id, const QString &nick, int role) {
+        auto m = std::make_shared<V2TIMGroupMemberFullInfo>();
+        m->userID = id;
+        m->nickName = nick;
+        m->role = role;
+        return m;
+    };
+    panel->showMembers({member("a", "甲", V2TIM_GROUP_MEMBER_ROLE_MEMBER),
+        member("b", QString(), V2TIM_GROUP_MEMBER_ROLE_MEMBER),
+        member("c", "丙", V2TIM_GROUP_MEMBER_ROLE_SUPER), member(QString(), QString(), 200)});
+    EXPECT_EQ(panel->memberNames(), QStringList({"丙", "甲", "b", "未知"}));
+    EXPECT_EQ(grid->index(0).data(GroupChatGridAdapter::ownerRole).toBool(), true);
+    EXPECT_EQ(grid->index(1).data(GroupChatGridAdapter::ownerRole).toBool(), false);
+    EXPECT_EQ(
+        grid->index(1).data(GroupChatGridAdapter::avatarNameRole).toString(), "avatarDefault");
+    // A tile without a user id asks nothing.
+    int asked = 0;
+    grid->adapterDeleteCloure = [&](const QString &) { ++asked; };
+    grid->deleteMember(3);
+    EXPECT_EQ(asked, 0);
+    grid->deleteMember(2);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(GroupInforViewTest, RenameKeepsTenCharactersAndNeedsTheGroupInformation)
+{
+    panel->originalTitle = QStringLiteral("周末组");
+    panel->chatNameL()->setText(QStringLiteral("新名字"));
+    panel->commitRename();
+    EXPECT_EQ(tipText(), "无相关群信息");
+    DJTipHUD::dismiss();
+
+    const QString id = group(me, {"m1"});
+    open(id, 2);
+    panel->editAction();
+    EXPECT_FALSE(panel->chatNameL()->isReadOnly());
+    const auto type = [&](const QString &text) {
+        panel->chatNameL()->setText(text);
+        emit panel->chatNameL()->textEdited(text);
+    };
+    type(QStringLiteral("a b c d"));
+    EXPECT_EQ(panel->chatNameL()->text(), "a b c d");
+    type(QStringLiteral("一二三 四五六 七八九十 一"));
+    EXPECT_EQ(panel->chatNameL()->text(), "一二三四五六七八九十");
+    emit panel->chatNameL()->returnPressed();
+    ASSERT_TRUE(waitUntil([&] { return !owner.renamed.isEmpty(); }));
+    EXPECT_EQ(owner.renamed.first(), "一二三四五六七八九十");
+    ASSERT_TRUE(waitUntil([] { return tipText() == "改群名成功"; }));
+    V2TIMManager::sharedInstance().getGroupsInfo(
+        {id}, [&](const auto &r) { EXPECT_EQ(r.first()->info->groupName, "一二三四五六七八九十"); },
+        nullptr);
+    spinFor(100);
+
+    // The name unchanged from the chat's title sends nothing.
+    owner.renamed.clear();
+    type(QStringLiteral("周末组"));
+    emit panel->chatNameL()->returnPressed();
+    spinFor(100);
+    EXPECT_TRUE(owner.renamed.isEmpty());
+}
+
+TEST_F(GroupInforViewTest, AddMembersHandsThePresentMembersOver)
+{
+    const QString id = group(me, {"m1", "m2"});
+    open(id, 3);
+    panel->addMemberBtn()->click();
+    ASSERT_EQ(owner.asked.size(), 1);
+    EXPECT_EQ(owner.asked.first(), QStringList({me, "m1", "m2"}));
+}
+
+TEST_F(GroupInforViewTest, RemovingAMemberAsksFirstAndTheServiceDecides)
+{
+    const QString id = group(me, {"m1", "m2"});
+    open(id, 3);
+    const int row = int(panel->members.indexOf("m2"));
+    panel->adapter()->deleteMember(row);
+    answer(QStringLiteral("取消"));
+    spinFor(100);
+    EXPECT_TRUE(server().members(id).contains("m2"));
+
+    panel->adapter()->deleteMember(row);
+    EXPECT_EQ(panel->question()->text(), "您好，确认要将该成员移出群吗？");
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 2; }));
+    EXPECT_FALSE(server().members(id).contains("m2"));
+
+    // In somebody else's group the service refuses.
+    const QString theirs = group(QStringLiteral("m4"), {me, "m5"});
+    open(theirs, 3);
+    panel->adapter()->deleteMember(int(panel->members.indexOf("m5")));
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return tipText().startsWith("踢人失败:"); }));
+    EXPECT_TRUE(server().members(theirs).contains("m5"));
+}
+
+TEST_F(GroupInforViewTest, TheOwnerDismissesAGroupOfSeveralPages)
+{
+    const QString id = group(me, {"m1", "m2", "m3", "m4", "m5", "m6"});
+    open(id, 7);
+    panel->deleteAction();
+    EXPECT_EQ(panel->question()->text(), "您好，确认要解散该群吗？");
+    answer(QStringLiteral("取消"));
+    spinFor(100);
+    EXPECT_EQ(server().members(id).size(), 7);
+
+    panel->deleteAction();
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return server().members(id).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return tipText() == "该群已解散"; }));
+}
+
+TEST_F(GroupInforViewTest, AMemberQuitsAndAnUnknownOwnerIsNeverTheTeacher)
+{
+    const QString id = group(QStringLiteral("m1"), {me, "m2"});
+    open(id, 3);
+    panel->deleteAction();
+    EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return !server().members(id).contains(me); }));
+    EXPECT_EQ(server().members(id).size(), 2);
+    ASSERT_TRUE(waitUntil([] { return tipText() == "您已退群"; }));
+    DJTipHUD::dismiss();
+
+    // No owner known: the teacher is asked to quit, never to dismiss.
+    panel->groupInfo->owner.clear();
+    panel->deleteAction();
+    EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
+    answer(QStringLiteral("取消"));
+
+    // Leaving without the group's information says so.
+    panel->groupInfo.reset();
+    panel->deleteAction();
+    EXPECT_EQ(tipText(), "无相关群信息");
+}
+
+TEST_F(GroupInforViewTest, AClickBesideTheCardClosesThePanelOneOnItDoesNot)
+{
+    QTest::mouseClick(panel->groupDetailBgV(), Qt::LeftButton, {}, QPoint(200, 20));
+    EXPECT_TRUE(panel->isVisible());
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(panel->isVisible());
+}
