@@ -3,6 +3,7 @@
 #include "signalling/proto/TrailRedisMoudleRoot.pb.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class BaseWindowView;
+class ClientMemberStatus;
 class LiveRoomVC;
 class QWidget;
 namespace ProtoMsg {
@@ -101,6 +103,17 @@ public:
     virtual void build(LiveRoomVC &) { }
     // The lianmai ring's timer and sounds.
     virtual void stopLianmaiRing() { }
+    // A member's record changed: its roster rows.
+    virtual void updateMember(const QString & /*uid*/, const std::shared_ptr<ClientMemberStatus> &)
+    {
+    }
+    // The set of members changed: the open lianmai list alert, on top.
+    virtual void memberListChanged() { }
+    // A member left a study-hub room: its request alert off the screen, its
+    // ring stopped.
+    virtual void memberLeftStudyHub(const QString & /*uid*/) { }
+    // A study-hub room's online list: the answer timers' panel at frame.
+    virtual void startStudyHubTimer(LiveRoomVC &, const QRect & /*frame*/) { }
 };
 
 // Web-content windows opened by window control; each classroom keeps its

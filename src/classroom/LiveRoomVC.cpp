@@ -202,7 +202,9 @@ void LiveRoomVC::layoutRoomViews()
     placeMoreTools();
     placeShotScreenTool();
     // The board follows the window; docked and maximised tiles follow it.
-    LiveRoomVLayoutManager::shared().setFullArea(board);
+    // A classroom left no longer owns the shared layout.
+    if (!m_closed)
+        LiveRoomVLayoutManager::shared().setFullArea(board);
     placeTestSettingView();
 }
 

@@ -387,6 +387,24 @@ public:
     void receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg) override;
     void receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg) override;
 
+    // Members' presence, tiles and devices (LiveRoomVC_Members.cpp).
+    void receiveMemberOnlineStatusResponse(
+        ZelRoomSocket &, const ProtoMsg::MemberOnlineStatusResponse *msg) override;
+    void receiveMemberOnlineListChanged(
+        ZelRoomSocket &, const ProtoMsg::MemberOnlineStatusListResponse *msg) override;
+    void receiveDevicePropsMsg(ZelRoomSocket &, const ProtoMsg::DevicesProps *msg) override;
+    void devicePropsHisMsg(ZelRoomSocket &, const ProtoMsg::DevicesPropsHistory *msg) override;
+    void cameraControlHistoryList(
+        ZelRoomSocket &, const ProtoMsg::CameraControlHistoryList *msg) override;
+    void receiveCameraControl(ZelRoomSocket &, const ProtoMsg::CameraControl *msg) override;
+    // Records the member and creates, refreshes or removes its tile; a list
+    // entry (replaying) leaves the layout to the list's end.
+    void updateMemberTiles(bool replaying, const ProtoMsg::MemberOnlineStatusResponse &msg);
+    void refreshMemberTile(
+        CameraIconView *tile, const ProtoMsg::MemberOnlineStatusResponse &msg, bool replaying);
+    void startMemberVideo(const QString &uid);
+    void startTRTCRemoteView(CameraIconView *tile, const QString &uid);
+
     // Window control received (LiveRoomVC_Windows.cpp).
     void receiveWindowControl(ZelRoomSocket &, const ProtoMsg::WindowControl *msg) override;
     void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
@@ -460,6 +478,8 @@ private:
     void startKitSpeedTest();
     void feedTestMicrophoneLevel(int level);
     void feedPanelMicrophoneLevel(int level);
+    void applyMemberStage(CameraIconView *tile, bool replaying);
+    void applyRewardCount(CameraIconView *tile, const QString &uid);
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;

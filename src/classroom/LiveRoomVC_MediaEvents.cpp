@@ -211,7 +211,7 @@ void LiveRoomVC::setUpAgoraRemoteVideo(
 
 CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString &name)
 {
-    auto *made = new CameraIconView(view());
+    auto *made = new CameraIconView;
     made->isAnchor = false;
     made->setUpSubviews(QRectF());
     made->nameL()->setText(name);
@@ -228,6 +228,15 @@ CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString 
         made->setRewardNumber(made->rewardNumbers);
     }
     adoptTile(made);
+    // A member known from its status follows its stage; media that came
+    // first shows at once.
+    if (const auto record = RoomUIGargetManager::shared().memStatusList.value(userId)) {
+        made->clientMemProps = record;
+        made->applyMemberProps();
+        applyMemberStage(made, false);
+        return made;
+    }
+    made->setParent(view());
     made->show();
     LiveRoomVLayoutManager::shared().dockCamera(made);
     return made;

@@ -135,6 +135,18 @@ void LiveRoomVLayoutManager::computeAreas()
 
 void LiveRoomVLayoutManager::updateDockPresence()
 {
+    // While every camera is hidden the documents keep the whole board, even
+    // when a member's (hidden) tile joins the dock.
+    if (isHiddenAllCamaras && fullArea) {
+        const QSizeF before = documentsMaximumArea.size();
+        parkPosition = parkPositionFromOuter;
+        computeAreas();
+        documentsMaximumArea = *fullArea;
+        pureBlackBoardOrigin = QPointF(0, 0);
+        if (before != documentsMaximumArea.size() && relayoutDocuments)
+            relayoutDocuments();
+        return;
+    }
     if (!cameraDockContainer.isEmpty()) {
         const bool hadNoRoom = fullArea && documentsMaximumArea.size() == fullArea->size();
         parkPosition = parkPositionFromOuter;

@@ -2,10 +2,15 @@
 // dock on the room's side, window control received and sent, the members'
 // tiles and devices.
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "classroom/model/RoomUIGargetManager.h"
+#include "media/ClientMemberStatus.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/WindowPercent.h"
 #include "media/views/CameraIconView.h"
+#include "panels/OperationTips.h"
 #include "panels/model/PanelGeometry.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
@@ -18,6 +23,7 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -180,7 +186,8 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
         EXPECT_EQ(tile->parentWidget(), vc->view()); // in the classroom view, over the board
         ASSERT_TRUE(layout.fullArea);
         const QRectF board = *layout.fullArea;
-        EXPECT_EQ(board, QRectF(vc->liveRoomBaseV()->geometry()));
+        EXPECT_EQ(board, QRectF(vc->liveRoomBaseV()->geometry()))
+            << vc->view()->width() << "x" << vc->view()->height() << " cap " << layout.cap;
         EXPECT_EQ(layout.cap, board.x());
         EXPECT_EQ(layout.topS + 30, board.y());
         EXPECT_EQ(layout.parkPosition, c.side);
@@ -525,6 +532,11 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
     ExtraFuncView *own = teacher->extraView();
     ASSERT_TRUE(own->backToDockBtn);
     EXPECT_EQ(own->cupButton, nullptr);
+    // The teacher is on the stage: the button offers taking everybody off.
+    EXPECT_EQ(own->stageBtn->tipText(), QStringLiteral("全体下台"));
+    // Without a stage status it asks to put everybody on the stage.
+    own->memPros.reset();
+    own->stageBtn->setStatus(false);
     own->stageBtn->click();
     spinFor(100);
     ops = sent<OperationMessage>(SignallingModules::kLive, OPERATION);
@@ -547,6 +559,206 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
         EXPECT_EQ(m.windowtype(), WINDOW_TYPE_CAMERA);
     }
     EXPECT_TRUE(in(layout.cameraDockContainer, stu));
+}
+
+// The lesson's students seated by the stand-in: two on the stage, one not.
+class ClassroomMembersTest : public ClassroomTilesTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomTilesTest::SetUp();
+        // A group lesson, so there are students to seat.
+        qsizetype most = 0;
+        for (const QJsonValue &v :
+            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
+            const QJsonObject lesson = v.toObject();
+            if (lesson.value("studentIdList").toArray().size() > most) {
+                most = lesson.value("studentIdList").toArray().size();
+                lessonJson = lesson;
+            }
+        }
+        ASSERT_GE(most, 3);
+        classId = lessonJson.value("id").toString();
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        seated.setSteps({3, 2, 0, 0});
+        seated.setEnabled(true);
+        OperationTips::shared().setTiming(60000, 10);
+    }
+    QStringList studentIds()
+    {
+        QStringList ids;
+        for (const QJsonValue &v : lessonJson.value("studentIdList").toArray())
+            ids.append(v.toString());
+        return ids.mid(0, 3);
+    }
+    QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
+    QStringList tips()
+    {
+        QStringList list;
+        for (QPushButton *tip : OperationTips::shared().tipsV())
+            list.append(tip->text());
+        return list;
+    }
+    std::shared_ptr<ClientMemberStatus> record(const QString &uid)
+    {
+        return RoomUIGargetManager::shared().memStatusList.value(uid);
+    }
+};
+
+TEST_F(ClassroomMembersTest, StudentsComeOnStageLeaveAndReturnWithTheirDevices)
+{
+    ASSERT_TRUE(enter());
+    const QStringList ids = studentIds();
+    SeatedStudents &seated = SeatedStudents::of(stand.service());
+    ASSERT_EQ(seated.students(classId).size(), 3);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString &id : ids) {
+            const auto r = record(id);
+            if (!r || r->status != 0 || !r->devicePros)
+                return false;
+        }
+        return true;
+    }));
+    auto &windows = BaseWindowView::windowList();
+    // On the stage: shown, docked, named, their devices on the tile.
+    for (int i = 0; i < 2; ++i) {
+        CameraIconView *tile = vc->tileForUid(ids[i]);
+        ASSERT_TRUE(tile) << i;
+        EXPECT_EQ(tile->parentWidget(), vc->view());
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_TRUE(in(layout.cameraDockContainer, tile));
+        EXPECT_EQ(tile->nameL()->text(), nameOf(i));
+        EXPECT_EQ(tile->micImageName(), QStringLiteral("ic_mc_mkf_normal"));
+        EXPECT_EQ(windows.value(tile->wid), tile);
+    }
+    // Off the stage: registered, not shown, not docked.
+    CameraIconView *off = vc->tileForUid(ids[2]);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->parentWidget(), nullptr);
+    EXPECT_FALSE(in(layout.cameraDockContainer, off) || in(layout.maxAreaDockContainer, off));
+    EXPECT_EQ(windows.value(QStringLiteral("camera_") + ids[2]), off);
+    // The teacher first, then the students by the time they came on stage;
+    // the teacher's own entry gives no notice.
+    ASSERT_GE(layout.cameraDockContainer.size(), 3);
+    EXPECT_EQ(layout.cameraDockContainer[0], static_cast<CameraLayoutTile *>(vc->teacherIcon()));
+    EXPECT_EQ(layout.cameraDockContainer[1]->uid, ids[0]);
+    for (const QString &tip : tips())
+        EXPECT_FALSE(tip.endsWith(QStringLiteral("进入课室")) && tip.startsWith(teacherId));
+
+    // The second student leaves: the tile goes, its entries stay.
+    CameraIconView *leaving = vc->tileForUid(ids[1]);
+    QPointer<CameraIconView> leavingGuard(leaving);
+    SignallingStudent *student = seated.students(classId)[1];
+    student->disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return record(ids[1])->status == 99; }));
+    EXPECT_EQ(vc->tileForUid(ids[1]), nullptr);
+    ASSERT_TRUE(leavingGuard);
+    EXPECT_EQ(leaving->parentWidget(), nullptr);
+    EXPECT_FALSE(in(layout.cameraDockContainer, leaving));
+    EXPECT_TRUE(windows.contains(QStringLiteral("camera_") + ids[1]));
+    EXPECT_TRUE(tips().contains(nameOf(1) + QStringLiteral("退出课室")));
+    EXPECT_EQ(layout.cameraDockContainer.size(), 2);
+
+    // And returns: a fresh tile, docked again.
+    student->connectToServer(stand.service().signallingPort());
+    ASSERT_TRUE(waitUntil([&] { return vc->tileForUid(ids[1]) != nullptr; }));
+    CameraIconView *back = vc->tileForUid(ids[1]);
+    EXPECT_NE(back, leaving);
+    EXPECT_TRUE(in(layout.cameraDockContainer, back));
+    EXPECT_EQ(windows.value(QStringLiteral("camera_") + ids[1]), back);
+
+    // The students hear the teacher's raise of a tile.
+    const int heard = int(
+        seated.students(classId)[0]->receivedOf(SignallingModules::kWindow, WINDOW_CONTROL).size());
+    vc->raiseCameraWindow(back);
+    EXPECT_TRUE(waitUntil([&] {
+        return seated.students(classId)[0]
+                   ->receivedOf(SignallingModules::kWindow, WINDOW_CONTROL)
+                   .size()
+            > heard;
+    }));
+}
+
+TEST_F(ClassroomMembersTest, StatusesListsAndDeviceReportsFollowTheRules)
+{
+    SeatedStudents::of(stand.service()).setEnabled(false);
+    ASSERT_TRUE(enter());
+    const auto status = [this](const char *uid, const QString &name, int st, int stage = -1) {
+        MemberOnlineStatusResponse m;
+        m.set_uid(uid);
+        m.set_memname(name.toStdString());
+        m.set_status(st);
+        if (stage >= 0) {
+            m.mutable_props()->set_stagestatus(stage);
+            m.mutable_props()->set_speakable(1);
+        }
+        return m;
+    };
+    // Any status other than 0 and 99 only records it.
+    deliver(SignallingModules::kMember, MEMBER_ONLINE_STATUS, status("x1", "Xi", 5, 1));
+    EXPECT_EQ(record("x1")->status, 5);
+    EXPECT_EQ(vc->tileForUid(QStringLiteral("x1")), nullptr);
+    // Names from the network are plain text.
+    const QString odd = QStringLiteral("<b>Eve</b> & Co");
+    deliver(SignallingModules::kMember, MEMBER_ONLINE_STATUS, status("e1", odd, 0, 0));
+    CameraIconView *eve = vc->tileForUid(QStringLiteral("e1"));
+    ASSERT_TRUE(eve);
+    EXPECT_EQ(eve->nameL()->text(), odd);
+    EXPECT_EQ(eve->nameL()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tips().last(), QStringLiteral("<b>Eve</b> && Co进入课室")); // shows one "&"
+    EXPECT_EQ(eve->parentWidget(), nullptr);
+    // On the stage later: shown and docked.
+    deliver(SignallingModules::kMember, MEMBER_ONLINE_STATUS, status("e1", odd, 0, 1));
+    EXPECT_EQ(eve->parentWidget(), vc->view());
+    EXPECT_TRUE(in(layout.cameraDockContainer, eve));
+
+    // A list: join times for those without one, in list order; the dock
+    // rebuilt from the tiles on the stage.
+    MemberOnlineStatusListResponse list;
+    *list.add_onlinestatuslist() = status("a1", QStringLiteral("A"), 0, 1);
+    *list.add_onlinestatuslist() = status("a2", QStringLiteral("B"), 0, 0);
+    MemberOnlineStatusResponse timed = status("a3", QStringLiteral("C"), 0, 1);
+    timed.mutable_props()->set_inittime(77);
+    *list.add_onlinestatuslist() = timed;
+    *list.add_onlinestatuslist() = status("e1", odd, 0, 0); // Eve leaves the stage
+    deliver(SignallingModules::kMember, MEMBER_ONLINE_STATUS_LIST, list);
+    const quint64 top = std::numeric_limits<quint64>::max();
+    EXPECT_EQ(record("a1")->memPro.inittime(), top - 4);
+    EXPECT_EQ(record("a2")->memPro.inittime(), top - 3);
+    EXPECT_EQ(record("a3")->memPro.inittime(), 77u);
+    EXPECT_TRUE(in(layout.cameraDockContainer, vc->tileForUid(QStringLiteral("a1"))));
+    EXPECT_TRUE(in(layout.cameraDockContainer, vc->tileForUid(QStringLiteral("a3"))));
+    EXPECT_FALSE(in(layout.cameraDockContainer, vc->tileForUid(QStringLiteral("a2"))));
+    EXPECT_FALSE(in(layout.cameraDockContainer, eve)); // docked but off the stage
+
+    // Device reports: dropped without a record, replaced whole with one.
+    DevicesProps nobody;
+    nobody.set_uid("zz");
+    nobody.set_microphonestatus(DEVICE_STATUS_ON);
+    deliver(SignallingModules::kLive, DEVICES_CHANGED, nobody);
+    EXPECT_FALSE(record("zz"));
+    DevicesProps on;
+    on.set_uid("a1");
+    on.set_microphonestatus(DEVICE_STATUS_ON);
+    deliver(SignallingModules::kLive, DEVICES_CHANGED, on);
+    CameraIconView *a1 = vc->tileForUid(QStringLiteral("a1"));
+    EXPECT_EQ(a1->micImageName(), QStringLiteral("ic_mc_mkf_normal"));
+    DevicesProps bare;
+    bare.set_uid("a1");
+    deliver(SignallingModules::kLive, DEVICES_CHANGED, bare);
+    EXPECT_FALSE(record("a1")->devicePros->has_microphonestatus());
+    EXPECT_EQ(a1->micImageName(), QStringLiteral("ic_mc_mkf_jinyan_yichang")); // off again
+    DevicesPropsHistory history;
+    for (const char *uid : {"a1", "a3", "zz"}) {
+        DevicesProps *d = history.add_devicespropslist();
+        d->set_uid(uid);
+        d->set_microphonestatus(DEVICE_STATUS_ON);
+    }
+    deliver(SignallingModules::kHistory, DEVICES_PROPS_HISTORY, history);
+    EXPECT_EQ(a1->micImageName(), QStringLiteral("ic_mc_mkf_normal"));
+    EXPECT_TRUE(record("a3")->devicePros);
+    EXPECT_FALSE(record("zz"));
 }
 
 } // namespace

@@ -282,8 +282,12 @@ TEST_F(LayoutTest, HideAllGathersTheTilesAndShowingGivesTheStripBack)
     EXPECT_EQ(relayouts, 1);
     // A member docked meanwhile arrives hidden.
     FakeTile *c = tile(QStringLiteral("c"));
+    relayouts = 0;
     m.dockCamera(c);
     EXPECT_TRUE(c->hidden);
+    // The documents keep the whole board while every camera is hidden.
+    EXPECT_EQ(m.documentsMaximumArea, *m.fullArea);
+    EXPECT_EQ(relayouts, 0);
     m.setAllCamerasHidden(false);
     EXPECT_FALSE(a->hidden || b->hidden || c->hidden);
     EXPECT_EQ(m.documentsMaximumArea, QRectF(0, 127, 1280, 593));

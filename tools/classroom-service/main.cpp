@@ -2,6 +2,7 @@
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/signalling/ClassroomTimetable.h"
+#include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QCommandLineParser>
@@ -49,6 +50,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Break notices and reminders, a student's notice and a layout change in "
                        "every classroom, timed from the teacher's entry."));
     parser.addOption(timetable);
+    QCommandLineOption seat(QStringLiteral("seat-students"),
+        QStringLiteral("The lesson's students join its signalling room with the teacher, some on "
+                       "the stage, reporting their devices; one leaves and comes back."));
+    parser.addOption(seat);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -60,6 +65,7 @@ int main(int argc, char *argv[])
     if (const int n = parser.value(seedConversations).toInt(); n > 0)
         im.seedBulk(n, qMax(1, parser.value(seedMessages).toInt()));
     service.signalling().setBoardSeed(parser.value(boardStrokes).toInt());
+    SeatedStudents::of(service).setEnabled(parser.isSet(seat));
     if (parser.isSet(timetable))
         new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
     ClassroomService::Ports ports;

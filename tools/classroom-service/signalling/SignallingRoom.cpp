@@ -142,11 +142,22 @@ const SignallingMember &SignallingRoom::login(const MemLoginRequest &request, qi
     m.status = 0;
     m.statusTime = nowMs;
     m.props.set_role(roleOf(m.memType));
+    // The lesson's teacher teaches from the stage.
+    if (m.props.role() == MEMBER_ROLE_TEACHER && !m.props.has_stagestatus())
+        m.props.set_stagestatus(1);
     if (!m.props.has_inittime())
         m.props.set_inittime(quint64(nowMs));
     if (request.has_type() && !m_channel)
         m_channel = request.type();
     return m;
+}
+
+void SignallingRoom::presetMember(
+    const QString &uId, const QString &memName, const MemberProps &props)
+{
+    SignallingMember &m = memberRecord(uId);
+    m.memName = memName;
+    m.props.MergeFrom(props);
 }
 
 bool SignallingRoom::setPresent(const QString &uId, bool present, qint64 nowMs)

@@ -42,6 +42,10 @@ public:
 
     // A login; returns the member's record.
     const SignallingMember &login(const ProtoMsg::MemLoginRequest &request, qint64 nowMs);
+    // A member known before its login (a seated student): its name and the
+    // props it will have, merged into its record.
+    void presetMember(
+        const QString &uId, const QString &memName, const ProtoMsg::MemberProps &props);
     // Presence change; false when the member is unknown.
     bool setPresent(const QString &uId, bool present, qint64 nowMs);
     const SignallingMember *member(const QString &uId) const;
