@@ -7,7 +7,9 @@
 #include <QWidget>
 
 class AlimentTextF;
+class QLabel;
 class QPushButton;
+class TextLabel;
 
 // Told which of the card's buttons was pressed: 0 "发送消息", 1 "临时课室",
 // 2 "错题集", 3 "课堂历史".
@@ -19,7 +21,8 @@ public:
 };
 
 // The card of the chosen student or colleague on the right of the contacts
-// tab: the name and study state, and the ways on from it.
+// tab: heading, avatar, name, grade (or organisation), study state, gender
+// and phone, and the ways on from it.
 //
 // Main thread.
 class StudentInforView : public QWidget
@@ -36,8 +39,16 @@ public:
     void showStudent();
     void showTeacher();
 
+    TextLabel *headTitleL() const { return m_headTitleL; }
     AlimentTextF *nameL() const { return m_nameL; }
-    AlimentTextF *stateL() const { return m_stateL; }
+    AlimentTextF *gradeL() const { return m_gradeL; }
+    AlimentTextF *stateL() const { return m_statusL; }
+    AlimentTextF *genderL() const { return m_genderL; }
+    AlimentTextF *teleL() const { return m_teleL; }
+    AlimentTextF *orgL() const { return m_orgL; }
+    QLabel *headIcon() const { return m_headIcon; }
+    // "defaultStudent", or the address of the picture shown.
+    QString headIconShows() const { return m_iconShows; }
     // Tagged 100 to 103, in the order of the actions.
     QList<QPushButton *> buttons() const { return m_buttons; }
     // The record the card hands on: the student, or one made from the
@@ -46,9 +57,33 @@ public:
 
     void clickAction(int tag);
 
+    // "女" for "1", "男" for "0", else empty.
+    static QString genderText(const std::optional<QString> &gender);
+
 private:
+    AlimentTextF *makeRow(int row, const QString &caption, AlimentTextF **tip);
+    // The avatar of a person: the default at once on a change of person; a
+    // load lands only while the card still shows that person.
+    void showAvatar(const void *person, const std::optional<QString> &address, bool minLength4);
+    void setDefaultAvatar();
+
+    TextLabel *m_headTitleL;
+    QLabel *m_background;
+    QLabel *m_headIcon;
     AlimentTextF *m_nameL;
-    AlimentTextF *m_stateL;
+    AlimentTextF *m_gradeL;
+    AlimentTextF *m_orgL;
+    AlimentTextF *m_statusL;
+    AlimentTextF *m_genderL;
+    AlimentTextF *m_teleL;
+    AlimentTextF *m_gradeTip = nullptr;
+    AlimentTextF *m_orgTip = nullptr;
+    AlimentTextF *m_statusTip = nullptr;
+    AlimentTextF *m_genderTip = nullptr;
+    AlimentTextF *m_teleTip = nullptr;
     QList<QPushButton *> m_buttons;
     StudentModelPtr m_shown;
+    const void *m_avatarOf = nullptr;
+    QString m_iconShows;
+    quint64 m_avatarGeneration = 0;
 };

@@ -1,0 +1,84 @@
+#include "contacts/StudentInforView.h"
+#include "app/controls/TextLabel.h"
+
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+StudentModelPtr student(const QJsonObject &json)
+{
+    return std::make_shared<StudentModel>(json);
+}
+
+} // namespace
+
+TEST(StudentInforViewTest, GenderIsFemaleForOneMaleForZeroElseEmpty)
+{
+    const struct
+    {
+        std::optional<QString> gender;
+        QString shown;
+    } cases[] = {{"1", "女"}, {"0", "男"}, {"2", ""}, {QString(), ""}, {std::nullopt, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(StudentInforView::genderText(c.gender), c.shown);
+}
+
+TEST(StudentInforViewTest, StudentRowsHeadingAndTeacherMode)
+{
+    StudentInforView card;
+    card.resize(560, 670);
+    card.show();
+    card.item = student({{"name", "<b>王</b>"}, {"gradeName", "三年级"}, {"status", 2},
+        {"gender", "1"}, {"mobile", "138"}});
+    card.showStudent();
+    EXPECT_EQ(card.nameL()->text(), "<b>王</b>");
+    EXPECT_EQ(card.nameL()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card.gradeL()->text(), "三年级");
+    EXPECT_EQ(card.stateL()->text(), "在读");
+    EXPECT_EQ(card.genderL()->text(), "女");
+    EXPECT_EQ(card.teleL()->text(), "138");
+    // The name stays text in the heading.
+    EXPECT_TRUE(card.headTitleL()->text().contains("&lt;b&gt;王&lt;/b&gt;"));
+    EXPECT_TRUE(card.headTitleL()->text().contains("  三年级-在读"));
+    EXPECT_TRUE(card.buttons().at(3)->isVisible());
+
+    // Without a state the heading ends in "-".
+    card.item = student({{"name", "李"}});
+    card.showStudent();
+    EXPECT_TRUE(card.headTitleL()->text().contains("李</span><span style=\"font-size:14px; "
+                                                   "color:black;\">  -</span>"))
+        << card.headTitleL()->text().toStdString();
+    EXPECT_EQ(card.genderL()->text(), "");
+
+    auto node = std::make_shared<Node>();
+    node->ID = "1002";
+    node->name = "周明远";
+    node->orgzName = "朝阳校区";
+    card.teacherItem = node;
+    card.showTeacher();
+    EXPECT_EQ(card.orgL()->text(), "朝阳校区");
+    EXPECT_TRUE(card.orgL()->isVisible());
+    EXPECT_FALSE(card.genderL()->isVisible());
+    EXPECT_FALSE(card.buttons().at(2)->isVisible());
+    EXPECT_TRUE(card.buttons().at(1)->isVisible());
+}
+
+TEST(StudentInforViewTest, AnotherPersonStartsFromTheDefaultPictureAndLateLoadsAreDropped)
+{
+    StudentInforView card;
+    card.item = student({{"name", "甲"}, {"headImageUrl", "http://127.0.0.1:9/a.png"}});
+    card.showStudent();
+    EXPECT_EQ(card.headIconShows(), "defaultStudent");
+    // A hand-made record with an address that is none: the default, not
+    // the last person's picture.
+    card.item = std::make_shared<StudentModel>(
+        std::optional<QString>("x"), "乙", std::optional<QString>("not an address"));
+    card.showStudent();
+    EXPECT_EQ(card.headIconShows(), "defaultStudent");
+    spinFor(300); // the first load fails meanwhile and lands nowhere
+    EXPECT_EQ(card.headIconShows(), "defaultStudent");
+}
