@@ -3,6 +3,7 @@
 #include "platform/rtc/RtcLevelMeter.h"
 #include "platform/rtc/RtcWavWriter.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
+#include "platform/rtc/janus/GstThreading.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -11,18 +12,9 @@
 
 namespace {
 
-void ensureGst()
-{
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
-}
-
 GstElement *launch(const QString &description, QString *error)
 {
-    ensureGst();
+    ensureGstInitialised();
     GError *gerror = nullptr;
     GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &gerror);
     if (pipeline)

@@ -1,5 +1,7 @@
 #include "platform/rtc/janus/GstDeviceWatch.h"
 
+#include "platform/rtc/janus/GstThreading.h"
+
 #include <QMutex>
 #include <QPointer>
 #include <gst/gst.h>
@@ -84,11 +86,7 @@ GstDeviceWatch::GstDeviceWatch(QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
 {
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
+    ensureGstInitialised();
     m_shared->watch = this;
     GstDeviceMonitor *monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);

@@ -1,5 +1,7 @@
 #include "platform/rtc/janus/GstLevelPipeline.h"
 
+#include "platform/rtc/janus/GstThreading.h"
+
 #include "core/Log.h"
 
 #include <QMutex>
@@ -8,28 +10,9 @@
 #include <cmath>
 #include <gst/gst.h>
 
-struct GstLevelPipeline::Shared
+struct GstLevelPipeline::Shared : GstOwnerLink<GstLevelPipeline>
 {
-    QMutex mutex;
-    bool alive = true;
-    QPointer<GstLevelPipeline> owner; // read on the main thread only
-    QObject *context = nullptr;
     GstElement *pipeline = nullptr;
-
-    void hop(std::function<void(GstLevelPipeline &)> fn)
-    {
-        QMutexLocker lock(&mutex);
-        if (!alive || !context)
-            return;
-        QPointer<GstLevelPipeline> target = owner;
-        QMetaObject::invokeMethod(
-            context,
-            [target, fn = std::move(fn)] {
-                if (target)
-                    fn(*target);
-            },
-            Qt::QueuedConnection);
-    }
 };
 
 namespace {
@@ -137,11 +120,7 @@ void GstLevelPipeline::setGain(double gain)
 
 bool GstLevelPipeline::start()
 {
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
+    ensureGstInitialised();
     GError *error = nullptr;
     GstElement *pipeline = gst_parse_launch(m_description.toUtf8().constData(), &error);
     if (error) {

@@ -1,5 +1,6 @@
 #define GST_USE_UNSTABLE_API
 #include "platform/rtc/janus/GstMediaPeer.h"
+#include "platform/rtc/janus/GstThreading.h"
 
 #include "core/Log.h"
 
@@ -14,12 +15,8 @@
 #include <gst/webrtc/webrtc.h>
 #include <nice/agent.h>
 
-struct GstMediaPeer::Shared
+struct GstMediaPeer::Shared : GstOwnerLink<GstMediaPeer>
 {
-    QMutex mutex;
-    bool alive = true;
-    QPointer<GstMediaPeer> peer; // read on the main thread only
-    QObject *context = nullptr;
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
     RtcVideoSinkPtr videoSink;
@@ -29,34 +26,9 @@ struct GstMediaPeer::Shared
     QString audioSink;
     QString allowedPrefix;
     double volume = 1.0;
-
-    // Runs fn on the main thread unless the peer has gone by then.
-    void hop(std::function<void(GstMediaPeer &)> fn)
-    {
-        QMutexLocker lock(&mutex);
-        if (!alive || !context)
-            return;
-        QPointer<GstMediaPeer> target = peer;
-        QMetaObject::invokeMethod(
-            context,
-            [target, fn = std::move(fn)] {
-                if (target)
-                    fn(*target);
-            },
-            Qt::QueuedConnection);
-    }
 };
 
 namespace {
-
-void ensureGst()
-{
-    static const bool initialised = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
-}
 
 bool allowedCandidate(const QString &candidate, const QString &prefix)
 {
@@ -360,8 +332,8 @@ GstMediaPeer::GstMediaPeer(Role role, const Options &options, QObject *parent)
     , m_options(options)
     , m_shared(std::make_shared<Shared>())
 {
-    ensureGst();
-    m_shared->peer = this;
+    ensureGstInitialised();
+    m_shared->owner = this;
     m_shared->context = this;
     m_shared->audioSink
         = options.audioSink.isEmpty() ? QStringLiteral("fakesink sync=false") : options.audioSink;
