@@ -93,6 +93,8 @@ public:
     virtual void relayoutDocuments() { }
     // A page document's control message, from the room or a window control.
     virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
+    // The tool bar's document tool: the lesson's documents to choose from.
+    virtual void openDocumentList() { }
 };
 
 // Tool bar, roster, lianmai and the other panels.

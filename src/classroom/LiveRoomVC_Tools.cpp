@@ -42,6 +42,8 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         break;
     }
     case ToolEffect::cloudFile:
+        m_neighbours.documents->openDocumentList();
+        break;
     case ToolEffect::diagnose:
     case ToolEffect::roster:
     case ToolEffect::lianmai:

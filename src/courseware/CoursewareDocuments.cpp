@@ -5,6 +5,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/Log.h"
 #include "courseware/model/CoursewareOpening.h"
+#include "courseware/model/LessonDocuments.h"
 #include "courseware/model/PageWindowRules.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/LiveRoomViewSizeManager.h"
@@ -43,6 +44,7 @@ CoursewareDocuments::CoursewareDocuments(LiveRoomVC &room)
 
 CoursewareDocuments::~CoursewareDocuments()
 {
+    delete m_documentsVC.data();
     // Windows outliving their classroom report to nobody.
     for (const DocumentRecordPtr &r : std::as_const(DocumentManager::shared().pdfList)) {
         auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
@@ -283,6 +285,42 @@ void CoursewareDocuments::sendDocumentPage(const PdfManageModel &record)
     c.set_documenttype(
         record.documentType == DocumentFileType::pdf ? ProtoMsg::DT_PDF : ProtoMsg::DT_DIAGCOURSE);
     ZelRoomSocket::sharedSocket().sendDocumentControlMsg(c);
+}
+
+// The native list -------------------------------------------------------------
+
+DocumentVC *CoursewareDocuments::documentsVC()
+{
+    if (!m_documentsVC) {
+        m_documentsVC = new DocumentVC();
+        m_documentsVC->delegate = this;
+    }
+    return m_documentsVC;
+}
+
+void CoursewareDocuments::openNativeDocuV()
+{
+    if (!m_room)
+        return;
+    DocumentVC *picker = documentsVC();
+    if (picker->view()->parentWidget())
+        return;
+    QWidget *base = m_room->liveRoomBaseV();
+    QWidget *root = m_room->view();
+    picker->view()->setParent(base);
+    // 640 x 580, centred vertically on the classroom, 100 inside its right
+    // edge; kept within the base view when the classroom is smaller.
+    const QPoint rootCentre = base->mapFrom(root, QPoint(root->width(), root->height() / 2));
+    const int w = std::min(640, base->width());
+    const int h = std::min(580, base->height());
+    const int x = std::clamp(rootCentre.x() - 100 - w, 0, std::max(0, base->width() - w));
+    const int y = std::clamp(rootCentre.y() - h / 2, 0, std::max(0, base->height() - h));
+    picker->view()->setGeometry(x, y, w, h);
+    picker->view()->show();
+    picker->view()->raise();
+    picker->dataArr = LessonDocuments::nativeList(m_room->oldEntity);
+    picker->resetSelection();
+    picker->reloadTable();
 }
 
 // Opening what the teacher chose ---------------------------------------------

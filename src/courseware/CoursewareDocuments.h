@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classroom/ClassroomNeighbours.h"
+#include "courseware/DocumentVC.h"
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
@@ -18,7 +19,8 @@ class LiveRoomVC;
 // Main thread.
 class CoursewareDocuments : public ClassroomDocuments,
                             public PDFControlDelegate,
-                            public BottomBarDelegate
+                            public BottomBarDelegate,
+                            public DocumentDelegate
 {
 public:
     explicit CoursewareDocuments(LiveRoomVC &room);
@@ -28,9 +30,14 @@ public:
     void closeAllDocuments() override;
     void relayoutDocuments() override;
     void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &msg) override;
+    // The native list of the lesson's documents, rebuilt from the lesson
+    // each time it is attached.
+    void openDocumentList() override { openNativeDocuV(); }
+    void openNativeDocuV();
+    DocumentVC *documentsVC();
 
     // The pickers' choice, sent to the room (the window comes back with it).
-    void openCourseware(const DocuModelPtr &document);
+    void openCourseware(const DocuModelPtr &document) override;
     void openDiagnoseReport(const DocuModelPtr &document);
     void sendDocumentPage(const PdfManageModel &record);
 
@@ -52,6 +59,7 @@ private:
     void notice(const QString &text);
     QPointer<LiveRoomVC> m_room;
     QString m_lastNotice;
+    QPointer<DocumentVC> m_documentsVC;
 };
 
 namespace Courseware {

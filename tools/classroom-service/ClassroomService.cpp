@@ -2,6 +2,7 @@
 
 #include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/TeachingFiles.h"
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
@@ -13,6 +14,9 @@ ClassroomService::ClassroomService(QObject *parent)
     , m_signalling(this)
 {
     registerAllRoutes(*this);
+    m_signalling.setDocumentFiller([this](ProtoMsg::DocumentControl &control) {
+        return TeachingFiles::fillDocument(control, httpBase());
+    });
 }
 
 ClassroomService::~ClassroomService() = default;

@@ -2,6 +2,7 @@
 #include "classroom-service/routes/DeviceReports.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/routes/TeachingFiles.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QJsonArray>
@@ -108,6 +109,8 @@ StandInReply uploadedFile(ClassroomService *service, const RecordedRequest &r)
         return reply;
     }
     const QString key = r.path.mid(1);
+    if (auto file = TeachingFiles::serve(key))
+        return *file;
     const auto &objects = StandInAccounts::of(*service).storedObjects();
     const auto it = objects.constFind(key);
     if (it == objects.cend()) {

@@ -312,15 +312,37 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         handleClassRest(peer, frame.payload);
         return;
     }
+    const QByteArray payload = filledDocument(frame.type, frame.payload);
     if (const auto room = m_rooms.value(peer->classId)) {
-        room->apply(frame.type, frame.payload, peer->uId);
+        room->apply(frame.type, payload, peer->uId);
         // On disk before anyone hears of it: a server killed after the relay
         // still has what its members saw.
         if (m_store)
-            m_store->recordMessage(peer->classId, frame.type, frame.payload, peer->uId);
+            m_store->recordMessage(peer->classId, frame.type, payload, peer->uId);
     }
-    relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, frame.payload),
+    relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, payload),
         isCanvasMessage(frame.type) ? peer : nullptr);
+}
+
+QByteArray SignallingServer::filledDocument(quint16 type, const QByteArray &payload) const
+{
+    if (!m_documentFiller)
+        return payload;
+    if (type == DOCUMENT_CONTROL || type == DOCUMENT_V2_CONTROL) {
+        DocumentControl control;
+        if (!control.ParseFromArray(payload.constData(), int(payload.size()))
+            || !m_documentFiller(control))
+            return payload;
+        return encodeMessage(control);
+    }
+    if (type == WINDOW_CONTROL) {
+        WindowControl window;
+        if (!window.ParseFromArray(payload.constData(), int(payload.size()))
+            || !window.has_document() || !m_documentFiller(*window.mutable_document()))
+            return payload;
+        return encodeMessage(window);
+    }
+    return payload;
 }
 
 void SignallingServer::handleClassRest(Peer *peer, const QByteArray &payload)

@@ -77,6 +77,12 @@ public:
         m_breakLengthMs = lengthMs;
         m_breakForced = forced;
     }
+    // Fills what the service adds to a document control it relays (a page
+    // address); true when the message changed.
+    void setDocumentFiller(std::function<bool(ProtoMsg::DocumentControl &)> filler)
+    {
+        m_documentFiller = std::move(filler);
+    }
     // A frame from the server to every member that hears the room.
     void sendToRoom(
         const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
@@ -91,6 +97,8 @@ Q_SIGNALS:
     void frameReceived(const SignallingReceived &frame);
 
 private:
+    QByteArray filledDocument(quint16 type, const QByteArray &payload) const;
+    std::function<bool(ProtoMsg::DocumentControl &)> m_documentFiller;
     struct Peer
     {
         enum class State { Connected, LoggedIn, Synced, Entered };

@@ -1,0 +1,78 @@
+#include "classroom-service/routes/TeachingFiles.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "core/LeftToolType.h"
+#include "courseware/CoursewareDocuments.h"
+#include "courseware/DocumentPageSource.h"
+#include "courseware/PdfManageModel.h"
+#include "whiteboard/DrawingVC.h"
+
+#include "../classroom/ClassroomFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The teacher opens the lesson's handout from the native list: the room
+// relays the open with the handout's address, the window shows its rendered
+// pages, and a student receives the same controls.
+TEST_F(ClassroomFixture, LessonPdfOpensFromTheNativeListForTheWholeClass)
+{
+    Courseware::install();
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+    ASSERT_TRUE(documents);
+
+    SignallingStudent::Login login;
+    login.uId = QStringLiteral("doc-student");
+    login.memName = login.uId;
+    login.classId = classId;
+    SignallingStudent student(login);
+    student.connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+
+    // The tool bar's document tool shows the lesson's list.
+    room->handleToolAction(LeftToolType::file);
+    DocumentVC *picker = documents->documentsVC();
+    ASSERT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
+    int handout = -1;
+    for (int i = 0; i < picker->dataArr.size(); ++i) {
+        if (picker->dataArr.at(i)->type == ".pdf")
+            handout = i;
+    }
+    ASSERT_GE(handout, 0);
+    picker->adapter()->chooseRow(handout);
+    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
+
+    const QString cid = picker->dataArr.at(handout)->fileID;
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PdfManageModel::find(cid)); }));
+    ASSERT_TRUE(record->pdfVC);
+    PDFVC *vc = record->pdfVC;
+    EXPECT_TRUE(record->fileUrl.endsWith("/handout.pdf"));
+    EXPECT_EQ(record->totalPage, TeachingFiles::kHandoutPages);
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }, 10000));
+    const QImage first = vc->shownPage();
+
+    // Next page: asked of the room, shown when it comes back.
+    vc->bottomBar()->nextPageAction();
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + cid; }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }));
+    EXPECT_EQ(vc->pageSource().downloads(), 1);
+    EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), "2");
+
+    // The student heard the open and the page with the same address.
+    ASSERT_TRUE(waitUntil([&] {
+        return !student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL)
+                    .isEmpty();
+    }));
+    const auto windows = student.messages<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL);
+    ASSERT_FALSE(windows.isEmpty());
+    EXPECT_EQ(windows.last().document().uri(), record->fileUrl.toStdString());
+    const auto pages
+        = student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL);
+    EXPECT_EQ(pages.last().current(), 1u);
+    EXPECT_EQ(pages.last().uri(), record->fileUrl.toStdString());
+    EXPECT_EQ(pages.last().total(), quint32(TeachingFiles::kHandoutPages));
+}

@@ -1,0 +1,134 @@
+#include "courseware/DocumentVC.h"
+
+#include "TestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Opens : DocumentDelegate
+{
+    QStringList opened;
+    int refreshes = 0;
+    void openCourseware(const DocuModelPtr &d) override { opened << d->fileName; }
+    void refreshDocumentList() override { ++refreshes; }
+};
+
+QList<DocuModelPtr> items(const QStringList &names)
+{
+    QList<DocuModelPtr> list;
+    for (const QString &n : names) {
+        auto d = std::make_shared<DocuModel>();
+        d->fileName = n;
+        list << d;
+    }
+    return list;
+}
+
+QStringList marks(DocumentVC &vc)
+{
+    QStringList out;
+    auto *t = vc.adapter()->tableView();
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << t->item(r, 0)->data(Qt::UserRole).toString();
+    return out;
+}
+
+void show(DocumentVC &vc, const QList<DocuModelPtr> &list)
+{
+    vc.dataArr = list;
+    vc.resetSelection();
+    vc.reloadTable();
+}
+
+void clickRow(DocumentVC &vc, int row)
+{
+    auto *t = vc.adapter()->tableView();
+    const QRect cell = t->visualRect(t->model()->index(row, 1));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+TEST(DocumentPicker, ChooseOpenAndShowAgain)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    DocumentVC vc;
+    Opens opens;
+    vc.delegate = &opens;
+    vc.view()->setParent(&host);
+    vc.view()->show();
+    show(vc, items({"a.pdf", "b.pdf", "c.pdf"}));
+    EXPECT_EQ(marks(vc), (QStringList {"checkBtn", "unCheckBtn", "unCheckBtn"}));
+    EXPECT_EQ(vc.adapter()->tableView()->currentRow(), 0);
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    clickRow(vc, 2);
+    EXPECT_EQ(marks(vc), (QStringList {"unCheckBtn", "unCheckBtn", "checkBtn"}));
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.opened, (QStringList {"a.pdf", "c.pdf"}));
+    // Opening leaves the picker on screen; "取消" hides it, nothing else.
+    EXPECT_TRUE(vc.view()->parentWidget());
+    QTest::mouseClick(vc.cancelBtn(), Qt::LeftButton);
+    EXPECT_FALSE(vc.view()->parentWidget());
+    // Shown again with its list re-filled: the first item is chosen again.
+    vc.view()->setParent(&host);
+    vc.view()->show();
+    show(vc, vc.dataArr);
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.opened.last(), "a.pdf");
+    // A list that became empty opens nothing (not a file no longer listed).
+    show(vc, {});
+    EXPECT_FALSE(vc.chooseModel);
+    EXPECT_FALSE(vc.adapter()->seletItem);
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.opened.size(), 3);
+    vc.refreshAction();
+    EXPECT_EQ(opens.refreshes, 1);
+}
+
+TEST(DocumentPicker, SlideDeckStates)
+{
+    struct Row
+    {
+        QString name;
+        qint64 status;
+        QString state;
+    };
+    const Row rows[] = {
+        {"lesson.pptx", 1, "ppt解析中.."},
+        {"lesson.pptx", 0, "正在等待解析"},
+        {"lesson.ppt", -1, "文档不规范"},
+        {"lesson.pptx", 2, ""},
+        {"notes.pdf", 0, ""},
+        {"LESSON.PPT", 0, ""},
+    };
+    for (const Row &row : rows) {
+        DocuModel d;
+        d.fileName = row.name;
+        d.fileStatus = row.status;
+        EXPECT_EQ(DocumentTableAdapter::stateText(d), row.state) << row.name.toStdString();
+    }
+}
+
+TEST(DocumentPicker, PressesStayOnThePicker)
+{
+    // A board underneath that would hear any press passed on.
+    struct Board : QWidget
+    {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent *) override { ++presses; }
+    } board;
+    board.resize(800, 600);
+    board.show();
+    DocumentVC vc;
+    vc.view()->setParent(&board);
+    vc.view()->setGeometry(100, 100, 400, 300);
+    vc.view()->show();
+    QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(5, 290));
+    EXPECT_EQ(board.presses, 0);
+    EXPECT_EQ(vc.view()->cursor().shape(), Qt::ArrowCursor);
+}

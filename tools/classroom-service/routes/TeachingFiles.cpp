@@ -1,0 +1,86 @@
+#include "classroom-service/routes/TeachingFiles.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+namespace TeachingFiles {
+
+QByteArray handoutPdf()
+{
+    static const QByteArray bytes = [] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        writer.setTitle(QStringLiteral("课堂讲义"));
+        QPainter p(&writer);
+        // Text needs fonts, which a plain core application has not.
+        const bool text = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        for (int i = 0; i < kHandoutPages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            p.fillRect(QRect(40, 40, 515, 60), QColor(248, 84, 21));
+            p.fillRect(QRect(40, 140 + 60 * i, 300, 200), QColor::fromHsv(90 * i, 160, 220));
+            p.drawRect(QRect(40, 500, 515, 280));
+            if (text) {
+                QFont font = p.font();
+                font.setPixelSize(28);
+                p.setFont(font);
+                p.setPen(Qt::white);
+                p.drawText(QRect(40, 40, 515, 60), Qt::AlignCenter,
+                    QStringLiteral("课堂讲义 第%1页").arg(i + 1));
+                p.setPen(Qt::black);
+                p.drawText(QRect(60, 520, 480, 240), Qt::AlignLeft | Qt::TextWordWrap,
+                    QStringLiteral("Page %1 of %2").arg(i + 1).arg(kHandoutPages));
+            }
+        }
+        p.end();
+        return buffer.data();
+    }();
+    return bytes;
+}
+
+std::optional<StandInReply> serve(const QString &path)
+{
+    static const QRegularExpression file(
+        QStringLiteral("^files/(\\d+)/(handout\\.pdf|deck\\.pptx)$"));
+    const auto m = file.match(path);
+    if (!m.hasMatch())
+        return std::nullopt;
+    StandInReply reply;
+    if (m.captured(2) == QLatin1String("handout.pdf")) {
+        reply.contentType = "application/pdf";
+        reply.body = handoutPdf();
+    } else {
+        // A deck's file only needs to be there; the slide player reads it.
+        reply.contentType
+            = "application/vnd.openxmlformats-officedocument.presentationml.presentation";
+        reply.body = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    }
+    return reply;
+}
+
+bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase)
+{
+    if (control.has_uri() && !control.uri().empty())
+        return false;
+    if (control.controltype() != ProtoMsg::DCT_OPEN
+        && control.controltype() != ProtoMsg::DCT_CHANGED)
+        return false;
+    static const QRegularExpression handout(QStringLiteral("^(\\d+)-1$"));
+    const auto m = handout.match(QString::fromStdString(control.cid()));
+    if (!m.hasMatch())
+        return false;
+    control.set_uri(
+        (httpBase + QStringLiteral("files/") + m.captured(1) + QStringLiteral("/handout.pdf"))
+            .toStdString());
+    control.set_total(kHandoutPages);
+    return true;
+}
+
+} // namespace TeachingFiles

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "classroom-service/StandInHttpServer.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The lessons' teaching files as the service keeps them: each lesson's
+// handout is a small PDF of kHandoutPages pages, drawn once at first use, and
+// a slide deck. The service fills the page address of a document opened or
+// paged without one, as it does for its converted files.
+namespace TeachingFiles {
+inline constexpr int kHandoutPages = 3;
+QByteArray handoutPdf();
+// "files/<arrangement>/handout.pdf" or ".../deck.pptx"; none for others.
+std::optional<StandInReply> serve(const QString &path);
+// A document control of a handout ("<arrangement>-1") without an address:
+// its PDF's address under httpBase and its page count. False when nothing
+// was filled.
+bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase);
+} // namespace TeachingFiles
