@@ -1,6 +1,7 @@
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "TestSupport.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatStickerBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
 #include "messaging/chatlist/ChatTableView.h"
@@ -357,7 +358,20 @@ TEST(ChatViewAdapterTest, BubbleKindBackgroundAndTextColourBySideAndPlace)
     EXPECT_TRUE(dynamic_cast<ChatTextBubbleView *>(ChatListCellView::makeBubble(&mention).get()));
     EXPECT_FALSE(ChatListCellView::makeBubble(&unknown));
     EXPECT_FALSE(ChatListCellView::makeBubble(nullptr));
-    EXPECT_FALSE(ChatListCellView::makeBubble(&file)); // drive files come with their own bubble
+    // Files, drive records and invitations are cards; pictures sit on one too.
+    const V2TIMElem drive = custom(typed("cloud_drive_file"));
+    const V2TIMElem invite = custom(typed("temp_class"));
+    const V2TIMElem picture = V2TIMImageElem {};
+    EXPECT_TRUE(dynamic_cast<ChatDriveFileBubbleView *>(ChatListCellView::makeBubble(&file).get()));
+    EXPECT_TRUE(
+        dynamic_cast<ChatDriveFileBubbleView *>(ChatListCellView::makeBubble(&drive).get()));
+    EXPECT_TRUE(
+        dynamic_cast<ChatTempClassBubbleView *>(ChatListCellView::makeBubble(&invite).get()));
+    ChatListCellView own;
+    own.direction = send;
+    own.setupUI(&picture);
+    ASSERT_TRUE(dynamic_cast<ChatImageBubbleView *>(own.bubbleView()));
+    EXPECT_EQ(own.bubbleView()->bubbleImage(), "tempClassBubble_me");
 }
 
 TEST(ChatViewAdapterTest, StickerNamesAndMentionTexts)

@@ -1,11 +1,17 @@
 #include "messaging/chatlist/ChatImageBubbleView.h"
 
 #include "app/helpers/WebImageLoader.h"
+#include "app/notices/DJTipHUD.h"
+#include "messaging/chatlist/FileUploadCirleProgressV.h"
 
 #include <QCache>
+#include <QDebug>
+#include <QDir>
 #include <QImageReader>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -19,6 +25,124 @@ QCache<QString, QImage> &localPictures()
 }
 
 } // namespace
+
+ChatImageBubbleView::ChatImageBubbleView()
+    : m_saving(std::make_shared<QHash<QString, double>>())
+{
+}
+
+void ChatImageBubbleView::setupUI()
+{
+    setBubbleImage(true);
+}
+
+std::shared_ptr<V2TIMImage> ChatImageBubbleView::originImage(const V2TIMImageElem &elem)
+{
+    std::shared_ptr<V2TIMImage> origin;
+    for (const auto &image : elem.imageList)
+        if (image && image->type == V2TIM_IMAGE_TYPE_ORIGIN)
+            origin = image;
+    return origin;
+}
+
+QString ChatImageBubbleView::saveFolder()
+{
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        desktop = QDir::homePath();
+    return desktop + QStringLiteral("/TaliroT/MsgImages/");
+}
+
+bool ChatImageBubbleView::isSafeFileName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QMenu *ChatImageBubbleView::imageBubbleRightMenu(const V2TIMImageElem &elem, QWidget *view)
+{
+    auto *menu = new QMenu(QStringLiteral("图片保存"), view);
+    QAction *save = menu->addAction(QStringLiteral("保存原图"));
+    save->setEnabled(true);
+    QPointer<QWidget> target(view);
+    std::weak_ptr<QHash<QString, double>> alive = m_saving;
+    QObject::connect(save, &QAction::triggered, menu, [this, alive, elem, target] {
+        if (alive.lock())
+            downloadImage(elem, target);
+    });
+    return menu;
+}
+
+void ChatImageBubbleView::imageBubbleRightAction()
+{
+    qInfo().noquote() << "imageBubbleRightAction";
+}
+
+std::optional<double> ChatImageBubbleView::savingProgress(const QString &uuid) const
+{
+    const auto found = m_saving->constFind(uuid);
+    if (found == m_saving->constEnd())
+        return std::nullopt;
+    return found.value();
+}
+
+void ChatImageBubbleView::downloadImage(const V2TIMImageElem &elem, QWidget *view)
+{
+    qInfo().noquote() << "downloadImageNow";
+    const std::shared_ptr<V2TIMImage> origin = originImage(elem);
+    if (!origin || origin->uuid.isEmpty())
+        return;
+    QPointer<QWidget> noticeView(view ? view->window() : nullptr);
+    const auto notice = [noticeView](const QString &text, int seconds) {
+        if (noticeView)
+            DJTipHUD::showStatus(text, noticeView, seconds);
+    };
+    // The name is the sender's: it must stay one file inside the folder.
+    if (!isSafeFileName(origin->uuid)) {
+        notice(QStringLiteral("图片保存失败，请重试:"), 1);
+        return;
+    }
+    const QString folder = saveFolder();
+    if (!QDir().mkpath(folder))
+        notice(QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加Taliro教师"), 2);
+    const QString path = folder + origin->uuid;
+    if (!QImageReader(path).read().isNull()) {
+        notice(QStringLiteral("图片存在于桌面TaliroT文件夹"), 1);
+        return;
+    }
+    const QString uuid = origin->uuid;
+    m_saving->insert(uuid, 0);
+    QPointer<QWidget> repaint(view);
+    std::weak_ptr<QHash<QString, double>> saving = m_saving;
+    const auto finish = [saving, uuid, repaint] {
+        if (auto running = saving.lock())
+            running->remove(uuid);
+        if (repaint)
+            repaint->update();
+    };
+    origin->downloadImage(
+        path,
+        [saving, uuid, repaint](quint32 percent) {
+            auto running = saving.lock();
+            if (!running || !running->contains(uuid))
+                return;
+            running->insert(uuid, std::min(100u, percent) / 100.0);
+            if (repaint)
+                repaint->update();
+        },
+        [finish, notice] {
+            finish();
+            notice(QStringLiteral("图片成功保存到桌面TaliroT文件夹"), 1);
+        },
+        [finish, notice](int, const QString &desc) {
+            finish();
+            notice(QStringLiteral("图片保存失败，请重试:") + desc, 1);
+        });
+}
 
 QImage ChatImageBubbleView::pictureOf(const V2TIMImageElem &elem, QWidget *repaint)
 {
@@ -75,6 +199,18 @@ void ChatImageBubbleView::paintContent(
             QRect(area.left() + (area.width() - shown.width()) / 2,
                 area.top() + (area.height() - shown.height()) / 2, shown.width(), shown.height()),
             image);
+    }
+    // The ring of a running save, centred on the picture.
+    if (const auto origin = originImage(*elem)) {
+        if (const std::optional<double> progress = savingProgress(origin->uuid)) {
+            static FileUploadCirleProgressV *ring = [] {
+                auto *view = new FileUploadCirleProgressV(QRect(0, 0, 40, 40));
+                view->setAttribute(Qt::WA_DontShowOnScreen);
+                return view;
+            }();
+            ring->progress = *progress;
+            ring->render(&p, area.center() - QPoint(20, 20), QRegion(), QWidget::DrawChildren);
+        }
     }
     p.restore();
 }

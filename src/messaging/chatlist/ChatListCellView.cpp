@@ -2,8 +2,10 @@
 
 #include "app/helpers/ColorHelper.h"
 #include "core/DateHelper.h"
+#include "messaging/chatlist/ChatDriveFileBubbleView.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatStickerBubbleView.h"
+#include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatTextBubbleView.h"
 
 #include <QJsonDocument>
@@ -45,12 +47,17 @@ std::unique_ptr<ChatBaseBubbleView> ChatListCellView::makeBubble(const V2TIMElem
         || std::holds_alternative<V2TIMGroupTipsElem>(*elem))
         return std::make_unique<ChatTextBubbleView>();
     if (const auto *custom = std::get_if<V2TIMCustomElem>(elem)) {
-        // Invitations and drive files get their bubbles with their own
-        // messages; until then their rows show time, name and avatar.
-        if (customMessageType(custom->data) == QStringLiteral("member_mentioned"))
+        const std::optional<QString> type = customMessageType(custom->data);
+        if (type == QStringLiteral("member_mentioned"))
             return std::make_unique<ChatTextBubbleView>();
+        if (type == QStringLiteral("temp_class"))
+            return std::make_unique<ChatTempClassBubbleView>();
+        if (type == QStringLiteral("cloud_drive_file"))
+            return std::make_unique<ChatDriveFileBubbleView>();
         return nullptr;
     }
+    if (std::holds_alternative<V2TIMFileElem>(*elem))
+        return std::make_unique<ChatDriveFileBubbleView>();
     if (std::holds_alternative<V2TIMFaceElem>(*elem))
         return std::make_unique<ChatStickerBubbleView>();
     if (std::holds_alternative<V2TIMImageElem>(*elem))

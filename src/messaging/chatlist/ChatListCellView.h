@@ -1,6 +1,8 @@
 #pragma once
 
 #include "messaging/chatlist/ChatBaseBubbleView.h"
+#include "messaging/chatlist/ChatDriveFileBubbleView.h"
+#include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatlistModel.h"
 
 #include <QDateTime>
@@ -9,8 +11,9 @@
 
 class QPainter;
 
-// The row's delegate: the list adapter.
-class ChatlistCellProtocol
+// The row's delegate: the list adapter. It also joins invitations and opens
+// files for the rows' cards.
+class ChatlistCellProtocol : public ChatTempClassBubbleProtocol, public ChatDriveFileBubbleVProtocol
 {
 public:
     virtual ~ChatlistCellProtocol() = default;

@@ -2,9 +2,12 @@
 
 #include "app/helpers/WebImageLoader.h"
 #include "app/shell/Global.h"
+#include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
 
+#include <QDebug>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -48,6 +51,13 @@ public:
     {
         if (event->type() == QEvent::MouseButtonPress) {
             m_adapter->shouldSelectRow(index.row());
+            auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::RightButton) {
+                if (QMenu *menu = m_adapter->pictureMenu(index.row())) {
+                    menu->popup(press->globalPosition().toPoint());
+                    return true;
+                }
+            }
             return false;
         }
         if (event->type() != QEvent::MouseButtonRelease)
@@ -65,6 +75,8 @@ public:
             m_adapter->chatCellDidClickIcon(model, view->direction, l.icon);
             return true;
         }
+        if (m_adapter->clickCardButton(row, option.rect, mouse->position().toPoint()))
+            return true;
         const auto *picture = model ? std::get_if<V2TIMImageElem>(&model->timElem) : nullptr;
         if (picture && l.bubble.contains(mouse->position().toPoint())) {
             m_adapter->shouldSelectRow(row);
@@ -359,6 +371,69 @@ void ChatViewAdapter::chatCellDidClickIcon(
 void ChatViewAdapter::chatCellDidClickImage(const std::optional<V2TIMImageElem> &)
 {
     previewSelectedImage();
+}
+
+void ChatViewAdapterProtocol::chatAdapterJoinTempClassroom(const std::optional<QString> &)
+{
+    qInfo().noquote() << "joinTempClassroom: no chat window takes invitations here";
+}
+
+void ChatViewAdapterProtocol::chatAdapterOpenDriveFile(
+    const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem)
+{
+    qInfo().noquote() << "openDriveFile"
+                      << (fileDic.isEmpty() && fileElem ? fileElem->filename
+                                                        : fileDic.value("name").toString());
+}
+
+void ChatViewAdapter::joinTempClassroom(const std::optional<QString> &inviteCode)
+{
+    if (delegate)
+        delegate->chatAdapterJoinTempClassroom(inviteCode);
+}
+
+void ChatViewAdapter::openDriveFile(
+    const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem)
+{
+    if (delegate)
+        delegate->chatAdapterOpenDriveFile(fileDic, fileElem);
+}
+
+bool ChatViewAdapter::clickCardButton(int row, const QRect &rect, const QPoint &pos)
+{
+    ChatListCellView *view = makeRowView(row);
+    const ChatlistModelPtr model = m_items.value(row);
+    if (!view || !model)
+        return false;
+    const QRect bubble = view->layout(rect, model.get()).bubble;
+    if (auto *card = dynamic_cast<ChatTempClassBubbleView *>(view->bubbleView())) {
+        if (!ChatTempClassBubbleView::layout(bubble).enterButton.contains(pos))
+            return false;
+        card->enterClassRoonAction(
+            model.get(), m_tableView ? m_tableView->viewport() : nullptr, this);
+        return true;
+    }
+    if (auto *card = dynamic_cast<ChatDriveFileBubbleView *>(view->bubbleView())) {
+        if (!ChatDriveFileBubbleView::layout(bubble).openButton.contains(pos))
+            return false;
+        card->openDriveFile(model.get(), this);
+        return true;
+    }
+    return false;
+}
+
+QMenu *ChatViewAdapter::pictureMenu(int row)
+{
+    ChatListCellView *view = makeRowView(row);
+    const ChatlistModelPtr model = m_items.value(row);
+    auto *bubble = view ? dynamic_cast<ChatImageBubbleView *>(view->bubbleView()) : nullptr;
+    const auto *picture = model ? std::get_if<V2TIMImageElem>(&model->timElem) : nullptr;
+    if (!bubble || !picture || !m_tableView)
+        return nullptr;
+    bubble->imageBubbleRightAction();
+    QMenu *menu = bubble->imageBubbleRightMenu(*picture, m_tableView->viewport());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    return menu;
 }
 
 void ChatViewAdapter::previewSelectedImage()

@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class ChatRowDelegate;
+class QMenu;
 
 // The owner's side of a chat list's row events.
 class ChatViewAdapterProtocol
@@ -25,6 +27,11 @@ public:
         = 0;
     // A group notice row was shown; the message tells one notice from another.
     virtual void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) = 0;
+    // "进入课室" on an invitation outside a classroom.
+    virtual void chatAdapterJoinTempClassroom(const std::optional<QString> &inviteCode);
+    // "打开" on a file card: the drive record, or (record empty) the file.
+    virtual void chatAdapterOpenDriveFile(
+        const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem);
 };
 
 // The rows of a chat's message list and how the table shows them: one
@@ -69,6 +76,15 @@ public:
     void chatCellDidClickIcon(
         const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender) override;
     void chatCellDidClickImage(const std::optional<V2TIMImageElem> &elem) override;
+    void joinTempClassroom(const std::optional<QString> &inviteCode) override;
+    void openDriveFile(
+        const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem) override;
+
+    // A click at `pos` (the table's viewport) on the cards' buttons of a row
+    // in `rect`; true when a button took it.
+    bool clickCardButton(int row, const QRect &rect, const QPoint &pos);
+    // The save menu of a picture row (the caller shows it), or none.
+    QMenu *pictureMenu(int row);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

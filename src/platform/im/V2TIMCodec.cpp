@@ -35,7 +35,7 @@ QJsonObject fromElem(const V2TIMElem &elem)
         o = {{"elemType", V2TIM_ELEM_TYPE_IMAGE}, {"imageList", list}};
     } else if (const auto *f = std::get_if<V2TIMFileElem>(&elem)) {
         o = {{"elemType", V2TIM_ELEM_TYPE_FILE}, {"filename", f->filename},
-            {"fileSize", f->fileSize}, {"uuid", f->uuid}, {"url", f->url}};
+            {"fileSize", qint64(f->fileSize)}, {"uuid", f->uuid}, {"url", f->url}};
     } else if (const auto *face = std::get_if<V2TIMFaceElem>(&elem)) {
         o = {{"elemType", V2TIM_ELEM_TYPE_FACE}, {"index", face->index},
             {"data", QString::fromUtf8(face->data)}};
@@ -80,7 +80,7 @@ V2TIMElem toElem(const QJsonObject &o)
     case V2TIM_ELEM_TYPE_FILE: {
         V2TIMFileElem e;
         e.filename = o.value("filename").toString();
-        e.fileSize = o.value("fileSize").toInt();
+        e.fileSize = quint64(std::max<qint64>(0, o.value("fileSize").toInteger()));
         e.uuid = o.value("uuid").toString();
         e.url = o.value("url").toString();
         return e;

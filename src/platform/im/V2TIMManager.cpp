@@ -254,7 +254,7 @@ V2TIMMessagePtr V2TIMManager::createFileMessage(const QString &filePath, const Q
     V2TIMFileElem e;
     e.path = filePath;
     e.filename = fileName;
-    e.fileSize = int(QFileInfo(filePath).size());
+    e.fileSize = quint64(std::max<qint64>(0, QFileInfo(filePath).size()));
     return newMessage(e);
 }
 

@@ -89,7 +89,7 @@ struct V2TIMFileElem
     QString path;
     QString filename;
     QString uuid;
-    int fileSize = 0;
+    quint64 fileSize = 0;
     QString url; // where the service keeps it
 
     void getUrl(const std::function<void(const QString &url)> &urlCallback) const;
