@@ -49,7 +49,7 @@ RoomChatVC::RoomChatVC(QWidget *parent)
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     m_closeButton->setFlat(true);
-    m_closeButton->setIcon(QIcon(QStringLiteral(":/gifs/close_white.png")));
+    m_closeButton->setIcon(QIcon(QStringLiteral(":/images/close_white.png")));
     m_closeButton->setToolTip(QStringLiteral("关闭"));
     m_closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closePanel(); });

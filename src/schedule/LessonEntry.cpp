@@ -186,8 +186,14 @@ void openOnChannel(Tail tail)
     auto tokenFailed = tail.tokenFailed;
     HttpRequest::shared().createRtcToken(
         *code, QString::number(data.roomId),
-        [data](const QVariant &token) {
+        [data, tokenFailed](const QVariant &token) {
             DJLayerView::dismiss();
+            // No token is no way in: never a classroom without one.
+            if (token.toString().isEmpty()) {
+                if (tokenFailed)
+                    tokenFailed();
+                return;
+            }
             Global::shared().agoraToken = token.toString();
             Global::shared().agoraTokenRoomId = QString::number(data.roomId);
             ClassroomHandOver::open(data);

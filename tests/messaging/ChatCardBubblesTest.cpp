@@ -1,12 +1,16 @@
 #include "ImTestLogin.h"
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/StickerCollect.h"
 #include "messaging/chatlist/ChatDriveFileBubbleView.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
+#include "messaging/stickers/StickerMovies.h"
 #include "platform/im/V2TIMCodec.h"
+#include "schedule/LessonEntry.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QMovie>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,16 +76,11 @@ struct CardOwner : ChatViewAdapterProtocol
     {
     }
     void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &) override { }
-    void chatAdapterJoinTempClassroom(const std::optional<QString> &code) override
-    {
-        joins.append(code);
-    }
     void chatAdapterOpenDriveFile(
         const QJsonObject &dic, const std::optional<V2TIMFileElem> &elem) override
     {
         opened.append({dic, elem});
     }
-    QList<std::optional<QString>> joins;
     QList<std::pair<QJsonObject, std::optional<V2TIMFileElem>>> opened;
 };
 
@@ -297,11 +297,19 @@ TEST(ChatCardBubblesTest, CardButtonsInTheListReachTheOwner)
     ASSERT_TRUE(dynamic_cast<ChatDriveFileBubbleView *>(adapter.makeRowView(1)->bubbleView()));
     ASSERT_TRUE(dynamic_cast<ChatDriveFileBubbleView *>(adapter.makeRowView(2)->bubbleView()));
 
+    // "进入课室" starts the join (here it meets an open classroom first).
+    int asked = 0;
+    LessonEntry::setAskForTesting([&](QWidget *) {
+        ++asked;
+        return 1001;
+    });
+    Global::shared().liveWindowCreated = true;
     const QRect enter = ChatTempClassBubbleView::layout(bubbleOf(0)).enterButton;
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, enter.center());
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, enter.center() - QPoint(100, 0));
-    ASSERT_EQ(owner.joins.size(), 1);
-    EXPECT_EQ(owner.joins.first(), QString("AB12"));
+    Global::shared().liveWindowCreated = false;
+    LessonEntry::setAskForTesting({});
+    EXPECT_EQ(asked, 1);
 
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
         ChatDriveFileBubbleView::layout(bubbleOf(1)).openButton.center());
@@ -442,4 +450,27 @@ TEST_F(PictureSaveTest, FailuresSayWhyAndLeaveNoRing)
     bubble.downloadImage(V2TIMImageElem {}, &host);
     QTest::qWait(20);
     EXPECT_TRUE(notice().isEmpty());
+}
+
+TEST(ChatCardBubblesTest, EveryStickerIsOneSharedMovingPicture)
+{
+    for (const QString &name : StickerCollect::shared().kvxStickersDic) {
+        QMovie *movie = StickerMovies::shared().movie(name);
+        ASSERT_NE(movie, nullptr) << name.toStdString();
+        EXPECT_EQ(StickerMovies::shared().movie(name), movie);
+        EXPECT_GT(movie->frameCount(), 1) << name.toStdString();
+    }
+    EXPECT_EQ(StickerMovies::shared().movie("kvx-none"), nullptr);
+    EXPECT_TRUE(StickerMovies::shared().frame("kvx-none", nullptr).isNull());
+
+    // A view that painted a frame is repainted as the sticker moves on.
+    QWidget view;
+    view.resize(50, 50);
+    view.show();
+    QMovie *movie = StickerMovies::shared().movie("kvx-haha");
+    const QImage first = StickerMovies::shared().frame("kvx-haha", &view);
+    EXPECT_FALSE(first.isNull());
+    const int at = movie->currentFrameNumber();
+    ASSERT_TRUE(waitUntil([&] { return movie->currentFrameNumber() != at; }));
+    EXPECT_EQ(movie->state(), QMovie::Running);
 }

@@ -5,11 +5,15 @@
 #include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatlistModel.h"
 
+#include "api/ScheduleDetailmodel.h"
+
 #include <QDateTime>
 #include <QRect>
+#include <QVariant>
 #include <memory>
 
 class QPainter;
+class QWidget;
 
 // The row's delegate: the list adapter. It also joins invitations and opens
 // files for the rows' cards.
@@ -56,6 +60,13 @@ public:
     // The texts the row shows.
     static QString timeText(const ChatlistModel *model, const QDateTime &now);
     QString nameText(const ChatlistModel *model) const;
+
+    // An invitation's "进入课室": the single-classroom rule, the board, the
+    // temporary classroom's request, its lesson and room, the channel and
+    // the classroom. Notices show in `view`'s window.
+    static void joinTempClassroom(const std::optional<QString> &inviteCode, QWidget *view);
+    static void parseTempClassroom(const QVariant &data, QWidget *window);
+    static void enterClassroom(const ScheduleDetailmodelPtr &lesson, qint64 pid, QWidget *window);
 
     void paint(QPainter &painter, const QRect &rect, const ChatlistModel *model,
         const QImage &avatar, const QDateTime &now = QDateTime::currentDateTime()) const;

@@ -1,10 +1,12 @@
 #include "messaging/chatlist/ChatStickerBubbleView.h"
 
 #include "core/StickerCollect.h"
+#include "messaging/stickers/StickerMovies.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QWidget>
 
 std::optional<QString> ChatStickerBubbleView::stickerImageName(const V2TIMFaceElem &faceItem)
 {
@@ -44,7 +46,13 @@ void ChatStickerBubbleView::paintContent(
     const std::optional<QString> name = stickerImageName(*face);
     if (!name)
         return;
-    const QImage image = stickerImage(*name);
+    // A sticker moves: its frame now, and a repaint at the next one.
+    QImage image;
+    if (name->endsWith(QStringLiteral(".gif")))
+        image
+            = StickerMovies::shared().frame(name->chopped(4), dynamic_cast<QWidget *>(p.device()));
+    if (image.isNull())
+        image = stickerImage(*name);
     if (image.isNull())
         return;
     p.save();

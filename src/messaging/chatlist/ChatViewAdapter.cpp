@@ -373,11 +373,6 @@ void ChatViewAdapter::chatCellDidClickImage(const std::optional<V2TIMImageElem> 
     previewSelectedImage();
 }
 
-void ChatViewAdapterProtocol::chatAdapterJoinTempClassroom(const std::optional<QString> &)
-{
-    qInfo().noquote() << "joinTempClassroom: no chat window takes invitations here";
-}
-
 void ChatViewAdapterProtocol::chatAdapterOpenDriveFile(
     const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem)
 {
@@ -388,8 +383,9 @@ void ChatViewAdapterProtocol::chatAdapterOpenDriveFile(
 
 void ChatViewAdapter::joinTempClassroom(const std::optional<QString> &inviteCode)
 {
-    if (delegate)
-        delegate->chatAdapterJoinTempClassroom(inviteCode);
+    // The rows answer invitations themselves, in every chat window.
+    ChatListCellView::joinTempClassroom(
+        inviteCode, m_tableView ? m_tableView->viewport() : nullptr);
 }
 
 void ChatViewAdapter::openDriveFile(

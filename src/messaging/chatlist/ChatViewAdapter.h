@@ -27,8 +27,6 @@ public:
         = 0;
     // A group notice row was shown; the message tells one notice from another.
     virtual void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) = 0;
-    // "进入课室" on an invitation outside a classroom.
-    virtual void chatAdapterJoinTempClassroom(const std::optional<QString> &inviteCode);
     // "打开" on a file card: the drive record, or (record empty) the file.
     virtual void chatAdapterOpenDriveFile(
         const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem);

@@ -76,7 +76,7 @@ PreviewImageVC::PreviewImageVC(QWidget *parent)
     dark.setColor(QPalette::Window, ColorHelper::fromHexStringWithHex(QStringLiteral("#1F2123")));
     m_titleBackV->setPalette(dark);
     m_closeButton->setToolTip(QStringLiteral("关闭"));
-    m_closeButton->setIcon(QIcon(QStringLiteral(":/gifs/close_white.png")));
+    m_closeButton->setIcon(QIcon(QStringLiteral(":/images/close_white.png")));
     m_closeButton->setFixedSize(20, 20);
     m_closeButton->setFlat(true);
     m_closeButton->hide();

@@ -1,11 +1,13 @@
 #include "messaging/stickers/StickerGridViewAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "messaging/stickers/StickerMovies.h"
 
 #include <QImageReader>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 QList<StickerItem> kvxStickerList()
 {
@@ -50,7 +52,10 @@ void StickerCellView::paint(
     const QRect item = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QImage image = stickerImage(index.data(StickerGridViewAdapter::ImageNameRole).toString());
+    const QString baseName = index.data(StickerGridViewAdapter::ImageNameRole).toString();
+    QImage image = StickerMovies::shared().frame(baseName, dynamic_cast<QWidget *>(p->device()));
+    if (image.isNull())
+        image = stickerImage(baseName);
     if (!image.isNull()) {
         const QRect area = iconRect(item);
         const QSize shown = image.size().scaled(area.size(), Qt::KeepAspectRatio);

@@ -23,6 +23,12 @@ QJsonObject mentionElem(const QString &who, const QString &detail)
     return {{"elemType", 2},
         {"data", QString::fromUtf8(QJsonDocument(custom).toJson(QJsonDocument::Compact))}};
 }
+QJsonObject customElem(const QString &type, const QJsonObject &data)
+{
+    const QJsonObject custom {{"type", type}, {"data", data}};
+    return {{"elemType", 2},
+        {"data", QString::fromUtf8(QJsonDocument(custom).toJson(QJsonDocument::Compact))}};
+}
 } // namespace
 
 void ImServer::seed()
@@ -70,6 +76,19 @@ void ImServer::seed()
     // A history is there before anyone looks: nothing is pushed for it.
     m_seeding = true;
     m_db.transaction([&] {
+        // The teacher's earlier cards in the first chat: a sticker, a drive
+        // file and the temporary classroom's invitation.
+        post(teacher, student(0), {},
+            {{"elemType", 8}, {"index", 0}, {"data", QStringLiteral("你好棒")}},
+            now - 2 * day - 400);
+        post(teacher, student(0), {},
+            customElem(QStringLiteral("cloud_drive_file"),
+                {{"type", ".pdf"}, {"name", QStringLiteral("第三单元讲义.pdf")}, {"id", "d-1"}}),
+            now - 2 * day - 200);
+        post(teacher, student(0), {},
+            customElem(QStringLiteral("temp_class"),
+                {{"invite_code", data.tempClassroom().value("inviteCode").toString()}}),
+            now - 2 * day - 100);
         // One-to-one chats: a read one, one with two unread messages.
         post(teacher, student(0), {}, textElem(QStringLiteral("今天的作业记得按时提交哦")),
             now - 2 * day);

@@ -691,6 +691,21 @@ void ImServer::scheduleReply(const QString &student, const QString &to, const QS
             elem = scriptedPicture(*this);
         } else if (serial % 4 == 0) {
             elem = {{"elemType", kElemFace}, {"index", 0}, {"data", QStringLiteral("哈哈")}};
+        } else if (serial % 7 == 6) {
+            // The temporary classroom's invitation, passed on.
+            const QString code
+                = ServiceData::of(m_service).tempClassroom().value("inviteCode").toString();
+            elem = {{"elemType", kElemCustom},
+                {"data",
+                    compact(
+                        {{"type", "temp_class"}, {"data", QJsonObject {{"invite_code", code}}}})}};
+        } else if (serial % 11 == 10) {
+            elem = {{"elemType", kElemCustom},
+                {"data",
+                    compact({{"type", "cloud_drive_file"},
+                        {"data",
+                            QJsonObject {{"type", ".pptx"},
+                                {"name", QStringLiteral("我的作业.pptx")}, {"id", "d-2"}}}})}};
         } else {
             elem = {{"elemType", kElemText}, {"text", kReplies.at(serial % kReplies.size())}};
         }

@@ -1,0 +1,96 @@
+// Joining a temporary classroom from an invitation: the rows answer the
+// invitation card themselves, through the classroom entry the lessons use.
+
+#include "messaging/chatlist/ChatListCellView.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "core/Preferences.h"
+#include "schedule/LessonEntry.h"
+#include "schedule/model/EntryRules.h"
+#include "schedule/model/TempClassroomLesson.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+namespace {
+
+std::optional<QString> storedUserId()
+{
+    const QVariant v = Preferences::shared().value(PrefKeys::userId);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+} // namespace
+
+void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCode, QWidget *view)
+{
+    QPointer<QWidget> window(view ? view->window() : nullptr);
+    if (!LessonEntry::singleClassroomRule(window))
+        return;
+    LessonEntry::applyBoardGeometry();
+    if (!inviteCode || inviteCode->isEmpty())
+        return;
+    Global::shared().isTempClass = true;
+    if (window)
+        DJLayerView::showStatus(QStringLiteral("正在获取临时课堂信息.."), window);
+    HttpRequest::shared().getTempClassroomInfo(
+        *inviteCode,
+        [window](const QVariant &data) {
+            DJLayerView::dismiss();
+            parseTempClassroom(data, window);
+        },
+        [window](const QVariant &text) {
+            DJLayerView::dismiss();
+            if (!window)
+                return;
+            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
+                ? text.toString()
+                : QStringLiteral("获取课堂信息失败");
+            DJTipHUD::showStatus(shown, window, 1);
+        });
+}
+
+void ChatListCellView::parseTempClassroom(const QVariant &data, QWidget *window)
+{
+    if (data.typeId() != QMetaType::QVariantMap)
+        return;
+    const auto parsed = TempClassroomLesson::parse(data.toMap(), storedUserId());
+    if (!parsed)
+        return;
+    Global::shared().channelKey = parsed->lesson->channelKey;
+    if (!parsed->pid)
+        return;
+    enterClassroom(parsed->lesson, *parsed->pid, window);
+}
+
+void ChatListCellView::enterClassroom(
+    const ScheduleDetailmodelPtr &lesson, qint64 pid, QWidget *window)
+{
+    Global::shared().isStudyHubRoom = false;
+    // A room number the classroom cannot take is no room: never another one.
+    const auto room = EntryRules::roomId(pid);
+    if (!room) {
+        DJLayerView::dismiss();
+        if (window)
+            DJTipHUD::showStatus(QStringLiteral("获取房间号失败，请重试"), window, 2);
+        return;
+    }
+    if (window)
+        DJLayerView::showStatus(QStringLiteral("正在进入房间.."), window);
+    if (!lesson->userCodeList)
+        lesson->userCodeList = QJsonArray();
+    LessonEntry::Tail tail;
+    tail.page = window;
+    tail.data.arrangementInfoModel = lesson;
+    tail.data.roomId = *room;
+    tail.data.temporary = true;
+    tail.teacherId = lesson->teacherId;
+    tail.noUserCode = [] { DJLayerView::dismiss(); };
+    tail.tokenFailed = [] {};
+    LessonEntry::openOnChannel(std::move(tail));
+}
