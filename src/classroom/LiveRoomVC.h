@@ -386,6 +386,9 @@ public:
     // Class break, students' notices and classroom settings.
     void receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRestControl *msg) override;
     void receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::MessageNotice *msg) override;
+    // The room's layout settings changed: dock side, logos, camera area.
+    void receiveClassroomSettingChanged(
+        ZelRoomSocket &, const ProtoMsg::ClassroomSettings *msg) override;
 
     // Members' presence, tiles and devices (LiveRoomVC_Members.cpp).
     void receiveMemberOnlineStatusResponse(

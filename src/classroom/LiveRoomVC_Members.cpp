@@ -126,8 +126,9 @@ void LiveRoomVC::updateMemberTiles(bool replaying, const ProtoMsg::MemberOnlineS
             tile->setParent(nullptr);
             tile->hideExtraView();
         }
-        cameraIcons.removeIf(
-            [&uid](const QPointer<CameraIconView> &t) { return t && t->uid == uid; });
+        if (!tiles.isEmpty())
+            cameraIcons.removeIf(
+                [&uid](const QPointer<CameraIconView> &t) { return t && t->uid == uid; });
         if (!replaying) {
             for (CameraIconView *tile : std::as_const(tiles)) {
                 layout.cameraDockContainer.removeAll(tile);

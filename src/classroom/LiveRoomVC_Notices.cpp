@@ -7,8 +7,11 @@
 #include "classroom/LiveRoomRestingView.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
 #include "core/Log.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/CameraIconView.h"
 #include "panels/LiveRoomTopAlertView.h"
 #include "panels/OperationTips.h"
+#include "settings/devices/LiveSettingView.h"
 
 #include <google/protobuf/unknown_field_set.h>
 
@@ -98,4 +101,23 @@ void LiveRoomVC::receiveMessageNoticeControl(ZelRoomSocket &, const ProtoMsg::Me
     }
     topAlertV()->showTips(
         text, ColorHelper::fromHexStringWithHex(QStringLiteral("#FFFEFE")), 12, 2);
+}
+
+void LiveRoomVC::receiveClassroomSettingChanged(
+    ZelRoomSocket &, const ProtoMsg::ClassroomSettings *msg)
+{
+    if (!msg)
+        return;
+    consoleLog(QStringLiteral("receiveClassroomSettingChanged msg:"));
+    consoleLog(QString::fromStdString(msg->ShortDebugString()));
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.applyClassroomSettings(
+        msg->has_cameraareatype() ? std::optional<qint32>(msg->cameraareatype()) : std::nullopt,
+        msg->has_logopositiontype() ? std::optional<qint32>(msg->logopositiontype()) : std::nullopt,
+        msg->has_cameraareashow() ? std::optional<bool>(msg->cameraareashow()) : std::nullopt);
+    if (msg->has_cameraareashow())
+        liveSettingPanel()->selectCameraArea(!msg->cameraareashow());
+    for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
+        if (tile)
+            tile->setLogoHidden(layout.logoPosition == LogoLocation::logo_none);
 }

@@ -561,6 +561,48 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
     EXPECT_TRUE(in(layout.cameraDockContainer, stu));
 }
 
+TEST_F(ClassroomTilesTest, RoomSettingsMoveTheDockShowLogosAndHideCameras)
+{
+    saveSetting(1, true);
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    stu->setBrandLogo(stand.service().httpBase() + QStringLiteral("logo/org.png"));
+    stu->isScale = true;
+    layout.setCameraInMaxArea(true, stu);
+    ASSERT_TRUE(layout.isMaxed);
+    const auto settings
+        = [this](std::optional<int> area, std::optional<int> logo, std::optional<bool> shown) {
+              ClassroomSettings m;
+              if (area)
+                  m.set_cameraareatype(CameraAreaType(*area));
+              if (logo)
+                  m.set_logopositiontype(LogoPositionType(*logo));
+              if (shown)
+                  m.set_cameraareashow(*shown);
+              deliver(SignallingModules::kLive, CLASSROOM_SETTINGS_CHANGED, m);
+          };
+    // Another side brings the maximised tile back into the dock.
+    settings(2, std::nullopt, std::nullopt);
+    EXPECT_EQ(layout.parkPosition, CameraViewDockPosition::camera_right);
+    EXPECT_TRUE(in(layout.cameraDockContainer, stu));
+    EXPECT_TRUE(layout.cameraViewsDockArea.contains(stu->windowFrame().center()));
+    settings(5, std::nullopt, std::nullopt);
+    EXPECT_EQ(layout.parkPosition, CameraViewDockPosition::camera_left);
+    // Logo type 4 is stored only; 0 hides every tile's logo.
+    EXPECT_TRUE(stu->brandLogoView()->isVisibleTo(stu));
+    settings(std::nullopt, 4, std::nullopt);
+    EXPECT_EQ(layout.logoMsgType, 4);
+    EXPECT_TRUE(stu->brandLogoView()->isVisibleTo(stu));
+    settings(std::nullopt, 0, std::nullopt);
+    EXPECT_FALSE(stu->brandLogoView()->isVisibleTo(stu));
+    settings(std::nullopt, 3, false);
+    EXPECT_TRUE(stu->brandLogoView()->isVisibleTo(stu));
+    EXPECT_TRUE(stu->isHidden() && vc->teacherIcon()->isHidden());
+    EXPECT_EQ(layout.documentsMaximumArea, *layout.fullArea);
+    settings(std::nullopt, std::nullopt, true);
+    EXPECT_FALSE(stu->isHidden() || vc->teacherIcon()->isHidden());
+}
+
 // The lesson's students seated by the stand-in: two on the stage, one not.
 class ClassroomMembersTest : public ClassroomTilesTest
 {
