@@ -685,6 +685,13 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames() const
         mode.set_type(*m_classMode);
     frames.append(frame(moduleHistory, CLASS_MODE_CONTROL_HISTORY, mode));
 
+    // The members first: a client drops device reports of members it has
+    // no record of yet.
+    MemberOnlineStatusListResponse online;
+    for (const QString &uId : m_memberOrder)
+        *online.add_onlinestatuslist() = onlineStatus(uId);
+    frames.append(frame(moduleMember, MEMBER_ONLINE_STATUS_LIST, online));
+
     frames.append(
         historyFrame(DEVICES_PROPS_HISTORY, m_devices, &DevicesPropsHistory::add_devicespropslist));
 
@@ -698,11 +705,6 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames() const
 
     frames.append(
         historyFrame(MIC_CONNECTION_LIST, m_micConnections, &MicConnectionList::add_list));
-
-    MemberOnlineStatusListResponse online;
-    for (const QString &uId : m_memberOrder)
-        *online.add_onlinestatuslist() = onlineStatus(uId);
-    frames.append(frame(moduleMember, MEMBER_ONLINE_STATUS_LIST, online));
 
     frames.append(frame(moduleHistory, PERMISSION_CONTROL_HISTORY, m_permission));
     return frames;
