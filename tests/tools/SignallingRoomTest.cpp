@@ -76,12 +76,12 @@ TEST(SignallingRoom, ReplaysHistoryInTheOrderTheClientRelies)
         {3, 6012},
         {3, 6013},
         {3, 6014},
+        {1, 7}, // the members before their device reports
         {3, 6015},
         {3, 6101},
         {3, 6102},
         {3, 20000},
         {3, 30101},
-        {1, 7},
         {3, 6006},
     };
     EXPECT_EQ(order, expected);
