@@ -4,12 +4,12 @@
 #include "messaging/ChatVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/controls/ScreenShotToolView.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "messaging/input/ChatScreenshot.h"
-#include "app/controls/ScreenShotToolView.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
@@ -142,15 +142,7 @@ StickerListsView *ChatVC::stickerListv()
 
 void ChatVC::toggleStickerList()
 {
-    StickerListsView *list = stickerListv();
-    if (list->isShown()) {
-        list->removeFromSuperview();
-        return;
-    }
-    list->setGeometry(rect());
-    list->show();
-    // Right above the message list: the input bar stays on top of it.
-    list->stackUnder(m_input);
+    stickerListv()->toggleUnder(m_input);
 }
 
 void ChatVC::hideStickerList()

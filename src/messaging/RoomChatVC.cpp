@@ -380,15 +380,7 @@ StickerListsView *RoomChatVC::stickerListv()
 
 void RoomChatVC::toggleStickerPanel()
 {
-    StickerListsView *list = stickerListv();
-    if (list->isShown()) {
-        list->removeFromSuperview();
-        return;
-    }
-    list->setGeometry(rect());
-    list->show();
-    // Right above the message list: the input bar stays on top of it.
-    list->stackUnder(m_lineView);
+    stickerListv()->toggleUnder(m_lineView);
 }
 
 void RoomChatVC::hideStickerList()

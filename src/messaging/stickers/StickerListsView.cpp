@@ -63,3 +63,16 @@ void StickerListsView::mousePressEvent(QMouseEvent *event)
         removeFromSuperview();
     event->accept();
 }
+
+void StickerListsView::toggleUnder(QWidget *inputBar)
+{
+    if (isShown()) {
+        removeFromSuperview();
+        return;
+    }
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    show();
+    if (inputBar)
+        stackUnder(inputBar);
+}

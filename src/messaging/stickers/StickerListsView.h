@@ -33,6 +33,9 @@ public:
     QWidget *contentBgV() const { return m_card; }
     // Taken off its owner's view (kept, hidden, for the next show).
     void removeFromSuperview();
+    // Shown: taken away. Hidden: shown over its owner, right under the
+    // input bar so the bar stays clickable.
+    void toggleUnder(QWidget *inputBar);
     bool isShown() const { return !isHidden(); }
 
 protected:
