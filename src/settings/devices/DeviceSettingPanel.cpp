@@ -297,21 +297,8 @@ void DeviceSettingPanel::updateDevicesFromTRTC(int kind, bool all,
     const std::optional<QList<TXMediaDeviceInfo>> &cameraList,
     const std::optional<QList<TXMediaDeviceInfo>> &speakerList)
 {
-    DeviceItems::Lists lists = currentLists();
-    const QList<DeviceItems::ListKind> rebuilt = DeviceItems::refreshDeviceItems(lists,
-        DeviceItems::Kit::trtc, kind, all, DeviceItems::fromKit(microphones),
+    applyDeviceLists(DeviceItems::Kit::trtc, kind, all, DeviceItems::fromKit(microphones),
         DeviceItems::fromKit(cameraList), DeviceItems::fromKit(speakerList));
-    cameras = toModels(lists.cameras);
-    micPhones = toModels(lists.micPhones);
-    speakers = toModels(lists.speakers);
-    for (DeviceItems::ListKind k : rebuilt) {
-        if (k == DeviceItems::ListKind::microphones)
-            m_micItemBtn->setItems(micPhones);
-        else if (k == DeviceItems::ListKind::cameras)
-            m_cameraItemBtn->setItems(cameras);
-        else
-            m_louderItemBtn->setItems(speakers);
-    }
 }
 
 void DeviceSettingPanel::updateDevicesFromAgora(int kind, bool all,
@@ -319,10 +306,17 @@ void DeviceSettingPanel::updateDevicesFromAgora(int kind, bool all,
     const std::optional<QList<AgoraRtcDeviceInfo>> &cameraList,
     const std::optional<QList<AgoraRtcDeviceInfo>> &speakerList)
 {
-    DeviceItems::Lists lists = currentLists();
-    const QList<DeviceItems::ListKind> rebuilt = DeviceItems::refreshDeviceItems(lists,
-        DeviceItems::Kit::agora, kind, all, DeviceItems::fromKit(microphones),
+    applyDeviceLists(DeviceItems::Kit::agora, kind, all, DeviceItems::fromKit(microphones),
         DeviceItems::fromKit(cameraList), DeviceItems::fromKit(speakerList));
+}
+
+void DeviceSettingPanel::applyDeviceLists(DeviceItems::Kit kit, int kind, bool all,
+    const DeviceItems::DeviceList &microphones, const DeviceItems::DeviceList &cameraList,
+    const DeviceItems::DeviceList &speakerList)
+{
+    DeviceItems::Lists lists = currentLists();
+    const QList<DeviceItems::ListKind> rebuilt = DeviceItems::refreshDeviceItems(
+        lists, kit, kind, all, microphones, cameraList, speakerList);
     cameras = toModels(lists.cameras);
     micPhones = toModels(lists.micPhones);
     speakers = toModels(lists.speakers);

@@ -97,6 +97,10 @@ protected:
     QLabel *icon(const QString &name, const QRect &frame);
     void applyItems(const DeviceItems::Lists &lists);
     DeviceItems::Lists currentLists() const;
+    // Either kit's lists into the three drop-downs (only the lists rebuilt).
+    void applyDeviceLists(DeviceItems::Kit kit, int kind, bool all,
+        const DeviceItems::DeviceList &microphones, const DeviceItems::DeviceList &cameraList,
+        const DeviceItems::DeviceList &speakerList);
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
