@@ -221,12 +221,7 @@ void ChatVC::prependPage(const QList<V2TIMMessagePtr> &page, int type)
 
 void ChatVC::markRead(const QString &receiver, bool isGroup)
 {
-    QPointer<ChatVC> self(this);
-    IMSendMsgManager::shared().markAsRead(receiver, isGroup, [self](const IMSendMsgResult &r) {
-        if (self && !r.isSucceed())
-            IMErrorMsgManager::shared().showError(self,
-                QStringLiteral("设置已读消息失败:") + r.failure().errReason, r.failure().errCode);
-    });
+    IMErrorMsgManager::shared().markRead(this, receiver, isGroup);
 }
 
 void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)

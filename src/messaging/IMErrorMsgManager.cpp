@@ -2,8 +2,10 @@
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
+#include "messaging/im/IMSendMsgManager.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -24,4 +26,14 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
         DJTipHUD::showStatus(shown, target, 2);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
+}
+
+void IMErrorMsgManager::markRead(QWidget *view, const QString &receiver, bool isGroup)
+{
+    QPointer<QWidget> owner(view);
+    IMSendMsgManager::shared().markAsRead(receiver, isGroup, [owner](const IMSendMsgResult &r) {
+        if (owner && !r.isSucceed())
+            IMErrorMsgManager::shared().showError(owner,
+                QStringLiteral("设置已读消息失败:") + r.failure().errReason, r.failure().errCode);
+    });
 }

@@ -18,6 +18,8 @@ public:
     // A 2-second tip in view (else the active window), text "IM出错" when
     // none; code 6014 (the IM login is gone) also logs in to IM again.
     void showError(QWidget *view, const std::optional<QString> &text, qint32 code);
+    // Marks a conversation read; a failure shows over view while it lives.
+    void markRead(QWidget *view, const QString &receiver, bool isGroup);
 
 private:
     IMErrorMsgManager() = default;

@@ -265,12 +265,7 @@ void RoomChatVC::loadMore()
 
 void RoomChatVC::markRead(const QString &receiver, bool isGroup)
 {
-    QPointer<RoomChatVC> self(this);
-    IMSendMsgManager::shared().markAsRead(receiver, isGroup, [self](const IMSendMsgResult &r) {
-        if (self && !r.isSucceed())
-            IMErrorMsgManager::shared().showError(self,
-                QStringLiteral("设置已读消息失败:") + r.failure().errReason, r.failure().errCode);
-    });
+    IMErrorMsgManager::shared().markRead(this, receiver, isGroup);
 }
 
 void RoomChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
