@@ -49,12 +49,7 @@ GstBusSyncReply busMessage(GstBus *, GstMessage *message, gpointer data)
     auto *shared = static_cast<GstMediaPeer::Shared *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
-        GError *error = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString text = QString::fromUtf8(error ? error->message : "error");
-        g_clear_error(&error);
-        g_free(debug);
+        const QString text = gstErrorText(message);
         shared->hop([text](GstMediaPeer &peer) {
             if (peer.onError)
                 peer.onError(text);

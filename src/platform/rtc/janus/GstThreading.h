@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <gst/gst.h>
 
@@ -18,6 +19,18 @@ inline void ensureGstInitialised()
         return true;
     }();
     (void)initialised;
+}
+
+// The text of a pipeline's error message.
+inline QString gstErrorText(GstMessage *message)
+{
+    GError *error = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    const QString text = QString::fromUtf8(error ? error->message : "error");
+    g_clear_error(&error);
+    g_free(debug);
+    return text;
 }
 
 // What a pipeline's streaming threads share with the object that owns it:
