@@ -2,7 +2,9 @@
 
 #include "whiteboard/model/CanvasRules.h"
 
+#include <QLineF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -312,6 +314,71 @@ std::unique_ptr<DrawingLayer> DrawingLayer::copy() const
     return c;
 }
 
+QPainterPath DrawingLayer::linesWithin(
+    const QPainterPath &path, double scale, const QRectF &clip, double width)
+{
+    // The pen's curves are short (a few pixels each): flattening them here
+    // by their drawn length and stroking lines is several times cheaper than
+    // letting the stroker offset every curve. A stroke in progress is
+    // repainted point by point in a few pixels, so segments whose control box
+    // misses the clip are left out; with round caps a gap outside the clip
+    // looks the same as a join.
+    const int n = path.elementCount();
+    QPainterPath lines;
+    if (n == 0)
+        return lines;
+    const bool clipped = !clip.isEmpty();
+    QPointF last = path.elementAt(0);
+    bool open = false;
+    for (int i = 1; i < n;) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            last = e;
+            open = false;
+            ++i;
+            continue;
+        }
+        const bool curve = e.isCurveTo() && i + 2 < n;
+        const QPointF c1 = e;
+        const QPointF c2 = curve ? QPointF(path.elementAt(i + 1)) : c1;
+        const QPointF end = curve ? QPointF(path.elementAt(i + 2)) : c1;
+        i += curve ? 3 : 1;
+        if (clipped) {
+            const double x0 = std::min({last.x(), c1.x(), c2.x(), end.x()});
+            const double x1 = std::max({last.x(), c1.x(), c2.x(), end.x()});
+            const double y0 = std::min({last.y(), c1.y(), c2.y(), end.y()});
+            const double y1 = std::max({last.y(), c1.y(), c2.y(), end.y()});
+            // Grown by the pen's width, so a straight level segment has an area.
+            if (!QRectF(QPointF(x0 - width, y0 - width), QPointF(x1 + width, y1 + width))
+                     .intersects(clip)) {
+                open = false;
+                last = end;
+                continue;
+            }
+        }
+        if (!open)
+            lines.moveTo(last);
+        open = true;
+        if (!curve) {
+            lines.lineTo(end);
+            last = end;
+            continue;
+        }
+        const double drawn
+            = (QLineF(last, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length())
+            * scale;
+        const int steps = std::clamp(int(drawn / 3) + 1, 1, 64);
+        for (int k = 1; k < steps; ++k) {
+            const double t = double(k) / steps, u = 1 - t;
+            lines.lineTo(
+                u * u * u * last + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end);
+        }
+        lines.lineTo(end);
+        last = end;
+    }
+    return lines;
+}
+
 QRectF DrawingLayer::bounds() const
 {
     if (!m_hasPath)
@@ -341,7 +408,10 @@ void DrawingLayer::paint(QPainter &painter, double scale) const
         painter.setBrush(QColor::fromRgba(originIntFillColor));
     else
         painter.setBrush(Qt::NoBrush);
-    painter.drawPath(p);
+    if (painter.hasClipping() && layerType == DrawLayerType::normal && roundJoins)
+        painter.drawPath(linesWithin(p, scale, painter.clipBoundingRect(), lineWidth / scale));
+    else
+        painter.drawPath(p);
     if (isSelect) {
         // The selection's dashed frame, 2 points out from the path.
         QPen dash(QColor(0xff, 0, 0), 1 / scale, Qt::DashLine);

@@ -70,6 +70,11 @@ public:
 
     const QPainterPath &path() const;
 
+    // path as lines, flattened for drawing at scale; with a clip, only the
+    // segments that can show inside it for a pen of width.
+    static QPainterPath linesWithin(
+        const QPainterPath &path, double scale, const QRectF &clip, double width);
+
 private:
     void smoothTo(QPointF p);
     void boxFromPath();

@@ -248,13 +248,20 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
             const quint64 key = tileKey(tx, ty);
-            if (const QImage *tile = m_tiles.object(key)) {
-                painter.drawImage(QPointF(tx * kTileSize, ty * kTileSize), *tile);
-                continue;
+            QImage rendered;
+            const QImage *tile = m_tiles.object(key);
+            if (!tile) {
+                rendered = renderTile(tx, ty);
+                m_tiles.insert(key, new QImage(rendered), tileKiB);
+                tile = &rendered;
             }
-            const QImage rendered = renderTile(tx, ty);
-            m_tiles.insert(key, new QImage(rendered), tileKiB);
-            painter.drawImage(QPointF(tx * kTileSize, ty * kTileSize), rendered);
+            // Only the exposed part: a point's repaint touches a few pixels of
+            // a tile, blending all of it would cost more than the drawing.
+            const QRect area(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize);
+            const QRect part = area & exposed;
+            const qreal dpr = tile->devicePixelRatio();
+            painter.drawImage(QRectF(part), *tile,
+                QRectF(QPointF(part.topLeft() - area.topLeft()) * dpr, QSizeF(part.size()) * dpr));
         }
     }
     if (m_live.empty())

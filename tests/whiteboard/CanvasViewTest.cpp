@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 
 using namespace ProtoMsg;
 
@@ -156,4 +157,56 @@ TEST_F(CanvasViewTest, TheTeachersPenStrokeGoesOutThroughTheQueue)
         = LocalNotesDB::shared().notes<CanvasPen>(QStringLiteral("5000"), QStringLiteral("5000"));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_FLOAT_EQ(notes[0]->coordinates(0), 10); // percent of the width
+}
+
+// A point's repaint covers a few pixels: the cached tiles and the stroke in
+// progress are drawn only there, and must give the same picture as one
+// paint of the whole area.
+TEST_F(CanvasViewTest, SmallRepaintsGiveTheSamePictureAsAWholePaint)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1024);
+    for (int i = 0; i < 6; ++i) {
+        auto rect = msg<CanvasRect>("5000", ("r" + std::to_string(i)).c_str());
+        rect.set_x(float(i) * 15 + 2), rect.set_y(float(i % 3) * 12 + 40);
+        rect.set_w(12), rect.set_h(9), rect.set_brushcolor(0x8000ff00u);
+        vc->receiveRectDone(socket(), &rect);
+    }
+    // A long curly stroke still being drawn, across the tiles' edges.
+    auto down = msg<CanvasPenDown>("5000", "live");
+    down.set_x(5), down.set_y(5), down.set_weight(3), down.set_color(0xc01040ffu);
+    vc->receivePenDownMsg(socket(), &down);
+    for (int i = 1; i <= 300; ++i) {
+        auto draw = msg<CanvasPenDraw>("5000", "live");
+        draw.add_coordinate(float(5 + i * 0.3 + 8 * std::sin(i * 0.2)));
+        draw.add_coordinate(float(5 + i * 0.25 + 8 * std::cos(i * 0.13)));
+        vc->receivePenDrawMsg(socket(), &draw);
+    }
+    const QRect whole(0, 0, 1024, 1024);
+    const QImage once = paint(view, whole);
+
+    QImage pieces(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    pieces.fill(Qt::white);
+    QPainter p(&pieces);
+    for (int y = 0; y < whole.height(); y += 29) {
+        for (int x = 0; x < whole.width(); x += 37) {
+            const QRect patch = QRect(x, y, 37, 29) & whole;
+            p.save();
+            p.setClipRect(patch);
+            view.paintCanvas(p, patch);
+            p.restore();
+        }
+    }
+    p.end();
+
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QColor a = once.pixelColor(x, y), b = pieces.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8
+                || std::abs(a.blue() - b.blue()) > 8)
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(once.pixelColor(0, 0), once.pixelColor(60, 60)); // something was drawn
 }
