@@ -185,11 +185,14 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
         plan.append({QTime(14, 0), 60, 1, 0, true});
     }
     // The start day: one lesson 20 minutes after the start and one begun 10
-    // minutes before it (whole minutes), whatever the weekday.
+    // minutes before it (whole minutes), whatever the weekday. Both stay on
+    // the start day, so a start near midnight still lists both today.
     const QDateTime startMinute(
         m_startedAt.date(), QTime(m_startedAt.time().hour(), m_startedAt.time().minute()));
-    const QDateTime soon = startMinute.addSecs(20 * 60);
-    const QDateTime running = startMinute.addSecs(-10 * 60);
+    const QDateTime soon
+        = std::min(startMinute.addSecs(20 * 60), QDateTime(m_startedAt.date(), QTime(23, 59)));
+    const QDateTime running
+        = std::max(startMinute.addSecs(-10 * 60), QDateTime(m_startedAt.date(), QTime(0, 0)));
     // Fixed lessons near the start would count down beside the start's own:
     // on the start day they are left out, so what a client shows near now
     // does not depend on the time of day.
