@@ -103,17 +103,6 @@ class ClassroomPanels
 public:
     virtual ~ClassroomPanels() = default;
     virtual void build(LiveRoomVC &) { }
-    // The lianmai ring's timer and sounds.
-    virtual void stopLianmaiRing() { }
-    // A member's record changed: its roster rows.
-    virtual void updateMember(const QString & /*uid*/, const std::shared_ptr<ClientMemberStatus> &)
-    {
-    }
-    // The set of members changed: the open lianmai list alert, on top.
-    virtual void memberListChanged() { }
-    // A member left a study-hub room: its request alert off the screen, its
-    // ring stopped.
-    virtual void memberLeftStudyHub(const QString & /*uid*/) { }
     // A study-hub room's online list: the answer timers' panel at frame.
     virtual void startStudyHubTimer(LiveRoomVC &, const QRect & /*frame*/) { }
 };

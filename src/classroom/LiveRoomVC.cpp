@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/views/CameraIconView.h"
+#include "panels/ClassroomSound.h"
 #include "panels/LayerStack.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
@@ -162,6 +163,7 @@ void LiveRoomVC::viewDidLoad()
     m_neighbours.panels->build(*this);
     leftToolView();
     leftToolExtendBtn();
+    setUpLianmai();
     // The teacher's tile alone in the dock, first of the tiles.
     layout.cameraDockContainer = {static_cast<CameraLayoutTile *>(teacherIcon())};
     layout.updateDockPresence();

@@ -8,6 +8,7 @@
 #include "media/views/CameraIconView.h"
 #include "media/views/ExtraFuncView.h"
 #include "panels/LiveRoomMaskTipView.h"
+#include "panels/StudyHubAlertDelegate.h"
 #include "panels/model/HeaderTexts.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/TRTCCloud.h"
@@ -43,6 +44,11 @@ class RttProbeLoop;
 class LiveRoomWC;
 class NewRecordRemindVC;
 class RecordRemindWC;
+class ClassroomSound;
+class ClientMemberStatus;
+class ConnectedUserView;
+class StudyHubAlertView;
+struct Notification;
 
 // The classroom's root view and board: y grows downwards, as in every
 // classroom view.
@@ -86,7 +92,8 @@ class LiveRoomVC : public QObject,
                    public ExtraFuncViewDelegate,
                    public EnterSettingDelegate,
                    public LiveSettingDelegate,
-                   public ScreenShotDelegate
+                   public ScreenShotDelegate,
+                   public StudyHubAlertDelegate
 {
     Q_OBJECT
 public:
@@ -408,6 +415,61 @@ public:
     void startMemberVideo(const QString &uid);
     void startTRTCRemoteView(CameraIconView *tile, const QString &uid);
 
+    // Operations on members and the roster's buttons
+    // (LiveRoomVC_Operations.cpp).
+    void receiveOperationMsg(ZelRoomSocket &, const ProtoMsg::OperationMessage *msg) override;
+    void applyIndividualOperation(const ProtoMsg::OperationMessage &msg);
+    void applyOperationToAll(const ProtoMsg::OperationMessage &msg);
+    // A roster button (tag 10 stage, 11 drawing right, 12 microphone, 13 cup)
+    // of the member's row.
+    void handleRosterButton(int tag, const std::shared_ptr<ClientMemberStatus> &member);
+
+    // The roster window and the hands-up icon (LiveRoomVC_Roster.cpp).
+    void openRoster();
+    void updateRosterMember(const QString &uid, const std::shared_ptr<ClientMemberStatus> &member);
+    void reloadRosterStudents();
+    QWidget *rosterNoticeView();
+    void updateHandsUp(bool lowered, const std::shared_ptr<ClientMemberStatus> &member);
+
+    // Lianmai (LiveRoomVC_Lianmai.cpp, its dialogs in _LianmaiViews).
+    void setUpLianmai();
+    void receiveMicConnection(ZelRoomSocket &, const ProtoMsg::MicConnection *msg) override;
+    void receiveMicConnectList(ZelRoomSocket &, const ProtoMsg::MicConnectionList *msg) override;
+    void answerMicConnectionRequest(bool confirmed, StudyAlertAction action,
+        const std::optional<QList<ProtoMsg::MicConnection>> &messages,
+        StudyHubAlertView *alert) override;
+    void toggleMicConnection(const std::shared_ptr<ClientMemberStatus> &member) override;
+    // "studyHubQuestionTimeOver": a connected student's answering time ends.
+    void studyHubTimeOver(const Notification &notification);
+    void refreshLianmaiToolButton();
+    // The tool bar's lianmai item: the panel of the students on the stage.
+    void openLianmaiPanel();
+    void showRequestAlert(const ProtoMsg::MicConnection &msg);
+    void hideRequestAlert(const QString &uid);
+    void closeLianmaiAlert(StudyHubAlertView *alert);
+    // The panel's list again, shown or not.
+    void refreshLianmaiPanel();
+    // The set of members changed: the panel, when shown, on top and anew.
+    void refreshLianmaiPanelForMembers();
+    void memberLeftStudyHub(const QString &uid);
+    // The pointer entered or left the tool bar's lianmai button.
+    void showConnectedUsers();
+    void hideConnectView();
+    void lianmaiButtonLeft();
+    ConnectedUserView *connectedUserView();
+    QPointer<StudyHubAlertView> studyAlert;
+
+    // Trophies (LiveRoomVC_Rewards.cpp).
+    void receiveReward(ZelRoomSocket &, const ProtoMsg::ClassroomRewardControl *msg) override;
+    void rewardHistoryList(
+        ZelRoomSocket &, const ProtoMsg::ClassroomRewardHistoryList *msg) override;
+    void applyRewardHistory(const ProtoMsg::ClassroomRewardControl &control);
+    void rewardFirstStudent();
+    void giveTrophy(qint64 count, const QString &uid, bool decrease);
+    // "trophy.mp3", loaded on first use; none without the file.
+    ClassroomSound *sound();
+    CameraIconView *firstTileOf(const QString &uid) const;
+
     // Window control received (LiveRoomVC_Windows.cpp).
     void receiveWindowControl(ZelRoomSocket &, const ProtoMsg::WindowControl *msg) override;
     void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
@@ -487,4 +549,6 @@ private:
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;
     bool m_closed = false;
+    std::unique_ptr<ClassroomSound> m_trophySound;
+    QPointer<ConnectedUserView> m_connectedUserView;
 };

@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/ServiceEndpoints.h"
 #include "core/StoredCredentials.h"
+#include "panels/LianmaiAlarmManager.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -136,7 +137,8 @@ void LiveRoomVC::receiveRTT(ZelRoomSocket &, const ProtoMsg::ClassroomRTTControl
 
 void LiveRoomVC::socketDidDisconnect(ZelRoomSocket &)
 {
-    m_neighbours.panels->stopLianmaiRing();
+    // The pending requests stay for the reconnection.
+    LianmaiAlarmManager::shared().stopAll();
     loadingTipView()->show(RemindTipsType::reconnecting, QString());
     consoleLog(QStringLiteral("来到重连中，死循环"));
 }

@@ -18,6 +18,7 @@
 #include "media/views/BaseWindowView.h"
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
+#include "panels/LianmaiAlarmManager.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -55,7 +56,8 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.board->clearAllLayers();
     m_neighbours.recorder->exitRecorder();
     m_neighbours.lessonClock->stop();
-    m_neighbours.panels->stopLianmaiRing();
+    // Nothing of this classroom's requests rings in the next one.
+    LianmaiAlarmManager::shared().reset();
     global.liveRoomWC = nullptr;
     if (const auto object = ClassroomSessionRules::checkReportObject(
             entity, global.isTempClass, timeCurrentGap, timeToGap))

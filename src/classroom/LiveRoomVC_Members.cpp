@@ -5,6 +5,7 @@
 #include "classroom/LiveRoomVC.h"
 
 #include "app/shell/Global.h"
+#include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -49,16 +50,16 @@ void LiveRoomVC::receiveMemberOnlineStatusResponse(
         return;
     const QString uid = text(msg->uid());
     if (const auto record = RoomUIGargetManager::shared().memStatusList.value(uid))
-        m_neighbours.panels->updateMember(uid, record);
+        updateRosterMember(uid, record);
     if (std::optional<QString>(uid) != ownUserId()) {
         const QString name = tipText(text(msg->memname()));
         OperationTips::shared().showTip(
             name + (msg->status() == 0 ? QStringLiteral("进入课室") : QStringLiteral("退出课室")),
             view());
     }
-    m_neighbours.panels->memberListChanged();
+    refreshLianmaiPanelForMembers();
     if (Global::shared().isStudyHubRoom && msg->status() == 99)
-        m_neighbours.panels->memberLeftStudyHub(uid);
+        memberLeftStudyHub(uid);
 }
 
 void LiveRoomVC::receiveMemberOnlineListChanged(
@@ -101,15 +102,7 @@ void LiveRoomVC::updateMemberTiles(bool replaying, const ProtoMsg::MemberOnlineS
     const QString uid = text(msg.uid());
     const qint32 status = msg.status();
     auto &records = RoomUIGargetManager::shared().memStatusList;
-    if (const auto record = records.value(uid)) {
-        if (msg.has_props())
-            record->memPro = msg.props();
-        record->status = status;
-    } else {
-        records.insert(uid,
-            std::make_shared<ClientMemberStatus>(uid, msg.props(), status,
-                msg.has_memname() ? std::optional<QString>(text(msg.memname())) : std::nullopt));
-    }
+    MemberRecordRules::applyOnlineStatus(records, msg);
     if (status != 0 && status != 99)
         return;
 
@@ -255,7 +248,7 @@ void LiveRoomVC::receiveDevicePropsMsg(ZelRoomSocket &, const ProtoMsg::DevicesP
             tile->clientMemProps = record;
             tile->applyMemberProps();
         }
-    m_neighbours.panels->updateMember(uid, record);
+    updateRosterMember(uid, record);
 }
 
 void LiveRoomVC::devicePropsHisMsg(ZelRoomSocket &, const ProtoMsg::DevicesPropsHistory *msg)

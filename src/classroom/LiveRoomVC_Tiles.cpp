@@ -237,7 +237,7 @@ void LiveRoomVC::handleCameraExtraAction(
         return;
     }
     case ExtraViewActionType::lianmai:
-        // The lianmai alert belongs to the lianmai panels.
+        openLianmaiPanel();
         return;
     }
 }

@@ -45,9 +45,13 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         m_neighbours.documents->openDocumentList();
         break;
     case ToolEffect::diagnose:
+        // The diagnostic lessons' list comes with the documents.
+        break;
     case ToolEffect::roster:
+        openRoster();
+        break;
     case ToolEffect::lianmai:
-        // Their windows belong to panels still to come.
+        openLianmaiPanel();
         break;
     case ToolEffect::none:
         break;
@@ -71,6 +75,15 @@ LeftToolView *LiveRoomVC::leftToolView()
         m_leftToolView->screenShotAction = [this] { screenshotToBoard(); };
         m_leftToolView->chatBtnAction = [this] { showRoomChat(); };
         m_leftToolView->shotButtonHover = [this](bool entered) { shotButtonHovered(entered); };
+        // Without the chat, a study-hub room's lianmai button shows who is
+        // connected while the pointer is on it.
+        if (Global::shared().isStudyHubRoom && !hasChat && m_leftToolView->lianmaiB)
+            m_leftToolView->lianmaiB->hoverReport = [this](bool entered, int) {
+                if (entered)
+                    showConnectedUsers();
+                else
+                    lianmaiButtonLeft();
+            };
         m_leftToolView->show();
     }
     return m_leftToolView;
@@ -168,10 +181,17 @@ void LiveRoomVC::handleMoreTool(MoreToolType type)
         // Screen sharing comes with the share helper.
         consoleLog(QStringLiteral("handleMoreTool screen share"));
         break;
-    case MoreToolType::reward:
-        if (entity && entity->classType && *entity->classType != 0)
+    case MoreToolType::reward: {
+        const auto &lesson
+            = classRoomDataEnity ? classRoomDataEnity->arrangementInfoModel : std::nullopt;
+        if (!lesson || !lesson->classType)
+            break;
+        if (*lesson->classType == 1)
             DJTipHUD::showStatus(QStringLiteral("当前课程一对多课程，暂不支持分发奖杯"), view(), 2);
+        else if (*lesson->classType == 0)
+            rewardFirstStudent();
         break;
+    }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "media/ClientMemberStatus.h"
 
+#include <QDateTime>
+
 ClientMemberStatus::ClientMemberStatus(std::optional<QString> uid_, ProtoMsg::MemberProps memPro_,
     qint32 status_, std::optional<QString> userName_)
     : uid(std::move(uid_))
@@ -27,4 +29,26 @@ void ClientMemberStatus::updateProps(const ProtoMsg::MemberProps &props)
         memPro.set_upstagetime(props.upstagetime());
     if (props.has_inittime())
         memPro.set_inittime(props.inittime());
+}
+
+void ClientMemberStatus::updateMicConnection(const ProtoMsg::MicConnection &msg, qint64 nowSecs)
+{
+    if (msg.has_props()) {
+        const ProtoMsg::MicConnectionProps &props = msg.props();
+        if (props.has_remainingtime() && studyHubMsg)
+            studyHubMsg->mutable_props()->set_remainingtime(props.remainingtime());
+        if (props.has_status()) {
+            if (studyHubMsg)
+                studyHubMsg->mutable_props()->set_status(props.status());
+            if (props.status() == ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED)
+                lianmaiTime = nowSecs;
+        }
+    }
+    if (msg.has_type() && studyHubMsg)
+        studyHubMsg->set_type(msg.type());
+}
+
+void ClientMemberStatus::updateMicConnection(const ProtoMsg::MicConnection &msg)
+{
+    updateMicConnection(msg, QDateTime::currentSecsSinceEpoch());
 }

@@ -2,7 +2,9 @@
 
 #include "signalling/proto/TrailModuleRoot.pb.h"
 
+#include <QMetaType>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The classroom's record of one member: presence, classroom properties,
@@ -28,4 +30,12 @@ public:
 
     // Merges the fields present in props into memPro.
     void updateProps(const ProtoMsg::MemberProps &props);
+    // A lianmai state report: the present remaining time and status go into
+    // studyHubMsg (when there is one); a Connected report stamps lianmaiTime
+    // with nowSecs whether or not it is stored.
+    void updateMicConnection(const ProtoMsg::MicConnection &msg, qint64 nowSecs);
+    void updateMicConnection(const ProtoMsg::MicConnection &msg);
 };
+
+// How a record travels as a notification's object.
+Q_DECLARE_METATYPE(std::shared_ptr<ClientMemberStatus>)

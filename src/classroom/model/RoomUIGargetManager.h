@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classroom/model/MemberStatusList.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +23,7 @@ public:
     QHash<QString, QPointer<QObject>> mouseTrackViewList; // remote pointers
     QHash<QString, quint32> rewardList; // cup counts
     QHash<QString, QPointer<QObject>> oldLazerViewList; // remote lasers
-    QHash<QString, std::shared_ptr<ClientMemberStatus>> memStatusList;
+    MemberStatusList memStatusList;
     QHash<QString, QPointer<QObject>> lianmaiUIList; // lianmai request alerts
 
     void clearAll();

@@ -615,18 +615,59 @@ void SignallingRoom::applyReward(const QByteArray &payload)
 void SignallingRoom::applyMicConnection(const QByteArray &payload, const QString &senderId)
 {
     MicConnection connection;
-    if (!decode(connection, payload))
+    if (!decode(connection, payload) || !connection.has_type())
         return;
     // One entry per student: the teacher addresses a student as the target,
     // a student speaks for itself.
-    const SignallingMember *sender = member(senderId);
-    QString student = text(connection.uid());
-    if (sender && sender->props.role() != MEMBER_ROLE_STUDENT && connection.targetid_size() > 0)
-        student = text(connection.targetid(0));
+    const QString student = micConnectionStudent(connection, senderId);
     if (student.isEmpty())
         return;
-    MicConnection &entry = m_micConnections.upsert(student);
-    entry.MergeFrom(connection);
+    // The server keeps each student's state and reports every change: an
+    // accepted request or invitation connects, a stop or cancel ends.
+    std::optional<MicConnectionStatus> next;
+    switch (connection.type()) {
+    case MIC_CONNECTION_CTRL_TYPE_ACCEPT:
+        next = MIC_CONNECTION_STATUS_CONNECTED;
+        break;
+    case MIC_CONNECTION_CTRL_TYPE_STOP:
+    case MIC_CONNECTION_CTRL_TYPE_CANCEL:
+        next = MIC_CONNECTION_STATUS_DISCONNECTED;
+        break;
+    default:
+        break;
+    }
+    MicConnection *entry = m_micConnections.find(student);
+    if (!entry) {
+        entry = &m_micConnections.upsert(student);
+        entry->set_uid(student.toStdString());
+        entry->mutable_props()->set_status(MIC_CONNECTION_STATUS_DISCONNECTED);
+        entry->mutable_props()->set_remainingtime(kLianmaiAnsweringSeconds);
+    }
+    if (!next)
+        return;
+    entry->mutable_props()->set_status(*next);
+    m_micReports.append(*entry);
+}
+
+QString SignallingRoom::micConnectionStudent(
+    const MicConnection &connection, const QString &senderId) const
+{
+    const SignallingMember *sender = member(senderId);
+    if (sender && sender->props.role() != MEMBER_ROLE_STUDENT && sender->memType != 1)
+        return connection.targetid_size() > 0 ? text(connection.targetid(0)) : QString();
+    return senderId.isEmpty() ? text(connection.uid()) : senderId;
+}
+
+QList<MicConnection> SignallingRoom::takeMicReports()
+{
+    return std::exchange(m_micReports, {});
+}
+
+MicConnectionList SignallingRoom::micConnectionList() const
+{
+    MicConnectionList list;
+    m_micConnections.forEach([&](const MicConnection &entry) { *list.add_list() = entry; });
+    return list;
 }
 
 QList<SignallingOutFrame> SignallingRoom::historyFrames() const

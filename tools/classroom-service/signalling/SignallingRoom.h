@@ -70,6 +70,15 @@ public:
     const KeyedHistory<ProtoMsg::CanvasImage> &images() const { return m_images; }
     const KeyedHistory<ProtoMsg::WindowControl> &windows() const { return m_windows; }
 
+    // Lianmai: the student a control is about (the sender, or the teacher's
+    // target); the state reports of the changes applied since the last call;
+    // every student's state.
+    QString micConnectionStudent(
+        const ProtoMsg::MicConnection &connection, const QString &senderId) const;
+    QList<ProtoMsg::MicConnection> takeMicReports();
+    ProtoMsg::MicConnectionList micConnectionList() const;
+    static constexpr qint64 kLianmaiAnsweringSeconds = 300;
+
 private:
     void applyPen(quint16 type, const QByteArray &payload);
     void applyText(quint16 type, const QByteArray &payload);
@@ -101,6 +110,7 @@ private:
     KeyedHistory<ProtoMsg::DevicesProps> m_devices;
     KeyedHistory<ProtoMsg::WindowControl> m_windows;
     KeyedHistory<ProtoMsg::MicConnection> m_micConnections;
+    QList<ProtoMsg::MicConnection> m_micReports;
     QList<QString> m_rewardOrder;
     QHash<QString, quint32> m_rewards; // grantee → trophies
     ProtoMsg::PermissionControl m_permission;

@@ -320,8 +320,38 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         if (m_store)
             m_store->recordMessage(peer->classId, frame.type, payload, peer->uId);
     }
+    if (frame.type == MIC_CONNECTION_CONTROL) {
+        relayMicConnection(peer, frame.module, payload);
+        return;
+    }
     relay(peer->classId, SignallingFrame::fromServer(frame.module, frame.type, payload),
         isCanvasMessage(frame.type) ? peer : nullptr);
+}
+
+void SignallingServer::relayMicConnection(Peer *peer, quint16 module, const QByteArray &payload)
+{
+    const auto room = m_rooms.value(peer->classId);
+    if (!room)
+        return;
+    // A student's control goes to the others in the room, the teacher's to
+    // its target; nobody hears its own. The state that follows comes from
+    // the server, to everybody, with the whole list after it.
+    MicConnection connection;
+    connection.ParsePartialFromArray(payload.constData(), int(payload.size()));
+    const QByteArray bytes = SignallingFrame::fromServer(module, MIC_CONNECTION_CONTROL, payload);
+    const QString student = room->micConnectionStudent(connection, peer->uId);
+    if (student == peer->uId) {
+        relay(peer->classId, bytes, peer);
+    } else if (Peer *target = peerOf(peer->classId, student)) {
+        write(target, bytes);
+    }
+    const QList<MicConnection> reports = room->takeMicReports();
+    if (reports.isEmpty())
+        return;
+    for (const MicConnection &report : reports)
+        sendToRoom(peer->classId, module, MIC_CONNECTION_CONTROL, encodeMessage(report));
+    sendToRoom(
+        peer->classId, module, MIC_CONNECTION_LIST, encodeMessage(room->micConnectionList()));
 }
 
 QByteArray SignallingServer::filledDocument(quint16 type, const QByteArray &payload) const

@@ -118,6 +118,7 @@ private:
     void handleReconnect(Peer *peer, const QByteArray &payload);
     void handleRoomMessage(Peer *peer, const SignallingFrameData &frame);
     void handleClassRest(Peer *peer, const QByteArray &payload);
+    void relayMicConnection(Peer *peer, quint16 module, const QByteArray &payload);
     void leaveRoom(Peer *peer, bool announce);
     void dropped(QTcpSocket *socket);
     void write(Peer *peer, const QByteArray &bytes);

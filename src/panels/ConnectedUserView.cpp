@@ -1,0 +1,109 @@
+#include "panels/ConnectedUserView.h"
+
+#include "media/ClientMemberStatus.h"
+#include "panels/LianmaiTableAdapter.h"
+#include "panels/PanelRowList.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+ConnectedUsersCellView::ConnectedUsersCellView(QWidget *parent)
+    : QWidget(parent)
+    , nameLabel(new AlimentTextF(this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
+    setPalette(palette);
+    nameLabel->setHorizontalAlignment(Qt::AlignHCenter);
+    nameLabel->setTextFormat(Qt::PlainText);
+    nameLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
+    QFont f = nameLabel->font();
+    f.setPixelSize(16);
+    nameLabel->setFont(f);
+}
+
+void ConnectedUsersCellView::resizeEvent(QResizeEvent *)
+{
+    nameLabel->setGeometry(rect());
+}
+
+LianmaiedUsersAdapter::LianmaiedUsersAdapter(PanelRowList *table)
+    : QObject(table)
+    , tableView(table)
+{
+}
+
+void LianmaiedUsersAdapter::reloadData()
+{
+    for (ConnectedUsersCellView *cell : std::as_const(m_pool))
+        cell->hide();
+    m_shown.clear();
+    QList<QWidget *> rows;
+    QList<int> heights;
+    if (items.isEmpty()) {
+        if (!m_nullCell)
+            m_nullCell = new LianmaiUserNullCellView(tableView->content());
+        rows.append(m_nullCell);
+        heights.append(70);
+    } else {
+        if (m_nullCell)
+            m_nullCell->hide();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i >= m_pool.size())
+                m_pool.append(new ConnectedUsersCellView(tableView->content()));
+            ConnectedUsersCellView *cell = m_pool[i];
+            cell->viewModel = items[i];
+            cell->nameLabel->setText(items[i]->userName.value_or(QString()));
+            m_shown.append(cell);
+            rows.append(cell);
+            heights.append(30);
+        }
+    }
+    tableView->placeRows(rows, heights);
+}
+
+ConnectedUserView::ConnectedUserView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+    , tableView(new PanelRowList(QColor(0x31, 0x33, 0x38), this))
+{
+    setGeometry(frame);
+    adapter = new LianmaiedUsersAdapter(tableView);
+}
+
+void ConnectedUserView::reload(QList<std::shared_ptr<ClientMemberStatus>> members)
+{
+    // Most recently connected first.
+    std::stable_sort(members.begin(), members.end(),
+        [](const auto &a, const auto &b) { return a->lianmaiTime > b->lianmaiTime; });
+    adapter->items = members;
+    adapter->reloadData();
+}
+
+void ConnectedUserView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 4, 4);
+    p.fillPath(path, QColor(0x30, 0x31, 0x32));
+}
+
+void ConnectedUserView::resizeEvent(QResizeEvent *)
+{
+    tableView->setGeometry(10, 20, width() - 20, height() - 30);
+}
+
+void ConnectedUserView::enterEvent(QEnterEvent *event)
+{
+    entered = true;
+    QWidget::enterEvent(event);
+}
+
+void ConnectedUserView::leaveEvent(QEvent *event)
+{
+    entered = false;
+    hide();
+    QWidget::leaveEvent(event);
+}

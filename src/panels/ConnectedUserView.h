@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/controls/TextLabel.h"
+
+#include <QList>
+#include <QObject>
+#include <QWidget>
+#include <memory>
+
+class ClientMemberStatus;
+class PanelRowList;
+class LianmaiUserNullCellView;
+
+// One connected student's name in green.
+class ConnectedUsersCellView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ConnectedUsersCellView(QWidget *parent = nullptr);
+    std::shared_ptr<ClientMemberStatus> viewModel;
+    AlimentTextF *nameLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// The pop-up's list: 30-point rows, or the lianmai list's empty row.
+class LianmaiedUsersAdapter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LianmaiedUsersAdapter(PanelRowList *tableView);
+    QList<std::shared_ptr<ClientMemberStatus>> items;
+    PanelRowList *tableView;
+    void reloadData();
+    QList<ConnectedUsersCellView *> cells() const { return m_shown; }
+
+private:
+    QList<ConnectedUsersCellView *> m_pool;
+    QList<ConnectedUsersCellView *> m_shown;
+    LianmaiUserNullCellView *m_nullCell = nullptr;
+};
+
+// The small pop-up beside the tool bar's lianmai button: the connected
+// students, most recently connected first. It hides itself when the pointer
+// leaves it; the classroom places, fills and shows it.
+//
+// Main thread.
+class ConnectedUserView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ConnectedUserView(const QRect &frame, QWidget *parent = nullptr);
+    bool entered = false;
+    LianmaiedUsersAdapter *adapter = nullptr;
+    PanelRowList *tableView;
+
+    void reload(QList<std::shared_ptr<ClientMemberStatus>> members);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};

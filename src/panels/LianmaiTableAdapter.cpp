@@ -1,0 +1,176 @@
+#include "panels/LianmaiTableAdapter.h"
+
+#include "app/controls/CloseButton.h"
+#include "core/DateHelper.h"
+#include "media/ClientMemberStatus.h"
+#include "panels/PanelRowList.h"
+
+namespace {
+
+const QColor kText(0xCC, 0xCC, 0xCC);
+
+AlimentTextF *label(QWidget *parent, const QString &text, int fontPx)
+{
+    auto *l = new AlimentTextF(parent);
+    l->setHorizontalAlignment(Qt::AlignHCenter);
+    l->setTextFormat(Qt::PlainText);
+    l->setTextColor(kText);
+    QFont f = l->font();
+    f.setPixelSize(fontPx);
+    l->setFont(f);
+    l->setText(text);
+    return l;
+}
+
+int widthOf(QWidget *w, int least)
+{
+    return qMax(least, w->sizeHint().width());
+}
+
+} // namespace
+
+LianmaiTableCellView::LianmaiTableCellView(QWidget *parent)
+    : QWidget(parent)
+    , bgView(new QWidget(this))
+    , nameLabel(label(bgView, QStringLiteral("学生"), 12))
+    , timeLabel(label(bgView, QStringLiteral("剩余时间:"), 12))
+    , stateLabel(label(bgView, QStringLiteral("未进入"), 12))
+    , actionButton(new QPushButton(bgView))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x31, 0x33, 0x38));
+    setPalette(palette);
+    bgView->setAttribute(Qt::WA_StyledBackground);
+    bgView->setStyleSheet(QStringLiteral(
+        "QWidget#bar { background: #3B3E44; border: 1px solid #212327; border-radius: 2px; }"));
+    bgView->setObjectName(QStringLiteral("bar"));
+    actionButton->setFlat(true);
+    actionButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #D6C398; border-radius: 4px; font-size: 12px; "
+                       "color: black; padding: 0 8px; }"));
+    actionButton->setCursor(Qt::PointingHandCursor);
+    connect(actionButton, &QPushButton::clicked, this, &LianmaiTableCellView::lianmaiBtnAction);
+}
+
+void LianmaiTableCellView::resizeEvent(QResizeEvent *)
+{
+    bgView->setGeometry(0, 2, width(), 36);
+    const int cy = 18 - 12;
+    nameLabel->setGeometry(5, cy, widthOf(nameLabel, 50), 25);
+    timeLabel->setGeometry(nameLabel->geometry().right() + 1 + 10, cy, widthOf(timeLabel, 80), 25);
+    const int buttonW = widthOf(actionButton, 50);
+    actionButton->setGeometry(width() - 10 - buttonW, cy, buttonW, 25);
+    const int stateW = widthOf(stateLabel, 60);
+    stateLabel->setGeometry(actionButton->x() - 30 - stateW, cy, stateW, 25);
+}
+
+void LianmaiTableCellView::configure()
+{
+    if (!viewModel)
+        return;
+    // A student without a name is called "学生", never the placeholder.
+    nameLabel->setText(viewModel->userName.value_or(QStringLiteral("学生")));
+    const auto &state = viewModel->studyHubMsg;
+    const qint64 t = state ? state->props().remainingtime() : 0;
+    if (t == -1) {
+        timeLabel->setText(QStringLiteral("剩余答疑时间:不限制"));
+        timeLabel->setTextColor(kText);
+    } else if (t < -1) {
+        timeLabel->setText(QString::number(t) + QStringLiteral("秒"));
+        timeLabel->setTextColor(Qt::red);
+    } else {
+        timeLabel->setText(QStringLiteral("剩余答疑时间:") + DateHelper::formatDuration(t));
+        timeLabel->setTextColor(t < 61 ? QColor(Qt::red) : kText);
+    }
+    if (state) {
+        switch (state->props().status()) {
+        case ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED:
+            stateLabel->setText(QStringLiteral("已连麦"));
+            stateLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
+            actionButton->setText(QStringLiteral("断开"));
+            break;
+        case ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED:
+            stateLabel->setText(QStringLiteral("未连麦"));
+            stateLabel->setTextColor(Qt::red);
+            actionButton->setText(QStringLiteral("连麦"));
+            break;
+        default:
+            break;
+        }
+    }
+    resizeEvent(nullptr);
+}
+
+void LianmaiTableCellView::lianmaiBtnAction()
+{
+    if (viewModel && viewModel->studyHubMsg
+        && viewModel->studyHubMsg->props().status()
+            == ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED) {
+        stateLabel->setText(QStringLiteral("连麦申请中"));
+        stateLabel->setTextColor(kText);
+        actionButton->setText(QStringLiteral("取消"));
+        resizeEvent(nullptr);
+    }
+    if (delegate)
+        delegate->lianmaiButtonClicked(actionButton, viewModel);
+}
+
+LianmaiUserNullCellView::LianmaiUserNullCellView(QWidget *parent)
+    : QWidget(parent)
+    , nullLabel(label(this, QStringLiteral("当前课室暂无学生，无法发起连麦"), 16))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x31, 0x33, 0x38));
+    setPalette(palette);
+    nullLabel->setTextColor(QColor(248, 84, 21));
+}
+
+void LianmaiUserNullCellView::resizeEvent(QResizeEvent *)
+{
+    nullLabel->setGeometry(0, 10, width(), height() - 20);
+}
+
+LianmaiTableAdapter::LianmaiTableAdapter(PanelRowList *table)
+    : QObject(table)
+    , tableView(table)
+{
+}
+
+void LianmaiTableAdapter::reloadData()
+{
+    QList<QWidget *> rows;
+    QList<int> heights;
+    for (LianmaiTableCellView *cell : std::as_const(m_pool))
+        cell->hide();
+    m_shown.clear();
+    if (items.isEmpty()) {
+        if (!m_nullCell)
+            m_nullCell = new LianmaiUserNullCellView(tableView->content());
+        rows.append(m_nullCell);
+        heights.append(kRowHeight);
+    } else {
+        if (m_nullCell)
+            m_nullCell->hide();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i >= m_pool.size())
+                m_pool.append(new LianmaiTableCellView(tableView->content()));
+            LianmaiTableCellView *cell = m_pool[i];
+            cell->viewModel = items[i];
+            cell->configure();
+            cell->delegate = this;
+            m_shown.append(cell);
+            rows.append(cell);
+            heights.append(kRowHeight);
+        }
+    }
+    tableView->placeRows(rows, heights);
+}
+
+void LianmaiTableAdapter::lianmaiButtonClicked(
+    QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member)
+{
+    if (closure)
+        closure(button, member);
+}

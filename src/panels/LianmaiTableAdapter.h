@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/controls/TextLabel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ClientMemberStatus;
+class PanelRowList;
+
+// Where a row's button reports: the list's adapter.
+class LianmaiCellDelegate
+{
+public:
+    virtual ~LianmaiCellDelegate() = default;
+    virtual void lianmaiButtonClicked(
+        QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member)
+        = 0;
+};
+
+// One student of the lianmai list: name, remaining answering time, state and
+// the button that invites, withdraws or ends. A reused row keeps its state
+// and button text until a state of 1 or 2 is configured.
+//
+// Main thread.
+class LianmaiTableCellView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LianmaiTableCellView(QWidget *parent = nullptr);
+
+    LianmaiCellDelegate *delegate = nullptr;
+    QWidget *bgView;
+    AlimentTextF *nameLabel;
+    AlimentTextF *timeLabel;
+    AlimentTextF *stateLabel;
+    QPushButton *actionButton;
+    std::shared_ptr<ClientMemberStatus> viewModel;
+
+    void configure();
+    void lianmaiBtnAction();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// The list's only row when nobody can be invited.
+class LianmaiUserNullCellView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LianmaiUserNullCellView(QWidget *parent = nullptr);
+    AlimentTextF *nullLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// The lianmai panel's list: one row per item, or the empty row.
+//
+// Main thread.
+class LianmaiTableAdapter : public QObject, public LianmaiCellDelegate
+{
+    Q_OBJECT
+public:
+    explicit LianmaiTableAdapter(PanelRowList *tableView);
+
+    QList<std::shared_ptr<ClientMemberStatus>> items;
+    PanelRowList *tableView;
+    std::function<void(QAbstractButton *, const std::shared_ptr<ClientMemberStatus> &)> closure;
+
+    static constexpr int kRowHeight = 70;
+    int numberOfRows() const { return items.isEmpty() ? 1 : int(items.size()); }
+    void reloadData();
+    // The rows as shown (cells reused in order; the empty row alone).
+    QList<LianmaiTableCellView *> cells() const { return m_shown; }
+    LianmaiUserNullCellView *nullCell() const { return m_nullCell; }
+
+    void lianmaiButtonClicked(
+        QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
+
+private:
+    QList<LianmaiTableCellView *> m_pool;
+    QList<LianmaiTableCellView *> m_shown;
+    QPointer<LianmaiUserNullCellView> m_nullCell;
+};

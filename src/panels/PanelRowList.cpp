@@ -1,0 +1,41 @@
+#include "panels/PanelRowList.h"
+
+#include <QScrollBar>
+
+PanelRowList::PanelRowList(const QColor &background, QWidget *parent)
+    : QScrollArea(parent)
+    , m_content(new QWidget)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(m_content);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+    m_content->setPalette(palette);
+    m_content->setAutoFillBackground(true);
+}
+
+void PanelRowList::placeRows(const QList<QWidget *> &rows, const QList<int> &heights)
+{
+    m_rows = rows;
+    m_heights = heights;
+    const int w = viewport()->width();
+    int y = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i]->setParent(m_content);
+        rows[i]->setGeometry(0, y, w, heights.value(i));
+        rows[i]->show();
+        y += heights.value(i);
+    }
+    m_content->resize(w, y);
+}
+
+void PanelRowList::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeRows(m_rows, m_heights);
+}
