@@ -6,12 +6,14 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ClassGroupAdapter.h"
+#include "contacts/ClassHistoryVC.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/RowPictures.h"
 #include "contacts/StudentListTableAdapter.h"
 #include "contacts/StudentListViews.h"
 #include "contacts/TeacherOrgAdapter.h"
 #include "core/DelayedCall.h"
+#include "core/Log.h"
 #include "core/Preferences.h"
 
 #include <QJsonArray>
@@ -207,11 +209,22 @@ void StudentsVC::layoutPage()
     m_topTapBar->move(70 + listWidth / 2 - 105, 10);
     if (m_addGroupVC)
         m_addGroupVC->setGeometry(70, 0, qMax(0, w - 70), h);
+    // The record pages lie over the card, from 35 below the top.
+    const int recordsLeft = qMax(0, w - int(inforWidth));
+    if (m_historyVc)
+        m_historyVc->setGeometry(recordsLeft, 35, qMax(0, w - recordsLeft), qMax(0, h - 35));
 }
 
 void StudentsVC::mousePressEvent(QMouseEvent *event)
 {
-    // A click on the background ends editing in the search field.
+    // A click on the background closes the record page's drop-downs and
+    // ends editing in the search field.
+    if (m_historyVc) {
+        for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()}) {
+            b->selectTable()->hide();
+            b->open = false;
+        }
+    }
     m_searchBar->clearFocus();
     BaseSubTabVC::mousePressEvent(event);
 }
@@ -541,6 +554,7 @@ void StudentsVC::refreshCurrentTab()
 
 void StudentsVC::studentChosen(const StudentModelPtr &student)
 {
+    hideRecordPages();
     m_inforV->item = student;
     m_inforV->showStudent();
     m_classInfoV->hide();
@@ -564,6 +578,7 @@ void StudentsVC::showTeacherCard(const NodePtr &node)
 
 void StudentsVC::treeNodeChosen(const NodePtr &node)
 {
+    hideRecordPages();
     m_classInfoV->hide();
     if (!node)
         return;
@@ -577,13 +592,50 @@ void StudentsVC::treeNodeChosen(const NodePtr &node)
 
 void StudentsVC::searchResultChosen(const NodePtr &node)
 {
+    hideRecordPages();
     if (node && node->finalDot)
         showTeacherCard(node);
 }
 
 void StudentsVC::studentCardAction(int action, const StudentModelPtr &student)
 {
-    if (action == 2 || action == 3)
-        return; // the error book and class history open from their own pages
-    openStudentChat(action, student);
+    switch (action) {
+    case 2:
+        openErrorBook();
+        return;
+    case 3:
+        openClassHistory();
+        return;
+    default:
+        openStudentChat(action, student);
+        return;
+    }
+}
+
+void StudentsVC::hideRecordPages()
+{
+    if (m_historyVc)
+        m_historyVc->hide();
+}
+
+void StudentsVC::openClassHistory()
+{
+    // The page shows the student chosen in the list, not the card's record.
+    const StudentModelPtr student = m_adapter ? m_adapter->seletItem : StudentModelPtr();
+    if (!m_historyVc) {
+        m_historyVc = new ClassHistoryVC(student, this);
+        m_historyVc->loadViewIfNeeded();
+        layoutPage();
+    }
+    m_historyVc->setInfor(student);
+    m_historyVc->curPage = 1;
+    m_historyVc->show();
+    m_historyVc->raise();
+    m_historyVc->refreshAction();
+}
+
+void StudentsVC::openErrorBook()
+{
+    // The error book's page is not part of the program yet.
+    consoleLog(QStringLiteral("error book not available yet"));
 }

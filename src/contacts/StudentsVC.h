@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class ClassGroupAdapter;
+class ClassHistoryVC;
 class CloseButton;
 class QLabel;
 class QLineEdit;
@@ -78,6 +79,8 @@ public:
     void showAddGroupPage();
     // The group creation page, made on first use.
     AddGroupChatVC *addGroupVC();
+    // The class-history page, made on first use; null before.
+    ClassHistoryVC *historyVc() const { return m_historyVc; }
     void membersChosen(
         const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup) override
     {
@@ -120,6 +123,9 @@ private:
     void showTeacherCard(const NodePtr &node);
     const QList<StudentModelPtr> &workingList() const;
     void postClassGroup();
+    void openClassHistory();
+    void openErrorBook();
+    void hideRecordPages();
 
     QWidget *m_barBack;
     QLineEdit *m_searchBar;
@@ -135,6 +141,7 @@ private:
     CloudTopTabView *m_topTapBar;
     ClassGroupInfoV *m_classInfoV;
     AddGroupChatVC *m_addGroupVC = nullptr;
+    ClassHistoryVC *m_historyVc = nullptr;
     StudentListTableAdapter *m_adapter = nullptr;
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;

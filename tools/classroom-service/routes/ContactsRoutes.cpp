@@ -182,7 +182,9 @@ void registerContactsRoutes(ClassroomService &service)
         [&data](const RecordedRequest &r) {
             const int pageSize = queryValue(r, QStringLiteral("pageSize")).toInt();
             return StandInReply::success(
-                pageOf(data.classHistory(queryValue(r, QStringLiteral("studentId"))),
+                pageOf(data.classHistory(queryValue(r, QStringLiteral("studentId")),
+                           queryValue(r, QStringLiteral("gradeId")),
+                           queryValue(r, QStringLiteral("courseId"))),
                     queryValue(r, QStringLiteral("pageNo")).toInt(), pageSize > 0 ? pageSize : 10));
         });
 

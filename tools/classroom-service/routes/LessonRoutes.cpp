@@ -33,7 +33,7 @@ void registerLessonRoutes(ClassroomService &service)
         [&data, &service](const RecordedRequest &r) {
             const QString classId = queryValue(r, QStringLiteral("classId"));
             const auto lesson = data.lesson(classId);
-            if (!lesson || lesson->value("classroomStatus").toInt() != 2)
+            if (!lesson || !data.hasReplay(*lesson))
                 return StandInReply::failure(QStringLiteral("暂无回放"));
             return StandInReply::success(
                 service.httpBase() + QStringLiteral("replay/") + classId + QStringLiteral(".mp4"));

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -379,32 +380,62 @@ std::optional<QJsonObject> ServiceData::student(const QString &id) const
 
 QJsonArray ServiceData::studentCourses(const QString &studentId) const
 {
-    const auto s = student(studentId);
-    if (!s)
-        return {};
-    const QString grade = s->value("gradeName").toString();
-    return {
-        QJsonObject {{"gradeId", "g-" + grade}, {"gradeName", grade}, {"courseId", "c-数学"},
-            {"courseName", "数学"}},
-        QJsonObject {{"gradeId", "g-" + grade}, {"gradeName", grade}, {"courseId", "c-语文"},
-            {"courseName", "语文"}},
-    };
+    // The grades and courses of the student's own lessons, so each choice
+    // finds some; a student without lessons has none.
+    QJsonArray out;
+    QSet<QString> seen;
+    for (const auto &v : classHistory(studentId)) {
+        const QJsonObject l = v.toObject();
+        const QString key = l.value("gradeId").toString() + '/' + l.value("courseId").toString();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.append(QJsonObject {{"gradeId", l.value("gradeId")}, {"grade", l.value("gradeName")},
+            {"courseId", l.value("courseId")}, {"course", l.value("courseName")}});
+    }
+    return out;
 }
 
-QJsonArray ServiceData::classHistory(const QString &studentId) const
+QJsonArray ServiceData::classHistory(
+    const QString &studentId, const QString &gradeId, const QString &courseId) const
 {
     QJsonArray out;
     if (!student(studentId))
         return out;
+    static const char *const kParents[] = {"孩子回家很开心，说听懂了", "希望多布置一些练习",
+        "最近作业完成得比较慢", "老师讲得很细，谢谢"};
+    static const char *const kTeachers[]
+        = {"课堂专注，回答积极", "计算需要更细心", "表达清楚，思路完整"};
     const QDate today = QDate::currentDate();
     for (QDate d = today.addDays(-1); d >= today.addDays(-30); d = d.addDays(-1)) {
         for (const auto &v : lessonsOn(d)) {
-            const QJsonObject l = v.toObject();
-            if (l.value("studentIdList").toArray().contains(studentId))
-                out.append(l);
+            QJsonObject l = v.toObject();
+            if (!l.value("studentIdList").toArray().contains(studentId))
+                continue;
+            l.insert("gradeId", "g-" + l.value("gradeName").toString());
+            if ((!gradeId.isEmpty() && l.value("gradeId").toString() != gradeId)
+                || (!courseId.isEmpty() && l.value("courseId").toString() != courseId))
+                continue;
+            // Ratings 1 to 5 and comments that differ from lesson to lesson.
+            const int seed = d.day() + studentId.right(1).toInt();
+            l.insert("activeFocus", 1 + seed % 5);
+            l.insert("thinkAsk", 1 + (seed + 2) % 5);
+            l.insert("goodHabits", 1 + (seed + 4) % 5);
+            l.insert("parentComment", QString::fromUtf8(kParents[seed % 4]));
+            l.insert("teacherComment", QString::fromUtf8(kTeachers[seed % 3]));
+            out.append(l);
         }
     }
     return out;
+}
+
+bool ServiceData::hasReplay(const QJsonObject &lesson) const
+{
+    // Every fifth past lesson was not recorded.
+    const QString id = lesson.value("id").toString();
+    const int day = id.mid(7, 2).toInt();
+    const int slot = id.mid(9).toInt();
+    return lesson.value("classroomStatus").toInt() == 2 && (day + slot) % 5 != 3;
 }
 
 QJsonArray ServiceData::classMembers(const QString &classCourseId) const

@@ -53,8 +53,15 @@ public:
 
     QJsonArray students() const { return m_students; }
     std::optional<QJsonObject> student(const QString &id) const;
+    // The grades and courses of the student's lessons ("grade", "gradeId",
+    // "course", "courseId").
     QJsonArray studentCourses(const QString &studentId) const;
-    QJsonArray classHistory(const QString &studentId) const;
+    // The student's lessons of the last 30 days, newest first, with the
+    // teacher's ratings and the comments; empty ids filter nothing.
+    QJsonArray classHistory(
+        const QString &studentId, const QString &gradeId = {}, const QString &courseId = {}) const;
+    // Whether a lesson has a replay (past lessons, all but a few).
+    bool hasReplay(const QJsonObject &lesson) const;
 
     QJsonArray classGroups() const { return m_classGroups; }
     QJsonArray classMembers(const QString &classCourseId) const;

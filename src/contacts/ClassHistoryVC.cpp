@@ -1,0 +1,329 @@
+#include "contacts/ClassHistoryVC.h"
+
+#include "api/HttpHandler.h"
+#include "api/JsonForms.h"
+#include "app/controls/BaseView.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJLayerView.h"
+#include "contacts/ClassesRecordCell.h"
+#include "contacts/RowPictures.h"
+#include "schedule/DetailCellView.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QTableView>
+
+namespace {
+const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
+constexpr int kRecordRow = 170;
+constexpr int kPlaceholderRow = 350;
+
+// A text of a grade-and-course element, or the default when it has none.
+QString textOr(const QJsonObject &element, const char *key, const QString &fallback)
+{
+    const QJsonValue v = element.value(QLatin1StringView(key));
+    return v.isUndefined() || v.isNull() ? fallback : JsonForms::text(v);
+}
+
+// Each id once, at the place and with the title of its last occurrence.
+void appendUnique(QList<SelectItemModel> &list, SelectItemModel item)
+{
+    list.removeIf([&](const SelectItemModel &m) { return m.id == item.id; });
+    list.append(std::move(item));
+}
+} // namespace
+
+// --- ClassesRecordAdapter
+
+ClassesRecordAdapter::ClassesRecordAdapter(
+    const QList<ClassesRecordModelPtr> &records, QTableView *table)
+    : QAbstractTableModel(table)
+    , items(records)
+    , m_tableView(table)
+{
+    table->setModel(this);
+    reloadData();
+}
+
+int ClassesRecordAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int ClassesRecordAdapter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant ClassesRecordAdapter::data(const QModelIndex &, int) const
+{
+    return {};
+}
+
+int ClassesRecordAdapter::heightOfRow(int) const
+{
+    return items.isEmpty() ? kPlaceholderRow : kRecordRow;
+}
+
+void ClassesRecordAdapter::reloadData()
+{
+    const bool placeholder = items.isEmpty();
+    const int rows = placeholder ? 1 : int(items.size());
+    if (placeholder != m_placeholder || rows < m_rows) {
+        // The rows' kind changed or rows went: their cells go with them.
+        beginResetModel();
+        m_rows = rows;
+        m_placeholder = placeholder;
+        endResetModel();
+    } else if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    for (int row = 0; row < m_rows; ++row) {
+        const QModelIndex at = index(row, 0);
+        m_tableView->setRowHeight(row, heightOfRow(row));
+        if (placeholder) {
+            if (!qobject_cast<ScheduleNullCellView *>(m_tableView->indexWidget(at))) {
+                auto *cell = new ScheduleNullCellView;
+                if (auto *picture = qobject_cast<QLabel *>(cell->cellView))
+                    picture->setPixmap(contactImage(QStringLiteral("noHistory")));
+                m_tableView->setIndexWidget(at, cell);
+            }
+            continue;
+        }
+        auto *cell = qobject_cast<ClassesRecordCellView *>(m_tableView->indexWidget(at));
+        if (!cell) {
+            cell = new ClassesRecordCellView;
+            m_tableView->setIndexWidget(at, cell);
+        }
+        cell->cellView()->viewModel = items.at(row);
+        cell->cellView()->refresh();
+    }
+}
+
+// --- ClassHistoryVC
+
+ClassHistoryVC::ClassHistoryVC(const StudentModelPtr &student, QWidget *parent)
+    : BaseHistoryVC(student, parent)
+{
+}
+
+void ClassHistoryVC::viewDidLoad()
+{
+    BaseHistoryVC::viewDidLoad();
+    titleLabel()->setText(QStringLiteral("课堂记录"));
+    adapter = new ClassesRecordAdapter({}, tableView()->tableView());
+    gradeItemBtn();
+    subjectTypeItemB();
+    refreshB();
+    resizeEvent(nullptr);
+}
+
+SelectItemBtn *ClassHistoryVC::gradeItemBtn()
+{
+    if (!m_gradeItemBtn) {
+        m_gradeItemBtn = new SelectItemBtn(this);
+        m_gradeItemBtn->location = SelectLocation::left;
+        m_gradeItemBtn->delegate = this;
+        m_gradeItemBtn->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+        connect(m_gradeItemBtn, &QPushButton::clicked, this, &ClassHistoryVC::showGrade);
+    }
+    return m_gradeItemBtn;
+}
+
+SelectItemBtn *ClassHistoryVC::subjectTypeItemB()
+{
+    if (!m_subjectTypeItemB) {
+        m_subjectTypeItemB = new SelectItemBtn(this);
+        m_subjectTypeItemB->location = SelectLocation::right;
+        m_subjectTypeItemB->delegate = this;
+        m_subjectTypeItemB->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+        connect(m_subjectTypeItemB, &QPushButton::clicked, this, &ClassHistoryVC::showSubjectType);
+    }
+    return m_subjectTypeItemB;
+}
+
+CloseButton *ClassHistoryVC::refreshB()
+{
+    if (!m_refreshB) {
+        m_refreshB = new CloseButton(this);
+        m_refreshB->setText(QStringLiteral("刷新"));
+        m_refreshB->setCornerRadius(3);
+        m_refreshB->setStyleSheet(
+            QStringLiteral("border: 1px solid rgb(248, 84, 21); border-radius: 3px;"));
+        QFont font = m_refreshB->font();
+        font.setPixelSize(13);
+        m_refreshB->setFont(font);
+        setTitleColor(m_refreshB, kOrange);
+        connect(m_refreshB, &QPushButton::clicked, this, &ClassHistoryVC::refreshAction);
+    }
+    return m_refreshB;
+}
+
+void ClassHistoryVC::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        BaseHistoryVC::resizeEvent(event);
+    // The filter row, 35 below the top.
+    if (m_gradeItemBtn)
+        m_gradeItemBtn->setGeometry(20, 35, 150, 20);
+    if (m_subjectTypeItemB)
+        m_subjectTypeItemB->setGeometry(20 + 150 + 100, 35, 120, 20);
+    if (m_refreshB)
+        m_refreshB->setGeometry(width() - 20 - 40, 35, 40, 20);
+}
+
+void ClassHistoryVC::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the drop-downs closes them.
+    for (SelectItemBtn *b : {m_gradeItemBtn, m_subjectTypeItemB}) {
+        if (b) {
+            b->selectTable()->hide();
+            b->open = false;
+        }
+    }
+    BaseHistoryVC::mousePressEvent(event);
+}
+
+void ClassHistoryVC::showGrade()
+{
+    subjectTypeItemB()->selectTable()->hide();
+    subjectTypeItemB()->open = false;
+    SelectItemBtn *grade = gradeItemBtn();
+    grade->open = !grade->open;
+    grade->selectTable()->setVisible(grade->open);
+    if (grade->open)
+        grade->selectTable()->raise();
+}
+
+void ClassHistoryVC::showSubjectType()
+{
+    gradeItemBtn()->selectTable()->hide();
+    gradeItemBtn()->open = false;
+    SelectItemBtn *subject = subjectTypeItemB();
+    subject->open = !subject->open;
+    subject->selectTable()->setVisible(subject->open);
+    if (subject->open)
+        subject->selectTable()->raise();
+}
+
+void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)
+{
+    curPage = 1;
+    loadHistory();
+}
+
+void ClassHistoryVC::hideFilters()
+{
+    gradeItemBtn()->hide();
+    subjectTypeItemB()->hide();
+}
+
+void ClassHistoryVC::refreshAction()
+{
+    curPage = 1;
+    // Whatever is under way is for the list as it was.
+    invalidateRequests();
+    const quint64 generation = beginPageRequest();
+    const QString studentId = infor && infor->id ? *infor->id : QString();
+    QPointer<ClassHistoryVC> self(this);
+    HttpRequest::shared().getStudentDetail(
+        studentId,
+        [self, generation](const QVariant &courses) {
+            if (self && self->acceptPageFailure(generation))
+                self->fillFilters(courses.toList());
+        },
+        [self, generation](const QVariant &) {
+            if (self && self->acceptPageFailure(generation))
+                self->hideFilters();
+        });
+}
+
+void ClassHistoryVC::fillFilters(const QVariantList &courses)
+{
+    loadViewIfNeeded();
+    if (courses.isEmpty()) {
+        hideFilters();
+        return;
+    }
+    gradeItemBtn()->show();
+    subjectTypeItemB()->show();
+    QList<SelectItemModel> grades, subjects;
+    for (const QVariant &v : courses) {
+        const QJsonObject element = QJsonObject::fromVariantMap(v.toMap());
+        appendUnique(grades,
+            {textOr(element, "grade", QStringLiteral("年级")),
+                textOr(element, "gradeId", QString()), QString()});
+        appendUnique(subjects,
+            {textOr(element, "course", QStringLiteral("科目")),
+                textOr(element, "courseId", QString()), QString()});
+    }
+    gradeItemBtn()->setItems(grades);
+    subjectTypeItemB()->setItems(subjects);
+    loadHistory();
+}
+
+void ClassHistoryVC::loadHistory()
+{
+    loadViewIfNeeded();
+    const QString studentId = infor && infor->id ? *infor->id : QStringLiteral("0");
+    const HttpParams params {{QStringLiteral("studentId"), studentId},
+        {QStringLiteral("gradeId"), gradeItemBtn()->id},
+        {QStringLiteral("courseId"), subjectTypeItemB()->id}, {QStringLiteral("pageNo"), curPage}};
+    const quint64 generation = beginPageRequest();
+    DJLayerView::showStatus(QString(), this);
+    QPointer<ClassHistoryVC> self(this);
+    HttpRequest::shared().getStudentClassHistory(
+        params,
+        [self, generation](const QVariant &reply) {
+            if (self)
+                self->historyArrived(generation, reply);
+        },
+        [self, generation](const QVariant &) {
+            if (self && self->acceptPageFailure(generation))
+                DJLayerView::dismiss();
+        });
+}
+
+void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
+{
+    const QVariantList list = reply.toList();
+    // A reply for an earlier student, filter or page load changes nothing.
+    if (!acceptPageReply(generation, list.size()))
+        return;
+    DJLayerView::dismiss();
+    if (curPage == 1)
+        historyClassArr.clear();
+    for (const QVariant &v : list) {
+        if (v.typeId() == QMetaType::QVariantMap)
+            historyClassArr.append(
+                std::make_shared<ClassesRecordModel>(QJsonObject::fromVariantMap(v.toMap())));
+    }
+    adapter->items = historyClassArr;
+    adapter->reloadData();
+    requestReplays(generation);
+}
+
+void ClassHistoryVC::requestReplays(quint64 generation)
+{
+    // Every record loaded so far asks again, earlier pages included.
+    QPointer<ClassHistoryVC> self(this);
+    for (const ClassesRecordModelPtr &record : std::as_const(historyClassArr)) {
+        DJLayerView::showStatus(QString(), this);
+        HttpRequest::shared().getVideoUrl(
+            {{QStringLiteral("classId"), record->id}},
+            [self, generation, record](const QVariant &url) {
+                if (!self || !self->isCurrent(generation))
+                    return;
+                DJLayerView::dismiss();
+                record->replayUrl = url.toString();
+                self->adapter->reloadData();
+            },
+            [self, generation](const QVariant &) {
+                if (self && self->isCurrent(generation))
+                    DJLayerView::dismiss();
+            });
+    }
+}

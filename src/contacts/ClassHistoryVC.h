@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/controls/SelectItemBtn.h"
+#include "contacts/BaseHistoryVC.h"
+#include "contacts/model/ClassesRecordModel.h"
+
+#include <QAbstractTableModel>
+#include <QVariantList>
+
+class CloseButton;
+class QTableView;
+
+// The class history's list: one record card per lesson, or the "noHistory"
+// placeholder row when there is none. Cells are kept across reloads, so a
+// reload only refills them.
+//
+// Main thread.
+class ClassesRecordAdapter : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    ClassesRecordAdapter(const QList<ClassesRecordModelPtr> &items, QTableView *tableView);
+
+    QList<ClassesRecordModelPtr> items;
+    QTableView *tableView() const { return m_tableView; }
+
+    // Shows `items`.
+    void reloadData();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    // 170 with records, 350 for the placeholder row.
+    int heightOfRow(int row) const;
+
+private:
+    QTableView *m_tableView;
+    int m_rows = 0;
+    bool m_placeholder = false;
+};
+
+// "课堂记录": a student's past lessons, ten a page, narrowed by grade and
+// course from the student's own grade-and-course list.
+//
+// Main thread.
+class ClassHistoryVC : public BaseHistoryVC, public SelectItemBackDelegate
+{
+    Q_OBJECT
+public:
+    explicit ClassHistoryVC(const StudentModelPtr &infor, QWidget *parent = nullptr);
+
+    ClassesRecordAdapter *adapter = nullptr;
+    QList<ClassesRecordModelPtr> historyClassArr;
+
+    SelectItemBtn *gradeItemBtn();
+    SelectItemBtn *subjectTypeItemB();
+    CloseButton *refreshB();
+
+    // Page 1 again: the student's grades and courses, then the list.
+    void refreshAction();
+    // The student's grade-and-course list ("studentCourseDTOList"): the
+    // filters, then the list; an empty list hides the filters.
+    void fillFilters(const QVariantList &courses);
+    void hideFilters();
+    void loadHistory();
+    void showGrade();
+    void showSubjectType();
+    void didSelectItem(const QString &title, SelectLocation location, const QString &id) override;
+
+protected:
+    void viewDidLoad() override;
+    void loadNextPage() override { loadHistory(); }
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void historyArrived(quint64 generation, const QVariant &reply);
+    void requestReplays(quint64 generation);
+
+    SelectItemBtn *m_gradeItemBtn = nullptr;
+    SelectItemBtn *m_subjectTypeItemB = nullptr;
+    CloseButton *m_refreshB = nullptr;
+};

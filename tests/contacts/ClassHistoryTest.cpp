@@ -1,0 +1,426 @@
+#include "ContactsFixture.h"
+
+#include "app/controls/BaseView.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "contacts/ClassHistoryVC.h"
+#include "contacts/ClassesRecordCell.h"
+#include "schedule/DetailCellView.h"
+#include "schedule/model/LessonWindows.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTableView>
+#include <QUrlQuery>
+
+namespace {
+
+QJsonObject parse(const char *text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+// Catches what the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"http", "https", "ftp", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "ftp", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+TEST(ClassesRecordModelTest, ReadsEveryKeyWithDefaults)
+{
+    const ClassesRecordModel full(parse(R"({"coursewareName":"分数","id":8202403040,
+        "timeFrom":"2024-03-04 16:30:00","timeTo":"2024-03-04 17:30:00","coursewareId":"cw-1",
+        "coursewareType":2,"activeFocus":"4","thinkAsk":3.0,"goodHabits":5,
+        "parentComment":"好","teacherComment":"棒","push":true,"prepared":1,"report":"true"})"));
+    EXPECT_EQ(full.coursewareName, "分数");
+    EXPECT_EQ(full.id, "8202403040");
+    EXPECT_EQ(full.coursewareType, "2");
+    EXPECT_EQ(full.activeFocus, 4);
+    EXPECT_EQ(full.thinkAsk, 3);
+    EXPECT_EQ(full.goodHabits, 5);
+    EXPECT_EQ(full.parentComment, "好");
+    EXPECT_EQ(full.teacherComment, "棒");
+    EXPECT_TRUE(full.push && full.prepared && full.report);
+    EXPECT_TRUE(full.replayUrl.isEmpty());
+
+    const ClassesRecordModel none(parse(R"({"id":null,"push":null,"activeFocus":"x"})"));
+    EXPECT_EQ(none.id, "");
+    EXPECT_EQ(none.activeFocus, 0);
+    EXPECT_FALSE(none.push || none.prepared || none.report);
+
+    const struct
+    {
+        QString from, to, shown;
+    } times[] = {
+        {"2024-03-04 16:30:00", "2024-03-04 17:30:00", "2024-03-04 16:30:00 ~ 17:30:00"},
+        {"16:30", "17:30", "16:30 ~17:30"}, // shorter than nine: whole
+        {"", "", " ~"},
+    };
+    for (const auto &t : times) {
+        ClassesRecordModel r;
+        r.timeFrom = t.from;
+        r.timeTo = t.to;
+        EXPECT_EQ(r.timeText(), t.shown);
+    }
+}
+
+TEST(ClassesRecordCellTest, StarsShowRatingsOneToFiveOnly)
+{
+    StudentStarBar bar;
+    const struct
+    {
+        qint64 rating;
+        int coloured;
+    } cases[] = {{3, 3}, {1, 1}, {5, 5}, {7, 0}, {0, 0}, {-1, 0}};
+    for (const auto &c : cases) {
+        bar.setStars(c.rating);
+        const QStringList stars = bar.starImages();
+        ASSERT_EQ(stars.size(), 5);
+        EXPECT_EQ(stars.count("colorStar"), c.coloured) << c.rating;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(stars[i], i < c.coloured ? "colorStar" : "shadowStar");
+    }
+}
+
+TEST(ClassesRecordCellTest, CardTextsAndLinks)
+{
+    UrlCatcher desktop;
+    QList<PreviewRequest> previews;
+    QList<QUrl> browsed;
+    LessonWindows::setPreview([&](const PreviewRequest &r) { previews.append(r); });
+    LessonWindows::setBrowser([&](const QUrl &u) { browsed.append(u); });
+
+    ClassesRecordCellView view;
+    view.resize(520, 170);
+    view.show();
+    ClassesRecordCell *cell = view.cellView();
+    EXPECT_EQ(cell->geometry(), QRect(10, 0, 500, 160));
+    cell->refresh(); // no record: nothing
+    EXPECT_EQ(cell->recordB()->text(), "课堂录像");
+
+    auto record = std::make_shared<ClassesRecordModel>(parse(R"({"coursewareName":"<b>x</b>",
+        "id":"8202403040","timeFrom":"2024-03-04 16:30:00","timeTo":"2024-03-04 17:30:00",
+        "activeFocus":3,"thinkAsk":7,"goodHabits":5,"parentComment":"很好","push":false})"));
+    cell->viewModel = record;
+    // Replay addresses: only a web page opens; anything else is "无回放".
+    const struct
+    {
+        QString url;
+        bool opens;
+    } replays[] = {
+        {"", false},
+        {"abc", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"ftp://h/r.mp4", false},
+        {"http:///nohost", false},
+        {"https://replay.example/8202403040.mp4", true},
+    };
+    for (const auto &r : replays) {
+        record->replayUrl = r.url;
+        cell->refresh();
+        EXPECT_EQ(cell->recordB()->text(), r.opens ? "课堂录像" : "无回放") << r.url.toStdString();
+        desktop.opened.clear();
+        QTest::mouseClick(cell->recordB(), Qt::LeftButton);
+        EXPECT_EQ(desktop.opened.size(), r.opens ? 1 : 0) << r.url.toStdString();
+    }
+    EXPECT_EQ(desktop.opened.value(0), QUrl("https://replay.example/8202403040.mp4"));
+    EXPECT_EQ(cell->courseName()->text(), "<b>x</b>");
+    EXPECT_EQ(cell->courseName()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell->classTimeL()->text(), "2024-03-04 16:30:00 ~ 17:30:00");
+    EXPECT_EQ(cell->parentsCommentsL()->text(), "很好");
+    EXPECT_EQ(cell->activeFoucusL()->starImages().count("colorStar"), 3);
+    EXPECT_EQ(cell->askThinkL()->starImages().count("colorStar"), 0);
+    EXPECT_EQ(cell->goodHabitL()->starImages().count("colorStar"), 5);
+
+    // The guide opens even without a guide id; the report by its kind.
+    QTest::mouseClick(cell->coursewareDetailB(), Qt::LeftButton);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0].kind, PreviewRequest::Kind::Courseware);
+    EXPECT_EQ(previews[0].value, "");
+    QTest::mouseClick(cell->studyReportB(), Qt::LeftButton);
+    ASSERT_EQ(browsed.size(), 1);
+    EXPECT_TRUE(browsed[0].toString().contains("checkreport?id=8202403040"))
+        << browsed[0].toString().toStdString();
+    record->push = true;
+    cell->historyBtnAction(2);
+    ASSERT_EQ(browsed.size(), 2);
+    EXPECT_TRUE(browsed[1].toString().contains("studyreport?id=8202403040"));
+    cell->historyBtnAction(9);
+    EXPECT_EQ(previews.size() + browsed.size(), 3);
+
+    LessonWindows::setPreview({});
+    LessonWindows::setBrowser({});
+}
+
+namespace {
+
+// The history page against the stand-in, signed in as its teacher.
+class ClassHistoryPage : public ContactsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ContactsFixture::SetUp();
+        DJTipHUD::setMillisecondsPerSecond(50);
+    }
+    void TearDown() override
+    {
+        delete history;
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        ContactsFixture::TearDown();
+    }
+
+    ClassHistoryVC *makePage(const QString &studentId)
+    {
+        history = new ClassHistoryVC(student(studentId));
+        history->resize(540, 580);
+        history->show();
+        return history;
+    }
+    StudentModelPtr student(const QString &id)
+    {
+        return std::make_shared<StudentModel>(
+            ServiceData::of(standIn.service()).student(id).value_or(QJsonObject {{"id", id}}));
+    }
+    QJsonArray historyOf(const QString &id, const QString &grade = {}, const QString &course = {})
+    {
+        return ServiceData::of(standIn.service()).classHistory(id, grade, course);
+    }
+    // The history requests sent, as "studentId/pageNo".
+    QStringList historyRequests()
+    {
+        QStringList out;
+        for (const auto &r : standIn.service().http().requestsTo(kHistory))
+            out.append(
+                r.query().queryItemValue("studentId") + "/" + r.query().queryItemValue("pageNo"));
+        return out;
+    }
+    int videoRequests() { return int(standIn.service().http().requestsTo(kVideo).size()); }
+    void scrollToBottom()
+    {
+        QScrollBar *bar = history->tableView()->tableView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    void scrollToTop() { history->tableView()->tableView()->verticalScrollBar()->setValue(0); }
+
+    const QString kHistory = QStringLiteral("/ravoraziv/api/v1/course/arrangement/student/history");
+    const QString kVideo = QStringLiteral("/live/classroom/getVideoUrl");
+    QPointer<ClassHistoryVC> history;
+};
+
+} // namespace
+
+TEST_F(ClassHistoryPage, TitleBarAndBackButton)
+{
+    makePage("2001");
+    EXPECT_EQ(history->titleLabel()->text(), "课堂记录");
+    EXPECT_EQ(history->titleBackV()->geometry(), QRect(0, 0, 540, 30));
+    EXPECT_EQ(history->tableView()->geometry(), QRect(0, 70, 540, 510));
+    EXPECT_EQ(history->backButton()->text(), "< 返回");
+    history->curPage = 3;
+    QTest::mouseClick(history->backButton(), Qt::LeftButton);
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_EQ(history->curPage, 1);
+    spinFor(50);
+    EXPECT_TRUE(historyRequests().isEmpty()); // nothing asked
+}
+
+TEST_F(ClassHistoryPage, FiltersAreDedupedByIdLastWinsWithDefaults)
+{
+    makePage("2001");
+    history->fillFilters(QVariantList {
+        QVariantMap {
+            {"grade", "三年级"}, {"gradeId", "g3"}, {"course", "数学"}, {"courseId", "c1"}},
+        QVariantMap {{"gradeId", "g4"}},
+        QVariantMap {
+            {"grade", "三年级(下)"}, {"gradeId", "g3"}, {"course", "语文"}, {"courseId", "c2"}},
+    });
+    auto titles = [](const QList<SelectItemModel> &items) {
+        QStringList out;
+        for (const auto &i : items)
+            out.append(i.title + "=" + i.id);
+        return out;
+    };
+    EXPECT_EQ(titles(history->gradeItemBtn()->allItems), QStringList({"年级=g4", "三年级(下)=g3"}));
+    EXPECT_EQ(titles(history->subjectTypeItemB()->allItems),
+        QStringList({"数学=c1", "科目=", "语文=c2"}));
+    EXPECT_EQ(history->gradeItemBtn()->id, "g4");
+    EXPECT_TRUE(history->gradeItemBtn()->isVisible());
+    // The list follows at once with the first choices.
+    ASSERT_TRUE(waitUntil([&] { return !historyRequests().isEmpty(); }));
+    const auto sent = standIn.service().http().requestsTo(kHistory).back().query();
+    EXPECT_EQ(sent.queryItemValue("gradeId"), "g4");
+    EXPECT_EQ(sent.queryItemValue("courseId"), "c1");
+    EXPECT_EQ(sent.queryItemValue("pageNo"), "1");
+    EXPECT_EQ(sent.queryItemValue("pageSize"), "10");
+    EXPECT_EQ(sent.queryItemValue("teacherId"), "10001");
+}
+
+TEST_F(ClassHistoryPage, PagesToTheEndOneRequestAtATime)
+{
+    // All of this student's lessons are of one grade and course.
+    const int total = int(historyOf("2001").size());
+    ASSERT_GT(total, 10);
+    makePage("2001");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return history->historyClassArr.size() == 10; }));
+    EXPECT_EQ(history->lastNumber, 10);
+    // Filters come from the student's own grades and courses.
+    EXPECT_EQ(history->gradeItemBtn()->id, historyOf("2001").first()["gradeId"].toString());
+    ASSERT_TRUE(waitUntil([&] { return videoRequests() == 10; }));
+
+    // Each bottom asks for the next page once, however often it is reached
+    // while that page is under way.
+    QStringList expected {"2001/1"};
+    int videos = 10;
+    while (history->lastNumber >= 10) {
+        const int loaded = int(history->historyClassArr.size());
+        scrollToBottom();
+        EXPECT_TRUE(history->pageRequestUnderWay());
+        scrollToTop();
+        scrollToBottom();
+        expected.append(QStringLiteral("2001/%1").arg(history->curPage));
+        ASSERT_TRUE(waitUntil([&] { return !history->pageRequestUnderWay(); }));
+        EXPECT_EQ(historyRequests(), expected);
+        // Every record loaded asks for its replay again, earlier pages' too.
+        videos += int(history->historyClassArr.size());
+        ASSERT_TRUE(waitUntil([&] { return videoRequests() == videos; }));
+        EXPECT_EQ(int(history->historyClassArr.size()), qMin(total, loaded + 10));
+        scrollToTop();
+    }
+    EXPECT_EQ(int(history->historyClassArr.size()), total);
+    spinFor(100);
+
+    // A short page: the next bottom says so and asks nothing.
+    scrollToBottom();
+    EXPECT_EQ(tipText(), "没有更多数据");
+    spinFor(50);
+    EXPECT_EQ(historyRequests(), expected);
+
+    // Replays: stand-in lessons without one read "无回放", the others open.
+    int withReplay = 0, without = 0;
+    QTableView *table = history->tableView()->tableView();
+    for (int row = 0; row < total; ++row) {
+        auto *cell = qobject_cast<ClassesRecordCellView *>(
+            table->indexWidget(history->adapter->index(row, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->cellView()->viewModel, history->historyClassArr.at(row));
+        (cell->cellView()->recordB()->text() == "无回放" ? without : withReplay) += 1;
+        EXPECT_EQ(table->rowHeight(row), 170);
+    }
+    EXPECT_GT(withReplay, 0);
+    EXPECT_EQ(withReplay + without, total);
+}
+
+TEST_F(ClassHistoryPage, AFilterChoiceStartsAgainFromPageOne)
+{
+    makePage("2003");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return !history->historyClassArr.isEmpty(); }));
+    const QList<SelectItemModel> courses = history->subjectTypeItemB()->allItems;
+    ASSERT_GE(courses.size(), 2);
+    history->curPage = 2;
+    history->showSubjectType();
+    EXPECT_TRUE(history->subjectTypeItemB()->selectTable()->isVisible());
+    history->subjectTypeItemB()->itemChoose(history->subjectTypeItemB()->itemButtons().at(1));
+    EXPECT_EQ(history->curPage, 1);
+    const int expected
+        = int(historyOf("2003", history->gradeItemBtn()->id, courses.at(1).id).size());
+    ASSERT_TRUE(waitUntil([&] {
+        return int(history->historyClassArr.size()) == qMin(10, expected)
+            && standIn.service().http().requestsTo(kHistory).back().query().queryItemValue(
+                   "courseId")
+            == courses.at(1).id;
+    }));
+}
+
+TEST_F(ClassHistoryPage, NoCoursesHidesTheFiltersAndNoRecordsShowThePlaceholder)
+{
+    // The student without lessons: no grades, so no history request at all.
+    ASSERT_TRUE(historyOf("2009").isEmpty());
+    makePage("2009");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] {
+        return !standIn.service().http().requestsTo("/ravoraziv/api/v1/user/student/id/*").empty()
+            && !history->gradeItemBtn()->isVisible();
+    }));
+    spinFor(50);
+    EXPECT_FALSE(history->subjectTypeItemB()->isVisible());
+    EXPECT_TRUE(historyRequests().isEmpty());
+    QTableView *table = history->tableView()->tableView();
+    ASSERT_EQ(history->adapter->rowCount(), 1);
+    EXPECT_EQ(table->rowHeight(0), 350);
+    EXPECT_TRUE(
+        qobject_cast<ScheduleNullCellView *>(table->indexWidget(history->adapter->index(0, 0))));
+
+    // An unknown student: the detail fails, the filters hide.
+    history->setInfor(std::make_shared<StudentModel>(std::optional<QString>("nobody")));
+    history->gradeItemBtn()->show();
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return !history->gradeItemBtn()->isVisible(); }));
+}
+
+TEST_F(ClassHistoryPage, RepliesForAnEarlierStudentAreDropped)
+{
+    makePage("2001");
+    // Student 2001's first page is late; by then 2003 is shown.
+    StandInReply late;
+    late.body = R"({"data":[{"id":"stale","coursewareName":"旧"}]})";
+    late.delayMs = 400;
+    standIn.service().http().script("GET", kHistory, late);
+    history->fillFilters(QVariantList {QVariantMap {{"gradeId", "g"}, {"courseId", "c"}}});
+    history->setInfor(student("2003"));
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return !history->historyClassArr.isEmpty(); }));
+    spinFor(600);
+    EXPECT_EQ(historyRequests(), QStringList({"2001/1", "2003/1"}));
+    for (const auto &r : history->historyClassArr)
+        EXPECT_NE(r->id, "stale");
+    EXPECT_EQ(history->historyClassArr.size(),
+        qMin<qsizetype>(10,
+            historyOf("2003", history->gradeItemBtn()->id, history->subjectTypeItemB()->id)
+                .size()));
+}
+
+TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
+{
+    openPage();
+    page->adapter()->tableViewShouldSelectRow(2);
+    const StudentModelPtr chosen = page->adapter()->items.at(2);
+    page->studentCardAction(3, std::make_shared<StudentModel>(std::optional<QString>("other")));
+    ClassHistoryVC *vc = page->historyVc();
+    ASSERT_TRUE(vc);
+    EXPECT_TRUE(vc->isVisible());
+    EXPECT_EQ(vc->infor, chosen);
+    EXPECT_EQ(vc->geometry(), QRect(1022 - 660, 35, 660, 670 - 35));
+    ASSERT_TRUE(waitUntil([&] { return !historyRequests().isEmpty(); }));
+    EXPECT_EQ(historyRequests().first(), *chosen->id + "/1");
+
+    // Choosing another student hides the page; the error book is not there.
+    page->adapter()->tableViewShouldSelectRow(3);
+    EXPECT_FALSE(vc->isVisible());
+    page->studentCardAction(2, chosen);
+    EXPECT_FALSE(vc->isVisible());
+    EXPECT_TRUE(page->inforV()->isVisible());
+}
+
+#include "ClassHistoryTest.moc"
