@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/controls/ScreenShotToolView.h"
 #include "contacts/model/StudentModel.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/input/ChatTextView.h"
-#include "app/controls/ScreenShotToolView.h"
+#include "messaging/input/MemMentionAdapter.h"
+#include "messaging/input/ShotClearBgButton.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/stickers/StickerItem.h"
 #include "messaging/stickers/StickerListsView.h"
@@ -39,6 +41,7 @@ class ChatVC : public QWidget,
                public V2TIMAdvancedMsgListener,
                public ChatTextViewDelegate,
                public ScreenShotDelegate,
+               public ShotButtonDelegate,
                public StickerListViewProtocol,
                public ChatPersonInforViewProtocol
 {
@@ -103,12 +106,18 @@ public:
     ScreenShotToolView *shotScreenTool();
     ScreenShotToolView *fileChooseTool();
     ChatPersonInfoView *c2cPersonInfo();
+    // The group members offered for an @-mention, at the top of the input
+    // bar: made hidden; a choice writes "@" and the nickname into the text.
+    QListView *memMentionListV();
+    MemMentionAdapter *memMentionAdapter();
+    void mentionMember(const GroupMemeberModel &member);
     // The pop-ups' hides: one single-shot timer each, restarted by a leave.
     QTimer &shotToolHideTimer() { return m_hideShotTool; }
     QTimer &fileToolHideTimer() { return m_hideFileTool; }
     // The pointer entered or left the input bar's screenshot (11) or file
     // (12) button.
     void showToolPopup(bool entered, int tag);
+    void shotButtonHover(bool entered, int tag) override;
     void startChatScreenshot(bool hideWindows);
     void takeScreenshot(bool hideOwnWindows) override;
     // Local file (true) or the cloud-drive panel.
@@ -135,7 +144,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static constexpr int kToolsInputHeight = 200;
@@ -169,6 +177,10 @@ private:
     ScreenShotToolView *m_shotScreenTool = nullptr;
     ScreenShotToolView *m_fileChooseTool = nullptr;
     ChatPersonInfoView *m_personInfo = nullptr;
+    QListView *m_memMentionListV = nullptr;
+    MemMentionAdapter *m_memMentionAdapter = nullptr;
+    // Where a typed mention began in the text; nothing types one yet.
+    std::optional<int> m_mentionStart;
     QPointer<QWidget> m_cloudDriveView;
     QTimer m_hideShotTool;
     QTimer m_hideFileTool;

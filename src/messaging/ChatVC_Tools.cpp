@@ -10,13 +10,16 @@
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "messaging/input/ChatScreenshot.h"
+#include "messaging/input/ShotClearBgButton.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "messaging/stickers/StickerListsView.h"
 
 #include <QEvent>
+#include <QListView>
 #include <QPushButton>
+#include <QTextCursor>
 
 std::function<QWidget *(ChatVC &, std::function<void(const QJsonObject &)>)>
     ChatVC::makeCloudDriveView;
@@ -24,9 +27,8 @@ std::function<QWidget *(ChatVC &, std::function<void(const QJsonObject &)>)>
 void ChatVC::installToolHover()
 {
     // The screenshot and file buttons report the pointer.
-    for (int tag : {11, 12})
-        if (QPushButton *b = m_input->button(tag))
-            b->installEventFilter(this);
+    m_input->screenShotBtn()->delegate = this;
+    m_input->fileBtn()->delegate = this;
     QPointer<ChatVC> self(this);
     connect(&m_hideShotTool, &QTimer::timeout, this, [this] {
         if (m_shotScreenTool && !m_shotScreenTool->isEntered)
@@ -43,19 +45,16 @@ void ChatVC::installToolHover()
           };
 }
 
-bool ChatVC::eventFilter(QObject *watched, QEvent *event)
+void ChatVC::shotButtonHover(bool entered, int tag)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        const int tag = watched->property("tag").toInt();
-        if (tag == 11 || tag == 12)
-            showToolPopup(event->type() == QEvent::Enter, tag);
-    }
-    return QWidget::eventFilter(watched, event);
+    showToolPopup(entered, tag);
 }
 
 void ChatVC::layoutTools()
 {
     const int top = height() - kToolsInputHeight;
+    if (m_memMentionListV)
+        m_memMentionListV->setGeometry(20, std::max(0, top - 150), 200, 150);
     if (m_shotScreenTool)
         m_shotScreenTool->move(72, top - 10 - m_shotScreenTool->height());
     if (m_fileChooseTool)
@@ -187,6 +186,42 @@ void ChatVC::showCloudDrivePanel(bool isLocal)
         m_cloudDriveView->show();
         m_cloudDriveView->raise();
     }
+}
+
+QListView *ChatVC::memMentionListV()
+{
+    if (!m_memMentionListV) {
+        m_memMentionListV = new QListView(this);
+        m_memMentionListV->hide();
+        layoutTools();
+    }
+    return m_memMentionListV;
+}
+
+MemMentionAdapter *ChatVC::memMentionAdapter()
+{
+    if (!m_memMentionAdapter) {
+        m_memMentionAdapter = new MemMentionAdapter(memMentionListV());
+        QPointer<ChatVC> self(this);
+        m_memMentionAdapter->memMentionCallBack = [self](const GroupMemeberModel &member) {
+            if (self)
+                self->mentionMember(member);
+        };
+    }
+    return m_memMentionAdapter;
+}
+
+void ChatVC::mentionMember(const GroupMemeberModel &member)
+{
+    if (m_memMentionListV)
+        m_memMentionListV->hide();
+    CopyPasteTextField *field = m_input->mainTextF();
+    QString text = field->toPlainText();
+    if (m_mentionStart && *m_mentionStart >= 0 && *m_mentionStart <= text.size())
+        text.truncate(*m_mentionStart);
+    const QString nick = member.userProfile ? member.userProfile->nickName : QString();
+    field->setPlainText(text + QLatin1Char('@') + nick);
+    field->moveCursor(QTextCursor::End);
 }
 
 ChatPersonInfoView *ChatVC::c2cPersonInfo()

@@ -10,6 +10,7 @@
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "messaging/input/ChatScreenshot.h"
+#include "messaging/input/ShotClearBgButton.h"
 #include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "platform/im/V2TIMManager.h"
@@ -79,8 +80,7 @@ RoomChatVC::RoomChatVC(QWidget *parent)
     for (int tag : {12, 13})
         if (QPushButton *b = m_chatTextV->button(tag))
             b->hide();
-    if (QPushButton *shot = m_chatTextV->button(11))
-        shot->installEventFilter(this);
+    m_chatTextV->screenShotBtn()->delegate = this;
     m_chatTextV->startScreenshot
         = [self](std::function<void(const QString &file, double wHRatio)> done) {
               if (self)
@@ -397,13 +397,6 @@ ScreenShotToolView *RoomChatVC::shotScreenTool()
         m_shotScreenTool->hide();
     }
     return m_shotScreenTool;
-}
-
-bool RoomChatVC::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
-        shotButtonHover(event->type() == QEvent::Enter, watched->property("tag").toInt());
-    return PDFBaseView::eventFilter(watched, event);
 }
 
 void RoomChatVC::shotButtonHover(bool entered, int tag)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/controls/ScreenShotToolView.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/input/ChatTextView.h"
-#include "app/controls/ScreenShotToolView.h"
+#include "messaging/input/ShotClearBgButton.h"
 #include "messaging/stickers/StickerListsView.h"
 #include "panels/PDFBaseView.h"
 #include "platform/im/V2TIMTypes.h"
@@ -30,6 +31,7 @@ class RoomChatVC : public PDFBaseView,
                    public V2TIMAdvancedMsgListener,
                    public ChatTextViewDelegate,
                    public ScreenShotDelegate,
+                   public ShotButtonDelegate,
                    public StickerListViewProtocol
 {
     Q_OBJECT
@@ -63,7 +65,7 @@ public:
     void hideStickerList() override;
     void inputTextDidChange(const QString &) override { }
     void takeScreenshot(bool hideOwnWindows) override;
-    void shotButtonHover(bool entered, int tag);
+    void shotButtonHover(bool entered, int tag) override;
     void showSendProgress(const QString &prefix, quint32 percent);
 
     // The title bar's close: off the classroom, everything kept.
@@ -88,7 +90,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

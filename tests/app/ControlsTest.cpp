@@ -8,17 +8,21 @@
 #include "app/controls/FlipImageView.h"
 #include "app/controls/IconButton.h"
 #include "app/controls/RecordButton.h"
+#include "app/controls/ScreenShotToolView.h"
 #include "app/controls/SelectItemBtn.h"
 #include "app/controls/Sliders.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/shell/Global.h"
 #include "app/shell/MineLeftLabel.h"
+#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -511,3 +515,95 @@ TEST(SmallViewsTest, DragButtonClicksAndFlippedView)
 }
 
 } // namespace
+
+namespace {
+
+struct ToolOwner : ScreenShotDelegate
+{
+    void takeScreenshot(bool hide) override { asked << (hide ? "shot:hide" : "shot:keep"); }
+    void chooseFile(bool isLocal) override { asked << (isLocal ? "file:local" : "file:cloud"); }
+    QStringList asked;
+};
+
+// A launch: the flags start true, and a pop-up is set up from what is stored.
+ScreenShotToolView *launchPopup(QWidget &host, bool screenshot, ToolOwner &owner)
+{
+    Global::shared().shotInClassRoom = true;
+    Global::shared().sendlocalFile = true;
+    auto *tool = new ScreenShotToolView(QRect(130, 30, 120, 60), &host);
+    tool->isScreenShot = screenshot;
+    tool->setupOptions();
+    tool->delegate = &owner;
+    return tool;
+}
+
+} // namespace
+
+TEST(ScreenShotToolViewTest, ChoicesAreRememberedAcrossARestart)
+{
+    const QRect upperDot(5, 42, 5, 5);
+    const QRect lowerDot(5, 12, 5, 5);
+    struct Case
+    {
+        bool screenshot;
+        bool upper; // the row chosen
+        QString key;
+        QString stored;
+        QString asked;
+        QString upperTitle;
+        QString lowerTitle;
+    } cases[] = {
+        {true, false, "screenshotArea", "outRoom", "shot:hide", "截屏", "截屏时隐藏Taliro窗口"},
+        {true, true, "screenshotArea", "inRoom", "shot:keep", "截屏", "截屏时隐藏Taliro窗口"},
+        {false, false, "localOrCloudFile", "cloudFile", "file:cloud", "发送本地文件",
+            "发送云盘文件"},
+        {false, true, "localOrCloudFile", "localFile", "file:local", "发送本地文件",
+            "发送云盘文件"},
+    };
+    const auto flag = [](bool screenshot) {
+        return screenshot ? Global::shared().shotInClassRoom : Global::shared().sendlocalFile;
+    };
+    for (const Case &c : cases) {
+        Preferences::shared().clearForTesting();
+        QWidget host;
+        host.resize(400, 300);
+        ToolOwner owner;
+        // First launch: the marker at the upper row, the flag untouched.
+        ScreenShotToolView *first = launchPopup(host, c.screenshot, owner);
+        EXPECT_EQ(first->dotFrame(), upperDot);
+        EXPECT_TRUE(flag(c.screenshot));
+        EXPECT_EQ(first->upperRow()->text(), c.upperTitle);
+        EXPECT_EQ(first->lowerRow()->text(), c.lowerTitle);
+        // The upper row lies above the lower one on screen.
+        EXPECT_LT(first->upperRow()->y(), first->lowerRow()->y());
+
+        first->show();
+        (c.upper ? first->upperRow() : first->lowerRow())->click();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_EQ(owner.asked, QStringList {c.asked});
+        EXPECT_EQ(Preferences::shared().stringForKey(c.key), c.stored);
+        EXPECT_EQ(flag(c.screenshot), c.upper);
+        EXPECT_EQ(first->dotFrame(), c.upper ? upperDot : lowerDot);
+
+        // What the settings file holds, read as the next launch would.
+        EXPECT_EQ(QSettings(Preferences::shared().fileName(), QSettings::IniFormat)
+                      .value(c.key)
+                      .toString(),
+            c.stored);
+
+        // After a restart the newly set-up pop-up takes the stored choice.
+        ScreenShotToolView *again = launchPopup(host, c.screenshot, owner);
+        EXPECT_EQ(flag(c.screenshot), c.upper);
+        EXPECT_EQ(again->dotFrame(), c.upper ? upperDot : lowerDot);
+    }
+    // A stored value other than the two known ones counts as the lower row.
+    Preferences::shared().setValue(QStringLiteral("elsewhere"), PrefKeys::screenshotArea);
+    QWidget host;
+    ToolOwner owner;
+    ScreenShotToolView *odd = launchPopup(host, true, owner);
+    EXPECT_FALSE(Global::shared().shotInClassRoom);
+    EXPECT_EQ(odd->dotFrame(), lowerDot);
+    Preferences::shared().clearForTesting();
+    Global::shared().shotInClassRoom = true;
+    Global::shared().sendlocalFile = true;
+}

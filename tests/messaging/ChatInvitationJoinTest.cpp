@@ -4,10 +4,15 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
+#include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
+#include "messaging/ChatVC.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
 #include "schedule/LessonEntry.h"
 #include "schedule/model/ClassroomHandOver.h"
 
@@ -215,5 +220,133 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
         waitUntil([&] { return requestsTo("/live/agora/createRtcTokenAndUserInfo") == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
     spinFor(100);
+    EXPECT_TRUE(opened.empty());
+}
+
+namespace {
+
+// The teacher signed in to the stand-in's IM service, the student's chat
+// open in a chat view: the invitation arrives as the student's message.
+class ChatInvitationOverIm : public ChatInvitationJoin
+{
+protected:
+    ChatVC *chat = nullptr;
+    QString student;
+
+    void SetUp() override
+    {
+        ChatInvitationJoin::SetUp();
+        student = data().students().at(2).toObject().value("id").toString();
+        V2TIMManager &im = V2TIMManager::sharedInstance();
+        im.resetForTesting();
+        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
+        im.initSDK(1400000001, 0);
+        bool in = false;
+        const QString teacher = data().teacher().userId;
+        im.login(
+            teacher, StandInAccounts::of(standIn.service()).issueImSig(teacher), [&] { in = true; },
+            nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+        V2TIMConversationPtr conversation;
+        im.getConversation(
+            "c2c_" + student, [&](const V2TIMConversationPtr &c) { conversation = c; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return conversation != nullptr; }));
+        chat = new ChatVC;
+        chat->resize(800, 600);
+        chat->show();
+        chat->openConversation(V2TIM_C2C, student, conversation);
+        spinFor(100);
+    }
+
+    void TearDown() override
+    {
+        delete chat;
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        ChatInvitationJoin::TearDown();
+    }
+
+    // The student invites; the row shows in the chat. Returns its row.
+    int invitationArrives(const QString &code)
+    {
+        const int before = int(chat->adapter()->items().size());
+        int refusal = 0;
+        QString why;
+        const QJsonObject stored
+            = ImServer::of(standIn.service())
+                  .post(student, data().teacher().userId, {},
+                      {{"elemType", 2},
+                          {"data",
+                              QString::fromUtf8(
+                                  QJsonDocument(QJsonObject {{"type", "temp_class"},
+                                                    {"data", QJsonObject {{"invite_code", code}}}})
+                                      .toJson(QJsonDocument::Compact))}},
+                      0, &refusal, &why);
+        EXPECT_FALSE(stored.isEmpty()) << refusal << why.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > before; }, 5000));
+        return int(chat->adapter()->items().size()) - 1;
+    }
+
+    void clickEnterOn(int row)
+    {
+        ChatViewAdapter *list = chat->adapter();
+        ResposeMenuTable *table = chat->tableView()->tableView();
+        table->scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect rect = table->visualRect(list->index(row));
+        const QRect bubble
+            = list->makeRowView(row)->layout(rect, list->items().at(row).get()).bubble;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+            ChatTempClassBubbleView::layout(bubble).enterButton.center());
+    }
+};
+
+} // namespace
+
+TEST_F(ChatInvitationOverIm, AStudentsInvitationEntersTheTemporaryClassroomOnEitherChannel)
+{
+    const int row = invitationArrives(inviteCode());
+    const ChatlistModelPtr model = chat->adapter()->items().at(row);
+    ASSERT_TRUE(std::holds_alternative<V2TIMCustomElem>(model->timElem));
+    EXPECT_EQ(model->direction, ChatMsgDirection::receiverDirection);
+    ASSERT_TRUE(
+        dynamic_cast<ChatTempClassBubbleView *>(chat->adapter()->makeRowView(row)->bubbleView()));
+
+    // Channel T.
+    clickEnterOn(row);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 5000));
+    const auto info = standIn.http().requestsTo("/live/tempclassroom/info");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0].query().queryItemValue("inviteCode"), inviteCode());
+    EXPECT_TRUE(opened[0].temporary);
+    EXPECT_TRUE(Global::shared().isTRTC);
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // Channel S: a token for the room, then the classroom.
+    data().setTempChannel(QStringLiteral("S"));
+    clickEnterOn(row);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }, 5000));
+    EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 1);
+    EXPECT_FALSE(Global::shared().isTRTC);
+    EXPECT_EQ(opened[1].roomId, opened[0].roomId);
+}
+
+TEST_F(ChatInvitationOverIm, ARefusalAndAServiceFailure)
+{
+    // A classroom already open: the question only.
+    const int row = invitationArrives(inviteCode());
+    Global::shared().liveWindowCreated = true;
+    clickEnterOn(row);
+    EXPECT_EQ(asked.size(), 1u);
+    Global::shared().liveWindowCreated = false;
+    spinFor(50);
+    EXPECT_EQ(requestsTo("/live/tempclassroom/info"), 0);
+
+    // An invitation the service does not know: its refusal for a second.
+    const int stale = invitationArrives(QStringLiteral("WRONG1"));
+    clickEnterOn(stale);
+    auto [text, overlayGone] = awaitNotice();
+    EXPECT_EQ(text, QStringLiteral("邀请码无效"));
+    EXPECT_TRUE(overlayGone);
     EXPECT_TRUE(opened.empty());
 }

@@ -2,8 +2,10 @@
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
+#include "messaging/input/ShotClearBgButton.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -204,4 +206,104 @@ TEST_F(ChatTextViewTest, ButtonsAndFocusGoToTheOwner)
     bar.button(11)->click();
     EXPECT_TRUE(bar.localImgPath);
     EXPECT_EQ(ChatTextView::outgoing(*bar.mainTextF()->document()).images.size(), 1);
+}
+
+namespace {
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage resourceImage(const QString &name)
+{
+    return QImage(":/images/" + name + ".png").convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels that are not the widget's own background.
+int inkedPixels(const QImage &image, QRgb background)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != background;
+    return n;
+}
+
+struct Hovers : ShotButtonDelegate
+{
+    void shotButtonHover(bool entered, int tag) override
+    {
+        seen << QString("%1:%2").arg(entered ? "in" : "out").arg(tag);
+    }
+    QStringList seen;
+};
+
+} // namespace
+
+TEST(ChatInputArtTest, EveryPictureTheBarAndTheBubblesNameIsThere)
+{
+    for (const char *name : {"emotion_normal", "emotionBtn_selected", "emotionBtn",
+             "chatScreenshotBtn", "chatScreenshotBtn_selected", "chatScreenShotGray",
+             "chatsendFileBtn", "chatsendFileBtn_selected", "chatTempclass",
+             "chatTempclass_selected", "tempClassBubble_me", "textBubbleInRoom_me", "textBubble_me",
+             "textBubbleInRoom_others", "textBubble_others"}) {
+        const QImage image = resourceImage(name);
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_GT(inkedPixels(image, qRgba(0, 0, 0, 0)), image.width()) << name;
+    }
+    // Bubble backgrounds leave room for their 20-point caps on every side.
+    for (const char *name : {"tempClassBubble_me", "textBubble_others", "textBubbleInRoom_me"}) {
+        const QImage image = resourceImage(name);
+        EXPECT_GT(image.width(), 40) << name;
+        EXPECT_GT(image.height(), 40) << name;
+    }
+}
+
+TEST(ChatInputArtTest, ToolButtonsShowTheirPicturesByPlaceAndHover)
+{
+    struct Case
+    {
+        bool inRoom;
+        const char *shot;
+    } cases[] = {{false, "chatScreenshotBtn"}, {true, "chatScreenShotGray"}};
+    for (const Case &c : cases) {
+        ChatTextView bar(c.inRoom);
+        bar.resize(600, 150);
+        bar.show();
+        ShotClearBgButton *shot = bar.screenShotBtn();
+        ASSERT_EQ(bar.button(11), shot);
+        EXPECT_EQ(iconImage(shot->icon()), resourceImage(c.shot)) << c.inRoom;
+        EXPECT_EQ(iconImage(bar.fileBtn()->icon()), resourceImage("chatsendFileBtn"));
+        EXPECT_EQ(bar.fileBtn()->tag, 12);
+        EXPECT_EQ(shot->tag, 11);
+
+        // Hovering tells the delegate and swaps the picture; the bar's
+        // background stays (no hover colour painted over it).
+        Hovers hovers;
+        shot->delegate = &hovers;
+        bar.fileBtn()->delegate = &hovers;
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(shot, &enter);
+        EXPECT_EQ(iconImage(shot->icon()), resourceImage("chatScreenshotBtn_selected"));
+        EXPECT_EQ(shot->backgroundColor().alpha(), 0);
+        QCoreApplication::sendEvent(shot, &leave);
+        EXPECT_EQ(iconImage(shot->icon()), resourceImage(c.shot));
+        QCoreApplication::sendEvent(bar.fileBtn(), &enter);
+        EXPECT_EQ(bar.fileBtn()->backgroundColor(), QColor(Qt::white));
+        QCoreApplication::sendEvent(bar.fileBtn(), &leave);
+        EXPECT_EQ(bar.fileBtn()->backgroundColor(), QColor(Qt::white));
+        EXPECT_EQ(hovers.seen, (QStringList {"in:11", "out:11", "in:12", "out:12"}));
+
+        // The sticker and classroom buttons draw a picture, another one
+        // while held down.
+        for (QPushButton *b : {bar.emotionBtn(), bar.tempClassBtn()}) {
+            const QImage up = b->grab().toImage();
+            EXPECT_GT(inkedPixels(up, up.pixel(0, 0)), 20);
+            b->setDown(true);
+            EXPECT_NE(b->grab().toImage(), up);
+            b->setDown(false);
+        }
+    }
 }

@@ -247,7 +247,9 @@ TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
             EXPECT_EQ(row->conversationType, a.type);
             EXPECT_EQ(row->isC2C, a.type == V2TIM_C2C);
             EXPECT_EQ(row->userId, a.from);
-            EXPECT_FALSE(row->receiveTime.has_value());
+            // Its time as sent (an invitation needs it to be entered).
+            ASSERT_TRUE(row->receiveTime.has_value());
+            EXPECT_EQ(row->receiveTime->toSecsSinceEpoch(), now);
             EXPECT_EQ(row->direction, ChatMsgDirection::receiverDirection);
             ASSERT_TRUE(
                 waitUntil([&] { return count(login.fake->calls(), "markAsRead") == marks; }));

@@ -74,3 +74,32 @@ TEST(StickerGridTest, ThePickerClosesAfterAChoiceOrAClickOutsideItsCard)
     EXPECT_TRUE(picker.isShown());
     EXPECT_EQ(owner.sent.size(), 1);
 }
+
+TEST(StickerGridTest, TheCardSitsLowerLeftWithTheGridAboveTheSetsTab)
+{
+    struct Case
+    {
+        QSize picker;
+        QRect card;
+    } cases[] = {
+        {{600, 700}, {10, 160, 370, 340}}, // 200 above the bottom, at most 370 wide
+        {{300, 600}, {10, 60, 290, 340}}, // a narrow view: the card narrows with it
+    };
+    for (const Case &c : cases) {
+        QWidget host;
+        host.resize(c.picker);
+        StickerListsView picker(host.rect(), &host);
+        picker.show();
+        EXPECT_EQ(picker.contentBgV()->geometry(), c.card) << c.picker.width();
+        // The grid spans the card from 10 below its top to 40 above its bottom.
+        EXPECT_EQ(picker.kvxStickerGridV()->geometry(), QRect(0, 10, c.card.width(), 290));
+        EXPECT_EQ(picker.indexBtn()->geometry(), QRect(10, 305, 60, 30));
+    }
+    // The set's tab does nothing.
+    QWidget host;
+    host.resize(600, 700);
+    StickerListsView picker(host.rect(), &host);
+    picker.show();
+    QTest::mouseClick(picker.indexBtn(), Qt::LeftButton);
+    EXPECT_TRUE(picker.isShown());
+}

@@ -1,11 +1,12 @@
 #include "messaging/chatlist/ChatBaseBubbleView.h"
 
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/ImageHelpers.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -52,8 +53,12 @@ void ChatBaseBubbleView::paint(QPainter &p, const QRect &rect, const ChatlistMod
             found = pictures.insert(
                 m_bubbleImage, QPixmap(QStringLiteral(":/images/%1.png").arg(m_bubbleImage)));
         if (!found->isNull()) {
-            p.drawPixmap(rect.topLeft(),
-                ImageHelpers::stretchableImage(*found, rect.size(), QMargins(20, 20, 20, 20)));
+            // Stretched straight onto the row (no picture per paint); a
+            // bubble lower or narrower than two caps squeezes them.
+            const int capX = std::min(20, rect.width() / 2);
+            const int capY = std::min(20, rect.height() / 2);
+            qDrawBorderPixmap(&p, rect, QMargins(capX, capY, capX, capY), *found, found->rect(),
+                QMargins(20, 20, 20, 20));
         } else {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);

@@ -85,6 +85,10 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromReceivedMessage(
     row->haveTimeTips = true;
     row->direction
         = message->isSelf ? ChatMsgDirection::senderDirection : ChatMsgDirection::receiverDirection;
+    // An arrival keeps its time like a loaded message: without it the
+    // time line stays blank and an invitation's "进入课室" does nothing.
+    if (message->timestamp > 0)
+        row->receiveTime = QDateTime::fromSecsSinceEpoch(message->timestamp);
     // The conversation follows the message: one-to-one when it names a peer.
     row->conversationType = message->userID.isEmpty() ? V2TIM_GROUP : V2TIM_C2C;
     row->isC2C = row->conversationType == V2TIM_C2C;

@@ -4,13 +4,16 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "messaging/input/ShotClearBgButton.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,6 +31,53 @@ void showDiskNotice(QWidget *view)
 {
     DJTipHUD::showStatus(kDiskNotice, view ? view->window() : nullptr, 2);
 }
+
+QIcon appImage(const char *name)
+{
+    return QIcon(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
+}
+
+// A plain tool button: its image (and title) change to the alternate ones
+// while it is held down.
+class MomentaryButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QIcon image;
+    QIcon alternateImage;
+    QString title;
+    QColor titleColour;
+    QColor alternateTitleColour;
+    QColor background = Qt::transparent;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (background.alpha() > 0)
+            p.fillRect(rect(), background);
+        const bool held = isDown();
+        const QIcon &shown = held && !alternateImage.isNull() ? alternateImage : image;
+        // The image scaled into the button's height, left of the title.
+        QRect box = title.isEmpty() ? rect() : QRect(0, 0, height(), height());
+        if (!shown.isNull()) {
+            const QList<QSize> sizes = shown.availableSizes();
+            const QSize natural = sizes.isEmpty() ? box.size() : sizes.first();
+            QRect target(QPoint(0, 0), natural.scaled(box.size(), Qt::KeepAspectRatio));
+            target.moveCenter(box.center());
+            shown.paint(&p, target);
+        }
+        if (!title.isEmpty()) {
+            QFont font = p.font();
+            font.setPixelSize(12);
+            p.setFont(font);
+            p.setPen(held ? alternateTitleColour : titleColour);
+            p.drawText(rect().adjusted(height(), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+        }
+    }
+};
 
 } // namespace
 
@@ -53,31 +103,52 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
     m_bottomTips->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bottomTips->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const struct
-    {
-        int tag;
-        const char *tip;
-        QString text;
-    } buttons[] = {
-        {10, "表情", {}},
-        {11, "截图", {}},
-        {12, "文件", {}},
-        {13, nullptr, QStringLiteral("临时课室")},
-    };
+    // The four tool buttons: sticker, screenshot, file, temporary classroom.
     auto *row = new QHBoxLayout;
     row->setContentsMargins(24, 7, 24, 0);
     row->setSpacing(16);
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(b.text, this);
-        button->setProperty("tag", b.tag);
+    auto *emotion = new MomentaryButton(this);
+    emotion->image = appImage(isInroom ? "emotionBtn" : "emotion_normal");
+    emotion->alternateImage = appImage("emotionBtn_selected");
+    emotion->setToolTip(QStringLiteral("表情"));
+    emotion->setFixedSize(24, 24);
+    m_emotionBtn = emotion;
+    const auto shotButton = [this](int tag, const char *image, const char *selected) {
+        auto *b = new ShotClearBgButton(this);
+        b->tag = tag;
+        b->setImage(appImage(image));
+        b->enterImg = appImage(selected);
+        b->exitImg = appImage(image);
+        b->setFixedSize(24, 24);
+        return b;
+    };
+    m_screenShotBtn = shotButton(11, "chatScreenshotBtn", "chatScreenshotBtn_selected");
+    if (isInroom) {
+        m_screenShotBtn->setImage(appImage("chatScreenShotGray"));
+        m_screenShotBtn->exitImg = appImage("chatScreenShotGray");
+    }
+    m_fileBtn = shotButton(12, "chatsendFileBtn", "chatsendFileBtn_selected");
+    m_fileBtn->setBackgroundColor(Qt::white);
+    m_fileBtn->exitBgColor = Qt::white;
+    auto *temp = new MomentaryButton(this);
+    temp->image = appImage("chatTempclass");
+    temp->alternateImage = appImage("chatTempclass_selected");
+    temp->title = QStringLiteral("临时课室");
+    temp->titleColour = QColor(0x63, 0x63, 0x65);
+    temp->alternateTitleColour = QColor(248, 84, 21);
+    temp->background = Qt::white;
+    temp->setFixedSize(80, 24);
+    m_tempClassBtn = temp;
+    const QList<std::pair<QPushButton *, int>> tagged {
+        {m_emotionBtn, 10}, {m_screenShotBtn, 11}, {m_fileBtn, 12}, {m_tempClassBtn, 13}};
+    for (const auto &[button, tag] : tagged) {
+        button->setProperty("tag", tag);
         button->setFlat(true);
-        button->setFixedSize(b.tag == 13 ? 80 : 24, 24);
-        if (b.tip)
-            button->setToolTip(QString::fromUtf8(b.tip));
+        button->setFocusPolicy(Qt::NoFocus);
         connect(
-            button, &QPushButton::clicked, this, [this, tag = b.tag] { chatviewBtnsAction(tag); });
+            button, &QPushButton::clicked, this, [this, tag = tag] { chatviewBtnsAction(tag); });
         m_buttons.append(button);
-        if (b.tag == 13)
+        if (tag == 13)
             row->addStretch(1);
         row->addWidget(button);
     }

@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QTextDocument;
+class ShotClearBgButton;
 
 // The owner's side of a chat's input bar.
 class ChatTextViewDelegate
@@ -48,6 +49,10 @@ public:
     CopyPasteTextField *mainTextF() const { return m_mainTextF; }
     QLabel *bottomTips() const { return m_bottomTips; }
     QPushButton *button(int tag) const;
+    QPushButton *emotionBtn() const { return m_emotionBtn; }
+    ShotClearBgButton *screenShotBtn() const { return m_screenShotBtn; }
+    ShotClearBgButton *fileBtn() const { return m_fileBtn; }
+    QPushButton *tempClassBtn() const { return m_tempClassBtn; }
 
     void chatviewBtnsAction(int tag);
     // Puts a finished screenshot into the text, keeping a PNG copy to send.
@@ -74,4 +79,8 @@ private:
     CopyPasteTextField *m_mainTextF;
     QLabel *m_bottomTips;
     QList<QPushButton *> m_buttons;
+    QPushButton *m_emotionBtn = nullptr;
+    ShotClearBgButton *m_screenShotBtn = nullptr;
+    ShotClearBgButton *m_fileBtn = nullptr;
+    QPushButton *m_tempClassBtn = nullptr;
 };

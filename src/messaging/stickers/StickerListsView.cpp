@@ -5,6 +5,7 @@
 
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,8 +19,8 @@ StickerListsView::StickerListsView(const QRect &frame, QWidget *parent)
     setGeometry(frame);
     m_card->setObjectName(QStringLiteral("stickerCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral(
-        "#stickerCard { background: white; border: 1px solid #E5E5EA; border-radius: 4px; }"));
+    m_card->setStyleSheet(
+        QStringLiteral("#stickerCard { background: white; border-radius: 4px; }"));
     m_indexBtn->setFixedSize(60, 30);
     m_indexBtn->setStyleSheet(
         QStringLiteral("QPushButton { background: white; color: rgb(248, 84, 21); font-size: 12px;"
@@ -47,8 +48,25 @@ void StickerListsView::layoutCard()
     const int w = std::min(370, width() - 10);
     const int h = 340;
     m_card->setGeometry(10, height() - 200 - h, std::max(0, w), h);
-    m_grid->setGeometry(10, 10, std::max(0, m_card->width() - 20), h - 60);
-    m_indexBtn->move(10, h - 40);
+    // The grid spans the card from 10 below its top to 40 above its
+    // bottom; the set's tab sits 5 above the bottom.
+    m_grid->setGeometry(0, 10, m_card->width(), h - 50);
+    m_indexBtn->move(10, h - 5 - m_indexBtn->height());
+    update();
+}
+
+void StickerListsView::paintEvent(QPaintEvent *)
+{
+    // The card's soft shadow, painted here rather than as an effect so the
+    // moving stickers do not redraw the whole card offscreen.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF card = m_card->geometry();
+    for (int i = 4; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, 10));
+        p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 4 + i, 4 + i);
+    }
 }
 
 void StickerListsView::resizeEvent(QResizeEvent *event)

@@ -31,6 +31,7 @@ public:
     StickerGridViewAdapter *adapter() const { return m_adapter; }
     StickerCollectionV *kvxStickerGridV() const { return m_grid; }
     QWidget *contentBgV() const { return m_card; }
+    QPushButton *indexBtn() const { return m_indexBtn; }
     // Taken off its owner's view (kept, hidden, for the next show).
     void removeFromSuperview();
     // Shown: taken away. Hidden: shown over its owner, right under the
@@ -41,6 +42,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void layoutCard();
