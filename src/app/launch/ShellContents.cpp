@@ -5,14 +5,16 @@
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
 #include "contacts/Contacts.h"
-#include "courseware/CoursewareDocuments.h"
 #include "contacts/ContactsLinks.h"
+#include "courseware/CoursewareDocuments.h"
 #include "messaging/Messaging.h"
 #include "messaging/conversations/GroupMembershipService.h"
 #include "messaging/conversations/MessageListModel.h"
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
+#include "schedule/model/LessonWindows.h"
 #include "settings/Settings.h"
+#include "web/players/ScheduleVideoVC.h"
 #include "whiteboard/ClassroomMainBoard.h"
 
 namespace {
@@ -72,4 +74,6 @@ void registerShellContents()
     Courseware::install();
     ClassroomHandOver::setOpener(openClassroom);
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
+    LessonWindows::setPlayer(
+        [](const QString &path, const QString &title) { ScheduleVideoVC::open(path, title); });
 }

@@ -13,6 +13,7 @@ enum class WindowKind {
     DeviceCheck, // the device-check window
     SystemSetting, // the classroom-layout settings window
     AvatarEditor, // the avatar editor; opening one closes the other
+    WebWindow, // previews, lesson videos, study reports; one shows at a time
 };
 
 // The open windows of the program by kind. A window registers itself (or its
