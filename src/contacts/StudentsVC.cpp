@@ -565,6 +565,9 @@ void StudentsVC::classGroupChosen(const ClassGroupModelPtr &group)
 {
     m_classInfoV->show();
     m_classInfoV->raise();
+    // A record page left open stays in front of the class panel.
+    if (m_historyVc && m_historyVc->isVisible())
+        m_historyVc->raise();
     m_inforV->hide();
     m_classInfoV->showGroup(group);
 }

@@ -415,6 +415,14 @@ TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
     ASSERT_TRUE(waitUntil([&] { return !historyRequests().isEmpty(); }));
     EXPECT_EQ(historyRequests().first(), *chosen->id + "/1");
 
+    // Choosing a class group leaves the page in front of the class panel.
+    page->didChooseTab(101);
+    page->classGroupAdapter()->tableViewShouldSelectRow(0);
+    EXPECT_TRUE(page->classInfoV()->isVisible());
+    EXPECT_TRUE(vc->isVisible());
+    EXPECT_GT(page->children().indexOf(vc), page->children().indexOf(page->classInfoV()));
+    page->didChooseTab(100);
+
     // Choosing another student hides the page; the error book is not there.
     page->adapter()->tableViewShouldSelectRow(3);
     EXPECT_FALSE(vc->isVisible());
