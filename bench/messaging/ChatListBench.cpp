@@ -1,7 +1,7 @@
 // The chat message list's costs (offscreen, rows of mixed kinds: short and
-// long texts, stickers, group notices, pictures, invitations): pages of 10
-// older rows put in at the top up to 10,000 rows, each page laid out and
-// painted; one appended row at 100 and at 10,000 rows; a scroll frame over
+// long texts, stickers, group notices, pictures, invitations): a first page
+// of 10, then pages of 10 older rows put in at the top up to 10,000 rows,
+// each page laid out and painted; one appended row at 100 and at 10,000 rows; a scroll frame over
 // 10,000 rows. Rows are built before the clock runs (the owner's work).
 #include "QtBenchmarkMain.h"
 #include "app/controls/ResposeMenuTable.h"
@@ -98,10 +98,15 @@ void BM_OlderPagesUpTo10000Rows(benchmark::State &state)
     for (auto _ : state) {
         List list;
         QList<QList<ChatlistModelPtr>> pages;
-        for (int p = 0; p < 1000; ++p)
+        for (int p = 1; p < 1000; ++p)
             pages << page(-(p + 1) * 10, 10);
-        list.adapter->reloadItems({});
+        // The first page comes as the owners load it, and is timed apart:
+        // it pays once for the row kinds' first drawing (fonts, pictures).
+        QElapsedTimer first;
+        first.start();
+        list.adapter->reloadItems(page(-10, 10));
         list.frame();
+        state.counters["first_page_ms"] = first.nsecsElapsed() / 1e6;
         double worst = 0;
         double total = 0;
         std::vector<double> times;

@@ -556,3 +556,32 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     EXPECT_FALSE(timer.isActive());
     expectSectionsMatch();
 }
+
+TEST(ChatListCellViewTest, TheAvatarIsDrawnRoundAndFollowsItsPicture)
+{
+    ChatListCellView cell;
+    cell.direction = ChatMsgDirection::receiverDirection;
+    V2TIMElem text = V2TIMTextElem {"hi"};
+    cell.setupUI(&text);
+    auto model = std::make_shared<ChatlistModel>();
+    model->timElem = text;
+    model->updateRowSize();
+    const QRect rect(0, 0, 400, 100);
+    const QRect icon = cell.layout(rect, model.get()).icon;
+    ASSERT_EQ(icon.size(), QSize(40, 40));
+    const auto paintWith = [&](const QColor &colour) {
+        QImage avatar(60, 60, QImage::Format_ARGB32);
+        avatar.fill(colour);
+        QImage row(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::white);
+        QPainter p(&row);
+        cell.paint(p, rect, model.get(), avatar, QDateTime::currentDateTime());
+        return row;
+    };
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red)}) {
+        const QImage row = paintWith(colour);
+        EXPECT_EQ(QColor(row.pixel(icon.center())), colour);
+        // Outside the circle, in the square's corner, the row shows through.
+        EXPECT_EQ(QColor(row.pixel(icon.topLeft() + QPoint(1, 1))), QColor(Qt::white));
+    }
+}

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <memory>
 
 namespace ChatCardBubblePainting {
 
@@ -78,29 +79,41 @@ void drawLine(QPainter &p, const QRect &rect, const QString &text, const QFont &
 void drawWrapped(
     QPainter &p, const QRect &rect, const QString &text, const QFont &font, const QColor &colour)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        if (y + line.height() > rect.height() && y > 0) {
-            line.setNumColumns(0);
-            break;
+    // Laid out once per text, font and box: shaping on every paint costs
+    // more than the drawing.
+    static QHash<QString, std::shared_ptr<QTextLayout>> layouts;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(rect.width())
+        + QLatin1Char('x') + QString::number(rect.height()) + QLatin1Char('|') + text;
+    std::shared_ptr<QTextLayout> &layout = layouts[key];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        qreal y = 0;
+        while (true) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            if (y + line.height() > rect.height() && y > 0) {
+                line.setNumColumns(0);
+                break;
+            }
+            line.setPosition(QPointF(0, y));
+            y += line.height();
         }
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        layout->endLayout();
     }
-    layout.endLayout();
+    const std::shared_ptr<QTextLayout> shown = layout;
+    if (layouts.size() > 512)
+        layouts.clear();
     p.save();
     p.setPen(colour);
     p.setClipRect(rect);
-    layout.draw(&p, rect.topLeft());
+    shown->draw(&p, rect.topLeft());
     p.restore();
 }
 

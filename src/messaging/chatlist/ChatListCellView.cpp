@@ -8,6 +8,7 @@
 #include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatTextBubbleView.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -20,6 +21,38 @@ QFont tipsFont()
     QFont font;
     font.setPixelSize(10);
     return font;
+}
+
+// The avatar cut round at its drawn size, made once per picture and size:
+// scaling through a round clip on every paint costs a frame its budget.
+QImage roundAvatar(const QImage &avatar, const QSize &size, qreal dpr)
+{
+    static QHash<QString, QImage> cache;
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    const QString key = QStringLiteral("%1:%2x%3")
+                            .arg(avatar.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QImage round(pixels, QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    {
+        QPainter p(&round);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(QPointF(0, 0), QSizeF(pixels)));
+        p.setClipPath(circle);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), avatar);
+    }
+    round.setDevicePixelRatio(dpr);
+    // Avatars come and go with the rows: keep the cache small.
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(key, round);
+    return round;
 }
 
 } // namespace
@@ -148,13 +181,10 @@ void ChatListCellView::paint(QPainter &p, const QRect &rect, const ChatlistModel
         p.drawText(l.name, l.nameAlignment,
             QFontMetrics(p.font()).elidedText(name, Qt::ElideRight, l.name.width()));
     }
-    QPainterPath circle;
-    circle.addEllipse(QRectF(l.icon));
-    p.save();
-    p.setClipPath(circle);
-    if (!avatar.isNull())
-        p.drawImage(QRectF(l.icon), avatar);
-    p.restore();
+    if (!avatar.isNull() && !l.icon.isEmpty()) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        p.drawImage(l.icon.topLeft(), roundAvatar(avatar, l.icon.size(), dpr));
+    }
     if (m_bubble)
         m_bubble->paint(p, l.bubble, model);
     p.restore();

@@ -19,6 +19,15 @@ ChatTableView::ChatTableView(QWidget *parent)
 void ChatTableView::setupUI()
 {
     m_tableView->setParent(this);
+    // A thin flat scroller, like the overlay scrollers the list was made
+    // for: the style's full-height gradient groove was repainted with
+    // every page put in at the top, at a good part of the frame's cost.
+    m_tableView->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 136, 110);"
+        " border-radius: 3px; margin: 1px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
         &ChatTableView::boundsDidChange);
     m_tableView->viewport()->installEventFilter(this);
