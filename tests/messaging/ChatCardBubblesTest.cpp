@@ -1,5 +1,6 @@
 #include "ImTestLogin.h"
 #include "TestSupport.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/StickerCollect.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMovie>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -473,4 +475,39 @@ TEST(ChatCardBubblesTest, EveryStickerIsOneSharedMovingPicture)
     const int at = movie->currentFrameNumber();
     ASSERT_TRUE(waitUntil([&] { return movie->currentFrameNumber() != at; }));
     EXPECT_EQ(movie->state(), QMovie::Running);
+}
+
+TEST(ChatCardBubblesTest, AFileOnItsWaySaysSoOnItsOwnCardAndLeavesTheOverlayAlone)
+{
+    ChatDriveFileBubbleView bubble;
+    bubble.chatDirection = ChatMsgDirection::senderDirection;
+    bubble.setupUI();
+    V2TIMFileElem file;
+    file.filename = "讲义.pdf";
+    file.fileSize = 2048;
+    auto sending = row(file, true);
+    const QRect rect(0, 0, 320, 100);
+    const auto painted = [&] {
+        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        bubble.paint(p, rect, sending.get());
+        return image;
+    };
+    // Another part of the program shows the application's loading overlay.
+    QWidget page;
+    page.resize(400, 300);
+    page.show();
+    DJLayerView::showStatus(QStringLiteral("正在进入房间.."), &page);
+    const QImage idle = painted();
+    sending->isUpLoading = true;
+    const QImage busy = painted();
+    // The card is dimmed under its own notice; the overlay stays up.
+    EXPECT_NE(busy, idle);
+    EXPECT_LT(qGray(busy.pixel(rect.center())), qGray(idle.pixel(rect.center())));
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    sending->isUpLoading = false;
+    EXPECT_EQ(painted(), idle);
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    DJLayerView::dismiss();
 }

@@ -307,3 +307,25 @@ TEST(ChatInputArtTest, ToolButtonsShowTheirPicturesByPlaceAndHover)
         }
     }
 }
+
+TEST_F(ChatTextViewTest, TheFieldAndTheHintSitWhereTheBarPutsThem)
+{
+    bar.resize(600, 200);
+    QCoreApplication::processEvents();
+    const QRect field = bar.mainTextF()->geometry();
+    EXPECT_EQ(field.top(), 40);
+    EXPECT_EQ(field.left(), 20);
+    EXPECT_EQ(bar.width() - field.right() - 1, 20);
+    EXPECT_EQ(bar.height() - field.bottom() - 1, 10);
+    const QRect tips(bar.bottomTips()->mapTo(&bar, QPoint(0, 0)), bar.bottomTips()->size());
+    EXPECT_EQ(tips.height(), 20);
+    EXPECT_EQ(bar.height() - tips.bottom() - 1, 20);
+    // The text ends 50 from the bar's right edge.
+    EXPECT_EQ(bar.width() - (tips.right() + 1 - bar.bottomTips()->contentsMargins().right()), 50);
+    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Command+Enter 换行");
+    // The four buttons, 7 below the bar's top.
+    EXPECT_EQ(bar.emotionBtn()->geometry(), QRect(24, 7, 24, 24));
+    EXPECT_EQ(bar.screenShotBtn()->geometry(), QRect(64, 7, 24, 24));
+    EXPECT_EQ(bar.fileBtn()->geometry(), QRect(104, 7, 24, 24));
+    EXPECT_EQ(bar.tempClassBtn()->geometry(), QRect(600 - 24 - 80, 7, 80, 24));
+}

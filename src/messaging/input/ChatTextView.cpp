@@ -102,6 +102,11 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
     m_bottomTips->setStyleSheet(QStringLiteral("color: #ADADB3;"));
     m_bottomTips->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bottomTips->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // 20 high, at least 30 wide, 50 from the bar's right and 20 from its
+    // bottom (the field's own margins give 20 and 10 of that).
+    m_bottomTips->setFixedHeight(20);
+    m_bottomTips->setMinimumWidth(30);
+    m_bottomTips->setContentsMargins(0, 0, 30, 0);
 
     // The four tool buttons: sticker, screenshot, file, temporary classroom.
     auto *row = new QHBoxLayout;
@@ -159,7 +164,11 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
     auto *field = new QGridLayout;
     field->setContentsMargins(20, 9, 20, 10);
     field->addWidget(m_mainTextF, 0, 0);
-    field->addWidget(m_bottomTips, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    auto *tips = new QVBoxLayout;
+    tips->setContentsMargins(0, 0, 0, 10);
+    tips->addStretch(1);
+    tips->addWidget(m_bottomTips, 0, Qt::AlignRight);
+    field->addLayout(tips, 0, 0);
     layout->addLayout(field, 1);
 
     connect(m_mainTextF, &CopyPasteTextField::sendRequested, this, &ChatTextView::enterPressed);
