@@ -1,8 +1,41 @@
 #include "classroom/Classroom.h"
 
 #include "api/ScheduleDetailmodel.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomVC.h"
 
 #include <QMetaType>
+#include <QPointer>
+
+namespace {
+
+// The controller's own lesson clock and device report, behind the hooks the
+// classroom calls them through (tests leave them out unless they test them).
+class RoomLessonClock : public ClassroomLessonClock
+{
+public:
+    void start(LiveRoomVC &room) override
+    {
+        m_room = &room;
+        room.startClassTimeTips();
+    }
+    void stop() override
+    {
+        if (m_room)
+            m_room->stopClassTimeTips();
+    }
+
+private:
+    QPointer<LiveRoomVC> m_room;
+};
+
+class RoomDeviceReport : public ClassroomDeviceReport
+{
+public:
+    void report(LiveRoomVC &room, int reason) override { room.reportDeviceStatus(quint8(reason)); }
+};
+
+} // namespace
 
 namespace Classroom {
 
@@ -10,6 +43,14 @@ void install()
 {
     // "presentCheckReport" carries the lesson to the schedule pages.
     qRegisterMetaType<ScheduleDetailmodel>();
+    installRoomNeighbours();
+}
+
+void installRoomNeighbours()
+{
+    ClassroomNeighbours &n = ClassroomNeighbours::shared();
+    n.lessonClock = [](LiveRoomVC &) { return std::make_unique<RoomLessonClock>(); };
+    n.deviceReport = [](LiveRoomVC &) { return std::make_unique<RoomDeviceReport>(); };
 }
 
 } // namespace Classroom

@@ -4,6 +4,7 @@
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
+#include "classroom/model/LessonClock.h"
 #include "core/LeftToolType.h"
 #include "media/views/CameraIconView.h"
 #include "media/views/ExtraFuncView.h"
@@ -495,6 +496,19 @@ public:
     // The line between the dock and the documents while a tile is pressed.
     QWidget *areaDivideLine();
 
+    // The lesson clock (LiveRoomVC_Clock.cpp): started once, as the media
+    // room is entered after the device test; one tick a second.
+    void startClassTimeTips();
+    void updateTimeTips();
+    void stopClassTimeTips();
+    static void setLessonClockForTesting(LessonClock::Clock clock);
+    QTimer *clockTimer() const { return m_clockTimer; }
+
+    // The device and system report (LiveRoomVC_Report.cpp): built from the
+    // engine in use, posted once per event; nothing comes back.
+    QVariantMap deviceStatusReport(quint8 reason);
+    void reportDeviceStatus(quint8 reason);
+
     // The media log folder, "KVX_TXLog_T" under the application's log folders.
     static QString mediaLogFolderPath();
 
@@ -551,4 +565,10 @@ private:
     bool m_closed = false;
     std::unique_ptr<ClassroomSound> m_trophySound;
     QPointer<ConnectedUserView> m_connectedUserView;
+    std::unique_ptr<LessonClock> m_lessonClock;
+    QTimer *m_clockTimer = nullptr;
+    void syncClockFields();
+    void lessonClockOpenedBeforeStart();
+    void lessonClockOpenedInLesson();
+    void lessonClockReachedStart();
 };

@@ -526,6 +526,7 @@ void LiveRoomVC::finishDeviceTest()
     if (delegate)
         delegate->setCloseButtonHidden(false);
     loadingTipView()->show(RemindTipsType::enteringRoom, QStringLiteral("进入课室中..."));
+    m_neighbours.lessonClock->start(*this);
     joinChannel();
     if (m_closed)
         return;

@@ -253,11 +253,19 @@ int AgoraRtcEngineKit::setDevice(int type, const QString &deviceId)
 
 int AgoraRtcEngineKit::setDeviceVolume(int type, int volume)
 {
-    if (deviceKind(type) == RtcDeviceKind::speaker)
+    if (deviceKind(type) == RtcDeviceKind::speaker) {
         m_engine->setPlaybackVolume(volume);
-    else if (deviceKind(type) == RtcDeviceKind::microphone)
+        m_playoutVolume = volume * 255 / 100;
+    } else if (deviceKind(type) == RtcDeviceKind::microphone) {
         m_engine->setCaptureVolume(volume);
+        m_recordingVolume = volume * 255 / 100;
+    }
     return 0;
+}
+
+int AgoraRtcEngineKit::getDeviceVolume(int type) const
+{
+    return deviceKind(type) == RtcDeviceKind::speaker ? m_playoutVolume : m_recordingVolume;
 }
 
 int AgoraRtcEngineKit::setBeautyEffectOptions(bool, const AgoraBeautyOptions &)

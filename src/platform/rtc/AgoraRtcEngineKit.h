@@ -131,6 +131,9 @@ public:
     QList<AgoraRtcDeviceInfo> enumerateDevices(int type);
     int setDevice(int type, const QString &deviceId);
     int setDeviceVolume(int type, int volume);
+    // The kit's scale, 0 to 255, for playout (0) or recording (1): the
+    // volume last set (0 to 100) scaled; 255 before any is set.
+    int getDeviceVolume(int type) const;
     int setBeautyEffectOptions(bool enable, const AgoraBeautyOptions &options);
     // The network test: lastmileQuality reports until disabled. It is sent
     // with the credential given here (the media service lets no one in
@@ -171,6 +174,8 @@ private:
     std::unique_ptr<RtcEngine> m_engine;
     AgoraRtcEngineDelegate *m_delegate = nullptr;
     QString m_appId;
+    int m_playoutVolume = 255;
+    int m_recordingVolume = 255;
     QString m_logFile;
     QString m_channel;
     quint64 m_uid = 0;

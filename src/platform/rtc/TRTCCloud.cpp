@@ -176,11 +176,20 @@ QString TXDeviceManager::getCurrentDevice(int type)
 
 int TXDeviceManager::setCurrentDeviceVolume(int volume, int type)
 {
-    if (TRTCCloud::deviceKind(type) == RtcDeviceKind::speaker)
+    if (TRTCCloud::deviceKind(type) == RtcDeviceKind::speaker) {
         m_cloud.rtcEngine().setPlaybackVolume(volume);
-    else if (TRTCCloud::deviceKind(type) == RtcDeviceKind::microphone)
+        m_speakerVolume = volume;
+    } else if (TRTCCloud::deviceKind(type) == RtcDeviceKind::microphone) {
         m_cloud.rtcEngine().setCaptureVolume(volume);
+        m_microphoneVolume = volume;
+    }
     return 0;
+}
+
+int TXDeviceManager::getCurrentDeviceVolume(int type) const
+{
+    return TRTCCloud::deviceKind(type) == RtcDeviceKind::speaker ? m_speakerVolume
+                                                                 : m_microphoneVolume;
 }
 
 int TXDeviceManager::startMicDeviceTest(int interval, std::function<void(int volume)> volumeBlock)

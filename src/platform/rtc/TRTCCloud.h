@@ -105,6 +105,9 @@ public:
     int setCurrentDevice(int type, const QString &deviceId);
     QString getCurrentDevice(int type);
     int setCurrentDeviceVolume(int volume, int type);
+    // The volume last set for the speaker (1) or microphone (0), 0 to 100;
+    // 100 before any is set.
+    int getCurrentDeviceVolume(int type) const;
     // The device test: the current microphone's level (0 to 100) every
     // interval; the file played on the current speaker with its level and,
     // once, the flag of its last frame.
@@ -116,6 +119,8 @@ public:
 
 private:
     TRTCCloud &m_cloud;
+    int m_speakerVolume = 100;
+    int m_microphoneVolume = 100;
 };
 
 class TRTCCloud : private RtcEngineObserver
