@@ -29,6 +29,24 @@ private:
     QPointer<LiveRoomVC> m_room;
 };
 
+class RoomScreenShare : public ClassroomScreenShare
+{
+public:
+    explicit RoomScreenShare(LiveRoomVC &room)
+        : m_room(&room)
+    {
+    }
+    bool isOpen() const override { return m_room && m_room->screenShareWC; }
+    void stop() override
+    {
+        if (m_room)
+            m_room->stopScreenShare();
+    }
+
+private:
+    QPointer<LiveRoomVC> m_room;
+};
+
 class RoomDeviceReport : public ClassroomDeviceReport
 {
 public:
@@ -51,6 +69,7 @@ void installRoomNeighbours()
     ClassroomNeighbours &n = ClassroomNeighbours::shared();
     n.lessonClock = [](LiveRoomVC &) { return std::make_unique<RoomLessonClock>(); };
     n.deviceReport = [](LiveRoomVC &) { return std::make_unique<RoomDeviceReport>(); };
+    n.screenShare = [](LiveRoomVC &room) { return std::make_unique<RoomScreenShare>(room); };
 }
 
 } // namespace Classroom

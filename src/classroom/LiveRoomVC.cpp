@@ -116,11 +116,6 @@ LiveRoomVC::~LiveRoomVC()
         delete m_testSettingView.data();
 }
 
-bool LiveRoomVC::isRecording() const
-{
-    return m_neighbours.recorder && m_neighbours.recorder->isRecording();
-}
-
 LiveRoomView *LiveRoomVC::view()
 {
     if (!m_view) {
@@ -189,6 +184,7 @@ void LiveRoomVC::layoutRoomViews()
     channelSymbol()->setGeometry(310, 0, 60, 30);
     timeTipL()->setGeometry(W - 360, 0, 200, 30);
     settingButton()->setGeometry(W - 50, 3, 24, 24);
+    placeRecordViews();
     // The mask covers everything below the header.
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));
     // The tool bar's trailing edge one point past the board's, centred on it.

@@ -8,6 +8,8 @@
 #include "core/LeftToolType.h"
 #include "media/views/CameraIconView.h"
 #include "media/views/ExtraFuncView.h"
+#include "media/views/LiveRoomPusher.h"
+#include "media/views/ScreenShareWindowController.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/StudyHubAlertDelegate.h"
 #include "panels/model/HeaderTexts.h"
@@ -45,6 +47,12 @@ class RttProbeLoop;
 class LiveRoomWC;
 class NewRecordRemindVC;
 class RecordRemindWC;
+class LiveRoomScreenShare;
+class LiveRoomPusher;
+class LiveRoomRecordingTipView;
+class RecordButton;
+class QMenu;
+class QAction;
 class ClassroomSound;
 class ClientMemberStatus;
 class ConnectedUserView;
@@ -94,7 +102,9 @@ class LiveRoomVC : public QObject,
                    public EnterSettingDelegate,
                    public LiveSettingDelegate,
                    public ScreenShotDelegate,
-                   public StudyHubAlertDelegate
+                   public StudyHubAlertDelegate,
+                   public ScreenShareWindowControllerDelegate,
+                   public LiveRoomPusherDelegate
 {
     Q_OBJECT
 public:
@@ -504,6 +514,40 @@ public:
     static void setLessonClockForTesting(LessonClock::Clock clock);
     QTimer *clockTimer() const { return m_clockTimer; }
 
+    // Screen sharing (LiveRoomVC_ScreenShare.cpp): the share-area window,
+    // the capture on the channel in use, and the way back.
+    std::optional<TRTCScreenCaptureSourceInfo> fullScreenShareSource;
+    QString currentShareToken; // the helper's token, kept for the classroom
+    QPointer<ScreenShareWindowController> screenShareWC;
+    LiveRoomScreenShare *agoraShareWindow();
+    void startScreenShare();
+    void startScreenShareCapture() override;
+    void updateScreenShareArea(const QRect &frame) override;
+    void stopScreenShare() override;
+    void startHelperShare(quint32 displayId, const QRectF &rect);
+    void startHelperShareWithToken(const QVariant &reply, quint32 displayId, const QRectF &rect);
+    // The captured area of a share frame, and its screen's display id.
+    static QRectF shareCaptureRect(const QRect &frame);
+    static quint32 shareDisplayId(const QRect &frame);
+
+    // Class recording (LiveRoomVC_Recording.cpp): teachers only; the
+    // recorder program does the recording.
+    LiveRoomPusher *livePusher();
+    RecordButton *recordButton();
+    LiveRoomRecordingTipView *recordTipView();
+    QMenu *recordRightMenu();
+    void startRecording(bool start, bool beforeClass);
+    void showRecordPrompt(bool beforeClass);
+    void answerStartRecordPrompt(bool yes);
+    void answerStopRecordPrompt(bool yes);
+    void showPresentWindow();
+    void recordAction();
+    void recordWayAction(QAction *item);
+    void recordingStateChanged(bool recording, const std::optional<QString> &message) override;
+    // Leaving: the recorder is told to quit when this run started it.
+    void exitRecorder();
+    void placeRecordViews();
+
     // The device and system report (LiveRoomVC_Report.cpp): built from the
     // engine in use, posted once per event; nothing comes back.
     QVariantMap deviceStatusReport(quint8 reason);
@@ -571,4 +615,21 @@ private:
     void lessonClockOpenedBeforeStart();
     void lessonClockOpenedInLesson();
     void lessonClockReachedStart();
+    QRect shareFrame() const;
+    void arrangeWindowsForShare();
+    std::optional<TRTCScreenCaptureSourceInfo> displaySource(quint32 display);
+    void showShareTokenFailure();
+    // A share started or ended while recording: the recorder is told.
+    void recordShareChanged(bool isDesk);
+    quint32 m_shareDisplayId = 0;
+    std::optional<QSize> m_roomMinimumSize; // the classroom window's, during a share
+    bool m_isRecording = false;
+    bool m_pusherAttached = false;
+    QPointer<RecordButton> m_recordButton;
+    QPointer<LiveRoomRecordingTipView> m_recordTipView;
+    QPointer<QMenu> m_recordRightMenu;
+    bool checkTeacher();
+    void beginRecording();
+    NewRecordRemindVC *showReminderWindow();
+    void setRecordButtonImage(bool recording);
 };

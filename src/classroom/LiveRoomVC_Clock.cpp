@@ -79,14 +79,3 @@ void LiveRoomVC::syncClockFields()
     timeToGap = m_lessonClock->timeToGap;
     timeCurrentGap = m_lessonClock->timeCurrentGap;
 }
-
-// Recording around the clock comes with the recorder.
-void LiveRoomVC::lessonClockOpenedBeforeStart()
-{
-}
-void LiveRoomVC::lessonClockOpenedInLesson()
-{
-}
-void LiveRoomVC::lessonClockReachedStart()
-{
-}

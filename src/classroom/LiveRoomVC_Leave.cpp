@@ -54,7 +54,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.documents->closeAllDocuments();
     LiveRoomClassRestManager::shared().reset();
     m_neighbours.board->clearAllLayers();
-    m_neighbours.recorder->exitRecorder();
+    exitRecorder();
     m_neighbours.lessonClock->stop();
     // Nothing of this classroom's requests rings in the next one.
     LianmaiAlarmManager::shared().reset();

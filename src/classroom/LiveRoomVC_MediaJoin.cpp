@@ -2,6 +2,8 @@
 // server's channel switch.
 #include "classroom/LiveRoomVC.h"
 
+#include "media/views/LiveRoomScreenShare.h"
+
 #include "api/HttpHandler.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -226,6 +228,8 @@ void LiveRoomVC::leaveTRTCRoom()
 
 void LiveRoomVC::leaveAgoraChannel()
 {
+    if (agoraShareWindow()->launched)
+        agoraShareWindow()->exit();
     if (AgoraRtcEngineKit *kit = m_agoraEngine) {
         kit->disableLastmileTest();
         kit->stopPlaybackDeviceTest();

@@ -178,8 +178,7 @@ void LiveRoomVC::handleMoreTool(MoreToolType type)
         consoleLog(QStringLiteral("handleMoreTool timer"));
         break;
     case MoreToolType::notes:
-        // Screen sharing comes with the share helper.
-        consoleLog(QStringLiteral("handleMoreTool screen share"));
+        startScreenShare();
         break;
     case MoreToolType::reward: {
         const auto &lesson

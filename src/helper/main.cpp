@@ -1,4 +1,5 @@
 #include "core/Log.h"
+#include "helper/AppDelegate.h"
 
 #include <QApplication>
 
@@ -8,6 +9,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Paneglow"));
     // A status-bar helper: it lives without a window until told to exit.
     QApplication::setQuitOnLastWindowClosed(false);
+    AppDelegate delegate;
+    if (!delegate.applicationDidFinishLaunching(QApplication::arguments()))
+        return 2;
     consoleLog(QStringLiteral("Paneglow started"));
-    return app.exec();
+    const int code = app.exec();
+    consoleLog(QStringLiteral("screenShare applicationWillTerminate....."));
+    return code;
 }

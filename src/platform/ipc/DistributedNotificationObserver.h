@@ -41,7 +41,7 @@ public:
 
     QString objectText() const { return m_objectText; }
 
-private slots:
+private Q_SLOTS:
     void handleSignal(const QDBusMessage &message);
 
 private:

@@ -231,6 +231,43 @@ int AgoraRtcEngineKit::enableLocalAudio(bool enabled)
     return 0;
 }
 
+int AgoraRtcEngineKit::disableAudio()
+{
+    m_engine->stopLocalAudio();
+    return 0;
+}
+
+int AgoraRtcEngineKit::muteRemoteVideoStream(quint64 uid, bool mute)
+{
+    if (mute)
+        m_engine->stopRemoteVideo(QString::number(uid));
+    return 0;
+}
+
+int AgoraRtcEngineKit::muteAllRemoteVideoStreams(bool mute)
+{
+    m_engine->setReceiveVideo(!mute);
+    return 0;
+}
+
+int AgoraRtcEngineKit::startScreenCaptureByDisplayId(quint32 displayId, const QRectF &rectangle)
+{
+    m_engine->startScreenCapture({displayId, rectangle.toAlignedRect()});
+    return 0;
+}
+
+int AgoraRtcEngineKit::updateScreenCaptureRegion(const QRectF &rectangle)
+{
+    m_engine->updateScreenCaptureArea(rectangle.toAlignedRect());
+    return 0;
+}
+
+int AgoraRtcEngineKit::stopScreenCapture()
+{
+    m_engine->stopScreenCapture();
+    return 0;
+}
+
 int AgoraRtcEngineKit::muteLocalAudioStream(bool mute)
 {
     m_engine->muteLocalAudio(mute);

@@ -3,6 +3,7 @@
 #include "platform/rtc/RtcEngine.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -126,6 +127,16 @@ public:
     int setLocalRenderMode(int renderMode, int mirrorMode);
     int setVideoEncoderConfiguration(const AgoraVideoEncoderConfiguration &config);
     int enableLocalAudio(bool enabled);
+    // No sound at all (the screen sharer).
+    int disableAudio();
+    // Nobody's video received (one user, or everyone).
+    int muteRemoteVideoStream(quint64 uid, bool mute);
+    int muteAllRemoteVideoStreams(bool mute);
+    // The screen instead of the camera, published once joined: the display
+    // and a rectangle of it (pixels, relative to the display).
+    int startScreenCaptureByDisplayId(quint32 displayId, const QRectF &rectangle);
+    int updateScreenCaptureRegion(const QRectF &rectangle);
+    int stopScreenCapture();
     int muteLocalAudioStream(bool mute);
     // type: 0 playout, 1 recording, 3 capture.
     QList<AgoraRtcDeviceInfo> enumerateDevices(int type);

@@ -177,9 +177,42 @@ void FakeRtcEngine::stopRemoteVideo(const QString &userId)
         sink->clear();
 }
 
-void FakeRtcEngine::startScreenPublish(const QString &userId)
+namespace {
+
+QString areaText(const QRect &r)
 {
-    record(QStringLiteral("startScreenPublish ") + userId);
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+void FakeRtcEngine::startScreenPublish(const QString &userId, const RtcScreenArea &area)
+{
+    record(QStringLiteral("startScreenPublish %1 %2 %3")
+               .arg(userId)
+               .arg(area.displayId)
+               .arg(areaText(area.region)));
+}
+
+void FakeRtcEngine::updateScreenPublishArea(const QRect &region)
+{
+    record(QStringLiteral("updateScreenPublishArea ") + areaText(region));
+}
+
+void FakeRtcEngine::startScreenCapture(const RtcScreenArea &area)
+{
+    record(
+        QStringLiteral("startScreenCapture %1 %2").arg(area.displayId).arg(areaText(area.region)));
+}
+
+void FakeRtcEngine::updateScreenCaptureArea(const QRect &region)
+{
+    record(QStringLiteral("updateScreenCaptureArea ") + areaText(region));
+}
+
+void FakeRtcEngine::stopScreenCapture()
+{
+    record(QStringLiteral("stopScreenCapture"));
 }
 
 void FakeRtcEngine::stopScreenPublish()

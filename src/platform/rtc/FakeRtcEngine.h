@@ -64,7 +64,11 @@ public:
     void setCaptureVolume(int volume) override;
     void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) override;
     void stopRemoteVideo(const QString &userId) override;
-    void startScreenPublish(const QString &userId) override;
+    void startScreenPublish(const QString &userId, const RtcScreenArea &area) override;
+    void updateScreenPublishArea(const QRect &region) override;
+    void startScreenCapture(const RtcScreenArea &area) override;
+    void updateScreenCaptureArea(const QRect &region) override;
+    void stopScreenCapture() override;
     void stopScreenPublish() override;
 
     RtcVideoEncoding encoding;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtc/RtcScreenCapture.h"
 #include "platform/rtc/RtcVideoSink.h"
 
 #include <QList>
@@ -122,9 +123,19 @@ public:
     virtual void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) = 0;
     virtual void stopRemoteVideo(const QString &userId) = 0;
 
-    // A second publisher for the screen share, under its own user id.
-    virtual void startScreenPublish(const QString &userId) = 0;
+    // A second publisher for the screen share, under its own user id, in
+    // the room joined (the T kit's secondary stream).
+    virtual void startScreenPublish(const QString &userId, const RtcScreenArea &area) = 0;
+    virtual void updateScreenPublishArea(const QRect &region) { Q_UNUSED(region); }
     virtual void stopScreenPublish() = 0;
+    // This engine's own publisher shows the screen instead of the camera,
+    // without sound (the S kit's screen sharing, where the sharer is a user
+    // of its own); from the join on, or at once when joined.
+    virtual void startScreenCapture(const RtcScreenArea &area) { Q_UNUSED(area); }
+    virtual void updateScreenCaptureArea(const QRect &region) { Q_UNUSED(region); }
+    virtual void stopScreenCapture() { }
+    // Remote video not received (the screen sharer wants nobody's).
+    virtual void setReceiveVideo(bool on) { Q_UNUSED(on); }
 
     // The pre-class device test, outside any room. Each test reports on the
     // main thread until it is stopped (or started again), and not after; an

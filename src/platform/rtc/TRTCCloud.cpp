@@ -3,6 +3,9 @@
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/TRTCParams.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 TRTCCloud *&instance()
@@ -75,6 +78,7 @@ void TRTCCloud::enterRoom(const TRTCParams &params, int)
 
 void TRTCCloud::exitRoom()
 {
+    m_screenCapturing = false;
     m_engine->leave();
 }
 
@@ -161,6 +165,49 @@ QList<TXMediaDeviceInfo> TXDeviceManager::getDevicesList(int type)
     for (const RtcDeviceInfo &d : m_cloud.rtcEngine().devices(TRTCCloud::deviceKind(type)))
         out.append({d.deviceId, d.deviceName});
     return out;
+}
+
+QList<TRTCScreenCaptureSourceInfo> TRTCCloud::getScreenCaptureSourcesWithThumbnailSize(
+    const QSize &, const QSize &)
+{
+    QList<TRTCScreenCaptureSourceInfo> sources;
+    for (QScreen *screen : QGuiApplication::screens())
+        sources.append({1, QString::number(RtcScreenCapture::displayIdOf(screen)), screen->name()});
+    return sources;
+}
+
+QString TRTCCloud::screenUserId(const QString &userId)
+{
+    return userId + QStringLiteral("-screen");
+}
+
+void TRTCCloud::startScreenCapture(RtcVideoSinkPtr, int)
+{
+    m_screenCapturing = true;
+    m_engine->startScreenPublish(screenUserId(m_userId), m_screenArea);
+}
+
+void TRTCCloud::selectScreenCaptureTarget(
+    const TRTCScreenCaptureSourceInfo &source, const QRectF &rect, bool, bool)
+{
+    const RtcScreenArea area {source.sourceId.toUInt(), rect.toAlignedRect()};
+    const bool sameDisplay = RtcScreenCapture::screenOfDisplayId(area.displayId)
+        == RtcScreenCapture::screenOfDisplayId(m_screenArea.displayId);
+    m_screenArea = area;
+    if (!m_screenCapturing)
+        return;
+    if (sameDisplay)
+        m_engine->updateScreenPublishArea(area.region);
+    else
+        m_engine->startScreenPublish(screenUserId(m_userId), m_screenArea);
+}
+
+void TRTCCloud::stopScreenCapture()
+{
+    if (!m_screenCapturing)
+        return;
+    m_screenCapturing = false;
+    m_engine->stopScreenPublish();
 }
 
 int TXDeviceManager::setCurrentDevice(int type, const QString &deviceId)

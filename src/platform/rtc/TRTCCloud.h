@@ -61,6 +61,14 @@ struct TRTCSpeedTestParams
     QString userSig;
 };
 
+// A capture source: type 1 is a whole display (its id a display id).
+struct TRTCScreenCaptureSourceInfo
+{
+    int type = 1;
+    QString sourceId;
+    QString sourceName;
+};
+
 struct TXMediaDeviceInfo
 {
     QString deviceId;
@@ -155,6 +163,19 @@ public:
     void stopSpeedTest();
     TXDeviceManager *getDeviceManager() { return &m_deviceManager; }
 
+    // Screen sharing on the secondary stream (streamType 2): the displays
+    // to choose from, the capture, and its target rectangle (pixels of the
+    // source's display).
+    QList<TRTCScreenCaptureSourceInfo> getScreenCaptureSourcesWithThumbnailSize(
+        const QSize &thumbnail, const QSize &icon);
+    void startScreenCapture(RtcVideoSinkPtr view, int streamType);
+    void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo &source, const QRectF &rect,
+        bool capturesCursor, bool highlight);
+    void stopScreenCapture();
+    bool isScreenCapturing() const { return m_screenCapturing; }
+    // The secondary stream's user in the media room.
+    static QString screenUserId(const QString &userId);
+
     RtcEngine &rtcEngine() { return *m_engine; }
 
     static RtcDeviceKind deviceKind(int trtcType);
@@ -182,4 +203,6 @@ private:
     RtcVideoEncoding m_encoding;
     bool m_previewOn = false;
     QString m_userId;
+    bool m_screenCapturing = false;
+    RtcScreenArea m_screenArea;
 };

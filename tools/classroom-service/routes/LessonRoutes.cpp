@@ -111,13 +111,24 @@ void registerLessonRoutes(ClassroomService &service)
             });
         });
 
-    http.route(
-        "GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"), [&data](const RecordedRequest &r) {
+    http.route("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
+        [&data, &media](const RecordedRequest &r) {
             const QString classId = queryValue(r, QStringLiteral("classId"));
-            if (!data.lesson(classId))
+            const auto lesson = data.lesson(classId);
+            if (!lesson)
                 return StandInReply::failure(QStringLiteral("课堂不存在"));
+            // The recorder's stand-in (Reelmark) reads the class's media
+            // room, a credential for it and the screen share's user here.
+            const bool s = data.channels.value(classId) == QLatin1String("S");
+            const QString room = (s ? QStringLiteral("S-") : QStringLiteral("T-"))
+                + QString::number(data.classRoomInfo(*lesson).value("pid").toInteger());
+            const QString token = QStringLiteral("006") + mediaCredential();
+            media.registerToken(token);
+            const QString share = s ? QString::number(data.teacher().userCode + 1)
+                                    : data.teacher().userId + QStringLiteral("-screen");
             return StandInReply::success(QStringLiteral("rtmp://127.0.0.1:1935/live/") + classId
-                + QStringLiteral("?auth_key=1700000000-0-0-stand-in"));
+                + QStringLiteral("?auth_key=1700000000-0-0-stand-in&room=") + room
+                + QStringLiteral("&media=") + token + QStringLiteral("&share=") + share);
         });
 
     const auto homework = [&data](const RecordedRequest &r) {

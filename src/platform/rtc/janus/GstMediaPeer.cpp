@@ -401,6 +401,21 @@ bool GstMediaPeer::start()
         description = rawVideo + QStringLiteral(" ! ") + preview;
         break;
     case Role::publisher:
+        if (!m_options.withAudio) {
+            description = QStringLiteral(
+                "webrtcbin name=wb bundle-policy=max-bundle latency=%1 "
+                "%2 ! tee name=vt "
+                "vt. ! %3 "
+                "vt. ! queue ! valve name=vvalve drop=false ! videoconvert ! "
+                "vp8enc name=venc deadline=1 cpu-used=8 target-bitrate=%4 "
+                "keyframe-max-dist=60 error-resilient=partitions ! rtpvp8pay pt=96 "
+                "picture-id-mode=15-bit ! "
+                "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! wb.")
+                              .arg(m_options.latencyMs)
+                              .arg(rawVideo, preview)
+                              .arg(e.bitrateKbps * 1000);
+            break;
+        }
         description = QStringLiteral(
             "webrtcbin name=wb bundle-policy=max-bundle latency=%1 "
             "%2 ! tee name=vt "
@@ -601,6 +616,15 @@ void GstMediaPeer::setMirror(bool mirror)
     if (GstElement *flip = byName(m_shared->pipeline, "vflip")) {
         gst_util_set_object_arg(G_OBJECT(flip), "method", mirror ? "horizontal-flip" : "none");
         gst_object_unref(flip);
+    }
+}
+
+void GstMediaPeer::setCrop(int left, int top, int right, int bottom)
+{
+    if (GstElement *crop = byName(m_shared->pipeline, "screencrop")) {
+        g_object_set(
+            G_OBJECT(crop), "left", left, "top", top, "right", right, "bottom", bottom, nullptr);
+        gst_object_unref(crop);
     }
 }
 

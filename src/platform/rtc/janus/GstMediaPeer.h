@@ -33,6 +33,7 @@ public:
         RtcVideoEncoding encoding;
         int latencyMs = 50;
         double captureVolume = 1.0; // the microphone's, 0–1
+        bool withAudio = true; // a publisher without sound (the screen)
     };
 
     GstMediaPeer(Role role, const Options &options, QObject *parent = nullptr);
@@ -56,6 +57,8 @@ public:
     void setVideoSending(bool on);
     void setAudioSending(bool on);
     void setMirror(bool mirror);
+    // The screen source's crop (its element named screencrop), live.
+    void setCrop(int left, int top, int right, int bottom);
     void setPlaybackVolume(int volume);
     void setCaptureVolume(int volume); // 0–100
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QScreen>
 #include <gst/gst.h>
 
 namespace {
@@ -240,7 +241,7 @@ void JanusRtcEngine::joinRoom()
             m_joined = true;
             m_statsTimer.start();
             delete m_preview;
-            if (m_videoOn || m_audioOn)
+            if (wantsPublisher())
                 publish();
             if (m_observer)
                 m_observer->engineJoined(std::max<int>(1, int(m_joinClock.elapsed())));
@@ -314,11 +315,13 @@ void JanusRtcEngine::publish()
     if (m_publisher || !m_joined || !m_session)
         return;
     GstMediaPeer::Options options;
-    options.videoSource = videoSourceDescription();
+    options.videoSource
+        = m_screen ? RtcScreenCapture::sourceDescription(*m_screen) : videoSourceDescription();
     options.audioSource = audioSourceDescription();
+    options.withAudio = !m_screen;
     options.iceAddress = m_config.iceAddress;
     options.allowedPrefix = m_config.allowedPrefix;
-    options.encoding = m_encoding;
+    options.encoding = m_screen ? m_screenEncoding : m_encoding;
     options.captureVolume = m_captureVolume / 100.0;
     auto *peer = new GstMediaPeer(GstMediaPeer::Role::publisher, options, this);
     m_publisher = peer;
@@ -340,7 +343,8 @@ void JanusRtcEngine::publish()
     peer->onLocalDescription = [this, generation, handle](const QString &sdp) {
         if (generation != m_generation || !m_session)
             return;
-        m_session->message(handle, {{"request", "configure"}, {"audio", true}, {"video", true}},
+        m_session->message(handle,
+            {{"request", "configure"}, {"audio", !m_screen.has_value()}, {"video", true}},
             QJsonObject {{"type", "offer"}, {"sdp", sdp}},
             [this, generation](const QJsonObject &reply) {
                 if (generation != m_generation || !m_publisher)
@@ -370,6 +374,8 @@ void JanusRtcEngine::addRemote(const QString &feed)
     m_remotes.insert(feed, Remote());
     if (m_observer)
         m_observer->engineRemoteUserJoined(feed);
+    if (!m_receiveVideo)
+        return; // present, but nothing of theirs is received
     const quint64 generation = m_generation;
     m_session->attach(
         [this, generation, feed](qint64 handle) {
@@ -457,6 +463,7 @@ void JanusRtcEngine::removeRemote(const QString &feed, bool tell)
 
 void JanusRtcEngine::leave()
 {
+    m_screenPublisher.reset();
     ++m_generation;
     m_joinTimeout.stop();
     const QStringList feeds = m_remotes.keys();
@@ -490,8 +497,8 @@ void JanusRtcEngine::updateSending()
     if (!m_publisher)
         return;
     m_publisher->setVideoSink(m_videoOn ? m_previewSink : nullptr);
-    m_publisher->setVideoSending(m_videoOn && !m_videoMuted);
-    m_publisher->setAudioSending(m_audioOn && !m_audioMuted);
+    m_publisher->setVideoSending(m_screen || (m_videoOn && !m_videoMuted));
+    m_publisher->setAudioSending(!m_screen && m_audioOn && !m_audioMuted);
 }
 
 void JanusRtcEngine::updatePreview()
@@ -717,7 +724,7 @@ void JanusRtcEngine::republish()
     const quint64 generation = m_generation;
     m_session->message(m_publisherHandle, {{"request", "unpublish"}}, std::nullopt,
         [this, generation](const QJsonObject &) {
-            if (generation == m_generation && !m_publisher && (m_videoOn || m_audioOn))
+            if (generation == m_generation && !m_publisher && wantsPublisher())
                 publish();
         });
 }
@@ -757,14 +764,65 @@ void JanusRtcEngine::stopRemoteVideo(const QString &userId)
         sink->clear();
 }
 
-void JanusRtcEngine::startScreenPublish(const QString &userId)
+void JanusRtcEngine::startScreenPublish(const QString &userId, const RtcScreenArea &area)
 {
-    // The screen share's own publisher comes with the screen-share work.
-    consoleLog(QStringLiteral("screen publish as %1: not available yet").arg(userId));
+    // A publisher of its own in the same room, with the same credential.
+    stopScreenPublish();
+    if (!m_joined && !m_joining)
+        return;
+    Config config = m_config;
+    m_screenPublisher = std::make_unique<JanusRtcEngine>(config);
+    m_screenPublisher->setReceiveVideo(false);
+    m_screenPublisher->setVideoEncoding(m_screenEncoding);
+    m_screenPublisher->startScreenCapture(area);
+    m_screenPublisher->join({m_request.room, userId, m_request.credential});
+}
+
+void JanusRtcEngine::updateScreenPublishArea(const QRect &region)
+{
+    if (m_screenPublisher)
+        m_screenPublisher->updateScreenCaptureArea(region);
 }
 
 void JanusRtcEngine::stopScreenPublish()
 {
+    m_screenPublisher.reset();
+}
+
+void JanusRtcEngine::startScreenCapture(const RtcScreenArea &area)
+{
+    m_screen = area;
+    m_encoding = m_screenEncoding;
+    if (m_publisher)
+        republish();
+    else if (m_joined)
+        publish();
+}
+
+void JanusRtcEngine::updateScreenCaptureArea(const QRect &region)
+{
+    if (!m_screen)
+        return;
+    m_screen->region = region;
+    if (!m_publisher)
+        return;
+    QScreen *screen = RtcScreenCapture::screenOfDisplayId(m_screen->displayId);
+    const QSize pixels
+        = screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize(1280, 720);
+    const RtcScreenCapture::Crop c = RtcScreenCapture::cropFor(pixels, region);
+    m_publisher->setCrop(c.left, c.top, c.right, c.bottom);
+}
+
+void JanusRtcEngine::stopScreenCapture()
+{
+    if (!m_screen)
+        return;
+    m_screen.reset();
+    if (!m_publisher)
+        return;
+    delete m_publisher.data();
+    if (m_session && m_joined)
+        m_session->message(m_publisherHandle, {{"request", "unpublish"}}, std::nullopt, {});
 }
 
 // --- The device test ----------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <optional>
 
 // The engine over a Janus VideoRoom: one session per room, a publisher
 // handle carrying the local camera and microphone (GStreamer webrtcbin), and
@@ -60,8 +62,13 @@ public:
     void setCaptureVolume(int volume) override;
     void startRemoteVideo(const QString &userId, RtcVideoSinkPtr sink) override;
     void stopRemoteVideo(const QString &userId) override;
-    void startScreenPublish(const QString &userId) override;
+    void startScreenPublish(const QString &userId, const RtcScreenArea &area) override;
+    void updateScreenPublishArea(const QRect &region) override;
     void stopScreenPublish() override;
+    void startScreenCapture(const RtcScreenArea &area) override;
+    void updateScreenCaptureArea(const QRect &region) override;
+    void stopScreenCapture() override;
+    void setReceiveVideo(bool on) override { m_receiveVideo = on; }
 
     // The device test: the microphone and the speaker on pipelines of their
     // own, the speed test as a publisher of test media in a room of its own.
@@ -79,6 +86,10 @@ public:
     // For tests and benchmarks.
     QStringList remoteUsers() const { return m_remotes.keys(); }
     bool isPublishing() const { return m_publisher != nullptr; }
+    bool isScreenPublishing() const
+    {
+        return m_screenPublisher && m_screenPublisher->isPublishing();
+    }
 
 private:
     struct Remote
@@ -105,6 +116,9 @@ private:
     QString audioSourceDescription() const;
     QString audioSinkDescription() const;
     void ensureDeviceLists();
+    bool wantsPublisher() const { return m_videoOn || m_audioOn || m_screen.has_value(); }
+    // A screen's picture: larger and slower than a camera's.
+    static constexpr RtcVideoEncoding m_screenEncoding {1280, 720, 10, 600, false};
 
     Config m_config;
     RtcEngineObserver *m_observer = nullptr;
@@ -138,4 +152,8 @@ private:
     QPointer<class GstLevelPipeline> m_speakerTest;
     class SpeedTest;
     std::unique_ptr<SpeedTest> m_speedTest;
+    std::optional<RtcScreenArea> m_screen; // this publisher shows the screen
+    bool m_receiveVideo = true;
+    // The second publisher (a screen share beside the camera).
+    std::unique_ptr<JanusRtcEngine> m_screenPublisher;
 };

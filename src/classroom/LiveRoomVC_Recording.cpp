@@ -1,0 +1,299 @@
+// Class recording: who may record, the prompts, the record button and its
+// record-way menu, and what the recorder reports back.
+#include "classroom/LiveRoomVC.h"
+
+#include "app/controls/RecordButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/DelayedCall.h"
+#include "core/Preferences.h"
+#include "media/views/LiveRoomPusher.h"
+#include "media/views/LiveRoomRecordingTipView.h"
+#include "media/views/NewRecordRemindVC.h"
+#include "media/views/RecordRemindWindow.h"
+#include "panels/LiveRoomWindow.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+// The button's pictures: "recordNow" while recording, "unRecord" otherwise.
+QIcon recordImage(const QString &name)
+{
+    const QString path = QStringLiteral(":/images/%1.png").arg(name);
+    if (QFile::exists(path))
+        return QIcon(path);
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QLatin1String("recordNow")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(248, 84, 21));
+        p.drawEllipse(QRectF(10, 10, 28, 28));
+    } else {
+        p.setPen(QPen(Qt::white, 4));
+        p.drawEllipse(QRectF(10, 10, 28, 28));
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+bool LiveRoomVC::isRecording() const
+{
+    return m_isRecording;
+}
+
+LiveRoomPusher *LiveRoomVC::livePusher()
+{
+    LiveRoomPusher &pusher = LiveRoomPusher::shared();
+    if (!m_pusherAttached) {
+        // First use in this classroom: the class and this controller.
+        m_pusherAttached = true;
+        pusher.classId = entity ? entity->tableId.value_or(QString()) : QString();
+        pusher.setDelegate(this, this);
+    }
+    return &pusher;
+}
+
+RecordButton *LiveRoomVC::recordButton()
+{
+    if (!m_recordButton) {
+        m_recordButton = new RecordButton(headerBar());
+        m_recordButton->setToolTip(QStringLiteral("录课"));
+        m_recordButton->recordButtonRightMouseAction
+            = [this](RecordButton &) { return recordRightMenu(); };
+        connect(m_recordButton, &QPushButton::clicked, this, [this] { recordAction(); });
+        setRecordButtonImage(false);
+        m_recordButton->show();
+    }
+    return m_recordButton;
+}
+
+void LiveRoomVC::setRecordButtonImage(bool recording)
+{
+    const QString name = recording ? QStringLiteral("recordNow") : QStringLiteral("unRecord");
+    recordButton()->setProperty("imageName", name);
+    m_recordButton->setImage(recordImage(name));
+}
+
+LiveRoomRecordingTipView *LiveRoomVC::recordTipView()
+{
+    if (!m_recordTipView)
+        m_recordTipView = new LiveRoomRecordingTipView(view());
+    return m_recordTipView;
+}
+
+QMenu *LiveRoomVC::recordRightMenu()
+{
+    if (!m_recordRightMenu) {
+        m_recordRightMenu = new QMenu(QStringLiteral("画板右键"), view());
+        QAction *remote = m_recordRightMenu->addAction(QStringLiteral("推流直播录制"));
+        remote->setData(1000);
+        QAction *local = m_recordRightMenu->addAction(QStringLiteral("本地录制"));
+        local->setData(1001);
+        for (QAction *a : {remote, local})
+            connect(a, &QAction::triggered, this, [this, a] { recordWayAction(a); });
+    }
+    return m_recordRightMenu;
+}
+
+void LiveRoomVC::placeRecordViews()
+{
+    const int W = view()->width();
+    recordButton()->setGeometry(W - 90, 3, 24, 24);
+    LiveRoomRecordingTipView *tip = recordTipView();
+    tip->resize(std::max(140, tip->sizeHint().width()), tip->height());
+    tip->move(W - 90 + 12 - 68, 30);
+}
+
+// --- The clock's decisions ------------------------------------------------
+
+void LiveRoomVC::lessonClockOpenedBeforeStart()
+{
+    startRecording(true, true);
+}
+
+void LiveRoomVC::lessonClockOpenedInLesson()
+{
+    if (!isRecording())
+        DelayedCall::perform(
+            this, QStringLiteral("showPresentWindow"), 1000, [this] { showPresentWindow(); });
+}
+
+void LiveRoomVC::lessonClockReachedStart()
+{
+    if (isRecording())
+        return;
+    if (newRecordmindWC)
+        newRecordmindWC->window()->hide();
+    startRecording(true, false);
+}
+
+void LiveRoomVC::showPresentWindow()
+{
+    if (!isRecording())
+        startRecording(true, false);
+}
+
+bool LiveRoomVC::checkTeacher()
+{
+    if (Preferences::shared().value(PrefKeys::loginUserType).toString() == QLatin1String("2"))
+        return true;
+    m_isRecording = false;
+    setRecordButtonImage(false);
+    DJTipHUD::showStatus(QStringLiteral("仅有教师才能录课"), view(), 2);
+    return false;
+}
+
+void LiveRoomVC::beginRecording()
+{
+    m_isRecording = true;
+    recordTipView()->showTip(QStringLiteral("正在获取录课地址.."), false);
+    placeRecordViews();
+    LiveRoomPusher *pusher = livePusher();
+    // From the share window as it is now, not from an earlier share.
+    pusher->isDesk = screenShareWC != nullptr;
+    pusher->startRecord();
+}
+
+void LiveRoomVC::startRecording(bool start, bool beforeClass)
+{
+    if (!checkTeacher())
+        return;
+    if (start && beforeClass) {
+        showRecordPrompt(true);
+        return;
+    }
+    if (start) {
+        if (entity && entity->hasAutoRecord.value_or(false))
+            beginRecording();
+        else
+            showRecordPrompt(false);
+        return;
+    }
+    NewRecordRemindVC *content = showReminderWindow();
+    content->recordReadyView()->hide();
+    content->cancelTipView()->show();
+    content->cancelTipView()->isRecordTip = true;
+    content->cancelTipView()->setRecordTip();
+    QPointer<LiveRoomVC> self(this);
+    content->closue = [self](bool yes) {
+        if (self)
+            self->answerStopRecordPrompt(yes);
+    };
+}
+
+NewRecordRemindVC *LiveRoomVC::showReminderWindow()
+{
+    if (!newRecordmindWC) {
+        auto *reminder = new RecordRemindWC(this);
+        auto *content = new NewRecordRemindVC;
+        reminder->setContentViewController(content);
+        newRecordmindWC = reminder;
+        newRecordmindVc = content;
+    }
+    newRecordmindVc->setGeometry(0, 0, 600, 500);
+    newRecordmindWC->showWindow();
+    newRecordmindWC->center();
+    return newRecordmindVc;
+}
+
+void LiveRoomVC::showRecordPrompt(bool beforeClass)
+{
+    NewRecordRemindVC *content = showReminderWindow();
+    content->recordReadyView()->tipSLabel()->setText(beforeClass
+            ? QStringLiteral("未到上课时间，是否开启录课？")
+            : QStringLiteral("当前未录课，是否开启录课？"));
+    content->recordReadyView()->show();
+    content->cancelTipView()->hide();
+    QPointer<LiveRoomVC> self(this);
+    content->closue = [self](bool yes) {
+        if (self)
+            self->answerStartRecordPrompt(yes);
+    };
+}
+
+void LiveRoomVC::answerStartRecordPrompt(bool yes)
+{
+    if (yes)
+        beginRecording();
+    if (newRecordmindWC)
+        newRecordmindWC->window()->hide();
+}
+
+void LiveRoomVC::answerStopRecordPrompt(bool yes)
+{
+    if (yes) {
+        livePusher()->sendRecordStop();
+        m_isRecording = false;
+        setRecordButtonImage(false);
+        if (delegate)
+            delegate->setMiniaturizeButtonHidden(false);
+        recordTipView()->showTipBriefly(QStringLiteral("取消录课"), false);
+    }
+    if (newRecordmindWC)
+        newRecordmindWC->window()->hide();
+}
+
+void LiveRoomVC::recordAction()
+{
+    if (!checkTeacher())
+        return;
+    if (m_isRecording) {
+        // Recording goes on until the teacher confirms.
+        startRecording(false, false);
+        return;
+    }
+    beginRecording();
+}
+
+void LiveRoomVC::recordingStateChanged(bool recording, const std::optional<QString> &message)
+{
+    if (m_closed)
+        return;
+    if (recording) {
+        recordTipView()->showTipBriefly(QStringLiteral("开始录课"), false);
+    } else {
+        const QString text = message && message->size() > 1
+            ? *message
+            : QStringLiteral("获取录课地址失败，请重试");
+        recordTipView()->showTipBriefly(text, true);
+    }
+    placeRecordViews();
+    setRecordButtonImage(recording);
+    m_isRecording = recording;
+    if (delegate)
+        delegate->setMiniaturizeButtonHidden(recording);
+}
+
+void LiveRoomVC::recordWayAction(QAction *item)
+{
+    const bool local = item->data().toInt() != 1000;
+    const QList<QAction *> items = recordRightMenu()->actions();
+    for (QAction *a : items)
+        a->setIcon(a == item ? recordImage(QStringLiteral("checkBtn")) : QIcon());
+    livePusher()->isLocalRecord = local;
+    if (m_isRecording)
+        livePusher()->switchRecordWay(local);
+}
+
+void LiveRoomVC::recordShareChanged(bool desk)
+{
+    LiveRoomPusher *pusher = livePusher();
+    pusher->isDesk = desk;
+    pusher->sendRecordChange(desk);
+}
+
+void LiveRoomVC::exitRecorder()
+{
+    LiveRoomPusher &pusher = LiveRoomPusher::shared();
+    if (pusher.launched)
+        pusher.sendRecordExit();
+    if (pusher.delegate() == this)
+        pusher.setDelegate(nullptr, nullptr);
+}

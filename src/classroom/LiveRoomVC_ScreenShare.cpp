@@ -1,0 +1,306 @@
+// Screen sharing: the share-area window, the capture on the channel in use
+// (the T kit's secondary stream, or the Paneglow helper on the S channel), and
+// putting the classroom back when the share ends.
+#include "classroom/LiveRoomVC.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/Log.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/FullScreenShareWindow.h"
+#include "media/views/LiveRoomScreenShare.h"
+#include "media/views/ScreenShareVC.h"
+#include "media/views/ScreenShareWindowController.h"
+#include "panels/LeftToolExtendBtn.h"
+#include "panels/LeftToolView.h"
+#include "panels/LiveClassRoomNetWorkView.h"
+#include "panels/LiveRoomTitleL.h"
+#include "panels/LiveRoomWindow.h"
+#include "platform/rtc/RtcScreenCapture.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+QRect visibleFrame()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return QRect(0, 0, 1200, 680);
+}
+
+} // namespace
+
+LiveRoomScreenShare *LiveRoomVC::agoraShareWindow()
+{
+    return &LiveRoomScreenShare::shared();
+}
+
+QRect LiveRoomVC::shareFrame() const
+{
+    return screenShareWC && screenShareWC->hasWindow() ? screenShareWC->window()->geometry()
+                                                       : QRect(0, 0, 600, 400);
+}
+
+QRectF LiveRoomVC::shareCaptureRect(const QRect &frame)
+{
+    return ScreenShareWindowController::captureRect(
+        frame, ScreenShareWindowController::screenOf(frame));
+}
+
+quint32 LiveRoomVC::shareDisplayId(const QRect &frame)
+{
+    return RtcScreenCapture::displayIdOf(ScreenShareWindowController::screenOf(frame));
+}
+
+void LiveRoomVC::startScreenShare()
+{
+    if (m_closed)
+        return;
+    LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    layout.isSharing = true;
+    if (screenShareWC)
+        screenShareWC->deleteLater();
+    auto *wc = new ScreenShareWindowController(this);
+    wc->screenWindowDelegate = this;
+    auto *panel = new ScreenShareVC;
+    wc->relateContentVC = panel;
+    wc->setUpContent();
+    wc->showWindow();
+    if (fullScreenShareSource && engine) {
+        QRectF target = shareCaptureRect(wc->window()->geometry());
+        target.setWidth(target.width() + 10);
+        engine->selectScreenCaptureTarget(*fullScreenShareSource, target, true, false);
+    }
+    screenShareWC = wc;
+
+    leftToolExtendBtn()->hide();
+    centerTitleL()->hide();
+    networkL()->hide();
+    timeTipL()->hide();
+    leftToolView()->hide();
+
+    for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons)) {
+        if (!tile)
+            continue;
+        tile->isScale = false;
+        tile->dragable = true;
+        tile->raise();
+        if (tile->delegate && tile->parentWidget())
+            layout.setCameraInMaxArea(false, tile);
+        tile->isForTestPreview = true;
+    }
+    arrangeWindowsForShare();
+    layout.layoutCamerasForScreenShare();
+    if (isRecording())
+        recordShareChanged(true);
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main))
+        w->showMinimized();
+}
+
+void LiveRoomVC::arrangeWindowsForShare()
+{
+    QWidget *room = delegate ? static_cast<QWidget *>(delegate->window()) : nullptr;
+    if (!room || !screenShareWC)
+        return;
+    FullScreenShareWindow *share = screenShareWC->window();
+    const QRect v = visibleFrame();
+    const LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    CameraIconView *teacher = teacherIcon();
+    const int tw = int(teacher->width() + layout.cap);
+    const int th = int(teacher->height() + layout.topS + 30);
+    const QSize s = share->size();
+    QRect c;
+    QPoint sOrigin;
+    switch (layout.parkPosition) {
+    case CameraViewDockPosition::camera_left:
+        c = QRect(v.left(), v.top(), tw, v.height());
+        sOrigin = QPoint(c.right() + 1, c.bottom() + 1 - s.height());
+        break;
+    case CameraViewDockPosition::camera_right:
+        c = QRect(v.left() + v.width() - tw, v.top(), tw, v.height());
+        sOrigin = QPoint(v.left() + v.width() - s.width() - tw, c.bottom() + 1 - s.height());
+        break;
+    case CameraViewDockPosition::camera_top:
+        c = QRect(v.left(), v.top(), v.width(), th);
+        sOrigin = QPoint(v.left() + (v.width() - s.width()) / 2, c.bottom() + 1);
+        break;
+    case CameraViewDockPosition::camera_bottom:
+        c = QRect(v.left(), v.top() + v.height() - th, v.width(), th);
+        sOrigin = QPoint(v.left() + (v.width() - s.width()) / 2, c.top() - s.height());
+        break;
+    }
+    // The strip is narrower than a classroom window may be made by hand.
+    if (!m_roomMinimumSize)
+        m_roomMinimumSize = room->minimumSize();
+    room->setMinimumSize(QSize(0, 0));
+    room->setGeometry(c);
+    share->move(sOrigin);
+}
+
+void LiveRoomVC::startScreenShareCapture()
+{
+    if (!screenShareWC)
+        return;
+    const QRect frame = shareFrame();
+    const QRectF r = shareCaptureRect(frame);
+    const quint32 display = shareDisplayId(frame);
+    if (isTRTC) {
+        if (engine) {
+            if (!fullScreenShareSource || fullScreenShareSource->sourceId.toUInt() != display)
+                fullScreenShareSource = displaySource(display);
+            engine->startScreenCapture(nullptr, 2);
+            if (fullScreenShareSource)
+                engine->selectScreenCaptureTarget(*fullScreenShareSource, r, true, false);
+        }
+        return;
+    }
+    startHelperShare(display, r);
+}
+
+std::optional<TRTCScreenCaptureSourceInfo> LiveRoomVC::displaySource(quint32 display)
+{
+    if (!engine)
+        return std::nullopt;
+    // The display the share window is on; the first display when it is none.
+    std::optional<TRTCScreenCaptureSourceInfo> first;
+    for (const TRTCScreenCaptureSourceInfo &source :
+        engine->getScreenCaptureSourcesWithThumbnailSize(QSize(640, 360), QSize(40, 40))) {
+        if (source.type != 1)
+            continue;
+        if (source.sourceId.toUInt() == display)
+            return source;
+        if (!first)
+            first = source;
+    }
+    return first;
+}
+
+void LiveRoomVC::startHelperShare(quint32 displayId, const QRectF &rect)
+{
+    m_shareDisplayId = displayId;
+    if (currentShareToken.size() > 1) {
+        agoraShareWindow()->start(displayId, currentShareToken, rect);
+        return;
+    }
+    const std::optional<qint64> pid = classRoomDataEnity && classRoomDataEnity->classRoomInfoModel
+        ? classRoomDataEnity->classRoomInfoModel->pid
+        : std::nullopt;
+    if (!pid) {
+        // No room to ask a token for: nothing is started.
+        showShareTokenFailure();
+        return;
+    }
+    QPointer<ScreenShareWindowController> wc = screenShareWC;
+    QPointer<LiveRoomVC> self(this);
+    HttpRequest::shared().createRtcToken(
+        qint64(Global::shared().shareScreenUid), QString::number(*pid),
+        [self, wc, displayId, rect](const QVariant &reply) {
+            // Only for the share window that asked, while it is open.
+            if (self && wc && wc == self->screenShareWC)
+                self->startHelperShareWithToken(reply, displayId, rect);
+        },
+        [self, wc](const QVariant &) {
+            if (self && wc && wc == self->screenShareWC)
+                self->showShareTokenFailure();
+        });
+}
+
+void LiveRoomVC::startHelperShareWithToken(
+    const QVariant &reply, quint32 displayId, const QRectF &rect)
+{
+    currentShareToken = reply.toString();
+    if (currentShareToken.isEmpty()) {
+        showShareTokenFailure();
+        return;
+    }
+    agoraShareWindow()->start(displayId, currentShareToken, rect);
+}
+
+void LiveRoomVC::showShareTokenFailure()
+{
+    DJTipHUD::showStatus(
+        QStringLiteral("获取桌面分享agoraToken失败，请关闭分享窗口重试"), view(), 2);
+}
+
+void LiveRoomVC::updateScreenShareArea(const QRect &frame)
+{
+    if (!screenShareWC)
+        return;
+    const QRectF r = shareCaptureRect(frame);
+    const quint32 display = shareDisplayId(frame);
+    if (isTRTC) {
+        if (fullScreenShareSource && engine) {
+            if (fullScreenShareSource->sourceId.toUInt() != display)
+                if (auto source = displaySource(display))
+                    fullScreenShareSource = source;
+            engine->selectScreenCaptureTarget(*fullScreenShareSource, r, true, false);
+        }
+        return;
+    }
+    LiveRoomScreenShare *helper = agoraShareWindow();
+    if (display != m_shareDisplayId && helper->startSent()) {
+        // Moved to another screen: the helper captures that one from now on.
+        m_shareDisplayId = display;
+        helper->sendStart(display, currentShareToken, r);
+        return;
+    }
+    helper->change(r);
+}
+
+void LiveRoomVC::stopScreenShare()
+{
+    LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    layout.isSharing = false;
+    layout.layoutDock();
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main))
+        if (w->isMinimized())
+            w->showNormal();
+    QWidget *room = delegate ? static_cast<QWidget *>(delegate->window()) : nullptr;
+    if (room && room->isMinimized())
+        room->showNormal();
+    if (isTRTC) {
+        if (fullScreenShareSource) {
+            if (engine)
+                engine->stopScreenCapture();
+            fullScreenShareSource.reset();
+        }
+    } else {
+        agoraShareWindow()->stop();
+    }
+    LeftToolExtendBtn *tab = leftToolExtendBtn();
+    tab->extended = true;
+    tab->showImageForState();
+    hiddenShotTool();
+    hideBoards();
+    tab->show();
+    centerTitleL()->show();
+    networkL()->show();
+    timeTipL()->show();
+    leftToolView()->show();
+    for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
+        if (tile)
+            tile->isForTestPreview = false;
+    if (room) {
+        if (m_roomMinimumSize)
+            room->setMinimumSize(*m_roomMinimumSize);
+        room->setGeometry(visibleFrame());
+    }
+    m_roomMinimumSize.reset();
+    layoutRoomViews();
+    if (isRecording())
+        recordShareChanged(false);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *share = qobject_cast<FullScreenShareWindow *>(w))
+            share->close();
+    if (screenShareWC) {
+        screenShareWC->screenWindowDelegate = nullptr;
+        screenShareWC->deleteLater();
+    }
+    screenShareWC = nullptr;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+// The share-area window: a frameless, translucent, always-on-top frame that
+// the teacher moves and resizes over what is to be shared. Its content (the
+// control panel) draws the border and the title strip. Once sharing, only the
+// border and the title strip take the mouse (an input mask), so the teacher
+// works in the shared windows underneath. Moving by the title strip and
+// resizing by the border go through the window manager (X11).
+//
+// Main thread.
+class FullScreenShareWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FullScreenShareWindow(const QRect &contentRect = QRect(200, 0, 600, 500));
+
+    static constexpr int kBorder = 5;
+    static constexpr int kTitleHeight = 30;
+    static constexpr QSize kMinimumSize = QSize(300, 300);
+
+    // The largest size: the main screen's (1200 x 680 without one).
+    static QSize maximumFrameSize();
+
+    void setContentView(QWidget *content);
+    QWidget *contentView() const { return m_content; }
+
+    // Only the border and the title strip take the mouse (true), or the whole
+    // window (false).
+    void setPassThrough(bool on);
+    bool isPassThrough() const { return m_passThrough; }
+
+    // Moves and resizes, from the program or from the window manager.
+    std::function<void()> onFrameChanged;
+
+protected:
+    void moveEvent(QMoveEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void setupWindow();
+    void applyMask();
+    Qt::Edges edgesAt(const QPoint &pos) const;
+
+    QWidget *m_content = nullptr;
+    bool m_passThrough = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+
+// The classroom's side of the screen-sharing helper Paneglow (channel "S"):
+// finds it by its bus name, starts it from beside the program when it does
+// not run, and drives it with five notifications. The helper never answers.
+//
+// One share session runs from start() to stop() or exit(): its delayed Init
+// and Start belong to it and die with it, so nothing reaches the helper after
+// the teacher stopped. Change follows whenever Start was sent in the session.
+//
+// Main thread.
+class LiveRoomScreenShare : public QObject
+{
+    Q_OBJECT
+public:
+    static LiveRoomScreenShare &shared();
+
+    // The helper has been sent Init in this run.
+    bool launched = false;
+    const QString initSDKScreenShareName = QStringLiteral("kvx.agora.Paneglow.Init");
+    const QString startScreenShareName = QStringLiteral("kvx.agora.Paneglow.Start");
+    const QString stopScreenShareName = QStringLiteral("kvx.agora.Paneglow.Stop");
+    const QString exitScreenShareName = QStringLiteral("kvx.agora.Paneglow.Exit");
+    const QString changeScreenShareName = QStringLiteral("kvx.agora.Paneglow.Change");
+    static inline const QString kBundleIdentifier = QStringLiteral("kvx.agora.Paneglow");
+
+    // The helper program beside this one.
+    static QString helperPath();
+
+    void start(quint32 windowId, const QString &token, const QRectF &rect);
+    void change(const QRectF &rect);
+    void stop();
+    void exit();
+
+    void initAgoraSDK();
+    void startShareAction(const QVariantMap &info);
+    void sendStart(quint32 windowId, const QString &token, const QRectF &rect);
+    void postHelperNotification(const QString &name);
+
+    // Tests: the delays from launch to Init and Start, and the program.
+    static void setTimingForTesting(int initMs, int startMs);
+    static void setHelperPathForTesting(const QString &path);
+    bool startSent() const { return m_startSent; }
+
+private:
+    LiveRoomScreenShare() = default;
+    void endSession();
+
+    QPointer<QObject> m_session; // owns the delayed Init and Start
+    bool m_startSent = false;
+};

@@ -1,0 +1,358 @@
+// Screen sharing and class recording in a classroom on fake engines: the
+// share window and the capture on either channel, the prompts and answers
+// around recording, and what reaches the helper programs.
+#include "ClassroomFixture.h"
+#include "TestSupport.h"
+#include "app/controls/RecordButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/shell/Global.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom/Classroom.h"
+#include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
+#include "core/Preferences.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/FullScreenShareWindow.h"
+#include "media/views/LiveRoomPusher.h"
+#include "media/views/LiveRoomRecordingTipView.h"
+#include "media/views/LiveRoomScreenShare.h"
+#include "media/views/NewRecordRemindVC.h"
+#include "media/views/RecordRemindWindow.h"
+#include "media/views/ScreenShareWindowController.h"
+#include "panels/LiveRoomTitleL.h"
+#include "panels/LiveRoomWindow.h"
+#include "platform/ipc/DistributedNotificationCenter.h"
+#include "platform/rtc/AgoraRtcEngineKit.h"
+#include "platform/rtc/FakeRtcEngine.h"
+#include "platform/rtc/RtcEngineChoice.h"
+#include "platform/rtc/TRTCCloud.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClassroomShareRecordTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        Global::shared().channelKey = QStringLiteral("T");
+        Global::shared().agoraToken.clear();
+        Global::shared().agoraTokenRoomId.clear();
+        RtcEngineChoice::setFactoryForTesting([] { return std::make_unique<FakeRtcEngine>(); });
+        Classroom::installRoomNeighbours();
+        LiveRoomVC::setLessonClockForTesting([this] { return wall.addMSecs(elapsedMs); });
+        DistributedNotificationCenter::defaultCenter().onPostForTesting
+            = [this](const QString &name, const QString &object, const QVariantMap &info) {
+                  posts.append({name.section('.', -1), object, info});
+              };
+        ASSERT_TRUE(dir.isValid());
+        const QString silent = dir.filePath("silent");
+        QFile script(silent);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        LiveRoomScreenShare::setHelperPathForTesting(silent);
+        LiveRoomScreenShare::setTimingForTesting(20, 60);
+        // A recorder that starts (and goes at once).
+        LiveRoomPusher::setPathsForTesting(silent, silent);
+        LiveRoomPusher::setCanRecordForTesting(true);
+        LiveRoomPusher::setTimingForTesting({20, 20, 40, 40});
+        ScreenShareWindowController::setReportDelayForTesting(30);
+    }
+
+    void TearDown() override
+    {
+        // A share still open would keep the classroom window from closing.
+        if (room && room->screenShareWC)
+            room->stopScreenShare();
+        // Nor may a lesson still running ask before leaving.
+        if (room) {
+            room->stopClassTimeTips();
+            room->timeFromGap = room->timeToGap = room->timeCurrentGap = 0;
+        }
+        ClassroomFixture::TearDown();
+        DistributedNotificationCenter::defaultCenter().onPostForTesting = {};
+        LiveRoomVC::setLessonClockForTesting({});
+        LiveRoomScreenShare::setHelperPathForTesting({});
+        LiveRoomScreenShare::setTimingForTesting(2000, 6000);
+        LiveRoomPusher::setPathsForTesting({}, {});
+        LiveRoomPusher::setCanRecordForTesting(std::nullopt);
+        LiveRoomPusher::setTimingForTesting({});
+        LiveRoomPusher::shared().sendRecordStop();
+        ScreenShareWindowController::setReportDelayForTesting(500);
+        LiveRoomVLayoutManager::shared().parkPosition = CameraViewDockPosition::camera_left;
+        LiveRoomVLayoutManager::shared().parkPositionFromOuter
+            = CameraViewDockPosition::camera_left;
+        Global::shared().isTRTC = false;
+        TRTCCloud::destroySharedInstance();
+        AgoraRtcEngineKit::destroy();
+        RtcEngineChoice::setFactoryForTesting({});
+        ClassroomNeighbours::shared().resetForTesting();
+        Preferences::shared().setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+    }
+
+    void useChannel(const QString &key)
+    {
+        ServiceData::of(stand.service()).channels.insert(classId, key);
+        lessonJson.insert("channelKey", key);
+        Global::shared().isTRTC = key == QLatin1String("T");
+    }
+
+    LiveRoomVC *enter()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        room = wc->relateContentVC();
+        return room;
+    }
+    QPointer<LiveRoomVC> room;
+
+    static FakeRtcEngine *fakeT()
+    {
+        return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
+    }
+
+    QStringList postNames() const
+    {
+        QStringList names;
+        for (const auto &p : posts)
+            names << p.name;
+        return names;
+    }
+
+    int requestsTo(const QString &path) { return int(stand.http().requestsTo(path).size()); }
+
+    static QString at(int secondsFromTen)
+    {
+        return QDateTime(QDate(2026, 3, 2), QTime(10, 0))
+            .addSecs(secondsFromTen)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+
+    struct Post
+    {
+        QString name, object;
+        QVariantMap info;
+    };
+    QList<Post> posts;
+    QTemporaryDir dir;
+    QDateTime wall = QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone(8 * 3600));
+    qint64 elapsedMs = 0;
+};
+
+TEST_F(ClassroomShareRecordTest, TChannelSharesTheWindowsAreaOnTheSecondaryStream)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    vc->startScreenShare();
+    ASSERT_TRUE(vc->screenShareWC);
+    EXPECT_TRUE(LiveRoomVLayoutManager::shared().isSharing);
+    EXPECT_FALSE(vc->timeTipL()->isVisibleTo(vc->view()));
+    EXPECT_TRUE(vc->teacherIcon()->isForTestPreview);
+    FullScreenShareWindow *w = vc->screenShareWC->window();
+    vc->startScreenShareCapture();
+    const quint32 display = RtcScreenCapture::displayIdOf(QGuiApplication::primaryScreen());
+    const QStringList publish = fakeT()->callsStartingWith("startScreenPublish");
+    ASSERT_EQ(publish.size(), 1);
+    EXPECT_TRUE(publish[0].startsWith(
+        QStringLiteral("startScreenPublish %1-screen ").arg(vc->currentParam->userId)));
+    // Moving the window moves the captured area, once it comes to rest.
+    w->move(w->x() + 20, w->y() + 10);
+    const QRectF r = LiveRoomVC::shareCaptureRect(w->geometry());
+    const QString moved = QStringLiteral("updateScreenPublishArea %1,%2 %3x%4")
+                              .arg(int(r.x()))
+                              .arg(int(r.y()))
+                              .arg(int(r.width()))
+                              .arg(int(r.height()));
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList updates = fakeT()->callsStartingWith("updateScreenPublishArea");
+        return !updates.isEmpty() && updates.last() == moved;
+    }));
+    EXPECT_NE(display, 0u);
+
+    vc->stopScreenShare();
+    EXPECT_EQ(fakeT()->callsStartingWith("stopScreenPublish").size(), 1);
+    EXPECT_FALSE(vc->screenShareWC);
+    EXPECT_FALSE(LiveRoomVLayoutManager::shared().isSharing);
+    EXPECT_TRUE(vc->timeTipL()->isVisibleTo(vc->view()));
+    EXPECT_FALSE(vc->teacherIcon()->isForTestPreview);
+    // Once more: nothing left to stop, the layout is put back again.
+    vc->stopScreenShare();
+    EXPECT_EQ(fakeT()->callsStartingWith("stopScreenPublish").size(), 1);
+    spinFor(20);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<FullScreenShareWindow *>(top) && top->isVisible());
+}
+
+TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSide)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    QWidget *room = vc->delegate->window();
+    const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
+    for (auto side : {CameraViewDockPosition::camera_left, CameraViewDockPosition::camera_top}) {
+        LiveRoomVLayoutManager::shared().parkPosition = side;
+        LiveRoomVLayoutManager::shared().parkPositionFromOuter = side;
+        vc->startScreenShare();
+        const QRect c = room->geometry();
+        const QRect s = vc->screenShareWC->window()->geometry();
+        if (side == CameraViewDockPosition::camera_left) {
+            EXPECT_EQ(c.topLeft(), v.topLeft());
+            EXPECT_EQ(c.height(), v.height());
+            EXPECT_LT(c.width(), v.width() / 2);
+            EXPECT_EQ(s.left(), c.right() + 1);
+            EXPECT_EQ(s.bottom(), c.bottom());
+        } else {
+            EXPECT_EQ(c.width(), v.width());
+            EXPECT_LT(c.height(), v.height() / 2);
+            EXPECT_EQ(s.top(), c.bottom() + 1);
+        }
+        vc->stopScreenShare();
+        EXPECT_EQ(room->geometry(), v);
+    }
+}
+
+TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const int before = requestsTo("/live/agora/createRtcTokenAndUserInfo");
+    vc->startScreenShare();
+    vc->startScreenShareCapture();
+    ASSERT_TRUE(waitUntil([&] { return postNames().contains("Start"); }));
+    EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), before + 1);
+    const Post start = posts[postNames().indexOf("Start")];
+    EXPECT_FALSE(start.info.value("token").toString().isEmpty());
+    EXPECT_EQ(start.info.value("uid").toULongLong(), Global::shared().shareScreenUid);
+    EXPECT_EQ(start.info.value("channelId").toString(), Global::shared().agoraRoomId);
+    EXPECT_EQ(start.info.value("windowId").toUInt(),
+        LiveRoomVC::shareDisplayId(vc->screenShareWC->window()->geometry()));
+    vc->updateScreenShareArea(vc->screenShareWC->window()->geometry().translated(5, 5));
+    EXPECT_EQ(postNames().last(), QStringLiteral("Change"));
+    vc->stopScreenShare();
+    EXPECT_EQ(postNames().last(), QStringLiteral("Stop"));
+
+    // The next share keeps the token.
+    posts.clear();
+    vc->startScreenShare();
+    vc->startScreenShareCapture();
+    ASSERT_TRUE(waitUntil([&] { return postNames().contains("Start"); }));
+    EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), before + 1);
+    // Closing the share window's panel ends the share.
+    vc->screenShareWC->closeShare();
+    EXPECT_FALSE(vc->screenShareWC);
+    EXPECT_EQ(postNames().last(), QStringLiteral("Stop"));
+}
+
+TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    vc->entity->timeFrom = at(90);
+    vc->entity->timeTo = at(3690);
+    vc->entity->hasAutoRecord = false;
+    vc->startClassTimeTips();
+    ASSERT_TRUE(vc->newRecordmindWC);
+    NewRecordRemindVC *prompt = vc->newRecordmindVc;
+    EXPECT_TRUE(vc->newRecordmindWC->window()->isVisible());
+    EXPECT_TRUE(prompt->recordReadyView()->isVisibleTo(prompt));
+    EXPECT_EQ(prompt->recordReadyView()->tipSLabel()->text(),
+        QStringLiteral("未到上课时间，是否开启录课？"));
+    QTest::mouseClick(prompt->recordReadyView()->cancelBtn(), Qt::LeftButton);
+    EXPECT_FALSE(vc->newRecordmindWC->window()->isVisible());
+    EXPECT_FALSE(vc->isRecording());
+
+    // The countdown reaches the start: asked again, now in the lesson.
+    elapsedMs = 91000;
+    vc->updateTimeTips();
+    EXPECT_TRUE(vc->newRecordmindWC->window()->isVisible());
+    EXPECT_EQ(prompt->recordReadyView()->tipSLabel()->text(),
+        QStringLiteral("当前未录课，是否开启录课？"));
+    const int pushBefore = requestsTo("/live/ali/live/rtmp/pushUrl");
+    LiveRoomPusher::setPathsForTesting(dir.filePath("none"), dir.filePath("none2"));
+    QTest::mouseClick(prompt->recordReadyView()->openRecordBtn(), Qt::LeftButton);
+    EXPECT_TRUE(vc->isRecording());
+    EXPECT_TRUE(vc->recordTipView()->isVisible());
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
+    // The address arrives, but no recorder is installed: back to idle.
+    ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
+    EXPECT_EQ(requestsTo("/live/ali/live/rtmp/pushUrl"), pushBefore + 1);
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("录屏启动失败，关闭重试"));
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+}
+
+TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    vc->entity->timeFrom = at(-600);
+    vc->entity->timeTo = at(3000);
+    vc->entity->hasAutoRecord = true;
+    vc->startClassTimeTips();
+    // A second later the lesson records by itself.
+    ASSERT_TRUE(waitUntil([&] { return vc->isRecording(); }, 3000));
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));
+    EXPECT_TRUE(vc->delegate->window()->miniaturizeButton()->isHidden());
+
+    // The record button asks first; "取消" keeps recording.
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    NewRecordRemindVC *prompt = vc->newRecordmindVc;
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->cancelTipView()->isVisibleTo(prompt));
+    QTest::mouseClick(prompt->cancelTipView()->cancelBtn(), Qt::LeftButton);
+    EXPECT_TRUE(vc->isRecording());
+    posts.clear();
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    QTest::mouseClick(prompt->cancelTipView()->sureBtton(), Qt::LeftButton);
+    EXPECT_FALSE(vc->isRecording());
+    EXPECT_EQ(postNames(), QStringList {"RecordStop"});
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("取消录课"));
+    EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
+}
+
+TEST_F(ClassroomShareRecordTest, OnlyTeachersRecordAndTheDesktopFlagFollowsTheShare)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    Preferences::shared().setValue(QStringLiteral("3"), PrefKeys::loginUserType);
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    EXPECT_FALSE(vc->isRecording());
+    EXPECT_FALSE(vc->newRecordmindWC);
+    Preferences::shared().setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+
+    // Recording while sharing records the desktop; a share that starts while
+    // recording tells the recorder.
+    vc->startScreenShare();
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    EXPECT_TRUE(LiveRoomPusher::shared().isDesk);
+    vc->recordingStateChanged(true, std::nullopt);
+    posts.clear();
+    vc->stopScreenShare();
+    EXPECT_FALSE(LiveRoomPusher::shared().isDesk);
+    ASSERT_FALSE(posts.isEmpty());
+    EXPECT_EQ(posts.last().name, QStringLiteral("RecordChange"));
+    EXPECT_EQ(posts.last().info.value("isDesk"), QVariant(false));
+    vc->startScreenShare();
+    EXPECT_EQ(posts.last().info.value("isDesk"), QVariant(true));
+    vc->stopScreenShare();
+    // A new recording without a share is not a desktop one.
+    vc->recordingStateChanged(false, std::nullopt);
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    EXPECT_FALSE(LiveRoomPusher::shared().isDesk);
+}
+
+} // namespace
