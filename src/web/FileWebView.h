@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWebEngineView>
+
+class WebScriptBridge;
+
+// What a page controller hears from its web views: script messages posted
+// under the names it registered, and the end of each navigation. Failures
+// carry no error: the pages only need to know that it failed.
+class WKDelegate
+{
+public:
+    virtual ~WKDelegate() = default;
+    virtual void wkDidReceiveScriptMessage(const QString &name, const QVariant &body) = 0;
+    virtual void wkDidFinishNavigation(QWebEngineView *view) = 0;
+    virtual void wkDidFailNavigation(QWebEngineView *view) = 0;
+    virtual void wkDidFailProvisionalNavigation(QWebEngineView *view) = 0;
+};
+
+// A web view of the service's pages: scripts cannot open dialogs (a prompt
+// answers null at once), a file input opens the "打开" panel, links asking
+// for a new window do nothing. hasLoaded: a page was given to it.
+//
+// Main thread.
+class FileWebView : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    explicit FileWebView(QWidget *parent = nullptr);
+    bool hasLoaded = false;
+};
+
+// Takes the script-message and navigation roles for the web views of one
+// page controller and forwards them to it while it lives: neither the views
+// nor the controller keep each other alive.
+//
+// Main thread.
+class WKDelegateController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WKDelegateController(QObject *parent = nullptr);
+
+    QPointer<QObject> delegate; // a WKDelegate
+
+    // The view's messages under names, and its navigations, reach delegate.
+    void attach(QWebEngineView *view, const QStringList &names);
+    // Stops delivering names for the view at once.
+    void detach(QWebEngineView *view);
+
+private:
+    WKDelegate *target() const;
+};
