@@ -95,6 +95,9 @@ public:
     virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
     // The tool bar's document tool: the lesson's documents to choose from.
     virtual void openDocumentList() { }
+    // The tool bar's diagnose tool: the student's diagnostic lessons; false
+    // when there are none to show (the tool stays as it was).
+    virtual bool openDiagnoseList() { return false; }
 };
 
 // Tool bar, roster, lianmai and the other panels.

@@ -488,6 +488,11 @@ public:
         ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg) override;
     // Page documents go to the documents (LiveRoomVC_Documents.cpp).
     void receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::DocumentControl *msg) override;
+    // The last lecture control received, whatever its type: its question
+    // names the attachments the teacher may open.
+    void receiveCoursewareControlMsg(
+        ZelRoomSocket &, const ProtoMsg::CoursewareControl *msg) override;
+    std::optional<ProtoMsg::CoursewareControl> currentEntity;
     // The teacher's outgoing video: 640 x 480 while the tile is maximised,
     // small otherwise.
     void applyTeacherEncoder(bool large);

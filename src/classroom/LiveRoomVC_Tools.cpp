@@ -45,7 +45,8 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         m_neighbours.documents->openDocumentList();
         break;
     case ToolEffect::diagnose:
-        // The diagnostic lessons' list comes with the documents.
+        if (!m_neighbours.documents->openDiagnoseList())
+            return;
         break;
     case ToolEffect::roster:
         openRoster();

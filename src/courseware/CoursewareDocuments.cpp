@@ -1,5 +1,6 @@
 #include "courseware/CoursewareDocuments.h"
 
+#include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "classroom/LiveRoomVC.h"
@@ -45,6 +46,8 @@ CoursewareDocuments::CoursewareDocuments(LiveRoomVC &room)
 CoursewareDocuments::~CoursewareDocuments()
 {
     delete m_documentsVC.data();
+    delete m_subjectAttachV.data();
+    delete m_diagnoseV.data();
     // Windows outliving their classroom report to nobody.
     for (const DocumentRecordPtr &r : std::as_const(DocumentManager::shared().pdfList)) {
         auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
@@ -68,11 +71,11 @@ void CoursewareDocuments::relayoutDocuments()
     DocumentManager::shared().relayoutDocuments();
 }
 
-void CoursewareDocuments::notice(const QString &text)
+void CoursewareDocuments::notice(const QString &text, int seconds)
 {
     m_lastNotice = text;
     if (m_room)
-        DJTipHUD::showStatus(text, m_room->view(), 2);
+        DJTipHUD::showStatus(text, m_room->view(), seconds);
 }
 
 void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentControl &msg)
@@ -330,15 +333,21 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
     if (!document || !m_room)
         return;
     Global::shared().mediaProgress = 0;
+    if (Global::shared().isStudyHubRoom) {
+        openWebCourseware(document);
+        closeReplacedPickers(false);
+        return;
+    }
     const CoursewareOpen open = CoursewareOpening::ordinaryOpen(*document);
     if (open.keepsDocument) {
         if (PdfManageModelPtr record = PdfManageModel::find(document->fileID))
             record->documodel = document;
     }
+    QPointer<LiveRoomVC> room = m_room;
     switch (open.action) {
     case CoursewareOpen::Action::playAndSend:
         m_room->receiveMediaControlMsg(ZelRoomSocket::sharedSocket(), &open.windowControl.media());
-        if (!m_room)
+        if (!room)
             return;
         ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
         break;
@@ -346,7 +355,7 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
         ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
         break;
     case CoursewareOpen::Action::homework:
-        consoleLog(QStringLiteral("打开作业: ") + document->fileID);
+        openHomework(document->fileName, open.beforeClass, document->fileID);
         break;
     case CoursewareOpen::Action::notice:
         notice(open.notice);
@@ -354,6 +363,46 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
     case CoursewareOpen::Action::nothing:
         break;
     }
+    closeReplacedPickers(true);
+}
+
+void CoursewareDocuments::openWebCourseware(const DocuModelPtr &document)
+{
+    const auto &lesson = m_room->entity;
+    const QString lessonId = lesson && lesson->tableId ? *lesson->tableId : QString();
+    const HttpRequest &http = HttpRequest::shared();
+    const StudyHubOpen open = CoursewareOpening::studyHubOpen(*document, lessonId,
+        {http.studyHubFullLecture(), http.studyHubFullPDF(), http.studyHubQuestionNote(),
+            http.studyHubQuestionDoSubject()});
+    switch (open.action) {
+    case StudyHubOpen::Action::applyLocally:
+        m_room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &open.windowControl);
+        break;
+    case StudyHubOpen::Action::importPage:
+        openArrangementImport(document);
+        break;
+    case StudyHubOpen::Action::send:
+        ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
+        break;
+    }
+}
+
+void CoursewareDocuments::openHomework(const QString &name, bool beforeClass, const QString &cid)
+{
+    if (const auto control = CoursewareOpening::homeworkOpen(name, beforeClass, cid))
+        ZelRoomSocket::sharedSocket().sendWindowControl(*control);
+}
+
+void CoursewareDocuments::closeReplacedPickers(bool attachments)
+{
+    // The web document page gives way to what was chosen in it.
+    if (auto *page = qobject_cast<QWidget *>(
+            DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile")))) {
+        page->hide();
+        page->setParent(nullptr);
+    }
+    if (attachments && m_subjectAttachV)
+        m_subjectAttachV->closeWindow();
 }
 
 void CoursewareDocuments::openDiagnoseReport(const DocuModelPtr &document)
@@ -368,6 +417,8 @@ void CoursewareDocuments::openDiagnoseReport(const DocuModelPtr &document)
     if (PdfManageModelPtr record = PdfManageModel::find(document->fileID))
         record->documodel = document;
     ZelRoomSocket::sharedSocket().sendDocumentControlMsg(*control);
+    if (m_diagnoseV)
+        m_diagnoseV->closeWindow();
 }
 
 // Install --------------------------------------------------------------------

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "api/ScheduleDetailmodel.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "courseware/DiagnoseVC.h"
 #include "courseware/DocumentVC.h"
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
+#include "courseware/SubjectAttachVC.h"
+#include "courseware/model/DiagnoseModel.h"
 #include "courseware/model/DocuModel.h"
 
 #include <QPointer>
+#include <functional>
+#include <optional>
 
 class LiveRoomVC;
 
@@ -20,11 +26,14 @@ class LiveRoomVC;
 class CoursewareDocuments : public ClassroomDocuments,
                             public PDFControlDelegate,
                             public BottomBarDelegate,
-                            public DocumentDelegate
+                            public DocumentDelegate,
+                            public DiagnoseDelegate
 {
 public:
     explicit CoursewareDocuments(LiveRoomVC &room);
     ~CoursewareDocuments() override;
+    CoursewareDocuments(const CoursewareDocuments &) = delete;
+    CoursewareDocuments &operator=(const CoursewareDocuments &) = delete;
 
     // ClassroomDocuments.
     void closeAllDocuments() override;
@@ -36,9 +45,39 @@ public:
     void openNativeDocuV();
     DocumentVC *documentsVC();
 
+    // The lesson's teaching files, asked of the service. The completion gets
+    // [the lesson's lectures (none yet), its documents]; it is not called on
+    // a failure or without a lesson id.
+    using MultiDocuments = QList<QList<DocuModelPtr>>;
+    void fetchMultiDocuments(const std::optional<ScheduleDetailmodel> &lesson,
+        std::function<void(const MultiDocuments &)> completion);
+    // The lesson looked up again on its day, then its files fetched anew.
+    void refreshDocumentList() override;
+    // The student's diagnostic lessons fetched again (a failure empties them).
+    void refreshDiagnoseLessons() override;
+    // The tool bar's diagnose tool. With no lessons loaded yet they are
+    // fetched first and shown when they come.
+    bool openDiagnoseList() override;
+    DiagnoseVC *diagnoseV();
+    // The attachments of the question on the board, shown in their picker.
+    void loadSubjectAttachments() override;
+    SubjectAttachVC *subjectAttachV();
+    // The web document page failed: the native list instead, 2 s later.
+    void webDocumentFailed();
+    QList<DocuModelPtr> letureObjArr;
+    QList<DiagnoseModelPtr> diagnoseArr;
+
     // The pickers' choice, sent to the room (the window comes back with it).
     void openCourseware(const DocuModelPtr &document) override;
-    void openDiagnoseReport(const DocuModelPtr &document);
+    void openDiagnoseReport(const DocuModelPtr &document) override;
+    // A study-hub room: every document as a web page for its student.
+    void openWebCourseware(const DocuModelPtr &document);
+    // A homework entry: its window asked of the room in the state its name
+    // tells.
+    void openHomework(const QString &name, bool beforeClass, const QString &cid);
+    // The arrangement-import page of the document, shown again when made
+    // before. Local to the teacher.
+    void openArrangementImport(const DocuModelPtr &document);
     void sendDocumentPage(const PdfManageModel &record);
 
     // PDFControlDelegate.
@@ -56,10 +95,18 @@ public:
 
 private:
     PDFVC *createWindow(const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg);
-    void notice(const QString &text);
+    void notice(const QString &text, int seconds = 2);
     QPointer<LiveRoomVC> m_room;
     QString m_lastNotice;
     QPointer<DocumentVC> m_documentsVC;
+    QPointer<SubjectAttachVC> m_subjectAttachV;
+    QPointer<DiagnoseVC> m_diagnoseV;
+    bool m_showDiagnoseWhenLoaded = false;
+    void diagnoseLessonsLoaded();
+    void showDiagnoseList();
+    // After a choice: the web document page and (attachments) the
+    // attachment picker give way.
+    void closeReplacedPickers(bool attachments);
 };
 
 namespace Courseware {

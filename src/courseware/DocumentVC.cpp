@@ -185,14 +185,16 @@ void DocumentVC::viewDidLoad()
                 const int cx = s.width() / 2;
                 vc->m_title->setGeometry(cx - 50, 5, 100, 20);
                 vc->m_close->setGeometry(s.width() - 25, 5, 20, 20);
-                vc->m_cancel->setGeometry(cx - 70 - 30, s.height() - 40, 60, 30);
-                vc->m_open->setGeometry(cx + 70 - 30, s.height() - 40, 60, 30);
+                const int offset = vc->buttonOffset();
+                vc->m_cancel->setGeometry(cx - offset - 30, s.height() - 40, 60, 30);
+                vc->m_open->setGeometry(cx + offset - 30, s.height() - 40, 60, 30);
                 vc->m_adapter->tableView()->setGeometry(0, 40, s.width(), s.height() - 90);
             }
             return false;
         }
     };
     m_view->installEventFilter(new Layout(this));
+    extendView(m_view);
     QResizeEvent resize(m_view->size(), m_view->size());
     QCoreApplication::sendEvent(m_view, &resize);
 }

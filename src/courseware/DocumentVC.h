@@ -87,11 +87,15 @@ public:
     void reloadTable();
     void closeWindow();
     void openAction();
-    void refreshAction();
+    virtual void refreshAction();
 
 protected:
     // The title for the picker's kind.
     virtual QString title() const { return QStringLiteral("打开文件"); }
+    // How far "取消" and "打开" sit left and right of the centre.
+    virtual int buttonOffset() const { return 70; }
+    // A kind's own controls, added after the common ones.
+    virtual void extendView(DocView *) { }
 
 private:
     void viewDidLoad();

@@ -1,4 +1,6 @@
+#include "app/controls/CloseButton.h"
 #include "courseware/DocumentVC.h"
+#include "courseware/SubjectAttachVC.h"
 
 #include "TestSupport.h"
 
@@ -13,6 +15,8 @@ struct Opens : DocumentDelegate
     int refreshes = 0;
     void openCourseware(const DocuModelPtr &d) override { opened << d->fileName; }
     void refreshDocumentList() override { ++refreshes; }
+    void loadSubjectAttachments() override { ++attachmentLoads; }
+    int attachmentLoads = 0;
 };
 
 QList<DocuModelPtr> items(const QStringList &names)
@@ -131,4 +135,41 @@ TEST(DocumentPicker, PressesStayOnThePicker)
     QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(5, 290));
     EXPECT_EQ(board.presses, 0);
     EXPECT_EQ(vc.view()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(DocumentPicker, AttachmentPickerChoosesOpensAndRefreshes)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    SubjectAttachVC vc;
+    Opens opens;
+    vc.view()->setParent(&host);
+    vc.view()->show();
+    EXPECT_EQ(vc.titleLabel()->text(), QStringLiteral("题目附件"));
+    EXPECT_EQ(vc.refreshBtn()->text(), QStringLiteral("刷新"));
+    EXPECT_EQ(vc.refreshBtn()->geometry(), QRect(5, 5, 40, 20));
+    // Its bottom buttons sit 72 points either side of the centre.
+    EXPECT_EQ(vc.cancelBtn()->geometry().center().x() + 1, 200 - 72);
+    EXPECT_EQ(vc.openBtn()->geometry().center().x() + 1, 200 + 72);
+    // Without a delegate nothing happens.
+    QTest::mouseClick(vc.refreshBtn(), Qt::LeftButton);
+    vc.delegate = &opens;
+    show(vc, items({"x.pdf", "y.mp4", "z.pdf"}));
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    clickRow(vc, 2);
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.opened, (QStringList {"x.pdf", "z.pdf"}));
+    QTest::mouseClick(vc.refreshBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.attachmentLoads, 1);
+    EXPECT_EQ(opens.refreshes, 0);
+    // The close button only hides it; re-shown, the first is chosen again.
+    QTest::mouseClick(vc.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(vc.view()->parentWidget());
+    show(vc, vc.dataArr);
+    EXPECT_EQ(marks(vc), (QStringList {"checkBtn", "unCheckBtn", "unCheckBtn"}));
+    // An empty reply leaves nothing to open.
+    show(vc, {});
+    QTest::mouseClick(vc.openBtn(), Qt::LeftButton);
+    EXPECT_EQ(opens.opened.size(), 2);
 }

@@ -120,3 +120,75 @@ std::optional<ProtoMsg::DocumentControl> CoursewareOpening::diagnoseReport(const
     c.set_z(100);
     return c;
 }
+
+StudyHubOpen CoursewareOpening::studyHubOpen(
+    const DocuModel &d, const QString &lessonId, const StudyHubAddresses &a)
+{
+    StudyHubOpen r;
+    const auto has = [&d](const char *s) { return d.type.contains(QLatin1String(s)); };
+    const QString query = d.paramText.contains(QLatin1String("role"))
+        ? QStringLiteral("?") + d.paramText
+        : QStringLiteral("?role=1&") + d.paramText;
+    QString url;
+    if (has(".kvxcw")) {
+        url = a.fullLecture + query;
+    } else if (has(".pdf") || has(".ppt")) {
+        url = a.fullPDF + query;
+    } else if (has(".question")) {
+        url = a.questionNote + QStringLiteral("?classId=") + lessonId
+            + QStringLiteral("&queryStudentId=") + d.studentId;
+        r.action = StudyHubOpen::Action::applyLocally;
+    } else if (has(".subject")) {
+        url = a.questionDoSubject + query;
+    } else if (has(".import")) {
+        r.action = StudyHubOpen::Action::importPage;
+        return r;
+    } else if (has(".mp")) {
+        ProtoMsg::WindowControl w = opening(d);
+        w.set_title(std8(d.fileName));
+        auto *m = w.mutable_media();
+        m->set_controltype(ProtoMsg::MCT_OPEN);
+        m->set_cid(std8(d.fileID));
+        m->set_uri(std8(d.fileUrl));
+        m->set_title(std8(d.fileName));
+        m->set_extras(std8(d.paramText));
+        r.windowControl = w;
+        return r;
+    } else {
+        url = d.fileUrl;
+    }
+    const QString wid = d.studentId + QStringLiteral("@1@") + d.fileID;
+    ProtoMsg::WindowControl w;
+    w.set_wid(std8(wid));
+    w.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+    w.set_title(std8(d.studentName + QLatin1Char('_') + d.fileName));
+    auto *web = w.mutable_webviewctrl();
+    web->set_cid(std8(wid));
+    web->set_url(std8(url));
+    r.windowControl = w;
+    return r;
+}
+
+std::optional<ProtoMsg::WindowControl> CoursewareOpening::homeworkOpen(
+    const QString &name, bool beforeClass, const QString &cid)
+{
+    ProtoMsg::HomeworkStatus status;
+    if (name.contains(QStringLiteral("未提交")))
+        status = ProtoMsg::HOMEWORK_STATUS_DOING;
+    else if (name.contains(QStringLiteral("未批改")))
+        status = ProtoMsg::HOMEWORK_STATUS_CORRECTING;
+    else if (name.contains(QStringLiteral("已批改")))
+        status = ProtoMsg::HOMEWORK_STATUS_CORRECTED;
+    else
+        return std::nullopt;
+    ProtoMsg::WindowControl w;
+    w.set_wid(std8(cid));
+    w.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+    auto *h = w.mutable_homework();
+    h->set_cid(std8(cid));
+    h->set_type(beforeClass ? ProtoMsg::HOMEWORK_TYPE_TEST_BEFORE_CLASS
+                            : ProtoMsg::HOMEWORK_TYPE_LEARNING_AFTER_CLASS);
+    h->set_controltype(ProtoMsg::HOMEWORK_CONTROL_TYPE_OPEN);
+    h->set_status(status);
+    return w;
+}

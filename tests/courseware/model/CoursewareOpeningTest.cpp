@@ -87,3 +87,96 @@ TEST(CoursewareOpening, DiagnoseReport)
     EXPECT_EQ(c->documenttype(), ProtoMsg::DT_DIAGCOURSE);
     EXPECT_EQ(c->studentid(), "s1");
 }
+
+TEST(CoursewareOpening, StudyHubTable)
+{
+    using A = StudyHubOpen::Action;
+    const StudyHubAddresses bases {QStringLiteral("http://w/LongGuidance"),
+        QStringLiteral("http://o/viewer"), QStringLiteral("http://w/questionBook"),
+        QStringLiteral("http://w/DoSubject")};
+    struct Row
+    {
+        QString type, paramText;
+        A action;
+        QString url; // of the web page; empty for the others
+    };
+    const Row rows[] = {
+        {".kvxcw", "a=1", A::send, "http://w/LongGuidance?role=1&a=1"},
+        {".pdf", "role=2&a=1", A::send, "http://o/viewer?role=2&a=1"},
+        {".ppt", "", A::send, "http://o/viewer?role=1&"},
+        {".question", "a=1", A::applyLocally, "http://w/questionBook?classId=L7&queryStudentId=s1"},
+        {".subject", "a=1", A::send, "http://w/DoSubject?role=1&a=1"},
+        {".import", "a=1", A::importPage, ""},
+        {".mp4", "t=9", A::send, ""},
+        {".hw", "a=1", A::send, "http://h/file"},
+        {".diag.report", "", A::send, "http://h/file"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.type.toStdString());
+        DocuModel d;
+        d.type = row.type;
+        d.paramText = row.paramText;
+        d.fileID = QStringLiteral("f9");
+        d.fileName = QStringLiteral("讲义");
+        d.fileUrl = QStringLiteral("http://h/file");
+        d.studentId = QStringLiteral("s1");
+        d.studentName = QStringLiteral("小明");
+        const StudyHubOpen open = CoursewareOpening::studyHubOpen(d, QStringLiteral("L7"), bases);
+        EXPECT_EQ(open.action, row.action);
+        const ProtoMsg::WindowControl &w = open.windowControl;
+        if (row.action == A::importPage) {
+            EXPECT_EQ(w.content_case(), ProtoMsg::WindowControl::CONTENT_NOT_SET);
+            continue;
+        }
+        EXPECT_EQ(w.windowstatus(), ProtoMsg::WINDOW_STATUS_OPEN);
+        if (row.type.startsWith(".mp")) {
+            // Audio and video: a media window of the file, for everyone.
+            EXPECT_EQ(w.wid(), "f9");
+            EXPECT_EQ(w.media().controltype(), ProtoMsg::MCT_OPEN);
+            EXPECT_EQ(w.media().uri(), "http://h/file");
+            EXPECT_EQ(w.media().extras(), "t=9");
+            continue;
+        }
+        EXPECT_EQ(w.wid(), "s1@1@f9");
+        EXPECT_EQ(w.title(), "小明_讲义");
+        EXPECT_EQ(w.webviewctrl().cid(), "s1@1@f9");
+        EXPECT_EQ(QString::fromStdString(w.webviewctrl().url()), row.url);
+    }
+    // A student-less document still gets its window id.
+    DocuModel d;
+    d.type = QStringLiteral(".pdf");
+    d.fileID = QStringLiteral("f9");
+    EXPECT_EQ(CoursewareOpening::studyHubOpen(d, {}, bases).windowControl.wid(), "@1@f9");
+}
+
+TEST(CoursewareOpening, HomeworkStateFromItsName)
+{
+    struct Row
+    {
+        QString name;
+        bool beforeClass;
+        std::optional<ProtoMsg::HomeworkStatus> status;
+    };
+    const Row rows[] = {
+        {"课前小测(未提交)", true, ProtoMsg::HOMEWORK_STATUS_DOING},
+        {"作业 未批改", false, ProtoMsg::HOMEWORK_STATUS_CORRECTING},
+        {"作业 已批改", false, ProtoMsg::HOMEWORK_STATUS_CORRECTED},
+        {"未提交 未批改", false, ProtoMsg::HOMEWORK_STATUS_DOING},
+        {"作业", true, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        const auto w = CoursewareOpening::homeworkOpen(row.name, row.beforeClass, "hw1");
+        ASSERT_EQ(w.has_value(), row.status.has_value());
+        if (!w)
+            continue;
+        EXPECT_EQ(w->wid(), "hw1");
+        EXPECT_EQ(w->windowstatus(), ProtoMsg::WINDOW_STATUS_OPEN);
+        EXPECT_EQ(w->homework().cid(), "hw1");
+        EXPECT_EQ(w->homework().controltype(), ProtoMsg::HOMEWORK_CONTROL_TYPE_OPEN);
+        EXPECT_EQ(w->homework().status(), *row.status);
+        EXPECT_EQ(w->homework().type(),
+            row.beforeClass ? ProtoMsg::HOMEWORK_TYPE_TEST_BEFORE_CLASS
+                            : ProtoMsg::HOMEWORK_TYPE_LEARNING_AFTER_CLASS);
+    }
+}

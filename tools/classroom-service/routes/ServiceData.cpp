@@ -532,12 +532,38 @@ QJsonArray ServiceData::studentReport(const QString &studentId) const
 {
     if (!student(studentId))
         return {};
-    return {
-        QJsonObject {{"id", "d-" + studentId + "-1"}, {"name", "分数的初步认识"},
-            {"courseName", "数学"}, {"rightRate", 0.75}, {"createDate", "2024-10-08"}},
-        QJsonObject {{"id", "d-" + studentId + "-2"}, {"name", "周长的计算"},
-            {"courseName", "数学"}, {"rightRate", 0.6}, {"createDate", "2024-10-15"}},
-    };
+    // Each course's first chapter has two answered questions and a report
+    // of two pictures; its second has neither (the tree still offers both).
+    const QString files
+        = static_cast<const ClassroomService *>(parent())->httpBase() + QStringLiteral("files/");
+    QJsonArray courses;
+    const char *names[] = {"分数的初步认识", "周长的计算"};
+    for (int c = 1; c <= 2; ++c) {
+        const QString key = studentId + QLatin1Char('-') + QString::number(c);
+        const QString report = QStringLiteral("rep-") + key;
+        QJsonArray answers;
+        for (int q = 1; q <= 2; ++q)
+            answers.append(QJsonObject {
+                {"subjectDTO", QJsonObject {{"id", QStringLiteral("s-%1-%2").arg(key).arg(q)}}},
+                {"homeworkSubjectId", QStringLiteral("hs-%1-%2").arg(key).arg(q)}});
+        const QJsonObject answered {{"chaperId", "ch-" + key + "-1"},
+            {"chapterName", QString::fromUtf8(names[c - 1]) + QStringLiteral(" 第1章")},
+            {"homeworkId", "hw-" + key + "-1"},
+            {"homeworkSubject", QJsonObject {{"subjectAndAnswers", answers}}},
+            {"studentReportArchivesDTO",
+                QJsonObject {{"reportNo", "R-" + key}, {"studentId", studentId}, {"page", 2},
+                    {"hworkClassCourseId", "hc-" + key}, {"id", report},
+                    {"pictureUrls",
+                        QJsonArray {files + "diagnose/" + report + "-1.png",
+                            files + "diagnose/" + report + "-2.png"}},
+                    {"pdfUrl", ""}}}};
+        const QJsonObject empty {{"chaperId", "ch-" + key + "-2"},
+            {"chapterName", QString::fromUtf8(names[c - 1]) + QStringLiteral(" 第2章")},
+            {"homeworkId", "hw-" + key + "-2"}};
+        courses.append(QJsonObject {{"diagCourseName", QString::fromUtf8(names[c - 1])},
+            {"diagCourseId", "dc-" + key}, {"chapters", QJsonArray {answered, empty}}});
+    }
+    return courses;
 }
 
 QJsonArray ServiceData::subjectAttachments(const QString &subjectId) const

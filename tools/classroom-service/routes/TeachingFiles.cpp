@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace TeachingFiles {
 
@@ -45,8 +47,39 @@ QByteArray handoutPdf()
     return bytes;
 }
 
+QByteArray drawnPicture(const QString &caption, int hue)
+{
+    QImage image(480, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 480, 48), QColor::fromHsv(hue % 360, 170, 230));
+    p.fillRect(QRect(24, 80, 200, 200), QColor::fromHsv((hue + 120) % 360, 120, 210));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QFont font = p.font();
+        font.setPixelSize(20);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(240, 80, 220, 200), Qt::AlignLeft | Qt::TextWordWrap, caption);
+    }
+    p.end();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
 std::optional<StandInReply> serve(const QString &path)
 {
+    static const QRegularExpression report(
+        QStringLiteral("^files/diagnose/([A-Za-z0-9-]+)-(\\d+)\\.png$"));
+    if (const auto r = report.match(path); r.hasMatch()) {
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body
+            = drawnPicture(QStringLiteral("诊断课报告 %1 第%2页").arg(r.captured(1), r.captured(2)),
+                r.captured(2).toInt() * 70);
+        return reply;
+    }
     static const QRegularExpression file(
         QStringLiteral("^files/(\\d+)/(handout\\.pdf|deck\\.pptx)$"));
     const auto m = file.match(path);
@@ -72,8 +105,30 @@ bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase)
     if (control.controltype() != ProtoMsg::DCT_OPEN
         && control.controltype() != ProtoMsg::DCT_CHANGED)
         return false;
+    const QString cid = QString::fromStdString(control.cid());
+    // A diagnostic report's pictures and a chapter's answered questions, two
+    // pages each, one picture per page.
+    static const QRegularExpression report(QStringLiteral("^rep-([A-Za-z0-9-]+)$"));
+    static const QRegularExpression answers(QStringLiteral("^hw-([A-Za-z0-9-]+)-1$"));
+    const QString page = QString::number(control.current() + 1);
+    if (const auto r = report.match(cid); r.hasMatch()) {
+        control.set_uri((httpBase + QStringLiteral("files/diagnose/") + cid + QLatin1Char('-')
+            + page + QStringLiteral(".png"))
+                            .toStdString());
+        control.set_total(2);
+        return true;
+    }
+    if (const auto a = answers.match(cid); a.hasMatch()) {
+        QUrl base(httpBase);
+        base.setScheme(QStringLiteral("http"));
+        control.set_uri((base.toString() + QStringLiteral("html2image/diagnose?hworkSubjectId=hs-")
+            + a.captured(1) + QLatin1Char('-') + page + QStringLiteral("&homeworkId=") + cid)
+                            .toStdString());
+        control.set_total(2);
+        return true;
+    }
     static const QRegularExpression handout(QStringLiteral("^(\\d+)-1$"));
-    const auto m = handout.match(QString::fromStdString(control.cid()));
+    const auto m = handout.match(cid);
     if (!m.hasMatch())
         return false;
     control.set_uri(

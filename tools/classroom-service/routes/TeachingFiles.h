@@ -14,8 +14,12 @@
 namespace TeachingFiles {
 inline constexpr int kHandoutPages = 3;
 QByteArray handoutPdf();
-// "files/<arrangement>/handout.pdf" or ".../deck.pptx"; none for others.
+// "files/<arrangement>/handout.pdf" or ".../deck.pptx", a diagnostic
+// report's page "files/diagnose/<report>-<n>.png"; none for others.
 std::optional<StandInReply> serve(const QString &path);
+// A picture with a caption: a diagnostic report's page or one answered
+// question as the service renders it.
+QByteArray drawnPicture(const QString &caption, int hue);
 // A document control of a handout ("<arrangement>-1") without an address:
 // its PDF's address under httpBase and its page count. False when nothing
 // was filled.

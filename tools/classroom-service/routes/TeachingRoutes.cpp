@@ -2,6 +2,7 @@
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/TeachingFiles.h"
 
 using namespace RouteHelpers;
 
@@ -23,6 +24,22 @@ void registerTeachingRoutes(ClassroomService &service)
             return StandInReply::success(
                 data.studentReport(queryValue(r, QStringLiteral("studentId"))));
         });
+
+    // One answered question of a diagnostic chapter, rendered as a picture.
+    http.route("GET", QStringLiteral("/html2image/diagnose"), [](const RecordedRequest &r) {
+        const QString subject = queryValue(r, QStringLiteral("hworkSubjectId"));
+        const QString homework = queryValue(r, QStringLiteral("homeworkId"));
+        if (subject.isEmpty() || homework.isEmpty()) {
+            StandInReply missing;
+            missing.status = 404;
+            return missing;
+        }
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = TeachingFiles::drawnPicture(
+            QStringLiteral("作答 %1 / %2").arg(subject, homework), int(qHash(subject) % 360));
+        return reply;
+    });
 
     http.route(
         "GET", QStringLiteral("/live/subject/attachment"), [&data](const RecordedRequest &r) {

@@ -1,0 +1,225 @@
+// The classroom's document lists: the lesson's teaching files, the lesson
+// looked up again, the student's diagnostic lessons and the attachments of
+// the question on the board.
+#include "courseware/CoursewareDocuments.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJLayerView.h"
+#include "classroom/LiveRoomVC.h"
+#include "core/DelayedCall.h"
+#include "core/Log.h"
+#include "courseware/model/LessonDocuments.h"
+#include "whiteboard/DocumentManager.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QJsonValue json(const QVariant &reply)
+{
+    return QJsonValue::fromVariant(reply);
+}
+
+// Puts a picker centred on the classroom, w x h, inside the base view.
+void centre(QWidget *picker, QWidget *base, QWidget *root, int w, int h)
+{
+    picker->setParent(base);
+    const QPoint c = base->mapFrom(root, root->rect().center());
+    const int pw = std::min(w, base->width());
+    const int ph = std::min(h, base->height());
+    picker->setGeometry(std::clamp(c.x() - pw / 2, 0, std::max(0, base->width() - pw)),
+        std::clamp(c.y() - ph / 2, 0, std::max(0, base->height() - ph)), pw, ph);
+    picker->show();
+    picker->raise();
+}
+
+} // namespace
+
+void CoursewareDocuments::fetchMultiDocuments(const std::optional<ScheduleDetailmodel> &lesson,
+    std::function<void(const MultiDocuments &)> completion)
+{
+    // Without the lesson's id there is nothing to ask: any stand-in id would
+    // name another arrangement's files.
+    if (!m_room || !lesson || !lesson->tableId || lesson->tableId->isEmpty()) {
+        consoleLog(QStringLiteral("fetchMultiDocuments: 没有课次id"));
+        return;
+    }
+    DJLayerView::showStatus(QStringLiteral("正在获取多文档数据"), m_room->view());
+    HttpRequest::shared().getTeachFileList({{QStringLiteral("arrangementId"), *lesson->tableId}},
+        HttpRequest::guarded(m_room, [completion](const QVariant &reply) {
+            MultiDocuments result {QList<DocuModelPtr>()};
+            result.append(LessonDocuments::items(json(reply)));
+            if (completion)
+                completion(result);
+        }));
+}
+
+void CoursewareDocuments::refreshDocumentList()
+{
+    if (!m_room || !m_room->entity)
+        return;
+    const QString day = m_room->entity->timeFrom.left(10);
+    if (day.isEmpty())
+        return;
+    QPointer<LiveRoomVC> room = m_room;
+    HttpRequest::shared().getTeacherArrangements(
+        {{QStringLiteral("from"), day}, {QStringLiteral("to"), day}, {QStringLiteral("pageNo"), 1}},
+        HttpRequest::guarded(room, [this, room](const QVariant &reply) {
+            const QJsonValue lessons = json(reply);
+            if (!lessons.isArray() || !room->entity)
+                return;
+            std::optional<ScheduleDetailmodel> fresh;
+            for (const QJsonValue &v : lessons.toArray()) {
+                ScheduleDetailmodel lesson(v);
+                if (lesson.tableId == room->entity->tableId) {
+                    fresh = lesson;
+                    break;
+                }
+            }
+            if (!fresh)
+                return;
+            room->entity = fresh;
+            fetchMultiDocuments(room->entity, [this, room](const MultiDocuments &result) {
+                letureObjArr = result.value(0);
+                QObject *web
+                    = DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile"));
+                if (web && room->entity && room->entity->tableId)
+                    web->setProperty("tableId", *room->entity->tableId);
+            });
+        }));
+}
+
+void CoursewareDocuments::refreshDiagnoseLessons()
+{
+    // Without a lesson no request follows, so no overlay either: nothing
+    // would take it down.
+    if (!m_room || !m_room->entity) {
+        consoleLog(QStringLiteral("refreshDiagnoseLessons: 没有课次"));
+        return;
+    }
+    DJLayerView::showStatus(QStringLiteral("正在刷新诊断课数据"), m_room->view());
+    const auto &ids = m_room->entity->studentIdList;
+    const QString studentId = ids && !ids->isEmpty() ? ids->first() : QString();
+    QPointer<LiveRoomVC> room = m_room;
+    HttpRequest::shared().getStudentReport({{QStringLiteral("studentId"), studentId}},
+        HttpRequest::guarded(room,
+            [this](const QVariant &reply) {
+                diagnoseArr = DiagnoseModels::courses(json(reply));
+                diagnoseLessonsLoaded();
+            }),
+        HttpRequest::guarded(room, [this](const QVariant &) {
+            diagnoseArr.clear();
+            diagnoseLessonsLoaded();
+        }));
+}
+
+SubjectAttachVC *CoursewareDocuments::subjectAttachV()
+{
+    if (!m_subjectAttachV) {
+        m_subjectAttachV = new SubjectAttachVC();
+        m_subjectAttachV->delegate = this;
+    }
+    return m_subjectAttachV;
+}
+
+void CoursewareDocuments::loadSubjectAttachments()
+{
+    if (!m_room)
+        return;
+    const auto &current = m_room->currentEntity;
+    if (!current || !current->has_subject() || current->subject().subjectid().empty()) {
+        notice(QStringLiteral("未找到题目附件"), 1);
+        return;
+    }
+    QPointer<LiveRoomVC> room = m_room;
+    HttpRequest::shared().getSubjectAttachment(
+        QString::fromStdString(current->subject().subjectid()),
+        HttpRequest::guarded(room, [this, room](const QVariant &reply) {
+            const QJsonValue list = json(reply);
+            if (!list.isArray())
+                return;
+            SubjectAttachVC *picker = subjectAttachV();
+            if (!picker->view()->parentWidget())
+                centre(picker->view(), room->liveRoomBaseV(), room->view(), 400, 300);
+            picker->dataArr = LessonDocuments::items(list);
+            picker->resetSelection();
+            picker->reloadTable();
+        }));
+}
+
+void CoursewareDocuments::webDocumentFailed()
+{
+    if (!m_room)
+        return;
+    notice(QStringLiteral("web加载失败? 即将打开native课件列表"));
+    if (auto *page = qobject_cast<QWidget *>(
+            DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile")))) {
+        page->hide();
+        page->setParent(nullptr);
+    }
+    QPointer<LiveRoomVC> room = m_room;
+    DelayedCall::perform(room, QStringLiteral("openNativeDocuV"), 2000, [room] {
+        if (room && !room->isClosed())
+            room->neighbours().documents->openDocumentList();
+    });
+}
+
+// The diagnostic-lesson window -------------------------------------------------
+
+DiagnoseVC *CoursewareDocuments::diagnoseV()
+{
+    if (!m_diagnoseV) {
+        m_diagnoseV = new DiagnoseVC();
+        m_diagnoseV->delegate = this;
+    }
+    return m_diagnoseV;
+}
+
+bool CoursewareDocuments::openDiagnoseList()
+{
+    if (!m_room)
+        return false;
+    if (!diagnoseArr.isEmpty()) {
+        showDiagnoseList();
+        return true;
+    }
+    if (m_showDiagnoseWhenLoaded)
+        return true;
+    if (!m_room->entity) {
+        notice(QStringLiteral("无诊断课"), 1);
+        return false;
+    }
+    // None loaded yet: ask now, show them when they come.
+    m_showDiagnoseWhenLoaded = true;
+    refreshDiagnoseLessons();
+    return true;
+}
+
+void CoursewareDocuments::showDiagnoseList()
+{
+    DiagnoseVC *window = diagnoseV();
+    if (!window->view()->parentWidget())
+        centre(window->view(), m_room->liveRoomBaseV(), m_room->view(), 400, 300);
+    window->dataArr = diagnoseArr;
+    window->adapter()->setModels({});
+    for (int i = 0; i < diagnoseArr.size(); ++i)
+        diagnoseArr.at(i)->index = i;
+    window->adapter()->setModels(diagnoseArr);
+}
+
+void CoursewareDocuments::diagnoseLessonsLoaded()
+{
+    if (!m_showDiagnoseWhenLoaded || !m_room)
+        return;
+    m_showDiagnoseWhenLoaded = false;
+    if (diagnoseArr.isEmpty())
+        notice(QStringLiteral("无诊断课"), 1);
+    else
+        showDiagnoseList();
+}
+
+void CoursewareDocuments::openArrangementImport(const DocuModelPtr &document)
+{
+    consoleLog(
+        QStringLiteral("openArrangementImport: ") + (document ? document->fileID : QString()));
+}

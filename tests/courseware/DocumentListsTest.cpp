@@ -1,0 +1,287 @@
+#include "app/controls/CloseButton.h"
+#include "app/notices/DJLayerView.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "core/LeftToolType.h"
+#include "courseware/CoursewareDocuments.h"
+#include "courseware/PdfManageModel.h"
+#include "whiteboard/DocumentManager.h"
+
+#include "../classroom/ClassroomFixture.h"
+
+#include <QTest>
+
+namespace {
+
+class DocumentListsTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        Courseware::install();
+        // The requests take down the overlay as the application's do.
+        HttpRequest::setUiHooks({{}, [] { DJLayerView::dismiss(); }});
+        wc = open();
+        ASSERT_TRUE(wc);
+        ASSERT_TRUE(entered());
+        room = wc->relateContentVC();
+        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+        ASSERT_TRUE(documents);
+    }
+
+    QList<RecordedRequest> requests(const char *path)
+    {
+        return stand.service().http().requestsTo(QLatin1String(path));
+    }
+
+    // A lecture page whose question is subjectId.
+    void lecturePage(const std::string &subjectId)
+    {
+        ProtoMsg::CoursewareControl c;
+        c.set_cid("lecture-1");
+        c.set_controltype(ProtoMsg::CCT_CHANGED);
+        if (!subjectId.empty())
+            c.mutable_subject()->set_subjectid(subjectId);
+        room->receiveCoursewareControlMsg(ZelRoomSocket::sharedSocket(), &c);
+    }
+
+    void TearDown() override
+    {
+        HttpRequest::setUiHooks({});
+        DJLayerView::dismiss();
+        ClassroomFixture::TearDown();
+    }
+
+    LiveRoomWC *wc = nullptr;
+    LiveRoomVC *room = nullptr;
+    CoursewareDocuments *documents = nullptr;
+};
+
+QPoint centreIn(QWidget *w, QWidget *root)
+{
+    return w->mapTo(root, w->rect().center());
+}
+
+} // namespace
+
+TEST_F(DocumentListsTest, DocumentRefreshReplacesTheLessonAndFetchesItsFiles)
+{
+    documents->letureObjArr = {std::make_shared<DocuModel>()};
+    room->entity->coursewareName = QStringLiteral("stale");
+    documents->refreshDocumentList();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty(); }));
+    const auto day = requests("/live/course/arrangement/teacher/*");
+    ASSERT_EQ(day.size(), 1);
+    const QString first10 = lessonJson.value("timeFrom").toString().left(10);
+    EXPECT_TRUE(QUrl::fromPercentEncoding(day.first().path.toUtf8())
+                    .contains("/from/" + first10 + "00:00:00/to/" + first10 + "23:59:59/null"));
+    EXPECT_EQ(requests("/ravoraziv/api/v1/live/arrangement/teachFileList/")
+                  .first()
+                  .query()
+                  .queryItemValue("arrangementId"),
+        classId);
+    ASSERT_TRUE(waitUntil([&] { return documents->letureObjArr.isEmpty(); }));
+    EXPECT_NE(room->entity->coursewareName, QStringLiteral("stale"));
+    EXPECT_EQ(room->entity->tableId, classId);
+    EXPECT_TRUE(waitUntil([] { return !DJLayerView::instance()->isShowing(); }));
+}
+
+TEST_F(DocumentListsTest, NoLessonIdAsksForNoTeachingFiles)
+{
+    // A lesson missing from its day's list changes nothing.
+    room->entity->tableId = QStringLiteral("no-such-lesson");
+    documents->refreshDocumentList();
+    ASSERT_TRUE(
+        waitUntil([&] { return !requests("/live/course/arrangement/teacher/*").isEmpty(); }));
+    spinFor(100);
+    EXPECT_EQ(room->entity->tableId, QStringLiteral("no-such-lesson"));
+    EXPECT_TRUE(requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty());
+
+    // Without an id no request names another arrangement, and no overlay waits.
+    bool called = false;
+    for (const std::optional<ScheduleDetailmodel> &lesson : {std::optional<ScheduleDetailmodel>(),
+             std::optional<ScheduleDetailmodel>(ScheduleDetailmodel())}) {
+        documents->fetchMultiDocuments(lesson, [&](const auto &) { called = true; });
+        EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    }
+    spinFor(100);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty());
+
+    // With one the result is [no lectures, the files].
+    std::optional<CoursewareDocuments::MultiDocuments> result;
+    documents->fetchMultiDocuments(
+        ScheduleDetailmodel(lessonJson), [&](const auto &r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_EQ(result->size(), 2);
+    EXPECT_TRUE(result->at(0).isEmpty());
+    EXPECT_FALSE(result->at(1).isEmpty());
+}
+
+TEST_F(DocumentListsTest, DiagnosticRefreshes)
+{
+    // No lesson: no request and no overlay left up.
+    const auto lesson = room->entity;
+    room->entity.reset();
+    documents->refreshDiagnoseLessons();
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    spinFor(50);
+    EXPECT_TRUE(requests("/live/homework/studentReport/get").isEmpty());
+
+    // The lesson's first student; the courses replace the list.
+    room->entity = lesson;
+    documents->refreshDiagnoseLessons();
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    ASSERT_TRUE(waitUntil([&] { return documents->diagnoseArr.size() == 2; }));
+    EXPECT_TRUE(waitUntil([] { return !DJLayerView::instance()->isShowing(); }));
+    EXPECT_EQ(
+        requests("/live/homework/studentReport/get").first().query().queryItemValue("studentId"),
+        room->entity->studentIdList->first());
+    EXPECT_EQ(documents->diagnoseArr.first()->chapters.size(), 2);
+
+    // No students: "" is asked for, and the failure empties the list.
+    room->entity->studentIdList = QStringList();
+    documents->refreshDiagnoseLessons();
+    ASSERT_TRUE(waitUntil([&] { return documents->diagnoseArr.isEmpty(); }));
+    EXPECT_EQ(
+        requests("/live/homework/studentReport/get").last().query().queryItemValue("studentId"),
+        QString());
+}
+
+TEST_F(DocumentListsTest, AttachmentsOfTheQuestionOnTheBoard)
+{
+    // No lecture page yet, or one without a question.
+    documents->loadSubjectAttachments();
+    EXPECT_EQ(documents->lastNotice(), QStringLiteral("未找到题目附件"));
+    lecturePage("");
+    documents->lastNotice();
+    documents->loadSubjectAttachments();
+    spinFor(50);
+    EXPECT_TRUE(requests("/live/subject/attachment").isEmpty());
+    EXPECT_FALSE(documents->subjectAttachV()->view()->parentWidget());
+
+    lecturePage("q-42");
+    struct Opened : DocumentDelegate
+    {
+        QStringList ids;
+        void openCourseware(const DocuModelPtr &d) override { ids << d->fileID; }
+    };
+    documents->loadSubjectAttachments();
+    SubjectAttachVC *picker = documents->subjectAttachV();
+    ASSERT_TRUE(waitUntil([&] { return !picker->dataArr.isEmpty(); }));
+    EXPECT_EQ(
+        requests("/live/subject/attachment").first().query().queryItemValue("subjectId"), "q-42");
+    EXPECT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(picker->view()->size(), QSize(400, 300));
+    const QPoint c = centreIn(picker->view(), room->view());
+    EXPECT_NEAR(c.x(), room->view()->width() / 2, 2);
+    EXPECT_NEAR(c.y(), room->view()->height() / 2, 2);
+    EXPECT_EQ(picker->chooseModel, picker->dataArr.first());
+    EXPECT_EQ(picker->titleLabel()->text(), QStringLiteral("题目附件"));
+
+    // "刷新" asks again; the picker stays where it is, added once.
+    const int children = room->liveRoomBaseV()->children().size();
+    QTest::mouseClick(picker->refreshBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return requests("/live/subject/attachment").size() == 2; }));
+    spinFor(50);
+    EXPECT_EQ(room->liveRoomBaseV()->children().size(), children);
+
+    // "打开" hands the chosen attachment to the classroom, which opens it
+    // and takes the picker down.
+    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
+    EXPECT_FALSE(picker->view()->parentWidget());
+}
+
+TEST_F(DocumentListsTest, AFailedWebDocumentPageLeadsToTheNativeList)
+{
+    auto *page = new QWidget(room->liveRoomBaseV());
+    DocumentManager::shared().fileWebViewList.insert(QStringLiteral("webFile"), page);
+    documents->webDocumentFailed();
+    EXPECT_EQ(documents->lastNotice(), QStringLiteral("web加载失败? 即将打开native课件列表"));
+    EXPECT_FALSE(page->parentWidget());
+    EXPECT_FALSE(documents->documentsVC()->view()->parentWidget());
+    ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->parentWidget(); }, 4000));
+    EXPECT_FALSE(documents->documentsVC()->dataArr.isEmpty());
+    DocumentManager::shared().fileWebViewList.remove(QStringLiteral("webFile"));
+    delete page;
+}
+
+// The tool bar's diagnose tool lists the student's lessons; a chapter's
+// answers open as a page document of rendered pictures for the class.
+TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
+{
+    SignallingStudent::Login login;
+    login.uId = QStringLiteral("diag-student");
+    login.memName = login.uId;
+    login.classId = classId;
+    SignallingStudent student(login);
+    student.connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+
+    room->handleToolAction(LeftToolType::diagnose);
+    DiagnoseVC *window = documents->diagnoseV();
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget() == room->liveRoomBaseV(); }));
+    EXPECT_EQ(room->leftToolIndex, int(LeftToolType::diagnose));
+    DiagnoseTableAdapter *tree = window->adapter();
+    ASSERT_EQ(tree->dataItems.size(), 2);
+
+    // Course, then its first chapter, then "答题".
+    auto *course = qobject_cast<DiagnoseCellView *>(tree->cellAt(0));
+    ASSERT_TRUE(course);
+    EXPECT_EQ(course->leftImage(), "maxPage");
+    QTest::mouseClick(course->leftBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tree->dataItems.size() == 4; }));
+    auto *opened = qobject_cast<DiagnoseCellView *>(tree->cellAt(0));
+    EXPECT_EQ(opened->leftImage(), "minPage");
+    auto *chapter = qobject_cast<DiagChapterCellView *>(tree->cellAt(1));
+    ASSERT_TRUE(chapter);
+    QTest::mouseClick(chapter->leftBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tree->dataItems.size() == 6; }));
+    auto *answers = qobject_cast<DiagAnswerCellView *>(tree->cellAt(2));
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(answers->answerButton()->text(), QStringLiteral("答题"));
+    QTest::mouseClick(answers->answerButton(), Qt::LeftButton);
+
+    const DiagnoseChaperPtr h = documents->diagnoseArr.first()->chapters.first();
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PdfManageModel::find(h->homeworkId)); }));
+    EXPECT_FALSE(window->view()->parentWidget());
+    ASSERT_TRUE(record->pdfVC);
+    EXPECT_EQ(record->documentType, DocumentFileType::diagnose);
+    EXPECT_EQ(record->totalPage, 2);
+    EXPECT_TRUE(record->fileUrl.contains("html2image/diagnose?hworkSubjectId="));
+    PDFVC *vc = record->pdfVC;
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }, 10000));
+    const QImage first = vc->shownPage();
+
+    // The next page is the next question's picture, filled in by the room.
+    vc->bottomBar()->nextPageAction();
+    ASSERT_TRUE(
+        waitUntil([&] { return record->curPage == 1 && record->fileUrl.endsWith(h->homeworkId); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }, 10000));
+    const auto pages
+        = student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL);
+    ASSERT_TRUE(waitUntil([&] {
+        return student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL).size()
+            >= 2;
+    }));
+    EXPECT_EQ(
+        student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL).last().uri(),
+        record->fileUrl.toStdString());
+}
+
+TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
+{
+    room->entity->studentIdList = QStringList();
+    const int before = room->leftToolIndex;
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(waitUntil([&] { return documents->lastNotice() == QStringLiteral("无诊断课"); }));
+    EXPECT_FALSE(documents->diagnoseV()->view()->parentWidget());
+    // Without a lesson nothing is asked and the tool stays as it was.
+    room->entity.reset();
+    room->leftToolIndex = before;
+    room->handleToolAction(LeftToolType::diagnose);
+    EXPECT_EQ(room->leftToolIndex, before);
+}
