@@ -2,6 +2,7 @@
 
 #include "api/ScheduleDetailmodel.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "courseware/ArrangementImportVC.h"
 #include "courseware/DiagnoseVC.h"
 #include "courseware/DocumentVC.h"
 #include "courseware/PDFBottomBar.h"
@@ -27,7 +28,8 @@ class CoursewareDocuments : public ClassroomDocuments,
                             public PDFControlDelegate,
                             public BottomBarDelegate,
                             public DocumentDelegate,
-                            public DiagnoseDelegate
+                            public DiagnoseDelegate,
+                            public ArrangeMentImportDelegate
 {
 public:
     explicit CoursewareDocuments(LiveRoomVC &room);

@@ -8,7 +8,10 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
+#include "courseware/ArrangementImportVC.h"
 #include "courseware/model/LessonDocuments.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
 #include <QJsonArray>
@@ -220,6 +223,33 @@ void CoursewareDocuments::diagnoseLessonsLoaded()
 
 void CoursewareDocuments::openArrangementImport(const DocuModelPtr &document)
 {
-    consoleLog(
-        QStringLiteral("openArrangementImport: ") + (document ? document->fileID : QString()));
+    if (!m_room)
+        return;
+    const QString wid = document ? document->fileID : QString();
+    auto &windows = BaseWindowView::windowList();
+    QWidget *base = m_room->liveRoomBaseV();
+    if (BaseWindowView *window = windows.value(wid)) {
+        // Shown again as it was, without loading it again.
+        if (!window->parentWidget()) {
+            window->setParent(base);
+            window->show();
+        }
+        window->raise();
+        return;
+    }
+    auto *vc = new ArrangementImportVC();
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    QRectF frame = layout.documentsMaximumArea;
+    if (layout.fullArea)
+        frame.translate(-layout.fullArea->topLeft());
+    BaseWindowView *view = vc->view();
+    view->setWindowFrame(frame);
+    view->wid = wid;
+    view->winType = BaseWindowViewType::general;
+    windows.insert(wid, view);
+    view->setParent(base);
+    view->show();
+    view->raise();
+    vc->loadImportPage(document);
+    vc->delegate = this;
 }

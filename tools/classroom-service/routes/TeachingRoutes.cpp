@@ -41,6 +41,26 @@ void registerTeachingRoutes(ClassroomService &service)
         return reply;
     });
 
+    // The study hub's import page: the teacher imports the lesson's material,
+    // then the page says it is done ("openNextCW").
+    http.route(
+        "GET", QStringLiteral("/web/client/skydrive/ClassImport"), [](const RecordedRequest &) {
+            StandInReply reply;
+            reply.contentType = "text/html; charset=utf-8";
+            reply.body = QByteArray(R"html(<!DOCTYPE html><html><head><meta charset="utf-8">
+<title>导入学习资料</title></head><body style="background:#33373E;color:white">
+<h1>导入学习资料</h1><p id="query"></p>
+<button id="done" onclick="finish()">导入完成</button>
+<script>
+document.getElementById('query').textContent = location.search;
+function finish() {
+  window.webkit.messageHandlers.openNextCW.postMessage({query: location.search});
+}
+window.webkit.messageHandlers.callNative.postMessage('ready');
+</script></body></html>)html");
+            return reply;
+        });
+
     http.route(
         "GET", QStringLiteral("/live/subject/attachment"), [&data](const RecordedRequest &r) {
             const QJsonArray list

@@ -1,0 +1,110 @@
+#include "courseware/ArrangementImportVC.h"
+#include "courseware/CoursewareDocuments.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
+
+#include "../classroom/ClassroomFixture.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+class ArrangementImportTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        // The web engine refuses to start as root with its sandbox on; the
+        // page is the stand-in's.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        ClassroomFixture::SetUp();
+        Courseware::install();
+        wc = open();
+        ASSERT_TRUE(wc);
+        ASSERT_TRUE(entered());
+        room = wc->relateContentVC();
+        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+        ASSERT_TRUE(documents);
+    }
+    void TearDown() override
+    {
+        Global::shared().isStudyHubRoom = false;
+        ClassroomFixture::TearDown();
+    }
+
+    int pageLoads()
+    {
+        return int(stand.service().http().requestsTo("/web/client/skydrive/ClassImport").size());
+    }
+
+    LiveRoomWC *wc = nullptr;
+    LiveRoomVC *room = nullptr;
+    CoursewareDocuments *documents = nullptr;
+};
+
+} // namespace
+
+TEST(ArrangementImportAddress, ParamTextFollowsTheBase)
+{
+    const QString base = HttpRequest::shared().studyHubArrangeImport();
+    DocuModel d;
+    d.paramText = QStringLiteral("a=1&b=2");
+    EXPECT_EQ(ArrangementImportVC::importAddress(&d), base + "?a=1&b=2");
+    d.paramText.clear();
+    EXPECT_EQ(ArrangementImportVC::importAddress(&d), base + "?");
+    EXPECT_EQ(ArrangementImportVC::importAddress(nullptr), base + "?");
+}
+
+// In a study-hub room an import document opens the import page over the
+// documents area for the teacher alone; the page's "openNextCW" takes it
+// down, and opening the document again shows the same page unloaded again.
+TEST_F(ArrangementImportTest, CoverUntilLoadedThenShownAgainAsItWas)
+{
+    Global::shared().isStudyHubRoom = true;
+    auto document = std::make_shared<DocuModel>();
+    document->type = QStringLiteral(".import");
+    document->fileID = QStringLiteral("imp-1");
+    document->paramText = QStringLiteral("classId=") + classId + QStringLiteral("&role=1");
+    const int sentBefore = int(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).size());
+    documents->openCourseware(document);
+
+    QPointer<BaseWindowView> view = BaseWindowView::windowList().value("imp-1");
+    ASSERT_TRUE(view);
+    ArrangementImportVC *vc = ArrangementImportVC::controllerOf(view);
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->cid, QStringLiteral("imp-1"));
+    EXPECT_EQ(view->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(view->winType, BaseWindowViewType::general);
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    const QRectF area
+        = layout.documentsMaximumArea.translated(-layout.fullArea.value_or(QRectF()).topLeft());
+    EXPECT_EQ(view->geometry(), area.toRect());
+    EXPECT_TRUE(vc->blackBagView()->isVisibleTo(view));
+    EXPECT_EQ(vc->blackBagView()->geometry(), vc->wkView()->geometry());
+
+    ASSERT_TRUE(waitUntil([&] { return !vc->blackBagView()->isVisibleTo(view); }, 30000));
+    ASSERT_EQ(pageLoads(), 1);
+    EXPECT_EQ(stand.service()
+                  .http()
+                  .requestsTo("/web/client/skydrive/ClassImport")
+                  .first()
+                  .query()
+                  .queryItemValue("classId"),
+        classId);
+    // "callNative" (posted on load) changed nothing.
+    spinFor(200);
+    EXPECT_EQ(view->parentWidget(), room->liveRoomBaseV());
+
+    vc->wkView()->page()->runJavaScript(QStringLiteral("finish()"));
+    ASSERT_TRUE(waitUntil([&] { return !view->parentWidget(); }, 10000));
+    EXPECT_EQ(BaseWindowView::windowList().value("imp-1"), view);
+
+    documents->openCourseware(document);
+    EXPECT_EQ(view->parentWidget(), room->liveRoomBaseV());
+    EXPECT_FALSE(vc->blackBagView()->isVisibleTo(view));
+    spinFor(300);
+    EXPECT_EQ(pageLoads(), 1);
+    // Nothing of it went to the class.
+    EXPECT_EQ(int(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).size()), sentBefore);
+}
