@@ -49,6 +49,7 @@ protected:
     {
         HttpRequest::setUiHooks({});
         DJLayerView::dismiss();
+        Global::shared().isStudyHubRoom = false;
         ClassroomFixture::TearDown();
     }
 
@@ -284,4 +285,53 @@ TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
     room->leftToolIndex = before;
     room->handleToolAction(LeftToolType::diagnose);
     EXPECT_EQ(room->leftToolIndex, before);
+}
+
+// What a choice closes and sends: in an ordinary room the attachment picker
+// gives way; in a study-hub room a document opens as its student's web page
+// and the picker stays; a homework entry asks for its window.
+TEST_F(DocumentListsTest, ChoicesInBothKindsOfRoom)
+{
+    SubjectAttachVC *picker = documents->subjectAttachV();
+    const auto showPicker = [&] {
+        picker->view()->setParent(room->liveRoomBaseV());
+        picker->view()->show();
+    };
+    const auto sent = [&] {
+        QList<ProtoMsg::WindowControl> out;
+        for (const auto &f : server().receivedOf(5, ProtoMsg::WINDOW_CONTROL)) {
+            ProtoMsg::WindowControl m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            out.append(m);
+        }
+        return out;
+    };
+    auto document = std::make_shared<DocuModel>();
+    document->fileID = QStringLiteral("f7");
+    document->fileName = QStringLiteral("讲义 未批改");
+    document->studentId = QStringLiteral("s1");
+    document->studentName = QStringLiteral("小明");
+    document->paramText = QStringLiteral("a=1");
+
+    document->type = QStringLiteral(".hw");
+    document->homeworkType = QStringLiteral("after_class");
+    showPicker();
+    documents->openCourseware(document);
+    ASSERT_TRUE(waitUntil([&] { return !sent().isEmpty(); }));
+    EXPECT_EQ(sent().last().homework().status(), ProtoMsg::HOMEWORK_STATUS_CORRECTING);
+    EXPECT_EQ(sent().last().homework().type(), ProtoMsg::HOMEWORK_TYPE_LEARNING_AFTER_CLASS);
+    EXPECT_FALSE(picker->view()->parentWidget());
+
+    Global::shared().isStudyHubRoom = true;
+    document->type = QStringLiteral(".pdf");
+    showPicker();
+    documents->openCourseware(document);
+    ASSERT_TRUE(waitUntil([&] { return sent().size() == 2; }));
+    const ProtoMsg::WindowControl web = sent().last();
+    Global::shared().isStudyHubRoom = false;
+    EXPECT_EQ(web.wid(), "s1@1@f7");
+    EXPECT_EQ(web.title(), "小明_讲义 未批改");
+    EXPECT_EQ(QString::fromStdString(web.webviewctrl().url()),
+        HttpRequest::shared().studyHubFullPDF() + "?role=1&a=1");
+    EXPECT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
 }
