@@ -552,6 +552,9 @@ public:
     // Leaving: the recorder is told to quit when this run started it.
     void exitRecorder();
     void placeRecordViews();
+    // "v" and the program's version at the board's bottom left.
+    void addVersionLabel();
+    QLabel *versionLabel() const { return m_versionLabel; }
 
     // The device and system report (LiveRoomVC_Report.cpp): built from the
     // engine in use, posted once per event; nothing comes back.
@@ -633,6 +636,7 @@ private:
     QPointer<RecordButton> m_recordButton;
     QPointer<LiveRoomRecordingTipView> m_recordTipView;
     QPointer<QMenu> m_recordRightMenu;
+    QPointer<QLabel> m_versionLabel;
     bool checkTeacher();
     void beginRecording();
     NewRecordRemindVC *showReminderWindow();

@@ -14,6 +14,7 @@
 #include "media/views/RecordRemindWindow.h"
 #include "panels/LiveRoomWindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -102,8 +103,28 @@ QMenu *LiveRoomVC::recordRightMenu()
     return m_recordRightMenu;
 }
 
+void LiveRoomVC::addVersionLabel()
+{
+    m_versionLabel = new QLabel(liveRoomBaseV());
+    QFont font = m_versionLabel->font();
+    font.setPixelSize(10);
+    m_versionLabel->setFont(font);
+    QPalette palette = m_versionLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_versionLabel->setPalette(palette);
+    const QString version = QCoreApplication::applicationVersion();
+    m_versionLabel->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
+    m_versionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_versionLabel->show();
+}
+
 void LiveRoomVC::placeRecordViews()
 {
+    if (!m_versionLabel)
+        addVersionLabel();
+    // At the board's bottom left, above everything on it.
+    m_versionLabel->setGeometry(10, liveRoomBaseV()->height() - 20, 60, 20);
+    m_versionLabel->raise();
     const int W = view()->width();
     recordButton()->setGeometry(W - 90, 3, 24, 24);
     LiveRoomRecordingTipView *tip = recordTipView();

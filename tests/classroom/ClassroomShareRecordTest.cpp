@@ -28,8 +28,10 @@
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/TRTCCloud.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,6 +355,41 @@ TEST_F(ClassroomShareRecordTest, OnlyTeachersRecordAndTheDesktopFlagFollowsTheSh
     vc->recordingStateChanged(false, std::nullopt);
     QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
     EXPECT_FALSE(LiveRoomPusher::shared().isDesk);
+}
+
+TEST_F(ClassroomShareRecordTest, TheRecordWayMenuAndTheVersionLabel)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    LiveRoomVC *vc = enter();
+    QCoreApplication::setApplicationVersion(QString());
+    ASSERT_NE(vc, nullptr);
+    EXPECT_EQ(vc->versionLabel()->text(), QStringLiteral("v1.2.3"));
+    QMenu *menu = vc->recordButton()->menuForRightClick();
+    ASSERT_EQ(menu, vc->recordRightMenu());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("推流直播录制"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("本地录制"));
+
+    // Not recording: only the check mark and the way change.
+    posts.clear();
+    items[1]->trigger();
+    EXPECT_TRUE(LiveRoomPusher::shared().isLocalRecord);
+    EXPECT_FALSE(items[1]->icon().isNull());
+    EXPECT_TRUE(items[0]->icon().isNull());
+    EXPECT_TRUE(posts.isEmpty());
+
+    // Recording: the recorder quits and starts again the other way.
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return vc->recordButton()->property("imageName") == QStringLiteral("recordNow"); }));
+    posts.clear();
+    items[0]->trigger();
+    EXPECT_FALSE(LiveRoomPusher::shared().isLocalRecord);
+    EXPECT_TRUE(items[1]->icon().isNull());
+    ASSERT_FALSE(posts.isEmpty());
+    EXPECT_EQ(posts.first().name, QStringLiteral("RecordExit"));
+    LiveRoomPusher::shared().isLocalRecord = false;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "media/views/FullScreenShareWindow.h"
 
+#include "core/Preferences.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -13,7 +15,19 @@ FullScreenShareWindow::FullScreenShareWindow(const QRect &contentRect)
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setupWindow();
-    setGeometry(contentRect);
+    // The frame the teacher left the last share window with wins, as long as
+    // a screen still shows it.
+    const QRect saved = Preferences::shared().value(kFrameKey).toRect();
+    bool onScreen = false;
+    for (QScreen *screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->geometry().intersects(saved);
+    setGeometry(saved.isValid() && onScreen ? saved : contentRect);
+}
+
+void FullScreenShareWindow::closeEvent(QCloseEvent *event)
+{
+    Preferences::shared().setValue(geometry(), kFrameKey);
+    QWidget::closeEvent(event);
 }
 
 QSize FullScreenShareWindow::maximumFrameSize()

@@ -21,6 +21,8 @@ public:
     static constexpr int kBorder = 5;
     static constexpr int kTitleHeight = 30;
     static constexpr QSize kMinimumSize = QSize(300, 300);
+    // Where its frame is kept between shares.
+    static inline const QString kFrameKey = QStringLiteral("ShareWindow");
 
     // The largest size: the main screen's (1200 x 680 without one).
     static QSize maximumFrameSize();
@@ -37,6 +39,7 @@ public:
     std::function<void()> onFrameChanged;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;

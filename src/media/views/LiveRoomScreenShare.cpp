@@ -71,6 +71,9 @@ void LiveRoomScreenShare::start(quint32 windowId, const QString &token, const QR
     endSession();
     m_session = new QObject(this);
     if (DistributedNotificationCenter::runningPid(kBundleIdentifier) != 0) {
+        // A helper whose Init was cancelled by an early stop has no engine yet.
+        if (!launched)
+            initAgoraSDK();
         sendStart(windowId, token, rect);
         return;
     }

@@ -132,17 +132,22 @@ TEST_F(HelperControlTest, ARunningHelperGetsStartAtOnceAddressedToItsProcess)
 {
     LiveRoomScreenShare &share = LiveRoomScreenShare::shared();
     auto helper = runHelper(LiveRoomScreenShare::kBundleIdentifier,
-        {share.startScreenShareName, share.changeScreenShareName, share.stopScreenShareName,
-            share.exitScreenShareName});
+        {share.initSDKScreenShareName, share.startScreenShareName, share.changeScreenShareName,
+            share.stopScreenShareName, share.exitScreenShareName});
+    // Never initialised in this run: Init first, then Start, both at once.
+    share.launched = false;
+    share.start(3, QStringLiteral("tok"), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(names(), (QStringList {"Init " + pid, "Start " + pid}));
+    posts.clear();
     share.start(3, QStringLiteral("tok"), QRectF(1, 2, 3, 4));
     EXPECT_EQ(names(), (QStringList {"Start " + pid}));
     share.change(QRectF(5, 6, 7, 8));
     share.exit();
-    ASSERT_TRUE(waitUntil([&] { return heard.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 5; }));
     QHash<QString, QVariantMap> byName;
     for (const Post &h : heard)
         byName.insert(h.name, h.info);
-    ASSERT_EQ(byName.size(), 3);
+    ASSERT_EQ(byName.size(), 4);
     EXPECT_EQ(
         byName.value(share.startScreenShareName).value("originX").typeId(), QMetaType::QString);
     EXPECT_EQ(

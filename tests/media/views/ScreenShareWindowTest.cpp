@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
+#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -125,6 +126,23 @@ TEST_F(ScreenShareWindowTest, CloseAsksToEndInBothStatesAndNothingOnceTheControl
     orphan->closeScreenShareWindow();
     EXPECT_EQ(recorder.stops, 2);
     delete orphan;
+}
+
+TEST(FullScreenShareWindow, TheNextShareWindowOpensWithTheFrameTheLastOneClosedWith)
+{
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    auto *first = new FullScreenShareWindow(QRect(50, 60, 400, 350));
+    EXPECT_EQ(first->geometry(), QRect(50, 60, 400, 350));
+    first->setGeometry(70, 80, 500, 420);
+    first->close();
+    FullScreenShareWindow second(QRect(50, 60, 400, 350));
+    EXPECT_EQ(second.geometry(), QRect(70, 80, 500, 420));
+    // A frame no screen shows any more is not used.
+    Preferences::shared().setValue(
+        QRect(-90000, -90000, 400, 400), FullScreenShareWindow::kFrameKey);
+    FullScreenShareWindow third(QRect(50, 60, 400, 350));
+    EXPECT_EQ(third.geometry(), QRect(50, 60, 400, 350));
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
 }
 
 TEST_F(ScreenShareWindowTest, ASecondShareWindowClosesTheFirstAndSizesAreBounded)
