@@ -124,7 +124,8 @@ TEST(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
     qputenv("TALIRO_MEDIA_AUDIO_SINK", "fakesink sync=false");
     qputenv("TALIRO_MEDIA_SCREEN_SOURCE", "videotestsrc is-live=true pattern=ball");
     const QString token = QStringLiteral("006paneglow-test");
-    ASSERT_TRUE(media.registerToken(token));
+    // The media service's admin side may need a moment after its start.
+    ASSERT_TRUE(waitUntil([&] { return media.registerToken(token); }, 5000));
 
     // The room's subscriber.
     Viewer seen;

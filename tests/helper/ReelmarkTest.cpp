@@ -70,7 +70,8 @@ TEST(Reelmark, RecordsTheRoomItIsToldOfIntoAFile)
     qputenv("TALIRO_MEDIA_AUDIO_SOURCE", "audiotestsrc is-live=true volume=0.1");
     qputenv("TALIRO_REELMARK_DIR", out.path().toUtf8());
     const QString token = QStringLiteral("006reelmark-test");
-    ASSERT_TRUE(media.registerToken(token));
+    // The media service's admin side may need a moment after its start.
+    ASSERT_TRUE(waitUntil([&] { return media.registerToken(token); }, 5000));
 
     // Someone in the room with a picture.
     Quiet seen;
