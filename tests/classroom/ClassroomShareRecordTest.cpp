@@ -63,6 +63,10 @@ protected:
         script.write("#!/bin/sh\nexit 0\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Names of this process's own: other tests may run a helper meanwhile.
+        const QString own = QString::number(QCoreApplication::applicationPid());
+        LiveRoomScreenShare::setBusNameForTesting(QStringLiteral("kvx.test.Paneglow") + own);
+        LiveRoomPusher::setBusNameForTesting(QStringLiteral("kvx.test.Reelmark") + own);
         LiveRoomScreenShare::setHelperPathForTesting(silent);
         LiveRoomScreenShare::setTimingForTesting(20, 60);
         // A recorder that starts (and goes at once).
@@ -86,6 +90,8 @@ protected:
         DistributedNotificationCenter::defaultCenter().onPostForTesting = {};
         LiveRoomVC::setLessonClockForTesting({});
         LiveRoomScreenShare::setHelperPathForTesting({});
+        LiveRoomScreenShare::setBusNameForTesting({});
+        LiveRoomPusher::setBusNameForTesting({});
         LiveRoomScreenShare::setTimingForTesting(2000, 6000);
         LiveRoomPusher::setPathsForTesting({}, {});
         LiveRoomPusher::setCanRecordForTesting(std::nullopt);

@@ -37,6 +37,20 @@ QString describe(QVariantMap info)
 
 } // namespace
 
+namespace {
+QString g_LiveRoomPusherBusName;
+} // namespace
+
+QString LiveRoomPusher::busName()
+{
+    return g_LiveRoomPusherBusName.isEmpty() ? kBundleIdentifier : g_LiveRoomPusherBusName;
+}
+
+void LiveRoomPusher::setBusNameForTesting(const QString &name)
+{
+    g_LiveRoomPusherBusName = name;
+}
+
 LiveRoomPusher &LiveRoomPusher::shared()
 {
     static LiveRoomPusher *instance = new LiveRoomPusher;
@@ -177,7 +191,7 @@ bool LiveRoomPusher::restartRecord()
 {
     launched = true;
     cancelPending();
-    if (DistributedNotificationCenter::runningPid(kBundleIdentifier) != 0) {
+    if (DistributedNotificationCenter::runningPid(busName()) != 0) {
         later(0, [this] { startRecordBuildModulesNotifiSend(); });
         later(g_timing.runningStartMs, [this] { startRecordActionNotifiSend(); });
         return true;
@@ -200,7 +214,7 @@ bool LiveRoomPusher::restartRecord()
 
 void LiveRoomPusher::startRecordBuildModulesNotifiSend()
 {
-    if (DistributedNotificationCenter::runningPid(kBundleIdentifier) == 0) {
+    if (DistributedNotificationCenter::runningPid(busName()) == 0) {
         consoleLog(QStringLiteral("buildModule失败了嗷嗷。。。"));
         return;
     }
@@ -212,19 +226,19 @@ void LiveRoomPusher::startRecordBuildModulesNotifiSend()
         {QStringLiteral("isRecordLocal"), isLocalRecord}, {QStringLiteral("classId"), classId}};
     consoleLog(QStringLiteral("buildModule成功。。。info:") + describe(info));
     DistributedNotificationCenter::defaultCenter().postNotificationName(
-        sendScreenRecordBuildModules, kBundleIdentifier, info);
+        sendScreenRecordBuildModules, busName(), info);
 }
 
 void LiveRoomPusher::startRecordActionNotifiSend()
 {
-    if (DistributedNotificationCenter::runningPid(kBundleIdentifier) == 0) {
+    if (DistributedNotificationCenter::runningPid(busName()) == 0) {
         consoleLog(QStringLiteral("runApp失败了嗷嗷。。。"));
         return;
     }
     const QVariantMap info {{QStringLiteral("isDesk"), isDesk}, {QStringLiteral("rtmp"), rtmpStr}};
     consoleLog(QStringLiteral("runApp起来了。。。info:") + describe(info));
     DistributedNotificationCenter::defaultCenter().postNotificationName(
-        sendScreenRecordStart, kBundleIdentifier, info);
+        sendScreenRecordStart, busName(), info);
 }
 
 void LiveRoomPusher::sendRecordStop()
@@ -236,7 +250,7 @@ void LiveRoomPusher::sendRecordStop()
 void LiveRoomPusher::sendRecordChange(bool desk)
 {
     DistributedNotificationCenter::defaultCenter().postNotificationName(
-        sendScreenRecordChanges, kBundleIdentifier, {{QStringLiteral("isDesk"), desk}});
+        sendScreenRecordChanges, busName(), {{QStringLiteral("isDesk"), desk}});
 }
 
 void LiveRoomPusher::sendRecordExit()
@@ -259,5 +273,5 @@ void LiveRoomPusher::switchRecordWay(bool isLocal)
 
 void LiveRoomPusher::postRecorderNotification(const QString &name)
 {
-    DistributedNotificationCenter::defaultCenter().postNotificationName(name, kBundleIdentifier);
+    DistributedNotificationCenter::defaultCenter().postNotificationName(name, busName());
 }

@@ -37,6 +37,10 @@ public:
     const QString sendScreenRecordChanges
         = QStringLiteral("kvx.screenRecord.Reelmark.RecordChange");
     static inline const QString kBundleIdentifier = QStringLiteral("kvx.screenRecord.Reelmark");
+    // The bus name posts go to: kBundleIdentifier, unless a test chose
+    // another one (so parallel tests do not find each other's helpers).
+    static QString busName();
+    static void setBusNameForTesting(const QString &name);
 
     // Held weakly: the classroom controller (its QObject and the interface).
     void setDelegate(QObject *owner, LiveRoomPusherDelegate *delegate);

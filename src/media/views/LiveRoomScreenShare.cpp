@@ -38,6 +38,21 @@ QString decimalText(double v)
 
 } // namespace
 
+namespace {
+QString g_LiveRoomScreenShareBusName;
+} // namespace
+
+QString LiveRoomScreenShare::busName()
+{
+    return g_LiveRoomScreenShareBusName.isEmpty() ? kBundleIdentifier
+                                                  : g_LiveRoomScreenShareBusName;
+}
+
+void LiveRoomScreenShare::setBusNameForTesting(const QString &name)
+{
+    g_LiveRoomScreenShareBusName = name;
+}
+
 LiveRoomScreenShare &LiveRoomScreenShare::shared()
 {
     static LiveRoomScreenShare *instance = new LiveRoomScreenShare;
@@ -70,7 +85,7 @@ void LiveRoomScreenShare::start(quint32 windowId, const QString &token, const QR
     // A new share: whatever an earlier one still had pending goes.
     endSession();
     m_session = new QObject(this);
-    if (DistributedNotificationCenter::runningPid(kBundleIdentifier) != 0) {
+    if (DistributedNotificationCenter::runningPid(busName()) != 0) {
         // A helper whose Init was cancelled by an early stop has no engine yet.
         if (!launched)
             initAgoraSDK();
@@ -94,7 +109,7 @@ void LiveRoomScreenShare::start(quint32 windowId, const QString &token, const QR
 void LiveRoomScreenShare::initAgoraSDK()
 {
     DistributedNotificationCenter::defaultCenter().postNotificationName(initSDKScreenShareName,
-        kBundleIdentifier,
+        busName(),
         {{QStringLiteral("appId"), AgoraRtcEngineKit::configuredAppId()},
             {QStringLiteral("channelProfile"), 0}});
     launched = true;
@@ -122,7 +137,7 @@ void LiveRoomScreenShare::sendStart(quint32 windowId, const QString &token, cons
     // Start's x is text (the helper reads either form).
     info.insert(QStringLiteral("originX"), decimalText(rect.x()));
     DistributedNotificationCenter::defaultCenter().postNotificationName(
-        startScreenShareName, kBundleIdentifier, info);
+        startScreenShareName, busName(), info);
     m_startSent = true;
 }
 
@@ -138,7 +153,7 @@ void LiveRoomScreenShare::change(const QRectF &rect)
     info.insert(QStringLiteral("windowId"), 0);
     info.insert(QStringLiteral("originX"), rect.x());
     DistributedNotificationCenter::defaultCenter().postNotificationName(
-        changeScreenShareName, kBundleIdentifier, info);
+        changeScreenShareName, busName(), info);
 }
 
 void LiveRoomScreenShare::endSession()
@@ -162,5 +177,5 @@ void LiveRoomScreenShare::exit()
 
 void LiveRoomScreenShare::postHelperNotification(const QString &name)
 {
-    DistributedNotificationCenter::defaultCenter().postNotificationName(name, kBundleIdentifier);
+    DistributedNotificationCenter::defaultCenter().postNotificationName(name, busName());
 }

@@ -29,6 +29,10 @@ public:
     const QString exitScreenShareName = QStringLiteral("kvx.agora.Paneglow.Exit");
     const QString changeScreenShareName = QStringLiteral("kvx.agora.Paneglow.Change");
     static inline const QString kBundleIdentifier = QStringLiteral("kvx.agora.Paneglow");
+    // The bus name posts go to: kBundleIdentifier, unless a test chose
+    // another one (so parallel tests do not find each other's helpers).
+    static QString busName();
+    static void setBusNameForTesting(const QString &name);
 
     // The helper program beside this one.
     static QString helperPath();

@@ -35,6 +35,9 @@ protected:
             = [this](const QString &name, const QString &object, const QVariantMap &info) {
                   posts.append({name, object, info});
               };
+        // Names of this process's own: other tests may own the real ones.
+        LiveRoomScreenShare::setBusNameForTesting(QStringLiteral("kvx.test.Paneglow") + pid);
+        LiveRoomPusher::setBusNameForTesting(QStringLiteral("kvx.test.Reelmark") + pid);
         // A helper that starts but never takes the bus name.
         ASSERT_TRUE(dir.isValid());
         silent = dir.filePath("silent");
@@ -47,6 +50,8 @@ protected:
     void TearDown() override
     {
         DistributedNotificationCenter::defaultCenter().onPostForTesting = {};
+        LiveRoomScreenShare::setBusNameForTesting({});
+        LiveRoomPusher::setBusNameForTesting({});
         LiveRoomScreenShare::setTimingForTesting(2000, 6000);
         LiveRoomScreenShare::setHelperPathForTesting({});
         LiveRoomScreenShare::shared().stop();
@@ -131,7 +136,7 @@ TEST_F(HelperControlTest, ALaunchedHelperGetsInitThenStartAndAStopInTheDelaySend
 TEST_F(HelperControlTest, ARunningHelperGetsStartAtOnceAddressedToItsProcess)
 {
     LiveRoomScreenShare &share = LiveRoomScreenShare::shared();
-    auto helper = runHelper(LiveRoomScreenShare::kBundleIdentifier,
+    auto helper = runHelper(LiveRoomScreenShare::busName(),
         {share.initSDKScreenShareName, share.startScreenShareName, share.changeScreenShareName,
             share.stopScreenShareName, share.exitScreenShareName});
     // Never initialised in this run: Init first, then Start, both at once.
@@ -187,7 +192,7 @@ TEST_F(HelperControlTest, RecorderMessagesWaitForItAndAStopCancelsThem)
     EXPECT_EQ(delegate.states[1], std::make_pair(false, std::optional<QString>()));
 
     // A running recorder: build modules on the next pass, start later.
-    auto recorder = runHelper(LiveRoomPusher::kBundleIdentifier,
+    auto recorder = runHelper(LiveRoomPusher::busName(),
         {pusher.sendScreenRecordBuildModules, pusher.sendScreenRecordStart,
             pusher.sendScreenRecordStop, pusher.sendScreenRecordChanges,
             pusher.sendScreenRecordExit});
@@ -213,9 +218,8 @@ TEST_F(HelperControlTest, RecorderMessagesWaitForItAndAStopCancelsThem)
 
     // Without a recorder, stop, exit and change still go, to "0".
     recorder.reset();
-    ASSERT_TRUE(waitUntil([] {
-        return DistributedNotificationCenter::runningPid(LiveRoomPusher::kBundleIdentifier) == 0;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [] { return DistributedNotificationCenter::runningPid(LiveRoomPusher::busName()) == 0; }));
     posts.clear();
     pusher.sendRecordChange(false);
     pusher.sendRecordExit();

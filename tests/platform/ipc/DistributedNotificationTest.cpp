@@ -7,10 +7,12 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
-const QString kBus = QStringLiteral("kvx.test.Helper");
+// A name of this process's own: the ipc tests run side by side on one bus.
+const QString kBus = QStringLiteral("kvx.test.Helper") + QString::number(getpid());
 const QStringList kNames
     = {QStringLiteral("kvx.test.Helper.Start"), QStringLiteral("kvx.test.Helper.Stop")};
 
