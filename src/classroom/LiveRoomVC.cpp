@@ -159,6 +159,7 @@ void LiveRoomVC::viewDidLoad()
     leftToolView();
     leftToolExtendBtn();
     setUpLianmai();
+    handsupView();
     // The teacher's tile alone in the dock, first of the tiles.
     layout.cameraDockContainer = {static_cast<CameraLayoutTile *>(teacherIcon())};
     layout.updateDockPresence();
@@ -199,6 +200,7 @@ void LiveRoomVC::layoutRoomViews()
         tools->x() - 12, tools->geometry().center().y() - 34 + 1, 12, 68);
     placeMoreTools();
     placeShotScreenTool();
+    placeHandsUp();
     // The board follows the window; docked and maximised tiles follow it.
     // A classroom left no longer owns the shared layout.
     if (!m_closed)

@@ -11,6 +11,7 @@
 #include "media/views/LiveRoomPusher.h"
 #include "media/views/ScreenShareWindowController.h"
 #include "panels/LiveRoomMaskTipView.h"
+#include "panels/RosterVC.h"
 #include "panels/StudyHubAlertDelegate.h"
 #include "panels/model/HeaderTexts.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
@@ -56,6 +57,7 @@ class QAction;
 class ClassroomSound;
 class ClientMemberStatus;
 class ConnectedUserView;
+class HugeHandsUpView;
 class StudyHubAlertView;
 struct Notification;
 
@@ -104,7 +106,8 @@ class LiveRoomVC : public QObject,
                    public ScreenShotDelegate,
                    public StudyHubAlertDelegate,
                    public ScreenShareWindowControllerDelegate,
-                   public LiveRoomPusherDelegate
+                   public LiveRoomPusherDelegate,
+                   public RosterVCDelegate
 {
     Q_OBJECT
 public:
@@ -436,7 +439,15 @@ public:
     void handleRosterButton(int tag, const std::shared_ptr<ClientMemberStatus> &member);
 
     // The roster window and the hands-up icon (LiveRoomVC_Roster.cpp).
+    // The roster panel, made on first need and kept until the classroom
+    // closes; its window is kept for the run.
+    RosterVC *rosterVC();
     void openRoster();
+    void closeRoster();
+    void handleRosterButton(
+        QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
+    HugeHandsUpView *handsupView();
+    void placeHandsUp();
     void updateRosterMember(const QString &uid, const std::shared_ptr<ClientMemberStatus> &member);
     void reloadRosterStudents();
     QWidget *rosterNoticeView();
@@ -641,4 +652,6 @@ private:
     void beginRecording();
     NewRecordRemindVC *showReminderWindow();
     void setRecordButtonImage(bool recording);
+    QPointer<RosterVC> m_rosterVC;
+    QPointer<HugeHandsUpView> m_handsupView;
 };

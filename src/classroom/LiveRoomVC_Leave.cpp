@@ -58,6 +58,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.lessonClock->stop();
     // Nothing of this classroom's requests rings in the next one.
     LianmaiAlarmManager::shared().reset();
+    closeRoster();
     global.liveRoomWC = nullptr;
     if (const auto object = ClassroomSessionRules::checkReportObject(
             entity, global.isTempClass, timeCurrentGap, timeToGap))

@@ -1,23 +1,114 @@
-// The roster window and the hands-up icon.
+// The roster window (the students with their stage, drawing right and
+// microphone buttons) and the hands-up icon in the classroom's corner.
 #include "classroom/LiveRoomVC.h"
 
-void LiveRoomVC::updateRosterMember(const QString &, const std::shared_ptr<ClientMemberStatus> &)
-{
-}
+#include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
+#include "classroom/model/RoomUIGargetManager.h"
+#include "media/ClientMemberStatus.h"
+#include "panels/HugeHandsUpView.h"
+#include "panels/LayerStack.h"
+#include "panels/LiveRoomWindow.h"
+#include "panels/PDFBaseView.h"
+#include "panels/PanelRowList.h"
+#include "panels/RosterAdapter.h"
+#include "panels/RosterVC.h"
+#include "panels/RosterWC.h"
+#include "panels/RosterWindow.h"
 
-void LiveRoomVC::reloadRosterStudents()
-{
-}
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
-QWidget *LiveRoomVC::rosterNoticeView()
+RosterVC *LiveRoomVC::rosterVC()
 {
-    return view();
+    if (!m_rosterVC) {
+        m_rosterVC = new RosterVC;
+        m_rosterVC->delegate = this;
+    }
+    return m_rosterVC;
 }
 
 void LiveRoomVC::openRoster()
 {
+    Global::shared().drawCursor = QCursor(Qt::ArrowCursor);
+    auto &windows = AllWindowManager::shared();
+    if (!windows.rosterWC)
+        windows.rosterWC = new RosterWC(qApp);
+    RosterWC *controller = windows.rosterWC;
+    controller->setContentViewController(rosterVC());
+    RosterWindow *window = controller->window();
+    // x = W − 592 and y = 240 are measured from the screen's bottom left.
+    const int w = view()->width();
+    QRect screen(0, 0, 0, 0);
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        screen = primary->geometry();
+    window->setFixedSize(472, 312);
+    window->move(screen.left() + w - 592, screen.top() + screen.height() - 240 - 312);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
-void LiveRoomVC::updateHandsUp(bool, const std::shared_ptr<ClientMemberStatus> &)
+void LiveRoomVC::handleRosterButton(
+    QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member)
 {
+    if (button)
+        handleRosterButton(button->property("tag").toInt(), member);
+}
+
+void LiveRoomVC::updateRosterMember(
+    const QString &uid, const std::shared_ptr<ClientMemberStatus> &member)
+{
+    if (m_rosterVC && m_rosterVC->adapter)
+        m_rosterVC->adapter->updateMember(uid, member);
+}
+
+void LiveRoomVC::reloadRosterStudents()
+{
+    rosterVC()->reloadStudents();
+}
+
+QWidget *LiveRoomVC::rosterNoticeView()
+{
+    return rosterVC()->rootView();
+}
+
+void LiveRoomVC::closeRoster()
+{
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Roster))
+        w->close();
+    if (RosterWC *controller = AllWindowManager::shared().rosterWC)
+        if (controller->isWindowLoaded() && controller->window()->content() == m_rosterVC)
+            controller->window()->setContent(nullptr);
+    delete m_rosterVC;
+}
+
+HugeHandsUpView *LiveRoomVC::handsupView()
+{
+    if (!m_handsupView) {
+        m_handsupView = new HugeHandsUpView(QRect(0, 0, 60, 60), view());
+        m_handsupView->setUpSubviews();
+        // Above the tiles and windows that raise themselves, below the mask.
+        LayerStack::setLayer(m_handsupView, 10000);
+        LayerStack::setLayer(m_handsupView->tableView, 10000);
+        m_handsupView->show();
+        placeHandsUp();
+    }
+    return m_handsupView;
+}
+
+void LiveRoomVC::placeHandsUp()
+{
+    if (!m_handsupView)
+        return;
+    // 50 points from the classroom's bottom and trailing edges.
+    const QRect room = view()->rect();
+    m_handsupView->move(room.right() + 1 - 50 - 60, room.bottom() + 1 - 50 - 60);
+    m_handsupView->placeList();
+}
+
+void LiveRoomVC::updateHandsUp(bool lowered, const std::shared_ptr<ClientMemberStatus> &member)
+{
+    handsupView()->updateHandsUp(lowered, member);
 }

@@ -50,6 +50,8 @@ private:
     QPushButton *m_miniButton;
 };
 
+class RosterWC;
+
 // The auxiliary windows the classroom's tool bar opens, kept for the run so
 // that a second click shows the same window.
 class AllWindowManager
@@ -57,7 +59,7 @@ class AllWindowManager
 public:
     static AllWindowManager &shared();
     QPointer<QWidget> classRoomCloudFileWc;
-    QPointer<QWidget> rosterWC;
+    QPointer<RosterWC> rosterWC;
     QPointer<QWidget> stickerWC;
 
 private:

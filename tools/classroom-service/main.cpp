@@ -71,6 +71,14 @@ int main(int argc, char *argv[])
         im.seedBulk(n, qMax(1, parser.value(seedMessages).toInt()));
     service.signalling().setBoardSeed(parser.value(boardStrokes).toInt());
     SeatedStudents::of(service).setEnabled(parser.isSet(seat));
+    if (parser.isSet(timetable)) {
+        // Hands and lianmai on the lesson's timetable too.
+        SeatedStudents::Steps steps;
+        steps.handUpAfterMs = 20'000;
+        steps.handDownAfterMs = 50'000;
+        steps.lianmaiAfterMs = 30'000;
+        SeatedStudents::of(service).setSteps(steps);
+    }
     if (parser.isSet(timetable))
         new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
     ClassroomService::Ports ports;

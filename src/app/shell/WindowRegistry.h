@@ -14,6 +14,7 @@ enum class WindowKind {
     SystemSetting, // the classroom-layout settings window
     AvatarEditor, // the avatar editor; opening one closes the other
     WebWindow, // previews, lesson videos, study reports; one shows at a time
+    Roster, // the classroom's roster window
 };
 
 // The open windows of the program by kind. A window registers itself (or its

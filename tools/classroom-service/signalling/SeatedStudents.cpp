@@ -83,9 +83,13 @@ void SeatedStudents::seat(const QString &classId)
             devices.set_speakerstatus(DEVICE_STATUS_ON);
             student->send(SignallingModules::kLive, DEVICES_CHANGED, devices);
         });
+        connect(student, &SignallingStudent::frameReceived, student,
+            [this, student](
+                const SignallingFrameData &frame) { answerInvitation(student, frame); });
         seated.append(student);
         join(student);
     }
+    runTimetable(classId);
     if (seated.isEmpty() || m_steps.leaveAfterMs <= 0)
         return;
     QPointer<SignallingStudent> last = seated.last();
@@ -105,4 +109,82 @@ void SeatedStudents::seat(const QString &classId)
 void SeatedStudents::join(SignallingStudent *student)
 {
     student->connectToServer(m_service.signallingPort());
+}
+
+void SeatedStudents::runTimetable(const QString &classId)
+{
+    const QList<QPointer<SignallingStudent>> seated = m_seated.value(classId);
+    const auto at = [this](int ms, QPointer<SignallingStudent> s, std::function<void()> step) {
+        if (ms > 0 && s)
+            QTimer::singleShot(ms, this, [s, step] {
+                if (s && s->hasEntered())
+                    step();
+            });
+    };
+    if (!seated.isEmpty()) {
+        QPointer<SignallingStudent> first = seated.first();
+        at(m_steps.handUpAfterMs, first, [this, first] { raiseHand(first, true); });
+        at(m_steps.handDownAfterMs, first, [this, first] { raiseHand(first, false); });
+    }
+    if (seated.size() > 1) {
+        QPointer<SignallingStudent> second = seated[1];
+        at(m_steps.lianmaiAfterMs, second, [this, second] { askLianmai(second); });
+        at(m_steps.withdrawAfterMs, second, [this, second] { withdrawLianmai(second); });
+    }
+}
+
+void SeatedStudents::raiseHand(SignallingStudent *student, bool up)
+{
+    const QString uid = student->login().uId;
+    OperationMessage hand;
+    hand.set_type(OPERATIONMSG_NORMAL);
+    hand.add_operatorid(uid.toStdString());
+    hand.add_effectedid(uid.toStdString());
+    hand.mutable_props()->set_handup(up ? 1 : 0);
+    if (up)
+        ++m_handUps[uid];
+    hand.mutable_props()->set_handupnumbers(m_handUps.value(uid));
+    student->send(SignallingModules::kLive, OPERATION, hand);
+}
+
+namespace {
+
+void sendMic(SignallingStudent *student, MicConnectionCtrlType type, const QString &teacher)
+{
+    MicConnection m;
+    m.set_uid(student->login().uId.toStdString());
+    m.set_type(type);
+    m.add_targetid(teacher.toStdString());
+    student->send(SignallingModules::kLive, MIC_CONNECTION_CONTROL, m);
+}
+
+} // namespace
+
+void SeatedStudents::askLianmai(SignallingStudent *student)
+{
+    sendMic(student, MIC_CONNECTION_CTRL_TYPE_REQUEST, ServiceData::of(m_service).teacher().userId);
+}
+
+void SeatedStudents::withdrawLianmai(SignallingStudent *student)
+{
+    sendMic(student, MIC_CONNECTION_CTRL_TYPE_CANCEL, ServiceData::of(m_service).teacher().userId);
+}
+
+void SeatedStudents::answerInvitation(SignallingStudent *student, const SignallingFrameData &frame)
+{
+    if (frame.module != SignallingModules::kLive || frame.type != MIC_CONNECTION_CONTROL)
+        return;
+    MicConnection m;
+    if (!m.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size()))
+        || !m.has_type() || m.type() != MIC_CONNECTION_CTRL_TYPE_REQUEST)
+        return;
+    // The teacher's invitation: answered after a moment, as a person would.
+    const QString teacher = QString::fromStdString(m.uid());
+    const bool accept = m_acceptsInvitations;
+    QPointer<SignallingStudent> s(student);
+    QTimer::singleShot(300, this, [s, teacher, accept] {
+        if (s)
+            sendMic(s, accept ? MIC_CONNECTION_CTRL_TYPE_ACCEPT : MIC_CONNECTION_CTRL_TYPE_REFUSE,
+                teacher);
+    });
 }

@@ -8,13 +8,18 @@
 class ClassroomService;
 class SignallingStudent;
 struct SignallingReceived;
+struct SignallingFrameData;
 
 // The lesson's students in its signalling room, as scripted participants:
 // when the teacher logs into a lesson's room, up to maxStudents of its
 // students join, the first onStage of them on the stage; each reports its
 // devices once it has entered (the room keeps the latest report for its
 // history); the last of them leaves after leaveAfterMs and returns after
-// returnAfterMs (0: never). For local runs and tests.
+// returnAfterMs (0: never). On the same timetable (0: never) the first
+// student raises a hand and lowers it, and the second asks for lianmai and,
+// when withdrawAfterMs is set, withdraws. Every seated student answers the
+// teacher's lianmai invitation (accepts, or refuses when told so). Tests
+// call the same actions on demand. For local runs and tests.
 //
 // Main thread.
 class SeatedStudents : public QObject
@@ -27,6 +32,10 @@ public:
         int onStage = 2;
         int leaveAfterMs = 25'000;
         int returnAfterMs = 40'000;
+        int handUpAfterMs = 0;
+        int handDownAfterMs = 0;
+        int lianmaiAfterMs = 0;
+        int withdrawAfterMs = 0;
     };
 
     static SeatedStudents &of(ClassroomService &service);
@@ -36,14 +45,25 @@ public:
     // The students seated in a class, in seating order.
     QList<SignallingStudent *> students(const QString &classId) const;
 
+    // A student's own actions, as its client sends them.
+    void raiseHand(SignallingStudent *student, bool up);
+    void askLianmai(SignallingStudent *student);
+    void withdrawLianmai(SignallingStudent *student);
+    // Whether invitations are accepted (the default) or refused.
+    void setAcceptsInvitations(bool accept) { m_acceptsInvitations = accept; }
+
 private:
     explicit SeatedStudents(ClassroomService &service);
     void frameReceived(const SignallingReceived &frame);
     void seat(const QString &classId);
     void join(SignallingStudent *student);
+    void answerInvitation(SignallingStudent *student, const SignallingFrameData &frame);
+    void runTimetable(const QString &classId);
 
     ClassroomService &m_service;
     Steps m_steps;
     bool m_enabled = false;
+    bool m_acceptsInvitations = true;
+    QHash<QString, int> m_handUps; // times each student raised a hand
     QHash<QString, QList<QPointer<SignallingStudent>>> m_seated;
 };

@@ -84,8 +84,12 @@ void SignallingServer::close()
 void SignallingServer::setStore(SignallingStore *store)
 {
     m_store = store;
-    if (store)
-        m_rooms = store->loadRooms();
+    if (!store)
+        return;
+    m_rooms = store->loadRooms();
+    // Changes replayed from the store were told before the restart.
+    for (const auto &room : std::as_const(m_rooms))
+        room->takeMicReports();
 }
 
 SignallingRoom *SignallingServer::room(const QString &classId)

@@ -1,0 +1,245 @@
+#include "panels/HugeHandsUpView.h"
+
+#include "core/DelayedCall.h"
+#include "media/ClientMemberStatus.h"
+#include "panels/PanelRowList.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
+HandsupCellView::HandsupCellView(QWidget *parent)
+    : QWidget(parent)
+    , nameLabel(new AlimentTextF(this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
+    setPalette(palette);
+    nameLabel->setHorizontalAlignment(Qt::AlignHCenter);
+    nameLabel->setTextFormat(Qt::PlainText);
+    nameLabel->setTextColor(QColor(0x81, 0x81, 0x81));
+    QFont f = nameLabel->font();
+    f.setPixelSize(12);
+    nameLabel->setFont(f);
+}
+
+void HandsupCellView::resizeEvent(QResizeEvent *)
+{
+    nameLabel->setGeometry(rect());
+}
+
+HandsupAdapter::HandsupAdapter(PanelRowList *table)
+    : QObject(table)
+    , tableView(table)
+{
+}
+
+void HandsupAdapter::reloadData()
+{
+    for (HandsupCellView *cell : std::as_const(m_pool))
+        cell->hide();
+    m_shown.clear();
+    QList<QWidget *> rows;
+    QList<int> heights;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i >= m_pool.size())
+            m_pool.append(new HandsupCellView(tableView->content()));
+        HandsupCellView *cell = m_pool[i];
+        cell->viewModel = items[i];
+        // A student without a name is called "学生".
+        cell->nameLabel->setText(items[i]->userName.value_or(QStringLiteral("学生")));
+        m_shown.append(cell);
+        rows.append(cell);
+        heights.append(30);
+    }
+    tableView->placeRows(rows, heights);
+}
+
+HugeHandsUpView::HugeHandsUpView(const QRect &frame, QWidget *parent)
+    : QLabel(parent)
+{
+    setGeometry(frame);
+    setScaledContents(true);
+    setMouseTracking(true);
+}
+
+void HugeHandsUpView::setUpSubviews()
+{
+    showImage(QStringLiteral("room_handup"));
+    membCountLabel = new AlimentTextF(this);
+    QFont f = membCountLabel->font();
+    f.setPixelSize(12);
+    membCountLabel->setFont(f);
+    membCountLabel->setTextColor(Qt::white);
+    membCountLabel->setHorizontalAlignment(Qt::AlignHCenter);
+    membCountLabel->setText(QStringLiteral("0"));
+    membCountLabel->setGeometry(width() / 2 - 25, height() - 18, 50, 18);
+    tableView = new PanelRowList(QColor(0x30, 0x31, 0x32), parentWidget());
+    tableView->setStyleSheet(QStringLiteral("QScrollArea { border-radius: 4px; }"));
+    tableView->hide();
+    adapter = new HandsupAdapter(tableView);
+    setListHeight(0);
+}
+
+void HugeHandsUpView::showImage(const QString &name)
+{
+    m_image = name;
+    setPixmap(QPixmap(QStringLiteral(":/images/%1.png").arg(name)));
+}
+
+void HugeHandsUpView::setListHeight(int height)
+{
+    tableHeight = height;
+    placeList();
+}
+
+void HugeHandsUpView::placeList()
+{
+    if (!tableView)
+        return;
+    const QRect icon = geometry();
+    tableView->setGeometry(
+        icon.center().x() + 1 - 30, icon.top() - 4 - tableHeight, 60, tableHeight);
+    tableView->raise();
+}
+
+void HugeHandsUpView::moveEvent(QMoveEvent *)
+{
+    placeList();
+}
+
+void HugeHandsUpView::enterEvent(QEnterEvent *event)
+{
+    mouseEntered();
+    QLabel::enterEvent(event);
+}
+
+void HugeHandsUpView::leaveEvent(QEvent *event)
+{
+    mouseExited();
+    QLabel::leaveEvent(event);
+}
+
+void HugeHandsUpView::mouseEntered()
+{
+    exitFromMouse = false;
+    if (tableView) {
+        tableView->show();
+        placeList();
+    }
+}
+
+void HugeHandsUpView::mouseExited()
+{
+    exitFromMouse = true;
+    if (tableView)
+        tableView->hide();
+    // Entering again does not call this off; leaving again restarts it.
+    DelayedCall::cancel(this, QStringLiteral("clearUIByExit"));
+    DelayedCall::perform(this, QStringLiteral("clearUIByExit"), 100, [this] { clearUIByExit(); });
+}
+
+void HugeHandsUpView::clearUIByExit()
+{
+    handupMembArr.clear();
+    adapter->items.clear();
+    adapter->reloadData();
+    setListHeight(0);
+    membCountLabel->setText(QStringLiteral("0"));
+}
+
+void HugeHandsUpView::updateHandsUp(bool lowered, const std::shared_ptr<ClientMemberStatus> &member)
+{
+    if (!member)
+        return;
+    const auto same
+        = [&member](const std::shared_ptr<ClientMemberStatus> &m) { return m->uid == member->uid; };
+    if (!lowered) {
+        bool listed = false;
+        for (const auto &m : std::as_const(handupMembArr))
+            if (same(m)) {
+                m->memPro = member->memPro;
+                listed = true;
+            }
+        if (!listed)
+            handupMembArr.append(member);
+        setListHeight(30 * int(handupMembArr.size()));
+        adapter->items = handupMembArr;
+        adapter->reloadData();
+        membCountLabel->setText(QString::number(handupMembArr.size()));
+        if (exitFromMouse)
+            startBlinkTimer();
+        return;
+    }
+    handupMembArr.removeIf(same);
+    if (exitFromMouse) {
+        QList<std::shared_ptr<ClientMemberStatus>> others;
+        for (const auto &m : std::as_const(handupMembArr))
+            if (!same(m))
+                others.append(m);
+        setListHeight(30 * int(others.size()));
+        adapter->items = others;
+        adapter->reloadData();
+        membCountLabel->setText(QString::number(others.size()));
+    }
+    if (handupMembArr.isEmpty()) {
+        showImage(QStringLiteral("room_handup"));
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+            timer = nullptr;
+        }
+    }
+}
+
+void HugeHandsUpView::changeImage()
+{
+    const bool wasSecond = secondImg;
+    secondImg = !secondImg;
+    showImage(wasSecond ? QStringLiteral("room_handup") : QStringLiteral("cam_handsup"));
+}
+
+void HugeHandsUpView::startBlinkTimer()
+{
+    if (timer) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    timer = new QTimer(this);
+    timer->setInterval(500);
+    connect(timer, &QTimer::timeout, this, &HugeHandsUpView::changeImage);
+    timer->start();
+    changeImage();
+}
+
+CameraHandsupView::CameraHandsupView(QWidget *parent)
+    : QLabel(parent)
+{
+    setScaledContents(true);
+    setPixmap(QPixmap(QStringLiteral(":/images/cam_handsup.png")));
+}
+
+void CameraHandsupView::startBlink()
+{
+    auto *effect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(effect);
+    auto *blink = new QPropertyAnimation(effect, "opacity", this);
+    blink->setObjectName(QStringLiteral("blink"));
+    blink->setDuration(1000);
+    blink->setKeyValueAt(0, 0.0);
+    blink->setKeyValueAt(1, 1.0);
+    blink->setLoopCount(5000);
+    blink->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CameraHandsupView::stopBlink()
+{
+    for (QPropertyAnimation *a : findChildren<QPropertyAnimation *>(QStringLiteral("blink")))
+        a->stop();
+    setGraphicsEffect(nullptr);
+}
+
+bool CameraHandsupView::isBlinking() const
+{
+    return !findChildren<QPropertyAnimation *>(QStringLiteral("blink")).isEmpty();
+}

@@ -1,0 +1,173 @@
+// Hands, lianmai, the roster and cups end to end: the stand-in's seated
+// students act as their clients would, the server drives the lianmai state
+// and echoes operations and rewards, the classroom shows what follows.
+#include "app/shell/Global.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom/model/RoomUIGargetManager.h"
+#include "media/ClientMemberStatus.h"
+#include "media/views/CameraIconView.h"
+#include "panels/HugeHandsUpView.h"
+#include "panels/LeftToolView.h"
+#include "panels/LianmaiAlarmManager.h"
+#include "panels/OperationTips.h"
+#include "panels/RosterAdapter.h"
+#include "panels/RosterVC.h"
+#include "panels/RosterWindow.h"
+#include "panels/StudyHubAlertView.h"
+#include "platform/rtc/FakeRtcEngine.h"
+#include "platform/rtc/RtcEngineChoice.h"
+
+#include "../panels/FakeClassroomSound.h"
+#include "ClassroomFixture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClassroomPanelsEndToEndTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        RtcEngineChoice::setFactoryForTesting([] { return std::make_unique<FakeRtcEngine>(); });
+        // A group lesson, so there are students to seat.
+        qsizetype most = 0;
+        for (const QJsonValue &v :
+            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
+            const QJsonObject lesson = v.toObject();
+            if (lesson.value("studentIdList").toArray().size() > most) {
+                most = lesson.value("studentIdList").toArray().size();
+                lessonJson = lesson;
+            }
+        }
+        ASSERT_GE(most, 2);
+        classId = lessonJson.value("id").toString();
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        seated.setSteps({3, 2, 0, 0});
+        seated.setEnabled(true);
+        OperationTips::shared().setTiming(60000, 10);
+        sounds = FakeClassroomSound::install();
+        LianmaiAlarmManager::shared().reloadSounds();
+        LianmaiAlarmManager::shared().reset();
+        // The lianmai tool button is a study-hub room's.
+        Global::shared().isStudyHubRoom = true;
+    }
+    void TearDown() override
+    {
+        ClassroomFixture::TearDown();
+        Global::shared().isStudyHubRoom = false;
+        RtcEngineChoice::setFactoryForTesting(nullptr);
+        ClassroomSound::setFactoryForTesting(nullptr);
+        LianmaiAlarmManager::shared().reloadSounds();
+    }
+    QString idOf(int i) { return lessonJson.value("studentIdList").toArray()[i].toString(); }
+    QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
+    std::shared_ptr<ClientMemberStatus> record(const QString &uid)
+    {
+        return RoomUIGargetManager::shared().memStatusList.value(uid);
+    }
+    QStringList tips()
+    {
+        QStringList list;
+        for (QPushButton *tip : OperationTips::shared().tipsV())
+            list.append(tip->text());
+        return list;
+    }
+
+    std::shared_ptr<QStringList> sounds;
+};
+
+} // namespace
+
+TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    SeatedStudents &seated = SeatedStudents::of(stand.service());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto students = seated.students(classId);
+        if (students.size() < 2 || !students[0]->hasEntered() || !students[1]->hasEntered())
+            return false;
+        return record(idOf(0)) && record(idOf(0))->status == 0 && record(idOf(1))
+            && record(idOf(1))->status == 0;
+    }));
+    SignallingStudent *first = seated.students(classId)[0];
+    SignallingStudent *second = seated.students(classId)[1];
+
+    // A raised hand blinks and lists the name.
+    seated.raiseHand(first, true);
+    HugeHandsUpView *hand = vc->handsupView();
+    ASSERT_TRUE(waitUntil([&] { return hand->handupMembArr.size() == 1; }));
+    EXPECT_TRUE(hand->timer);
+    ASSERT_EQ(hand->adapter->cells().size(), 1);
+    EXPECT_EQ(hand->adapter->cells()[0]->nameLabel->text(), nameOf(0));
+    EXPECT_EQ(record(idOf(0))->memPro.handup(), 1);
+    seated.raiseHand(first, false);
+    ASSERT_TRUE(waitUntil([&] { return !hand->timer; }));
+
+    // A request rings; accepted, the server connects the student.
+    seated.askLianmai(second);
+    ASSERT_TRUE(
+        waitUntil([&] { return RoomUIGargetManager::shared().lianmaiUIList.contains(idOf(1)); }));
+    auto *alert = qobject_cast<StudyHubAlertView *>(
+        RoomUIGargetManager::shared().lianmaiUIList.value(idOf(1)));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->detailTextField->text(), nameOf(1) + QStringLiteral(" 申请和您连麦"));
+    EXPECT_TRUE(sounds->contains(QStringLiteral("play lianmaiholdon.wav")));
+    alert->sureBtn->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return tips().contains(nameOf(1) + QStringLiteral("连麦已开始")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->leftToolView()->lianmaiB->normalImage == QStringLiteral("lianmaiConnected");
+    }));
+    EXPECT_TRUE(LianmaiAlarmManager::shared().lianmaiList.isEmpty());
+    // Ended from the panel's row.
+    vc->toggleMicConnection(record(idOf(1)));
+    ASSERT_TRUE(
+        waitUntil([&] { return tips().contains(nameOf(1) + QStringLiteral("连麦已结束")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->leftToolView()->lianmaiB->normalImage == QStringLiteral("lianmaitool");
+    }));
+    // An invitation the student accepts.
+    vc->toggleMicConnection(record(idOf(1)));
+    ASSERT_TRUE(waitUntil([&] {
+        return record(idOf(1))->studyHubMsg->props().status()
+            == ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED;
+    }));
+
+    // The roster: the stage toggle and a cup change the row on the echo.
+    vc->handleToolAction(LeftToolType::roster);
+    RosterVC *roster = vc->rosterVC();
+    ASSERT_TRUE(roster->window()->isVisible());
+    EXPECT_EQ(roster->window()->size(), QSize(472, 312));
+    const auto rowOf = [&](const QString &uid) -> RosterTableCellView * {
+        for (RosterTableCellView *cell : roster->adapter->cells())
+            if (cell->viewModel && cell->viewModel->uid == uid)
+                return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(rowOf(idOf(0)));
+    EXPECT_EQ(rowOf(idOf(0))->stageButton->imageName(), QStringLiteral("roster_stage"));
+    rowOf(idOf(0))->stageButton->click();
+    EXPECT_EQ(rowOf(idOf(0))->stageButton->imageName(), QStringLiteral("roster_stage")); // sent
+    ASSERT_TRUE(waitUntil([&] {
+        return rowOf(idOf(0))->stageButton->imageName() == QStringLiteral("roster_stage_disable");
+    }));
+    EXPECT_EQ(vc->tileForUid(idOf(0))->parentWidget(), nullptr);
+    vc->handleRosterButton(13, record(idOf(1)));
+    ASSERT_TRUE(waitUntil([&] { return record(idOf(1))->cupNum == 1u; }));
+    EXPECT_EQ(rowOf(idOf(1))->cupButton->rightLabel->text(), QStringLiteral("1"));
+    EXPECT_EQ(vc->tileForUid(idOf(1))->rewardNumbers, 1u);
+    EXPECT_TRUE(tips().contains(
+        QStringLiteral("恭喜") + nameOf(1) + QStringLiteral("得到了一个大大的奖杯")));
+    // Closing the classroom closes the roster's window.
+    vc->closeWindow(QVariant());
+    EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
+        || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
