@@ -4,9 +4,6 @@
 #include "media/ClientMemberStatus.h"
 #include "panels/PanelRowList.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
-
 HandsupCellView::HandsupCellView(QWidget *parent)
     : QWidget(parent)
     , nameLabel(new AlimentTextF(this))
@@ -210,36 +207,4 @@ void HugeHandsUpView::startBlinkTimer()
     connect(timer, &QTimer::timeout, this, &HugeHandsUpView::changeImage);
     timer->start();
     changeImage();
-}
-
-CameraHandsupView::CameraHandsupView(QWidget *parent)
-    : QLabel(parent)
-{
-    setScaledContents(true);
-    setPixmap(QPixmap(QStringLiteral(":/images/cam_handsup.png")));
-}
-
-void CameraHandsupView::startBlink()
-{
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *blink = new QPropertyAnimation(effect, "opacity", this);
-    blink->setObjectName(QStringLiteral("blink"));
-    blink->setDuration(1000);
-    blink->setKeyValueAt(0, 0.0);
-    blink->setKeyValueAt(1, 1.0);
-    blink->setLoopCount(5000);
-    blink->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void CameraHandsupView::stopBlink()
-{
-    for (QPropertyAnimation *a : findChildren<QPropertyAnimation *>(QStringLiteral("blink")))
-        a->stop();
-    setGraphicsEffect(nullptr);
-}
-
-bool CameraHandsupView::isBlinking() const
-{
-    return !findChildren<QPropertyAnimation *>(QStringLiteral("blink")).isEmpty();
 }

@@ -84,14 +84,3 @@ private:
     void setListHeight(int height);
     QString m_image;
 };
-
-// The small hand on a student's tile, blinking while the hand is up.
-class CameraHandsupView : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit CameraHandsupView(QWidget *parent = nullptr);
-    void startBlink();
-    void stopBlink();
-    bool isBlinking() const;
-};

@@ -109,16 +109,24 @@ QLabel *CameraIconView::micLogo()
     return m_micLogo;
 }
 
-QLabel *CameraIconView::rewardBadge()
+MedalView *CameraIconView::rewardBadge()
 {
     if (!m_rewardBadge) {
-        m_rewardBadge = new QLabel(this);
-        m_rewardBadge->setStyleSheet(QStringLiteral(
-            "background: rgba(0, 0, 0, 120); color: #FFD24D; font-size: 11px; padding: 0 4px;"));
-        m_rewardBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_rewardBadge = new MedalView(this);
+        m_rewardBadge->resize(60, 20);
         m_rewardBadge->hide();
     }
     return m_rewardBadge;
+}
+
+CameraHandsupView *CameraIconView::handsupLogo()
+{
+    if (!m_handsupLogo) {
+        m_handsupLogo = new CameraHandsupView(this);
+        m_handsupLogo->resize(20, 20);
+        m_handsupLogo->hide();
+    }
+    return m_handsupLogo;
 }
 
 QLabel *CameraIconView::brandLogoView()
@@ -198,6 +206,16 @@ void CameraIconView::applyMemberProps()
     if (clientMemProps->devicePros && clientMemProps->devicePros->has_microphonestatus())
         microphone = int(clientMemProps->devicePros->microphonestatus());
     updateMicLogo(true, props.stagestatus(), props.speakable(), microphone);
+    // A raised hand blinks on the tile until it is lowered.
+    if (props.handup() != 0) {
+        if (!handsupLogo()->isBlinking())
+            handsupLogo()->startBlink();
+        handsupLogo()->show();
+        layoutSubviews();
+    } else if (m_handsupLogo) {
+        m_handsupLogo->stopBlink();
+        m_handsupLogo->hide();
+    }
 }
 
 void CameraIconView::applyScale(bool flag)
@@ -384,7 +402,9 @@ void CameraIconView::layoutSubviews()
         m_frameGraph->setupLayers();
     }
     if (m_rewardBadge)
-        m_rewardBadge->move(w - m_rewardBadge->sizeHint().width() - 4, 4);
+        m_rewardBadge->move(w - m_rewardBadge->width() - 4, 4);
+    if (m_handsupLogo)
+        m_handsupLogo->move(4, 4);
     if (m_brandLogoView)
         m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
     if (m_extraView)
@@ -393,6 +413,7 @@ void CameraIconView::layoutSubviews()
     for (QWidget *v :
         {static_cast<QWidget *>(m_nameL.data()), static_cast<QWidget *>(m_brandLogoView.data()),
             static_cast<QWidget *>(m_rewardBadge.data()),
+            static_cast<QWidget *>(m_handsupLogo.data()),
             static_cast<QWidget *>(m_frameGraph.data()), static_cast<QWidget *>(m_micLogo.data()),
             static_cast<QWidget *>(m_extraView.data())})
         if (v)
@@ -404,8 +425,7 @@ void CameraIconView::setRewardNumber(quint32 count)
     if (uid && *uid == LiveRoomVLayoutManager::shared().teacherId())
         return;
     rewardNumbers = count;
-    rewardBadge()->setText(QString::number(count));
-    rewardBadge()->adjustSize();
+    rewardBadge()->setNumber(count);
     rewardBadge()->show();
     layoutSubviews();
 }

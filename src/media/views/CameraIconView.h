@@ -2,7 +2,9 @@
 
 #include "media/CameraLayoutTile.h"
 #include "media/views/BaseWindowView.h"
+#include "media/views/CameraHandsupView.h"
 #include "media/views/ExtraFuncView.h"
+#include "media/views/MedalView.h"
 #include "media/views/RtcVideoView.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 
@@ -66,7 +68,9 @@ public:
     QLabel *nameL();
     SoundWaveView *frameGraph();
     QLabel *micLogo();
-    QLabel *rewardBadge();
+    MedalView *rewardBadge();
+    // The hand that blinks while the member's hand is up.
+    CameraHandsupView *handsupLogo();
     // The organisation's logo, top right.
     QLabel *brandLogoView();
     // The hover bar, built on first use with the tile's anchor flag and uid.
@@ -138,7 +142,8 @@ private:
     QPointer<QLabel> m_nameL;
     QPointer<SoundWaveView> m_frameGraph;
     QPointer<QLabel> m_micLogo;
-    QPointer<QLabel> m_rewardBadge;
+    QPointer<MedalView> m_rewardBadge;
+    QPointer<CameraHandsupView> m_handsupLogo;
     QPointer<QLabel> m_brandLogoView;
     QPointer<ExtraFuncView> m_extraView;
     QRectF m_frame;
