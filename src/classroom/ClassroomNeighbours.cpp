@@ -34,5 +34,6 @@ ClassroomNeighbours::Set ClassroomNeighbours::make(LiveRoomVC &room) const
     s.player = build(player, room);
     s.deviceReport = build(deviceReport, room);
     s.webContent = build(webContent, room);
+    s.timer = build(timer, room);
     return s;
 }

@@ -16,7 +16,8 @@ class LiveRoomVC;
 class QWidget;
 namespace ProtoMsg {
 class CanvasImage;
-}
+class CDTimerControls;
+} // namespace ProtoMsg
 
 // How the classroom reaches the subsystems around it. Each classroom gets its
 // own object of every neighbour from the factories registered here; a
@@ -106,8 +107,19 @@ class ClassroomPanels
 public:
     virtual ~ClassroomPanels() = default;
     virtual void build(LiveRoomVC &) { }
-    // A study-hub room's online list: the answer timers' panel at frame.
-    virtual void startStudyHubTimer(LiveRoomVC &, const QRect & /*frame*/) { }
+};
+
+// The countdown-timer window: made by the more-tools pop-up's timer, placed
+// and closed by the room's timer controls.
+class ClassroomTimer
+{
+public:
+    virtual ~ClassroomTimer() = default;
+    virtual void openCountdownTimer() { }
+    // Move and close act on the window, if any; open and raise do nothing.
+    virtual void receiveTimer(const ProtoMsg::CDTimerControls &) { }
+    // The window, if any, takes the timer id as its cid.
+    virtual void setTimerId(const QString &) { }
 };
 
 // Web-content windows opened by window control; each classroom keeps its
@@ -198,6 +210,7 @@ public:
     Factory<ClassroomPlayer> player;
     Factory<ClassroomDeviceReport> deviceReport;
     Factory<ClassroomWebContent> webContent;
+    Factory<ClassroomTimer> timer;
 
     // One classroom's neighbours: registered ones, else placeholders.
     struct Set
@@ -212,6 +225,7 @@ public:
         std::unique_ptr<ClassroomPlayer> player;
         std::unique_ptr<ClassroomDeviceReport> deviceReport;
         std::unique_ptr<ClassroomWebContent> webContent;
+        std::unique_ptr<ClassroomTimer> timer;
     };
     Set make(LiveRoomVC &room) const;
 

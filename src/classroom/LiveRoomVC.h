@@ -13,6 +13,7 @@
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/RosterVC.h"
 #include "panels/StudyHubAlertDelegate.h"
+#include "panels/TimeNetVCDelegate.h"
 #include "panels/model/HeaderTexts.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/TRTCCloud.h"
@@ -60,6 +61,7 @@ class ConnectedUserView;
 class HugeHandsUpView;
 class StudyHubAlertView;
 struct Notification;
+class StudyHubTimeView;
 
 // The classroom's root view and board: y grows downwards, as in every
 // classroom view.
@@ -107,7 +109,8 @@ class LiveRoomVC : public QObject,
                    public StudyHubAlertDelegate,
                    public ScreenShareWindowControllerDelegate,
                    public LiveRoomPusherDelegate,
-                   public RosterVCDelegate
+                   public RosterVCDelegate,
+                   public TimeNetVCDelegate
 {
     Q_OBJECT
 public:
@@ -508,6 +511,18 @@ public:
     // small otherwise.
     void applyTeacherEncoder(bool large);
 
+    // The countdown timer and the study-hub answer timers
+    // (LiveRoomVC_Timers.cpp).
+    void openCountdownTimer();
+    // TimeNetVCDelegate: nothing is sent without the lesson's id.
+    void sendCountdownTimerControl(
+        const QString &webDuration, int kind, double x, double y) override;
+    void receiveTimer(ZelRoomSocket &, const ProtoMsg::CDTimerControls *msg) override;
+    // A study-hub room's online list: the panel made once at frame, its tick
+    // started.
+    void startStudyHubTimer(const QRect &frame);
+    StudyHubTimeView *studyHubTimeView() const;
+
     // The tiles' mouse actions and hover bars (LiveRoomVC_Tiles.cpp).
     void animateCameraUndock(CameraIconView *tile, bool send, double x, double y) override;
     void sendCameraFrame(bool send, CameraIconView *tile, double w, double h, double x, double y);
@@ -625,6 +640,7 @@ private:
     AgoraRtcEngineKit *m_agoraEngine = nullptr;
     bool m_agoraEngineDropped = false;
     std::unique_ptr<LiveRoomUIManager> m_uiManager;
+    QPointer<StudyHubTimeView> m_studyHubTimeView;
     bool m_closed = false;
     std::unique_ptr<ClassroomSound> m_trophySound;
     QPointer<ConnectedUserView> m_connectedUserView;

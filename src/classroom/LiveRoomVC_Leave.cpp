@@ -2,6 +2,8 @@
 // classroom state goes, so the next classroom starts clean.
 #include "classroom/LiveRoomVC.h"
 
+#include "panels/StudyHubTimeView.h"
+
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/LiveRoomUIManager.h"
@@ -19,6 +21,7 @@
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
 #include "panels/LianmaiAlarmManager.h"
+#include "panels/StudyHubTimeView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -59,6 +62,8 @@ void LiveRoomVC::closeWindow(const QVariant &)
     // Nothing of this classroom's requests rings in the next one.
     LianmaiAlarmManager::shared().reset();
     closeRoster();
+    if (m_studyHubTimeView)
+        m_studyHubTimeView->stopTimer();
     global.liveRoomWC = nullptr;
     if (const auto object = ClassroomSessionRules::checkReportObject(
             entity, global.isTempClass, timeCurrentGap, timeToGap))

@@ -91,9 +91,8 @@ void LiveRoomVC::receiveMemberOnlineListChanged(
     layout.layoutMaxArea();
     if (Global::shared().isStudyHubRoom) {
         const QSize size = m_teacherIcon ? m_teacherIcon->size() : QSize();
-        m_neighbours.panels->startStudyHubTimer(*this,
-            QRect(int(Global::shared().leftCapSpace), int(Global::shared().topSpace + 30),
-                size.width(), size.height()));
+        startStudyHubTimer(QRect(int(Global::shared().leftCapSpace),
+            int(Global::shared().topSpace + 30), size.width(), size.height()));
     }
 }
 

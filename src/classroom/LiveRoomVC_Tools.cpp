@@ -175,8 +175,7 @@ void LiveRoomVC::handleMoreTool(MoreToolType type)
     parkMoreTools();
     switch (type) {
     case MoreToolType::timer:
-        // The countdown-timer window comes with the class tools.
-        consoleLog(QStringLiteral("handleMoreTool timer"));
+        openCountdownTimer();
         break;
     case MoreToolType::notes:
         startScreenShare();

@@ -55,6 +55,7 @@ QString channelScript()
 WebScriptBridge::WebScriptBridge(QWebEnginePage *page, QObject *parent)
     : QObject(parent ? parent : page)
 {
+    m_page = page;
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("taliroScriptBridge"), this);
     page->setWebChannel(m_channel);
@@ -77,8 +78,35 @@ void WebScriptBridge::removeScriptMessageHandler(const QString &name)
     m_handlers.remove(name);
 }
 
+namespace {
+QUrl originOf(const QUrl &url)
+{
+    QUrl origin;
+    origin.setScheme(url.scheme().toLower());
+    origin.setHost(url.host().toLower());
+    origin.setPort(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    return origin;
+}
+} // namespace
+
+void WebScriptBridge::setTrustedOrigin(const QUrl &address)
+{
+    m_trustedOrigin = address.isValid() ? originOf(address) : QUrl();
+}
+
+bool WebScriptBridge::isTrusted() const
+{
+    if (m_trustedOrigin.isEmpty())
+        return true;
+    return m_page && originOf(m_page->url()) == m_trustedOrigin;
+}
+
 void WebScriptBridge::post(const QString &name, const QString &json)
 {
+    if (!isTrusted()) {
+        consoleLog(QStringLiteral("script message from another origin dropped: ") + name);
+        return;
+    }
     const auto it = m_handlers.constFind(name);
     if (it == m_handlers.cend() || !*it) {
         consoleLog(QStringLiteral("no script handler for ") + name);

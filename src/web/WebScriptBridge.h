@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
 
@@ -28,10 +30,17 @@ public:
     void addScriptMessageHandler(const QString &name, Handler handler);
     void removeScriptMessageHandler(const QString &name);
 
+    // Messages count only while the page shows a document of this address's
+    // origin (scheme, host and port); the others are dropped. Unset: any.
+    void setTrustedOrigin(const QUrl &address);
+    bool isTrusted() const;
+
     // Called by the page's script.
     Q_INVOKABLE void post(const QString &name, const QString &json);
 
 private:
     QHash<QString, Handler> m_handlers;
     QWebChannel *m_channel = nullptr;
+    QPointer<QWebEnginePage> m_page;
+    QUrl m_trustedOrigin;
 };

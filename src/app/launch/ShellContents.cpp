@@ -10,6 +10,7 @@
 #include "messaging/Messaging.h"
 #include "messaging/conversations/GroupMembershipService.h"
 #include "messaging/conversations/MessageListModel.h"
+#include "panels/timer/ClassroomCountdownTimer.h"
 #include "schedule/Schedule.h"
 #include "schedule/model/ClassroomHandOver.h"
 #include "schedule/model/LessonWindows.h"
@@ -72,6 +73,7 @@ void registerShellContents()
     Settings::install();
     Whiteboard::install();
     Courseware::install();
+    CountdownTimer::install();
     ClassroomHandOver::setOpener(openClassroom);
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
     LessonWindows::setPlayer(

@@ -15,4 +15,5 @@ void registerAllRoutes(ClassroomService &service)
     registerClassroomSettingsRoutes(service);
     registerDownloadRoutes(service);
     registerDeviceRoutes(service);
+    registerToolPageRoutes(service);
 }

@@ -17,3 +17,4 @@ void registerContactsRoutes(ClassroomService &service);
 void registerClassroomSettingsRoutes(ClassroomService &service);
 void registerDownloadRoutes(ClassroomService &service);
 void registerDeviceRoutes(ClassroomService &service);
+void registerToolPageRoutes(ClassroomService &service);
