@@ -9,6 +9,7 @@
 #include "web/WebScriptBridge.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cmath>
@@ -86,6 +87,14 @@ QWebEngineView *TimerNetVC::wkView()
 {
     if (!m_wkView) {
         m_wkView = new QWebEngineView();
+        m_loadTimeout = new QTimer(m_wkView);
+        m_loadTimeout->setSingleShot(true);
+        QWebEngineView *web = m_wkView;
+        connect(m_loadTimeout, &QTimer::timeout, web, [web] {
+            consoleLog(QStringLiteral("计时器页面加载超时"));
+            web->stop();
+        });
+        connect(web, &QWebEngineView::loadFinished, m_loadTimeout, &QTimer::stop);
         userContentC();
     }
     return m_wkView;
@@ -137,6 +146,7 @@ void TimerNetVC::loadTimerPage()
     if (!WebAddress::isWebAddress(address))
         return;
     wkView()->load(QUrl(address));
+    m_loadTimeout->start(pageTimeout);
 }
 
 void TimerNetVC::handleScriptMessage(const QString &name, const QVariant &body)

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QRectF>
 #include <QVariant>
+#include <chrono>
 
+class QTimer;
 class QWebEngineView;
 class TimeNetVCDelegate;
 class WebScriptBridge;
@@ -37,8 +39,10 @@ public:
     PDFHeadBar *headBar();
     static TimerNetVC *controllerOf(const QWidget *view);
 
-    // The timer page; nothing for an address that is not a web page's.
+    // The timer page; nothing for an address that is not a web page's. A load
+    // still under way after pageTimeout is stopped.
     void loadTimerPage();
+    std::chrono::milliseconds pageTimeout {60000};
     // A script message of the page (the bridge delivers only those posted
     // while the page shows the timer page's origin).
     void handleScriptMessage(const QString &name, const QVariant &body);
@@ -65,4 +69,5 @@ private:
     QPointer<QWebEngineView> m_wkView;
     QPointer<WebScriptBridge> m_bridge;
     QPointer<PDFHeadBar> m_headBar;
+    QTimer *m_loadTimeout = nullptr;
 };

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The web engine refuses to start as root with its sandbox on (CI runs as
+// root); every page of these tests is our own.
+const bool kSandboxOff = qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
 struct Control
 {
     QString duration;

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -148,4 +149,21 @@ TEST_F(TimerPageTest, ObjectBodiesOtherTypesForeignOriginsAndSubFramesAreIgnored
 
     ASSERT_TRUE(startPageAgainArrives());
     EXPECT_EQ(owner.started, QStringList({"0,5,0,0"}));
+}
+
+TEST_F(TimerPageTest, ALoadStillUnderWayAfterTheTimeOutIsStopped)
+{
+    StandInReply slow;
+    slow.contentType = "text/html; charset=utf-8";
+    slow.body = "<html><body>late</body></html>";
+    slow.delayMs = 8000;
+    stand.http().script("GET", "/tools/timer.html", slow);
+    vc.pageTimeout = std::chrono::milliseconds(300);
+    QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
+    QElapsedTimer clock;
+    clock.start();
+    vc.loadTimerPage();
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 6000));
+    EXPECT_FALSE(loaded.first().at(0).toBool());
+    EXPECT_LT(clock.elapsed(), 6000);
 }
