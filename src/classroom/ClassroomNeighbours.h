@@ -94,8 +94,10 @@ public:
     virtual void relayoutDocuments() { }
     // A page document's control message, from the room or a window control.
     virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
-    // The tool bar's document tool: the lesson's documents to choose from.
+    // The native list of the lesson's documents to choose from.
     virtual void openDocumentList() { }
+    // The tool bar's cloud-file tool: the web document viewer.
+    virtual void openCloudFileWindow() { }
     // The tool bar's diagnose tool: the student's diagnostic lessons; false
     // when there are none to show (the tool stays as it was).
     virtual bool openDiagnoseList() { return false; }

@@ -42,7 +42,7 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         break;
     }
     case ToolEffect::cloudFile:
-        m_neighbours.documents->openDocumentList();
+        m_neighbours.documents->openCloudFileWindow();
         break;
     case ToolEffect::diagnose:
         if (!m_neighbours.documents->openDiagnoseList())

@@ -1,4 +1,5 @@
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/WebDocuWindow.h"
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
@@ -63,6 +64,9 @@ void CoursewareDocuments::closeAllDocuments()
     auto &dispatch = ZelSocketMsgDispatch::getInstance();
     for (const QString &cid : DocumentManager::shared().pdfList.keys())
         dispatch.removeCanvasDelegate(cid);
+    if (WebDocumentVC *page = webDocumentVC())
+        page->releaseWebViews();
+    WebDocuWindow::closeAll();
     DocumentManager::shared().closeAllDocuments();
 }
 
@@ -400,6 +404,7 @@ void CoursewareDocuments::closeReplacedPickers(bool attachments)
             DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile")))) {
         page->hide();
         page->setParent(nullptr);
+        WebDocuWindow::closeAll();
     }
     if (attachments && m_subjectAttachV)
         m_subjectAttachV->closeWindow();

@@ -9,10 +9,13 @@
 #include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/SubjectAttachVC.h"
+#include "courseware/WebDocumentVC.h"
 #include "courseware/model/DiagnoseModel.h"
 #include "courseware/model/DocuModel.h"
 
 #include <QPointer>
+
+class WebDocuWC;
 #include <functional>
 #include <optional>
 
@@ -29,7 +32,8 @@ class CoursewareDocuments : public ClassroomDocuments,
                             public BottomBarDelegate,
                             public DocumentDelegate,
                             public DiagnoseDelegate,
-                            public ArrangeMentImportDelegate
+                            public ArrangeMentImportDelegate,
+                            public WebDocumentDelegate
 {
 public:
     explicit CoursewareDocuments(LiveRoomVC &room);
@@ -65,7 +69,10 @@ public:
     void loadSubjectAttachments() override;
     SubjectAttachVC *subjectAttachV();
     // The web document page failed: the native list instead, 2 s later.
-    void webDocumentFailed();
+    void webDocumentFailed() override;
+    // The web document viewer in its window, made anew each time.
+    void openCloudFileWindow() override;
+    WebDocumentVC *webDocumentVC() const;
     QList<DocuModelPtr> letureObjArr;
     QList<DiagnoseModelPtr> diagnoseArr;
 
@@ -96,6 +103,7 @@ public:
     QString lastNotice() const { return m_lastNotice; }
 
 private:
+    QPointer<WebDocuWC> m_webDocuWC;
     PDFVC *createWindow(const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg);
     void notice(const QString &text, int seconds = 2);
     QPointer<LiveRoomVC> m_room;

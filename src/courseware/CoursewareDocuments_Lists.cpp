@@ -9,6 +9,7 @@
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/ArrangementImportVC.h"
+#include "courseware/WebDocuWindow.h"
 #include "courseware/model/LessonDocuments.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/views/BaseWindowView.h"
@@ -160,6 +161,8 @@ void CoursewareDocuments::webDocumentFailed()
         page->hide();
         page->setParent(nullptr);
     }
+    // No empty window stays behind on the screen.
+    WebDocuWindow::closeAll();
     QPointer<LiveRoomVC> room = m_room;
     DelayedCall::perform(room, QStringLiteral("openNativeDocuV"), 2000, [room] {
         if (room && !room->isClosed())

@@ -32,8 +32,8 @@ TEST_F(ClassroomFixture, LessonPdfOpensFromTheNativeListForTheWholeClass)
     student.connectToServer(server().port());
     ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
 
-    // The tool bar's document tool shows the lesson's list.
-    room->handleToolAction(LeftToolType::file);
+    // The lesson's native list (the web viewer's fallback).
+    documents->openDocumentList();
     DocumentVC *picker = documents->documentsVC();
     ASSERT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
     int handout = -1;
