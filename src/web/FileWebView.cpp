@@ -82,6 +82,13 @@ void WKDelegateController::attach(QWebEngineView *view, const QStringList &names
     });
 }
 
+void WKDelegateController::removeScriptMessageHandler(QWebEngineView *view, const QString &name)
+{
+    if (auto *bridge
+        = qobject_cast<WebScriptBridge *>(view->property(kBridgeProperty).value<QObject *>()))
+        bridge->removeScriptMessageHandler(name);
+}
+
 void WKDelegateController::detach(QWebEngineView *view)
 {
     if (auto *bridge

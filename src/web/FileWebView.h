@@ -49,6 +49,7 @@ public:
     void attach(QWebEngineView *view, const QStringList &names);
     // Stops delivering names for the view at once.
     void detach(QWebEngineView *view);
+    void removeScriptMessageHandler(QWebEngineView *view, const QString &name);
 
 private:
     WKDelegate *target() const;

@@ -7,6 +7,7 @@
 #include "contacts/Contacts.h"
 #include "contacts/ContactsLinks.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/LecturePreviewVC.h"
 #include "messaging/Messaging.h"
 #include "messaging/conversations/GroupMembershipService.h"
 #include "messaging/conversations/MessageListModel.h"
@@ -17,6 +18,8 @@
 #include "settings/Settings.h"
 #include "web/players/ScheduleVideoVC.h"
 #include "whiteboard/ClassroomMainBoard.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -56,6 +59,44 @@ ContactsLinks::Hooks contactsLinks()
               GroupMembershipService::shared().addMembersToGroup(groupId, members, page, {});
           };
     return hooks;
+}
+
+// A lesson's material in the web window's preview.
+void openLessonPreview(const PreviewRequest &request)
+{
+    LecturePreviewVC::openInWindow([&request](LecturePreviewVC &preview) {
+        using Kind = PreviewRequest::Kind;
+        switch (request.kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Courseware:
+            preview.courseId = request.value;
+            preview.loadCoursewarePreview();
+            break;
+        case Kind::Paper:
+            preview.paperId = request.value;
+            preview.loadPaperPreview();
+            break;
+        case Kind::Document:
+            preview.documentFileUrl = request.value;
+            preview.loadDocumentPreview();
+            break;
+        case Kind::Audio:
+            preview.soundFile = request.value;
+            preview.loadAudioPage();
+            break;
+        case Kind::Video:
+            preview.videoFile = request.value;
+            preview.loadVideoPage();
+            break;
+        case Kind::StudyResources:
+            if (request.lesson)
+                preview.loadStudyResources(*request.lesson, request.value);
+            break;
+        }
+        if (!request.title.isEmpty())
+            preview.titleLabel()->setText(request.title);
+    });
 }
 
 } // namespace
