@@ -246,7 +246,9 @@ void LecturePreviewVC::pageDidFinishLoading()
 {
     QString title = m_web->title();
     // A page without a title of its own reads as its address.
-    if (title.isNull() || title == m_web->url().toString() || title == QLatin1String("about:blank"))
+    const QUrl url = m_web->url();
+    if (title.isNull() || title == url.toString() || title == QLatin1String("about:blank")
+        || title == url.toString(QUrl::RemoveScheme).mid(2))
         title = QStringLiteral("TaliroLumora-个性化资料");
     if (!title.isEmpty())
         m_title->setText(title);

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -43,6 +44,9 @@ FileWebView::FileWebView(QWidget *parent)
     : QWebEngineView(parent)
 {
     setPage(new QuietPage(this));
+    // The built-in PDF viewer shows the service's documents in place.
+    settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
 }
 
 WKDelegateController::WKDelegateController(QObject *parent)

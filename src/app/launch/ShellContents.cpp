@@ -2,6 +2,7 @@
 
 #include "api/ui/LoginContent.h"
 #include "app/services/AppServices.h"
+#include "app/shell/ShellFactories.h"
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomOpener.h"
 #include "contacts/Contacts.h"
@@ -9,6 +10,7 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LecturePreviewVC.h"
 #include "messaging/Messaging.h"
+#include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/conversations/GroupMembershipService.h"
 #include "messaging/conversations/MessageListModel.h"
 #include "panels/timer/ClassroomCountdownTimer.h"
@@ -16,6 +18,8 @@
 #include "schedule/model/ClassroomHandOver.h"
 #include "schedule/model/LessonWindows.h"
 #include "settings/Settings.h"
+#include "web/drive/CloudDiskVC.h"
+#include "web/drive/CloudDriveOpening.h"
 #include "web/players/ScheduleVideoVC.h"
 #include "whiteboard/ClassroomMainBoard.h"
 
@@ -119,4 +123,11 @@ void registerShellContents()
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);
     LessonWindows::setPlayer(
         [](const QString &path, const QString &title) { ScheduleVideoVC::open(path, title); });
+    LessonWindows::setPreview(openLessonPreview);
+    ShellFactories::shared().registerPage(
+        QStringLiteral("cloudDisk"), [] { return new CloudDiskVC; });
+    ChatViewAdapterProtocol::setDriveFileOpeners({
+        [](const QJsonObject &record) { CloudDriveOpening::openDriveFile(record.toVariantMap()); },
+        [](const QString &address) { CloudDriveOpening::openIMFileByURL(address); },
+    });
 }

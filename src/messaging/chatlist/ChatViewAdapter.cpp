@@ -373,12 +373,39 @@ void ChatViewAdapter::chatCellDidClickImage(const std::optional<V2TIMImageElem> 
     previewSelectedImage();
 }
 
+namespace {
+ChatViewAdapterProtocol::DriveFileOpeners &driveFileOpeners()
+{
+    static ChatViewAdapterProtocol::DriveFileOpeners openers;
+    return openers;
+}
+} // namespace
+
+void ChatViewAdapterProtocol::setDriveFileOpeners(DriveFileOpeners openers)
+{
+    driveFileOpeners() = std::move(openers);
+}
+
 void ChatViewAdapterProtocol::chatAdapterOpenDriveFile(
     const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem)
 {
     qInfo().noquote() << "openDriveFile"
                       << (fileDic.isEmpty() && fileElem ? fileElem->filename
                                                         : fileDic.value("name").toString());
+    const DriveFileOpeners &openers = driveFileOpeners();
+    if (!fileDic.isEmpty()) {
+        if (openers.record)
+            openers.record(fileDic);
+        return;
+    }
+    // A file sent as a file: opened from its download address once the
+    // service gives it.
+    if (!fileElem || fileElem->uuid.isEmpty())
+        return;
+    fileElem->getUrl([](const QString &url) {
+        if (const auto &open = driveFileOpeners().address; open && !url.isEmpty())
+            open(url);
+    });
 }
 
 void ChatViewAdapter::joinTempClassroom(const std::optional<QString> &inviteCode)

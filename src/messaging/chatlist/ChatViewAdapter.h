@@ -28,8 +28,17 @@ public:
     // A group notice row was shown; the message tells one notice from another.
     virtual void chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message) = 0;
     // "打开" on a file card: the drive record, or (record empty) the file.
+    // By default it opens through the openers the program installed.
     virtual void chatAdapterOpenDriveFile(
         const QJsonObject &fileDic, const std::optional<V2TIMFileElem> &fileElem);
+
+    // The previews are the courseware's: the program hands them over.
+    struct DriveFileOpeners
+    {
+        std::function<void(const QJsonObject &record)> record;
+        std::function<void(const QString &address)> address;
+    };
+    static void setDriveFileOpeners(DriveFileOpeners openers);
 };
 
 // The rows of a chat's message list and how the table shows them: one

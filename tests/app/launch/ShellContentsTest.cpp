@@ -11,7 +11,13 @@
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "contacts/ContactsLinks.h"
+#include "courseware/LecturePreviewVC.h"
 #include "messaging/conversations/MessageListModel.h"
+#include "schedule/model/LessonWindows.h"
+#include "web/drive/CloudDiskVC.h"
+#include "web/players/ScheduleVideoVC.h"
+
+#include <QLabel>
 
 #include <QApplication>
 #include <QWidget>
@@ -76,6 +82,30 @@ TEST_F(ShellContentsTest, TheLoginContentIsTheLoginScreen)
 {
     std::unique_ptr<QWidget> content(ShellFactories::shared().makeLoginContent({}));
     EXPECT_NE(qobject_cast<LoginVC *>(content.get()), nullptr);
+}
+
+// Lesson material, lesson videos and the drive tab open in the web window.
+TEST_F(ShellContentsTest, LessonMaterialVideosAndTheDriveTabAreInstalled)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // CI runs as root
+    std::unique_ptr<QWidget> drive(ShellFactories::shared().makePage(QStringLiteral("cloudDisk")));
+    EXPECT_NE(qobject_cast<CloudDiskVC *>(drive.get()), nullptr);
+
+    LessonWindows::openPreview({PreviewRequest::Kind::Courseware, QStringLiteral("c1234"),
+        QStringLiteral("讲义"), nullptr});
+    ASSERT_EQ(WKWindowVC::webWindows().size(), 1);
+    auto *preview = WKWindowVC::webWindows().first()->findChild<LecturePreviewVC *>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->courseId, QStringLiteral("c1234"));
+    EXPECT_EQ(preview->titleLabel()->text(), QStringLiteral("讲义"));
+
+    LessonWindows::play(QStringLiteral("https://media/lesson.mp4"), QStringLiteral("第一课"));
+    ASSERT_TRUE(waitUntil([] {
+        const auto windows = WKWindowVC::webWindows();
+        return windows.size() == 1 && windows.first()->findChild<ScheduleVideoVC *>();
+    }));
+    WKWindowVC::webWindows().first()->close();
+    spinFor(20);
 }
 
 // The login asks the update check whether it may sign in.

@@ -16,4 +16,5 @@ void registerAllRoutes(ClassroomService &service)
     registerDownloadRoutes(service);
     registerDeviceRoutes(service);
     registerToolPageRoutes(service);
+    registerDriveRoutes(service);
 }

@@ -18,3 +18,4 @@ void registerClassroomSettingsRoutes(ClassroomService &service);
 void registerDownloadRoutes(ClassroomService &service);
 void registerDeviceRoutes(ClassroomService &service);
 void registerToolPageRoutes(ClassroomService &service);
+void registerDriveRoutes(ClassroomService &service);
