@@ -85,10 +85,10 @@ void CoursewareDocuments::refreshDocumentList()
             room->entity = fresh;
             fetchMultiDocuments(room->entity, [this, room](const MultiDocuments &result) {
                 letureObjArr = result.value(0);
-                QObject *web
-                    = DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile"));
+                auto *web = qobject_cast<WebDocumentVC *>(
+                    DocumentManager::shared().fileWebViewList.value(QStringLiteral("webFile")));
                 if (web && room->entity && room->entity->tableId)
-                    web->setProperty("tableId", *room->entity->tableId);
+                    web->tableId = *room->entity->tableId;
             });
         }));
 }

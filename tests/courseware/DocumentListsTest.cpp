@@ -69,6 +69,11 @@ TEST_F(DocumentListsTest, DocumentRefreshReplacesTheLessonAndFetchesItsFiles)
 {
     documents->letureObjArr = {std::make_shared<DocuModel>()};
     room->entity->coursewareName = QStringLiteral("stale");
+    // The web document viewer follows the lesson. Its pages need the web
+    // engine, which refuses to start as root with its sandbox on.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebDocumentVC web(false);
+    DocumentManager::shared().fileWebViewList.insert(QStringLiteral("webFile"), &web);
     documents->refreshDocumentList();
     ASSERT_TRUE(waitUntil(
         [&] { return !requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty(); }));
@@ -85,6 +90,8 @@ TEST_F(DocumentListsTest, DocumentRefreshReplacesTheLessonAndFetchesItsFiles)
     ASSERT_TRUE(waitUntil([&] { return documents->letureObjArr.isEmpty(); }));
     EXPECT_NE(room->entity->coursewareName, QStringLiteral("stale"));
     EXPECT_EQ(room->entity->tableId, classId);
+    EXPECT_EQ(web.tableId, classId);
+    DocumentManager::shared().fileWebViewList.remove(QStringLiteral("webFile"));
     EXPECT_TRUE(waitUntil([] { return !DJLayerView::instance()->isShowing(); }));
 }
 
