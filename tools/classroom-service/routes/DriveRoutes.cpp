@@ -2,8 +2,9 @@
 // the diagnosis reports and a lesson's personalised material. Each lists a
 // few files; a click posts the file's record the way the client's container
 // expects it: "bridgeEmitter" with {"key":"cloudDriveOpen","value":record}
-// from the classroom (from=course), "cloudDriveOpen" with the record's JSON
-// text everywhere else. The drive's own files are served beside them.
+// from the classroom (the personalised material, or from=course),
+// "cloudDriveOpen" with the record's JSON text everywhere else. The drive's own files are served
+// beside them.
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
@@ -13,7 +14,7 @@ using RouteHelpers::queryValue;
 
 namespace {
 
-StandInReply drivePage(const QString &title, const QString &records)
+StandInReply drivePage(const QString &title, const QString &records, bool classroomOnly = false)
 {
     StandInReply reply;
     reply.contentType = "text/html; charset=utf-8";
@@ -30,6 +31,9 @@ var base = location.origin + '/';
 var records = )")
         + records + QStringLiteral(R"(;
 var params = new URLSearchParams(location.search);
+var inClassroom = )")
+        + QString::fromLatin1(classroomOnly ? "true" : "params.get('from') === 'course'")
+        + QStringLiteral(R"(;
 if (params.get('theme') === 'dark') document.body.className = 'dark';
 window.cloudDrive = { hideFileListLoading: function () {
   document.getElementById('loading').hidden = true; } };
@@ -41,7 +45,7 @@ records.forEach(function (r) {
     document.getElementById('loading').hidden = false;
     var handlers = window.webkit && window.webkit.messageHandlers;
     if (!handlers) return;
-    if (params.get('from') === 'course')
+    if (inClassroom)
       handlers.bridgeEmitter.postMessage(JSON.stringify({ key: 'cloudDriveOpen', value: r }));
     else
       handlers.cloudDriveOpen.postMessage(JSON.stringify(r));
@@ -72,7 +76,8 @@ void registerDriveRoutes(ClassroomService &service)
     http.route("GET", QStringLiteral("/web/client/skydrive/LearnDataList"), [](const RecordedRequest &) {
         return drivePage(QStringLiteral("个性化资料"),
             QStringLiteral(
-                R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"}])"));
+                R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"}])"),
+            true);
     });
     // The office viewer shows the document it is given.
     http.route("GET", QStringLiteral("/web/office"), [](const RecordedRequest &r) {
