@@ -33,6 +33,14 @@ std::optional<QString> userId()
     return storedText(PrefKeys::userId);
 }
 
+std::optional<QString> orgId()
+{
+    const QVariant v = Preferences::shared().value(PrefKeys::orgId);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
 void setToken(const std::optional<QString> &token)
 {
     store(token, PrefKeys::userToken);

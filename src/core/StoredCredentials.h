@@ -12,6 +12,8 @@ namespace StoredCredentials {
 
 std::optional<QString> token();
 std::optional<QString> userId();
+// The organisation the login stored, when stored as text.
+std::optional<QString> orgId();
 
 // Nothing removes the key, so no old value outlives a new login.
 void setToken(const std::optional<QString> &token);

@@ -1,6 +1,7 @@
 #include "courseware/LecturePreviewVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/controls/SpinOnce.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -96,13 +96,16 @@ LecturePreviewVC::~LecturePreviewVC()
         m_download->abort();
 }
 
-WKWindowVC *LecturePreviewVC::openInWindow(const std::function<void(LecturePreviewVC &)> &loader)
+WKWindowVC *LecturePreviewVC::openInWindow(const std::function<bool(LecturePreviewVC &)> &loader)
 {
     auto *windowVC = new WKWindowVC;
     auto *preview = new LecturePreviewVC;
     windowVC->relateContentVC = preview;
     windowVC->attachRelateContent();
-    loader(*preview);
+    if (!loader(*preview)) {
+        delete windowVC; // never shown: its window and preview go with it
+        return nullptr;
+    }
     windowVC->showAlone();
     windowVC->center();
     return windowVC;
@@ -227,18 +230,8 @@ void LecturePreviewVC::goBack()
 
 void LecturePreviewVC::reloadPage()
 {
-    auto *turn = new QVariantAnimation(m_refresh);
-    turn->setStartValue(0.0);
-    turn->setEndValue(-360.0);
-    turn->setDuration(250);
-    connect(turn, &QVariantAnimation::valueChanged, m_refresh, [this](const QVariant &v) {
-        const QPixmap pixmap(QStringLiteral(":/images/pptReload.png"));
-        QTransform t;
-        t.rotate(v.toDouble());
-        if (!pixmap.isNull())
-            m_refresh->setIcon(QIcon(pixmap.transformed(t, Qt::SmoothTransformation)));
-    });
-    turn->start(QAbstractAnimation::DeleteWhenStopped);
+    spinOnce(m_refresh, QStringLiteral("pptReload"),
+        [this](const QIcon &icon) { m_refresh->setIcon(icon); });
     m_web->reload();
 }
 

@@ -27,9 +27,10 @@ public:
     explicit LecturePreviewVC(QWidget *parent = nullptr);
     ~LecturePreviewVC() override;
 
-    // Opens it alone and centred in a new web window with loader run on it;
-    // answers the window's controller.
-    static WKWindowVC *openInWindow(const std::function<void(LecturePreviewVC &)> &loader);
+    // Opens it alone and centred in a new web window when loader, run on it
+    // first, answers true; otherwise nothing shows and nothing is left.
+    // Answers the window's controller, or nothing.
+    static WKWindowVC *openInWindow(const std::function<bool(LecturePreviewVC &)> &loader);
 
     QStringList imgURLArr;
     int index = 0;

@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
+#include "app/controls/SpinOnce.h"
 #include "app/notices/DJLayerView.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -15,19 +16,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QVariantAnimation>
 
 namespace {
 
 constexpr int kTabHeight = 24;
-
-std::optional<QString> storedOrgId()
-{
-    const QVariant v = Preferences::shared().value(PrefKeys::orgId);
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return v.toString();
-}
 
 // Query values go in percent-encoded, so a token or a name can never change
 // what the address asks for.
@@ -44,24 +36,6 @@ QPushButton *imageButton(QWidget *parent, const QString &image, const QString &t
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void spinOnce(QAbstractButton *button, const QString &image)
-{
-    auto *turn = new QVariantAnimation(button);
-    turn->setStartValue(0.0);
-    turn->setEndValue(-360.0);
-    turn->setDuration(250);
-    QObject::connect(
-        turn, &QVariantAnimation::valueChanged, button, [button, image](const QVariant &v) {
-            const QPixmap pixmap(QStringLiteral(":/images/%1.png").arg(image));
-            if (pixmap.isNull())
-                return;
-            QTransform t;
-            t.rotate(v.toDouble());
-            button->setIcon(QIcon(pixmap.transformed(t, Qt::SmoothTransformation)));
-        });
-    turn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 std::optional<QString> text(const QVariantMap &value, const char *key)
@@ -126,7 +100,7 @@ WebDocumentVC::~WebDocumentVC() = default;
 
 bool WebDocumentVC::hasCredentials()
 {
-    return StoredCredentials::token() && storedOrgId();
+    return StoredCredentials::token() && StoredCredentials::orgId();
 }
 
 QString WebDocumentVC::leftAddress() const
@@ -138,7 +112,7 @@ QString WebDocumentVC::leftAddress() const
 QString WebDocumentVC::middleAddress() const
 {
     const auto token = StoredCredentials::token();
-    const auto org = storedOrgId();
+    const auto org = StoredCredentials::orgId();
     const auto user = StoredCredentials::userId();
     if (!token || !org || !user)
         return QString();
@@ -156,7 +130,7 @@ QString WebDocumentVC::middleAddress() const
 QString WebDocumentVC::rightAddress() const
 {
     const auto token = StoredCredentials::token();
-    const auto org = storedOrgId();
+    const auto org = StoredCredentials::orgId();
     const auto user = StoredCredentials::userId();
     if (!token || !org || !user)
         return QString();
@@ -293,7 +267,8 @@ void WebDocumentVC::didChooseTab(int tag)
 
 void WebDocumentVC::refreshAction()
 {
-    spinOnce(m_refreshBtn, QStringLiteral("pptReload"));
+    spinOnce(m_refreshBtn, QStringLiteral("pptReload"),
+        [this](const QIcon &icon) { m_refreshBtn->setImage(icon); });
     if (!hasCredentials())
         return;
     const int x = scrollOffset();

@@ -167,7 +167,8 @@ TEST_F(LecturePreviewTest, ADownloadedStudyResourceIsSavedAndABadRequestSaysSo)
 
 TEST_F(LecturePreviewTest, ClosingFromThePageClosesEveryWebWindow)
 {
-    QPointer<WKWindowVC> other = LecturePreviewVC::openInWindow([](LecturePreviewVC &) {});
+    QPointer<WKWindowVC> other
+        = LecturePreviewVC::openInWindow([](LecturePreviewVC &) { return true; });
     WKWindowVC *vc = new WKWindowVC;
     auto *preview = new LecturePreviewVC;
     vc->relateContentVC = preview;

@@ -100,6 +100,7 @@ void openLessonPreview(const PreviewRequest &request)
         }
         if (!request.title.isEmpty())
             preview.titleLabel()->setText(request.title);
+        return true;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
+#include "app/controls/SpinOnce.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -12,25 +13,16 @@
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QWebEnginePage>
 
 namespace {
-
-std::optional<QString> storedOrgId()
-{
-    const QVariant v = Preferences::shared().value(PrefKeys::orgId);
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return v.toString();
-}
 
 // The stored values go in percent-encoded: a token cannot change what the
 // address asks for.
 QString pageAddress(const QString &page)
 {
     const auto token = StoredCredentials::token();
-    const auto org = storedOrgId();
+    const auto org = StoredCredentials::orgId();
     const auto user = StoredCredentials::userId();
     if (!token || !org || !user)
         return QString();
@@ -120,7 +112,7 @@ int CloudDiskVC::scrollOffset() const
 
 void CloudDiskVC::didChooseTab(int tag)
 {
-    if (!StoredCredentials::token() || !storedOrgId())
+    if (!StoredCredentials::token() || !StoredCredentials::orgId())
         return;
     if (tag == 100) {
         m_scrollBase->horizontalScrollBar()->setValue(0);
@@ -135,18 +127,8 @@ void CloudDiskVC::didChooseTab(int tag)
 
 void CloudDiskVC::refreshAction()
 {
-    auto *turn = new QVariantAnimation(m_refreshBtn);
-    turn->setStartValue(0.0);
-    turn->setEndValue(-360.0);
-    turn->setDuration(250);
-    connect(turn, &QVariantAnimation::valueChanged, m_refreshBtn, [this](const QVariant &v) {
-        const QPixmap pixmap(QStringLiteral(":/images/pptReload.png"));
-        QTransform t;
-        t.rotate(v.toDouble());
-        if (!pixmap.isNull())
-            m_refreshBtn->setImage(QIcon(pixmap.transformed(t, Qt::SmoothTransformation)));
-    });
-    turn->start(QAbstractAnimation::DeleteWhenStopped);
+    spinOnce(m_refreshBtn, QStringLiteral("pptReload"),
+        [this](const QIcon &icon) { m_refreshBtn->setImage(icon); });
     if (resourceAddress().isEmpty())
         return;
     if (scrollOffset() == 0)

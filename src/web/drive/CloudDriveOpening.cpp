@@ -30,17 +30,7 @@ QString q(const QString &value)
 
 bool openWith(const std::function<bool(LecturePreviewVC &)> &apply)
 {
-    auto *windowVC = new WKWindowVC;
-    auto *preview = new LecturePreviewVC;
-    windowVC->relateContentVC = preview;
-    windowVC->attachRelateContent();
-    if (!apply(*preview)) {
-        delete windowVC; // never shown: its window and preview go with it
-        return false;
-    }
-    windowVC->showAlone();
-    windowVC->center();
-    return true;
+    return LecturePreviewVC::openInWindow(apply) != nullptr;
 }
 
 } // namespace
