@@ -2,40 +2,18 @@
 
 #include "api/HttpHandler.h"
 #include "core/Log.h"
+#include "courseware/WebContentBaseView.h"
 #include "media/views/BaseWindowView.h"
 #include "web/WebAddress.h"
 #include "web/WebScriptBridge.h"
 
 #include <QJsonDocument>
-#include <QResizeEvent>
 #include <QUrl>
 #include <QWebEngineView>
 
-namespace {
-
-// Keeps the page and its cover over the whole view.
-class ImportPageView : public BaseWindowView
-{
-public:
-    QWidget *content = nullptr;
-    QWidget *cover = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        BaseWindowView::resizeEvent(event);
-        if (content)
-            content->setGeometry(rect());
-        if (cover)
-            cover->setGeometry(rect());
-    }
-};
-
-} // namespace
-
 ArrangementImportVC::ArrangementImportVC()
 {
-    auto *view = new ImportPageView();
+    auto *view = new WebContentBaseView();
     m_view = view;
     view->resize(500, 500);
     setParent(view);
@@ -49,10 +27,8 @@ ArrangementImportVC::ArrangementImportVC()
     m_cover = new QWidget(view);
     m_cover->setAttribute(Qt::WA_StyledBackground, true);
     m_cover->setStyleSheet(QStringLiteral("background: #33373E;"));
-    view->content = m_web;
-    view->cover = m_cover;
-    m_web->setGeometry(view->rect());
-    m_cover->setGeometry(view->rect());
+    view->fill(m_web);
+    view->fill(m_cover);
     // The cover goes with the first finished page and never comes back; a
     // failed load leaves it up.
     connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {

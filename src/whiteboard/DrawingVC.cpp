@@ -10,6 +10,7 @@
 #include "web/WebScriptBridge.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawTextfield.h"
+#include "whiteboard/FlipScrollView.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -56,7 +57,9 @@ DrawingVC::~DrawingVC()
 QScrollArea *DrawingVC::scrollView()
 {
     if (!m_scrollView) {
-        m_scrollView = new QScrollArea(this);
+        auto *scroll = new FlipScrollView(this);
+        scroll->documentType = documentType;
+        m_scrollView = scroll;
         m_scrollView->setFrameShape(QFrame::NoFrame);
         m_scrollView->setWidgetResizable(false);
         m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -141,6 +144,7 @@ void DrawingVC::setupCanvas()
     view->updateBaseCid();
     view->superVisibleRect = QRectF(0, 0, width(), height());
     m_queue->setCanvas(drawCid, view->baseCid);
+    static_cast<FlipScrollView *>(scrollView())->documentType = documentType;
     if (isMainBoard()) {
         if (scrollView()->widget() != view) {
             scrollView()->setWidget(view);

@@ -1,5 +1,6 @@
 #include "courseware/ArrangementImportVC.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/WebContentBaseView.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/views/BaseWindowView.h"
 
@@ -82,6 +83,9 @@ TEST_F(ArrangementImportTest, CoverUntilLoadedThenShownAgainAsItWas)
     EXPECT_EQ(view->geometry(), area.toRect());
     EXPECT_TRUE(vc->blackBagView()->isVisibleTo(view));
     EXPECT_EQ(vc->blackBagView()->geometry(), vc->wkView()->geometry());
+    // The page and its cover follow the frame.
+    EXPECT_TRUE(qobject_cast<WebContentBaseView *>(view));
+    EXPECT_EQ(vc->wkView()->geometry(), view->rect());
 
     ASSERT_TRUE(waitUntil([&] { return !vc->blackBagView()->isVisibleTo(view); }, 30000));
     ASSERT_EQ(pageLoads(), 1);

@@ -1,6 +1,7 @@
 #include "settings/devicecheck/SettingsVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/controls/NoMouseEventScrollView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Log.h"
@@ -21,28 +22,6 @@
 #include <QWheelEvent>
 
 using namespace DeviceCheckSteps;
-
-namespace {
-
-// The page area: only the program moves it, never the wheel.
-class NoMouseEventScrollView : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent *event) override { event->accept(); }
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::Wheel) {
-            event->accept();
-            return true;
-        }
-        return QScrollArea::viewportEvent(event);
-    }
-};
-
-} // namespace
 
 SettingsVC::SettingsVC(SettingWindowController *controller, QWidget *parent)
     : BaseVC(parent)
