@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/ServiceEndpoints.h"
 #include "core/StoredCredentials.h"
+#include "web/WebTitleBar.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -66,15 +67,8 @@ LecturePreviewVC::LecturePreviewVC(QWidget *parent)
     resize(1022, 670);
     m_delegateController = new WKDelegateController(this);
     m_delegateController->delegate = this;
-    m_titleBack = new QWidget(this);
-    m_titleBack->setAutoFillBackground(true);
-    QPalette pal = m_titleBack->palette();
-    pal.setColor(QPalette::Window, QColor(248, 84, 21));
-    m_titleBack->setPalette(pal);
-    m_title = new QLabel(QStringLiteral("预览"), m_titleBack);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    m_titleBack = new WebTitleBar(QStringLiteral("预览"), this);
+    m_title = m_titleBack->titleLabel();
     m_refresh = new QPushButton(m_titleBack);
     m_refresh->setFlat(true);
     m_refresh->setToolTip(QStringLiteral("刷新"));
@@ -114,8 +108,7 @@ WKWindowVC *LecturePreviewVC::openInWindow(const std::function<bool(LecturePrevi
 void LecturePreviewVC::resizeEvent(QResizeEvent *event)
 {
     BaseVC::resizeEvent(event);
-    m_titleBack->setGeometry(0, 0, width(), kBar);
-    m_title->setGeometry((width() - 300) / 2, 5, 300, 20);
+    m_titleBack->place();
     m_refresh->setGeometry(width() - 20 - 15, (kBar - 15) / 2, 15, 15);
     m_web->setGeometry(0, kBar, width(), std::max(0, height() - kBar));
     m_progress->setGeometry((width() - 100) / 2, (height() - 10) / 2, 100, 10);

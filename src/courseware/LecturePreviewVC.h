@@ -20,6 +20,7 @@ class WKDelegateController;
 // the window and download a study resource into Documents.
 //
 // Main thread.
+class WebTitleBar;
 class LecturePreviewVC : public BaseVC, public WebWindowContent, public WKDelegate
 {
     Q_OBJECT
@@ -86,7 +87,7 @@ private:
 
     WKDelegateController *m_delegateController = nullptr;
     FileWebView *m_web = nullptr;
-    QWidget *m_titleBack = nullptr;
+    WebTitleBar *m_titleBack = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_refresh = nullptr;
     QProgressBar *m_progress = nullptr;

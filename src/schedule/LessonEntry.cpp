@@ -95,24 +95,53 @@ void applyBoardGeometry()
     g.leftCapSpace = geometry.leftCapSpace;
 }
 
-void enter(QWidget *page, const ScheduleDetailmodelPtr &lesson, bool studyHub)
+namespace {
+
+// The room request of both entries, after the single-classroom rule.
+void requestRoom(QWidget *page, const std::optional<QString> &arrangementId, bool studyHub,
+    std::function<void(QPointer<QWidget>, const QVariantMap &)> done)
 {
-    if (!lesson || !singleClassroomRule(page))
-        return;
     applyBoardGeometry();
     Global::shared().isTempClass = false;
     Global::shared().isStudyHubRoom = studyHub;
     DJLayerView::showStatus(QStringLiteral("正在进入房间..."), page);
     QPointer<QWidget> weak(page);
     HttpRequest::shared().enterClassroom(
-        lesson->tableId,
-        [weak, lesson](const QVariant &data) { enterClassroom(weak, data.toMap(), lesson); },
+        arrangementId, [weak, done](const QVariant &data) { done(weak, data.toMap()); },
         [weak](const QVariant &text) {
             const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
                 ? text.toString()
                 : QStringLiteral("获取roomid失败，请重试");
             notice(weak, shown);
         });
+}
+
+} // namespace
+
+void enter(QWidget *page, const ScheduleDetailmodelPtr &lesson, bool studyHub)
+{
+    if (!lesson || !singleClassroomRule(page))
+        return;
+    requestRoom(
+        page, lesson->tableId, studyHub, [lesson](QPointer<QWidget> weak, const QVariantMap &data) {
+            enterClassroom(weak, data, lesson);
+        });
+}
+
+void enterMonitored(QWidget *page, const QString &classroomId)
+{
+    if (!singleClassroomRule(page))
+        return;
+    requestRoom(page, classroomId, false, [](QPointer<QWidget> weak, const QVariantMap &data) {
+        // The reply names the lesson: its teacher's user code, its kind of
+        // room, and the previous lesson the classroom is given.
+        ScheduleDetailmodelPtr lesson;
+        if (data.contains(QStringLiteral("arrangementInfo")))
+            lesson = ScheduleDetailmodel::fromJson(
+                QJsonObject::fromVariantMap(sectionData(data, QStringLiteral("arrangementInfo"))));
+        Global::shared().isStudyHubRoom = lesson && lesson->isSelfStudy.value_or(false);
+        enterClassroom(weak, data, lesson);
+    });
 }
 
 void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson)

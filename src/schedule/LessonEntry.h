@@ -34,6 +34,10 @@ void applyBoardGeometry();
 // self-study page.
 void enter(QWidget *page, const ScheduleDetailmodelPtr &lesson, bool studyHub);
 
+// The course monitor's entry into a running lesson by its classroom id:
+// the lesson comes from the room reply.
+void enterMonitored(QWidget *page, const QString &classroomId);
+
 // After the room request: the entry data, the room id, the channel and on.
 void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson);
 

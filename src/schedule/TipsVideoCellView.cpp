@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -113,6 +114,27 @@ void TipsVideoListAdapter::reloadData()
     layout->addStretch(1);
 }
 
+namespace {
+
+// The orange triangle in the card's lower right corner.
+class CornerMark : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kOrange);
+        painter.drawPolygon(QPolygonF({QPointF(0, 15), QPointF(15, 15), QPointF(15, 0)}));
+    }
+};
+
+} // namespace
+
 TipsVideoView::TipsVideoView(QWidget *parent)
     : QWidget(parent)
     , vListheadLabel(new TextLabel)
@@ -120,18 +142,32 @@ TipsVideoView::TipsVideoView(QWidget *parent)
     , videoListV(new QWidget)
     , vlistAdapter(videoListV)
     , m_scroll(new QScrollArea(card))
+    , m_cornerMark(new CornerMark(this))
 {
     card->setupContainerView();
     vListheadLabel->setParent(card);
     QFont f;
-    f.setPixelSize(14);
-    f.setBold(true);
+    f.setPixelSize(12);
     vListheadLabel->setFont(f);
+    vListheadLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    vListheadLabel->setAutoFillBackground(true);
+    QPalette pal = vListheadLabel->palette();
+    pal.setColor(QPalette::Window, kOrange);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    vListheadLabel->setPalette(pal);
+    vListheadLabel->setText(QStringLiteral("  AI视频"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(videoListV);
     videoListV->setStyleSheet(QStringLiteral("background: white;"));
+    m_cornerMark->resize(15, 15);
+    // A press on the card outside the list removes the pop-up as one beside
+    // it does.
+    for (QWidget *w : {static_cast<QWidget *>(card), card->containerView(),
+             static_cast<QWidget *>(vListheadLabel)})
+        if (w)
+            w->installEventFilter(this);
 }
 
 void TipsVideoView::showBeside(const std::optional<QRectF> &anchor)
@@ -140,22 +176,34 @@ void TipsVideoView::showBeside(const std::optional<QRectF> &anchor)
     std::optional<QRectF> bottomUp;
     if (anchor)
         bottomUp = Placements::toTopDown(*anchor, h);
-    const QRectF frame = Placements::videoTipsCard(bottomUp, int(vlistAdapter.itemCount), h);
+    const QRectF frame
+        = Placements::videoTipsCard(bottomUp, int(vlistAdapter.itemCount), h, m_previousMinY);
+    m_previousMinY = frame.y();
     card->setGeometry(Placements::toTopDown(frame, h).toRect());
-    vListheadLabel->setGeometry(10, 5, card->width() - 20, 20);
+    vListheadLabel->setGeometry(1, 0, std::max(0, card->width() - 2), 30);
     m_scroll->setGeometry(0, 30, card->width(), qMax(0, card->height() - 30));
     card->containerView()->setGeometry(card->rect().adjusted(-2, -2, 2, 2));
     vListheadLabel->raise();
     m_scroll->raise();
+    m_cornerMark->move(card->geometry().right() + 1 - 15, card->geometry().bottom() + 1 - 15);
+    m_cornerMark->raise();
     show();
     raise();
+}
+
+bool TipsVideoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TipsVideoView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!card->geometry().contains(event->position().toPoint()))
-        hide();
+    hide();
 }
 
 void TipsVideoView::resizeEvent(QResizeEvent *event)

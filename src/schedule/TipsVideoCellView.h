@@ -2,6 +2,7 @@
 
 #include "api/ScheduleDetailmodel.h"
 #include "schedule/ReportListViews.h"
+#include "schedule/model/Placements.h"
 
 #include <QWidget>
 #include <functional>
@@ -66,9 +67,12 @@ public:
     void showBeside(const std::optional<QRectF> &anchor);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QScrollArea *m_scroll;
+    QWidget *m_cornerMark;
+    double m_previousMinY = Placements::videoTipsFirstMinY;
 };

@@ -101,6 +101,15 @@ TEST_F(LessonActions, EachActionReachesItsWindowOrAddress)
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[1].kind, PreviewRequest::Kind::Document);
     EXPECT_TRUE(previews[1].value.endsWith("handout.pdf"));
+    EXPECT_EQ(tips->card->width(), 300);
+
+    // A press on the card's own header removes the pop-up, as one beside it.
+    QTest::mouseClick(tips->vListheadLabel, Qt::LeftButton, {}, QPoint(150, 15));
+    EXPECT_FALSE(tips->isVisible());
+    page.openArrangement(classBtnType::moreVideos, group, &button, nullptr, std::nullopt);
+    ASSERT_TRUE(tips->isVisible());
+    QTest::mouseClick(tips, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(tips->isVisible());
 
     // Study resources of a one-to-one lesson open for its student.
     page.openArrangement(classBtnType::studySource, single, &button, nullptr, std::nullopt);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
+#include "web/StudyReportVC.h"
 #include "web/WKWindow.h"
 #include "web/players/ScheduleVideoVC.h"
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QScreen>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -139,4 +141,37 @@ TEST_F(WebWindowTest, ClosingALessonVideoStopsItsPlayer)
     EXPECT_TRUE(cleared);
     ASSERT_TRUE(waitUntil([&] { return !vc; }));
     EXPECT_TRUE(WKWindowVC::webWindows().isEmpty());
+}
+
+TEST_F(WebWindowTest, AReportsCloseDialogClosesEveryWebWindowAndNothingElseDoes)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    auto *vc = new WKWindowVC;
+    QPointer<StudyReportVC> report = new StudyReportVC;
+    vc->relateContentVC = report.data();
+    vc->attachRelateContent();
+    vc->showWindow();
+    // Made after the report showed: a second web window at the same time.
+    Opened other = openCounting();
+    ASSERT_EQ(WKWindowVC::webWindows().size(), 2);
+
+    // Posts that differ from "closeDialog" in any way, then the one that
+    // closes; the page title tells the test the posts were made.
+    report->wkView()->setHtml(QStringLiteral(R"(<html><body><script>
+        var h = window.webkit.messageHandlers.sendMessage;
+        h.postMessage('CloseDialog'); h.postMessage('closeDialog '); h.postMessage({ a: 'closeDialog' });
+        document.title = 'posted';
+        </script></body></html>)"),
+        QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(
+        waitUntil([&] { return report->wkView()->title() == QStringLiteral("posted"); }, 20000));
+    spinFor(200);
+    EXPECT_EQ(WKWindowVC::webWindows().size(), 2);
+
+    report->wkView()->page()->runJavaScript(
+        QStringLiteral("window.webkit.messageHandlers.sendMessage.postMessage('closeDialog')"));
+    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().isEmpty(); }, 10000));
+    EXPECT_EQ(*other.teardowns, 1) << "the other web window closed too";
+    spinFor(50);
+    EXPECT_FALSE(report) << "the report went with its window";
 }

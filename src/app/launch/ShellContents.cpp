@@ -9,6 +9,7 @@
 #include "contacts/ContactsLinks.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LecturePreviewVC.h"
+#include "messaging/ChatVC.h"
 #include "messaging/Messaging.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "messaging/conversations/GroupMembershipService.h"
@@ -18,8 +19,10 @@
 #include "schedule/model/ClassroomHandOver.h"
 #include "schedule/model/LessonWindows.h"
 #include "settings/Settings.h"
+#include "web/drive/ChatCloudDriveView.h"
 #include "web/drive/CloudDiskVC.h"
 #include "web/drive/CloudDriveOpening.h"
+#include "web/monitor/MonitorCoursesVC.h"
 #include "web/players/ScheduleVideoVC.h"
 #include "whiteboard/ClassroomMainBoard.h"
 
@@ -127,6 +130,13 @@ void registerShellContents()
     LessonWindows::setPreview(openLessonPreview);
     ShellFactories::shared().registerPage(
         QStringLiteral("cloudDisk"), [] { return new CloudDiskVC; });
+    ShellFactories::shared().registerPage(
+        QStringLiteral("tabMonitor"), [] { return new MonitorCoursesVC; });
+    ChatVC::makeCloudDriveView = [](ChatVC &owner, std::function<void(const QJsonObject &)> pick) {
+        auto *panel = new ChatCloudDriveView(&owner);
+        panel->sendCloudDriveFile = std::move(pick);
+        return static_cast<QWidget *>(panel);
+    };
     ChatViewAdapterProtocol::setDriveFileOpeners({
         [](const QJsonObject &record) { CloudDriveOpening::openDriveFile(record.toVariantMap()); },
         [](const QString &address) { CloudDriveOpening::openIMFileByURL(address); },

@@ -24,14 +24,13 @@ QRectF channelSwitchCard(const QRectF &anchor)
     return {anchor.x(), std::max(anchor.y() - 50 - 3, 3.0), anchor.width(), 50};
 }
 
-QRectF videoTipsCard(const std::optional<QRectF> &anchor, int itemCount, double popupHeight)
+QRectF videoTipsCard(
+    const std::optional<QRectF> &anchor, int itemCount, double popupHeight, double previousMinY)
 {
     const double x = anchor ? anchor->x() - 295 : 280;
     const double y = anchor ? anchor->y() + 10 : 336;
-    double h = double(itemCount) * 40 + 30;
-    // Not above the pop-up's top, less 30.
-    h = std::min(h, std::max(popupHeight - 30 - y, 0.0));
-    return {x, y, 280, h};
+    const double h = std::min(popupHeight - previousMinY - 30, double(itemCount) * 40 + 30);
+    return {x, y, 300, std::max(h, 0.0)};
 }
 
 QRectF toTopDown(const QRectF &r, double viewHeight)

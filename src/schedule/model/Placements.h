@@ -22,10 +22,13 @@ QRectF listCard(ListCard card, int count, const QRectF &anchor);
 // The channel switch's card: the button's width, 50 high, 3 under it.
 QRectF channelSwitchCard(const QRectF &anchor);
 
-// The AI-video pop-up's card, 295 left of the anchor (or at 280, 336
-// without one), `itemCount` x 40 + 30 high but never reaching higher than
-// 30 under the top of a pop-up `popupHeight` high.
-QRectF videoTipsCard(const std::optional<QRectF> &anchor, int itemCount, double popupHeight);
+// The AI-video pop-up's card (bottom-up), 300 wide, 295 left of the anchor
+// and 10 above its bottom (or at 280, 336 without one), `itemCount` x 40 +
+// 30 high but no higher than from where the card stood before
+// (`previousMinY`, 326 at first) to 30 under the pop-up's top.
+inline constexpr double videoTipsFirstMinY = 326;
+QRectF videoTipsCard(
+    const std::optional<QRectF> &anchor, int itemCount, double popupHeight, double previousMinY);
 
 // A bottom-up frame in a view `viewHeight` high, in top-down coordinates
 // (and back: the conversion is its own inverse).

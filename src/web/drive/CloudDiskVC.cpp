@@ -1,160 +1,31 @@
 #include "web/drive/CloudDiskVC.h"
 
-#include "api/HttpHandler.h"
-#include "app/controls/CloseButton.h"
-#include "app/controls/SpinOnce.h"
-#include "app/notices/DJTipHUD.h"
-#include "core/Log.h"
-#include "core/Preferences.h"
-#include "core/StoredCredentials.h"
 #include "web/drive/CloudDriveOpening.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWebEnginePage>
-
-namespace {
-
-// The stored values go in percent-encoded: a token cannot change what the
-// address asks for.
-QString pageAddress(const QString &page)
-{
-    const auto token = StoredCredentials::token();
-    const auto org = StoredCredentials::orgId();
-    const auto user = StoredCredentials::userId();
-    if (!token || !org || !user)
-        return QString();
-    const auto q = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
-    return HttpRequest::shared().cloudDriveBase() + QLatin1Char('/') + page + QStringLiteral("?")
-        + QStringLiteral("&token=") + q(*token) + QStringLiteral("&orgId=") + q(*org)
-        + QStringLiteral("&teacherId=") + q(*user);
-}
-
-} // namespace
 
 CloudDiskVC::CloudDiskVC(QWidget *parent)
     : BaseSubTabVC(parent)
 {
-    m_delegateController = new WKDelegateController(this);
-    m_delegateController->delegate = this;
-    m_scrollBase = new QScrollArea(this);
-    m_scrollBase->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBase->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollBase->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget;
-    m_scrollBase->setWidget(m_content);
-    m_resource = new FileWebView(m_content);
-    m_report = new FileWebView(m_content);
-    for (FileWebView *pane : {m_resource, m_report})
-        m_delegateController->attach(pane, {QStringLiteral("cloudDriveOpen")});
-    m_tabs = new CloudTopTabView(this);
-    m_tabs->delegate = this;
-    m_tabs->resize(240, 30);
-    m_tabs->setItems({QStringLiteral("我的资源库"), QStringLiteral("诊断报告")});
-    closeButton()->hide();
-    minButton()->hide();
-    m_refreshBtn = new CloseButton(this);
-    m_refreshBtn->enterColor = Qt::transparent;
-    m_refreshBtn->setImage(QIcon(QStringLiteral(":/images/pptReload.png")));
-    m_refreshBtn->setToolTip(QStringLiteral("刷新"));
-    connect(m_refreshBtn, &QPushButton::clicked, this, &CloudDiskVC::refreshAction);
-    layoutStrip();
-
-    const QString address = resourceAddress();
-    if (!address.isEmpty()) {
-        load(m_resource, address);
-        m_resource->hasLoaded = true;
-    }
+    CloudDriveStrip::Options options;
+    options.leftInset = 70;
+    options.spinRefresh = true;
+    options.failureNotices = true;
+    options.pick = [](const QVariantMap &record) { CloudDriveOpening::openDriveFile(record); };
+    m_strip = new CloudDriveStrip(std::move(options), this);
+    m_strip->setGeometry(rect());
 }
 
 QString CloudDiskVC::resourceAddress()
 {
-    return pageAddress(QStringLiteral("resource"));
+    return CloudDriveStrip::pageAddress(QStringLiteral("resource"), QString());
 }
 
 QString CloudDiskVC::reportAddress()
 {
-    return pageAddress(QStringLiteral("report"));
-}
-
-void CloudDiskVC::load(FileWebView *view, const QString &address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    if (!address.isEmpty() && url.isValid())
-        view->load(url);
-}
-
-void CloudDiskVC::layoutStrip()
-{
-    const QRect strip(70, 40, std::max(0, width() - 70), std::max(0, height() - 40));
-    m_scrollBase->setGeometry(strip);
-    m_content->resize(2 * strip.width(), strip.height());
-    m_resource->setGeometry(0, 0, strip.width(), strip.height());
-    m_report->setGeometry(strip.width(), 0, strip.width(), strip.height());
-    m_tabs->move((width() - m_tabs->width()) / 2, 5);
-    m_refreshBtn->setGeometry(width() - 10 - 15, 10, 15, 15);
+    return CloudDriveStrip::pageAddress(QStringLiteral("report"), QString());
 }
 
 void CloudDiskVC::resizeEvent(QResizeEvent *event)
 {
     BaseSubTabVC::resizeEvent(event);
-    const bool onReport = scrollOffset() > 0;
-    layoutStrip();
-    m_scrollBase->horizontalScrollBar()->setValue(onReport ? m_resource->width() : 0);
-}
-
-int CloudDiskVC::scrollOffset() const
-{
-    return m_scrollBase->horizontalScrollBar()->value();
-}
-
-void CloudDiskVC::didChooseTab(int tag)
-{
-    if (!StoredCredentials::token() || !StoredCredentials::orgId())
-        return;
-    if (tag == 100) {
-        m_scrollBase->horizontalScrollBar()->setValue(0);
-        return;
-    }
-    m_scrollBase->horizontalScrollBar()->setValue(m_resource->width());
-    if (!StoredCredentials::userId() || m_report->hasLoaded)
-        return;
-    m_report->hasLoaded = true;
-    load(m_report, reportAddress());
-}
-
-void CloudDiskVC::refreshAction()
-{
-    spinOnce(m_refreshBtn, QStringLiteral("pptReload"),
-        [this](const QIcon &icon) { m_refreshBtn->setImage(icon); });
-    if (resourceAddress().isEmpty())
-        return;
-    if (scrollOffset() == 0)
-        load(m_resource, resourceAddress());
-    else
-        load(m_report, reportAddress());
-}
-
-void CloudDiskVC::wkDidReceiveScriptMessage(const QString &name, const QVariant &body)
-{
-    consoleLog(QStringLiteral("message:") + name);
-    if (name != QLatin1String("cloudDriveOpen") || body.typeId() != QMetaType::QString)
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toString().toUtf8());
-    if (!doc.isObject())
-        return;
-    CloudDriveOpening::openDriveFile(doc.object().toVariantMap());
-    m_resource->page()->runJavaScript(QStringLiteral("window.cloudDrive.hideFileListLoading()"));
-}
-
-void CloudDiskVC::wkDidFailNavigation(QWebEngineView *)
-{
-    DJTipHUD::showStatus(QStringLiteral("wkDidFailNavigation"), this, 2);
-}
-
-void CloudDiskVC::wkDidFailProvisionalNavigation(QWebEngineView *)
-{
-    DJTipHUD::showStatus(QStringLiteral("wkDidFailProvisionalNavigation"), this, 2);
+    m_strip->setGeometry(rect());
 }

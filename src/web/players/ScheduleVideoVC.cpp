@@ -1,6 +1,7 @@
 #include "web/players/ScheduleVideoVC.h"
 
 #include "app/controls/CloseButton.h"
+#include "web/WebTitleBar.h"
 #include "web/players/MediaTime.h"
 
 #include <QAudioOutput>
@@ -27,24 +28,10 @@ ScheduleVideoVC::ScheduleVideoVC(WKWindowVC *window, std::optional<QString> addr
     , url(std::move(address))
 {
     resize(800, 680);
-    m_titleBack = new QWidget(this);
-    m_titleBack->setAutoFillBackground(true);
-    QPalette pal = m_titleBack->palette();
-    pal.setColor(QPalette::Window, QColor(248, 84, 21));
-    m_titleBack->setPalette(pal);
-    m_closeButton = new CloseButton(m_titleBack);
-    m_closeButton->setImage(QIcon(QStringLiteral(":/images/close_white.png")));
-    m_closeButton->setToolTip(QStringLiteral("关闭"));
-    m_closeButton->hide();
+    m_titleBack = new WebTitleBar(QStringLiteral("音视频播放器"), this);
+    m_closeButton = m_titleBack->closeButton();
     connect(m_closeButton, &QPushButton::clicked, this, &ScheduleVideoVC::closeWindow);
-    m_titleLabel = new QLabel(m_titleBack);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    QFont font = m_titleLabel->font();
-    font.setPixelSize(14);
-    m_titleLabel->setFont(font);
-    m_titleLabel->setStyleSheet(QStringLiteral("color: white;"));
-    m_titleLabel->setText(QStringLiteral("音视频播放器"));
+    m_titleLabel = m_titleBack->titleLabel();
     buildPlayer();
     layoutTitleBar();
 }
@@ -127,9 +114,7 @@ void ScheduleVideoVC::showPosition(qint64 ms)
 
 void ScheduleVideoVC::layoutTitleBar()
 {
-    m_titleBack->setGeometry(0, 0, width(), kBar);
-    m_closeButton->setGeometry(width() - 25, 5, 20, 20);
-    m_titleLabel->setGeometry(100, 5, std::max(0, width() - 200), 20);
+    m_titleBack->place();
     m_playerView->setGeometry(0, kBar, width(), std::max(0, height() - kBar));
 }
 

@@ -19,6 +19,7 @@ class QVideoWidget;
 // window closes, so a second lesson video never takes the first one's.
 //
 // Main thread.
+class WebTitleBar;
 class ScheduleVideoVC : public BaseVC, public WebWindowContent
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
     QPointer<WKWindowVC> historyWindowVC;
     std::optional<QString> url;
 
-    QWidget *titleBackV() const { return m_titleBack; }
+    WebTitleBar *titleBackV() const { return m_titleBack; }
     CloseButton *closeButton() const { return m_closeButton; }
     QLabel *titleLabel() const { return m_titleLabel; }
     QMediaPlayer *player() const { return m_player; }
@@ -51,7 +52,7 @@ private:
     void buildPlayer();
     void showPosition(qint64 ms);
 
-    QWidget *m_titleBack = nullptr;
+    WebTitleBar *m_titleBack = nullptr;
     CloseButton *m_closeButton = nullptr;
     QLabel *m_titleLabel = nullptr;
     QWidget *m_playerView = nullptr;

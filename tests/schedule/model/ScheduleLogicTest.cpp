@@ -193,11 +193,15 @@ TEST(PlacementsTest, CardsSitUnderTheirAnchorInBottomUpCoordinates)
     EXPECT_EQ(Placements::channelSwitchCard({100, 30, 72, 20}), QRectF(100, 3, 72, 50));
     EXPECT_EQ(Placements::toTopDown({92, 201, 208, 96}, 600), QRectF(92, 303, 208, 96));
 
-    EXPECT_EQ(Placements::videoTipsCard(QRectF(400, 100, 20, 20), 3, 630).height(), 150);
-    EXPECT_EQ(Placements::videoTipsCard(QRectF(400, 100, 20, 20), 3, 630).x(), 105);
-    EXPECT_EQ(Placements::videoTipsCard(QRectF(400, 500, 20, 20), 9, 630).height(), 90)
-        << "never above the pop-up's top less 30";
-    EXPECT_EQ(Placements::videoTipsCard(std::nullopt, 1, 630).topLeft(), QPointF(280, 336));
+    const double first = Placements::videoTipsFirstMinY;
+    EXPECT_EQ(Placements::videoTipsCard(std::nullopt, 1, 630, first), QRectF(280, 336, 300, 70));
+    EXPECT_EQ(Placements::videoTipsCard(QRectF(600, 200, 20, 20), 3, 630, first),
+        QRectF(305, 210, 300, 150));
+    // Many items: 30 short of the top, measured from where the card stood
+    // before, not from its new place.
+    EXPECT_EQ(Placements::videoTipsCard(QRectF(600, 200, 20, 20), 20, 630, first).height(), 274);
+    EXPECT_EQ(Placements::videoTipsCard(QRectF(600, 200, 20, 20), 20, 630, 210).height(), 390);
+    EXPECT_EQ(Placements::videoTipsCard(std::nullopt, 3, 300, first).height(), 0);
 }
 
 TEST(EntryRulesTest, BoardGeometryFromTheVisibleFrame)

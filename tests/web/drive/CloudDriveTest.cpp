@@ -1,14 +1,18 @@
 #include "TestSupport.h"
+#include "app/controls/CloseButton.h"
 #include "app/notices/DJTipHUD.h"
+#include "contacts/ChatInfoBgView.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 #include "courseware/LecturePreviewVC.h"
+#include "web/drive/ChatCloudDriveView.h"
 #include "web/drive/CloudDiskVC.h"
 #include "web/drive/CloudDriveOpening.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTest>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
@@ -169,4 +173,58 @@ TEST_F(CloudDriveTest, APageOpensAFileAndIsToldToHideItsLoading)
         WKWindowVC::webWindows().first()->findChild<LecturePreviewVC *>());
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->videoFile, QStringLiteral("https://files/lesson.mp4"));
+}
+
+TEST_F(CloudDriveTest, TheChatPanelSendsOnePickedRecordAndLeavesItsPagesAsTheyWere)
+{
+    QWidget chat;
+    chat.resize(900, 700);
+    chat.show();
+    auto *panel = new ChatCloudDriveView(&chat);
+    panel->show();
+    QList<QJsonObject> sent;
+    panel->sendCloudDriveFile = [&](const QJsonObject &record) { sent.append(record); };
+    const QString resource = panel->strip()->resourceAddress();
+    EXPECT_TRUE(resource.endsWith(QStringLiteral("&teacherId=10001&?operation=notAllow")));
+    EXPECT_TRUE(panel->strip()->reportAddress().endsWith(QStringLiteral("&?operation=notAllow")));
+    EXPECT_EQ(QUrlQuery(QUrl(resource)).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded),
+        QStringLiteral("a&b c"));
+    EXPECT_TRUE(panel->strip()->wkView()->hasLoaded);
+
+    // An array is no record: nothing is sent and the panel stays.
+    panel->strip()->wkDidReceiveScriptMessage(
+        QStringLiteral("cloudDriveOpen"), QStringLiteral("[1]"));
+    panel->strip()->wkDidReceiveScriptMessage(QStringLiteral("other"), QStringLiteral("{}"));
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(panel->isVisible());
+
+    // A press on the card keeps the panel; one beside it closes it.
+    QTest::mouseClick(panel->contentBgV(), Qt::LeftButton, {}, QPoint(20, 200));
+    EXPECT_TRUE(panel->isVisible());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, panel->height() - 20));
+    EXPECT_FALSE(panel->isVisible());
+    panel->show();
+    panel->strip()->didChooseTab(101);
+    const int offset = panel->strip()->scrollOffset();
+    EXPECT_GT(offset, 0);
+
+    const QString page = QStringLiteral(R"(<html><body><script>
+        window.cloudDrive = { hideFileListLoading: function () { document.title = 'hidden'; } };
+        window.webkit.messageHandlers.cloudDriveOpen.postMessage(
+            JSON.stringify({ type: '.pdf', uri: 'https://files/a.pdf', name: 'a' }));
+        </script></body></html>)");
+    panel->strip()->wkView()->setHtml(page, QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 1; }, 20000));
+    EXPECT_EQ(sent.first().value(QStringLiteral("uri")).toString(),
+        QStringLiteral("https://files/a.pdf"));
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(waitUntil(
+        [&] { return panel->strip()->wkView()->title() == QStringLiteral("hidden"); }, 10000));
+    EXPECT_TRUE(WKWindowVC::webWindows().isEmpty()) << "the chat sends; nothing opens";
+
+    // Shown again, the panel is where the teacher left it.
+    panel->show();
+    EXPECT_EQ(panel->strip()->scrollOffset(), offset);
+    spinFor(100);
+    EXPECT_EQ(sent.size(), 1);
 }

@@ -17,4 +17,5 @@ void registerAllRoutes(ClassroomService &service)
     registerDeviceRoutes(service);
     registerToolPageRoutes(service);
     registerDriveRoutes(service);
+    registerMonitorRoutes(service);
 }

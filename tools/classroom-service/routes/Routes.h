@@ -19,3 +19,4 @@ void registerDownloadRoutes(ClassroomService &service);
 void registerDeviceRoutes(ClassroomService &service);
 void registerToolPageRoutes(ClassroomService &service);
 void registerDriveRoutes(ClassroomService &service);
+void registerMonitorRoutes(ClassroomService &service);

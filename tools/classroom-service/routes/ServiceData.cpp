@@ -327,8 +327,46 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
     return out;
 }
 
+QJsonArray ServiceData::monitoredLessons() const
+{
+    const QDateTime startMinute(
+        m_startedAt.date(), QTime(m_startedAt.time().hour(), m_startedAt.time().minute()));
+    const QString runningFrom
+        = std::max(startMinute.addSecs(-10 * 60), QDateTime(m_startedAt.date(), QTime(0, 0)))
+              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QJsonObject running;
+    for (const auto &v : lessonsOn(m_startedAt.date()))
+        if (v.toObject().value("timeFrom").toString() == runningFrom)
+            running = v.toObject();
+    if (running.isEmpty())
+        return {};
+    const QString day = running.value("id").toString().mid(1, 8);
+    QJsonObject selfStudy = running;
+    selfStudy["id"] = QStringLiteral("9") + day + QStringLiteral("1");
+    selfStudy["classroomName"] = QStringLiteral("晚自习");
+    selfStudy["classLabel"] = QStringLiteral("自习");
+    selfStudy["isSelfStudy"] = true;
+    selfStudy["channelKey"] = channels.value(selfStudy["id"].toString(), QStringLiteral("T"));
+    QJsonObject colleague = running;
+    colleague["id"] = QStringLiteral("9") + day + QStringLiteral("2");
+    colleague["classroomName"] = QStringLiteral("周老师的班课");
+    colleague["teacherName"] = QStringLiteral("周老师");
+    colleague["teacherId"] = QStringLiteral("t-20002");
+    colleague["channelKey"] = channels.value(colleague["id"].toString(), QStringLiteral("T"));
+    QJsonArray codes = colleague.value("userCodeList").toArray();
+    codes.append(QJsonObject {{"userId", "t-20002"}, {"userCode", 2000288}});
+    colleague["userCodeList"] = codes;
+    return {running, selfStudy, colleague};
+}
+
 std::optional<QJsonObject> ServiceData::lesson(const QString &id) const
 {
+    if (id.size() == 10 && id.startsWith(QLatin1Char('9'))) {
+        for (const auto &v : monitoredLessons())
+            if (v.toObject().value("id").toString() == id)
+                return v.toObject();
+        return std::nullopt;
+    }
     // "8" + yyyyMMdd + slot
     if (id.size() != 10 || !id.startsWith(QLatin1Char('8')))
         return std::nullopt;

@@ -45,6 +45,9 @@ public:
     // start and one under way, so a fresh run always has something to enter.
     QJsonArray lessonsOn(const QDate &day) const;
     std::optional<QJsonObject> lesson(const QString &id) const;
+    // The lessons a course monitor sees under way: the start day's running
+    // lesson, a self-study lesson and one of another teacher (ids "9…").
+    QJsonArray monitoredLessons() const;
     // {"day": "yyyy-MM-dd", "count": n} for each day of the month with
     // lessons; selfStudy counts only the self-study lessons.
     QJsonArray monthCounts(int year, int month, bool selfStudy) const;
