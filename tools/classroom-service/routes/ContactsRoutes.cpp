@@ -1,5 +1,6 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/im/ImServer.h"
+#include "classroom-service/routes/ErrorBookData.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -192,16 +193,19 @@ void registerContactsRoutes(ClassroomService &service)
     http.route("GET",
         QStringLiteral("/teacherplatform/api/ravoraziv/errsubject/student/gradecourse"),
         [&data](const RecordedRequest &r) {
-            return codeSuccess(data.errorGradeCourses(queryValue(r, QStringLiteral("studentId"))));
+            return codeSuccess(
+                ErrorBookData::gradeCourses(data, queryValue(r, QStringLiteral("studentId"))));
         });
     http.route("GET", QStringLiteral("/teacherplatform/api/ravoraziv/errsubject/subjecttype"),
-        [&data](const RecordedRequest &) { return codeSuccess(data.errorSubjectTypes()); });
+        [](const RecordedRequest &) { return codeSuccess(ErrorBookData::subjectTypes()); });
     http.route("GET",
         QStringLiteral("/teacherplatform/api/ravoraziv/errsubject/student/errsubjects"),
         [&data](const RecordedRequest &r) {
-            const QJsonArray all = data.errorSubjects(queryValue(r, QStringLiteral("studentId")),
-                queryValue(r, QStringLiteral("subjectTypeId")),
-                queryValue(r, QStringLiteral("status")));
+            const QJsonArray all
+                = ErrorBookData::subjects(data, queryValue(r, QStringLiteral("studentId")),
+                    queryValue(r, QStringLiteral("gradeCourseId")),
+                    queryValue(r, QStringLiteral("subjectTypeId")),
+                    queryValue(r, QStringLiteral("status")));
             const int pageSize = queryValue(r, QStringLiteral("pageSize")).toInt();
             return codeSuccess(pageOf(all, queryValue(r, QStringLiteral("pageNo")).toInt(),
                 pageSize > 0 ? pageSize : 10));

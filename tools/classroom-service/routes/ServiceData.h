@@ -79,10 +79,6 @@ public:
     QJsonArray subjectAttachments(const QString &subjectId) const;
     QJsonArray homeworkLesson(const QString &lessonId) const;
 
-    QJsonArray errorGradeCourses(const QString &studentId) const;
-    QJsonArray errorSubjectTypes() const;
-    QJsonArray errorSubjects(
-        const QString &studentId, const QString &subjectTypeId, const QString &status) const;
 
     // A user of the media channel by the user code it reports.
     std::optional<QJsonObject> userByCode(qint64 userCode) const;
