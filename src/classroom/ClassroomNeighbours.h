@@ -142,6 +142,8 @@ public:
     {
         return false;
     }
+    // A web-view control of the class, for the window its cid names.
+    virtual void receiveWebViewCtrl(const ProtoMsg::WebViewControl &) { }
 };
 
 // The chat panel of the lesson's class group.

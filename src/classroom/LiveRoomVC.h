@@ -500,6 +500,10 @@ public:
     void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
     void receiveArrangeMentCtrl(
         ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg) override;
+    void receiveLearningMaterialCtrl(
+        ZelRoomSocket &, const ProtoMsg::LearningMaterialsFileDirectory *msg) override;
+    // Web-view controls go to the web window their cid names.
+    void receiveWebViewCtrl(ZelRoomSocket &, const ProtoMsg::WebViewControl *msg) override;
     // Page documents go to the documents (LiveRoomVC_Documents.cpp).
     void receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::DocumentControl *msg) override;
     // The last lecture control received, whatever its type: its question

@@ -195,6 +195,21 @@ void LiveRoomVC::receiveArrangeMentCtrl(
         consoleLog(QStringLiteral("receiveArrangeMentCtrl: ") + text(msg->ShortDebugString()));
 }
 
+void LiveRoomVC::receiveLearningMaterialCtrl(
+    ZelRoomSocket &, const ProtoMsg::LearningMaterialsFileDirectory *msg)
+{
+    if (msg)
+        consoleLog(QStringLiteral("receiveLearningMaterialCtrl:") + text(msg->ShortDebugString()));
+}
+
+void LiveRoomVC::receiveWebViewCtrl(ZelRoomSocket &, const ProtoMsg::WebViewControl *msg)
+{
+    if (!msg)
+        return;
+    consoleLog(QStringLiteral("receiveWebViewCtrl:") + text(msg->ShortDebugString()));
+    m_neighbours.webContent->receiveWebViewCtrl(*msg);
+}
+
 void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::WindowHistory *msg)
 {
     if (!msg)

@@ -1,4 +1,5 @@
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/ClassroomWebContents.h"
 #include "courseware/WebDocuWindow.h"
 
 #include "api/HttpHandler.h"
@@ -434,6 +435,7 @@ void install()
 {
     ClassroomNeighbours::shared().documents
         = [](LiveRoomVC &room) { return std::make_unique<CoursewareDocuments>(room); };
+    ClassroomWebContents::install();
     BaseWindowHandlers &table = BaseWindowView::handlers();
     table.scalePdf = [](const QString &wid, bool flag) {
         const PdfManageModelPtr record = PdfManageModel::find(wid);

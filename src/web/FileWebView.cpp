@@ -86,6 +86,13 @@ void WKDelegateController::attach(QWebEngineView *view, const QStringList &names
     });
 }
 
+WebScriptBridge *WKDelegateController::bridge(QWebEngineView *view)
+{
+    return view
+        ? qobject_cast<WebScriptBridge *>(view->property(kBridgeProperty).value<QObject *>())
+        : nullptr;
+}
+
 void WKDelegateController::removeScriptMessageHandler(QWebEngineView *view, const QString &name)
 {
     if (auto *bridge

@@ -50,6 +50,8 @@ public:
     // Stops delivering names for the view at once.
     void detach(QWebEngineView *view);
     void removeScriptMessageHandler(QWebEngineView *view, const QString &name);
+    // The bridge attach made for the view, or none.
+    static WebScriptBridge *bridge(QWebEngineView *view);
 
 private:
     WKDelegate *target() const;

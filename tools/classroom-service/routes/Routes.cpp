@@ -18,4 +18,5 @@ void registerAllRoutes(ClassroomService &service)
     registerToolPageRoutes(service);
     registerDriveRoutes(service);
     registerMonitorRoutes(service);
+    registerWebCoursewareRoutes(service);
 }

@@ -20,3 +20,4 @@ void registerDeviceRoutes(ClassroomService &service);
 void registerToolPageRoutes(ClassroomService &service);
 void registerDriveRoutes(ClassroomService &service);
 void registerMonitorRoutes(ClassroomService &service);
+void registerWebCoursewareRoutes(ClassroomService &service);

@@ -1,0 +1,430 @@
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
+#include "courseware/ClassroomWebContents.h"
+#include "courseware/CoursewareDocuments.h"
+#include "courseware/WebViewContentVC.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
+#include "whiteboard/DocumentManager.h"
+
+#include "../classroom/ClassroomFixture.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <cmath>
+
+namespace {
+
+struct PageCall
+{
+    QString name;
+    QString value;
+};
+
+class WebCoursewareTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        ClassroomFixture::SetUp();
+        Courseware::install();
+        // One student follows the class; nobody leaves meanwhile.
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        seated.setSteps({1, 1, 0, 0});
+        seated.setEnabled(true);
+        wc = open();
+        ASSERT_TRUE(wc);
+        ASSERT_TRUE(entered());
+        room = wc->relateContentVC();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto students = seated.students(classId);
+            return !students.isEmpty() && students[0]->hasEntered();
+        }));
+        student = seated.students(classId)[0];
+        follower = new WebCoursewareFollower(student);
+    }
+
+    void TearDown() override
+    {
+        SeatedStudents::of(stand.service()).setEnabled(false);
+        ClassroomFixture::TearDown();
+    }
+
+    QString pageAddress(const QString &query = QString())
+    {
+        return stand.service().httpBase() + QStringLiteral("web/courseware/page")
+            + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+    }
+    int pageLoads()
+    {
+        return int(stand.service().http().requestsTo("/web/courseware/page").size());
+    }
+    QString lastQuery()
+    {
+        const auto requests = stand.service().http().requestsTo("/web/courseware/page");
+        return requests.isEmpty() ? QString() : QUrl::fromPercentEncoding(requests.last().rawQuery);
+    }
+    // The student opens a web courseware for the class; the teacher's
+    // window, once made.
+    WebViewContentVC *openedByStudent(
+        const QString &wid, const QString &url, const QString &data = QString())
+    {
+        follower->openWebCourseware(wid, QStringLiteral("网页课件"), url, data);
+        WebViewContentVC *vc = nullptr;
+        waitUntil([&] { return (vc = ClassroomWebContents::find(wid)) != nullptr; });
+        return vc;
+    }
+    // What the page got and did, read from it.
+    QList<PageCall> pageCalls(WebViewContentVC *vc)
+    {
+        std::optional<QString> json;
+        vc->wkView()->page()->runJavaScript(QStringLiteral("JSON.stringify(window.calls || [])"),
+            [&json](const QVariant &v) { json = v.toString(); });
+        waitUntil([&] { return json.has_value(); });
+        QList<PageCall> calls;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json.value_or("[]").toUtf8()).array())
+            calls.append({v[QStringLiteral("name")].toString(),
+                v[QStringLiteral("value")].toVariant().toString()});
+        return calls;
+    }
+    QStringList setDataCalls(WebViewContentVC *vc)
+    {
+        QStringList data;
+        for (const PageCall &c : pageCalls(vc))
+            if (c.name == QLatin1String("setData"))
+                data.append(c.value);
+        return data;
+    }
+    bool prepared(WebViewContentVC *vc)
+    {
+        return waitUntil([&] { return vc->loadSucceed; }, 15000);
+    }
+    void runInPage(WebViewContentVC *vc, const QString &script)
+    {
+        vc->wkView()->page()->runJavaScript(script);
+    }
+
+    LiveRoomWC *wc = nullptr;
+    LiveRoomVC *room = nullptr;
+    SignallingStudent *student = nullptr;
+    WebCoursewareFollower *follower = nullptr;
+};
+
+} // namespace
+
+// The page's address gets the op marker after its first "?" only (1 for a
+// content id with "@0@"); data that came with the window waits until the
+// page is prepared, goes in in order and is echoed to the class once.
+TEST_F(WebCoursewareTest, MarkerWaitQueueAndEcho)
+{
+    struct Row
+    {
+        const char *wid;
+        QString query; // of the address sent
+        QString queryLoaded; // of the address the page was asked for
+        QString data;
+    };
+    const Row rows[] = {
+        {"web@0@1", "prepareDelay=300&next=a?b", "op=1&prepareDelay=300&next=a?b", "第一份"},
+        {"web-2", "prepareDelay=0", "op=0&prepareDelay=0", "{\"step\":3}"},
+        {"web-3", QString(), QString(), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.wid);
+        const QString wid = QString::fromLatin1(row.wid);
+        const int loadsBefore = pageLoads();
+        const int controlsBefore = int(follower->controls().size());
+        WebViewContentVC *vc = openedByStudent(wid, pageAddress(row.query), row.data);
+        ASSERT_TRUE(vc);
+        EXPECT_EQ(vc->curFileId, wid);
+        EXPECT_EQ(BaseWindowView::windowList().value(wid), vc->view());
+        EXPECT_EQ(vc->view()->winType, BaseWindowViewType::general);
+        EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+        EXPECT_EQ(vc->headBar()->titleLabel()->text(), QStringLiteral("网页课件"));
+        ASSERT_TRUE(prepared(vc));
+        ASSERT_TRUE(waitUntil([&] { return pageLoads() == loadsBefore + 1; }));
+        EXPECT_EQ(lastQuery(), row.queryLoaded);
+        if (row.data.isEmpty()) {
+            spinFor(300);
+            EXPECT_TRUE(setDataCalls(vc).isEmpty());
+            EXPECT_EQ(follower->controls().size(), controlsBefore);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }));
+        // After the page said it was prepared, not before.
+        const QList<PageCall> calls = pageCalls(vc);
+        qsizetype preparedAt = -1, dataAt = -1;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].name == QLatin1String("prepared"))
+                preparedAt = i;
+            if (calls[i].name == QLatin1String("setData") && dataAt < 0)
+                dataAt = i;
+        }
+        EXPECT_GT(dataAt, preparedAt);
+        // The room hands the echo back to the teacher's page as well.
+        ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() == 2; }));
+        EXPECT_EQ(setDataCalls(vc), QStringList({row.data, row.data}));
+        // The class hears the data once, without an address yet.
+        ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > controlsBefore; }));
+        spinFor(200);
+        EXPECT_EQ(follower->controls().mid(controlsBefore),
+            QStringList {wid + QStringLiteral("|-|") + row.data});
+    }
+}
+
+// Data of any text reaches the page exactly as sent, by either path.
+TEST_F(WebCoursewareTest, DataReachesThePageUnchanged)
+{
+    const QStringList texts = {
+        QStringLiteral("it's a \\ backslash and \"quotes\""),
+        QStringLiteral("line\nbreak, tab\t and </script><script>alert(1)</script>"),
+        QStringLiteral("separators \u2028 and \u2029 end"),
+        QStringLiteral("'); window.calls.push({name:'injected'}); ('"),
+        QStringLiteral("中文 ✓ {\"a\":[1,2]}"),
+    };
+    WebViewContentVC *vc = openedByStudent(
+        QStringLiteral("esc-1"), pageAddress(QStringLiteral("prepareDelay=200")), texts[0]);
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    for (const QString &text : texts.mid(1))
+        follower->sendPageData(QStringLiteral("esc-1"), text);
+    // The first also comes back as the room's echo of the teacher's.
+    ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() == texts.size() + 1; }));
+    QStringList got = setDataCalls(vc);
+    got.removeOne(texts[0]);
+    EXPECT_EQ(got, texts);
+    for (const PageCall &c : pageCalls(vc))
+        EXPECT_NE(c.name, QStringLiteral("injected"));
+}
+
+// A burst of page states goes to the class as one web-view control with
+// the last state, 0.25 s after the burst.
+TEST_F(WebCoursewareTest, StatesRelayedOnceAfterTheBurst)
+{
+    WebViewContentVC *vc = openedByStudent(QStringLiteral("relay-1"), pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    spinFor(100);
+    const qsizetype before = follower->controls().size();
+    QElapsedTimer clock;
+    clock.start();
+    runInPage(vc, QStringLiteral("emitBurst(10, 60)"));
+    ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > before; }));
+    // Nine gaps of 60 ms, then the quarter second.
+    EXPECT_GE(clock.elapsed(), 9 * 60 + 250 - 40);
+    spinFor(600);
+    ASSERT_EQ(follower->controls().size(), before + 1);
+    const QStringList parts = follower->controls().last().split(QLatin1Char('|'));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0], QStringLiteral("relay-1"));
+    EXPECT_EQ(parts[1], QStringLiteral("-"));
+    const QJsonObject state = QJsonDocument::fromJson(parts[2].toUtf8()).object();
+    EXPECT_EQ(state.value("key").toString(), QString());
+    EXPECT_EQ(state.value("value").toObject().value("step").toInt(), 10);
+}
+
+// The class's web-view controls: data goes in at once, an equal address
+// does not reload, another one loads with its marker and its data still
+// goes in, and anything but a web page is neither loaded nor handed data.
+TEST_F(WebCoursewareTest, ControlsOfTheClassReachThePage)
+{
+    const QString wid = QStringLiteral("ctl@0@7");
+    const QString address = pageAddress(QStringLiteral("v=1"));
+    WebViewContentVC *vc = openedByStudent(wid, address);
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    const int loads = pageLoads();
+
+    follower->sendPageData(wid, QStringLiteral("one"));
+    ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc) == QStringList {"one"}; }));
+
+    ProtoMsg::WebViewControl same;
+    same.set_cid(wid.toStdString());
+    same.set_url(address.toStdString());
+    same.set_webdata("two");
+    student->send(2, ProtoMsg::WEB_VIEW_CONTROL, same);
+    ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() == 2; }));
+    EXPECT_EQ(pageLoads(), loads);
+
+    // A control for a window that is not open changes nothing.
+    follower->sendPageData(QStringLiteral("not-open"), QStringLiteral("lost"));
+
+    const QString next = pageAddress(QStringLiteral("v=2&prepareDelay=2000"));
+    follower->sendAddress(wid, next);
+    ASSERT_TRUE(waitUntil([&] { return pageLoads() == loads + 1; }));
+    EXPECT_EQ(lastQuery(), QStringLiteral("op=1&v=2&prepareDelay=2000"));
+    EXPECT_EQ(vc->originURLStr, next);
+
+    for (const char *refused : {"javascript:window.calls.push({name:'x'})", "file:///etc/passwd",
+             "data:text/html,<p>x</p>"}) {
+        SCOPED_TRACE(refused);
+        ProtoMsg::WebViewControl bad;
+        bad.set_cid(wid.toStdString());
+        bad.set_url(refused);
+        bad.set_webdata("dropped");
+        student->send(2, ProtoMsg::WEB_VIEW_CONTROL, bad);
+        spinFor(300);
+        EXPECT_EQ(pageLoads(), loads + 1);
+        EXPECT_EQ(vc->fullURL->scheme(), QStringLiteral("http"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(vc).size() > 0; }));
+    for (const PageCall &c : pageCalls(vc))
+        EXPECT_NE(c.value, QStringLiteral("dropped"));
+    EXPECT_FALSE(BaseWindowView::windowList().contains(QStringLiteral("not-open")));
+}
+
+// An opening that names anything but a web page makes no window.
+TEST_F(WebCoursewareTest, OnlyWebPagesOpenAWindow)
+{
+    const int loads = pageLoads();
+    for (const char *address :
+        {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "qrc:/images/x.png"}) {
+        SCOPED_TRACE(address);
+        const QString wid = QStringLiteral("bad-") + QString::number(qHash(QLatin1String(address)));
+        follower->openWebCourseware(wid, QStringLiteral("x"), QLatin1String(address));
+        spinFor(250);
+        EXPECT_FALSE(ClassroomWebContents::find(wid));
+        EXPECT_FALSE(BaseWindowView::windowList().contains(wid));
+    }
+    EXPECT_EQ(pageLoads(), loads);
+}
+
+// The teacher's window events reach the class: raise, move with the size
+// in hundredths of the area's width, maximise and restore, reload with the
+// address as received, close; "openNextCW" takes the window away silently.
+TEST_F(WebCoursewareTest, TheTeachersWindowEventsReachTheClass)
+{
+    const QString wid = QStringLiteral("evt-1");
+    const QString address = pageAddress(QStringLiteral("prepareDelay=0"));
+    WebViewContentVC *vc = openedByStudent(wid, address);
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    ASSERT_TRUE(layout.fullArea);
+    const double k = layout.fullArea->width() / 1280.0;
+    const auto window = [&] { return follower->windows().value(wid); };
+
+    vc->baseViewMouseDown();
+    ASSERT_TRUE(waitUntil([&] { return window().raises == 1; }));
+
+    vc->view()->setWindowFrame(QRectF(40, 30, 640 * k, 360 * k));
+    vc->baseViewMoved(10, 5, vc->view()->windowFrame());
+    ASSERT_TRUE(waitUntil([&] { return window().frame.x() == 10; }));
+    EXPECT_EQ(window().frame.y(), 5);
+    EXPECT_NEAR(window().frame.width(), 50, 0.2);
+    EXPECT_NEAR(window().frame.height(), 28.125, 0.2);
+    EXPECT_EQ(vc->originRect.toRect(), vc->view()->geometry());
+
+    vc->headBar()->scaleAction();
+    ASSERT_TRUE(waitUntil([&] { return window().status == 2; }));
+    EXPECT_TRUE(vc->scaleTemp());
+    EXPECT_EQ(vc->headBar()->scaleImageName(), QStringLiteral("scale_down_btn"));
+    vc->headBar()->scaleAction();
+    ASSERT_TRUE(waitUntil([&] { return window().status == 1; }));
+    EXPECT_EQ(vc->view()->geometry(), vc->originRect.toRect());
+
+    // Relayed state carries no address until the first reload.
+    const int loads = pageLoads();
+    QSignalSpy reloaded(vc->wkView(), &QWebEngineView::loadFinished);
+    vc->headBarReload();
+    ASSERT_TRUE(
+        waitUntil([&] { return follower->controls().contains(wid + "|" + address + "|-"); }));
+    EXPECT_TRUE(waitUntil([&] { return pageLoads() == loads + 1; }));
+    // The window stays prepared across a reload: wait for the new page's own.
+    ASSERT_TRUE(waitUntil([&] { return reloaded.size() > 0; }, 15000));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const PageCall &c : pageCalls(vc))
+            if (c.name == QLatin1String("prepared"))
+                return true;
+        return false;
+    }));
+    runInPage(vc, QStringLiteral("emitState({step: 4})"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return follower->controls().last().startsWith(wid + "|" + address + "|{"); }));
+
+    vc->headBar()->closeAction();
+    ASSERT_TRUE(waitUntil([&] { return window().status == 5; }));
+    EXPECT_FALSE(vc->view()->parentWidget());
+    EXPECT_EQ(ClassroomWebContents::find(wid), vc) << "kept until the classroom is left";
+
+    // Opened again by the class, then the page moves on by itself.
+    follower->openWebCourseware(wid, QStringLiteral("网页课件"), address);
+    ASSERT_TRUE(waitUntil([&] { return vc->view()->parentWidget() == room->liveRoomBaseV(); }));
+    ASSERT_TRUE(waitUntil([&] { return pageLoads() == loads + 2 && vc->loadSucceed; }, 15000));
+    const auto windowControls = [&] {
+        return server().receivedOf(SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL).size();
+    };
+    const auto sentBefore = windowControls();
+    runInPage(vc, QStringLiteral("openNext()"));
+    ASSERT_TRUE(waitUntil([&] { return !vc->view()->parentWidget(); }));
+    spinFor(300);
+    EXPECT_EQ(windowControls(), sentBefore);
+    EXPECT_EQ(ClassroomWebContents::find(wid), vc);
+}
+
+// Placements from the class: positions keep the window reachable, sizes
+// stay between the window's minimum and the area, values that are not
+// numbers are dropped, and a maximised window does not move.
+TEST_F(WebCoursewareTest, PlacementsFromTheClassAreClamped)
+{
+    const QString wid = QStringLiteral("clamp-1");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    const QRectF area = *LiveRoomVLayoutManager::shared().fullArea;
+    const QSizeF size = vc->view()->windowFrame().size();
+    const double k = area.width() / 100;
+
+    vc->applyRemoteFrame(-100, -10, 0, 0);
+    EXPECT_EQ(
+        vc->view()->geometry(), QRectF(20 - size.width(), 0, size.width(), size.height()).toRect());
+
+    const double nan = std::nan("");
+    struct Row
+    {
+        const char *name;
+        double x, y, w, h;
+        std::function<bool(const QRectF &)> holds;
+    };
+    const Row rows[] = {
+        {"huge size", 10, 10, 1e9, 1e9,
+            [&](const QRectF &f) { return f.width() <= area.width() && f.height() <= 100 * k; }},
+        {"tiny size", 10, 10, 0.001, 0.001,
+            [&](const QRectF &f) {
+                // The view's frame is in whole points.
+                return f.width() >= std::min(vc->view()->minWidth, area.width()) - 1
+                    && f.height() >= vc->view()->minHeight - 1;
+            }},
+        {"far right and down", 1e6, 1e6, 30, 20,
+            [&](const QRectF &f) {
+                return f.x() <= area.width() - f.width() / 2
+                    && f.y() <= area.height() - f.height() / 2;
+            }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        follower->place(wid, row.x, row.y, row.w, row.h);
+        const QRectF before = vc->view()->windowFrame();
+        ASSERT_TRUE(waitUntil([&] { return vc->view()->windowFrame() != before; }));
+        const QRectF f = vc->view()->windowFrame();
+        EXPECT_TRUE(std::isfinite(f.x()) && std::isfinite(f.width()));
+        EXPECT_TRUE(row.holds(f)) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+        EXPECT_EQ(vc->originRect.toRect(), f.toRect());
+    }
+
+    const QRectF settled = vc->view()->windowFrame();
+    follower->place(wid, nan, 10, nan, 20);
+    spinFor(300);
+    EXPECT_EQ(vc->view()->windowFrame(), settled);
+
+    vc->setScaleTemp(true);
+    const QRectF maximised = vc->view()->windowFrame();
+    vc->applyRemoteFrame(5, 5, 30, 30);
+    EXPECT_EQ(vc->view()->windowFrame(), maximised);
+}
