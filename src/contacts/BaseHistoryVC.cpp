@@ -173,7 +173,9 @@ bool BaseHistoryVC::bottomInView() const
     if (!m_tableView)
         return false;
     const QScrollBar *bar = m_tableView->tableView()->verticalScrollBar();
-    return bar->value() >= bar->maximum() + bar->pageStep() - kBottomReach;
+    // Within reach of the end; a list taller than the reach (the page
+    // stretched over the tab) counts once scrolled to its end.
+    return bar->value() >= qMin(bar->maximum() + bar->pageStep() - kBottomReach, bar->maximum());
 }
 
 void BaseHistoryVC::boundsDidChangeNotification()

@@ -8,6 +8,12 @@ Hooks &stored()
     static Hooks hooks;
     return hooks;
 }
+
+ErrorBook &storedErrorBook()
+{
+    static ErrorBook book;
+    return book;
+}
 } // namespace
 
 void setHooks(Hooks hooks)
@@ -18,6 +24,16 @@ void setHooks(Hooks hooks)
 const Hooks &hooks()
 {
     return stored();
+}
+
+void setErrorBook(ErrorBook book)
+{
+    storedErrorBook() = std::move(book);
+}
+
+const ErrorBook &errorBook()
+{
+    return storedErrorBook();
 }
 
 } // namespace ContactsLinks

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class BaseHistoryVC;
 class QWidget;
 
 // What the contacts tab needs of the messages tab, filled by the messages
@@ -29,5 +30,17 @@ struct Hooks
 
 void setHooks(Hooks hooks);
 const Hooks &hooks();
+
+// A student's error book, which the homework side makes when it installs:
+// the page over the tab, and its first load (grades and courses, then the
+// list).
+struct ErrorBook
+{
+    std::function<BaseHistoryVC *(const StudentModelPtr &student, QWidget *tab)> makePage;
+    std::function<void(BaseHistoryVC *page)> loadGradeCourses;
+};
+
+void setErrorBook(ErrorBook book);
+const ErrorBook &errorBook();
 
 } // namespace ContactsLinks

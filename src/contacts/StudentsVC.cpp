@@ -8,6 +8,7 @@
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ClassHistoryVC.h"
 #include "contacts/ContactRequests.h"
+#include "contacts/ContactsLinks.h"
 #include "contacts/RowPictures.h"
 #include "contacts/StudentListTableAdapter.h"
 #include "contacts/StudentListViews.h"
@@ -211,8 +212,11 @@ void StudentsVC::layoutPage()
         m_addGroupVC->setGeometry(70, 0, qMax(0, w - 70), h);
     // The record pages lie over the card, from 35 below the top.
     const int recordsLeft = qMax(0, w - int(inforWidth));
-    if (m_historyVc)
-        m_historyVc->setGeometry(recordsLeft, 35, qMax(0, w - recordsLeft), qMax(0, h - 35));
+    for (QWidget *records :
+        {static_cast<QWidget *>(m_historyVc), static_cast<QWidget *>(m_errorVc)}) {
+        if (records)
+            records->setGeometry(recordsLeft, 35, qMax(0, w - recordsLeft), qMax(0, h - 35));
+    }
 }
 
 void StudentsVC::mousePressEvent(QMouseEvent *event)
@@ -221,6 +225,12 @@ void StudentsVC::mousePressEvent(QMouseEvent *event)
     // ends editing in the search field.
     if (m_historyVc) {
         for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()}) {
+            b->selectTable()->hide();
+            b->open = false;
+        }
+    }
+    if (m_errorVc) {
+        for (SelectItemBtn *b : m_errorVc->findChildren<SelectItemBtn *>()) {
             b->selectTable()->hide();
             b->open = false;
         }
@@ -568,6 +578,8 @@ void StudentsVC::classGroupChosen(const ClassGroupModelPtr &group)
     // A record page left open stays in front of the class panel.
     if (m_historyVc && m_historyVc->isVisible())
         m_historyVc->raise();
+    if (m_errorVc && m_errorVc->isVisible())
+        m_errorVc->raise();
     m_inforV->hide();
     m_classInfoV->showGroup(group);
 }
@@ -619,12 +631,16 @@ void StudentsVC::hideRecordPages()
 {
     if (m_historyVc)
         m_historyVc->hide();
+    if (m_errorVc)
+        m_errorVc->hide();
 }
 
 void StudentsVC::openClassHistory()
 {
     // The page shows the student chosen in the list, not the card's record.
     const StudentModelPtr student = m_adapter ? m_adapter->seletItem : StudentModelPtr();
+    if (m_errorVc)
+        m_errorVc->hide();
     if (!m_historyVc) {
         m_historyVc = new ClassHistoryVC(student, this);
         m_historyVc->loadViewIfNeeded();
@@ -639,6 +655,24 @@ void StudentsVC::openClassHistory()
 
 void StudentsVC::openErrorBook()
 {
-    // The error book's page is not part of the program yet.
-    consoleLog(QStringLiteral("error book not available yet"));
+    const ContactsLinks::ErrorBook &book = ContactsLinks::errorBook();
+    if (!book.makePage || !book.loadGradeCourses) {
+        consoleLog(QStringLiteral("error book not available"));
+        return;
+    }
+    // The page shows the student chosen in the list, not the card's record,
+    // and starts again for them each time.
+    const StudentModelPtr student = m_adapter ? m_adapter->seletItem : StudentModelPtr();
+    if (!m_errorVc) {
+        m_errorVc = book.makePage(student, this);
+        m_errorVc->loadViewIfNeeded();
+        layoutPage();
+    }
+    if (m_historyVc)
+        m_historyVc->hide();
+    m_errorVc->setInfor(student);
+    m_errorVc->curPage = 1;
+    m_errorVc->show();
+    m_errorVc->raise();
+    book.loadGradeCourses(m_errorVc);
 }

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+class BaseHistoryVC;
 class ClassGroupAdapter;
 class ClassHistoryVC;
 class CloseButton;
@@ -81,6 +82,9 @@ public:
     AddGroupChatVC *addGroupVC();
     // The class-history page, made on first use; null before.
     ClassHistoryVC *historyVc() const { return m_historyVc; }
+    // The error-book page, made on first use; null before (and while the
+    // error book is not installed).
+    BaseHistoryVC *errorVc() const { return m_errorVc; }
     void membersChosen(
         const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup) override
     {
@@ -142,6 +146,7 @@ private:
     ClassGroupInfoV *m_classInfoV;
     AddGroupChatVC *m_addGroupVC = nullptr;
     ClassHistoryVC *m_historyVc = nullptr;
+    BaseHistoryVC *m_errorVc = nullptr;
     StudentListTableAdapter *m_adapter = nullptr;
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;

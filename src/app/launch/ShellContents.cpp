@@ -9,6 +9,7 @@
 #include "contacts/ContactsLinks.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LecturePreviewVC.h"
+#include "homework/errorbook/ErrorBook.h"
 #include "messaging/ChatVC.h"
 #include "messaging/Messaging.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
@@ -117,6 +118,7 @@ void registerShellContents()
     Classroom::install();
     Messaging::install();
     Contacts::install();
+    ErrorBook::install();
     ContactsLinks::setHooks(contactsLinks());
     Schedule::install();
     Settings::install();

@@ -5,11 +5,13 @@
 #include "api/TempClassroomChannel.h"
 #include "api/UpdateGate.h"
 #include "api/ui/LoginVC.h"
+#include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/services/UpdateManager.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
+#include "contacts/BaseHistoryVC.h"
 #include "contacts/ContactsLinks.h"
 #include "courseware/LecturePreviewVC.h"
 #include "messaging/conversations/MessageListModel.h"
@@ -130,6 +132,23 @@ TEST(ShellContentsLinksTest, ContactsHandNewGroupsToTheMessagesTabAsConversation
     EXPECT_EQ(row->userName, QStringLiteral("答疑群"));
     EXPECT_EQ(row->userId, QStringLiteral("@TGS#9"));
     EXPECT_EQ(row->converType, 2);
+    ContactsLinks::setHooks({});
+    ShellFactories::shared().clearForTesting();
+}
+
+// The student card's error-book action has its page in the program.
+TEST(ShellContentsLinksTest, TheStudentCardHasTheErrorBook)
+{
+    registerShellContents();
+    const ContactsLinks::ErrorBook &book = ContactsLinks::errorBook();
+    ASSERT_TRUE(book.makePage && book.loadGradeCourses);
+    QWidget tab;
+    BaseHistoryVC *page = book.makePage(nullptr, &tab);
+    ASSERT_TRUE(page);
+    page->loadViewIfNeeded();
+    EXPECT_EQ(page->parentWidget(), &tab);
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("错题记录"));
+    ContactsLinks::setErrorBook({});
     ContactsLinks::setHooks({});
     ShellFactories::shared().clearForTesting();
 }

@@ -1,0 +1,136 @@
+#include "homework/errorbook/ErrorRecordCell.h"
+
+#include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "homework/errorbook/ErrorHtml.h"
+#include "homework/errorbook/model/ErrorRecordTexts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
+
+AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
+    Qt::Alignment alignment = Qt::AlignLeft, const QString &text = {})
+{
+    auto *label = new AlimentTextF(parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setHorizontalAlignment(alignment);
+    label->setText(text);
+    return label;
+}
+} // namespace
+
+ErrorRecordCell::ErrorRecordCell(QWidget *parent)
+    : QWidget(parent)
+{
+    setUpSubviews();
+}
+
+void ErrorRecordCell::setUpSubviews()
+{
+    m_subjectTypeL = new CloseButton(this);
+    m_subjectTypeL->setText(QStringLiteral("单选题"));
+    m_subjectTypeL->setBackgroundColor(Qt::white);
+    m_subjectTypeL->setCornerRadius(3);
+    m_subjectTypeL->setStyleSheet(
+        QStringLiteral("border: 1px solid rgb(248, 84, 21); border-radius: 3px;"));
+    QFont small = m_subjectTypeL->font();
+    small.setPixelSize(11);
+    m_subjectTypeL->setFont(small);
+    setTitleColor(m_subjectTypeL, kOrange);
+
+    m_detailButton = new CloseButton(this);
+    m_detailButton->setText(QStringLiteral("详情"));
+    m_detailButton->setBackgroundColor(kOrange);
+    m_detailButton->setCornerRadius(3);
+    QFont large = m_detailButton->font();
+    large.setPixelSize(15);
+    m_detailButton->setFont(large);
+    setTitleColor(m_detailButton, Qt::white);
+    connect(m_detailButton, &QPushButton::clicked, this, &ErrorRecordCell::detailAccess);
+
+    m_titleL = new HtmlTextField(this);
+    m_knowledgeTip = field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("知识点:"));
+    m_knowledgeLabel = field(this, 14, Qt::black);
+    m_usedCountL = field(this, 12, Qt::lightGray);
+    m_rightRateL = field(this, 12, Qt::lightGray);
+    m_wrongCountR = field(this, 12, Qt::lightGray, Qt::AlignHCenter);
+    m_timeL = field(this, 12, Qt::lightGray, Qt::AlignRight);
+}
+
+void ErrorRecordCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    m_knowledgeTip->setGeometry(5, 5, 50, 20);
+    m_knowledgeLabel->setGeometry(55, 5, qMax(0, w - 60 - 55), 20);
+    m_subjectTypeL->setGeometry(w - 5 - 45, 10, 45, 20);
+    m_titleL->setGeometry(5, 5 + 20 + 10, qMax(0, w - 68 - 5), 40);
+    m_detailButton->setGeometry(w - 5 - 45, 10 + 20 + 10, 45, 25);
+    const int lastLine = 35 + 40 + 5;
+    const int quarter = w / 4;
+    m_usedCountL->setGeometry(5, lastLine, quarter, 20);
+    m_rightRateL->setGeometry(5 + quarter + 5, lastLine, quarter, 20);
+    m_wrongCountR->setGeometry(5 + 2 * (quarter + 5), lastLine, quarter, 20);
+    const int timeX = 5 + 3 * (quarter + 5);
+    m_timeL->setGeometry(timeX, lastLine, qMax(0, w - 5 - timeX), 20);
+}
+
+void ErrorRecordCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 4, 4);
+    painter.fillPath(card, Qt::white);
+}
+
+void ErrorRecordCell::update()
+{
+    if (!viewModel)
+        return;
+    const ErrorRecordModel &record = *viewModel;
+    m_knowledgeLabel->setText(record.knowledgeNames.value_or(QString()));
+    m_subjectTypeL->setText(ErrorRecordTexts::subjectTypeName(record));
+    setTitleColor(m_subjectTypeL, kOrange);
+    if (record.subjectDTO)
+        m_titleL->setHtml(record.subjectDTO->contentArr);
+    m_usedCountL->setText(ErrorRecordTexts::usedCount(record));
+    m_rightRateL->setText(ErrorRecordTexts::rightRate(record));
+    m_wrongCountR->setText(ErrorRecordTexts::wrongCount(record));
+    m_timeL->setText(ErrorRecordTexts::day(record));
+    QWidget::update();
+}
+
+void ErrorRecordCell::detailAccess()
+{
+    if (delegate)
+        delegate->detailClicked();
+}
+
+ErrorRecordCellView::ErrorRecordCellView(QWidget *parent)
+    : QWidget(parent)
+    , m_cellView(new ErrorRecordCell(this))
+{
+    m_cellView->delegate = this;
+}
+
+void ErrorRecordCellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_cellView->setGeometry(10, 10, qMax(0, width() - 20), qMax(0, height() - 10));
+}
+
+void ErrorRecordCellView::detailClicked()
+{
+    const ErrorRecordModelPtr record = m_cellView->viewModel;
+    if (!record)
+        return;
+    if (auto *d = dynamic_cast<ErrorRecordCellViewDelegate *>(delegate.data()))
+        d->showErrorDetail(record);
+}

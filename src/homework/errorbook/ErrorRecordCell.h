@@ -1,0 +1,92 @@
+#pragma once
+
+#include "homework/errorbook/model/ErrorRecordModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AlimentTextF;
+class CloseButton;
+class HtmlTextField;
+
+class ErrorRecordCellDelegate
+{
+public:
+    virtual ~ErrorRecordCellDelegate() = default;
+    // The card's "详情" was pressed.
+    virtual void detailClicked() = 0;
+};
+
+class ErrorRecordCellViewDelegate
+{
+public:
+    virtual ~ErrorRecordCellViewDelegate() = default;
+    virtual void showErrorDetail(const ErrorRecordModelPtr &record) = 0;
+};
+
+// One wrong question on a white card: knowledge points, type, the question,
+// citations, correct rate, wrong count, day and "详情".
+//
+// Main thread.
+class ErrorRecordCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ErrorRecordCell(QWidget *parent = nullptr);
+
+    ErrorRecordCellDelegate *delegate = nullptr; // the hosting cell view
+    ErrorRecordModelPtr viewModel;
+
+    // Fills the card from `viewModel`; nothing without one.
+    void update();
+    void detailAccess();
+
+    CloseButton *subjectTypeL() const { return m_subjectTypeL; }
+    CloseButton *detailButton() const { return m_detailButton; }
+    HtmlTextField *titleL() const { return m_titleL; }
+    AlimentTextF *knowledgeLabel() const { return m_knowledgeLabel; }
+    AlimentTextF *knowledgeTip() const { return m_knowledgeTip; }
+    AlimentTextF *usedCountL() const { return m_usedCountL; }
+    AlimentTextF *rightRateL() const { return m_rightRateL; }
+    AlimentTextF *wrongCountR() const { return m_wrongCountR; }
+    AlimentTextF *timeL() const { return m_timeL; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setUpSubviews();
+
+    CloseButton *m_subjectTypeL;
+    CloseButton *m_detailButton;
+    HtmlTextField *m_titleL;
+    AlimentTextF *m_knowledgeLabel;
+    AlimentTextF *m_knowledgeTip;
+    AlimentTextF *m_usedCountL;
+    AlimentTextF *m_rightRateL;
+    AlimentTextF *m_wrongCountR;
+    AlimentTextF *m_timeL;
+};
+
+// The list's cell: the card inset 10 points left, right and top.
+//
+// Main thread.
+class ErrorRecordCellView : public QWidget, public ErrorRecordCellDelegate
+{
+    Q_OBJECT
+public:
+    explicit ErrorRecordCellView(QWidget *parent = nullptr);
+
+    // Weak; an object that implements ErrorRecordCellViewDelegate.
+    QPointer<QObject> delegate;
+    ErrorRecordCell *cellView() const { return m_cellView; }
+
+    void detailClicked() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ErrorRecordCell *m_cellView;
+};
