@@ -38,7 +38,10 @@ public:
     // How far paint reaches beyond bounds(), in points.
     virtual double marginPoints() const { return 1; }
     // Paints in points: scale = points per percent (canvas width / 100).
+    // Tiles paint on worker threads: paint must only read, after
+    // preparePaint ran on the object's own thread.
     virtual void paint(QPainter &painter, double scale) const = 0;
+    virtual void preparePaint() const { }
 
     // Set while the object is being drawn: painted live over the cached tiles
     // instead of into them.

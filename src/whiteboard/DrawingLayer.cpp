@@ -408,10 +408,16 @@ void DrawingLayer::paint(QPainter &painter, double scale) const
         painter.setBrush(QColor::fromRgba(originIntFillColor));
     else
         painter.setBrush(Qt::NoBrush);
-    if (painter.hasClipping() && layerType == DrawLayerType::normal && roundJoins)
+    if (painter.hasClipping() && layerType == DrawLayerType::normal && roundJoins) {
         painter.drawPath(linesWithin(p, scale, painter.clipBoundingRect(), lineWidth / scale));
-    else
-        painter.drawPath(p);
+    } else {
+        // A path keeps caches it fills while being drawn; tiles painting side
+        // by side each draw their own copy of it.
+        QPainterPath own;
+        own.setFillRule(p.fillRule());
+        own.addPath(p);
+        painter.drawPath(own);
+    }
     if (isSelect) {
         // The selection's dashed frame, 2 points out from the path.
         QPen dash(QColor(0xff, 0, 0), 1 / scale, Qt::DashLine);

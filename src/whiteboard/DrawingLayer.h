@@ -46,6 +46,7 @@ public:
     QRectF bounds() const override;
     double marginPoints() const override;
     void paint(QPainter &painter, double scale) const override;
+    void preparePaint() const override { path(); }
 
     QPointF prePoint;
     QList<QPointF> pointsArr;

@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <latch>
 
 namespace {
 constexpr int kTileSize = 512;
@@ -208,15 +210,11 @@ std::vector<CanvasItem *> DrawingView::itemsIn(const QRectF &rect) const
     return found;
 }
 
-QImage DrawingView::renderTile(int tx, int ty)
+std::vector<CanvasItem *> DrawingView::tileItems(int tx, int ty) const
 {
-    const qreal dpr = devicePixelRatioF();
-    QImage tile(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(dpr);
-    tile.fill(Qt::transparent);
     const double s = scale();
     if (s <= 0)
-        return tile;
+        return {};
     const QRectF area(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize);
     const double m = m_maxMargin;
     const QRectF query((area.left() - m) / s, (area.top() - m) / s, (area.width() + 2 * m) / s,
@@ -226,12 +224,73 @@ QImage DrawingView::renderTile(int tx, int ty)
                     [&](CanvasItem *item) { return !reach(item).intersects(area); }),
         items.end());
     std::sort(items.begin(), items.end(), stackOrder);
+    return items;
+}
+
+QImage DrawingView::paintTile(
+    int tx, int ty, const std::vector<CanvasItem *> &items, double s, qreal dpr)
+{
+    QImage tile(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(dpr);
+    tile.fill(Qt::transparent);
+    if (s <= 0 || items.empty())
+        return tile;
     QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-area.topLeft());
+    painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
     for (CanvasItem *item : items)
         item->paint(painter, s);
     return tile;
+}
+
+QImage DrawingView::renderTile(int tx, int ty)
+{
+    const std::vector<CanvasItem *> items = tileItems(tx, ty);
+    for (CanvasItem *item : items)
+        item->preparePaint();
+    return paintTile(tx, ty, items, scale(), devicePixelRatioF());
+}
+
+void DrawingView::renderMissingTiles(const QRect &tiles)
+{
+    struct Job
+    {
+        int tx, ty;
+        std::vector<CanvasItem *> items;
+        QImage image;
+    };
+    std::vector<Job> jobs;
+    for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty)
+        for (int tx = tiles.left(); tx <= tiles.right(); ++tx)
+            if (!m_tiles.contains(tileKey(tx, ty)))
+                jobs.push_back({tx, ty, tileItems(tx, ty), {}});
+    if (jobs.empty())
+        return;
+    // The index and the objects' lazy paths are touched here, on this
+    // thread; the workers only read.
+    for (const Job &job : jobs)
+        for (CanvasItem *item : job.items)
+            item->preparePaint();
+    const double s = scale();
+    const qreal dpr = devicePixelRatioF();
+    if (jobs.size() == 1) {
+        jobs[0].image = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
+    } else {
+        std::latch done(std::ptrdiff_t(jobs.size() - 1));
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (size_t i = 1; i < jobs.size(); ++i) {
+            Job *job = &jobs[i];
+            pool->start([job, s, dpr, &done] {
+                job->image = paintTile(job->tx, job->ty, job->items, s, dpr);
+                done.count_down();
+            });
+        }
+        jobs[0].image = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
+        done.wait();
+    }
+    const int tileKiB = int(kTileSize * kTileSize * 4 * dpr * dpr / 1024);
+    for (Job &job : jobs)
+        m_tiles.insert(tileKey(job.tx, job.ty), new QImage(std::move(job.image)), tileKiB);
 }
 
 void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
@@ -243,16 +302,15 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
     const int tx1 = exposed.right() / kTileSize;
     const int ty0 = std::max(0, exposed.top() / kTileSize);
     const int ty1 = exposed.bottom() / kTileSize;
-    const int tileKiB
-        = int(kTileSize * kTileSize * 4 * devicePixelRatioF() * devicePixelRatioF() / 1024);
+    // Missing tiles are painted side by side on the pool's threads.
+    renderMissingTiles(QRect(QPoint(tx0, ty0), QPoint(tx1, ty1)));
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
-            const quint64 key = tileKey(tx, ty);
             QImage rendered;
-            const QImage *tile = m_tiles.object(key);
+            const QImage *tile = m_tiles.object(tileKey(tx, ty));
             if (!tile) {
+                // More tiles than the cache holds: paint this one here.
                 rendered = renderTile(tx, ty);
-                m_tiles.insert(key, new QImage(rendered), tileKiB);
                 tile = &rendered;
             }
             // Only the exposed part: a point's repaint touches a few pixels of

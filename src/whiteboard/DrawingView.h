@@ -302,6 +302,10 @@ private:
     void invalidate(const QRectF &points);
     void markDirty(const QRectF &points);
     QImage renderTile(int tx, int ty);
+    std::vector<CanvasItem *> tileItems(int tx, int ty) const;
+    static QImage paintTile(
+        int tx, int ty, const std::vector<CanvasItem *> &items, double scale, qreal dpr);
+    void renderMissingTiles(const QRect &tiles);
     // Tiles are painted for one width; another width drops them.
     void checkTileWidth();
 

@@ -210,3 +210,45 @@ TEST_F(CanvasViewTest, SmallRepaintsGiveTheSamePictureAsAWholePaint)
     EXPECT_EQ(differing, 0);
     EXPECT_NE(once.pixelColor(0, 0), once.pixelColor(60, 60)); // something was drawn
 }
+
+// Tiles missing from the cache are painted side by side; strokes that cross
+// many tiles are then drawn by several threads at once and must give the
+// picture one tile at a time gives.
+TEST_F(CanvasViewTest, TilesPaintedTogetherMatchTilesPaintedOneByOne)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1024);
+    for (int i = 0; i < 40; ++i) {
+        auto down = msg<CanvasPenDown>("5000", ("s" + std::to_string(i)).c_str());
+        down.set_x(2), down.set_y(float(i) * 2 + 1), down.set_weight(2);
+        down.set_color(0xff000000u | (quint32(i) * 0x060a0c));
+        vc->receivePenDownMsg(socket(), &down);
+        for (int k = 1; k <= 40; ++k) {
+            auto draw = msg<CanvasPenDraw>("5000", ("s" + std::to_string(i)).c_str());
+            draw.add_coordinate(float(2 + k * 2.4));
+            draw.add_coordinate(float(i * 2 + 1 + k * 4 + 3 * std::sin(k + i)));
+            vc->receivePenDrawMsg(socket(), &draw);
+        }
+        auto done = msg<CanvasPenDone>("5000", ("s" + std::to_string(i)).c_str());
+        vc->receivePenDoneMsg(socket(), &done);
+    }
+    const QRect whole(0, 0, 1024, 2048);
+    QImage oneByOne(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    oneByOne.fill(Qt::white);
+    {
+        QPainter p(&oneByOne);
+        for (int y = 0; y < whole.height(); y += 512)
+            for (int x = 0; x < whole.width(); x += 512)
+                view.paintCanvas(p, QRect(x, y, 512, 512));
+    }
+    for (int round = 0; round < 5; ++round) {
+        // A paint at another width drops every tile, the old width drops
+        // those again: the whole area is painted afresh, all tiles at once.
+        view.resize(view.width() - 1, view.height());
+        paint(view, QRect(0, 0, 1, 1));
+        EXPECT_EQ(view.cachedTileCount(), 1);
+        view.resize(view.width() + 1, view.height());
+        EXPECT_EQ(paint(view, whole), oneByOne) << "round " << round;
+        EXPECT_EQ(view.cachedTileCount(), 8);
+    }
+    EXPECT_NE(oneByOne.pixelColor(30, 30), QColor(Qt::white)); // something was drawn
+}

@@ -1,5 +1,6 @@
 #include "whiteboard/model/BatchedReplay.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace BatchedReplay {
@@ -27,10 +28,15 @@ void step(const std::shared_ptr<Run> &run)
     if (run->stillCurrent && !run->stillCurrent())
         return;
     const qsizetype to = std::min(run->n, run->next + run->batch);
+    const qint64 started = run->clock->nowMs();
     run->draw(run->next, to);
     run->next = to;
+    // 0.1 s from this batch's start: a batch that took longer is followed
+    // at once (through the event loop), not after another idle 0.1 s.
+    const qint64 spent = run->clock->nowMs() - started;
     if (run->next < run->n)
-        run->clock->after(kIntervalMs, [run] { step(run); });
+        run->clock->after(
+            int(std::clamp<qint64>(kIntervalMs - spent, 0, kIntervalMs)), [run] { step(run); });
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Draws a list onto a canvas in batches so the window stays responsive: the
-// first batch at once, each further one 0.1 s after the previous. The batch
+// first batch at once, each further one 0.1 s after the previous began. The batch
 // is the caller's count (50, pictures 10) or a fifth of the list when that is
 // larger, so a long history is drawn in five steps and not 200 s.
 //

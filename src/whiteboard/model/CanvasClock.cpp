@@ -2,6 +2,7 @@
 
 QtCanvasClock::QtCanvasClock()
 {
+    m_elapsed.start();
     m_tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_tick, &QTimer::timeout, &m_context, [this] {
         if (m_onTick)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -18,6 +19,8 @@ public:
     virtual void stopTick() = 0;
     virtual bool isTicking() const = 0;
     virtual void after(int delayMs, std::function<void()> fn) = 0;
+    // Milliseconds on a monotonic clock.
+    virtual qint64 nowMs() const = 0;
 };
 
 // The clock on the Qt event loop; the tick is a precise timer so it keeps
@@ -30,8 +33,10 @@ public:
     void stopTick() override;
     bool isTicking() const override { return m_tick.isActive(); }
     void after(int delayMs, std::function<void()> fn) override;
+    qint64 nowMs() const override { return m_elapsed.elapsed(); }
 
 private:
+    QElapsedTimer m_elapsed;
     QObject m_context; // owns the pending one-shots
     QTimer m_tick;
     std::function<void()> m_onTick;

@@ -70,6 +70,23 @@ TEST(BatchedReplay, LongListsTakeFiveSteps)
     EXPECT_EQ(d.back().to, 100000);
 }
 
+TEST(BatchedReplay, TheIntervalRunsFromABatchsStart)
+{
+    // Batches that take 30 ms and 150 ms: the next starts 0.1 s after the
+    // previous began, or at once, never after a further idle 0.1 s.
+    FakeCanvasClock clock;
+    std::vector<qint64> starts;
+    const qint64 work[] = {30, 150, 10};
+    BatchedReplay::start(clock, 150, 50,
+        [&](qsizetype f, qsizetype) {
+            starts.push_back(clock.now());
+            clock.spend(work[f / 50]);
+        },
+        {});
+    clock.advance(1000);
+    EXPECT_EQ(starts, (std::vector<qint64> {0, 100, 250}));
+}
+
 TEST(BatchedReplay, ARunStopsWhenItsCanvasMovedOn)
 {
     FakeCanvasClock clock;

@@ -23,6 +23,9 @@ public:
     }
 
     qint64 now() const { return m_now; }
+    qint64 nowMs() const override { return m_now; }
+    // Time a callback spends working.
+    void spend(qint64 ms) { m_now += ms; }
     std::size_t pendingCount() const { return m_pending.size(); }
 
     // Runs every tick and delayed call due up to now + ms, in time order.
