@@ -428,3 +428,32 @@ TEST_F(WebCoursewareTest, PlacementsFromTheClassAreClamped)
     vc->applyRemoteFrame(5, 5, 30, 30);
     EXPECT_EQ(vc->view()->windowFrame(), maximised);
 }
+
+// Once the page has gone to another origin, what it posts does nothing.
+TEST_F(WebCoursewareTest, OnlyTheLoadedPagesOriginIsHeard)
+{
+    const QString wid = QStringLiteral("origin-1");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    spinFor(200);
+    const qsizetype before = follower->controls().size();
+
+    // The same page, served under another host name of the same server.
+    QString foreign = pageAddress(QStringLiteral("prepareDelay=0"));
+    foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    QSignalSpy loaded(vc->wkView(), &QWebEngineView::loadFinished);
+    runInPage(vc, QStringLiteral("location.href = '%1'").arg(foreign));
+    ASSERT_TRUE(waitUntil([&] { return loaded.size() > 0; }, 15000));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const PageCall &c : pageCalls(vc))
+            if (c.name == QLatin1String("prepared"))
+                return vc->wkView()->url().host() == QLatin1String("localhost");
+        return false;
+    }));
+    vc->loadSucceed = false;
+    runInPage(vc, QStringLiteral("emitState({step: 9}); post('onWebToolPrepared', '')"));
+    spinFor(600);
+    EXPECT_EQ(follower->controls().size(), before);
+    EXPECT_FALSE(vc->loadSucceed);
+}
