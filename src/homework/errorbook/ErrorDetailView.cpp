@@ -3,6 +3,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "homework/errorbook/ErrorHtml.h"
+#include "homework/errorbook/ErrorRecordCell.h"
 #include "homework/errorbook/model/ErrorRecordTexts.h"
 
 #include <QScrollArea>
@@ -25,16 +26,17 @@ AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
     return label;
 }
 
-CloseButton *sectionTip(QWidget *parent, const QString &title)
+// A heading of the document: left-aligned on a light grey band.
+QPushButton *sectionTip(QWidget *parent, const QString &title)
 {
-    auto *tip = new CloseButton(parent);
-    tip->setText(title);
-    tip->setBackgroundColor(QColor(0xEE, 0xEE, 0xEE));
-    tip->setStyleSheet(QStringLiteral("text-align: left;"));
+    auto *tip = new QPushButton(title, parent);
+    tip->setFlat(true);
+    tip->setFocusPolicy(Qt::NoFocus);
+    tip->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; background: #eeeeee; color: black; border: none; }"));
     QFont font = tip->font();
     font.setPixelSize(16);
     tip->setFont(font);
-    setTitleColor(tip, Qt::black);
     return tip;
 }
 } // namespace
@@ -62,12 +64,9 @@ void ErrorDetailView::setUpSubviews()
     m_baseDocumentV->resize(kFittingWidth, 0);
     m_scrollV->setWidget(m_baseDocumentV);
 
-    m_subjectTypeL = new CloseButton(this);
+    m_subjectTypeL = new OrangeFramedButton(this);
     m_subjectTypeL->setText(QStringLiteral("单选题"));
     m_subjectTypeL->setBackgroundColor(Qt::white);
-    m_subjectTypeL->setCornerRadius(3);
-    m_subjectTypeL->setStyleSheet(
-        QStringLiteral("border: 1px solid rgb(248, 84, 21); border-radius: 3px;"));
     QFont small = m_subjectTypeL->font();
     small.setPixelSize(11);
     m_subjectTypeL->setFont(small);

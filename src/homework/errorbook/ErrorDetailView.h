@@ -7,6 +7,7 @@
 class AlimentTextF;
 class CloseButton;
 class HtmlTextField;
+class QPushButton;
 class QScrollArea;
 
 // One wrong question in full: knowledge points, type, student and grade on
@@ -30,8 +31,8 @@ public:
     QScrollArea *scrollV() const { return m_scrollV; }
     QWidget *baseDocumentV() const { return m_baseDocumentV; }
     CloseButton *subjectTypeL() const { return m_subjectTypeL; }
-    CloseButton *rightAnswerTip() const { return m_rightAnswerTip; }
-    CloseButton *analyseTip() const { return m_analyseTip; }
+    QPushButton *rightAnswerTip() const { return m_rightAnswerTip; }
+    QPushButton *analyseTip() const { return m_analyseTip; }
     HtmlTextField *optionA() const { return m_options[0]; }
     HtmlTextField *optionB() const { return m_options[1]; }
     HtmlTextField *optionC() const { return m_options[2]; }
@@ -58,8 +59,8 @@ private:
     QScrollArea *m_scrollV;
     QWidget *m_baseDocumentV;
     CloseButton *m_subjectTypeL;
-    CloseButton *m_rightAnswerTip;
-    CloseButton *m_analyseTip;
+    QPushButton *m_rightAnswerTip;
+    QPushButton *m_analyseTip;
     HtmlTextField *m_options[4];
     HtmlTextField *m_titleL;
     HtmlTextField *m_answerL;

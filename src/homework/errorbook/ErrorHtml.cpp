@@ -26,10 +26,6 @@ QVariant ErrorHtmlDocument::loadResource(int, const QUrl &)
 HtmlTextField::HtmlTextField(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
 }
 
 void HtmlTextField::setHtml(const QString &html)
@@ -49,6 +45,7 @@ void HtmlTextField::resizeEvent(QResizeEvent *event)
 void HtmlTextField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = rect();
     context.palette.setColor(QPalette::Text, Qt::black);

@@ -25,6 +25,22 @@ AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
 }
 } // namespace
 
+OrangeFramedButton::OrangeFramedButton(QWidget *parent)
+    : CloseButton(parent)
+{
+    setCornerRadius(3);
+}
+
+void OrangeFramedButton::paintEvent(QPaintEvent *event)
+{
+    CloseButton::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kOrange, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
 ErrorRecordCell::ErrorRecordCell(QWidget *parent)
     : QWidget(parent)
 {
@@ -33,12 +49,9 @@ ErrorRecordCell::ErrorRecordCell(QWidget *parent)
 
 void ErrorRecordCell::setUpSubviews()
 {
-    m_subjectTypeL = new CloseButton(this);
+    m_subjectTypeL = new OrangeFramedButton(this);
     m_subjectTypeL->setText(QStringLiteral("单选题"));
     m_subjectTypeL->setBackgroundColor(Qt::white);
-    m_subjectTypeL->setCornerRadius(3);
-    m_subjectTypeL->setStyleSheet(
-        QStringLiteral("border: 1px solid rgb(248, 84, 21); border-radius: 3px;"));
     QFont small = m_subjectTypeL->font();
     small.setPixelSize(11);
     m_subjectTypeL->setFont(small);

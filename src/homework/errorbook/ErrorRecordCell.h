@@ -2,12 +2,27 @@
 
 #include "homework/errorbook/model/ErrorRecordModel.h"
 
+#include "app/controls/CloseButton.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class AlimentTextF;
-class CloseButton;
 class HtmlTextField;
+
+// A borderless button framed by a 1-point orange line with rounded corners
+// (the question type, the page's refresh button).
+//
+// Main thread.
+class OrangeFramedButton : public CloseButton
+{
+    Q_OBJECT
+public:
+    explicit OrangeFramedButton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 class ErrorRecordCellDelegate
 {

@@ -7,6 +7,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "homework/errorbook/ErrorRecordAdapter.h"
+#include "homework/errorbook/ErrorRecordCell.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -79,11 +80,8 @@ SelectItemBtn *StudentErrorVC::subjectTypeItemB()
 CloseButton *StudentErrorVC::refreshB()
 {
     if (!m_refreshB) {
-        m_refreshB = new CloseButton(this);
+        m_refreshB = new OrangeFramedButton(this);
         m_refreshB->setText(QStringLiteral("刷新"));
-        m_refreshB->setCornerRadius(3);
-        m_refreshB->setStyleSheet(
-            QStringLiteral("border: 1px solid rgb(248, 84, 21); border-radius: 3px;"));
         QFont font = m_refreshB->font();
         font.setPixelSize(13);
         m_refreshB->setFont(font);
