@@ -457,3 +457,48 @@ TEST_F(WebCoursewareTest, OnlyTheLoadedPagesOriginIsHeard)
     EXPECT_EQ(follower->controls().size(), before);
     EXPECT_FALSE(vc->loadSucceed);
 }
+
+// The class maximises, restores and closes the window: a close restores it,
+// blanks the page and takes the view away; the window stays registered.
+TEST_F(WebCoursewareTest, TheClassMaximisesRestoresAndCloses)
+{
+    const QString wid = QStringLiteral("state-1");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    const QRect maximised
+        = layout.documentsMaximumArea.translated(-layout.fullArea->topLeft()).toRect();
+    const QRect normal = vc->view()->geometry();
+
+    follower->setStatus(wid, 2);
+    ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); }));
+    EXPECT_EQ(vc->view()->geometry(), maximised);
+    EXPECT_TRUE(vc->headBar()->isScale);
+
+    follower->setStatus(wid, 1);
+    ASSERT_TRUE(waitUntil([&] { return !vc->scaleTemp(); }));
+    EXPECT_EQ(vc->view()->geometry(), normal);
+
+    follower->setStatus(wid, 2);
+    ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); }));
+    follower->setStatus(wid, 5);
+    ASSERT_TRUE(waitUntil([&] { return !vc->view()->parentWidget(); }));
+    EXPECT_FALSE(vc->scaleTemp());
+    EXPECT_EQ(vc->view()->geometry(), normal);
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(vc).isEmpty(); }));
+    EXPECT_EQ(ClassroomWebContents::find(wid), vc);
+}
+
+// The seated student's scripted courseware, as a local run shows it: it
+// opens the page for the class and steps it, and the teacher's page follows.
+TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
+{
+    SeatedStudents::of(stand.service()).stepWebCourseware(student);
+    const QString wid = QStringLiteral("webcw-") + student->login().uId;
+    WebViewContentVC *vc = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (vc = ClassroomWebContents::find(wid)) != nullptr; }));
+    ASSERT_TRUE(prepared(vc));
+    ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }, 8000));
+    EXPECT_EQ(setDataCalls(vc).first(), QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
+}

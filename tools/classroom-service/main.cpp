@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
         steps.handUpAfterMs = 20'000;
         steps.handDownAfterMs = 50'000;
         steps.lianmaiAfterMs = 30'000;
+        steps.webCoursewareAfterMs = 12'000;
         SeatedStudents::of(service).setSteps(steps);
     }
     if (parser.isSet(timetable))

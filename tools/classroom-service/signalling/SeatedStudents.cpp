@@ -3,6 +3,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "signalling/SignallingModules.h"
 
 #include <QDateTime>
@@ -125,12 +126,26 @@ void SeatedStudents::runTimetable(const QString &classId)
         QPointer<SignallingStudent> first = seated.first();
         at(m_steps.handUpAfterMs, first, [this, first] { raiseHand(first, true); });
         at(m_steps.handDownAfterMs, first, [this, first] { raiseHand(first, false); });
+        at(m_steps.webCoursewareAfterMs, first, [this, first] { stepWebCourseware(first); });
     }
     if (seated.size() > 1) {
         QPointer<SignallingStudent> second = seated[1];
         at(m_steps.lianmaiAfterMs, second, [this, second] { askLianmai(second); });
         at(m_steps.withdrawAfterMs, second, [this, second] { withdrawLianmai(second); });
     }
+}
+
+void SeatedStudents::stepWebCourseware(SignallingStudent *student)
+{
+    auto *follower = new WebCoursewareFollower(student);
+    const QString wid = QStringLiteral("webcw-") + student->login().uId;
+    follower->openWebCourseware(wid, QStringLiteral("网页课件"),
+        m_service.httpBase() + QStringLiteral("web/courseware/page"));
+    for (int step = 1; step <= 5; ++step)
+        QTimer::singleShot(step * 5000, follower, [follower, wid, step] {
+            follower->sendPageData(wid,
+                QStringLiteral("{\"key\":\"\",\"value\":{\"step\":%1}}").arg(step));
+        });
 }
 
 void SeatedStudents::raiseHand(SignallingStudent *student, bool up)

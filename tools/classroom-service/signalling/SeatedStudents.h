@@ -36,6 +36,9 @@ public:
         int handDownAfterMs = 0;
         int lianmaiAfterMs = 0;
         int withdrawAfterMs = 0;
+        // The first student opens the web courseware page for the class and
+        // steps it every 5 s, five times.
+        int webCoursewareAfterMs = 0;
     };
 
     static SeatedStudents &of(ClassroomService &service);
@@ -49,6 +52,7 @@ public:
     void raiseHand(SignallingStudent *student, bool up);
     void askLianmai(SignallingStudent *student);
     void withdrawLianmai(SignallingStudent *student);
+    void stepWebCourseware(SignallingStudent *student);
     // Whether invitations are accepted (the default) or refused.
     void setAcceptsInvitations(bool accept) { m_acceptsInvitations = accept; }
 

@@ -123,3 +123,13 @@ void WebCoursewareFollower::place(const QString &wid, double x, double y, double
     m.set_h(float(h));
     m_student->send(kWindow, ProtoMsg::WINDOW_CONTROL, m);
 }
+
+void WebCoursewareFollower::setStatus(const QString &wid, int status)
+{
+    if (!m_student)
+        return;
+    ProtoMsg::WindowControl m;
+    m.set_wid(wid.toStdString());
+    m.set_windowstatus(ProtoMsg::WindowStatus(status));
+    m_student->send(kWindow, ProtoMsg::WINDOW_CONTROL, m);
+}

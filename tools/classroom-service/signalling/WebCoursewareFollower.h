@@ -46,6 +46,8 @@ public:
     void sendPageData(const QString &cid, const QString &data);
     void sendAddress(const QString &cid, const QString &url);
     void place(const QString &wid, double x, double y, double w, double h);
+    // 1 normal, 2 maximised, 5 closed.
+    void setStatus(const QString &wid, int status);
 
 private:
     void frameReceived(const SignallingFrameData &frame);
