@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         SeatedStudents::of(stand.service()).setEnabled(false);
+        ClassroomWebContents::openWebViewFileHandler = nullptr;
         ClassroomFixture::TearDown();
     }
 
@@ -501,4 +502,39 @@ TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
     ASSERT_TRUE(prepared(vc));
     ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }, 8000));
     EXPECT_EQ(setDataCalls(vc).first(), QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
+}
+
+// A file the page chooses: "cloudDriveOpen" opens it as courseware for the
+// class (a text body only); the "cloudDriveOpen" key of "bridgeEmitter"
+// hands its record to the classroom's opener.
+TEST_F(WebCoursewareTest, FilesThePageChoosesGoToTheClassroom)
+{
+    QList<QVariantMap> handed;
+    ClassroomWebContents::openWebViewFileHandler
+        = [&handed](LiveRoomVC &, const QVariantMap &value) { handed.append(value); };
+    const QString wid = QStringLiteral("files-1");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    const auto opened = [&](const QString &id) {
+        for (const auto &m : student->messages<ProtoMsg::WindowControl>(
+                 SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL))
+            if (QString::fromStdString(m.wid()) == id)
+                return true;
+        return false;
+    };
+
+    runInPage(vc,
+        QStringLiteral("window.webkit.messageHandlers.cloudDriveOpen.postMessage({id: 'obj-1', "
+                       "type: '.pdf', name: 'x', uri: 'http://h/x.pdf'});"
+                       "openCourseware({id: 'doc-9', type: '.pdf', name: '讲义', uri: '%1'})")
+            .arg(stand.service().httpBase() + QStringLiteral("download/x.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("doc-9")); }));
+    EXPECT_FALSE(opened(QStringLiteral("obj-1")));
+
+    runInPage(
+        vc, QStringLiteral("chooseCloudFile({id: 'm-1', type: '.mp4', progressParams: '12'})"));
+    ASSERT_TRUE(waitUntil([&] { return !handed.isEmpty(); }));
+    EXPECT_EQ(handed.first().value("id").toString(), QStringLiteral("m-1"));
+    EXPECT_EQ(handed.first().value("progressParams").toString(), QStringLiteral("12"));
 }

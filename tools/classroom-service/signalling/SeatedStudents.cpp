@@ -143,8 +143,8 @@ void SeatedStudents::stepWebCourseware(SignallingStudent *student)
         m_service.httpBase() + QStringLiteral("web/courseware/page"));
     for (int step = 1; step <= 5; ++step)
         QTimer::singleShot(step * 5000, follower, [follower, wid, step] {
-            follower->sendPageData(wid,
-                QStringLiteral("{\"key\":\"\",\"value\":{\"step\":%1}}").arg(step));
+            follower->sendPageData(
+                wid, QStringLiteral("{\"key\":\"\",\"value\":{\"step\":%1}}").arg(step));
         });
 }
 
