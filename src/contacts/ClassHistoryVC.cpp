@@ -17,7 +17,6 @@
 namespace {
 const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 constexpr int kRecordRow = 170;
-constexpr int kPlaceholderRow = 350;
 
 // A text of a grade-and-course element, or the default when it has none.
 QString textOr(const QJsonObject &element, const char *key, const QString &fallback)
@@ -38,69 +37,20 @@ void appendUnique(QList<SelectItemModel> &list, SelectItemModel item)
 
 ClassesRecordAdapter::ClassesRecordAdapter(
     const QList<ClassesRecordModelPtr> &records, QTableView *table)
-    : QAbstractTableModel(table)
+    : HistoryRowsModel(table, kRecordRow, contactImage(QStringLiteral("noHistory")))
     , items(records)
-    , m_tableView(table)
 {
-    table->setModel(this);
     reloadData();
 }
 
-int ClassesRecordAdapter::rowCount(const QModelIndex &parent) const
+QWidget *ClassesRecordAdapter::recordCell(QWidget *existing, int row)
 {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int ClassesRecordAdapter::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-QVariant ClassesRecordAdapter::data(const QModelIndex &, int) const
-{
-    return {};
-}
-
-int ClassesRecordAdapter::heightOfRow(int) const
-{
-    return items.isEmpty() ? kPlaceholderRow : kRecordRow;
-}
-
-void ClassesRecordAdapter::reloadData()
-{
-    const bool placeholder = items.isEmpty();
-    const int rows = placeholder ? 1 : int(items.size());
-    if (placeholder != m_placeholder || rows < m_rows) {
-        // The rows' kind changed or rows went: their cells go with them.
-        beginResetModel();
-        m_rows = rows;
-        m_placeholder = placeholder;
-        endResetModel();
-    } else if (rows > m_rows) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-    }
-    for (int row = 0; row < m_rows; ++row) {
-        const QModelIndex at = index(row, 0);
-        m_tableView->setRowHeight(row, heightOfRow(row));
-        if (placeholder) {
-            if (!qobject_cast<ScheduleNullCellView *>(m_tableView->indexWidget(at))) {
-                auto *cell = new ScheduleNullCellView;
-                if (auto *picture = qobject_cast<QLabel *>(cell->cellView))
-                    picture->setPixmap(contactImage(QStringLiteral("noHistory")));
-                m_tableView->setIndexWidget(at, cell);
-            }
-            continue;
-        }
-        auto *cell = qobject_cast<ClassesRecordCellView *>(m_tableView->indexWidget(at));
-        if (!cell) {
-            cell = new ClassesRecordCellView;
-            m_tableView->setIndexWidget(at, cell);
-        }
-        cell->cellView()->viewModel = items.at(row);
-        cell->cellView()->refresh();
-    }
+    auto *cell = qobject_cast<ClassesRecordCellView *>(existing);
+    if (!cell)
+        cell = new ClassesRecordCellView;
+    cell->cellView()->viewModel = items.at(row);
+    cell->cellView()->refresh();
+    return cell;
 }
 
 // --- ClassHistoryVC

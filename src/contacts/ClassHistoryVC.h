@@ -2,9 +2,9 @@
 
 #include "app/controls/SelectItemBtn.h"
 #include "contacts/BaseHistoryVC.h"
+#include "contacts/HistoryRowsModel.h"
 #include "contacts/model/ClassesRecordModel.h"
 
-#include <QAbstractTableModel>
 #include <QVariantList>
 
 class CloseButton;
@@ -15,28 +15,21 @@ class QTableView;
 // reload only refills them.
 //
 // Main thread.
-class ClassesRecordAdapter : public QAbstractTableModel
+class ClassesRecordAdapter : public HistoryRowsModel
 {
     Q_OBJECT
 public:
+    // 170 with records, the placeholder "noHistory" without.
     ClassesRecordAdapter(const QList<ClassesRecordModelPtr> &items, QTableView *tableView);
 
     QList<ClassesRecordModelPtr> items;
-    QTableView *tableView() const { return m_tableView; }
 
     // Shows `items`.
-    void reloadData();
+    void reloadData() { reloadRows(); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    // 170 with records, 350 for the placeholder row.
-    int heightOfRow(int row) const;
-
-private:
-    QTableView *m_tableView;
-    int m_rows = 0;
-    bool m_placeholder = false;
+protected:
+    int recordCount() const override { return int(items.size()); }
+    QWidget *recordCell(QWidget *existing, int row) override;
 };
 
 // "课堂记录": a student's past lessons, ten a page, narrowed by grade and

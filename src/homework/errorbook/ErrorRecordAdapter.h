@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contacts/HistoryRowsModel.h"
 #include "homework/errorbook/ErrorRecordCell.h"
 #include "homework/errorbook/model/ErrorRecordModel.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 
@@ -15,32 +15,24 @@ class QTableView;
 // reload only refills them. "详情" opens the record in the detail window.
 //
 // Main thread.
-class ErrorRecordAdapter : public QAbstractTableModel, public ErrorRecordCellViewDelegate
+class ErrorRecordAdapter : public HistoryRowsModel, public ErrorRecordCellViewDelegate
 {
     Q_OBJECT
 public:
     explicit ErrorRecordAdapter(QTableView *tableView);
 
     static constexpr int kRecordRowHeight = 120;
-    static constexpr int kPlaceholderRowHeight = 350;
 
     // The detail window opened last.
     QPointer<HistoryWindowVC> historyWC;
     QList<ErrorRecordModelPtr> itemArr;
-    QTableView *tableView() const { return m_tableView; }
 
     // Shows `itemArr`.
-    void reloadData();
-    int heightOfRow(int row) const;
+    void reloadData() { reloadRows(); }
 
     void showErrorDetail(const ErrorRecordModelPtr &record) override;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QTableView *m_tableView;
-    int m_rows = 0;
-    bool m_placeholder = false;
+protected:
+    int recordCount() const override { return int(itemArr.size()); }
+    QWidget *recordCell(QWidget *existing, int row) override;
 };
