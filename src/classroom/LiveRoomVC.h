@@ -21,6 +21,7 @@
 #include "settings/devices/EnterSettingDelegate.h"
 #include "settings/devices/LiveSettingDelegate.h"
 #include "signalling/ZelRoomSocketDelegate.h"
+#include "web/players/MediaPlayerDelegate.h"
 
 #include <QLabel>
 #include <QObject>
@@ -62,6 +63,7 @@ class HugeHandsUpView;
 class StudyHubAlertView;
 struct Notification;
 class StudyHubTimeView;
+class NewMediaVodPlayer;
 
 // The classroom's root view and board: y grows downwards, as in every
 // classroom view.
@@ -110,7 +112,8 @@ class LiveRoomVC : public QObject,
                    public ScreenShareWindowControllerDelegate,
                    public LiveRoomPusherDelegate,
                    public RosterVCDelegate,
-                   public TimeNetVCDelegate
+                   public TimeNetVCDelegate,
+                   public MediaPlayerDelegate
 {
     Q_OBJECT
 public:
@@ -494,6 +497,26 @@ public:
     // "trophy.mp3", loaded on first use; none without the file.
     ClassroomSound *sound();
     CameraIconView *firstTileOf(const QString &uid) const;
+
+    // The class media window (LiveRoomVC_MediaPlayer.cpp): made by the first
+    // media open, reused by every later one, dropped when the classroom is left.
+    QPointer<NewMediaVodPlayer> mmplayer;
+    void receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaControl *msg) override;
+    // MediaPlayerDelegate: the window's own actions, sent to the class.
+    void sendMediaPlay(const QString &url) override;
+    void sendMediaPause(const QString &url) override;
+    void sendMediaResume(const QString &url) override;
+    void sendMediaSeek(qint64 position) override;
+    void closeMediaWindow() override;
+    void toggleMediaWindowSize(bool enlarged) override;
+    void moveMediaWindow(double x, double y, const QRectF &frame) override;
+    void raiseMediaWindow(const QString &wid) override;
+    void sendMediaControl(const QString &url, ProtoMsg::MediaControlType controlType);
+    // A file a cloud-drive page chose, opened for the whole class: a web
+    // window, or the media window followed by a seek.
+    void openWebViewFile(const QVariantMap &record);
+    // Leaving: the page stops and the window goes.
+    void dropMediaPlayer();
 
     // Window control received (LiveRoomVC_Windows.cpp).
     void receiveWindowControl(ZelRoomSocket &, const ProtoMsg::WindowControl *msg) override;

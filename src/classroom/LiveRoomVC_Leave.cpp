@@ -53,6 +53,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     leaveRoomSocket();
     MonitorSocket::sharedSocket().disconnect();
     m_neighbours.player->destroy();
+    dropMediaPlayer();
     global.drawCursor = QCursor(Qt::ArrowCursor);
     m_neighbours.documents->closeAllDocuments();
     LiveRoomClassRestManager::shared().reset();

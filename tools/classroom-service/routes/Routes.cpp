@@ -9,6 +9,7 @@ void registerAllRoutes(ClassroomService &service)
     registerUploadRoutes(service);
     registerObjectStorageRoutes(service);
     registerLessonRoutes(service);
+    registerMediaPlayerRoutes(service);
     registerTeachingRoutes(service);
     registerTempClassroomRoutes(service);
     registerContactsRoutes(service);

@@ -11,6 +11,7 @@ void registerImRoutes(ClassroomService &service);
 void registerUploadRoutes(ClassroomService &service);
 void registerObjectStorageRoutes(ClassroomService &service);
 void registerLessonRoutes(ClassroomService &service);
+void registerMediaPlayerRoutes(ClassroomService &service);
 void registerTeachingRoutes(ClassroomService &service);
 void registerTempClassroomRoutes(ClassroomService &service);
 void registerContactsRoutes(ClassroomService &service);

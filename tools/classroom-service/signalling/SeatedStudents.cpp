@@ -4,6 +4,7 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
+#include "classroom-service/signalling/StudentMediaAnswer.h"
 #include "signalling/SignallingModules.h"
 
 #include <QDateTime>
@@ -87,6 +88,11 @@ void SeatedStudents::seat(const QString &classId)
         connect(student, &SignallingStudent::frameReceived, student,
             [this, student](
                 const SignallingFrameData &frame) { answerInvitation(student, frame); });
+        if (seated.isEmpty())
+            connect(student, &SignallingStudent::frameReceived, student,
+                [this, student](const SignallingFrameData &frame) {
+                    StudentMediaAnswer::answer(student, frame, m_steps.mediaAnswerAfterMs);
+                });
         seated.append(student);
         join(student);
     }

@@ -18,7 +18,8 @@ struct SignallingFrameData;
 // returnAfterMs (0: never). On the same timetable (0: never) the first
 // student raises a hand and lowers it, and the second asks for lianmai and,
 // when withdrawAfterMs is set, withdraws. Every seated student answers the
-// teacher's lianmai invitation (accepts, or refuses when told so). Tests
+// teacher's lianmai invitation (accepts, or refuses when told so); the first
+// answers a class media open with a pause, a seek and a move. Tests
 // call the same actions on demand. For local runs and tests.
 //
 // Main thread.
@@ -39,6 +40,8 @@ public:
         // The first student opens the web courseware page for the class and
         // steps it every 5 s, five times.
         int webCoursewareAfterMs = 0;
+        // The first student answers a class media open (0: never).
+        int mediaAnswerAfterMs = 3000;
     };
 
     static SeatedStudents &of(ClassroomService &service);
