@@ -85,6 +85,7 @@ ClassFileBaseView *PDFVC::view()
     m_view->layoutCornerButtons();
     m_view->installEventFilter(new PartsLayout(m_view, [this] { layoutParts(); }));
     layoutParts();
+    viewDidLoad();
     return m_view;
 }
 

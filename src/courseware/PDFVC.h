@@ -60,7 +60,7 @@ public:
     // Maximise (true) or restore (false).
     void setScaleTemp(bool scaled);
 
-    void setWindowButtonsVisible(bool visible);
+    virtual void setWindowButtonsVisible(bool visible);
     void openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page);
     void loadPageImage(const QString &url);
     void paintAllNotes();
@@ -78,7 +78,7 @@ public:
     void baseViewMouseDown() override;
 
     // Leaving the classroom: the canvas and page emptied, the view removed.
-    void teardown();
+    virtual void teardown();
 
     // What the window shows: the address encoded for loading, and the page
     // image (empty until it is there).
@@ -92,12 +92,18 @@ signals:
     // The page image was put on the canvas (or failed to load: false).
     void pageShown(bool ok);
 
-private:
-    void layoutParts();
+protected:
+    // After the frame view and its parts are made.
+    virtual void viewDidLoad() { }
+    // Whenever the frame changes size.
+    virtual void layoutParts();
     void raise();
+    // The canvas cleared now, its notes painted again 0.25 s later.
+    void scheduleNotes();
+
+private:
     void showPageFit(const QSizeF &pageSize);
     void pageFailed(const QString &error);
-    void scheduleNotes();
     std::unique_ptr<DocumentPageSource> m_source;
     QPointer<ClassFileBaseView> m_view;
     QPointer<DrawingVC> m_drawVc;

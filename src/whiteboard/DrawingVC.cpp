@@ -11,6 +11,7 @@
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawTextfield.h"
 #include "whiteboard/FlipScrollView.h"
+#include "whiteboard/PptWebView.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -18,7 +19,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWebEngineView>
+#include <QWebEnginePage>
 
 using namespace ProtoMsg;
 
@@ -104,22 +105,41 @@ QWidget *DrawingVC::scrollBaseV()
     return m_scrollBaseV;
 }
 
-QWebEngineView *DrawingVC::pptView()
+PptWebView *DrawingVC::pptView()
 {
     if (!m_pptView && !m_pptDiscarded) {
-        m_pptView = new QWebEngineView();
-        auto *bridge = new WebScriptBridge(m_pptView->page(), m_pptView);
-        bridge->addScriptMessageHandler(
-            QStringLiteral("sendMessage"), [this](const QVariant &body) {
-                if (pptJSDelegate)
-                    pptJSDelegate(body);
-            });
+        m_pptView = new PptWebView(scrollBaseV());
+        m_pptView->hide(); // until setupCanvas places it
+        m_pptView->bridge()->addScriptMessageHandler(QStringLiteral("sendMessage"),
+            [this](const QVariant &body) { handleSlideScriptMessage(body); });
         connect(m_pptView, &QWebEngineView::loadFinished, this, [this](bool ok) {
             if (ok)
                 webViewReady = true;
         });
     }
     return m_pptView;
+}
+
+void DrawingVC::handleSlideScriptMessage(const QVariant &body)
+{
+    // JSON objects arrive as maps (text keys); arrays, texts and numbers
+    // are not messages of the player.
+    if (body.typeId() != QMetaType::QVariantMap)
+        return;
+    if (auto *d = dynamic_cast<WebviewStepJSDelegate *>(pptJSDelegate.data()))
+        d->handleStepMessage(body.toMap());
+}
+
+void DrawingVC::clickSlideNext()
+{
+    if (m_pptView)
+        m_pptView->page()->runJavaScript(QStringLiteral("controlBtnClick(\"btmRight\")"));
+}
+
+void DrawingVC::clickSlidePrevious()
+{
+    if (m_pptView)
+        m_pptView->page()->runJavaScript(QStringLiteral("controlBtnClick(\"btmLeft\")"));
 }
 
 void DrawingVC::discardPptView()
@@ -155,10 +175,21 @@ void DrawingVC::setupCanvas()
             imageView()->setParent(scrollBaseV());
             imageView()->show();
         }
+        if (documentType == DocumentType::ppt && pptView()) {
+            m_pptView->setParent(scrollBaseV());
+            m_pptView->show();
+        }
         view->setParent(scrollBaseV());
         view->raise();
         scrollView()->setWidget(scrollBaseV());
         scrollBaseV()->show();
+    }
+    if (documentType == DocumentType::ppt) {
+        // What shows before the slide page has drawn.
+        scrollBaseV()->setAutoFillBackground(true);
+        QPalette palette = scrollBaseV()->palette();
+        palette.setColor(QPalette::Window, QColor(0xd3, 0xd3, 0xd3));
+        scrollBaseV()->setPalette(palette);
     }
     layoutCanvas();
     view->show();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,8 +31,15 @@
 // the controller.
 //
 // Main thread.
-class QWebEngineView;
-class WebScriptBridge;
+class PptWebView;
+
+// The PPT window, which hears what its slide player posts to "sendMessage".
+class WebviewStepJSDelegate
+{
+public:
+    virtual ~WebviewStepJSDelegate() = default;
+    virtual void handleStepMessage(const QVariantMap &body) = 0;
+};
 
 class DrawingVC : public QWidget, public ZelRoomSocketDelegate, public DrawingViewDelegate
 {
@@ -57,11 +65,17 @@ public:
     // A PPT page: the slide player's web view under the transparent canvas.
     // Its "sendMessage" script messages go to pptJSDelegate. Made on first
     // use; once discarded it is not made again.
-    QWebEngineView *pptView();
+    PptWebView *pptView();
     void discardPptView();
     bool webHasRequest = false; // set by the PPT window once it loaded its page
-    bool webViewReady = false; // the slide page finished loading
-    std::function<void(const QVariant &)> pptJSDelegate;
+    bool webViewReady = false; // a page of the slide view finished loading
+    QPointer<QObject> pptJSDelegate; // a WebviewStepJSDelegate, held weakly
+    // What the slide page posted under "sendMessage": an object goes to
+    // pptJSDelegate, anything else is dropped.
+    void handleSlideScriptMessage(const QVariant &body);
+    // One animation step of the slide player forward or back.
+    void clickSlideNext();
+    void clickSlidePrevious();
     bool isMainBoard() const;
 
     // Puts the canvas id on the canvas and builds the views for the kind;
@@ -204,7 +218,7 @@ private:
     QPointer<DrawingView> m_drawView;
     QPointer<QLabel> m_imageView;
     QPointer<QWidget> m_scrollBaseV;
-    QPointer<QWebEngineView> m_pptView;
+    QPointer<PptWebView> m_pptView;
     bool m_pptDiscarded = false;
     QPointer<QMenu> m_rightMenu;
     QTimer m_scrollTimer;

@@ -8,6 +8,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/routes/TeachingFiles.h"
 
 using RouteHelpers::queryValue;
@@ -79,8 +80,11 @@ void registerDriveRoutes(ClassroomService &service)
                 R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"}])"),
             true);
     });
-    // The office viewer shows the document it is given.
+    // The office viewer shows the document it is given; asked without a
+    // display type it is the classroom's slide player.
     http.route("GET", QStringLiteral("/web/office"), [](const RecordedRequest &r) {
+        if (!r.query().hasQueryItem(QStringLiteral("displaytype")))
+            return SlidePlayer::page(r);
         const QUrl target(queryValue(r, QStringLiteral("furl")));
         StandInReply reply;
         if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
