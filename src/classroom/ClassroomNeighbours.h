@@ -94,6 +94,8 @@ public:
     virtual void relayoutDocuments() { }
     // A page document's control message, from the room or a window control.
     virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
+    // A slide deck's control message, from the room or a window control.
+    virtual void receivePPTControlMsg(const ProtoMsg::PptControl &) { }
     // The native list of the lesson's documents to choose from.
     virtual void openDocumentList() { }
     // The tool bar's cloud-file tool: the web document viewer.

@@ -529,6 +529,10 @@ public:
     void receiveWebViewCtrl(ZelRoomSocket &, const ProtoMsg::WebViewControl *msg) override;
     // Page documents go to the documents (LiveRoomVC_Documents.cpp).
     void receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::DocumentControl *msg) override;
+    // Slide decks go to the documents (LiveRoomVC_Ppt.cpp); their history
+    // list is not replayed: a late joiner's decks come from the window
+    // history.
+    void receivePPTControlMsg(ZelRoomSocket &, const ProtoMsg::PptControl *msg) override;
     // The last lecture control received, whatever its type: its question
     // names the attachments the teacher may open.
     void receiveCoursewareControlMsg(

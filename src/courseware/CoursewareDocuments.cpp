@@ -51,11 +51,14 @@ CoursewareDocuments::~CoursewareDocuments()
     delete m_subjectAttachV.data();
     delete m_diagnoseV.data();
     // Windows outliving their classroom report to nobody.
-    for (const DocumentRecordPtr &r : std::as_const(DocumentManager::shared().pdfList)) {
-        auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
-        if (record && record->pdfVC && record->pdfVC->delegate == this) {
-            record->pdfVC->delegate = nullptr;
-            record->pdfVC->bottomBar()->bottomBarDelegate = nullptr;
+    for (const auto *list :
+        {&DocumentManager::shared().pdfList, &DocumentManager::shared().pptList}) {
+        for (const DocumentRecordPtr &r : *list) {
+            auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
+            if (record && record->pdfVC && record->pdfVC->delegate == this) {
+                record->pdfVC->delegate = nullptr;
+                record->pdfVC->bottomBar()->bottomBarDelegate = nullptr;
+            }
         }
     }
 }
@@ -64,6 +67,8 @@ void CoursewareDocuments::closeAllDocuments()
 {
     auto &dispatch = ZelSocketMsgDispatch::getInstance();
     for (const QString &cid : DocumentManager::shared().pdfList.keys())
+        dispatch.removeCanvasDelegate(cid);
+    for (const QString &cid : DocumentManager::shared().pptList.keys())
         dispatch.removeCanvasDelegate(cid);
     if (WebDocumentVC *page = webDocumentVC())
         page->releaseWebViews();
@@ -207,6 +212,8 @@ void CoursewareDocuments::closePDFWindow(const QString &, PDFVC *vc)
         return;
     vc->view()->hide();
     vc->view()->setParent(nullptr);
+    if (auto *deck = qobject_cast<PPTVC *>(vc))
+        deck->invalidatePPTTimer();
     ProtoMsg::WindowControl w;
     w.set_wid(vc->cid.toStdString());
     w.set_windowstatus(ProtoMsg::WINDOW_STATUS_CLOSE);
@@ -247,6 +254,10 @@ void CoursewareDocuments::previousPage(PDFVC *vc)
         m_room->neighbours().board->commitEditingTextFields();
     if (!vc)
         return;
+    if (auto *deck = qobject_cast<PPTVC *>(vc)) {
+        deck->sendPPTPreviousPage();
+        return;
+    }
     PdfManageModelPtr record = PdfManageModel::find(vc->cid);
     if (!record || record->curPage <= 0)
         return;
@@ -260,6 +271,10 @@ void CoursewareDocuments::nextPage(PDFVC *vc)
         m_room->neighbours().board->commitEditingTextFields();
     if (!vc)
         return;
+    if (auto *deck = qobject_cast<PPTVC *>(vc)) {
+        deck->sendPPTNextPage();
+        return;
+    }
     PdfManageModelPtr record = PdfManageModel::find(vc->cid);
     if (!record || record->curPage >= record->totalPage - 1)
         return;
@@ -273,6 +288,10 @@ void CoursewareDocuments::coursewarePageChanged(int turnPage, PDFVC *vc)
         m_room->neighbours().board->commitEditingTextFields();
     if (!vc || turnPage < 0)
         return;
+    if (auto *deck = qobject_cast<PPTVC *>(vc)) {
+        deck->sendPPTGoPage(turnPage);
+        return;
+    }
     PdfManageModelPtr record = PdfManageModel::find(vc->cid);
     if (!record)
         return;
@@ -443,6 +462,21 @@ void install()
             return false;
         if (record->pdfVC->scaleTemp() != flag)
             record->pdfVC->setScaleTemp(flag);
+        return true;
+    };
+    table.scalePpt = [](const QString &wid, bool flag) {
+        const PdfManageModelPtr record = PPTVC::record(wid);
+        if (!record || !record->pdfVC)
+            return false;
+        if (record->pdfVC->scaleTemp() != flag)
+            record->pdfVC->setScaleTemp(flag);
+        return true;
+    };
+    table.placePpt = [](const QString &wid, double x, double y, double w, double h) {
+        const PdfManageModelPtr record = PPTVC::record(wid);
+        if (!record || !record->pdfVC)
+            return false;
+        record->pdfVC->applyRemoteFrame(x, y, w, h);
         return true;
     };
     table.placePdf = [](const QString &wid, double x, double y, double w, double h) {

@@ -7,6 +7,7 @@
 #include "courseware/DocumentVC.h"
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFVC.h"
+#include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/SubjectAttachVC.h"
 #include "courseware/WebDocumentVC.h"
@@ -45,6 +46,9 @@ public:
     void closeAllDocuments() override;
     void relayoutDocuments() override;
     void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &msg) override;
+    // A slide deck's control (CoursewareDocuments_Ppt.cpp): the window is
+    // made by the first open and follows the room's page and step.
+    void receivePPTControlMsg(const ProtoMsg::PptControl &msg) override;
     // The native list of the lesson's documents, rebuilt from the lesson
     // each time it is attached.
     void openDocumentList() override { openNativeDocuV(); }
@@ -105,6 +109,7 @@ public:
 private:
     QPointer<WebDocuWC> m_webDocuWC;
     PDFVC *createWindow(const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg);
+    PPTVC *createPptWindow(const PdfManageModelPtr &record, const ProtoMsg::PptControl &msg);
     void notice(const QString &text, int seconds = 2);
     QPointer<LiveRoomVC> m_room;
     QString m_lastNotice;

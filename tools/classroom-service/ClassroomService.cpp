@@ -2,6 +2,7 @@
 
 #include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/routes/Routes.h"
+#include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/routes/TeachingFiles.h"
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/storage/StandInDatabase.h"
@@ -17,6 +18,7 @@ ClassroomService::ClassroomService(QObject *parent)
     m_signalling.setDocumentFiller([this](ProtoMsg::DocumentControl &control) {
         return TeachingFiles::fillDocument(control, httpBase());
     });
+    m_signalling.setSlideStepper(&SlidePlayer::step);
 }
 
 ClassroomService::~ClassroomService() = default;

@@ -563,6 +563,10 @@ QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
             {"fileUrl", files + arrangementId + "/reading.mp3"}, {"fileStatus", 1},
             {"convertFileUrlList", QJsonArray()}});
     }
+    // Slide decks play in the service's slide player, not as pages.
+    out.append(QJsonObject {{"id", arrangementId + "-4"}, {"fileName", "课堂幻灯片.pptx"},
+        {"fileUrl", files + arrangementId + "/deck.pptx"}, {"fileStatus", 1},
+        {"convertFileUrlList", QJsonArray()}});
     return out;
 }
 

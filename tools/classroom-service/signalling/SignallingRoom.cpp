@@ -551,6 +551,17 @@ void SignallingRoom::addCopied(const GeneralTrailMsg &element, const QString &ba
     }
 }
 
+ProtoMsg::PptControl SignallingRoom::pptState(const QString &cid)
+{
+    if (const PptControl *last = m_ppts.find(cid))
+        return *last;
+    PptControl state;
+    if (const WindowControl *window = m_windows.find(cid); window && window->has_ppt())
+        state = window->ppt();
+    state.set_cid(cid.toStdString());
+    return state;
+}
+
 void SignallingRoom::applyWindow(const QByteArray &payload)
 {
     WindowControl control;

@@ -70,6 +70,10 @@ public:
     const KeyedHistory<ProtoMsg::CanvasImage> &images() const { return m_images; }
     const KeyedHistory<ProtoMsg::WindowControl> &windows() const { return m_windows; }
 
+    // Where a slide deck stands: its last control, else what its window's
+    // opening said, else page 0, step 0.
+    ProtoMsg::PptControl pptState(const QString &cid);
+
     // Lianmai: the student a control is about (the sender, or the teacher's
     // target); the state reports of the changes applied since the last call;
     // every student's state.

@@ -316,7 +316,11 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
         handleClassRest(peer, frame.payload);
         return;
     }
-    const QByteArray payload = filledDocument(frame.type, frame.payload);
+    if (frame.type == PPT_CONTROL_PAGE_STEP && answerSlideStep(peer, frame))
+        return;
+    QByteArray payload = filledDocument(frame.type, frame.payload);
+    if (frame.type == PPT_CONTROL)
+        payload = filledSlideControl(peer, payload);
     if (const auto room = m_rooms.value(peer->classId)) {
         room->apply(frame.type, payload, peer->uId);
         // On disk before anyone hears of it: a server killed after the relay
@@ -356,6 +360,43 @@ void SignallingServer::relayMicConnection(Peer *peer, quint16 module, const QByt
         sendToRoom(peer->classId, module, MIC_CONNECTION_CONTROL, encodeMessage(report));
     sendToRoom(
         peer->classId, module, MIC_CONNECTION_LIST, encodeMessage(room->micConnectionList()));
+}
+
+bool SignallingServer::answerSlideStep(Peer *peer, const SignallingFrameData &frame)
+{
+    const auto room = m_rooms.value(peer->classId);
+    PptControlPageStep command;
+    if (!m_slideStepper || !room
+        || !command.ParseFromArray(frame.payload.constData(), int(frame.payload.size()))
+        || command.cid().empty())
+        return false;
+    // The room works the deck's new position out and tells everybody,
+    // the sender too; the command itself goes no further.
+    PptControl state = room->pptState(QString::fromStdString(command.cid()));
+    if (!m_slideStepper(command, state))
+        return true;
+    const QByteArray answer = encodeMessage(state);
+    room->apply(PPT_CONTROL, answer, peer->uId);
+    if (m_store)
+        m_store->recordMessage(peer->classId, PPT_CONTROL, answer, peer->uId);
+    sendToRoom(peer->classId, frame.module, PPT_CONTROL, answer);
+    return true;
+}
+
+QByteArray SignallingServer::filledSlideControl(Peer *peer, const QByteArray &payload)
+{
+    // A deck's reload or reset names only the deck: the room adds where the
+    // deck stands, so what the members copy from it keeps their place.
+    const auto room = m_rooms.value(peer->classId);
+    PptControl control;
+    if (!m_slideStepper || !room
+        || !control.ParseFromArray(payload.constData(), int(payload.size()))
+        || (control.controltype() != PCT_REFRESH && control.controltype() != PCT_RESET)
+        || control.has_currentpage())
+        return payload;
+    PptControl filled = room->pptState(QString::fromStdString(control.cid()));
+    filled.MergeFrom(control);
+    return encodeMessage(filled);
 }
 
 QByteArray SignallingServer::filledDocument(quint16 type, const QByteArray &payload) const

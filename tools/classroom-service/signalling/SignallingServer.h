@@ -83,6 +83,15 @@ public:
     {
         m_documentFiller = std::move(filler);
     }
+    // Answers a slide deck's page or step command: given the command and
+    // where the deck stands, moves it on; true when there is an answer,
+    // which goes to the whole room as the deck's control. Unset: the
+    // command is relayed like any other.
+    void setSlideStepper(
+        std::function<bool(const ProtoMsg::PptControlPageStep &, ProtoMsg::PptControl &)> stepper)
+    {
+        m_slideStepper = std::move(stepper);
+    }
     // A frame from the server to every member that hears the room.
     void sendToRoom(
         const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
@@ -99,6 +108,8 @@ Q_SIGNALS:
 private:
     QByteArray filledDocument(quint16 type, const QByteArray &payload) const;
     std::function<bool(ProtoMsg::DocumentControl &)> m_documentFiller;
+    std::function<bool(const ProtoMsg::PptControlPageStep &, ProtoMsg::PptControl &)>
+        m_slideStepper;
     struct Peer
     {
         enum class State { Connected, LoggedIn, Synced, Entered };
@@ -118,6 +129,8 @@ private:
     void handleReconnect(Peer *peer, const QByteArray &payload);
     void handleRoomMessage(Peer *peer, const SignallingFrameData &frame);
     void handleClassRest(Peer *peer, const QByteArray &payload);
+    bool answerSlideStep(Peer *peer, const SignallingFrameData &frame);
+    QByteArray filledSlideControl(Peer *peer, const QByteArray &payload);
     void relayMicConnection(Peer *peer, quint16 module, const QByteArray &payload);
     void leaveRoom(Peer *peer, bool announce);
     void dropped(QTcpSocket *socket);

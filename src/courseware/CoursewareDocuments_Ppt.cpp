@@ -1,0 +1,162 @@
+// Slide decks: the room's deck controls applied to their windows.
+#include "courseware/CoursewareDocuments.h"
+
+#include "app/shell/Global.h"
+#include "classroom/LiveRoomVC.h"
+#include "core/DelayedCall.h"
+#include "core/Log.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/LiveRoomViewSizeManager.h"
+#include "media/views/BaseWindowView.h"
+#include "signalling/ZelSocketMsgDispatch.h"
+#include "whiteboard/PptWebView.h"
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+void copyInto(PdfManageModel &record, const ProtoMsg::PptControl &msg)
+{
+    record.curPage = msg.currentpage();
+    record.totalPage = msg.totalpage();
+    record.fileID = text(msg.cid());
+    record.fileName = text(msg.title());
+    record.fileUrl = text(msg.uri());
+    record.curStep = msg.currentstep();
+}
+
+QString titleOf(const ProtoMsg::PptControl &msg)
+{
+    return msg.title().empty() ? QStringLiteral("PPT") : text(msg.title());
+}
+
+void logTarget(const ProtoMsg::PptControl &msg)
+{
+    consoleLog(QStringLiteral("socket目标页") + QString::number(msg.currentpage())
+        + QStringLiteral(",\nsocket目标步骤") + QString::number(msg.currentstep()));
+}
+
+} // namespace
+
+void CoursewareDocuments::receivePPTControlMsg(const ProtoMsg::PptControl &msg)
+{
+    if (!m_room)
+        return;
+    PdfManageModelPtr record = PPTVC::record(text(msg.cid()));
+    if (record)
+        copyInto(*record, msg);
+    PPTVC *vc = record ? qobject_cast<PPTVC *>(record->pdfVC.data()) : nullptr;
+    switch (msg.controltype()) {
+    case ProtoMsg::PCT_OPEN: {
+        if (!record) {
+            record = std::make_shared<PdfManageModel>();
+            copyInto(*record, msg);
+            record->type = DocumentType::ppt;
+            vc = createPptWindow(record, msg);
+        }
+        if (!vc)
+            return;
+        vc->bottomBar()->setCurrentPage(float(msg.currentpage()));
+        vc->headBar()->titleLabel()->setText(titleOf(msg));
+        if (!vc->view()->parentWidget()) {
+            vc->view()->setParent(m_room->liveRoomBaseV());
+            vc->view()->show();
+            vc->startPPTTimer();
+        }
+        logTarget(msg);
+        vc->loadPPT(record, msg.currentpage());
+        vc->tempCurPage = msg.currentpage();
+        vc->tempCurStep = msg.currentstep();
+        vc->setTotalPageText(QString::number(msg.totalpage()));
+        if (msg.totalpage() == 0) {
+            // The teacher's own open carries no total: the player tells it.
+            vc->tempCurPage = msg.currentpage();
+            vc->tempCurStep = msg.currentstep();
+            DelayedCall::cancel(vc, QStringLiteral("refreshNum"));
+            DelayedCall::perform(
+                vc, QStringLiteral("refreshNum"), 5000, [vc] { vc->refreshNum(); });
+        }
+        return;
+    }
+    case ProtoMsg::PCT_CLOSE:
+        // The poll goes on; an open shows the window again.
+        if (vc && vc->view()->parentWidget()) {
+            vc->view()->hide();
+            vc->view()->setParent(nullptr);
+        }
+        return;
+    case ProtoMsg::PCT_MOVED:
+        if (vc)
+            vc->applyRemoteFrame(msg.x(), msg.y(), 0, 0);
+        return;
+    case ProtoMsg::PCT_MAXIMIZED:
+        if (vc && !vc->scaleTemp())
+            vc->setScaleTemp(true);
+        return;
+    case ProtoMsg::PCT_NORMALIZED:
+        if (vc && vc->scaleTemp())
+            vc->setScaleTemp(false);
+        return;
+    case ProtoMsg::PCT_CHANGED:
+        logTarget(msg);
+        if (!vc)
+            return;
+        vc->bottomBar()->setCurrentPage(float(msg.currentpage()));
+        vc->loadPPT(record, msg.currentpage());
+        vc->tempCurPage = msg.currentpage();
+        vc->tempCurStep = msg.currentstep();
+        vc->headBar()->titleLabel()->setText(titleOf(msg));
+        return;
+    case ProtoMsg::PCT_REFRESH:
+        if (!vc)
+            return;
+        vc->invalidatePPTTimer();
+        if (PptWebView *web = vc->drawVc()->pptView())
+            web->reload();
+        vc->startPPTTimer();
+        return;
+    default:
+        return;
+    }
+}
+
+PPTVC *CoursewareDocuments::createPptWindow(
+    const PdfManageModelPtr &record, const ProtoMsg::PptControl &msg)
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.fullArea)
+        return nullptr;
+    const double scale = layout.fullArea->width() / 1280.0;
+    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().pptWindow;
+    const double w = size.w * scale;
+    const double h = size.h * scale;
+    const QRectF frame(layout.pureBlackBoardOrigin, QSizeF(w, h));
+    QWidget *base = m_room->liveRoomBaseV();
+
+    auto *vc = new PPTVC();
+    vc->originRect = QRectF(0, 0, w, h);
+    vc->canvasSize = QSizeF(w, h - 50);
+    ClassFileBaseView *view = vc->view();
+    view->setWindowFrame(frame);
+    vc->fatherRect = QRectF(base->rect());
+    view->fatherRect = vc->fatherRect;
+    vc->originRect = frame;
+    vc->bottomBar()->bottomBarDelegate = this;
+    vc->delegate = this;
+    vc->cid = text(msg.cid());
+    vc->drawVc()->drawView()->typeTemp = DrawType(m_room->currentType);
+    vc->setWindowButtonsVisible(Global::shared().permission);
+    record->pdfVC = vc;
+    DocumentManager::shared().pptList.insert(vc->cid, record);
+    view->setParent(base);
+    view->show();
+    view->raise();
+    view->wid = vc->cid;
+    view->winType = BaseWindowViewType::ppt_w;
+    BaseWindowView::windowList().insert(vc->cid, view);
+    ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+    return vc;
+}

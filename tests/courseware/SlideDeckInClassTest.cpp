@@ -1,0 +1,254 @@
+// A slide deck in class against the stand-in: the teacher opens the
+// lesson's deck, the room answers the step and page buttons with the deck's
+// new position for everybody, and the window drives its player there.
+#include "classroom-service/routes/SlidePlayer.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "courseware/CoursewareDocuments.h"
+#include "courseware/PPTVC.h"
+#include "courseware/PdfManageModel.h"
+#include "media/views/BaseWindowView.h"
+#include "whiteboard/PptWebView.h"
+
+#include "../classroom/ClassroomFixture.h"
+
+#include <QTest>
+#include <QWebEnginePage>
+
+namespace {
+
+class SlideDeckInClassTest : public ClassroomFixture
+{
+protected:
+    QVariant js(PPTVC *vc, const QString &script)
+    {
+        std::optional<QVariant> result;
+        vc->drawVc()->pptView()->page()->runJavaScript(
+            script, [&](const QVariant &v) { result = v; });
+        waitUntil([&] { return result.has_value(); }, 10000);
+        return result.value_or(QVariant());
+    }
+    QPair<int, int> position(PPTVC *vc)
+    {
+        const QVariantMap p = js(vc, "standIn.position()").toMap();
+        return {p.value("page", -1).toInt(), p.value("step", -1).toInt()};
+    }
+    template<typename M> QList<M> sent(quint16 type)
+    {
+        QList<M> list;
+        for (const auto &f : server().receivedOf(2, type)) {
+            M m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(m);
+        }
+        return list;
+    }
+    int playerLoads() { return int(stand.http().requestsTo(QStringLiteral("/web/office")).size()); }
+};
+
+} // namespace
+
+TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
+{
+    Courseware::install();
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+    ASSERT_TRUE(documents);
+
+    SignallingStudent::Login login;
+    login.uId = QStringLiteral("deck-student");
+    login.memName = login.uId;
+    login.classId = classId;
+    SignallingStudent student(login);
+    student.connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+
+    // The lesson's deck, chosen in the native list.
+    documents->openDocumentList();
+    DocumentVC *picker = documents->documentsVC();
+    int row = -1;
+    for (int i = 0; i < picker->dataArr.size(); ++i) {
+        if (picker->dataArr.at(i)->fileName.endsWith(".pptx"))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    picker->adapter()->chooseRow(row);
+    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
+    const QString cid = picker->dataArr.at(row)->fileID;
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
+    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(BaseWindowView::windowList().value(cid), vc->view());
+    EXPECT_EQ(vc->view()->winType, BaseWindowViewType::ppt_w);
+    EXPECT_EQ(vc->headBar()->titleLabel()->text(), "课堂幻灯片.pptx");
+    EXPECT_EQ(vc->drawVc()->drawCid, "0@" + cid);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }, 20000));
+    EXPECT_EQ(playerLoads(), 1);
+    EXPECT_TRUE(vc->resetBtn()->isVisibleTo(vc->view()));
+
+    // The open carried no total: the player's own count comes 5 s later.
+    ASSERT_TRUE(waitUntil(
+        [&] { return vc->bottomBar()->allPageNum == int(SlidePlayer::kDeckSteps.size()); }, 10000));
+
+    const auto stepsAnswered = [&](int page, int step) {
+        return waitUntil(
+            [&] {
+                const auto answers
+                    = student.messages<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
+                return !answers.isEmpty() && answers.last().currentpage() == page
+                    && answers.last().currentstep() == step && vc->tempCurPage == page
+                    && vc->tempCurStep == step && position(vc) == qMakePair(page, step);
+            },
+            10000);
+    };
+
+    // Next step: asked of the room, which answers everybody.
+    QTest::mouseClick(vc->nextStepBtn(), Qt::LeftButton);
+    ASSERT_TRUE(stepsAnswered(0, 1));
+    const auto steps = sent<ProtoMsg::PptControlPageStep>(ProtoMsg::PPT_CONTROL_PAGE_STEP);
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_EQ(steps[0].pptcontrolpagesteptype(), ProtoMsg::PCPS_NEXT_STEP);
+    EXPECT_EQ(steps[0].cid(), cid.toStdString());
+    EXPECT_EQ(steps[0].uri(), record->fileUrl.toStdString());
+    EXPECT_EQ(record->curStep, 1);
+
+    // The page bar's next page, a typed page, a step back across a page.
+    vc->bottomBar()->nextPageAction();
+    ASSERT_TRUE(stepsAnswered(1, 0));
+    EXPECT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + cid; }));
+    EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), "2");
+    documents->coursewarePageChanged(3, vc);
+    ASSERT_TRUE(stepsAnswered(3, 0));
+    QTest::mouseClick(vc->previousStepBtn(), Qt::LeftButton);
+    ASSERT_TRUE(stepsAnswered(2, SlidePlayer::kDeckSteps[2]));
+    const auto all = sent<ProtoMsg::PptControlPageStep>(ProtoMsg::PPT_CONTROL_PAGE_STEP);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[1].pptcontrolpagesteptype(), ProtoMsg::PCPS_NEXT_PAGE);
+    EXPECT_EQ(all[2].pptcontrolpagesteptype(), ProtoMsg::PCPS_GOTO_PAGE);
+    EXPECT_EQ(all[2].currentpage(), 3);
+    EXPECT_EQ(all[3].pptcontrolpagesteptype(), ProtoMsg::PCPS_LAST_STEP);
+    EXPECT_EQ(playerLoads(), 1);
+
+    // Reload: the room relays it, the player page loads again and is
+    // driven back to where the class is.
+    vc->headBar()->reloadAction();
+    ASSERT_TRUE(waitUntil([&] { return playerLoads() == 2; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return position(vc) == qMakePair(2, SlidePlayer::kDeckSteps[2]); }, 10000));
+
+    // Reset is told to the room and changes nothing here.
+    QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto controls = student.messages<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
+        return controls.last().controltype() == ProtoMsg::PCT_RESET;
+    }));
+    const auto controls = sent<ProtoMsg::PptControl>(ProtoMsg::PPT_CONTROL);
+    ASSERT_EQ(controls.size(), 2);
+    EXPECT_EQ(controls[0].controltype(), ProtoMsg::PCT_REFRESH);
+    EXPECT_EQ(controls[1].controltype(), ProtoMsg::PCT_RESET);
+    EXPECT_EQ(controls[1].uri(), record->fileUrl.toStdString());
+    spinFor(300);
+    EXPECT_EQ(vc->tempCurPage, 2);
+    EXPECT_EQ(record->curPage, 2);
+
+    // Closing stops the poll; opening again shows the same window, polling.
+    QTest::mouseClick(vc->headBar()->closeBtn(), Qt::LeftButton);
+    EXPECT_FALSE(vc->view()->parentWidget());
+    EXPECT_FALSE(vc->pptTimer);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto windows = student.messages<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL);
+        return windows.last().windowstatus() == ProtoMsg::WINDOW_STATUS_CLOSE;
+    }));
+    ProtoMsg::PptControl reopen;
+    reopen.set_cid(cid.toStdString());
+    reopen.set_controltype(ProtoMsg::PCT_OPEN);
+    reopen.set_uri(record->fileUrl.toStdString());
+    reopen.set_currentpage(4);
+    reopen.set_totalpage(5);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &reopen);
+    EXPECT_EQ(PPTVC::record(cid)->pdfVC, vc);
+    EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_TRUE(vc->pptTimer);
+    EXPECT_EQ(vc->headBar()->titleLabel()->text(), "PPT");
+    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(4, 0); }, 10000));
+    EXPECT_EQ(playerLoads(), 2);
+
+    // A window whose deck was unregistered sends nothing.
+    DocumentManager::shared().pptList.remove(cid);
+    const auto before = server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
+        + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size();
+    QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
+    QTest::mouseClick(vc->nextStepBtn(), Qt::LeftButton);
+    vc->sendPPTGoPage(1);
+    spinFor(300);
+    EXPECT_EQ(server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
+            + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size(),
+        before);
+    DocumentManager::shared().pptList.insert(cid, record);
+}
+
+TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
+{
+    Courseware::install();
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+    ProtoMsg::PptControl msg;
+    msg.set_cid("no-such-deck");
+    for (auto type : {ProtoMsg::PCT_CLOSE, ProtoMsg::PCT_MOVED, ProtoMsg::PCT_MAXIMIZED,
+             ProtoMsg::PCT_CHANGED, ProtoMsg::PCT_REFRESH, ProtoMsg::PCT_RESET}) {
+        msg.set_controltype(type);
+        room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    }
+    EXPECT_FALSE(PPTVC::record("no-such-deck"));
+    EXPECT_FALSE(BaseWindowView::windowList().contains("no-such-deck"));
+
+    // An open makes the window; a raise or a reset only updates the record.
+    msg.set_controltype(ProtoMsg::PCT_OPEN);
+    msg.set_uri((stand.service().httpBase() + "files/1/deck.pptx").toStdString());
+    msg.set_currentpage(1);
+    msg.set_totalpage(5);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    const PdfManageModelPtr record = PPTVC::record("no-such-deck");
+    ASSERT_TRUE(record);
+    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->bottomBar()->allPageNum, 5);
+    for (auto type : {ProtoMsg::PCT_RAISE, ProtoMsg::PCT_RESET}) {
+        msg.set_controltype(type);
+        msg.set_currentpage(3);
+        msg.set_currentstep(1);
+        room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+        EXPECT_EQ(record->curPage, 3);
+        EXPECT_EQ(record->curStep, 1);
+        EXPECT_EQ(vc->tempCurPage, 1);
+        EXPECT_EQ(vc->drawVc()->drawCid, "1@no-such-deck");
+    }
+
+    // A page message for a closed window moves the hidden window.
+    msg.set_controltype(ProtoMsg::PCT_CLOSE);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    EXPECT_FALSE(vc->view()->parentWidget());
+    EXPECT_TRUE(vc->pptTimer); // a received close leaves the poll running
+    msg.set_controltype(ProtoMsg::PCT_CHANGED);
+    msg.set_currentpage(2);
+    msg.set_currentstep(2);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    EXPECT_EQ(vc->tempCurPage, 2);
+    EXPECT_EQ(vc->tempCurStep, 2);
+    EXPECT_EQ(vc->drawVc()->drawCid, "2@no-such-deck");
+    EXPECT_FALSE(vc->view()->parentWidget());
+
+    // Maximise and restore, each once.
+    msg.set_controltype(ProtoMsg::PCT_MAXIMIZED);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    EXPECT_TRUE(vc->scaleTemp());
+    msg.set_controltype(ProtoMsg::PCT_NORMALIZED);
+    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    EXPECT_FALSE(vc->scaleTemp());
+}
