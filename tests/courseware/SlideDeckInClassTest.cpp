@@ -2,6 +2,7 @@
 // lesson's deck, the room answers the step and page buttons with the deck's
 // new position for everybody, and the window drives its player there.
 #include "classroom-service/routes/SlidePlayer.h"
+#include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PPTVC.h"
@@ -153,7 +154,10 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     EXPECT_EQ(controls[1].uri(), record->fileUrl.toStdString());
     spinFor(300);
     EXPECT_EQ(vc->tempCurPage, 2);
-    EXPECT_EQ(record->curPage, 2);
+    EXPECT_EQ(vc->tempCurStep, SlidePlayer::kDeckSteps[2]);
+    EXPECT_TRUE(waitUntil([&] {
+        return record->curPage == 2 && position(vc) == qMakePair(2, SlidePlayer::kDeckSteps[2]);
+    }));
 
     // Closing stops the poll; opening again shows the same window, polling.
     QTest::mouseClick(vc->headBar()->closeBtn(), Qt::LeftButton);
@@ -251,4 +255,48 @@ TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
     msg.set_controltype(ProtoMsg::PCT_NORMALIZED);
     room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
     EXPECT_FALSE(vc->scaleTemp());
+}
+
+TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
+{
+    Courseware::install();
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+
+    SignallingStudent::Login login;
+    login.uId = QStringLiteral("presenting-student");
+    login.memName = login.uId;
+    login.classId = classId;
+    SignallingStudent student(login);
+    DeckStudent deck(student);
+    student.connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+
+    const QString cid = DeckPresenter::deckCid(classId);
+    deck.present(cid, DeckPresenter::deckUri(stand.service(), classId),
+        QStringLiteral("课堂幻灯片.pptx"), 300);
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
+    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }, 20000));
+
+    // Step by step to the deck's last step; the teacher's player ends there.
+    const int last = int(SlidePlayer::kDeckSteps.size()) - 1;
+    const DeckStudent::Position end {last, SlidePlayer::kDeckSteps[last]};
+    ASSERT_TRUE(
+        waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return position(vc) == qMakePair(end.page, end.step); }, 10000));
+    EXPECT_EQ(record->curPage, end.page);
+    EXPECT_EQ(vc->drawVc()->drawCid, QString::number(end.page) + "@" + cid);
+
+    // And the student follows the teacher's own buttons.
+    vc->bottomBar()->previousPageAction();
+    EXPECT_TRUE(waitUntil([&] {
+        return deck.position(cid) == DeckStudent::Position {last - 1, 0};
+    }));
+    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(last - 1, 0); }, 10000));
 }

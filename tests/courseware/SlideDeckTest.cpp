@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 
+#include <QSignalSpy>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
@@ -243,6 +244,20 @@ TEST_F(SlideDeckTest, ThePlayerLoadsOncePerWindowFromItsDecksAddress)
         return vc->bottomBar()->pageAllLabel()->text()
             == "/" + QString::number(SlidePlayer::kDeckSteps.size());
     }));
+}
+
+TEST_F(SlideDeckTest, AFailedPlayerLoadLeavesThePollIdle)
+{
+    // Nothing listens there.
+    qputenv("TALIRO_WEB_BASE", "http://127.0.0.1:1/web/");
+    QSignalSpy finished(vc->drawVc()->pptView(), &QWebEngineView::loadFinished);
+    vc->loadPPT(deck, 0);
+    EXPECT_TRUE(vc->drawVc()->webHasRequest);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_FALSE(vc->drawVc()->webViewReady);
+    vc->excutePPTAnimaiton();
+    EXPECT_FALSE(vc->pollInFlight());
 }
 
 TEST(SlideDeckTotals, OnlyWholeDecimalTextsSetTheTotal)

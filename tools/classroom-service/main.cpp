@@ -2,6 +2,7 @@
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/signalling/ClassroomTimetable.h"
+#include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
@@ -59,6 +60,10 @@ int main(int argc, char *argv[])
         QStringLiteral("The lesson's students join its signalling room with the teacher, some on "
                        "the stage, reporting their devices; one leaves and comes back."));
     parser.addOption(seat);
+    QCommandLineOption deckStudent(QStringLiteral("deck-student"),
+        QStringLiteral("With --seat-students: the first seated student opens the lesson's slide "
+                       "deck 20 s after the teacher comes in and steps through it."));
+    parser.addOption(deckStudent);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -80,6 +85,8 @@ int main(int argc, char *argv[])
         steps.webCoursewareAfterMs = 12'000;
         SeatedStudents::of(service).setSteps(steps);
     }
+    if (parser.isSet(deckStudent))
+        new DeckPresenter(service, 20'000, 4'000);
     if (parser.isSet(timetable))
         new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
     ClassroomService::Ports ports;
