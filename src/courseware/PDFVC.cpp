@@ -1,6 +1,7 @@
 #include "courseware/PDFVC.h"
 
 #include "app/helpers/ImageHelpers.h"
+#include "app/helpers/ResizeHook.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/DocumentPageSource.h"
@@ -19,26 +20,6 @@ namespace {
 
 const char *const kControllerProperty = "taliroPdfVC";
 const QString kPaintNotes = QStringLiteral("paintAllNotes");
-
-// Lays the window's parts out whenever its frame changes size.
-class PartsLayout : public QObject
-{
-public:
-    PartsLayout(QObject *parent, std::function<void()> layout)
-        : QObject(parent)
-        , m_layout(std::move(layout))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_layout();
-        return false;
-    }
-
-private:
-    std::function<void()> m_layout;
-};
 
 } // namespace
 
@@ -83,7 +64,7 @@ ClassFileBaseView *PDFVC::view()
     m_headBar->show();
     m_bottomBar->show();
     m_view->layoutCornerButtons();
-    m_view->installEventFilter(new PartsLayout(m_view, [this] { layoutParts(); }));
+    onResize(m_view, [this] { layoutParts(); });
     layoutParts();
     viewDidLoad();
     return m_view;

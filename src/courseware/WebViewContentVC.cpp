@@ -1,6 +1,7 @@
 #include "courseware/WebViewContentVC.h"
 
 #include "app/helpers/ImageHelpers.h"
+#include "app/helpers/ResizeHook.h"
 #include "core/DelayedCall.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
@@ -25,26 +26,6 @@ const QString kTransfer = QStringLiteral("transferPureData");
 const QString kBridgeEmitter = QStringLiteral("bridgeEmitter");
 const QString kPrepared = QStringLiteral("onWebToolPrepared");
 const QString kCloudDriveOpen = QStringLiteral("cloudDriveOpen");
-
-// Lays the window's parts out whenever its frame changes size.
-class ContentLayout : public QObject
-{
-public:
-    ContentLayout(QObject *parent, std::function<void()> layout)
-        : QObject(parent)
-        , m_layout(std::move(layout))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_layout();
-        return false;
-    }
-
-private:
-    std::function<void()> m_layout;
-};
 
 std::optional<QString> text(bool has, const std::string &value)
 {
@@ -86,7 +67,7 @@ WebViewContentVC::WebViewContentVC()
     connect(m_web, &QWebEngineView::loadFinished, &m_loadTimeout, &QTimer::stop);
 
     view->layoutCornerButtons();
-    view->installEventFilter(new ContentLayout(view, [this] { layoutContent(); }));
+    onResize(view, [this] { layoutContent(); });
     layoutContent();
 }
 

@@ -1,6 +1,7 @@
 #include "panels/timer/TimerNetVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/helpers/ResizeHook.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
 #include "media/LiveRoomVLayoutManager.h"
@@ -19,25 +20,6 @@ namespace {
 const char *const kControllerProperty = "taliroTimerNetVC";
 constexpr int kHeadBarHeight = 30;
 const QString kFixedDuration = QStringLiteral("0,5,0,0");
-
-class PartsLayout : public QObject
-{
-public:
-    PartsLayout(QObject *parent, std::function<void()> layout)
-        : QObject(parent)
-        , m_layout(std::move(layout))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_layout();
-        return false;
-    }
-
-private:
-    std::function<void()> m_layout;
-};
 
 } // namespace
 
@@ -78,7 +60,7 @@ TimeNetBaseView *TimerNetVC::view()
     headBar()->setParent(m_view);
     m_wkView->show();
     m_headBar->show();
-    m_view->installEventFilter(new PartsLayout(m_view, [this] { layoutParts(); }));
+    onResize(m_view, [this] { layoutParts(); });
     layoutParts();
     return m_view;
 }

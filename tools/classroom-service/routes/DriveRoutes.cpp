@@ -67,7 +67,14 @@ void registerDriveRoutes(ClassroomService &service)
         return drivePage(QStringLiteral("我的资源库"),
             QStringLiteral(
                 R"([{"type":".pdf","id":"drive-101","name":"第一单元讲义.pdf","uri":"web/client/skydrive/files/handout.pdf"},
-{"type":".pdf","id":"drive-102","name":"期中复习提纲.pdf","uri":"web/client/skydrive/files/review.pdf"}])"));
+{"type":".pdf","id":"drive-102","name":"期中复习提纲.pdf","uri":"web/client/skydrive/files/review.pdf"},
+{"type":".ppt","id":"drive-103","name":"分数的认识.ppt","uri":"web/client/skydrive/files/fractions.ppt"},
+{"type":".mp4","id":"drive-104","name":"课堂实验.mp4","uri":"media/lesson.mp4"},
+{"type":".mp3","id":"drive-105","name":"课文朗读.mp3","uri":"media/song.mp3"},
+{"type":".kvxcw","id":"cw-drive-106","name":"讲义：小数乘法","coursewareType":0},
+{"type":".kvxcw","id":"pp-drive-107","name":"试卷：小数乘法练习","coursewareType":2},
+{"type":".diag.subject","id":"hw-drive-108","name":"诊断题：第3题","page":["s1","s2"]},
+{"type":".hw","id":"hw-drive-109","name":"课后作业"}])"));
     });
     http.route("GET", QStringLiteral("/web/client/skydrive/report"), [](const RecordedRequest &) {
         return drivePage(QStringLiteral("诊断报告"),
