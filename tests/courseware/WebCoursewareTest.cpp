@@ -329,7 +329,10 @@ TEST_F(WebCoursewareTest, TheTeachersWindowEventsReachTheClass)
     EXPECT_EQ(vc->headBar()->scaleImageName(), QStringLiteral("scale_down_btn"));
     vc->headBar()->scaleAction();
     ASSERT_TRUE(waitUntil([&] { return window().status == 1; }));
-    EXPECT_EQ(vc->view()->geometry(), vc->originRect.toRect());
+    // The room echoes the teacher's own controls: the maximise's echo may
+    // still arrive before the restore's, which then restores again.
+    EXPECT_TRUE(waitUntil([&] { return vc->view()->geometry() == vc->originRect.toRect(); }))
+        << "restored";
 
     // Relayed state carries no address until the first reload.
     const int loads = pageLoads();
