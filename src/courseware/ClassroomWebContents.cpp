@@ -137,11 +137,13 @@ void ClassroomWebContents::toggleWebWindowSize(bool isScale, WebViewContentVC &v
 void ClassroomWebContents::openWebViewFile(const QVariantMap &value)
 {
     // The classroom turns the record into the class-wide window's message.
-    if (m_room && openWebViewFileHandler)
-        openWebViewFileHandler(*m_room, value);
-    else
+    if (!m_room)
         consoleLog(QStringLiteral("openWebViewFile: nobody opens ")
             + value.value(QStringLiteral("id")).toString());
+    else if (openWebViewFileHandler)
+        openWebViewFileHandler(*m_room, value);
+    else
+        m_room->openWebViewFile(value);
 }
 
 void ClassroomWebContents::openCourseware(const DocuModelPtr &document)

@@ -39,8 +39,8 @@ public:
     void openWebViewFile(const QVariantMap &value) override;
     void openCourseware(const DocuModelPtr &document) override;
 
-    // Who opens a file record a page chose for the whole class (the
-    // classroom's cloud-drive opening); unset: the choice is only logged.
+    // Who opens a file record a page chose for the whole class; unset: the
+    // classroom's own cloud-drive opening.
     static inline std::function<void(LiveRoomVC &, const QVariantMap &)> openWebViewFileHandler;
 
     // Registers the web windows' part of window control.

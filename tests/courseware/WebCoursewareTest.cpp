@@ -541,3 +541,45 @@ TEST_F(WebCoursewareTest, FilesThePageChoosesGoToTheClassroom)
     EXPECT_EQ(handed.first().value("id").toString(), QStringLiteral("m-1"));
     EXPECT_EQ(handed.first().value("progressParams").toString(), QStringLiteral("12"));
 }
+
+// Without a handler the classroom's own opening sends the chosen file to the
+// class: audio and video as the media window with its seek, the rest as a
+// web window.
+TEST_F(WebCoursewareTest, ChosenFilesOpenForTheClassThroughTheClassroom)
+{
+    const QString wid = QStringLiteral("files-2");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    runInPage(vc,
+        QStringLiteral(
+            "chooseCloudFile({id: 'm-2', type: 'v.mp4', name: 'v', uri: 'http://h/v.mp4',"
+            " paramsText: 'p=1', progressParams: {params: 12.6}});"
+            "chooseCloudFile({id: 'd-1', type: 'a.pdf', name: 'a', studentId: 'S',"
+            " studentName: 'N', paramsText: 'p=2'})"));
+    const auto window = [&](const QString &id) -> std::optional<ProtoMsg::WindowControl> {
+        for (const auto &m : student->messages<ProtoMsg::WindowControl>(
+                 SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL))
+            if (QString::fromStdString(m.wid()) == id)
+                return m;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return window("m-2") && window("S@1@d-1"); }));
+    const ProtoMsg::WindowControl media = *window("m-2");
+    ASSERT_TRUE(media.has_media());
+    EXPECT_EQ(media.media().controltype(), ProtoMsg::MCT_OPEN);
+    EXPECT_EQ(media.media().uri(), "http://h/v.mp4");
+    EXPECT_EQ(media.media().extras(), "p=1");
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &m : student->messages<ProtoMsg::MediaControl>(
+                 SignallingModules::kLive, ProtoMsg::MEDIA_CONTROL))
+            if (m.controltype() == ProtoMsg::MCT_SEEK && m.position() == 12)
+                return true;
+        return false;
+    }));
+    const ProtoMsg::WindowControl web = *window("S@1@d-1");
+    ASSERT_TRUE(web.has_webviewctrl());
+    EXPECT_EQ(web.title(), "N_a");
+    EXPECT_EQ(QString::fromStdString(web.webviewctrl().url()),
+        HttpRequest::shared().studyHubFullPDF() + QStringLiteral("?&role=1&p=2"));
+}

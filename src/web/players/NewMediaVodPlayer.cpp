@@ -1,5 +1,6 @@
 #include "web/players/NewMediaVodPlayer.h"
 
+#include "app/controls/SpinOnce.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEngineSettings>
@@ -400,13 +400,11 @@ void NewMediaVodPlayer::scaleAction()
 
 void NewMediaVodPlayer::reloadPage()
 {
-    // One turn of the button, then the page again.
-    auto *spin = new QPropertyAnimation(refreshButton(), "iconSize", refreshButton());
-    spin->setDuration(250);
-    spin->setStartValue(QSize(11, 11));
-    spin->setKeyValueAt(0.5, QSize(7, 7));
-    spin->setEndValue(QSize(11, 11));
-    spin->start(QAbstractAnimation::DeleteWhenStopped);
+    QPointer<QPushButton> button = refreshButton();
+    spinOnce(button, QStringLiteral("pptReload"), [button](const QIcon &turned) {
+        if (button)
+            button->setIcon(turned);
+    });
     wkView()->reload();
 }
 

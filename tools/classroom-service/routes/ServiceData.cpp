@@ -548,8 +548,8 @@ QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
     const int n = arrangementId.right(1).toInt();
     const QString files
         = static_cast<const ClassroomService *>(parent())->httpBase() + QStringLiteral("files/");
-    // The handout has its converted pages; the exercise and the recording
-    // have none.
+    // The handout has its converted pages; the exercise, the recording and
+    // the video have none.
     QJsonArray out {QJsonObject {{"id", arrangementId + "-1"}, {"fileName", "课堂讲义.pdf"},
         {"fileUrl", files + arrangementId + "/handout.pdf"}, {"fileStatus", 1},
         {"convertFileUrlList",
@@ -559,8 +559,14 @@ QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
         out.append(QJsonObject {{"id", arrangementId + "-2"}, {"fileName", "课后练习.docx"},
             {"fileUrl", files + arrangementId + "/exercise.docx"}, {"fileStatus", 1},
             {"convertFileUrlList", QJsonArray()}});
+        // The class media play the stand-in's generated audio and video.
+        const QString media = static_cast<const ClassroomService *>(parent())->httpBase()
+            + QStringLiteral("media/");
         out.append(QJsonObject {{"id", arrangementId + "-3"}, {"fileName", "朗读示范.mp3"},
-            {"fileUrl", files + arrangementId + "/reading.mp3"}, {"fileStatus", 1},
+            {"fileUrl", media + "song.mp3"}, {"fileStatus", 1},
+            {"convertFileUrlList", QJsonArray()}});
+        out.append(QJsonObject {{"id", arrangementId + "-4"}, {"fileName", "课堂视频.mp4"},
+            {"fileUrl", media + "lesson.mp4"}, {"fileStatus", 1},
             {"convertFileUrlList", QJsonArray()}});
     }
     // Slide decks play in the service's slide player, not as pages.
