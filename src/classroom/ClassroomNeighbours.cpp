@@ -35,5 +35,6 @@ ClassroomNeighbours::Set ClassroomNeighbours::make(LiveRoomVC &room) const
     s.deviceReport = build(deviceReport, room);
     s.webContent = build(webContent, room);
     s.timer = build(timer, room);
+    s.homework = build(homework, room);
     return s;
 }

@@ -16,6 +16,7 @@ class LiveRoomVC;
 class QWidget;
 namespace ProtoMsg {
 class CanvasImage;
+class HomeworkControl;
 class CDTimerControls;
 } // namespace ProtoMsg
 
@@ -199,6 +200,16 @@ public:
     virtual void report(LiveRoomVC &, int /*reason*/) { }
 };
 
+// Homework windows, made from the room's homework controls.
+class ClassroomHomework
+{
+public:
+    virtual ~ClassroomHomework() = default;
+    // Finds or makes the window of the control's homework key and applies
+    // the control.
+    virtual void receiveHomework(const ProtoMsg::HomeworkControl &) { }
+};
+
 class ClassroomNeighbours
 {
 public:
@@ -217,6 +228,7 @@ public:
     Factory<ClassroomDeviceReport> deviceReport;
     Factory<ClassroomWebContent> webContent;
     Factory<ClassroomTimer> timer;
+    Factory<ClassroomHomework> homework;
 
     // One classroom's neighbours: registered ones, else placeholders.
     struct Set
@@ -232,6 +244,7 @@ public:
         std::unique_ptr<ClassroomDeviceReport> deviceReport;
         std::unique_ptr<ClassroomWebContent> webContent;
         std::unique_ptr<ClassroomTimer> timer;
+        std::unique_ptr<ClassroomHomework> homework;
     };
     Set make(LiveRoomVC &room) const;
 

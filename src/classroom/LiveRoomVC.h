@@ -2,6 +2,7 @@
 
 #include "app/controls/ScreenShotToolView.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "classroom/HomeWorkControlDelegate.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
 #include "classroom/model/LessonClock.h"
@@ -113,7 +114,8 @@ class LiveRoomVC : public QObject,
                    public LiveRoomPusherDelegate,
                    public RosterVCDelegate,
                    public TimeNetVCDelegate,
-                   public MediaPlayerDelegate
+                   public MediaPlayerDelegate,
+                   public HomeWorkControlDelegate
 {
     Q_OBJECT
 public:
@@ -541,6 +543,19 @@ public:
     // The teacher's outgoing video: 640 x 480 while the tile is maximised,
     // small otherwise.
     void applyTeacherEncoder(bool large);
+
+    // Homework windows (LiveRoomVC_Homework.cpp): made by the homework
+    // neighbour from live controls only; their moves, sizes and closing go
+    // out as window controls.
+    void receiveHomework(ZelRoomSocket &, const ProtoMsg::HomeworkControl *msg) override;
+    // The replayed homework history makes no windows.
+    void homeworkHistoryList(ZelRoomSocket &, const ProtoMsg::HomeworkHistoryList *) override { }
+    void moveHomeworkWindow(HomeworkWindowHandle &window, double x, double y) override;
+    void toggleHomeworkWindowSize(bool maximised, HomeworkWindowHandle &window) override;
+    void closeHomeworkWindow(HomeworkWindowHandle &window) override;
+    void sendWindowSizeToggle(bool maximised, const QString &wid);
+    // A final submission: the lesson's homework data again.
+    void homeworkFinalSubmitted() override;
 
     // The countdown timer and the study-hub answer timers
     // (LiveRoomVC_Timers.cpp).

@@ -210,7 +210,8 @@ void DrawingVC::layoutCanvas()
     }
     if (m_scrollBaseV) {
         const int pageH = m_pageAspect ? std::max(1, int(std::lround(w * *m_pageAspect))) : h;
-        const int baseH = std::max(h, pageH);
+        const int baseH = m_contentHeight ? std::max(1, int(std::lround(*m_contentHeight)))
+                                          : std::max(h, pageH);
         m_scrollBaseV->resize(w, baseH);
         drawView()->setGeometry(0, 0, w, baseH);
         if (m_imageView)
@@ -225,6 +226,14 @@ void DrawingVC::setPageAspect(std::optional<double> heightPerWidth)
     if (heightPerWidth && !(*heightPerWidth > 0 && std::isfinite(*heightPerWidth)))
         heightPerWidth.reset();
     m_pageAspect = heightPerWidth;
+    layoutCanvas();
+}
+
+void DrawingVC::setContentHeight(std::optional<double> height)
+{
+    if (height && !std::isfinite(*height))
+        height.reset();
+    m_contentHeight = height;
     layoutCanvas();
 }
 

@@ -87,6 +87,11 @@ public:
     // than the view. None: the page fills the view.
     void setPageAspect(std::optional<double> heightPerWidth);
     std::optional<double> pageAspect() const { return m_pageAspect; }
+    // A homework page sizes its canvas itself: the content's height in
+    // points (none: as tall as the page picture or the view, whichever is
+    // taller).
+    void setContentHeight(std::optional<double> height);
+    std::optional<double> contentHeight() const { return m_contentHeight; }
 
     // Scrolling.
     void scrollViewDidScroll();
@@ -225,4 +230,5 @@ private:
     QTimer m_rescaleTimer;
     bool m_applyingScroll = false;
     std::optional<double> m_pageAspect;
+    std::optional<double> m_contentHeight;
 };

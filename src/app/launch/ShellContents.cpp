@@ -9,6 +9,7 @@
 #include "contacts/ContactsLinks.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LecturePreviewVC.h"
+#include "homework/HomeworkWindows.h"
 #include "homework/errorbook/ErrorBook.h"
 #include "messaging/ChatVC.h"
 #include "messaging/Messaging.h"
@@ -124,6 +125,7 @@ void registerShellContents()
     Settings::install();
     Whiteboard::install();
     Courseware::install();
+    Homework::install();
     CountdownTimer::install();
     ClassroomHandOver::setOpener(openClassroom);
     ClassroomHandOver::setLeave(ClassroomOpener::leaveEveryClassroom);

@@ -47,9 +47,9 @@ QByteArray handoutPdf()
     return bytes;
 }
 
-QByteArray drawnPicture(const QString &caption, int hue)
+QByteArray drawnPicture(const QString &caption, int hue, QSize size)
 {
-    QImage image(480, 320, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.fillRect(QRect(0, 0, 480, 48), QColor::fromHsv(hue % 360, 170, 230));

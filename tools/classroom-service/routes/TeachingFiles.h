@@ -4,6 +4,7 @@
 #include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -19,7 +20,7 @@ QByteArray handoutPdf();
 std::optional<StandInReply> serve(const QString &path);
 // A picture with a caption: a diagnostic report's page or one answered
 // question as the service renders it.
-QByteArray drawnPicture(const QString &caption, int hue);
+QByteArray drawnPicture(const QString &caption, int hue, QSize size = QSize(480, 320));
 // A document control of a handout ("<arrangement>-1") without an address:
 // its PDF's address under httpBase and its page count. False when nothing
 // was filled.

@@ -4,6 +4,9 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/TeachingFiles.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 using namespace RouteHelpers;
 
 void registerTeachingRoutes(ClassroomService &service)
@@ -38,6 +41,50 @@ void registerTeachingRoutes(ClassroomService &service)
         reply.contentType = "image/png";
         reply.body = TeachingFiles::drawnPicture(
             QStringLiteral("作答 %1 / %2").arg(subject, homework), int(qHash(subject) % 360));
+        return reply;
+    });
+
+    // The render service: a homework question, or the verdict under an
+    // answer, as a picture naming the question and the page it was drawn
+    // for. Pages of a question are as wide as they are high; verdicts are
+    // low strips.
+    http.route("POST", QStringLiteral("/html2image/"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.json();
+        const QJsonObject params = body.value(QStringLiteral("params")).toObject();
+        const QString subject
+            = params.value(QStringLiteral("subjectList")).toArray().first().toString();
+        const QString pageId = body.value(QStringLiteral("pageId")).toString();
+        if (subject.isEmpty() || pageId.isEmpty()) {
+            StandInReply missing;
+            missing.status = 400;
+            return missing;
+        }
+        const bool verdict = !params.value(QStringLiteral("showSubject")).toBool(true);
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = verdict
+            ? TeachingFiles::drawnPicture(
+                QStringLiteral("%1 %2").arg(
+                    params.value(QStringLiteral("result")).toString(), pageId),
+                120, QSize(480, 160))
+            : TeachingFiles::drawnPicture(QStringLiteral("题目 %1 / %2").arg(subject, pageId),
+                int(qHash(subject) % 360), QSize(480, 480));
+        return reply;
+    });
+
+    // A student's answer to a homework question, as the student's client
+    // uploaded it: a tall picture naming it.
+    http.route("GET", QStringLiteral("/homework/answers/*"), [](const RecordedRequest &r) {
+        const QString name = r.path.section(QLatin1Char('/'), -1);
+        if (!name.endsWith(QStringLiteral(".png"))) {
+            StandInReply missing;
+            missing.status = 404;
+            return missing;
+        }
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = TeachingFiles::drawnPicture(
+            QStringLiteral("学生作答 %1").arg(name.chopped(4)), 30, QSize(480, 720));
         return reply;
     });
 

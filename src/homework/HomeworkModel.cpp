@@ -1,0 +1,26 @@
+#include "homework/HomeworkModel.h"
+
+#include "homework/HomeworkVC.h"
+
+HomeworkModel::~HomeworkModel()
+{
+    delete homeworkVC.data();
+}
+
+void HomeworkModel::relayoutWindow()
+{
+    if (homeworkVC)
+        homeworkVC->setScaleTemp(homeworkVC->scaleTemp());
+}
+
+void HomeworkModel::teardownWindow()
+{
+    if (homeworkVC)
+        homeworkVC->teardown();
+}
+
+std::shared_ptr<HomeworkModel> HomeworkModel::find(const QString &cid)
+{
+    return std::dynamic_pointer_cast<HomeworkModel>(
+        DocumentManager::shared().homeworkList.value(cid));
+}

@@ -1,0 +1,572 @@
+#include "homework/HomeworkVC.h"
+
+#include "app/notices/DJTipHUD.h"
+#include "core/DelayedCall.h"
+#include "homework/model/HomeworkMessages.h"
+#include "homework/model/HomeworkPages.h"
+#include "signalling/ZelRoomSocket.h"
+#include "whiteboard/DrawTextfield.h"
+#include "whiteboard/DrawingVC.h"
+#include "whiteboard/DrawingView.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace ProtoMsg;
+
+namespace {
+
+const char *const kControllerProperty = "taliroHomeworkVC";
+const QString kPaintNotes = QStringLiteral("paintAllNotes");
+
+// Lays the window's parts out whenever a view changes size.
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QObject *parent, std::function<void()> layout)
+        : QObject(parent)
+        , m_layout(std::move(layout))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_layout();
+        return false;
+    }
+
+private:
+    std::function<void()> m_layout;
+};
+
+HomeworkTransport defaultTransport()
+{
+    HomeworkTransport t;
+    t.sendHomework = [](const HomeworkControl &m) {
+        ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+        socket.sendHomeworkMsg(m);
+        return socket.isLoggedIn();
+    };
+    t.sendImage = [](const CanvasImage &m) { ZelRoomSocket::sharedSocket().sendImageAddMsg(m); };
+    t.connected = [] { return ZelRoomSocket::sharedSocket().isLoggedIn(); };
+    return t;
+}
+
+} // namespace
+
+HomeworkTransport &HomeworkVC::transport()
+{
+    static HomeworkTransport t = defaultTransport();
+    return t;
+}
+
+void HomeworkVC::resetTransport()
+{
+    transport() = defaultTransport();
+}
+
+HomeworkVC::HomeworkVC(QObject *parent)
+    : QObject(parent)
+{
+}
+
+HomeworkVC::~HomeworkVC()
+{
+    DelayedCall::cancelAll(this);
+    delete m_view.data();
+}
+
+void HomeworkVC::setDelegate(HomeWorkControlDelegate *delegate, QObject *owner)
+{
+    m_delegate = delegate;
+    m_delegateOwner = owner;
+}
+
+HomeWorkControlDelegate *HomeworkVC::delegate() const
+{
+    return m_delegateOwner ? m_delegate : nullptr;
+}
+
+HomeworkVC *HomeworkVC::controllerOf(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    return qobject_cast<HomeworkVC *>(view->property(kControllerProperty).value<QObject *>());
+}
+
+ClassFileBaseView *HomeworkVC::view()
+{
+    if (m_view)
+        return m_view;
+    // loadView
+    m_view = new ClassFileBaseView();
+    m_view->setGeometry(originRect.toRect());
+    m_view->delegate = this;
+    m_view->winType = BaseWindowViewType::homework_w;
+    m_view->setProperty(kControllerProperty, QVariant::fromValue<QObject *>(this));
+    m_view->setAutoFillBackground(true);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_view->setPalette(palette);
+    // viewDidLoad
+    headBar()->setParent(m_view);
+    headBar()->titleLabel()->setText(QStringLiteral("课前小测"));
+    drawVc()->setParent(m_view);
+    bottomBase()->setParent(m_view);
+    leftImportImgBar()->setParent(m_bottomBase);
+    correctingBar()->setParent(m_bottomBase);
+    commentBottomBar()->setParent(m_bottomBase);
+    bottomBar()->setParent(m_bottomBase);
+    bottomBar()->submitBtn()->hide();
+    finalSheetV()->setParent(m_view);
+    finalSheetV()->hide();
+    finalSheetV()->totalNum = totalPage;
+    finalCorrectView()->setParent(m_view);
+    finalCorrectView()->hide();
+    for (QWidget *w : {static_cast<QWidget *>(m_headBar), static_cast<QWidget *>(m_drawVc),
+             static_cast<QWidget *>(m_bottomBase), static_cast<QWidget *>(m_leftImportImgBar),
+             static_cast<QWidget *>(m_correctingBar), static_cast<QWidget *>(m_commentBottomBar),
+             static_cast<QWidget *>(m_bottomBar)})
+        w->show();
+    m_view->layoutCornerButtons();
+    m_view->installEventFilter(new ResizeWatch(m_view, [this] { layoutParts(); }));
+    layoutParts();
+    return m_view;
+}
+
+DrawingVC *HomeworkVC::drawVc()
+{
+    if (!m_drawVc) {
+        m_drawVc = new DrawingVC();
+        m_drawVc->drawCid = HomeworkPages::kInitialCid;
+        m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
+        m_drawVc->scrollBaseV()->installEventFilter(
+            new ResizeWatch(m_drawVc, [this] { layoutStatusImage(); }));
+    }
+    return m_drawVc;
+}
+
+PDFHeadBar *HomeworkVC::headBar()
+{
+    if (!m_headBar) {
+        m_headBar = new PDFHeadBar();
+        m_headBar->delegate = this;
+        // Homework pages come from the room: nothing to reload.
+        m_headBar->reloadBtn()->hide();
+    }
+    return m_headBar;
+}
+
+HomeworkLeftCorrectingBar *HomeworkVC::correctingBar()
+{
+    if (!m_correctingBar) {
+        m_correctingBar = new HomeworkLeftCorrectingBar();
+        m_correctingBar->delegate = this;
+    }
+    return m_correctingBar;
+}
+
+CommentBottomBar *HomeworkVC::commentBottomBar()
+{
+    if (!m_commentBottomBar) {
+        m_commentBottomBar = new CommentBottomBar();
+        m_commentBottomBar->delegate = this;
+    }
+    return m_commentBottomBar;
+}
+
+FinalCorrectView *HomeworkVC::finalCorrectView()
+{
+    if (!m_finalCorrectView)
+        m_finalCorrectView = new FinalCorrectView();
+    return m_finalCorrectView;
+}
+
+HomeworkBottomBaseV *HomeworkVC::bottomBase()
+{
+    if (!m_bottomBase)
+        m_bottomBase = new HomeworkBottomBaseV();
+    return m_bottomBase;
+}
+
+HomeworkTurnPageBar *HomeworkVC::bottomBar()
+{
+    if (!m_bottomBar) {
+        m_bottomBar = new HomeworkTurnPageBar();
+        m_bottomBar->delegate = this;
+    }
+    return m_bottomBar;
+}
+
+HomeworkImportImgBottomBar *HomeworkVC::leftImportImgBar()
+{
+    if (!m_leftImportImgBar) {
+        m_leftImportImgBar = new HomeworkImportImgBottomBar();
+        m_leftImportImgBar->delegate = this;
+    }
+    return m_leftImportImgBar;
+}
+
+FinalAnswersSheet *HomeworkVC::finalSheetV()
+{
+    if (!m_finalSheetV) {
+        m_finalSheetV = new FinalAnswersSheet();
+        m_finalSheetV->delegete = this;
+    }
+    return m_finalSheetV;
+}
+
+QLabel *HomeworkVC::statusImgV()
+{
+    if (!m_statusImgV) {
+        m_statusImgV = new QLabel();
+        m_statusImgV->setScaledContents(true);
+        m_statusImgV->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return m_statusImgV;
+}
+
+void HomeworkVC::layoutParts()
+{
+    if (!m_view)
+        return;
+    const int w = m_view->width();
+    const int h = m_view->height();
+    canvasSize = QSizeF(w, std::max(0, h - 50));
+    headBar()->setGeometry(0, 0, w, 25);
+    drawVc()->setGeometry(0, 25, w, std::max(1, h - 50));
+    bottomBase()->setGeometry(0, h - 25, w, 25);
+    leftImportImgBar()->setGeometry(10, 0, 130, 25);
+    correctingBar()->setGeometry(10, 0, 120, 25);
+    commentBottomBar()->setGeometry(10, 0, 120, 25);
+    bottomBar()->setGeometry(140, 0, std::max(0, w - 140), 25);
+    finalSheetV()->setGeometry(0, 25, w, std::max(0, h - 50));
+    finalCorrectView()->setGeometry(0, 25, w, std::max(0, h - 50));
+    m_headBar->raise();
+    m_bottomBase->raise();
+    m_finalSheetV->raise();
+    m_finalCorrectView->raise();
+}
+
+void HomeworkVC::layoutStatusImage()
+{
+    if (!m_statusImgV || !m_drawVc || m_statusImgV->parentWidget() != m_drawVc->scrollBaseV())
+        return;
+    // From the bottom of the page picture to the bottom of the content.
+    QWidget *base = m_drawVc->scrollBaseV();
+    const int top = m_drawVc->imageView()->geometry().bottom() + 1;
+    m_statusImgV->setGeometry(0, top, base->width(), std::max(0, base->height() - top));
+}
+
+double HomeworkVC::viewWidth() const
+{
+    return m_view ? m_view->width() : originRect.width();
+}
+
+void HomeworkVC::notice(const QString &text, int seconds)
+{
+    DJTipHUD::showStatus(text, view(), seconds);
+}
+
+bool HomeworkVC::send(const HomeworkControl &msg)
+{
+    const HomeworkTransport &t = transport();
+    return t.sendHomework && t.sendHomework(msg);
+}
+
+bool HomeworkVC::send(const std::optional<HomeworkControl> &msg)
+{
+    return msg && send(*msg);
+}
+
+namespace {
+HomeworkMessages::Sender senderOf(const HomeworkVC &vc)
+{
+    return {vc.cid, vc.homeworktype, vc.homeworkStatus};
+}
+} // namespace
+
+// Received controls -----------------------------------------------------------
+
+void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
+{
+    currentHomeworkMsg = msg;
+    if (msg.type() != HOMEWORK_TYPE_TEST_BEFORE_CLASS
+        && msg.type() != HOMEWORK_TYPE_LEARNING_AFTER_CLASS)
+        return;
+    homeworktype = msg.type();
+    if (const auto page = HomeworkMessages::pageIndex(msg))
+        bottomBar()->setCurrentPage(float(*page));
+    const qint32 total = HomeworkMessages::pageCount(msg);
+    bottomBar()->setTotalPages(float(total));
+    totalPage = total;
+
+    using R = HomeworkMessages::Received;
+    switch (HomeworkMessages::receivedEffect(msg.controltype())) {
+    case R::reloadPage:
+        reloadPage();
+        break;
+    case R::move:
+        if (const auto at = HomeworkMessages::movePosition(msg))
+            moveWindow(at->first, at->second, 0, 0);
+        break;
+    case R::maximise:
+        if (!m_scaleTemp)
+            setScaleTemp(true);
+        break;
+    case R::restore:
+        if (m_scaleTemp)
+            setScaleTemp(false);
+        break;
+    case R::showQuestion: {
+        const auto page = HomeworkMessages::pageIndex(msg);
+        if (msg.has_question() && page) {
+            const HomeworkQuestion q = msg.question();
+            showQuestionPage(*page, q, [this, q] { requestQuestionImage(q); });
+        }
+        break;
+    }
+    case R::extendCanvas:
+        if (const auto extra = HomeworkMessages::extendPoints(msg.question(), viewWidth()))
+            extendCanvas(*extra, false);
+        break;
+    case R::finalSubmit:
+        if (finalSubmitCallBack)
+            finalSubmitCallBack();
+        break;
+    case R::raise:
+        raiseWindow();
+        break;
+    case R::hideWindow:
+    case R::nothing:
+        break;
+    }
+}
+
+void HomeworkVC::reloadPage()
+{
+    if (!currentHomeworkMsg || !currentHomeworkMsg->has_question())
+        return;
+    const HomeworkControl msg = *currentHomeworkMsg;
+    showBarsForStatus(msg.status());
+    const auto page = HomeworkMessages::pageIndex(msg);
+    const HomeworkQuestion q = msg.question();
+    switch (msg.pagetype()) {
+    case HOMEWORK_PAGE_TYPE_STUDENT_SOLVING:
+        if (page)
+            showQuestionPage(*page, q, [this, q] { requestQuestionImage(q); });
+        break;
+    case HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING:
+        if (page)
+            showQuestionPage(*page, q, [this, q] { loadAnswerScreenshot(q); });
+        break;
+    case HOMEWORK_PAGE_TYPE_STUDENT_FINAL_CHECK:
+    case HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW: {
+        if (msg.pagetype() == HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW)
+            bottomBar()->submitBtn()->hide();
+        finalSheetV()->show();
+        leftImportImgBar()->hide();
+        correctingBar()->hide();
+        FinalAnswersSheet *sheet = finalSheetV();
+        sheet->isBeforeClass = msg.type() == HOMEWORK_TYPE_TEST_BEFORE_CLASS;
+        sheet->totalNum = totalPage - 1;
+        sheet->totalStatus = HomeworkMessages::summaryStatuses(msg);
+        sheet->reloadAnswerStates();
+        break;
+    }
+    case HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK:
+        correctingBar()->hide();
+        bottomBar()->submitBtn()->hide();
+        if (msg.status() == HOMEWORK_STATUS_CORRECTING)
+            commentBottomBar()->show();
+        finalCorrectView()->show();
+        finalCorrectView()->textView()->setPlainText(QString::fromStdString(msg.teachercomment()));
+        finalCorrectView()->textView()->setReadOnly(msg.status() == HOMEWORK_STATUS_CORRECTED);
+        break;
+    default:
+        break;
+    }
+}
+
+void HomeworkVC::showBarsForStatus(HomeworkStatus status)
+{
+    finalSheetV()->hide();
+    switch (status) {
+    case HOMEWORK_STATUS_DOING:
+        commentBottomBar()->hide();
+        finalCorrectView()->hide();
+        correctingBar()->hide();
+        bottomBar()->submitBtn()->hide();
+        leftImportImgBar()->show();
+        break;
+    case HOMEWORK_STATUS_CORRECTING:
+    case HOMEWORK_STATUS_CORRECTED:
+        leftImportImgBar()->hide();
+        finalCorrectView()->hide();
+        commentBottomBar()->hide();
+        correctingBar()->show();
+        bottomBar()->submitBtn()->setVisible(status == HOMEWORK_STATUS_CORRECTING);
+        break;
+    default:
+        break;
+    }
+}
+
+void HomeworkVC::showQuestionPage(
+    qint64 page, const HomeworkQuestion &question, const std::function<void()> &loader)
+{
+    raiseWindow();
+    currentData = question;
+    ++m_pageGeneration;
+    // The verdict of another page is no picture of this one.
+    if (m_statusImgV)
+        m_statusImgV->clear();
+    drawVc()->drawCid = HomeworkPages::pageId(page, cid, homeworkStatus);
+    drawVc()->setupCanvas();
+    currentPage = page;
+    if (loader)
+        loader();
+}
+
+void HomeworkVC::schedulePaintAllNotes()
+{
+    drawVc()->drawView()->clearAllLayers();
+    DelayedCall::cancel(this, kPaintNotes);
+    DelayedCall::perform(this, kPaintNotes, 500, [this] { paintAllNotes(); });
+}
+
+void HomeworkVC::paintAllNotes()
+{
+    if (!currentHomeworkMsg)
+        return;
+    drawVc()->paintAllNotes(QString::fromStdString(currentHomeworkMsg->cid()));
+}
+
+void HomeworkVC::commitOpenTextField()
+{
+    DrawTextfield::commitEditingTextFields();
+}
+
+// Bars ------------------------------------------------------------------------
+
+void HomeworkVC::headBarScale(bool isScale)
+{
+    if (auto *d = delegate())
+        d->toggleHomeworkWindowSize(isScale, *this);
+}
+
+void HomeworkVC::headBarClose()
+{
+    setScaleTemp(false);
+    if (auto *d = delegate())
+        d->closeHomeworkWindow(*this);
+}
+
+void HomeworkVC::baseViewMoved(double x, double y, const QRectF &frame)
+{
+    windowDidMove(x, y, frame);
+}
+
+void HomeworkVC::judgeQuestion(const QString &result)
+{
+    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
+    if (q)
+        q->set_result(result.toStdString());
+    send(HomeworkMessages::judge(senderOf(*this), q, result));
+}
+
+void HomeworkVC::rightAnswerToggled(bool show)
+{
+    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
+    if (q)
+        q->set_showrightanswer(show);
+    send(HomeworkMessages::showRightAnswer(senderOf(*this), q, show));
+}
+
+void HomeworkVC::analysesToggled(bool show)
+{
+    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
+    if (q)
+        q->set_showanalyses(show);
+    send(HomeworkMessages::showAnalyses(senderOf(*this), q, show));
+}
+
+void HomeworkVC::submitCorrectResult()
+{
+    // Success only when the room took it: a message the socket only keeps
+    // for later is no correction submitted.
+    const HomeworkTransport &t = transport();
+    const QString comment = finalCorrectView()->textView()->toPlainText();
+    if (t.connected && t.connected()
+        && send(HomeworkMessages::submitCorrectResult(senderOf(*this), comment)))
+        notice(QStringLiteral("批改成功"));
+    else
+        notice(QStringLiteral("网络不正常，请检查您的网络"));
+}
+
+void HomeworkVC::saveComment()
+{
+    const HomeworkTransport &t = transport();
+    const QString comment = finalCorrectView()->textView()->toPlainText();
+    if (t.connected && t.connected()
+        && send(HomeworkMessages::saveComment(senderOf(*this), comment)))
+        notice(QStringLiteral("保存评论成功"));
+    else
+        notice(QStringLiteral("网络不正常，请检查您的网络"));
+}
+
+void HomeworkVC::previousPage()
+{
+    commitOpenTextField();
+    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
+}
+
+void HomeworkVC::nextPage()
+{
+    commitOpenTextField();
+    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE));
+}
+
+void HomeworkVC::turnToPage(qint64 page)
+{
+    if (page < 0 || page > INT32_MAX)
+        return;
+    commitOpenTextField();
+    send(HomeworkMessages::turnToPage(senderOf(*this), qint32(page)));
+}
+
+void HomeworkVC::submitCurrentPage()
+{
+    submitPageCorrection();
+}
+
+void HomeworkVC::addSpaceForAnswer()
+{
+    send(HomeworkMessages::extendAnswerZone(
+        senderOf(*this), currentData ? &*currentData : nullptr, viewWidth()));
+}
+
+void HomeworkVC::submitAllHomework()
+{
+    send(HomeworkMessages::submitAll(senderOf(*this)));
+}
+
+void HomeworkVC::returnToHomework()
+{
+    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
+}
+
+void HomeworkVC::teardown()
+{
+    ++m_pageGeneration;
+    DelayedCall::cancelAll(this);
+    if (m_drawVc) {
+        m_drawVc->imageView()->clear();
+        m_drawVc->drawView()->clearAllLayers();
+    }
+    if (m_view) {
+        m_view->hide();
+        m_view->setParent(nullptr);
+    }
+}

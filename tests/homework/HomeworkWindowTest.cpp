@@ -1,0 +1,336 @@
+#include "app/notices/DJTipHUD.h"
+#include "homework/HomeworkVC.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "whiteboard/DrawingVC.h"
+#include "whiteboard/DrawingView.h"
+
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+
+// A window 600 points wide alone on the screen, its messages kept here.
+class HomeworkWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HomeworkVC::transport().sendHomework = [this](const HomeworkControl &m) {
+            sent.append(m);
+            return connected;
+        };
+        HomeworkVC::transport().sendImage = [this](const CanvasImage &m) { images.append(m); };
+        HomeworkVC::transport().connected = [this] { return connected; };
+        vc.cid = QStringLiteral("hw9");
+        vc.originRect = QRectF(0, 0, 600, 450);
+        vc.view()->setWindowFrame(vc.originRect);
+        vc.view()->show();
+        DJTipHUD::setMillisecondsPerSecond(5);
+    }
+    void TearDown() override
+    {
+        HomeworkVC::resetTransport();
+        DJTipHUD::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+        LiveRoomVLayoutManager::shared().resetForTesting();
+    }
+
+    static HomeworkControl control(HomeworkControlType type, HomeworkStatus status,
+        std::optional<HomeworkPageType> page, int current = 0)
+    {
+        HomeworkControl m;
+        m.set_cid("hw9");
+        m.set_type(HOMEWORK_TYPE_TEST_BEFORE_CLASS);
+        m.set_controltype(type);
+        m.set_status(status);
+        if (page)
+            m.set_pagetype(*page);
+        m.set_current(current);
+        m.set_total(5);
+        HomeworkQuestion *q = m.mutable_question();
+        q->set_subjectid("s-1");
+        q->set_subjecttypeid(4);
+        q->set_status(HOMEWORK_QUESTION_STATUS_CORRECTING);
+        m.add_questionstatus(HOMEWORK_QUESTION_STATUS_RIGHT);
+        m.add_questionstatus(HOMEWORK_QUESTION_STATUS_WRONG);
+        m.set_teachercomment("写得好");
+        return m;
+    }
+
+    // The room relays a message: the classroom sets the status, the window
+    // applies it.
+    void receive(const HomeworkControl &m)
+    {
+        vc.homeworkStatus = m.status();
+        vc.handleHomeworkControl(m);
+    }
+
+    QString notice() const
+    {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud->displaying() ? hud->label()->text() : QString();
+    }
+
+    StandInTest stand;
+    HomeworkVC vc;
+    QList<HomeworkControl> sent;
+    QList<CanvasImage> images;
+    bool connected = true;
+};
+
+QString shownBars(HomeworkVC &vc)
+{
+    QStringList shown;
+    auto add = [&](QWidget *w, const char *name) {
+        if (!w->isHidden())
+            shown << QString::fromLatin1(name);
+    };
+    add(vc.leftImportImgBar(), "import");
+    add(vc.correctingBar(), "correcting");
+    add(vc.commentBottomBar(), "comment");
+    add(vc.bottomBar()->submitBtn(), "submit");
+    add(vc.finalSheetV(), "sheet");
+    add(vc.finalCorrectView(), "final");
+    return shown.join(' ');
+}
+
+} // namespace
+
+// Which bars and covers a page shows, by the homework's status and the
+// page's type, and the canvas id the page leaves.
+TEST_F(HomeworkWindowTest, BarsAndCanvasByStatusAndPageType)
+{
+    struct Row
+    {
+        HomeworkStatus status;
+        std::optional<HomeworkPageType> page;
+        const char *bars;
+        const char *cid;
+    };
+    const Row rows[] = {
+        // The opening carries no page: only the status's bars.
+        {HOMEWORK_STATUS_DOING, std::nullopt, "import", "8000"},
+        // Summaries keep the canvas id shown before.
+        {HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_FINAL_CHECK, "sheet", "8000"},
+        {HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, "import", "2@hw9#0"},
+        {HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, "correcting submit",
+            "2@hw9#1"},
+        {HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW, "sheet", "2@hw9#1"},
+        {HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK, "comment final",
+            "2@hw9#1"},
+        {HOMEWORK_STATUS_CORRECTED, HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK, "final", "2@hw9#1"},
+        {HOMEWORK_STATUS_CORRECTED, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, "correcting", "2@hw9#1"},
+    };
+    for (const Row &r : rows) {
+        receive(control(HOMEWORK_CONTROL_TYPE_OPEN, r.status, r.page, 2));
+        EXPECT_EQ(shownBars(vc), QString::fromLatin1(r.bars))
+            << r.status << " " << r.page.value_or(HOMEWORK_PAGE_TYPE_INVAILD);
+        EXPECT_EQ(vc.drawVc()->drawCid, QString::fromLatin1(r.cid));
+    }
+    EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("3"));
+    EXPECT_EQ(vc.bottomBar()->pageAllLabel()->text(), QStringLiteral("/5"));
+    EXPECT_EQ(vc.currentPage, 2);
+    EXPECT_EQ(vc.finalCorrectView()->textView()->toPlainText(), QStringLiteral("写得好"));
+    EXPECT_TRUE(vc.finalCorrectView()->textView()->isReadOnly());
+    receive(control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK));
+    EXPECT_FALSE(vc.finalCorrectView()->textView()->isReadOnly());
+
+    // The summary's grid from the message's states.
+    receive(control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW));
+    EXPECT_EQ(vc.finalSheetV()->answerButtons().size(), 2);
+    EXPECT_EQ(vc.finalSheetV()->totalNum, 4);
+
+    // Another homework type is kept and otherwise ignored.
+    HomeworkControl other = control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 4);
+    other.set_type(HOMEWORK_TYPE_MAX);
+    receive(other);
+    EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("2@hw9#1"));
+    EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("1")); // last page 0
+    EXPECT_EQ(vc.currentHomeworkMsg->type(), HOMEWORK_TYPE_MAX);
+}
+
+// A page's pictures: the rendered question, the student's answer with the
+// verdict under it, the fallback for an unanswered question; a reply for a
+// page no longer shown is dropped.
+TEST_F(HomeworkWindowTest, PagePicturesFromTheRenderServiceAndTheAnswer)
+{
+    DrawingVC *canvas = vc.drawVc();
+    receive(control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 1));
+    ASSERT_TRUE(waitUntil([&] { return !canvas->imageView()->pixmap().isNull(); }));
+    const auto renders = stand.http().requestsTo("/html2image/");
+    ASSERT_EQ(renders.size(), 1);
+    EXPECT_EQ(renders.first().json().value("pageId").toString(), QStringLiteral("1@hw9#0"));
+    // A square picture in a 600 x 400 canvas: as tall as the picture.
+    EXPECT_EQ(canvas->scrollBaseV()->height(), 600);
+    EXPECT_EQ(canvas->imageView()->height(), 600);
+
+    // A correcting page: the answer, then the verdict; the content is the
+    // canvas plus the verdict whatever the answer's height.
+    HomeworkControl correcting = control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE,
+        HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2);
+    correcting.mutable_question()->set_answerscreenshot(
+        (stand.service().httpBase() + "homework/answers/hw9-3.png").toStdString());
+    receive(correcting);
+    ASSERT_TRUE(waitUntil([&] { return !vc.statusImgV()->pixmap().isNull(); }));
+    EXPECT_EQ(canvas->imageView()->height(), 900); // 480 x 720 at 600
+    EXPECT_EQ(canvas->scrollBaseV()->height(), canvas->height() + 200); // 480 x 160 at 600
+    EXPECT_EQ(stand.http()
+                  .requestsTo("/html2image/")
+                  .last()
+                  .json()
+                  .value("params")
+                  .toObject()
+                  .value("result")
+                  .toString(),
+        QStringLiteral("wrong"));
+
+    // An unanswered question: the notice and the question picture.
+    DJTipHUD::dismiss();
+    HomeworkControl blank = correcting;
+    blank.set_current(3);
+    blank.mutable_question()->set_answerscreenshot("abc");
+    const int before = stand.http().requestsTo("/html2image/").size();
+    receive(blank);
+    EXPECT_EQ(notice(), QStringLiteral("该题没有作答"));
+    EXPECT_TRUE(
+        waitUntil([&] { return stand.http().requestsTo("/html2image/").size() == before + 1; }));
+    EXPECT_TRUE(vc.statusImgV()->pixmap().isNull());
+
+    // Addresses from peers: only the web is asked.
+    HomeworkControl local = correcting;
+    local.set_current(4);
+    local.mutable_question()->set_answerscreenshot("file:///etc/passwd");
+    receive(local);
+    EXPECT_EQ(canvas->scrollBaseV()->height(), canvas->height());
+
+    // A page turned before its picture came: the late picture never shows.
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    red.save(&png, "PNG");
+    StandInReply late;
+    late.contentType = "image/png";
+    late.body = png.data();
+    late.delayMs = 300;
+    stand.http().script("POST", "/html2image/", late);
+    receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
+        HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 0));
+    const qint64 stale = canvas->imageView()->pixmap().cacheKey();
+    receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
+        HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 1));
+    ASSERT_TRUE(waitUntil([&] { return canvas->imageView()->pixmap().cacheKey() != stale; }));
+    const qint64 second = canvas->imageView()->pixmap().cacheKey();
+    spinFor(500);
+    EXPECT_EQ(canvas->imageView()->pixmap().cacheKey(), second);
+    EXPECT_EQ(canvas->drawCid, QStringLiteral("1@hw9#0"));
+}
+
+// What the teacher's actions send, and the notices of the comment actions:
+// success only when a connected socket took the message.
+TEST_F(HomeworkWindowTest, ActionsSendControlsAndNoticesTellTheTruth)
+{
+    vc.judgeQuestion(QStringLiteral("right"));
+    vc.addSpaceForAnswer();
+    EXPECT_TRUE(sent.isEmpty()); // no message, no question yet
+
+    receive(control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 1));
+    vc.judgeQuestion(QStringLiteral("wrong"));
+    vc.rightAnswerToggled(true);
+    vc.addSpaceForAnswer();
+    vc.nextPage();
+    vc.turnToPage(3);
+    vc.returnToHomework();
+    vc.submitAllHomework();
+    ASSERT_EQ(sent.size(), 7);
+    EXPECT_EQ(sent.at(0).controltype(), HOMEWORK_CONTROL_TYPE_TEACHER_COMFIRM);
+    EXPECT_EQ(sent.at(0).question().result(), "wrong");
+    EXPECT_EQ(vc.currentHomeworkMsg->question().result(), "wrong");
+    EXPECT_TRUE(sent.at(1).question().showrightanswer());
+    EXPECT_EQ(sent.at(1).question().result(), "wrong"); // on the received question
+    EXPECT_EQ(sent.at(2).question().answerzoneheight(), 8.333333f);
+    EXPECT_EQ(sent.at(3).pagetype(), HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING);
+    EXPECT_EQ(sent.at(4).current(), 3);
+    EXPECT_EQ(sent.at(5).controltype(), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE);
+    EXPECT_EQ(sent.at(6).controltype(), HOMEWORK_CONTROL_TYPE_STUDENT_FINAL_COMFIRM);
+
+    struct Row
+    {
+        bool connected;
+        std::function<void()> act;
+        const char *notice;
+        int sends;
+    };
+    vc.finalCorrectView()->textView()->setPlainText(QStringLiteral("继续努力"));
+    const Row rows[] = {
+        {true, [&] { vc.submitCorrectResult(); }, "批改成功", 1},
+        {true, [&] { vc.saveComment(); }, "保存评论成功", 1},
+        {false, [&] { vc.submitCorrectResult(); }, "网络不正常，请检查您的网络", 0},
+        {false, [&] { vc.saveComment(); }, "网络不正常，请检查您的网络", 0},
+    };
+    for (const Row &r : rows) {
+        sent.clear();
+        connected = r.connected;
+        DJTipHUD::dismiss();
+        r.act();
+        EXPECT_EQ(notice(), QString::fromUtf8(r.notice));
+        ASSERT_EQ(sent.size(), r.sends);
+        if (r.sends) {
+            EXPECT_EQ(sent.first().teachercomment(), "继续努力");
+        }
+    }
+}
+
+// Received numbers that cannot be used change nothing; growth is capped.
+TEST_F(HomeworkWindowTest, ReceivedNumbersAreChecked)
+{
+    LiveRoomVLayoutManager::shared().fullArea = QRectF(0, 0, 1280, 720);
+    receive(control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, std::nullopt));
+    const int base = vc.drawVc()->scrollBaseV()->height();
+
+    HomeworkControl extend = control(HOMEWORK_CONTROL_TYPE_EXTEND_ANSWER_ZONE,
+        HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING);
+    for (const float bad : {float(NAN), -10.0f, float(INFINITY)}) {
+        extend.mutable_question()->set_answerzoneheight(bad);
+        receive(extend);
+        EXPECT_EQ(vc.drawVc()->scrollBaseV()->height(), base) << bad;
+    }
+    extend.mutable_question()->set_answerzoneheight(8.333333f);
+    receive(extend);
+    EXPECT_EQ(vc.drawVc()->scrollBaseV()->height(), base + 50);
+    extend.mutable_question()->set_answerzoneheight(1e9f);
+    for (int i = 0; i < 20; ++i)
+        receive(extend);
+    EXPECT_LE(vc.drawVc()->scrollBaseV()->height(), 40000);
+
+    HomeworkControl move
+        = control(HOMEWORK_CONTROL_TYPE_MOVED, HOMEWORK_STATUS_DOING, std::nullopt);
+    move.set_x(10);
+    move.set_y(-5);
+    receive(move);
+    EXPECT_EQ(vc.view()->geometry(), QRect(128, 0, 600, 450));
+    move.set_x(NAN);
+    receive(move);
+    EXPECT_EQ(vc.view()->geometry(), QRect(128, 0, 600, 450));
+
+    HomeworkControl negative = control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, -1);
+    negative.set_total(-3);
+    const QString cid = vc.drawVc()->drawCid;
+    receive(negative);
+    EXPECT_EQ(vc.drawVc()->drawCid, cid);
+    EXPECT_EQ(vc.totalPage, 0);
+}
