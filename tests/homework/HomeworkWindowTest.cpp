@@ -1,12 +1,16 @@
 #include "app/notices/DJTipHUD.h"
+#include "core/Preferences.h"
 #include "homework/HomeworkVC.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
+#include "whiteboard/LocalImgView.h"
+#include "whiteboard/PictureInsertion.h"
 
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -333,4 +337,89 @@ TEST_F(HomeworkWindowTest, ReceivedNumbersAreChecked)
     receive(negative);
     EXPECT_EQ(vc.drawVc()->drawCid, cid);
     EXPECT_EQ(vc.totalPage, 0);
+}
+
+// A corrected page: uploaded from a file of its own, announced as type 19
+// with the stored address; a reply that finds another page on screen, or a
+// failed upload, announces nothing.
+TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
+{
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    HomeworkControl page = control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 1);
+    receive(page);
+    const QStringList before = QDir::temp().entryList({"taliro-homework-*"});
+    vc.submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty(); }));
+    const HomeworkControl upload = sent.last();
+    EXPECT_EQ(upload.controltype(), HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD);
+    EXPECT_FALSE(upload.question().correctscreenshot().empty());
+    EXPECT_EQ(upload.question().subjectid(), "s-1");
+    EXPECT_EQ(notice(), QStringLiteral("本页批改轨迹提交成功"));
+    const auto uploads = stand.http().requestsTo("/live/upload/imageUpload");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(uploads.first().body.contains("\x89PNG"));
+    EXPECT_EQ(QDir::temp().entryList({"taliro-homework-*"}), before);
+
+    // The page changes while the upload is under way.
+    sent.clear();
+    DJTipHUD::dismiss();
+    StandInReply slow
+        = StandInReply::json(QJsonObject {{"success", true}, {"data", "http://x/late.png"}});
+    slow.delayMs = 300;
+    stand.http().script("POST", "/live/upload/imageUpload*", slow);
+    vc.submitPageCorrection();
+    receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2));
+    ASSERT_TRUE(
+        waitUntil([&] { return notice() == QStringLiteral("页面已切换，本页批改轨迹未提交"); }));
+    EXPECT_TRUE(sent.isEmpty());
+
+    // A failed upload says so.
+    DJTipHUD::dismiss();
+    stand.http().script("POST", "/live/upload/imageUpload*", StandInReply::failure("no"));
+    vc.submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("图片上传失败"); }));
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+// Pictures the teacher imports: right under the page picture while there is
+// room, the canvas grown by the shortfall otherwise; announced with the page
+// and key only, in percent of the window's width.
+TEST_F(HomeworkWindowTest, ImportedPicturesArePlacedAndAnnounced)
+{
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    receive(control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
+    DrawingVC *canvas = vc.drawVc();
+    ASSERT_TRUE(waitUntil([&] { return !canvas->imageView()->pixmap().isNull(); }));
+    spinFor(600);
+    // A short page picture: room for a picture under it.
+    canvas->setPageAspect(0.25);
+    canvas->setContentHeight(canvas->height());
+    const QString file = QDir::temp().filePath(QStringLiteral("homework-import-test.png"));
+    QImage square(400, 100, QImage::Format_RGB32); // 200 x 50 on the canvas
+    square.fill(Qt::blue);
+    ASSERT_TRUE(square.save(file));
+    DrawingView *view = canvas->drawView();
+    auto first = PictureInsertion::makePicture(*view, square, file);
+    vc.importPicture(first);
+    const double k = view->scale();
+    EXPECT_NEAR(first->frame.y() * k, canvas->imageView()->height(), 0.5);
+    auto second = PictureInsertion::makePicture(*view, square, file);
+    vc.importPicture(second);
+    EXPECT_EQ(second->frame.topLeft(), first->frame.topLeft());
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 2; }));
+    const CanvasImage &m = images.first();
+    EXPECT_EQ(m.cid(), "2@hw9");
+    EXPECT_FALSE(m.url().empty());
+    EXPECT_NEAR(m.y(), first->frame.y() * k * 100 / 600, 0.01);
+    EXPECT_NEAR(m.w(), first->frame.width() * k * 100 / 600, 0.01);
+
+    // No room: the canvas grows by what is missing.
+    const int height = canvas->scrollBaseV()->height();
+    for (int i = 0; i < 6; ++i)
+        vc.importPicture(PictureInsertion::makePicture(*view, square, file));
+    EXPECT_GT(canvas->scrollBaseV()->height(), height);
+    QFile::remove(file);
 }

@@ -84,7 +84,8 @@ void registerDriveRoutes(ClassroomService &service)
     http.route("GET", QStringLiteral("/web/client/skydrive/LearnDataList"), [](const RecordedRequest &) {
         return drivePage(QStringLiteral("个性化资料"),
             QStringLiteral(
-                R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"}])"),
+                R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"},
+{"type":".hw","id":"hwk-301","name":"课前小测（未批改）","homeworkType":"before_class"}])"),
             true);
     });
     // The office viewer shows the document it is given; asked without a
