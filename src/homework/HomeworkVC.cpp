@@ -152,8 +152,6 @@ PDFHeadBar *HomeworkVC::headBar()
     if (!m_headBar) {
         m_headBar = new PDFHeadBar();
         m_headBar->delegate = this;
-        // Homework pages come from the room: nothing to reload.
-        m_headBar->reloadBtn()->hide();
     }
     return m_headBar;
 }

@@ -1,10 +1,15 @@
 #include "classroom-service/signalling/HomeworkStudent.h"
+#include "classroom-service/signalling/SignallingRoom.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom-service/signalling/StudentDrawing.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/model/DocuModel.h"
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
 #include "homework/HomeworkWindows.h"
+#include "media/LiveRoomVLayoutManager.h"
+#include "media/views/BaseWindowView.h"
+#include "whiteboard/ClassroomMainBoard.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/model/LocalNotesDB.h"
@@ -179,4 +184,154 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     vc->turnToPage(1);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() > 0; }, 8000));
+}
+
+// The classroom's side: windows made from live controls only, once per key,
+// sized from the board, shown again after a close with their state; the
+// replayed history makes none.
+TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+    ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+    auto &layout = LiveRoomVLayoutManager::shared();
+    const auto area = layout.fullArea;
+    ASSERT_TRUE(area);
+
+    HomeworkControl c;
+    c.set_cid("hw-a");
+    c.set_type(HOMEWORK_TYPE_LEARNING_AFTER_CLASS);
+    c.set_controltype(HOMEWORK_CONTROL_TYPE_OPEN);
+    c.set_status(HOMEWORK_STATUS_DOING);
+    c.set_title("第一课");
+    c.set_current(1);
+    c.set_total(4);
+
+    // The history replayed after a join, and a control before the board has
+    // its area, make nothing; the next control makes the window.
+    HomeworkHistoryList history;
+    *history.add_homeworkcontrollist() = c;
+    room->homeworkHistoryList(socket, &history);
+    layout.fullArea.reset();
+    room->receiveHomework(socket, &c);
+    EXPECT_FALSE(HomeworkModel::find("hw-a"));
+    layout.fullArea = QRectF(area->topLeft(), QSizeF(1920, 1080));
+    room->receiveHomework(socket, &c);
+    const HomeworkModelPtr model = HomeworkModel::find("hw-a");
+    ASSERT_TRUE(model);
+    HomeworkVC *vc = model->homeworkVC;
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(vc->view()->windowFrame().size(), QSizeF(900, 675));
+    EXPECT_EQ(vc->view()->pos(), layout.pureBlackBoardOrigin.toPoint());
+    EXPECT_EQ(vc->canvasSize, QSizeF(900, 625));
+    EXPECT_EQ(vc->headBar()->titleLabel()->text(), QStringLiteral("自主学习"));
+    EXPECT_EQ(vc->drawVc()->drawCid, QStringLiteral("8000"));
+    EXPECT_EQ(model->curPage, 1);
+    EXPECT_EQ(model->totalPage, 4);
+    EXPECT_EQ(model->title, QStringLiteral("第一课"));
+    EXPECT_EQ(vc->view()->wid, QStringLiteral("hw-a"));
+    EXPECT_EQ(vc->view()->winType, BaseWindowViewType::homework_w);
+    EXPECT_EQ(BaseWindowView::windowList().value("hw-a"), vc->view());
+
+    // Close keeps everything; the next control shows the same window where
+    // it was, with its pages updated.
+    vc->view()->move(40, 30);
+    c.set_controltype(HOMEWORK_CONTROL_TYPE_CLOSE);
+    room->receiveHomework(socket, &c);
+    EXPECT_FALSE(vc->view()->parentWidget());
+    c.set_controltype(HOMEWORK_CONTROL_TYPE_RAISE);
+    c.set_current(2);
+    c.set_status(HOMEWORK_STATUS_CORRECTING);
+    room->receiveHomework(socket, &c);
+    EXPECT_EQ(HomeworkModel::find("hw-a")->homeworkVC, vc);
+    EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(vc->view()->pos(), QPoint(40, 30));
+    EXPECT_EQ(model->curPage, 2);
+    EXPECT_EQ(vc->homeworkStatus, HOMEWORK_STATUS_CORRECTING);
+
+    // A key that would break the page ids makes no window.
+    c.set_cid("a@b#1");
+    room->receiveHomework(socket, &c);
+    EXPECT_FALSE(HomeworkModel::find("a@b#1"));
+
+    // The window's moves, sizes and closing go out as window controls.
+    const auto heard = [&] {
+        QList<WindowControl> out;
+        for (const auto &f : server().receivedOf(5, WINDOW_CONTROL)) {
+            WindowControl m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            out.append(m);
+        }
+        return out;
+    };
+    vc->windowDidMove(12.5, 3, QRectF(240, 57.6, 900, 675));
+    vc->headBarScale(true);
+    vc->headBarClose();
+    ASSERT_TRUE(waitUntil([&] { return heard().size() >= 3; }));
+    const QList<WindowControl> sent = heard();
+    EXPECT_EQ(sent.at(0).wid(), "hw-a");
+    EXPECT_EQ(sent.at(0).x(), 12.5f);
+    EXPECT_EQ(sent.at(0).y(), 3.0f);
+    EXPECT_FALSE(sent.at(0).has_windowstatus());
+    EXPECT_EQ(sent.at(1).windowstatus(), WINDOW_STATUS_MAXIMIZED);
+    EXPECT_EQ(sent.at(2).windowstatus(), WINDOW_STATUS_CLOSE);
+    EXPECT_FALSE(vc->view()->parentWidget());
+    layout.fullArea = area;
+}
+
+// A student's stroke on a homework page, replayed by the room after the
+// connection was cut, is filed under the page's own canvas and shows when
+// the page is shown again.
+TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
+{
+    Whiteboard::install();
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *room = wc->relateContentVC();
+    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+    ASSERT_TRUE(documents);
+
+    SignallingStudent::Login login;
+    login.uId = QStringLiteral("hw-student");
+    login.memName = login.uId;
+    login.classId = classId;
+    SignallingStudent student(login);
+    const QString key = QStringLiteral("hwk-302");
+    HomeworkStudent answering(
+        student, key, 2, stand.service().httpBase() + QStringLiteral("homework/answers/"));
+    student.connectToServer(server().port());
+    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+
+    auto homework = std::make_shared<DocuModel>();
+    homework->type = QStringLiteral(".hw");
+    homework->homeworkType = QStringLiteral("after_class");
+    homework->fileName = QStringLiteral("自主学习 未提交");
+    homework->fileID = key;
+    documents->openCourseware(homework);
+    HomeworkModelPtr model;
+    ASSERT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(key)); }));
+    HomeworkVC *vc = model->homeworkVC;
+    EXPECT_EQ(vc->headBar()->titleLabel()->text(), QStringLiteral("自主学习"));
+    const QString page = "0@" + key + "#0";
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == page; }));
+
+    StudentDrawing::stroke(student, page, QStringLiteral("hw-st"),
+        {QPointF(10, 10), QPointF(20, 15), QPointF(30, 20)});
+    ASSERT_TRUE(waitUntil([&] { return server().room(classId)->strokes().size() == 1; }));
+
+    // The connection is cut and the notes forgotten; the room replays them.
+    const quint16 port = server().port();
+    server().close();
+    LocalNotesDB::shared().clearAll();
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page).empty(); }, 10000));
+    EXPECT_TRUE(LocalNotesDB::shared().notes<CanvasPen>(key, key).empty());
+
+    vc->drawVc()->drawView()->clearAllLayers();
+    vc->schedulePaintAllNotes();
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() == 1; }));
 }
