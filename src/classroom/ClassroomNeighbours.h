@@ -97,6 +97,10 @@ public:
     virtual void receiveDocumentControlMsg(const ProtoMsg::DocumentControl &) { }
     // A slide deck's control message, from the room or a window control.
     virtual void receivePPTControlMsg(const ProtoMsg::PptControl &) { }
+    // A lecture's control message; false when it is refused (its page is no
+    // page). A question message for a lecture page on show.
+    virtual bool receiveCoursewareControlMsg(const ProtoMsg::CoursewareControl &) { return true; }
+    virtual void receiveSubjectControl(const ProtoMsg::SubjectControl &) { }
     // The native list of the lesson's documents to choose from.
     virtual void openDocumentList() { }
     // The tool bar's cloud-file tool: the web document viewer.

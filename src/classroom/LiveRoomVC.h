@@ -535,10 +535,12 @@ public:
     // list is not replayed: a late joiner's decks come from the window
     // history.
     void receivePPTControlMsg(ZelRoomSocket &, const ProtoMsg::PptControl *msg) override;
-    // The last lecture control received, whatever its type: its question
-    // names the attachments the teacher may open.
+    // Lectures (LiveRoomVC_Lecture.cpp). The last lecture control received,
+    // whatever its type: its question names the attachments the teacher may
+    // open; a question message changes that question too.
     void receiveCoursewareControlMsg(
         ZelRoomSocket &, const ProtoMsg::CoursewareControl *msg) override;
+    void receiveSubjectControl(ZelRoomSocket &, const ProtoMsg::SubjectControl *msg) override;
     std::optional<ProtoMsg::CoursewareControl> currentEntity;
     // The teacher's outgoing video: 640 x 480 while the tile is maximised,
     // small otherwise.

@@ -9,12 +9,3 @@ void LiveRoomVC::receiveDocumentControlMsg(ZelRoomSocket &, const ProtoMsg::Docu
         return;
     m_neighbours.documents->receiveDocumentControlMsg(*msg);
 }
-
-void LiveRoomVC::receiveCoursewareControlMsg(
-    ZelRoomSocket &, const ProtoMsg::CoursewareControl *msg)
-{
-    if (!msg || m_closed)
-        return;
-    currentEntity = *msg;
-    consoleLog(QStringLiteral("导学案消息cid：") + QString::fromStdString(msg->cid()));
-}

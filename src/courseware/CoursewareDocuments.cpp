@@ -52,13 +52,16 @@ CoursewareDocuments::~CoursewareDocuments()
     delete m_diagnoseV.data();
     // Windows outliving their classroom report to nobody.
     for (const auto *list :
-        {&DocumentManager::shared().pdfList, &DocumentManager::shared().pptList}) {
+        {&DocumentManager::shared().pdfList, &DocumentManager::shared().pptList,
+            &DocumentManager::shared().lectureList}) {
         for (const DocumentRecordPtr &r : *list) {
             auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
             if (record && record->pdfVC && record->pdfVC->delegate == this) {
                 record->pdfVC->delegate = nullptr;
                 record->pdfVC->bottomBar()->bottomBarDelegate = nullptr;
             }
+            if (record && record->lectureVC && record->lectureVC->lectureDelegate == this)
+                record->lectureVC->lectureDelegate = nullptr;
         }
     }
 }
@@ -69,6 +72,8 @@ void CoursewareDocuments::closeAllDocuments()
     for (const QString &cid : DocumentManager::shared().pdfList.keys())
         dispatch.removeCanvasDelegate(cid);
     for (const QString &cid : DocumentManager::shared().pptList.keys())
+        dispatch.removeCanvasDelegate(cid);
+    for (const QString &cid : DocumentManager::shared().lectureList.keys())
         dispatch.removeCanvasDelegate(cid);
     if (WebDocumentVC *page = webDocumentVC())
         page->releaseWebViews();
@@ -252,6 +257,8 @@ void CoursewareDocuments::previousPage(PDFVC *vc)
 {
     if (m_room)
         m_room->neighbours().board->commitEditingTextFields();
+    if (lecturePageButton(vc, -1, std::nullopt))
+        return;
     if (!vc)
         return;
     if (auto *deck = qobject_cast<PPTVC *>(vc)) {
@@ -269,6 +276,8 @@ void CoursewareDocuments::nextPage(PDFVC *vc)
 {
     if (m_room)
         m_room->neighbours().board->commitEditingTextFields();
+    if (lecturePageButton(vc, 1, std::nullopt))
+        return;
     if (!vc)
         return;
     if (auto *deck = qobject_cast<PPTVC *>(vc)) {
@@ -286,6 +295,8 @@ void CoursewareDocuments::coursewarePageChanged(int turnPage, PDFVC *vc)
 {
     if (m_room)
         m_room->neighbours().board->commitEditingTextFields();
+    if (lecturePageButton(vc, 0, turnPage))
+        return;
     if (!vc || turnPage < 0)
         return;
     if (auto *deck = qobject_cast<PPTVC *>(vc)) {
@@ -484,6 +495,21 @@ void install()
         if (!record || !record->pdfVC)
             return false;
         record->pdfVC->applyRemoteFrame(x, y, w, h);
+        return true;
+    };
+    table.scaleLecture = [](const QString &wid, bool flag) {
+        LectureVC *vc = LectureVC::registered(wid);
+        if (!vc)
+            return false;
+        if (vc->scaleTemp() != flag)
+            vc->setScaleTemp(flag);
+        return true;
+    };
+    table.placeLecture = [](const QString &wid, double x, double y, double w, double h) {
+        LectureVC *vc = LectureVC::registered(wid);
+        if (!vc)
+            return false;
+        vc->applyRemoteFrame(x, y, w, h);
         return true;
     };
     table.closePdfController = [](BaseWindowView &view) {

@@ -5,6 +5,7 @@
 #include "courseware/ArrangementImportVC.h"
 #include "courseware/DiagnoseVC.h"
 #include "courseware/DocumentVC.h"
+#include "courseware/LectureVC.h"
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PPTVC.h"
@@ -34,7 +35,8 @@ class CoursewareDocuments : public ClassroomDocuments,
                             public DocumentDelegate,
                             public DiagnoseDelegate,
                             public ArrangeMentImportDelegate,
-                            public WebDocumentDelegate
+                            public WebDocumentDelegate,
+                            public LectureDelegate
 {
 public:
     explicit CoursewareDocuments(LiveRoomVC &room);
@@ -49,6 +51,12 @@ public:
     // A slide deck's control (CoursewareDocuments_Ppt.cpp): the window is
     // made by the first open and follows the room's page and step.
     void receivePPTControlMsg(const ProtoMsg::PptControl &msg) override;
+    // Lectures (CoursewareDocuments_Lecture.cpp): windows made by the first
+    // open of a control id, paged by the room; question messages re-render
+    // the page on show.
+    bool receiveCoursewareControlMsg(const ProtoMsg::CoursewareControl &msg) override;
+    void receiveSubjectControl(const ProtoMsg::SubjectControl &msg) override;
+    void sendLecturePage(const LectureVC &vc, qint32 page);
     // The native list of the lesson's documents, rebuilt from the lesson
     // each time it is attached.
     void openDocumentList() override { openNativeDocuV(); }
@@ -110,6 +118,11 @@ private:
     QPointer<WebDocuWC> m_webDocuWC;
     PDFVC *createWindow(const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg);
     PPTVC *createPptWindow(const PdfManageModelPtr &record, const ProtoMsg::PptControl &msg);
+    LectureVC *createLectureWindow(
+        const PdfManageModelPtr &record, const ProtoMsg::CoursewareControl &msg);
+    void showLecturePage(LectureVC &vc, const ProtoMsg::CoursewareControl &msg, qint32 page);
+    // The lecture branch of the page buttons; false for other windows.
+    bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);
     void notice(const QString &text, int seconds = 2);
     QPointer<LiveRoomVC> m_room;
     QString m_lastNotice;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class LectureVC;
 class PDFVC;
 
 // One open PDF or diagnostic report: the last page and total the room
@@ -27,6 +28,7 @@ public:
     QString fileID;
     DocumentType type = DocumentType::pdf;
     QPointer<PDFVC> pdfVC;
+    QPointer<LectureVC> lectureVC; // a lecture's window, also its pdfVC
     qint32 curStep = 0;
     DocuModelPtr documodel;
     bool isResetStep = false;

@@ -231,10 +231,18 @@ void DrawingVC::setPageAspect(std::optional<double> heightPerWidth)
 
 void DrawingVC::setContentHeight(std::optional<double> height)
 {
-    if (height && !std::isfinite(*height))
+    if (height && !(*height >= 0 && std::isfinite(*height)))
         height.reset();
     m_contentHeight = height;
     layoutCanvas();
+}
+
+void DrawingVC::notifyLectureScroll()
+{
+    if (!scrollInLectureVcDelegate || !m_scrollView || !m_scrollView->widget())
+        return;
+    scrollInLectureVcDelegate(clampedOffset(m_scrollView->verticalScrollBar()->value()),
+        m_scrollView->widget()->height(), height());
 }
 
 void DrawingVC::resizeEvent(QResizeEvent *event)
@@ -289,6 +297,7 @@ void DrawingVC::scrollViewDidScroll()
     const double y = clampedOffset(scrollView()->verticalScrollBar()->value());
     drawView()->drawingOffset = y;
     m_scrollTimer.start();
+    notifyLectureScroll();
 }
 
 void DrawingVC::sendScrollMsg()
@@ -313,6 +322,7 @@ void DrawingVC::applyCanvasScroll(const CanvasScroll *msg)
     scrollView()->verticalScrollBar()->setValue(int(std::lround(y)));
     m_applyingScroll = false;
     drawView()->drawingOffset = y;
+    notifyLectureScroll();
 }
 
 // Replay ---------------------------------------------------------------------

@@ -92,6 +92,11 @@ public:
     // taller).
     void setContentHeight(std::optional<double> height);
     std::optional<double> contentHeight() const { return m_contentHeight; }
+    // A lecture page under the canvas: each scroll of the teacher's or the
+    // room's is told to scrollInLectureVcDelegate (offset, scroll base
+    // height, visible height).
+    std::function<void(double, double, double)> scrollInLectureVcDelegate;
+    void notifyLectureScroll();
 
     // Scrolling.
     void scrollViewDidScroll();

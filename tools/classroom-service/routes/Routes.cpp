@@ -20,4 +20,5 @@ void registerAllRoutes(ClassroomService &service)
     registerDriveRoutes(service);
     registerMonitorRoutes(service);
     registerWebCoursewareRoutes(service);
+    registerLecturePageRoutes(service);
 }

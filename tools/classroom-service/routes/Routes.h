@@ -22,3 +22,4 @@ void registerToolPageRoutes(ClassroomService &service);
 void registerDriveRoutes(ClassroomService &service);
 void registerMonitorRoutes(ClassroomService &service);
 void registerWebCoursewareRoutes(ClassroomService &service);
+void registerLecturePageRoutes(ClassroomService &service);

@@ -2,6 +2,7 @@
 
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/LectureFollower.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "classroom-service/signalling/StudentMediaAnswer.h"
@@ -93,6 +94,9 @@ void SeatedStudents::seat(const QString &classId)
                 [this, student](const SignallingFrameData &frame) {
                     StudentMediaAnswer::answer(student, frame, m_steps.mediaAnswerAfterMs);
                 });
+        // The first student follows the lecture and answers its questions.
+        if (i == 0)
+            new LectureFollower(*student);
         seated.append(student);
         join(student);
     }

@@ -19,7 +19,8 @@ struct SignallingFrameData;
 // student raises a hand and lowers it, and the second asks for lianmai and,
 // when withdrawAfterMs is set, withdraws. Every seated student answers the
 // teacher's lianmai invitation (accepts, or refuses when told so); the first
-// answers a class media open with a pause, a seek and a move. Tests
+// answers a class media open with a pause, a seek and a move, and follows the
+// lecture on show and answers its questions. Tests
 // call the same actions on demand. For local runs and tests.
 //
 // Main thread.

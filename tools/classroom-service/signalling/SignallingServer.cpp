@@ -1,4 +1,5 @@
 #include "classroom-service/signalling/SignallingServer.h"
+#include "classroom-service/signalling/StandInLecture.h"
 
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/signalling/StudentDrawing.h"
@@ -401,6 +402,8 @@ QByteArray SignallingServer::filledSlideControl(Peer *peer, const QByteArray &pa
 
 QByteArray SignallingServer::filledDocument(quint16 type, const QByteArray &payload) const
 {
+    if (const auto lecture = StandInLecture::filled(type, payload))
+        return *lecture;
     if (!m_documentFiller)
         return payload;
     if (type == DOCUMENT_CONTROL || type == DOCUMENT_V2_CONTROL) {
