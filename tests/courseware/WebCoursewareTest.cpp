@@ -199,7 +199,8 @@ TEST_F(WebCoursewareTest, DataReachesThePageUnchanged)
     // The first also comes back as the room's echo of the teacher's.
     ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() == texts.size() + 1; }));
     QStringList got = setDataCalls(vc);
-    got.removeOne(texts[0]);
+    // The echo comes after the page had the first, among the others.
+    got.removeAt(got.lastIndexOf(texts[0]));
     EXPECT_EQ(got, texts);
     for (const PageCall &c : pageCalls(vc))
         EXPECT_NE(c.name, QStringLiteral("injected"));

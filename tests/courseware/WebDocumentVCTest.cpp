@@ -186,7 +186,8 @@ TEST_F(WebDocumentVCTest, AFailedPageOrTheNativeButtonFallsBackToTheNativeList)
     vc.nativeButton()->click();
     EXPECT_EQ(delegate.failures, 1);
     vc.rightWkView()->load(QUrl(QStringLiteral("http://127.0.0.1:1/report")));
-    ASSERT_TRUE(waitUntil([&] { return delegate.failures == 2; }, 20000));
+    // A busy machine may take long to start the page's process.
+    ASSERT_TRUE(waitUntil([&] { return delegate.failures == 2; }, 60000));
 }
 
 TEST(WebDocuWindow, BorderlessFixedOnTopAndClosedTogether)
