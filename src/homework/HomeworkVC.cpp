@@ -1,5 +1,6 @@
 #include "homework/HomeworkVC.h"
 
+#include "app/helpers/ResizeHook.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/DelayedCall.h"
 #include "homework/model/HomeworkMessages.h"
@@ -19,26 +20,6 @@ namespace {
 
 const char *const kControllerProperty = "taliroHomeworkVC";
 const QString kPaintNotes = QStringLiteral("paintAllNotes");
-
-// Lays the window's parts out whenever a view changes size.
-class ResizeWatch : public QObject
-{
-public:
-    ResizeWatch(QObject *parent, std::function<void()> layout)
-        : QObject(parent)
-        , m_layout(std::move(layout))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_layout();
-        return false;
-    }
-
-private:
-    std::function<void()> m_layout;
-};
 
 HomeworkTransport defaultTransport()
 {
@@ -130,7 +111,7 @@ ClassFileBaseView *HomeworkVC::view()
              static_cast<QWidget *>(m_bottomBar)})
         w->show();
     m_view->layoutCornerButtons();
-    m_view->installEventFilter(new ResizeWatch(m_view, [this] { layoutParts(); }));
+    onResize(m_view, [this] { layoutParts(); });
     layoutParts();
     return m_view;
 }
@@ -141,8 +122,7 @@ DrawingVC *HomeworkVC::drawVc()
         m_drawVc = new DrawingVC();
         m_drawVc->drawCid = HomeworkPages::kInitialCid;
         m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
-        m_drawVc->scrollBaseV()->installEventFilter(
-            new ResizeWatch(m_drawVc, [this] { layoutStatusImage(); }));
+        onResize(m_drawVc->scrollBaseV(), [this] { layoutStatusImage(); });
     }
     return m_drawVc;
 }
