@@ -27,6 +27,7 @@ public:
         m_effect.setSource(QUrl(QStringLiteral("qrc") + path));
         m_effect.setLoopCount(loops ? QSoundEffect::Infinite : 1);
     }
+    ~EffectSound() override { m_effect.stop(); }
     void play() override { m_effect.play(); }
     void stop() override { m_effect.stop(); }
     bool isPlaying() const override { return m_effect.isPlaying(); }
@@ -43,6 +44,13 @@ public:
         m_player.setAudioOutput(&m_output);
         m_player.setSource(QUrl(QStringLiteral("qrc") + path));
         m_player.setLoops(loops ? QMediaPlayer::Infinite : 1);
+    }
+    ~PlayerSound() override
+    {
+        // The media pipeline is taken down before its output goes: a player
+        // dropped while playing is torn down by its own threads otherwise.
+        m_player.stop();
+        m_player.setSource(QUrl());
     }
     void play() override
     {
