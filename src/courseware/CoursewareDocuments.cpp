@@ -51,9 +51,8 @@ CoursewareDocuments::~CoursewareDocuments()
     delete m_subjectAttachV.data();
     delete m_diagnoseV.data();
     // Windows outliving their classroom report to nobody.
-    for (const auto *list :
-        {&DocumentManager::shared().pdfList, &DocumentManager::shared().pptList,
-            &DocumentManager::shared().lectureList}) {
+    for (const auto *list : {&DocumentManager::shared().pdfList, &DocumentManager::shared().pptList,
+             &DocumentManager::shared().lectureList}) {
         for (const DocumentRecordPtr &r : *list) {
             auto record = std::dynamic_pointer_cast<PdfManageModel>(r);
             if (record && record->pdfVC && record->pdfVC->delegate == this) {
@@ -158,20 +157,16 @@ void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentCont
     }
 }
 
-PDFVC *CoursewareDocuments::createWindow(
-    const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg)
+bool CoursewareDocuments::placeNewWindow(PDFVC *vc, const LimitWindowModel &size)
 {
     const auto &layout = LiveRoomVLayoutManager::shared();
     if (!layout.fullArea)
-        return nullptr;
+        return false;
     const double scale = layout.fullArea->width() / 1280.0;
-    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().documentWindow;
     const double w = size.w * scale;
     const double h = size.h * scale;
     const QRectF frame(layout.pureBlackBoardOrigin, QSizeF(w, h));
     QWidget *base = m_room->liveRoomBaseV();
-
-    auto *vc = new PDFVC();
     vc->originRect = QRectF(0, 0, w, h);
     vc->canvasSize = QSizeF(w, h - 50);
     ClassFileBaseView *view = vc->view();
@@ -179,22 +174,43 @@ PDFVC *CoursewareDocuments::createWindow(
     vc->fatherRect = QRectF(base->rect());
     view->fatherRect = vc->fatherRect;
     vc->originRect = frame;
-    vc->bottomBar()->setTotalPages(float(msg.total()));
+    return true;
+}
+
+void CoursewareDocuments::attachNewWindow(PDFVC *vc)
+{
     vc->bottomBar()->bottomBarDelegate = this;
     vc->delegate = this;
-    vc->cid = text(msg.cid());
     vc->drawVc()->drawView()->typeTemp = DrawType(m_room->currentType);
     vc->setWindowButtonsVisible(Global::shared().permission);
-    record->pdfVC = vc;
-    record->type = DocumentType::pdf;
-    DocumentManager::shared().pdfList.insert(vc->cid, record);
-    view->setParent(base);
+}
+
+void CoursewareDocuments::showNewWindow(PDFVC *vc, BaseWindowViewType type)
+{
+    ClassFileBaseView *view = vc->view();
+    view->setParent(m_room->liveRoomBaseV());
     view->show();
     view->raise();
     view->wid = vc->cid;
-    view->winType = BaseWindowViewType::pdf_w;
+    view->winType = type;
     BaseWindowView::windowList().insert(vc->cid, view);
     ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+}
+
+PDFVC *CoursewareDocuments::createWindow(
+    const PdfManageModelPtr &record, const ProtoMsg::DocumentControl &msg)
+{
+    if (!LiveRoomVLayoutManager::shared().fullArea)
+        return nullptr;
+    auto *vc = new PDFVC();
+    placeNewWindow(vc, LiveRoomViewSizeManager::shared().documentWindow);
+    vc->bottomBar()->setTotalPages(float(msg.total()));
+    attachNewWindow(vc);
+    vc->cid = text(msg.cid());
+    record->pdfVC = vc;
+    record->type = DocumentType::pdf;
+    DocumentManager::shared().pdfList.insert(vc->cid, record);
+    showNewWindow(vc, BaseWindowViewType::pdf_w);
     return vc;
 }
 

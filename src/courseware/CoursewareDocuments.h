@@ -14,6 +14,8 @@
 #include "courseware/WebDocumentVC.h"
 #include "courseware/model/DiagnoseModel.h"
 #include "courseware/model/DocuModel.h"
+#include "media/BaseWindowViewType.h"
+#include "media/LimitWindowModel.h"
 
 #include <QPointer>
 
@@ -120,6 +122,12 @@ private:
     PPTVC *createPptWindow(const PdfManageModelPtr &record, const ProtoMsg::PptControl &msg);
     LectureVC *createLectureWindow(
         const PdfManageModelPtr &record, const ProtoMsg::CoursewareControl &msg);
+    // The steps every document window shares: its frame from the kind's
+    // size at the board's origin (false without a board area), the delegates
+    // and permissions, then its place in the classroom's window list.
+    bool placeNewWindow(PDFVC *vc, const LimitWindowModel &size);
+    void attachNewWindow(PDFVC *vc);
+    void showNewWindow(PDFVC *vc, BaseWindowViewType type);
     void showLecturePage(LectureVC &vc, const ProtoMsg::CoursewareControl &msg, qint32 page);
     // The lecture branch of the page buttons; false for other windows.
     bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);

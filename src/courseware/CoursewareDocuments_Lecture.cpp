@@ -115,44 +115,21 @@ void CoursewareDocuments::showLecturePage(
 LectureVC *CoursewareDocuments::createLectureWindow(
     const PdfManageModelPtr &record, const ProtoMsg::CoursewareControl &msg)
 {
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (!layout.fullArea)
+    if (!LiveRoomVLayoutManager::shared().fullArea)
         return nullptr;
-    const double scale = layout.fullArea->width() / 1280.0;
-    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().kvxcwWindow;
-    const double w = size.w * scale;
-    const double h = size.h * scale;
-    const QRectF frame(layout.pureBlackBoardOrigin, QSizeF(w, h));
-    QWidget *base = m_room->liveRoomBaseV();
-
     auto *vc = new LectureVC();
-    vc->originRect = QRectF(0, 0, w, h);
-    vc->canvasSize = QSizeF(w, h - 50);
     vc->cid = text(msg.cid());
     vc->drawVc()->documentType = DrawingVC::DocumentType::lecture;
-    ClassFileBaseView *view = vc->view();
-    view->setWindowFrame(frame);
-    vc->fatherRect = QRectF(base->rect());
-    view->fatherRect = vc->fatherRect;
-    vc->originRect = frame;
+    placeNewWindow(vc, LiveRoomViewSizeManager::shared().kvxcwWindow);
     vc->bottomBar()->setTotalPages(float(record->totalPage));
     vc->bottomBar()->setCurrentPage(float(record->curPage));
-    vc->bottomBar()->bottomBarDelegate = this;
-    vc->delegate = this;
+    attachNewWindow(vc);
     vc->lectureDelegate = this;
-    vc->drawVc()->drawView()->typeTemp = DrawType(m_room->currentType);
-    vc->setWindowButtonsVisible(Global::shared().permission);
     record->pdfVC = vc;
     record->lectureVC = vc;
     vc->currentPDFData = record;
     DocumentManager::shared().lectureList.insert(vc->cid, record);
-    view->setParent(base);
-    view->show();
-    view->raise();
-    view->wid = vc->cid;
-    view->winType = BaseWindowViewType::couseware_w;
-    BaseWindowView::windowList().insert(vc->cid, view);
-    ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+    showNewWindow(vc, BaseWindowViewType::couseware_w);
     return vc;
 }
 

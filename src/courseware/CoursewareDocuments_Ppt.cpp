@@ -126,37 +126,14 @@ void CoursewareDocuments::receivePPTControlMsg(const ProtoMsg::PptControl &msg)
 PPTVC *CoursewareDocuments::createPptWindow(
     const PdfManageModelPtr &record, const ProtoMsg::PptControl &msg)
 {
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (!layout.fullArea)
+    if (!LiveRoomVLayoutManager::shared().fullArea)
         return nullptr;
-    const double scale = layout.fullArea->width() / 1280.0;
-    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().pptWindow;
-    const double w = size.w * scale;
-    const double h = size.h * scale;
-    const QRectF frame(layout.pureBlackBoardOrigin, QSizeF(w, h));
-    QWidget *base = m_room->liveRoomBaseV();
-
     auto *vc = new PPTVC();
-    vc->originRect = QRectF(0, 0, w, h);
-    vc->canvasSize = QSizeF(w, h - 50);
-    ClassFileBaseView *view = vc->view();
-    view->setWindowFrame(frame);
-    vc->fatherRect = QRectF(base->rect());
-    view->fatherRect = vc->fatherRect;
-    vc->originRect = frame;
-    vc->bottomBar()->bottomBarDelegate = this;
-    vc->delegate = this;
+    placeNewWindow(vc, LiveRoomViewSizeManager::shared().pptWindow);
+    attachNewWindow(vc);
     vc->cid = text(msg.cid());
-    vc->drawVc()->drawView()->typeTemp = DrawType(m_room->currentType);
-    vc->setWindowButtonsVisible(Global::shared().permission);
     record->pdfVC = vc;
     DocumentManager::shared().pptList.insert(vc->cid, record);
-    view->setParent(base);
-    view->show();
-    view->raise();
-    view->wid = vc->cid;
-    view->winType = BaseWindowViewType::ppt_w;
-    BaseWindowView::windowList().insert(vc->cid, view);
-    ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+    showNewWindow(vc, BaseWindowViewType::ppt_w);
     return vc;
 }
