@@ -9,24 +9,8 @@
 #include <algorithm>
 
 ConnectedUsersCellView::ConnectedUsersCellView(QWidget *parent)
-    : QWidget(parent)
-    , nameLabel(new AlimentTextF(this))
+    : MemberNameCell(QColor(0x37, 0xCC, 0x93), 16, parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
-    setPalette(palette);
-    nameLabel->setHorizontalAlignment(Qt::AlignHCenter);
-    nameLabel->setTextFormat(Qt::PlainText);
-    nameLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
-    QFont f = nameLabel->font();
-    f.setPixelSize(16);
-    nameLabel->setFont(f);
-}
-
-void ConnectedUsersCellView::resizeEvent(QResizeEvent *)
-{
-    nameLabel->setGeometry(rect());
 }
 
 LianmaiedUsersAdapter::LianmaiedUsersAdapter(PanelRowList *table)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/TextLabel.h"
+#include "panels/PanelRowList.h"
 
 #include <QList>
 #include <QObject>
@@ -12,16 +13,11 @@ class PanelRowList;
 class LianmaiUserNullCellView;
 
 // One connected student's name in green.
-class ConnectedUsersCellView : public QWidget
+class ConnectedUsersCellView : public MemberNameCell
 {
     Q_OBJECT
 public:
     explicit ConnectedUsersCellView(QWidget *parent = nullptr);
-    std::shared_ptr<ClientMemberStatus> viewModel;
-    AlimentTextF *nameLabel;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 // The pop-up's list: 30-point rows, or the lianmai list's empty row.

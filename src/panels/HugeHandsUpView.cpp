@@ -5,24 +5,8 @@
 #include "panels/PanelRowList.h"
 
 HandsupCellView::HandsupCellView(QWidget *parent)
-    : QWidget(parent)
-    , nameLabel(new AlimentTextF(this))
+    : MemberNameCell(QColor(0x81, 0x81, 0x81), 12, parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
-    setPalette(palette);
-    nameLabel->setHorizontalAlignment(Qt::AlignHCenter);
-    nameLabel->setTextFormat(Qt::PlainText);
-    nameLabel->setTextColor(QColor(0x81, 0x81, 0x81));
-    QFont f = nameLabel->font();
-    f.setPixelSize(12);
-    nameLabel->setFont(f);
-}
-
-void HandsupCellView::resizeEvent(QResizeEvent *)
-{
-    nameLabel->setGeometry(rect());
 }
 
 HandsupAdapter::HandsupAdapter(PanelRowList *table)

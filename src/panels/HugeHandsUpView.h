@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/TextLabel.h"
+#include "panels/PanelRowList.h"
 
 #include <QLabel>
 #include <QList>
@@ -13,16 +14,11 @@ class ClientMemberStatus;
 class PanelRowList;
 
 // One name of the hands-up list.
-class HandsupCellView : public QWidget
+class HandsupCellView : public MemberNameCell
 {
     Q_OBJECT
 public:
     explicit HandsupCellView(QWidget *parent = nullptr);
-    std::shared_ptr<ClientMemberStatus> viewModel;
-    AlimentTextF *nameLabel;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 // The hands-up list's rows, 30 points each.

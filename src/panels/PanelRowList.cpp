@@ -39,3 +39,24 @@ void PanelRowList::resizeEvent(QResizeEvent *event)
     QScrollArea::resizeEvent(event);
     placeRows(m_rows, m_heights);
 }
+
+MemberNameCell::MemberNameCell(const QColor &textColor, int pixelSize, QWidget *parent)
+    : QWidget(parent)
+    , nameLabel(new AlimentTextF(this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
+    setPalette(palette);
+    nameLabel->setHorizontalAlignment(Qt::AlignHCenter);
+    nameLabel->setTextFormat(Qt::PlainText);
+    nameLabel->setTextColor(textColor);
+    QFont f = nameLabel->font();
+    f.setPixelSize(pixelSize);
+    nameLabel->setFont(f);
+}
+
+void MemberNameCell::resizeEvent(QResizeEvent *)
+{
+    nameLabel->setGeometry(rect());
+}

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/controls/TextLabel.h"
+
 #include <QScrollArea>
 #include <QWidget>
+#include <memory>
+
+class ClientMemberStatus;
 
 // The scrolling one-column list of the classroom panels: rows are widgets
 // of one fixed height, stacked in the content, full width. The lists are a
@@ -27,4 +32,17 @@ private:
     QWidget *m_content;
     QList<QWidget *> m_rows;
     QList<int> m_heights;
+};
+
+// A row with one member's name centred on the panels' dark grey.
+class MemberNameCell : public QWidget
+{
+    Q_OBJECT
+public:
+    MemberNameCell(const QColor &textColor, int pixelSize, QWidget *parent);
+    std::shared_ptr<ClientMemberStatus> viewModel;
+    AlimentTextF *nameLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
