@@ -6,6 +6,7 @@
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/ClassroomOpener.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
@@ -117,6 +118,16 @@ protected:
             list.append(m.sequencenumber());
         }
         return list;
+    }
+
+    // A student of this lesson, uid also its shown name.
+    SignallingStudent::Login studentLogin(const QString &uid) const
+    {
+        SignallingStudent::Login login;
+        login.uId = uid;
+        login.memName = uid;
+        login.classId = classId;
+        return login;
     }
 
     StandInTest stand;

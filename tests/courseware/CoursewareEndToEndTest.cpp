@@ -24,10 +24,7 @@ TEST_F(ClassroomFixture, LessonPdfOpensFromTheNativeListForTheWholeClass)
     auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
     ASSERT_TRUE(documents);
 
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("doc-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("doc-student"));
     SignallingStudent student(login);
     student.connectToServer(server().port());
     ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));

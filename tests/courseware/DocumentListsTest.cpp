@@ -219,10 +219,7 @@ TEST_F(DocumentListsTest, AFailedWebDocumentPageLeadsToTheNativeList)
 // answers open as a page document of rendered pictures for the class.
 TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
 {
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("diag-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("diag-student"));
     SignallingStudent student(login);
     student.connectToServer(server().port());
     ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));

@@ -523,10 +523,7 @@ TEST_F(LectureWindowTest, MarkingGoesToTheRoomAndItsEchoRerendersWithoutASend)
 // right.
 TEST_F(LectureWindowTest, AStudentsAnswerIsShownAndMarkedByItsChoices)
 {
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("lecture-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("lecture-student"));
     SignallingStudent student(login);
     auto *follower = new LectureFollower(student, 0);
     student.connectToServer(server().port());

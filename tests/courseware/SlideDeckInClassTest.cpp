@@ -58,10 +58,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
     ASSERT_TRUE(documents);
 
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("deck-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("deck-student"));
     SignallingStudent student(login);
     student.connectToServer(server().port());
     ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
@@ -265,10 +262,7 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     ASSERT_TRUE(entered());
     LiveRoomVC *room = wc->relateContentVC();
 
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("presenting-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("presenting-student"));
     SignallingStudent student(login);
     DeckStudent deck(student);
     student.connectToServer(server().port());

@@ -78,10 +78,7 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
     ASSERT_TRUE(documents);
 
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("hw-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("hw-student"));
     SignallingStudent student(login);
     const QString key = QStringLiteral("hwk-301");
     HomeworkStudent answering(
@@ -294,10 +291,7 @@ TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
     auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
     ASSERT_TRUE(documents);
 
-    SignallingStudent::Login login;
-    login.uId = QStringLiteral("hw-student");
-    login.memName = login.uId;
-    login.classId = classId;
+    SignallingStudent::Login login = studentLogin(QStringLiteral("hw-student"));
     SignallingStudent student(login);
     const QString key = QStringLiteral("hwk-302");
     HomeworkStudent answering(

@@ -60,10 +60,7 @@ protected:
         ASSERT_TRUE(entered());
         board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
         ASSERT_NE(board, nullptr);
-        SignallingStudent::Login login;
-        login.uId = QStringLiteral("pic-student");
-        login.memName = login.uId;
-        login.classId = classId;
+        SignallingStudent::Login login = studentLogin(QStringLiteral("pic-student"));
         student = std::make_unique<SignallingStudent>(login);
         student->connectToServer(server().port());
         ASSERT_TRUE(waitUntil([&] { return student->hasEntered(); }));
