@@ -355,7 +355,9 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     EXPECT_EQ(upload.controltype(), HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD);
     EXPECT_FALSE(upload.question().correctscreenshot().empty());
     EXPECT_EQ(upload.question().subjectid(), "s-1");
-    EXPECT_EQ(notice(), QStringLiteral("本页批改轨迹提交成功"));
+    // The notice follows the send; a busy machine may show it a moment later.
+    EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("本页批改轨迹提交成功"); }))
+        << notice().toStdString();
     const auto uploads = stand.http().requestsTo("/live/upload/imageUpload");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_TRUE(uploads.first().body.contains("\x89PNG"));

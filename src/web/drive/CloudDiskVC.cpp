@@ -5,13 +5,27 @@
 CloudDiskVC::CloudDiskVC(QWidget *parent)
     : BaseSubTabVC(parent)
 {
-    CloudDriveStrip::Options options;
-    options.leftInset = 70;
-    options.spinRefresh = true;
-    options.failureNotices = true;
-    options.pick = [](const QVariantMap &record) { CloudDriveOpening::openDriveFile(record); };
-    m_strip = new CloudDriveStrip(std::move(options), this);
-    m_strip->setGeometry(rect());
+}
+
+CloudDriveStrip *CloudDiskVC::strip()
+{
+    if (!m_strip) {
+        CloudDriveStrip::Options options;
+        options.leftInset = 70;
+        options.spinRefresh = true;
+        options.failureNotices = true;
+        options.pick = [](const QVariantMap &record) { CloudDriveOpening::openDriveFile(record); };
+        m_strip = new CloudDriveStrip(std::move(options), this);
+        m_strip->setGeometry(rect());
+        m_strip->show();
+    }
+    return m_strip;
+}
+
+void CloudDiskVC::showEvent(QShowEvent *event)
+{
+    BaseSubTabVC::showEvent(event);
+    strip();
 }
 
 QString CloudDiskVC::resourceAddress()
@@ -27,5 +41,6 @@ QString CloudDiskVC::reportAddress()
 void CloudDiskVC::resizeEvent(QResizeEvent *event)
 {
     BaseSubTabVC::resizeEvent(event);
-    m_strip->setGeometry(rect());
+    if (m_strip)
+        m_strip->setGeometry(rect());
 }

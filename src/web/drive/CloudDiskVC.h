@@ -13,20 +13,23 @@ class CloudDiskVC : public BaseSubTabVC
 public:
     explicit CloudDiskVC(QWidget *parent = nullptr);
 
-    CloudDriveStrip *strip() const { return m_strip; }
-    FileWebView *wkView() const { return m_strip->wkView(); }
-    FileWebView *rightWkView() const { return m_strip->rightWkView(); }
-    CloudTopTabView *topTapBar() const { return m_strip->topTapBar(); }
-    int scrollOffset() const { return m_strip->scrollOffset(); }
+    // Made when the tab first shows (or is first asked for): the main
+    // window makes every tab at login, the pages need not load before.
+    CloudDriveStrip *strip();
+    FileWebView *wkView() { return strip()->wkView(); }
+    FileWebView *rightWkView() { return strip()->rightWkView(); }
+    CloudTopTabView *topTapBar() { return strip()->topTapBar(); }
+    int scrollOffset() { return strip()->scrollOffset(); }
 
     static QString resourceAddress();
     static QString reportAddress();
 
-    void didChooseTab(int tag) { m_strip->didChooseTab(tag); }
-    void refreshAction() { m_strip->reload(); }
+    void didChooseTab(int tag) { strip()->didChooseTab(tag); }
+    void refreshAction() { strip()->reload(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     CloudDriveStrip *m_strip = nullptr;

@@ -133,6 +133,7 @@ TEST_F(CloudDriveTest, TheTabLoadsEachPageOnceWithItsValuesEncoded)
     EXPECT_TRUE(CloudDiskVC::reportAddress().endsWith(QStringLiteral("&teacherId=10001")));
 
     CloudDiskVC tab;
+    EXPECT_FALSE(tab.findChild<FileWebView *>()) << "no page before the tab shows";
     tab.resize(1000, 700);
     tab.show();
     EXPECT_TRUE(tab.wkView()->hasLoaded);
