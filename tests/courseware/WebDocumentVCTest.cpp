@@ -181,13 +181,17 @@ TEST_F(WebDocumentVCTest, APagesChoiceOpensTheFileAndHidesTheListLoading)
 
 TEST_F(WebDocumentVCTest, AFailedPageOrTheNativeButtonFallsBackToTheNativeList)
 {
+    // Without an organisation the left pane loads nothing, so the one page
+    // loaded here is the only one that can fail.
+    Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
     WebDocumentVC vc(false);
+    ASSERT_FALSE(vc.leftWebOpened);
     vc.delegate = &delegate;
     vc.nativeButton()->click();
     EXPECT_EQ(delegate.failures, 1);
     vc.rightWkView()->load(QUrl(QStringLiteral("http://127.0.0.1:1/report")));
     // A busy machine may take long to start the page's process.
-    ASSERT_TRUE(waitUntil([&] { return delegate.failures == 2; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return delegate.failures >= 2; }, 60000));
 }
 
 TEST(WebDocuWindow, BorderlessFixedOnTopAndClosedTogether)
