@@ -172,6 +172,11 @@ private:
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     struct HomeworkSender;
     double viewWidth() const;
+    // Asks the render service for a picture of the page on screen; `apply`
+    // takes it unless another page came up meanwhile.
+    void requestRenderedPicture(const QVariantMap &body, void (HomeworkVC::*apply)(const QImage &));
+    // The page's picture on the canvas, the canvas as tall as it makes it.
+    void showPagePicture(const QImage &picture);
 
     QPointer<ClassFileBaseView> m_view;
     QPointer<DrawingVC> m_drawVc;

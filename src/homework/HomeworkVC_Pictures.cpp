@@ -72,25 +72,36 @@ void HomeworkVC::requestQuestionImage(const HomeworkQuestion &question)
     const QVariantMap body = HomeworkRender::questionBody(question, homeworktype, pageId);
     drawVc()->drawView()->cid = pageId;
     drawVc()->drawView()->updateBaseCid();
+    requestRenderedPicture(body, &HomeworkVC::applyQuestionPicture);
+}
+
+void HomeworkVC::requestRenderedPicture(
+    const QVariantMap &body, void (HomeworkVC::*apply)(const QImage &))
+{
     const quint64 generation = m_pageGeneration;
     HttpRequest::shared().postRenderImage(
-        body, HttpRequest::guarded(this, [this, generation](const QVariant &reply) {
+        body, HttpRequest::guarded(this, [this, generation, apply](const QVariant &reply) {
             if (generation != m_pageGeneration)
                 return;
             const QImage picture
                 = decodePicture(reply.toMap().value(QStringLiteral("data")).toByteArray());
             if (!picture.isNull())
-                applyQuestionPicture(picture);
+                (this->*apply)(picture);
         }));
 }
 
-void HomeworkVC::applyQuestionPicture(const QImage &picture)
+void HomeworkVC::showPagePicture(const QImage &picture)
 {
     DrawingVC *canvas = drawVc();
     const double aspect = double(picture.height()) / picture.width();
     canvas->setPageAspect(aspect);
     canvas->setContentHeight(fittedHeight(aspect, viewWidth(), canvas));
     canvas->imageView()->setPixmap(QPixmap::fromImage(picture));
+}
+
+void HomeworkVC::applyQuestionPicture(const QImage &picture)
+{
+    showPagePicture(picture);
     if (m_statusImgV)
         m_statusImgV->clear();
     schedulePaintAllNotes();
@@ -153,11 +164,7 @@ void HomeworkVC::answerScreenshotFailed()
 
 void HomeworkVC::applyAnswerScreenshot(const QImage &picture)
 {
-    DrawingVC *canvas = drawVc();
-    const double aspect = double(picture.height()) / picture.width();
-    canvas->setPageAspect(aspect);
-    canvas->setContentHeight(fittedHeight(aspect, viewWidth(), canvas));
-    canvas->imageView()->setPixmap(QPixmap::fromImage(picture));
+    showPagePicture(picture);
     if (currentHomeworkMsg) {
         correctingBar()->question = currentHomeworkMsg->question();
         correctingBar()->refreshButtons();
@@ -172,16 +179,7 @@ void HomeworkVC::requestResultImage()
         return;
     const QVariantMap body
         = HomeworkRender::resultBody(currentHomeworkMsg->question(), drawVc()->drawCid);
-    const quint64 generation = m_pageGeneration;
-    HttpRequest::shared().postRenderImage(
-        body, HttpRequest::guarded(this, [this, generation](const QVariant &reply) {
-            if (generation != m_pageGeneration)
-                return;
-            const QImage picture
-                = decodePicture(reply.toMap().value(QStringLiteral("data")).toByteArray());
-            if (!picture.isNull())
-                applyResultPicture(picture);
-        }));
+    requestRenderedPicture(body, &HomeworkVC::applyResultPicture);
 }
 
 void HomeworkVC::applyResultPicture(const QImage &picture)

@@ -52,6 +52,14 @@ void click(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A bar that reports to `reports`, shown at `width` x 25.
+template<class Bar> void showReporting(Bar &bar, Reports &reports, int width)
+{
+    bar.delegate = &reports;
+    bar.resize(width, 25);
+    bar.show();
+}
+
 HomeworkQuestion question(HomeworkQuestionStatus status, bool analyses, bool answer)
 {
     HomeworkQuestion q;
@@ -69,9 +77,7 @@ TEST(HomeworkCorrectingBarTest, PressesReportAndChangeTheBar)
 {
     HomeworkLeftCorrectingBar bar;
     Reports reports;
-    bar.delegate = &reports;
-    bar.resize(120, 25);
-    bar.show();
+    showReporting(bar, reports, 120);
 
     click(bar.rightBtn());
     click(bar.rightBtn());
@@ -156,9 +162,7 @@ TEST(HomeworkCommentBarsTest, ReportEveryPressAndKeepTheFieldInside)
 {
     CommentBottomBar bar;
     Reports reports;
-    bar.delegate = &reports;
-    bar.resize(120, 25);
-    bar.show();
+    showReporting(bar, reports, 120);
     for (int i = 0; i < 3; ++i)
         click(bar.saveCommentBtn());
     click(bar.submitCorrectResultBtn());
@@ -188,9 +192,7 @@ TEST(HomeworkTurnPageBarTest, PageFieldAndButtons)
 {
     HomeworkTurnPageBar bar;
     Reports reports;
-    bar.delegate = &reports;
-    bar.resize(400, 25);
-    bar.show();
+    showReporting(bar, reports, 400);
     bar.setTotalPages(5);
     bar.setCurrentPage(0);
     EXPECT_EQ(bar.pageAllLabel()->text(), QStringLiteral("/5"));
@@ -258,9 +260,7 @@ TEST(HomeworkImportBarTest, ButtonsReportInOrder)
 {
     HomeworkImportImgBottomBar bar;
     Reports reports;
-    bar.delegate = &reports;
-    bar.resize(130, 25);
-    bar.show();
+    showReporting(bar, reports, 130);
     click(bar.uploadImgBtn());
     click(bar.screenShotBtn());
     click(bar.addAnswerSpaceBtn());

@@ -4,27 +4,12 @@
 #include "app/controls/TextLabel.h"
 #include "homework/errorbook/ErrorHtml.h"
 #include "homework/errorbook/ErrorRecordCell.h"
-#include "homework/errorbook/model/ErrorRecordTexts.h"
 
 #include <QScrollArea>
 
 namespace {
-const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 constexpr int kDocumentTop = 60;
 constexpr int kFooterHeight = 30;
-
-AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
-    Qt::Alignment alignment = Qt::AlignLeft, const QString &text = {})
-{
-    auto *label = new AlimentTextF(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setTextColor(colour);
-    label->setHorizontalAlignment(alignment);
-    label->setText(text);
-    return label;
-}
 
 // A heading of the document: left-aligned on a light grey band.
 QPushButton *sectionTip(QWidget *parent, const QString &title)
@@ -64,13 +49,7 @@ void ErrorDetailView::setUpSubviews()
     m_baseDocumentV->resize(kFittingWidth, 0);
     m_scrollV->setWidget(m_baseDocumentV);
 
-    m_subjectTypeL = new OrangeFramedButton(this);
-    m_subjectTypeL->setText(QStringLiteral("单选题"));
-    m_subjectTypeL->setBackgroundColor(Qt::white);
-    QFont small = m_subjectTypeL->font();
-    small.setPixelSize(11);
-    m_subjectTypeL->setFont(small);
-    setTitleColor(m_subjectTypeL, kOrange);
+    m_subjectTypeL = ErrorRecordParts::subjectTypeLabel(this);
 
     m_rightAnswerTip = sectionTip(m_baseDocumentV, QStringLiteral("正确答案"));
     m_analyseTip = sectionTip(m_baseDocumentV, QStringLiteral("题目解析"));
@@ -80,14 +59,12 @@ void ErrorDetailView::setUpSubviews()
     m_answerL = new HtmlTextField(m_baseDocumentV);
     m_analyseL = new HtmlTextField(m_baseDocumentV);
 
+    using ErrorRecordParts::field;
     m_knowledgeLabel = field(this, 14, Qt::black);
     m_knowledgeTip = field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("知识点:"));
     m_studentN = field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("学生"));
     m_gradeL = field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("年级"));
-    m_usedCountL = field(this, 12, Qt::darkGray);
-    m_rightRateL = field(this, 12, Qt::darkGray);
-    m_wrongCountR = field(this, 12, Qt::darkGray, Qt::AlignHCenter);
-    m_timeL = field(this, 12, Qt::darkGray, Qt::AlignRight);
+    m_figures = ErrorRecordFigures::make(this, Qt::darkGray);
     layoutDocument();
 }
 
@@ -103,28 +80,17 @@ void ErrorDetailView::resizeEvent(QResizeEvent *event)
     const int half = w / 2;
     m_studentN->setGeometry(10, 30, half, 20);
     m_gradeL->setGeometry(10 + half + 5, 30, qMax(0, w - (10 + half + 5)), 20);
-    const int footer = h - kFooterHeight + 5;
-    const int quarter = w / 4;
-    m_usedCountL->setGeometry(5, footer, quarter, 20);
-    m_rightRateL->setGeometry(5 + quarter + 5, footer, quarter, 20);
-    m_wrongCountR->setGeometry(5 + 2 * (quarter + 5), footer, quarter, 20);
-    const int timeX = 5 + 3 * (quarter + 5);
-    m_timeL->setGeometry(timeX, footer, qMax(0, w - 5 - timeX), 20);
+    m_figures.layout(h - kFooterHeight + 5, w);
 }
 
 void ErrorDetailView::update(const ErrorRecordModelPtr &record)
 {
     if (!record)
         return;
-    m_knowledgeLabel->setText(record->knowledgeNames.value_or(QString()));
-    m_subjectTypeL->setText(ErrorRecordTexts::subjectTypeName(*record));
-    setTitleColor(m_subjectTypeL, kOrange);
+    ErrorRecordParts::showHeading(*record, m_knowledgeLabel, m_subjectTypeL);
     m_studentN->setText(record->studentName);
     m_gradeL->setText(record->grade.value_or(QStringLiteral("年级")));
-    m_usedCountL->setText(ErrorRecordTexts::usedCount(*record));
-    m_rightRateL->setText(ErrorRecordTexts::rightRate(*record));
-    m_wrongCountR->setText(ErrorRecordTexts::wrongCount(*record));
-    m_timeL->setText(ErrorRecordTexts::day(*record));
+    m_figures.show(*record);
     if (!record->subjectDTO) {
         m_hasDocument = false;
         layoutDocument();

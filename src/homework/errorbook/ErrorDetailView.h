@@ -1,5 +1,6 @@
 #pragma once
 
+#include "homework/errorbook/ErrorRecordCell.h"
 #include "homework/errorbook/model/ErrorRecordModel.h"
 
 #include <QWidget>
@@ -44,10 +45,10 @@ public:
     AlimentTextF *knowledgeTip() const { return m_knowledgeTip; }
     AlimentTextF *studentN() const { return m_studentN; }
     AlimentTextF *gradeL() const { return m_gradeL; }
-    AlimentTextF *usedCountL() const { return m_usedCountL; }
-    AlimentTextF *rightRateL() const { return m_rightRateL; }
-    AlimentTextF *wrongCountR() const { return m_wrongCountR; }
-    AlimentTextF *timeL() const { return m_timeL; }
+    AlimentTextF *usedCountL() const { return m_figures.usedCountL; }
+    AlimentTextF *rightRateL() const { return m_figures.rightRateL; }
+    AlimentTextF *wrongCountR() const { return m_figures.wrongCountR; }
+    AlimentTextF *timeL() const { return m_figures.timeL; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,10 +70,7 @@ private:
     AlimentTextF *m_knowledgeTip;
     AlimentTextF *m_studentN;
     AlimentTextF *m_gradeL;
-    AlimentTextF *m_usedCountL;
-    AlimentTextF *m_rightRateL;
-    AlimentTextF *m_wrongCountR;
-    AlimentTextF *m_timeL;
+    ErrorRecordFigures m_figures;
     // The document's heights once filled: question, options, answer,
     // analysis.
     int m_titleHeight = 0;

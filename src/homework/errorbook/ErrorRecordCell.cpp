@@ -11,8 +11,10 @@
 namespace {
 const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 
-AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
-    Qt::Alignment alignment = Qt::AlignLeft, const QString &text = {})
+} // namespace
+
+AlimentTextF *ErrorRecordParts::field(QWidget *parent, int pixelSize, const QColor &colour,
+    Qt::Alignment alignment, const QString &text)
 {
     auto *label = new AlimentTextF(parent);
     QFont font = label->font();
@@ -23,7 +25,51 @@ AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
     label->setText(text);
     return label;
 }
-} // namespace
+
+OrangeFramedButton *ErrorRecordParts::subjectTypeLabel(QWidget *parent)
+{
+    auto *label = new OrangeFramedButton(parent);
+    label->setText(QStringLiteral("单选题"));
+    label->setBackgroundColor(Qt::white);
+    QFont small = label->font();
+    small.setPixelSize(11);
+    label->setFont(small);
+    setTitleColor(label, kOrange);
+    return label;
+}
+
+void ErrorRecordParts::showHeading(
+    const ErrorRecordModel &record, AlimentTextF *knowledgeLabel, CloseButton *subjectTypeL)
+{
+    knowledgeLabel->setText(record.knowledgeNames.value_or(QString()));
+    subjectTypeL->setText(ErrorRecordTexts::subjectTypeName(record));
+    setTitleColor(subjectTypeL, kOrange);
+}
+
+ErrorRecordFigures ErrorRecordFigures::make(QWidget *parent, const QColor &colour)
+{
+    using ErrorRecordParts::field;
+    return {field(parent, 12, colour), field(parent, 12, colour),
+        field(parent, 12, colour, Qt::AlignHCenter), field(parent, 12, colour, Qt::AlignRight)};
+}
+
+void ErrorRecordFigures::layout(int y, int width) const
+{
+    const int quarter = width / 4;
+    usedCountL->setGeometry(5, y, quarter, 20);
+    rightRateL->setGeometry(5 + quarter + 5, y, quarter, 20);
+    wrongCountR->setGeometry(5 + 2 * (quarter + 5), y, quarter, 20);
+    const int timeX = 5 + 3 * (quarter + 5);
+    timeL->setGeometry(timeX, y, qMax(0, width - 5 - timeX), 20);
+}
+
+void ErrorRecordFigures::show(const ErrorRecordModel &record) const
+{
+    usedCountL->setText(ErrorRecordTexts::usedCount(record));
+    rightRateL->setText(ErrorRecordTexts::rightRate(record));
+    wrongCountR->setText(ErrorRecordTexts::wrongCount(record));
+    timeL->setText(ErrorRecordTexts::day(record));
+}
 
 OrangeFramedButton::OrangeFramedButton(QWidget *parent)
     : CloseButton(parent)
@@ -49,13 +95,7 @@ ErrorRecordCell::ErrorRecordCell(QWidget *parent)
 
 void ErrorRecordCell::setUpSubviews()
 {
-    m_subjectTypeL = new OrangeFramedButton(this);
-    m_subjectTypeL->setText(QStringLiteral("单选题"));
-    m_subjectTypeL->setBackgroundColor(Qt::white);
-    QFont small = m_subjectTypeL->font();
-    small.setPixelSize(11);
-    m_subjectTypeL->setFont(small);
-    setTitleColor(m_subjectTypeL, kOrange);
+    m_subjectTypeL = ErrorRecordParts::subjectTypeLabel(this);
 
     m_detailButton = new CloseButton(this);
     m_detailButton->setText(QStringLiteral("详情"));
@@ -68,12 +108,10 @@ void ErrorRecordCell::setUpSubviews()
     connect(m_detailButton, &QPushButton::clicked, this, &ErrorRecordCell::detailAccess);
 
     m_titleL = new HtmlTextField(this);
-    m_knowledgeTip = field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("知识点:"));
-    m_knowledgeLabel = field(this, 14, Qt::black);
-    m_usedCountL = field(this, 12, Qt::lightGray);
-    m_rightRateL = field(this, 12, Qt::lightGray);
-    m_wrongCountR = field(this, 12, Qt::lightGray, Qt::AlignHCenter);
-    m_timeL = field(this, 12, Qt::lightGray, Qt::AlignRight);
+    m_knowledgeTip
+        = ErrorRecordParts::field(this, 14, Qt::black, Qt::AlignLeft, QStringLiteral("知识点:"));
+    m_knowledgeLabel = ErrorRecordParts::field(this, 14, Qt::black);
+    m_figures = ErrorRecordFigures::make(this, Qt::lightGray);
 }
 
 void ErrorRecordCell::resizeEvent(QResizeEvent *event)
@@ -85,13 +123,7 @@ void ErrorRecordCell::resizeEvent(QResizeEvent *event)
     m_subjectTypeL->setGeometry(w - 5 - 45, 10, 45, 20);
     m_titleL->setGeometry(5, 5 + 20 + 10, qMax(0, w - 68 - 5), 40);
     m_detailButton->setGeometry(w - 5 - 45, 10 + 20 + 10, 45, 25);
-    const int lastLine = 35 + 40 + 5;
-    const int quarter = w / 4;
-    m_usedCountL->setGeometry(5, lastLine, quarter, 20);
-    m_rightRateL->setGeometry(5 + quarter + 5, lastLine, quarter, 20);
-    m_wrongCountR->setGeometry(5 + 2 * (quarter + 5), lastLine, quarter, 20);
-    const int timeX = 5 + 3 * (quarter + 5);
-    m_timeL->setGeometry(timeX, lastLine, qMax(0, w - 5 - timeX), 20);
+    m_figures.layout(35 + 40 + 5, w);
 }
 
 void ErrorRecordCell::paintEvent(QPaintEvent *)
@@ -108,15 +140,10 @@ void ErrorRecordCell::update()
     if (!viewModel)
         return;
     const ErrorRecordModel &record = *viewModel;
-    m_knowledgeLabel->setText(record.knowledgeNames.value_or(QString()));
-    m_subjectTypeL->setText(ErrorRecordTexts::subjectTypeName(record));
-    setTitleColor(m_subjectTypeL, kOrange);
+    ErrorRecordParts::showHeading(record, m_knowledgeLabel, m_subjectTypeL);
     if (record.subjectDTO)
         m_titleL->setHtml(record.subjectDTO->contentArr);
-    m_usedCountL->setText(ErrorRecordTexts::usedCount(record));
-    m_rightRateL->setText(ErrorRecordTexts::rightRate(record));
-    m_wrongCountR->setText(ErrorRecordTexts::wrongCount(record));
-    m_timeL->setText(ErrorRecordTexts::day(record));
+    m_figures.show(record);
     QWidget::update();
 }
 

@@ -24,6 +24,37 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// What the card and the detail window show alike.
+namespace ErrorRecordParts {
+
+// A one-line label of the error book.
+AlimentTextF *field(QWidget *parent, int pixelSize, const QColor &colour,
+    Qt::Alignment alignment = Qt::AlignLeft, const QString &text = {});
+// The question's type, "单选题" until a record names it.
+OrangeFramedButton *subjectTypeLabel(QWidget *parent);
+// The record's knowledge points and the name of its type.
+void showHeading(
+    const ErrorRecordModel &record, AlimentTextF *knowledgeLabel, CloseButton *subjectTypeL);
+
+} // namespace ErrorRecordParts
+
+// The row of figures under a record: citations, correct rate, wrong count
+// (centred) and day (to the right), 12-point labels of the view that made
+// them.
+struct ErrorRecordFigures
+{
+    AlimentTextF *usedCountL = nullptr;
+    AlimentTextF *rightRateL = nullptr;
+    AlimentTextF *wrongCountR = nullptr;
+    AlimentTextF *timeL = nullptr;
+
+    static ErrorRecordFigures make(QWidget *parent, const QColor &colour);
+    // A quarter of `width` each from x = 5, 5 points apart, the day up to 5
+    // points before the right edge.
+    void layout(int y, int width) const;
+    void show(const ErrorRecordModel &record) const;
+};
+
 class ErrorRecordCellDelegate
 {
 public:
@@ -61,10 +92,10 @@ public:
     HtmlTextField *titleL() const { return m_titleL; }
     AlimentTextF *knowledgeLabel() const { return m_knowledgeLabel; }
     AlimentTextF *knowledgeTip() const { return m_knowledgeTip; }
-    AlimentTextF *usedCountL() const { return m_usedCountL; }
-    AlimentTextF *rightRateL() const { return m_rightRateL; }
-    AlimentTextF *wrongCountR() const { return m_wrongCountR; }
-    AlimentTextF *timeL() const { return m_timeL; }
+    AlimentTextF *usedCountL() const { return m_figures.usedCountL; }
+    AlimentTextF *rightRateL() const { return m_figures.rightRateL; }
+    AlimentTextF *wrongCountR() const { return m_figures.wrongCountR; }
+    AlimentTextF *timeL() const { return m_figures.timeL; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,10 +109,7 @@ private:
     HtmlTextField *m_titleL;
     AlimentTextF *m_knowledgeLabel;
     AlimentTextF *m_knowledgeTip;
-    AlimentTextF *m_usedCountL;
-    AlimentTextF *m_rightRateL;
-    AlimentTextF *m_wrongCountR;
-    AlimentTextF *m_timeL;
+    ErrorRecordFigures m_figures;
 };
 
 // The list's cell: the card inset 10 points left, right and top.
