@@ -1,5 +1,7 @@
 #include "courseware/model/PageWindowRules.h"
 
+#include "core/WindowBounds.h"
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -27,15 +29,7 @@ std::optional<Placement> remoteFrame(double x, double y, double w, double h, con
 
 QRectF clampedFrame(double x, double y, double w, double h, const QRectF &area)
 {
-    if (x <= 20 - w)
-        x = 20 - w;
-    else if (x > area.width() - w / 2)
-        x = area.width() - w / 2;
-    if (y < 0)
-        y = 0;
-    else if (y > area.height() - h / 2)
-        y = area.height() - h / 2;
-    return QRectF(x, y, w, h);
+    return WindowBounds::keptOnBoard(QRectF(x, y, w, h), area.size());
 }
 
 std::optional<int> typedPage(const QString &text, int allPageNum)

@@ -1,5 +1,6 @@
 #include "panels/model/PanelGeometry.h"
 
+#include "core/WindowBounds.h"
 #include "media/LiveRoomViewSizeManager.h"
 
 #include <cmath>
@@ -9,23 +10,10 @@ namespace PanelGeometry {
 QPointF dragLimitedOrigin(
     const QRectF &frame, const QPointF &delta, const std::optional<QRectF> &fullArea)
 {
-    double x = frame.x() + delta.x();
-    double y = frame.y() + delta.y();
+    const QRectF moved = frame.translated(delta);
     if (!fullArea)
-        return {x, y};
-    const double W = fullArea->width();
-    const double H = fullArea->height();
-    const double w = frame.width();
-    const double h = frame.height();
-    if (x <= 20 - w)
-        x = 20 - w;
-    else if (x > W - w / 2)
-        x = W - w / 2;
-    if (y < 0)
-        y = 0;
-    else if (y > H - h / 2)
-        y = H - h / 2;
-    return {x, y};
+        return moved.topLeft();
+    return WindowBounds::keptOnBoard(moved, fullArea->size()).topLeft();
 }
 
 QRectF cornerDragged(const QRectF &frame, CornerType corner, const QPointF &delta,

@@ -4,6 +4,7 @@
 #include "app/helpers/ResizeHook.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
+#include "core/WindowBounds.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "panels/TimeNetVCDelegate.h"
 #include "web/WebAddress.h"
@@ -203,19 +204,8 @@ void TimerNetVC::placeWindow(double x, double y)
     if (!layout.fullArea || layout.fullArea->width() <= 0)
         return;
     const double W = layout.fullArea->width();
-    const double H = layout.fullArea->height();
-    const double w = v->width();
-    const double h = v->height();
-    double px = layout.cap + x * W / 100;
-    double py = layout.topS + 30 + y * W / 100;
-    if (px <= 20 - w)
-        px = 20 - w;
-    else if (px > W - w / 2)
-        px = W - w / 2;
-    if (py < 0)
-        py = 0;
-    else if (py > H - h / 2)
-        py = H - h / 2;
-    originRect = QRectF(px, py, w, h);
+    originRect = WindowBounds::keptOnBoard(
+        QRectF(layout.cap + x * W / 100, layout.topS + 30 + y * W / 100, v->width(), v->height()),
+        layout.fullArea->size());
     v->setGeometry(originRect.toRect());
 }

@@ -5,6 +5,7 @@
 #include "app/notices/DJLayerView.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "core/WindowBounds.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "web/players/MediaPlayerDelegate.h"
 #include "web/players/MediaTime.h"
@@ -377,20 +378,8 @@ void MediaVodPlayer::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF delta = event->globalPosition() - m_dragFrom;
     m_dragFrom = event->globalPosition();
-    QRectF frame = windowFrame();
-    double x = frame.x() + delta.x();
-    double y = frame.y() + delta.y();
     const QRectF area = LiveRoomVLayoutManager::shared().fullArea.value_or(QRectF());
-    if (x <= 20 - frame.width())
-        x = 20 - frame.width();
-    else if (x > area.width() - frame.width() / 2)
-        x = area.width() - frame.width() / 2;
-    if (y < 0)
-        y = 0;
-    else if (y > area.height() - frame.height() / 2)
-        y = area.height() - frame.height() / 2;
-    frame.moveTo(x, y);
-    setWindowFrame(frame);
+    setWindowFrame(WindowBounds::keptOnBoard(windowFrame().translated(delta), area.size()));
 }
 
 void MediaVodPlayer::mouseReleaseEvent(QMouseEvent *)

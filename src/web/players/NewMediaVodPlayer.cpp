@@ -6,6 +6,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "core/WindowBounds.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/LiveRoomViewSizeManager.h"
 #include "web/WebAddress.h"
@@ -457,21 +458,7 @@ void NewMediaVodPlayer::setClampedFrame(const QRectF &frame)
     const auto &area = LiveRoomVLayoutManager::shared().fullArea;
     if (!area)
         return;
-    const double W = area->width();
-    const double H = area->height();
-    const double w = frame.width();
-    const double h = frame.height();
-    double x = frame.x();
-    double y = frame.y();
-    if (x <= 20 - w)
-        x = 20 - w;
-    else if (x > W - w / 2)
-        x = W - w / 2;
-    if (y < 0)
-        y = 0;
-    else if (y > H - h / 2)
-        y = H - h / 2;
-    const QRectF placed(x, y, w, h);
+    const QRectF placed = WindowBounds::keptOnBoard(frame, area->size());
     setWindowFrame(placed);
     defaultRect = placed;
 }
