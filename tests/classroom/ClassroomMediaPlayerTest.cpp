@@ -470,7 +470,7 @@ TEST_F(ClassroomMediaPlayerTest, FilesADrivePageChoseOpenForTheClass)
         std::optional<qint64> seek;
     } mediaCases[] = {
         {"video with its position", "v.mp4", 33.7, 33.7f, 33},
-        // The room's copy of the seek came back meanwhile.
+        // The room's copy of the seek set the last one.
         {"audio without one keeps the last", "s.mp3", QVariant(), 33, 33},
         {"a position that is text is none", "s.mp3", QStringLiteral("9"), 33, 33},
         {"no 64-bit position: no seek", "v.mp4", 1e30, 1e30f, std::nullopt},
@@ -488,7 +488,14 @@ TEST_F(ClassroomMediaPlayerTest, FilesADrivePageChoseOpenForTheClass)
         vc->openWebViewFile(record);
         EXPECT_EQ(Global::shared().mediaProgress, c.progress) << c.what;
         ASSERT_TRUE(waitUntil([&] { return sentWindows().size() == windows + 1; })) << c.what;
-        spinFor(100);
+        if (c.seek) {
+            ASSERT_TRUE(waitUntil([&] { return sentMedia().size() > medias; })) << c.what;
+            // The room's copy of the seek comes back before the next open.
+            ASSERT_TRUE(waitUntil([&] { return Global::shared().mediaProgress == float(*c.seek); }))
+                << c.what;
+        } else {
+            spinFor(100);
+        }
         const WindowControl w = sentWindows().last();
         EXPECT_EQ(w.wid(), "F");
         EXPECT_EQ(w.windowstatus(), WINDOW_STATUS_OPEN);
