@@ -14,38 +14,21 @@ ConnectedUsersCellView::ConnectedUsersCellView(QWidget *parent)
 }
 
 LianmaiedUsersAdapter::LianmaiedUsersAdapter(PanelRowList *table)
-    : QObject(table)
-    , tableView(table)
+    : PanelRowAdapter(table)
 {
 }
 
 void LianmaiedUsersAdapter::reloadData()
 {
-    for (ConnectedUsersCellView *cell : std::as_const(m_pool))
-        cell->hide();
-    m_shown.clear();
-    QList<QWidget *> rows;
-    QList<int> heights;
-    if (items.isEmpty()) {
-        if (!m_nullCell)
-            m_nullCell = new LianmaiUserNullCellView(tableView->content());
-        rows.append(m_nullCell);
-        heights.append(70);
-    } else {
-        if (m_nullCell)
-            m_nullCell->hide();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i >= m_pool.size())
-                m_pool.append(new ConnectedUsersCellView(tableView->content()));
-            ConnectedUsersCellView *cell = m_pool[i];
-            cell->viewModel = items[i];
-            cell->nameLabel->setText(items[i]->userName.value_or(QString()));
-            m_shown.append(cell);
-            rows.append(cell);
-            heights.append(30);
-        }
-    }
-    tableView->placeRows(rows, heights);
+    if (items.isEmpty() && !m_nullCell)
+        m_nullCell = new LianmaiUserNullCellView(tableView->content());
+    placeItems(
+        30,
+        [](ConnectedUsersCellView *cell, const std::shared_ptr<ClientMemberStatus> &item) {
+            cell->viewModel = item;
+            cell->nameLabel->setText(item->userName.value_or(QString()));
+        },
+        m_nullCell, 70);
 }
 
 ConnectedUserView::ConnectedUserView(const QRect &frame, QWidget *parent)

@@ -21,19 +21,14 @@ public:
 };
 
 // The pop-up's list: 30-point rows, or the lianmai list's empty row.
-class LianmaiedUsersAdapter : public QObject
+class LianmaiedUsersAdapter : public PanelRowAdapter<ConnectedUsersCellView>
 {
     Q_OBJECT
 public:
     explicit LianmaiedUsersAdapter(PanelRowList *tableView);
-    QList<std::shared_ptr<ClientMemberStatus>> items;
-    PanelRowList *tableView;
     void reloadData();
-    QList<ConnectedUsersCellView *> cells() const { return m_shown; }
 
 private:
-    QList<ConnectedUsersCellView *> m_pool;
-    QList<ConnectedUsersCellView *> m_shown;
     LianmaiUserNullCellView *m_nullCell = nullptr;
 };
 

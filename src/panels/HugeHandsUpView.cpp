@@ -10,30 +10,17 @@ HandsupCellView::HandsupCellView(QWidget *parent)
 }
 
 HandsupAdapter::HandsupAdapter(PanelRowList *table)
-    : QObject(table)
-    , tableView(table)
+    : PanelRowAdapter(table)
 {
 }
 
 void HandsupAdapter::reloadData()
 {
-    for (HandsupCellView *cell : std::as_const(m_pool))
-        cell->hide();
-    m_shown.clear();
-    QList<QWidget *> rows;
-    QList<int> heights;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i >= m_pool.size())
-            m_pool.append(new HandsupCellView(tableView->content()));
-        HandsupCellView *cell = m_pool[i];
-        cell->viewModel = items[i];
+    placeItems(30, [](HandsupCellView *cell, const std::shared_ptr<ClientMemberStatus> &item) {
+        cell->viewModel = item;
         // A student without a name is called "学生".
-        cell->nameLabel->setText(items[i]->userName.value_or(QStringLiteral("学生")));
-        m_shown.append(cell);
-        rows.append(cell);
-        heights.append(30);
-    }
-    tableView->placeRows(rows, heights);
+        cell->nameLabel->setText(item->userName.value_or(QStringLiteral("学生")));
+    });
 }
 
 HugeHandsUpView::HugeHandsUpView(const QRect &frame, QWidget *parent)

@@ -22,19 +22,12 @@ public:
 };
 
 // The hands-up list's rows, 30 points each.
-class HandsupAdapter : public QObject
+class HandsupAdapter : public PanelRowAdapter<HandsupCellView>
 {
     Q_OBJECT
 public:
     explicit HandsupAdapter(PanelRowList *tableView);
-    QList<std::shared_ptr<ClientMemberStatus>> items;
-    PanelRowList *tableView;
     void reloadData();
-    QList<HandsupCellView *> cells() const { return m_shown; }
-
-private:
-    QList<HandsupCellView *> m_pool;
-    QList<HandsupCellView *> m_shown;
 };
 
 // The hand in the classroom's corner: it blinks while hands are up and the

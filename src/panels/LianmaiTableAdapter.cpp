@@ -133,39 +133,22 @@ void LianmaiUserNullCellView::resizeEvent(QResizeEvent *)
 }
 
 LianmaiTableAdapter::LianmaiTableAdapter(PanelRowList *table)
-    : QObject(table)
-    , tableView(table)
+    : PanelRowAdapter(table)
 {
 }
 
 void LianmaiTableAdapter::reloadData()
 {
-    QList<QWidget *> rows;
-    QList<int> heights;
-    for (LianmaiTableCellView *cell : std::as_const(m_pool))
-        cell->hide();
-    m_shown.clear();
-    if (items.isEmpty()) {
-        if (!m_nullCell)
-            m_nullCell = new LianmaiUserNullCellView(tableView->content());
-        rows.append(m_nullCell);
-        heights.append(kRowHeight);
-    } else {
-        if (m_nullCell)
-            m_nullCell->hide();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i >= m_pool.size())
-                m_pool.append(new LianmaiTableCellView(tableView->content()));
-            LianmaiTableCellView *cell = m_pool[i];
-            cell->viewModel = items[i];
+    if (items.isEmpty() && !m_nullCell)
+        m_nullCell = new LianmaiUserNullCellView(tableView->content());
+    placeItems(
+        kRowHeight,
+        [this](LianmaiTableCellView *cell, const std::shared_ptr<ClientMemberStatus> &item) {
+            cell->viewModel = item;
             cell->configure();
             cell->delegate = this;
-            m_shown.append(cell);
-            rows.append(cell);
-            heights.append(kRowHeight);
-        }
-    }
-    tableView->placeRows(rows, heights);
+        },
+        m_nullCell, kRowHeight);
 }
 
 void LianmaiTableAdapter::lianmaiButtonClicked(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/TextLabel.h"
+#include "panels/PanelRowList.h"
 
 #include <QList>
 #include <QObject>
@@ -64,28 +65,23 @@ protected:
 // The lianmai panel's list: one row per item, or the empty row.
 //
 // Main thread.
-class LianmaiTableAdapter : public QObject, public LianmaiCellDelegate
+class LianmaiTableAdapter : public PanelRowAdapter<LianmaiTableCellView>, public LianmaiCellDelegate
 {
     Q_OBJECT
 public:
     explicit LianmaiTableAdapter(PanelRowList *tableView);
 
-    QList<std::shared_ptr<ClientMemberStatus>> items;
-    PanelRowList *tableView;
     std::function<void(QAbstractButton *, const std::shared_ptr<ClientMemberStatus> &)> closure;
 
     static constexpr int kRowHeight = 70;
     int numberOfRows() const { return items.isEmpty() ? 1 : int(items.size()); }
+    // The rows (cells reused in order), or the empty row alone.
     void reloadData();
-    // The rows as shown (cells reused in order; the empty row alone).
-    QList<LianmaiTableCellView *> cells() const { return m_shown; }
     LianmaiUserNullCellView *nullCell() const { return m_nullCell; }
 
     void lianmaiButtonClicked(
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
 
 private:
-    QList<LianmaiTableCellView *> m_pool;
-    QList<LianmaiTableCellView *> m_shown;
     QPointer<LianmaiUserNullCellView> m_nullCell;
 };

@@ -2,6 +2,8 @@
 
 #include "app/controls/TextLabel.h"
 
+#include <QList>
+#include <QObject>
 #include <QScrollArea>
 #include <QWidget>
 #include <memory>
@@ -32,6 +34,61 @@ private:
     QWidget *m_content;
     QList<QWidget *> m_rows;
     QList<int> m_heights;
+};
+
+// What every panel list's adapter has: the members' records and the rows
+// showing them, reused by position (Cell: a row widget made in the list's
+// content).
+//
+// Main thread.
+template<class Cell> class PanelRowAdapter : public QObject
+{
+public:
+    explicit PanelRowAdapter(PanelRowList *table)
+        : QObject(table)
+        , tableView(table)
+    {
+    }
+
+    QList<std::shared_ptr<ClientMemberStatus>> items;
+    PanelRowList *tableView;
+    // The rows as shown, in order.
+    QList<Cell *> cells() const { return m_shown; }
+
+protected:
+    // Hides the rows shown, then shows one row per item, `height` high,
+    // filled by fill(cell, item). Without items `empty`, when given, is the
+    // only row (`emptyHeight` high); with items it hides.
+    template<class Fill>
+    void placeItems(int height, Fill fill, QWidget *empty = nullptr, int emptyHeight = 0)
+    {
+        for (Cell *cell : std::as_const(m_pool))
+            cell->hide();
+        m_shown.clear();
+        QList<QWidget *> rows;
+        QList<int> heights;
+        if (items.isEmpty() && empty) {
+            rows.append(empty);
+            heights.append(emptyHeight);
+        } else {
+            if (empty)
+                empty->hide();
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (i >= m_pool.size())
+                    m_pool.append(new Cell(tableView->content()));
+                Cell *cell = m_pool[i];
+                fill(cell, items[i]);
+                m_shown.append(cell);
+                rows.append(cell);
+                heights.append(height);
+            }
+        }
+        tableView->placeRows(rows, heights);
+    }
+
+private:
+    QList<Cell *> m_pool;
+    QList<Cell *> m_shown;
 };
 
 // A row with one member's name centred on the panels' dark grey.

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 RosterAdapter::RosterAdapter(PanelRowList *table)
-    : QObject(table)
-    , tableView(table)
+    : PanelRowAdapter(table)
 {
 }
 
@@ -40,23 +39,12 @@ void RosterAdapter::updateMember(
 
 void RosterAdapter::reloadData()
 {
-    for (RosterTableCellView *cell : std::as_const(m_pool))
-        cell->hide();
-    m_shown.clear();
-    QList<QWidget *> rows;
-    QList<int> heights;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i >= m_pool.size())
-            m_pool.append(new RosterTableCellView(tableView->content()));
-        RosterTableCellView *cell = m_pool[i];
-        cell->viewModel = items[i];
-        cell->configure();
-        cell->delegate = this;
-        m_shown.append(cell);
-        rows.append(cell);
-        heights.append(kRowHeight);
-    }
-    tableView->placeRows(rows, heights);
+    placeItems(kRowHeight,
+        [this](RosterTableCellView *cell, const std::shared_ptr<ClientMemberStatus> &item) {
+            cell->viewModel = item;
+            cell->configure();
+            cell->delegate = this;
+        });
 }
 
 void RosterAdapter::rosterButtonClicked(

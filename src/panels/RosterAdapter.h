@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/PanelRowList.h"
 #include "panels/RosterTableCellView.h"
 
 #include <QList>
@@ -14,14 +15,12 @@ class PanelRowList;
 // joined, each row filled again on every reload.
 //
 // Main thread.
-class RosterAdapter : public QObject, public RosterCellDelegate
+class RosterAdapter : public PanelRowAdapter<RosterTableCellView>, public RosterCellDelegate
 {
     Q_OBJECT
 public:
     explicit RosterAdapter(PanelRowList *tableView);
 
-    QList<std::shared_ptr<ClientMemberStatus>> items;
-    PanelRowList *tableView;
     std::function<void(QAbstractButton *, const std::shared_ptr<ClientMemberStatus> &)> closure;
 
     static constexpr int kRowHeight = 39;
@@ -32,12 +31,7 @@ public:
     // recent on the stage first among equal join times.
     void updateMember(const QString &uid, const std::shared_ptr<ClientMemberStatus> &member);
     void reloadData();
-    QList<RosterTableCellView *> cells() const { return m_shown; }
 
     void rosterButtonClicked(
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
-
-private:
-    QList<RosterTableCellView *> m_pool;
-    QList<RosterTableCellView *> m_shown;
 };

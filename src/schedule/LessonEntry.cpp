@@ -13,6 +13,7 @@
 #include "schedule/model/EntryRules.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
@@ -232,6 +233,21 @@ void openOnChannel(Tail tail)
             if (tokenFailed)
                 tokenFailed();
         });
+}
+
+void openTemporary(QWidget *page, const ScheduleDetailmodelPtr &lesson, qint64 roomId)
+{
+    if (!lesson->userCodeList)
+        lesson->userCodeList = QJsonArray();
+    Tail tail;
+    tail.page = page;
+    tail.data.arrangementInfoModel = lesson;
+    tail.data.roomId = roomId;
+    tail.data.temporary = true;
+    tail.teacherId = lesson->teacherId;
+    tail.noUserCode = [] { DJLayerView::dismiss(); };
+    tail.tokenFailed = [] {};
+    openOnChannel(std::move(tail));
 }
 
 void placeSwitchCard(VerticalSwitchTable *sw, const QRect &frame)

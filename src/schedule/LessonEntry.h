@@ -54,6 +54,11 @@ struct Tail
 // The common end from the channel choice on, on Global.channelKey.
 void openOnChannel(Tail tail);
 
+// The temporary classroom's lesson into its room from page (a missing user
+// code list is an empty one); channel "S" without a user code only takes
+// the loading overlay away.
+void openTemporary(QWidget *page, const ScheduleDetailmodelPtr &lesson, qint64 roomId);
+
 // Places the channel switch's card (top-down frame) with its two halves.
 void placeSwitchCard(VerticalSwitchTable *sw, const QRect &frame);
 

@@ -322,15 +322,5 @@ void TempClassVC::enterClassroom(const ScheduleDetailmodelPtr &lesson, std::opti
         DJTipHUD::showStatus(QStringLiteral("获取房间号失败，请重试"), this, 2);
         return;
     }
-    if (!lesson->userCodeList)
-        lesson->userCodeList = QJsonArray();
-    LessonEntry::Tail tail;
-    tail.page = this;
-    tail.data.arrangementInfoModel = lesson;
-    tail.data.roomId = *room;
-    tail.data.temporary = true;
-    tail.teacherId = lesson->teacherId;
-    tail.noUserCode = [] { DJLayerView::dismiss(); };
-    tail.tokenFailed = [] {};
-    LessonEntry::openOnChannel(std::move(tail));
+    LessonEntry::openTemporary(this, lesson, *room);
 }

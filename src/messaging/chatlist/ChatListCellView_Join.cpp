@@ -12,7 +12,6 @@
 #include "schedule/model/EntryRules.h"
 #include "schedule/model/TempClassroomLesson.h"
 
-#include <QJsonArray>
 #include <QPointer>
 
 namespace {
@@ -82,15 +81,5 @@ void ChatListCellView::enterClassroom(
     }
     if (window)
         DJLayerView::showStatus(QStringLiteral("正在进入房间.."), window);
-    if (!lesson->userCodeList)
-        lesson->userCodeList = QJsonArray();
-    LessonEntry::Tail tail;
-    tail.page = window;
-    tail.data.arrangementInfoModel = lesson;
-    tail.data.roomId = *room;
-    tail.data.temporary = true;
-    tail.teacherId = lesson->teacherId;
-    tail.noUserCode = [] { DJLayerView::dismiss(); };
-    tail.tokenFailed = [] {};
-    LessonEntry::openOnChannel(std::move(tail));
+    LessonEntry::openTemporary(window, lesson, *room);
 }
