@@ -21,16 +21,7 @@ WebDocuWindow::WebDocuWindow(const QRect &contentRect)
 
 void WebDocuWindow::setContent(QWidget *content)
 {
-    if (m_content == content)
-        return;
-    if (m_content)
-        m_content->setParent(nullptr);
-    m_content = content;
-    if (content) {
-        content->setParent(this);
-        content->setGeometry(rect());
-        content->show();
-    }
+    m_content.set(content);
 }
 
 void WebDocuWindow::closeAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/FillingContent.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ public:
 
     // Shows content as the window's only view.
     void setContent(QWidget *content);
-    QWidget *content() const { return m_content; }
+    QWidget *content() const { return m_content.get(); }
 
     // Closes every open web document window.
     static void closeAll();
@@ -26,7 +28,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    QPointer<QWidget> m_content;
+    FillingContent m_content {this, FillingContent::Previous::Release};
     QPoint m_dragOffset;
 };
 

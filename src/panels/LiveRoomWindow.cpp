@@ -69,15 +69,9 @@ void LiveRoomWindow::configure()
 
 void LiveRoomWindow::setContentView(QWidget *content)
 {
-    if (m_content && m_content != content)
-        m_content->deleteLater();
-    m_content = content;
-    if (!content)
-        return;
-    content->setParent(this);
-    content->setGeometry(rect());
-    content->show();
-    LayerStack::restack(this);
+    m_content.set(content);
+    if (content)
+        LayerStack::restack(this);
 }
 
 void LiveRoomWindow::startHeaderDrag()
@@ -100,8 +94,7 @@ void LiveRoomWindow::closeEvent(QCloseEvent *event)
 
 void LiveRoomWindow::resizeEvent(QResizeEvent *)
 {
-    if (m_content)
-        m_content->setGeometry(rect());
+    m_content.fit();
 }
 
 AllWindowManager &AllWindowManager::shared()

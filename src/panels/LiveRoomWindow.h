@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/FillingContent.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -31,7 +33,7 @@ public:
     LiveRoomWindowDelegate *delegate = nullptr;
 
     void setContentView(QWidget *content);
-    QWidget *contentView() const { return m_content; }
+    QWidget *contentView() const { return m_content.get(); }
     QPushButton *closeButton() const { return m_closeButton; }
     QPushButton *miniaturizeButton() const { return m_miniButton; }
     // Moves the window with the pointer (a press on the header).
@@ -44,7 +46,7 @@ protected:
 private:
     void configure();
 
-    QPointer<QWidget> m_content;
+    FillingContent m_content {this, FillingContent::Previous::Delete};
     QWidget *m_controls;
     QPushButton *m_closeButton;
     QPushButton *m_miniButton;

@@ -22,22 +22,12 @@ RosterWindow::~RosterWindow()
 
 void RosterWindow::setContent(QWidget *content)
 {
-    if (m_content == content)
-        return;
-    if (m_content)
-        m_content->setParent(nullptr);
-    m_content = content;
-    if (content) {
-        content->setParent(this);
-        content->setGeometry(rect());
-        content->show();
-    }
+    m_content.set(content);
 }
 
 void RosterWindow::resizeEvent(QResizeEvent *)
 {
-    if (m_content)
-        m_content->setGeometry(rect());
+    m_content.fit();
 }
 
 void RosterWindow::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/FillingContent.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ public:
     ~RosterWindow() override;
     // The content (the roster panel), filling the window.
     void setContent(QWidget *content);
-    QWidget *content() const { return m_content; }
+    QWidget *content() const { return m_content.get(); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -24,6 +26,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_content = nullptr;
+    FillingContent m_content {this, FillingContent::Previous::Release};
     QPoint m_grab;
 };

@@ -48,14 +48,7 @@ void FullScreenShareWindow::setupWindow()
 
 void FullScreenShareWindow::setContentView(QWidget *content)
 {
-    if (m_content && m_content != content)
-        m_content->deleteLater();
-    m_content = content;
-    if (content) {
-        content->setParent(this);
-        content->setGeometry(rect());
-        content->show();
-    }
+    m_content.set(content);
 }
 
 void FullScreenShareWindow::setPassThrough(bool on)
@@ -82,8 +75,7 @@ void FullScreenShareWindow::moveEvent(QMoveEvent *)
 
 void FullScreenShareWindow::resizeEvent(QResizeEvent *)
 {
-    if (m_content)
-        m_content->setGeometry(rect());
+    m_content.fit();
     applyMask();
     if (onFrameChanged)
         onFrameChanged();

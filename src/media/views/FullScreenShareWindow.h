@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/FillingContent.h"
+
 #include <QRect>
 #include <QWidget>
 #include <functional>
@@ -28,7 +30,7 @@ public:
     static QSize maximumFrameSize();
 
     void setContentView(QWidget *content);
-    QWidget *contentView() const { return m_content; }
+    QWidget *contentView() const { return m_content.get(); }
 
     // Only the border and the title strip take the mouse (true), or the whole
     // window (false).
@@ -50,6 +52,6 @@ private:
     void applyMask();
     Qt::Edges edgesAt(const QPoint &pos) const;
 
-    QWidget *m_content = nullptr;
+    FillingContent m_content {this, FillingContent::Previous::Delete};
     bool m_passThrough = false;
 };

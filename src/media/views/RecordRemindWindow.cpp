@@ -20,20 +20,12 @@ void RecordRemindWindow::setupWindow()
 
 void RecordRemindWindow::setContentView(QWidget *content)
 {
-    if (m_content && m_content != content)
-        m_content->deleteLater();
-    m_content = content;
-    if (content) {
-        content->setParent(this);
-        content->setGeometry(rect());
-        content->show();
-    }
+    m_content.set(content);
 }
 
 void RecordRemindWindow::resizeEvent(QResizeEvent *)
 {
-    if (m_content)
-        m_content->setGeometry(rect());
+    m_content.fit();
 }
 
 RecordRemindWC::RecordRemindWC(QObject *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/FillingContent.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -17,7 +19,7 @@ public:
     explicit RecordRemindWindow(const QRect &contentRect);
 
     void setContentView(QWidget *content);
-    QWidget *contentView() const { return m_content; }
+    QWidget *contentView() const { return m_content.get(); }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -25,7 +27,7 @@ protected:
 private:
     void setupWindow();
 
-    QPointer<QWidget> m_content;
+    FillingContent m_content {this, FillingContent::Previous::Delete};
 };
 
 // The reminder window's controller: the window is made on first use, and
