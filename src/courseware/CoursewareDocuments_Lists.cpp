@@ -9,9 +9,9 @@
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/ArrangementImportVC.h"
+#include "courseware/DocumentWindowFrames.h"
 #include "courseware/WebDocuWindow.h"
 #include "courseware/model/LessonDocuments.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "media/views/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
@@ -241,12 +241,8 @@ void CoursewareDocuments::openArrangementImport(const DocuModelPtr &document)
         return;
     }
     auto *vc = new ArrangementImportVC();
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    QRectF frame = layout.documentsMaximumArea;
-    if (layout.fullArea)
-        frame.translate(-layout.fullArea->topLeft());
     BaseWindowView *view = vc->view();
-    view->setWindowFrame(frame);
+    view->setWindowFrame(DocumentWindowFrames::maximisedFrame());
     view->wid = wid;
     view->winType = BaseWindowViewType::general;
     windows.insert(wid, view);

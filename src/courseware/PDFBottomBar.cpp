@@ -1,6 +1,7 @@
 #include "courseware/PDFBottomBar.h"
 
 #include "courseware/PDFVC.h"
+#include "courseware/PageBarParts.h"
 #include "courseware/model/PageWindowRules.h"
 
 #include <QMouseEvent>
@@ -8,69 +9,29 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
-namespace {
-
-QPushButton *pageButton(QWidget *parent, const QString &title)
-{
-    auto *b = new QPushButton(title, parent);
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::ArrowCursor);
-    QFont font = b->font();
-    font.setPixelSize(12);
-    b->setFont(font);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
-                                    "color: rgb(248, 84, 21); }"
-                                    "QPushButton:pressed { color: rgba(248, 84, 21, 128); }"));
-    return b;
-}
-
-std::optional<int> wholeNumber(float value)
-{
-    if (!std::isfinite(value) || value < float(INT_MIN) || value >= 2147483648.0f)
-        return std::nullopt;
-    return int(value);
-}
-
-} // namespace
-
 PDFBottomBar::PDFBottomBar(QWidget *parent)
     : QWidget(parent)
-    , m_previous(pageButton(this, QStringLiteral("上一页")))
-    , m_next(pageButton(this, QStringLiteral("下一页")))
+    , m_previous(PageBarParts::pageButton(this, QStringLiteral("上一页")))
+    , m_next(PageBarParts::pageButton(this, QStringLiteral("下一页")))
     , m_all(new QLabel(QStringLiteral("/0"), this))
     , m_current(new QLineEdit(QStringLiteral("0"), this))
 {
     setCursor(Qt::ArrowCursor);
-    QFont font = m_all->font();
-    font.setPixelSize(12);
-    m_all->setFont(font);
-    m_all->setStyleSheet(QStringLiteral("color: lightgray;"));
-    m_all->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_current->setFont(font);
-    m_current->setAlignment(Qt::AlignCenter);
-    m_current->setFrame(false);
-    m_current->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    PageBarParts::styleCount(m_all, QStringLiteral("color: lightgray;"), m_current,
+        QStringLiteral("color: black; background: transparent;"));
     // Digits only while typing.
     m_current->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_current));
     connect(m_previous, &QPushButton::clicked, this, &PDFBottomBar::previousPageAction);
     connect(m_next, &QPushButton::clicked, this, &PDFBottomBar::nextPageAction);
     connect(m_current, &QLineEdit::textEdited, this, &PDFBottomBar::controlTextDidChange);
-    connect(m_current, &QLineEdit::editingFinished, this, [this] {
-        // editingFinished also comes when the field merely loses focus
-        // after a programmatic change: only the teacher's edits report.
-        if (!m_edited)
-            return;
-        m_edited = false;
-        controlTextDidEndEditing();
-    });
+    m_edits = new PageBarParts::TypedEdits(m_current, [this] { controlTextDidEndEditing(); });
     layoutBar();
 }
 
 void PDFBottomBar::setTotalPages(float total)
 {
-    const auto n = wholeNumber(total);
+    const auto n = PageBarParts::wholeNumber(total);
     if (!n)
         return;
     allPageNum = *n;
@@ -79,7 +40,7 @@ void PDFBottomBar::setTotalPages(float total)
 
 void PDFBottomBar::setCurrentPage(float page)
 {
-    const auto n = wholeNumber(page);
+    const auto n = PageBarParts::wholeNumber(page);
     if (!n || *n == INT_MAX)
         return;
     turnPage = *n;
@@ -114,7 +75,7 @@ void PDFBottomBar::nextPageAction()
 
 void PDFBottomBar::controlTextDidChange(const QString &text)
 {
-    m_edited = true;
+    m_edits->markEdited();
     if (const auto page = PageWindowRules::typedPage(text, allPageNum))
         turnPage = *page;
 }

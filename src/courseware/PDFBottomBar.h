@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class PDFVC;
+namespace PageBarParts {
+class TypedEdits;
+}
 
 // The owner of a page bar: the classroom, which asks the room for the page.
 class BottomBarDelegate
@@ -65,5 +68,5 @@ private:
     QPushButton *m_next;
     QLabel *m_all;
     QLineEdit *m_current;
-    bool m_edited = false;
+    PageBarParts::TypedEdits *m_edits;
 };

@@ -5,6 +5,7 @@
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/DocumentPageSource.h"
+#include "courseware/DocumentWindowFrames.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/model/PageWindowRules.h"
 #include "media/LiveRoomVLayoutManager.h"
@@ -237,18 +238,7 @@ void PDFVC::setScaleTemp(bool scaled)
 {
     raise();
     m_scaleTemp = scaled;
-    headBar()->isScale = scaled;
-    headBar()->setScaleImage(scaled);
-    view()->isScale = scaled;
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (scaled) {
-        QRectF frame = layout.documentsMaximumArea;
-        if (layout.fullArea)
-            frame.translate(-layout.fullArea->topLeft());
-        view()->setWindowFrame(frame);
-    } else {
-        view()->setWindowFrame(originRect);
-    }
+    DocumentWindowFrames::applyScale(view(), headBar(), scaled, originRect);
     scheduleNotes();
 }
 

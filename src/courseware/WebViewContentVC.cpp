@@ -5,6 +5,7 @@
 #include "core/DelayedCall.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
+#include "courseware/DocumentWindowFrames.h"
 #include "courseware/PDFVC.h"
 #include "courseware/model/PageWindowRules.h"
 #include "courseware/model/WebCoursewareRules.h"
@@ -277,18 +278,7 @@ void WebViewContentVC::setScaleTemp(bool scaled)
 {
     bringToFront();
     m_scaleTemp = scaled;
-    m_headBar->isScale = scaled;
-    m_headBar->setScaleImage(scaled);
-    m_view->isScale = scaled;
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (scaled) {
-        QRectF frame = layout.documentsMaximumArea;
-        if (layout.fullArea)
-            frame.translate(-layout.fullArea->topLeft());
-        m_view->setWindowFrame(frame);
-    } else {
-        m_view->setWindowFrame(originRect);
-    }
+    DocumentWindowFrames::applyScale(m_view, m_headBar, scaled, originRect);
 }
 
 void WebViewContentVC::headBarScale(bool isScale)

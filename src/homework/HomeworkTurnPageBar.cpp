@@ -1,6 +1,7 @@
 #include "homework/HomeworkTurnPageBar.h"
 
 #include "app/helpers/IntegerFormatter.h"
+#include "courseware/PageBarParts.h"
 #include "homework/HomeworkImageButton.h"
 #include "homework/model/HomeworkGeometry.h"
 
@@ -14,26 +15,19 @@ namespace {
 
 QPushButton *pageButton(QWidget *parent, const QString &title)
 {
-    auto *b = new QPushButton(title, parent);
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::ArrowCursor);
+    QPushButton *b = PageBarParts::pageButton(parent, title);
     b->setToolTip(title);
-    QFont font = b->font();
-    font.setPixelSize(12);
-    b->setFont(font);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
-                                    "color: rgb(248, 84, 21); }"
-                                    "QPushButton:pressed { color: rgba(248, 84, 21, 128); }"));
     b->setFixedSize(40, 20);
     return b;
 }
 
+// This bar refuses the lowest integer as well.
 std::optional<int> wholeNumber(float value)
 {
-    if (!std::isfinite(value) || value <= float(INT_MIN) || value >= 2147483648.0f)
+    const auto n = PageBarParts::wholeNumber(value);
+    if (n && *n == INT_MIN)
         return std::nullopt;
-    return int(value);
+    return n;
 }
 
 } // namespace
@@ -54,32 +48,20 @@ HomeworkTurnPageBar::HomeworkTurnPageBar(QWidget *parent)
     m_pageAllLabel->raise();
     m_nextPageBtn = pageButton(this, QStringLiteral("下一页"));
 
-    QFont font = m_pageAllLabel->font();
-    font.setPixelSize(12);
-    m_pageAllLabel->setFont(font);
-    m_pageAllLabel->setStyleSheet(QStringLiteral("color: lightgray; background: transparent;"));
-    m_pageAllLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pageCurrentLabel->setFont(font);
-    m_pageCurrentLabel->setAlignment(Qt::AlignCenter);
-    m_pageCurrentLabel->setFrame(false);
-    m_pageCurrentLabel->setStyleSheet(QStringLiteral("color: lightgray; background: transparent;"));
+    PageBarParts::styleCount(m_pageAllLabel,
+        QStringLiteral("color: lightgray; background: transparent;"), m_pageCurrentLabel,
+        QStringLiteral("color: lightgray; background: transparent;"));
     m_pageCurrentLabel->setValidator(new IntegerFormatter(m_pageCurrentLabel));
 
     connect(m_submitBtn, &QPushButton::clicked, this, &HomeworkTurnPageBar::submitCurpageHomework);
     connect(
         m_previousPageBtn, &QPushButton::clicked, this, &HomeworkTurnPageBar::previousPageHomework);
     connect(m_nextPageBtn, &QPushButton::clicked, this, &HomeworkTurnPageBar::nextPageHomework);
-    connect(m_pageCurrentLabel, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_edited = true;
+    auto *edits
+        = new PageBarParts::TypedEdits(m_pageCurrentLabel, [this] { controlTextDidEndEditing(); });
+    connect(m_pageCurrentLabel, &QLineEdit::textEdited, this, [this, edits](const QString &text) {
+        edits->markEdited();
         controlTextDidChange(text);
-    });
-    connect(m_pageCurrentLabel, &QLineEdit::editingFinished, this, [this] {
-        // Focus leaving the field after the owner set the page is no choice
-        // of the teacher's: only an edit reports.
-        if (!m_edited)
-            return;
-        m_edited = false;
-        controlTextDidEndEditing();
     });
 }
 

@@ -62,7 +62,6 @@ private:
     QPushButton *m_previousPageBtn;
     QPushButton *m_nextPageBtn;
     HomeworkImageButton *m_submitBtn;
-    bool m_edited = false;
 };
 
 // The owner of the import bar: the homework window.

@@ -7,6 +7,7 @@
 #include "app/helpers/ImageHelpers.h"
 #include "core/DelayedCall.h"
 #include "core/StoredCredentials.h"
+#include "courseware/DocumentWindowFrames.h"
 #include "homework/model/HomeworkGeometry.h"
 #include "homework/model/HomeworkMessages.h"
 #include "homework/model/HomeworkPages.h"
@@ -29,18 +30,7 @@ void HomeworkVC::setScaleTemp(bool scaled)
     if (view()->parentWidget())
         raiseWindow();
     m_scaleTemp = scaled;
-    headBar()->isScale = scaled;
-    headBar()->setScaleImage(scaled);
-    view()->isScale = scaled;
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (scaled) {
-        QRectF frame = layout.documentsMaximumArea;
-        if (layout.fullArea)
-            frame.translate(-layout.fullArea->topLeft());
-        view()->setWindowFrame(frame);
-    } else {
-        view()->setWindowFrame(originRect);
-    }
+    DocumentWindowFrames::applyScale(view(), headBar(), scaled, originRect);
     schedulePaintAllNotes();
 }
 

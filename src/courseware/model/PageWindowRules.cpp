@@ -34,17 +34,27 @@ QRectF clampedFrame(double x, double y, double w, double h, const QRectF &area)
 
 std::optional<int> typedPage(const QString &text, int allPageNum)
 {
-    if (text.isEmpty() || allPageNum < 1)
+    if (allPageNum < 1)
+        return std::nullopt;
+    const auto page = clampedTypedPage(text, allPageNum);
+    if (!page)
+        return std::nullopt;
+    return int(*page);
+}
+
+std::optional<qint64> clampedTypedPage(const QString &text, qint64 allPageNum)
+{
+    if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const qlonglong n = text.toLongLong(&ok, 10);
+    const qint64 n = text.toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     if (n >= allPageNum)
         return allPageNum - 1;
-    if (n < 1)
+    if (n <= 0)
         return 0;
-    return int(n - 1);
+    return n - 1;
 }
 
 bool acceptsPageNumber(quint64 value)

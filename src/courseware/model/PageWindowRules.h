@@ -29,6 +29,11 @@ QRectF clampedFrame(double x, double y, double w, double h, const QRectF &area);
 // an empty or non-numeric text, or when the document has no pages.
 std::optional<int> typedPage(const QString &text, int allPageNum);
 
+// The page (from 0) a typed whole number stands for among `allPageNum`
+// pages, kept to the last page and to the first (in that order); none for
+// an empty text or one that is no whole number.
+std::optional<qint64> clampedTypedPage(const QString &text, qint64 allPageNum);
+
 // Page numbers of a control message go into signed 32-bit fields: values of
 // 2^31 or more are refused.
 bool acceptsPageNumber(quint64 value);

@@ -1,5 +1,7 @@
 #include "homework/model/HomeworkGeometry.h"
 
+#include "courseware/model/PageWindowRules.h"
+
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -14,19 +16,9 @@ QSizeF windowSize(double areaWidth, QSizeF configured)
 
 QRectF clampFrame(const QRectF &frame, QSizeF area)
 {
-    double x = frame.x();
-    double y = frame.y();
-    const double w = frame.width();
-    const double h = frame.height();
-    if (x <= 20 - w)
-        x = 20 - w;
-    else if (x > area.width() - w / 2)
-        x = area.width() - w / 2;
-    if (y < 0)
-        y = 0;
-    else if (y > area.height() - h / 2)
-        y = area.height() - h / 2;
-    return QRectF(x, y, w, h);
+    // The document windows' rule.
+    return PageWindowRules::clampedFrame(
+        frame.x(), frame.y(), frame.width(), frame.height(), QRectF(QPointF(), area));
 }
 
 std::optional<QRectF> placeFromPercent(
@@ -62,17 +54,7 @@ QRectF sheetButtonFrame(int index, double width)
 
 std::optional<qint64> typedPage(const QString &text, qint64 allPageNum)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    if (n >= allPageNum)
-        return allPageNum - 1;
-    if (n <= 0)
-        return 0;
-    return n - 1;
+    return PageWindowRules::clampedTypedPage(text, allPageNum);
 }
 
 QString answerText(const QStringList &chosen)

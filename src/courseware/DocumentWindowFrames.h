@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+
+class ClassFileBaseView;
+class PDFHeadBar;
+
+// Maximising and restoring the floating document windows (pages, web
+// courseware, homework) on the board.
+//
+// Main thread.
+namespace DocumentWindowFrames {
+
+// The documents' maximum area in the board's points.
+QRectF maximisedFrame();
+
+// The head bar's and the view's scale state follow `scaled`; the view takes
+// the maximum area, or `originRect` again when restored.
+void applyScale(
+    ClassFileBaseView *view, PDFHeadBar *headBar, bool scaled, const QRectF &originRect);
+
+} // namespace DocumentWindowFrames
