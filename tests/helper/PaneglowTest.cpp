@@ -1,59 +1,19 @@
 // The real helper program: launched for this process, told to share through
 // the stand-in's media service, watched by a subscriber of the room.
-#include "MediaNamespace.h"
+#include "HelperTest.h"
 
-#include "classroom-service/media/StandInMedia.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
-#include "platform/rtc/janus/JanusRtcEngine.h"
 
-#include "TestSupport.h"
-
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QSet>
-#include <QUrl>
 #include <csignal>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <iostream>
 #include <unistd.h>
 
 namespace {
 
 const QString kBus = QStringLiteral("kvx.agora.Paneglow");
-
-// What the room's subscriber sees.
-class Viewer : public RtcEngineObserver
-{
-public:
-    bool joined = false;
-    QSet<QString> videos; // users whose video arrived
-    QSet<QString> present;
-    void engineJoined(int) override { joined = true; }
-    void engineJoinFailed(int, const QString &) override { }
-    void engineConnectionLost() override { }
-    void engineError(int, const QString &) override { }
-    void engineRemoteUserJoined(const QString &u) override { present.insert(u); }
-    void engineRemoteUserLeft(const QString &u) override
-    {
-        present.remove(u);
-        videos.remove(u);
-    }
-    void engineRemoteVideoAvailable(const QString &u, bool on) override
-    {
-        if (on)
-            videos.insert(u);
-        else
-            videos.remove(u);
-    }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
-};
 
 // A session bus of the test's own on a path socket, set before anything in
 // the program opens the bus: the usual abstract socket belongs to the network
@@ -101,38 +61,29 @@ void post(const QString &name, const QVariantMap &info = {})
     DistributedNotificationCenter::defaultCenter().postNotificationName(name, kBus, info);
 }
 
+class Paneglow : public HelperTest<RealMediaTest>
+{
+protected:
+    // This test's bus is the private one above.
+    QString missingPrerequisite() const override
+    {
+        if (g_bus.problem.isEmpty() && QDBusConnection::sessionBus().isConnected())
+            return {};
+        return QStringLiteral("no private session bus: ") + QString::fromUtf8(g_bus.problem);
+    }
+};
+
 } // namespace
 
-TEST(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
+TEST_F(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
 {
-    const QString problem = mediaNamespaceProblem();
-    if (!problem.isEmpty()) {
-        std::cout << "helper tests skipped: " << problem.toStdString() << std::endl;
-        GTEST_SKIP() << problem.toStdString();
-    }
-    if (!g_bus.problem.isEmpty() || !QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no private session bus: " << g_bus.problem.toStdString();
-    StandInTest stand;
-    StandInMedia &media = StandInMedia::of(stand.service());
-    QString why;
-    if (!media.start(&why)) {
-        std::cout << "helper tests skipped: " << why.toStdString() << std::endl;
-        GTEST_SKIP() << why.toStdString();
-    }
-    qputenv("TALIRO_MEDIA_URL", media.url().toUtf8());
-    qputenv("TALIRO_MEDIA_ICE_ADDRESS", media.iceAddress().toUtf8());
-    qputenv("TALIRO_MEDIA_AUDIO_SINK", "fakesink sync=false");
     qputenv("TALIRO_MEDIA_SCREEN_SOURCE", "videotestsrc is-live=true pattern=ball");
     const QString token = QStringLiteral("006paneglow-test");
-    // The media service's admin side may need a moment after its start.
-    ASSERT_TRUE(waitUntil([&] { return media.registerToken(token); }, 5000));
+    ASSERT_TRUE(registered(token));
 
     // The room's subscriber.
-    Viewer seen;
-    JanusRtcEngine viewer(JanusRtcEngine::configFromEnvironment(QUrl(media.url())));
-    viewer.setObserver(&seen);
-    viewer.join({QStringLiteral("S-4242"), QStringLiteral("9"), token});
-    ASSERT_TRUE(waitUntil([&] { return seen.joined; }, 10000));
+    RoomMember seen(media->url());
+    ASSERT_TRUE(seen.joinRoom({QStringLiteral("S-4242"), QStringLiteral("9"), token}));
 
     // Launched as the classroom launches it: for this process only.
     ASSERT_TRUE(DistributedNotificationCenter::launchHelper(QStringLiteral(PANEGLOW_PATH)));
@@ -199,5 +150,5 @@ TEST(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
     post(QStringLiteral("kvx.agora.Paneglow.Exit"));
     EXPECT_TRUE(waitUntil([] { return DistributedNotificationCenter::runningPid(kBus) == 0; }));
     EXPECT_TRUE(waitUntil([&] { return !seen.present.contains(QStringLiteral("101")); }, 10000));
-    viewer.leave();
+    seen.engine.leave();
 }

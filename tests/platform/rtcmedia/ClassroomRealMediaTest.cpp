@@ -1,75 +1,32 @@
 // A classroom on the real engine: entering a lesson shows the teacher's
 // camera (a test picture here) and the seated students' pictures in their
 // tiles, with moving level bars; a server switch moves it to the S room.
-#include "MediaNamespace.h"
+#include "RealMediaTest.h"
 
-#include "api/HttpHandler.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/shell/Global.h"
-#include "app/shell/WindowRegistry.h"
 #include "classroom-service/media/MediaStudents.h"
-#include "classroom-service/media/StandInMedia.h"
-#include "classroom-service/routes/ServiceData.h"
-#include "classroom/ClassroomOpener.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
-#include "core/Preferences.h"
 #include "media/views/CameraIconView.h"
-#include "platform/rtc/janus/JanusRtcEngine.h"
 #include "signalling/ZelRoomSocket.h"
-#include "signalling/ZelSocketMsgDispatch.h"
-
-#include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <gtest/gtest.h>
 #include <iostream>
 
-TEST(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
-{
-    const QString problem = mediaNamespaceProblem();
-    if (!problem.isEmpty()) {
-        std::cout << "media tests skipped: " << problem.toStdString() << std::endl;
-        GTEST_SKIP() << problem.toStdString();
-    }
-    StandInTest stand;
-    StandInMedia &media = StandInMedia::of(stand.service());
-    QString why;
-    if (!media.start(&why)) {
-        std::cout << "media tests skipped: " << why.toStdString() << std::endl;
-        GTEST_SKIP() << why.toStdString();
-    }
-    media.setScriptedStudents(true);
-    const QList<QByteArray> names {"TALIRO_MEDIA_URL", "TALIRO_MEDIA_ICE_ADDRESS",
-        "TALIRO_MEDIA_VIDEO_SOURCE", "TALIRO_MEDIA_AUDIO_SOURCE", "TALIRO_MEDIA_AUDIO_SINK"};
-    qputenv("TALIRO_MEDIA_URL", media.url().toUtf8());
-    qputenv("TALIRO_MEDIA_ICE_ADDRESS", media.iceAddress().toUtf8());
-    qputenv("TALIRO_MEDIA_AUDIO_SINK", "fakesink sync=false");
+using ClassroomRealMedia = RealMediaClassroomTest;
 
-    ServiceData &data = ServiceData::of(stand.service());
-    auto &prefs = Preferences::shared();
-    prefs.setValue(data.teacher().userId, PrefKeys::userId);
-    prefs.setValue(data.teacher().name, PrefKeys::userName);
-    prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-    prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
-    Global::shared().liveWindowCreated = false;
+TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
+{
+    media->setScriptedStudents(true);
     // The device test has its own test; this one enters at once.
     LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
     Global::shared().isTRTC = true;
-    QJsonObject lesson = data.lessonsOn(QDate::currentDate()).first().toObject();
-    const QString classId = lesson.value("id").toString();
-    data.channels.insert(classId, QStringLiteral("T"));
-    lesson.insert("channelKey", QStringLiteral("T"));
+    putLessonOn(QStringLiteral("T"));
 
     QElapsedTimer clock;
     clock.start();
-    std::optional<QVariant> reply;
-    HttpRequest::shared().enterClassroom(
-        classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
-    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
-    LiveRoomWC *wc
-        = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
+    LiveRoomWC *wc = enter();
     ASSERT_NE(wc, nullptr);
     LiveRoomVC *vc = wc->relateContentVC();
 
@@ -120,12 +77,5 @@ TEST(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }, 8000));
 
-    wc->window()->close();
-    ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    ZelRoomSocket::sharedSocket().disconnect();
-    ZelSocketMsgDispatch::getInstance().reset();
-    Global::shared().isTRTC = false;
-    media.stop();
-    for (const QByteArray &n : names)
-        qunsetenv(n.constData());
+    ASSERT_TRUE(leave(wc));
 }

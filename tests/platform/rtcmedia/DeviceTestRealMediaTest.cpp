@@ -3,75 +3,48 @@
 // microphone's test tone moves the card's meter, the test sound plays, the
 // speed test measures the connection to the media service and ends with a
 // grade, and the enter button joins the media room.
-#include "MediaNamespace.h"
+#include "RealMediaTest.h"
 
-#include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/shell/Global.h"
-#include "app/shell/WindowRegistry.h"
-#include "classroom-service/media/StandInMedia.h"
-#include "classroom-service/routes/ServiceData.h"
-#include "classroom/ClassroomOpener.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
 #include "media/views/CameraIconView.h"
-#include "platform/rtc/janus/JanusRtcEngine.h"
 #include "settings/devices/EnterroomSettingView.h"
-#include "signalling/ZelRoomSocket.h"
-#include "signalling/ZelSocketMsgDispatch.h"
 
-#include "TestSupport.h"
-
-#include <QJsonArray>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <iostream>
 
-TEST(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
-{
-    const QString problem = mediaNamespaceProblem();
-    if (!problem.isEmpty()) {
-        std::cout << "media tests skipped: " << problem.toStdString() << std::endl;
-        GTEST_SKIP() << problem.toStdString();
-    }
-    StandInTest stand;
-    StandInMedia &media = StandInMedia::of(stand.service());
-    QString why;
-    if (!media.start(&why)) {
-        std::cout << "media tests skipped: " << why.toStdString() << std::endl;
-        GTEST_SKIP() << why.toStdString();
-    }
-    const QList<QByteArray> names {
-        "TALIRO_MEDIA_URL", "TALIRO_MEDIA_ICE_ADDRESS", "TALIRO_MEDIA_AUDIO_SINK"};
-    qputenv("TALIRO_MEDIA_URL", media.url().toUtf8());
-    qputenv("TALIRO_MEDIA_ICE_ADDRESS", media.iceAddress().toUtf8());
-    qputenv("TALIRO_MEDIA_AUDIO_SINK", "fakesink sync=false");
+namespace {
 
-    ServiceData &data = ServiceData::of(stand.service());
+class DeviceTestRealMedia : public RealMediaClassroomTest
+{
+protected:
+    void TearDown() override
+    {
+        if (media) {
+            resetClassroom();
+            TRTCCloud::destroySharedInstance();
+        }
+        RealMediaTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
+{
     auto &prefs = Preferences::shared();
-    prefs.setValue(data.teacher().userId, PrefKeys::userId);
-    prefs.setValue(data.teacher().name, PrefKeys::userName);
-    prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-    prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
     prefs.setBool(false, PrefKeys::localMicClosed);
     prefs.setBool(false, PrefKeys::localCameraClosed);
-    Global::shared().liveWindowCreated = false;
     Global::shared().isTRTC = true;
     Global::shared().channelKey = QStringLiteral("T");
     LiveRoomVC::setDeviceTestTimingForTesting({10, 9000, false});
-    QJsonObject lesson = data.lessonsOn(QDate::currentDate()).first().toObject();
-    const QString classId = lesson.value("id").toString();
-    data.channels.insert(classId, QStringLiteral("T"));
-    lesson.insert("channelKey", QStringLiteral("T"));
+    putLessonOn(QStringLiteral("T"));
 
-    std::optional<QVariant> reply;
-    HttpRequest::shared().enterClassroom(
-        classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
-    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
-    LiveRoomWC *wc
-        = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
+    LiveRoomWC *wc = enter();
     ASSERT_NE(wc, nullptr);
     LiveRoomVC *vc = wc->relateContentVC();
     ASSERT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
@@ -114,7 +87,7 @@ TEST(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
     ASSERT_TRUE(waitUntil(
         [&] {
             return stand.service().signalling().enteredMembers(classId).contains(
-                data.teacher().userId);
+                data().teacher().userId);
         },
         8000));
 
@@ -127,14 +100,5 @@ TEST(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
     ASSERT_TRUE(waitUntil(
         [&] { return tile->showsVideo() && tile->contentView()->currentFrame() != before; }, 8000));
 
-    wc->window()->close();
-    ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    ZelRoomSocket::sharedSocket().disconnect();
-    ZelSocketMsgDispatch::getInstance().reset();
-    LiveRoomVC::setDeviceTestTimingForTesting({});
-    Global::shared().isTRTC = false;
-    TRTCCloud::destroySharedInstance();
-    media.stop();
-    for (const QByteArray &n : names)
-        qunsetenv(n.constData());
+    ASSERT_TRUE(leave(wc));
 }

@@ -1,11 +1,6 @@
 // The engine over a real Janus: a teacher and scripted students in one
 // process, inside the program's private network namespace.
-#include "MediaNamespace.h"
-
-#include "classroom-service/media/StandInMedia.h"
-#include "platform/rtc/janus/JanusRtcEngine.h"
-
-#include "TestSupport.h"
+#include "RealMediaTest.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -75,28 +70,9 @@ struct Party
     RtcVideoSinkPtr preview = std::make_shared<RtcVideoSink>();
 };
 
-class JanusMediaTest : public ::testing::Test
+class JanusMediaTest : public RealMediaTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString problem = mediaNamespaceProblem();
-        if (!problem.isEmpty()) {
-            std::cout << "media tests skipped: " << problem.toStdString() << std::endl;
-            GTEST_SKIP() << problem.toStdString();
-        }
-        QString why;
-        media = &StandInMedia::of(stand.service());
-        if (!media->start(&why)) {
-            std::cout << "media tests skipped: " << why.toStdString() << std::endl;
-            GTEST_SKIP() << why.toStdString();
-        }
-    }
-    void TearDown() override
-    {
-        if (media)
-            media->stop();
-    }
     QString credential()
     {
         const QString token = QStringLiteral("tok-%1").arg(++serial);
@@ -110,8 +86,6 @@ protected:
         return waitUntil([&] { return sink->frameCount() >= before + 5; }, timeoutMs);
     }
 
-    StandInTest stand;
-    StandInMedia *media = nullptr;
     int serial = 0;
 };
 

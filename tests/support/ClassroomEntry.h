@@ -1,0 +1,28 @@
+#pragma once
+
+// Enters a lesson's classroom as an entry point does: the entry request to
+// the stand-in, then the opener with its reply.
+#include "api/HttpHandler.h"
+#include "classroom/ClassroomOpener.h"
+#include "classroom/LiveRoomWC.h"
+
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <optional>
+
+// Null (and a failure) when no reply or no window came.
+inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonObject &lesson)
+{
+    std::optional<QVariant> reply;
+    HttpRequest::shared().enterClassroom(
+        classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
+    EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    if (!reply)
+        return nullptr;
+    LiveRoomWC *wc
+        = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
+    EXPECT_NE(wc, nullptr);
+    return wc;
+}
