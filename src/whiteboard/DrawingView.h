@@ -173,8 +173,6 @@ public:
     void resendPenDown(const DrawingLayer &layer);
     void resendPenDraw(const DrawingLayer &layer);
     void resendPenDone(const DrawingLayer &layer);
-    void resendRectDown(const DrawingLayer &layer);
-    void resendEllipseDown(const DrawingLayer &layer);
     // Moves the selected objects by a delta in percent.
     void moveSelectionBy(QPointF delta);
 

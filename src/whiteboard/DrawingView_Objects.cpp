@@ -31,31 +31,76 @@ std::shared_ptr<Shape> shapeNote(const DrawingLayer &layer, const QString &cid)
     note->set_brushcolor(layer.originIntFillColor);
     return note;
 }
+
+using ShapeDown = void (DrawingViewDelegate::*)(
+    const QString &, const QString &, quint32, quint32, float, float, float);
+using ShapeDone = void (DrawingViewDelegate::*)(
+    const QString &, const QString &, quint32, quint32, float, float, float, float, float);
+template<typename Shape>
+using ShapeStore = void (LocalNotesDB::*)(std::shared_ptr<Shape>, const QString &, const QString &);
+
+// A finished rectangle or ellipse: its done, then its note stored whole (the
+// down left no note to change).
+template<typename Shape>
+void commitShape(DrawingView &view, DrawingLayer &layer, ShapeDone send, ShapeStore<Shape> store)
+{
+    if (!layer.lId)
+        return;
+    const QRectF r = layer.currentRect;
+    if (view.delegate)
+        (view.delegate->*send)(*layer.lId, view.cid, layer.originIntColor, layer.originIntFillColor,
+            float(r.x()), float(r.y()), float(layer.originWeight), float(r.width()),
+            float(r.height()));
+    (LocalNotesDB::shared().*store)(shapeNote<Shape>(layer, view.cid), view.baseCid, view.cid);
+}
+
+// A rectangle or ellipse put back by redo: its down at the first point.
+void resendShapeDown(DrawingView &view, const DrawingLayer &layer, ShapeDown send)
+{
+    if (!layer.lId || !view.delegate || layer.pointsArr.isEmpty())
+        return;
+    const QPointF p = layer.shownPoints().first();
+    (view.delegate->*send)(*layer.lId, view.cid, layer.originIntColor, layer.originIntFillColor,
+        float(p.x()), float(p.y()), float(layer.originWeight));
+}
+
+// A stroke's down or done: the layer and canvas, and where the pen was.
+template<typename Message>
+Message penMessage(const DrawingLayer &layer, const QString &cid, QPointF at)
+{
+    Message m;
+    m.set_lid(s(*layer.lId));
+    m.set_cid(s(cid));
+    m.set_x(float(at.x()));
+    m.set_y(float(at.y()));
+    return m;
+}
+
+// Every copy of an object on the board (pasting and redo can leave more than
+// one): all under its id, or itself alone without one.
+std::vector<std::shared_ptr<DrawingLayer>> copiesOf(
+    const DrawingView &view, const std::shared_ptr<DrawingLayer> &layer)
+{
+    return layer->lId ? view.drawLayerArr.all(*layer->lId) : std::vector {layer};
+}
+
+std::vector<std::shared_ptr<TextLayer>> copiesOf(
+    const DrawingView &view, const std::shared_ptr<TextLayer> &text)
+{
+    return text->textId.isEmpty() ? std::vector {text} : view.textLayerArr.all(text->textId);
+}
 } // namespace
 
 void DrawingView::commitRect(DrawingLayer &layer)
 {
-    if (!layer.lId)
-        return;
-    const QRectF r = layer.currentRect;
-    if (delegate)
-        delegate->sendRectDone(*layer.lId, cid, layer.originIntColor, layer.originIntFillColor,
-            float(r.x()), float(r.y()), float(layer.originWeight), float(r.width()),
-            float(r.height()));
-    // Stored whole: the down left no note to change.
-    LocalNotesDB::shared().addRectNote(shapeNote<CanvasRect>(layer, cid), baseCid, cid);
+    commitShape<CanvasRect>(
+        *this, layer, &DrawingViewDelegate::sendRectDone, &LocalNotesDB::addRectNote);
 }
 
 void DrawingView::commitEllipse(DrawingLayer &layer)
 {
-    if (!layer.lId)
-        return;
-    const QRectF r = layer.currentRect;
-    if (delegate)
-        delegate->sendEllipseDone(*layer.lId, cid, layer.originIntColor, layer.originIntFillColor,
-            float(r.x()), float(r.y()), float(layer.originWeight), float(r.width()),
-            float(r.height()));
-    LocalNotesDB::shared().addEllipseNote(shapeNote<CanvasEllipse>(layer, cid), baseCid, cid);
+    commitShape<CanvasEllipse>(
+        *this, layer, &DrawingViewDelegate::sendEllipseDone, &LocalNotesDB::addEllipseNote);
 }
 
 void DrawingView::sendSelectionMoved()
@@ -102,8 +147,7 @@ void DrawingView::removeLayersById(const std::shared_ptr<CanvasItem> &item)
         auto layer = std::static_pointer_cast<DrawingLayer>(item);
         // Every layer of the id leaves the canvas but stays listed: redo
         // finds it there.
-        std::vector<std::shared_ptr<DrawingLayer>> same
-            = layer->lId ? drawLayerArr.all(*layer->lId) : std::vector {layer};
+        const auto same = copiesOf(*this, layer);
         if (layer->lId && delegate)
             delegate->dropQueuedMessages(QStringList {*layer->lId});
         for (const auto &l : same) {
@@ -121,8 +165,7 @@ void DrawingView::removeLayersById(const std::shared_ptr<CanvasItem> &item)
     }
     case CanvasItem::Kind::text: {
         auto text = std::static_pointer_cast<TextLayer>(item);
-        std::vector<std::shared_ptr<TextLayer>> same
-            = text->textId.isEmpty() ? std::vector {text} : textLayerArr.all(text->textId);
+        const auto same = copiesOf(*this, text);
         for (const auto &t : same) {
             unregisterItem(t.get());
             setItemSelected(*t, false);
@@ -186,8 +229,7 @@ void DrawingView::resendLayer(const std::shared_ptr<CanvasItem> &item)
     switch (item->kind()) {
     case CanvasItem::Kind::layer: {
         auto layer = std::static_pointer_cast<DrawingLayer>(item);
-        std::vector<std::shared_ptr<DrawingLayer>> same
-            = layer->lId ? drawLayerArr.all(*layer->lId) : std::vector {layer};
+        const auto same = copiesOf(*this, layer);
         for (const auto &l : same) {
             if (l->onCanvas())
                 continue; // still shown: nothing to put back or send
@@ -196,11 +238,11 @@ void DrawingView::resendLayer(const std::shared_ptr<CanvasItem> &item)
                 continue;
             switch (l->layerType) {
             case DrawLayerType::ellipse:
-                resendEllipseDown(*l);
+                resendShapeDown(*this, *l, &DrawingViewDelegate::sendEllipseDown);
                 commitEllipse(*l);
                 break;
             case DrawLayerType::rect:
-                resendRectDown(*l);
+                resendShapeDown(*this, *l, &DrawingViewDelegate::sendRectDown);
                 commitRect(*l);
                 break;
             case DrawLayerType::normal:
@@ -218,8 +260,7 @@ void DrawingView::resendLayer(const std::shared_ptr<CanvasItem> &item)
     }
     case CanvasItem::Kind::text: {
         auto text = std::static_pointer_cast<TextLayer>(item);
-        std::vector<std::shared_ptr<TextLayer>> same
-            = text->textId.isEmpty() ? std::vector {text} : textLayerArr.all(text->textId);
+        const auto same = copiesOf(*this, text);
         for (const auto &t : same) {
             if (t->onCanvas())
                 continue;
@@ -254,11 +295,7 @@ void DrawingView::resendPenDown(const DrawingLayer &layer)
     const QList<QPointF> points = layer.shownPoints();
     if (points.isEmpty())
         return;
-    CanvasPenDown down;
-    down.set_lid(s(*layer.lId));
-    down.set_cid(s(cid));
-    down.set_x(float(points.first().x()));
-    down.set_y(float(points.first().y()));
+    CanvasPenDown down = penMessage<CanvasPenDown>(layer, cid, points.first());
     down.set_weight(float(layer.originWeight));
     down.set_color(layer.originIntColor);
     delegate->messageSink().sendPenDownMsg(down);
@@ -301,28 +338,5 @@ void DrawingView::resendPenDone(const DrawingLayer &layer)
     const QList<QPointF> points = layer.shownPoints();
     if (points.isEmpty())
         return;
-    CanvasPenDone done;
-    done.set_lid(s(*layer.lId));
-    done.set_cid(s(cid));
-    done.set_x(float(points.last().x()));
-    done.set_y(float(points.last().y()));
-    delegate->messageSink().sendPenDoneMsg(done);
-}
-
-void DrawingView::resendRectDown(const DrawingLayer &layer)
-{
-    if (!layer.lId || !delegate || layer.pointsArr.isEmpty())
-        return;
-    const QPointF p = layer.shownPoints().first();
-    delegate->sendRectDown(*layer.lId, cid, layer.originIntColor, layer.originIntFillColor,
-        float(p.x()), float(p.y()), float(layer.originWeight));
-}
-
-void DrawingView::resendEllipseDown(const DrawingLayer &layer)
-{
-    if (!layer.lId || !delegate || layer.pointsArr.isEmpty())
-        return;
-    const QPointF p = layer.shownPoints().first();
-    delegate->sendEllipseDown(*layer.lId, cid, layer.originIntColor, layer.originIntFillColor,
-        float(p.x()), float(p.y()), float(layer.originWeight));
+    delegate->messageSink().sendPenDoneMsg(penMessage<CanvasPenDone>(layer, cid, points.last()));
 }
