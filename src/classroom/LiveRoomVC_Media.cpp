@@ -46,6 +46,30 @@ void chosenFirst(QList<RtcDeviceInfo> &list, const std::optional<QString> &chose
     });
 }
 
+// The device of a kind to open: none where the teacher chose no device or
+// closed it, "" for the kit's own.
+std::optional<QString> deviceToOpen(const std::optional<QString> &chosen, const QString &closedKey)
+{
+    if ((chosen && chosen->isEmpty()) || pref(closedKey))
+        return std::nullopt;
+    return chosen.value_or(QString());
+}
+
+// The kit, with the chosen device of a kind made current where one is named.
+TRTCCloud *withDevice(TRTCCloud *engine, int type, const QString &id)
+{
+    if (engine && !id.isEmpty())
+        engine->getDeviceManager()->setCurrentDevice(type, id);
+    return engine;
+}
+
+AgoraRtcEngineKit *withDevice(AgoraRtcEngineKit *kit, int type, const QString &id)
+{
+    if (kit && !id.isEmpty())
+        kit->setDevice(type, id);
+    return kit;
+}
+
 QList<RtcDeviceInfo> fromTX(const QList<TXMediaDeviceInfo> &in)
 {
     QList<RtcDeviceInfo> out;
@@ -202,25 +226,21 @@ void LiveRoomVC::setLocalMicrophoneOff(bool off)
         }
         return;
     }
-    if ((liveSettingV.currentMicId && liveSettingV.currentMicId->isEmpty())
-        || pref(PrefKeys::localMicClosed))
+    const std::optional<QString> id
+        = deviceToOpen(liveSettingV.currentMicId, PrefKeys::localMicClosed);
+    if (!id)
         return;
-    const QString id = liveSettingV.currentMicId.value_or(QString());
     teacherIcon()->updateMicLogo(true, 1, 1, 1);
     if (isTRTC) {
-        if (!engine)
-            return;
-        if (!id.isEmpty())
-            engine->getDeviceManager()->setCurrentDevice(0, id);
-        engine->startLocalAudio(1);
-        engine->muteLocalAudio(false);
+        if (TRTCCloud *trtc = withDevice(engine, 0, *id)) {
+            trtc->startLocalAudio(1);
+            trtc->muteLocalAudio(false);
+        }
         return;
     }
-    AgoraRtcEngineKit *kit = agoraEngine();
+    AgoraRtcEngineKit *kit = withDevice(agoraEngine(), 1, *id);
     if (!kit)
         return;
-    if (!id.isEmpty())
-        kit->setDevice(1, id);
     kit->muteLocalAudioStream(false);
     kit->enableLocalAudio(true);
     kit->enableAudioVolumeIndication(200, 3, true);
@@ -240,24 +260,20 @@ void LiveRoomVC::setLocalCameraOff(bool off)
         }
         return;
     }
-    if ((liveSettingV.currentCameraId && liveSettingV.currentCameraId->isEmpty())
-        || pref(PrefKeys::localCameraClosed))
+    const std::optional<QString> id
+        = deviceToOpen(liveSettingV.currentCameraId, PrefKeys::localCameraClosed);
+    if (!id)
         return;
-    const QString id = liveSettingV.currentCameraId.value_or(QString());
     if (isTRTC) {
-        if (!engine)
-            return;
-        if (!id.isEmpty())
-            engine->getDeviceManager()->setCurrentDevice(2, id);
-        engine->startLocalPreview(tile->contentView()->sink());
-        engine->muteLocalVideo(0, false);
+        if (TRTCCloud *trtc = withDevice(engine, 2, *id)) {
+            trtc->startLocalPreview(tile->contentView()->sink());
+            trtc->muteLocalVideo(0, false);
+        }
         return;
     }
-    AgoraRtcEngineKit *kit = agoraEngine();
+    AgoraRtcEngineKit *kit = withDevice(agoraEngine(), 3, *id);
     if (!kit)
         return;
-    if (!id.isEmpty())
-        kit->setDevice(3, id);
     kit->startPreview();
     kit->enableLocalVideo(true);
     kit->muteLocalVideoStream(false);
