@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
+#include "courseware/RefreshButton.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -255,18 +256,7 @@ void DiagnoseVC::viewDidLoad()
     m_title = new QLabel(QStringLiteral("诊断课"), m_view);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
-    m_refresh = new CloseButton(m_view);
-    m_refresh->setText(QStringLiteral("刷新"));
-    QFont font = m_refresh->font();
-    font.setPixelSize(13);
-    m_refresh->setFont(font);
-    m_refresh->enterColor = QColor(211, 211, 211, int(255 * 0.3));
-    m_refresh->enterTitleColor = Qt::white;
-    m_refresh->exitTitleColor = Qt::white;
-    m_refresh->setCornerRadius(3);
-    m_refresh->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #F85415; "
-                                            "border-radius: 3px; color: white; }"));
-    setTitleColor(m_refresh, Qt::white);
+    m_refresh = makeRefreshButton(m_view);
     m_close = new QPushButton(m_view);
     m_close->setFlat(true);
     m_close->setToolTip(QStringLiteral("关闭"));
