@@ -38,16 +38,6 @@ protected:
         ClassroomFixture::TearDown();
     }
 
-    // An entered classroom (the break controls are built at the device
-    // test's end).
-    LiveRoomVC *enter()
-    {
-        LiveRoomWC *wc = open();
-        if (!wc || !entered())
-            return nullptr;
-        return wc->relateContentVC();
-    }
-
     void receive(LiveRoomVC *vc, std::optional<ClassRestControlType> type, qint64 endOffsetMs = 0,
         std::optional<bool> forced = std::nullopt, const char *notice = nullptr)
     {
@@ -63,24 +53,7 @@ protected:
         vc->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &msg);
     }
 
-    QStringList tipTexts()
-    {
-        QStringList texts;
-        for (QPushButton *b : OperationTips::shared().tipsV())
-            texts.append(b->text());
-        return texts;
-    }
-
-    QList<ClassRestControl> sentRests()
-    {
-        QList<ClassRestControl> list;
-        for (const auto &f : server().receivedOf(2, CLASS_REST)) {
-            ClassRestControl m;
-            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
-            list.append(m);
-        }
-        return list;
-    }
+    QList<ClassRestControl> sentRests() { return sent<ClassRestControl>(2, CLASS_REST); }
 };
 
 } // namespace
@@ -221,13 +194,13 @@ TEST_F(ClassBreakTest, EndAndNoticesShowTips)
     EXPECT_FALSE(resting->isVisible());
     EXPECT_FALSE(resting->timer().isActive());
     EXPECT_EQ(resting->remainTimeLabel()->text(), QStringLiteral("0"));
-    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+    EXPECT_TRUE(tips().contains(QStringLiteral("课间休息结束")));
     EXPECT_TRUE(console.hasLineStartingWith(QStringLiteral("classRestControl:")));
 
     receive(vc, REST_NOTICE);
-    EXPECT_TRUE(tipTexts().contains(QStringLiteral("学生正在进入课间休息......")));
+    EXPECT_TRUE(tips().contains(QStringLiteral("学生正在进入课间休息......")));
     receive(vc, REST_NOTICE, 0, std::nullopt, "三位学生已离开");
-    EXPECT_TRUE(tipTexts().contains(QStringLiteral("三位学生已离开")));
+    EXPECT_TRUE(tips().contains(QStringLiteral("三位学生已离开")));
 
     // No type: only the forced flag moves; delay changes nothing.
     receive(vc, std::nullopt, 0, true);
@@ -250,7 +223,7 @@ TEST_F(ClassBreakTest, TemporaryClassroomShowsTipsOnly)
     EXPECT_FALSE(vc->uiManager()->restingView()->isVisible());
     EXPECT_FALSE(vc->uiManager()->timeBreakBtnBg()->isVisible());
     receive(vc, REST_END);
-    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+    EXPECT_TRUE(tips().contains(QStringLiteral("课间休息结束")));
     Global::shared().isTempClass = false;
 }
 
@@ -279,7 +252,7 @@ TEST_F(ClassBreakTest, AskedEndedAndForcedThroughTheServer)
     ASSERT_TRUE(waitUntil([&] { return !LiveRoomClassRestManager::shared().isRestNow; }));
     EXPECT_EQ(sentRests().last().type(), REST_END);
     EXPECT_FALSE(ui->restingView()->isVisible());
-    EXPECT_TRUE(tipTexts().contains(QStringLiteral("课间休息结束")));
+    EXPECT_TRUE(tips().contains(QStringLiteral("课间休息结束")));
 
     // A forced break from the server: its countdown has no end button, and
     // leaving the classroom forgets both flags.

@@ -1,4 +1,4 @@
-#include "ClassroomFixture.h"
+#include "ClassroomEnginesFixture.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -21,46 +21,22 @@
 namespace {
 
 // A classroom on fake engines with the controller's own clock and report.
-class ClassroomClockReportTest : public ClassroomFixture
+class ClassroomClockReportTest : public ClassroomEnginesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
-        Global::shared().channelKey = QStringLiteral("T");
-        Global::shared().agoraToken.clear();
-        Global::shared().agoraTokenRoomId.clear();
-        RtcEngineChoice::setFactoryForTesting([] { return std::make_unique<FakeRtcEngine>(); });
+        ClassroomEnginesFixture::SetUp();
         Classroom::installRoomNeighbours();
         LiveRoomVC::setLessonClockForTesting([this] { return wall.addMSecs(elapsedMs); });
     }
 
     void TearDown() override
     {
-        ClassroomFixture::TearDown();
+        ClassroomEnginesFixture::TearDown();
         LiveRoomVC::setLessonClockForTesting({});
-        Global::shared().isTRTC = false;
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        RtcEngineChoice::setFactoryForTesting({});
-        ClassroomNeighbours::shared().resetForTesting();
         Global::shared().cameraWhiteness = 0;
         Global::shared().cameraSmooth = 0;
-    }
-
-    void useChannel(const QString &key)
-    {
-        ServiceData::of(stand.service()).channels.insert(classId, key);
-        lessonJson.insert("channelKey", key);
-        Global::shared().isTRTC = key == QLatin1String("T");
-    }
-
-    LiveRoomVC *enter()
-    {
-        LiveRoomWC *wc = open();
-        if (!wc || !entered())
-            return nullptr;
-        return wc->relateContentVC();
     }
 
     // The last report the stand-in received.

@@ -18,7 +18,7 @@
 #include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/EnterroomSettingView.h"
 
-#include "ClassroomFixture.h"
+#include "ClassroomEnginesFixture.h"
 #include "TestSupport.h"
 
 #include <QMessageBox>
@@ -27,61 +27,25 @@
 
 namespace {
 
-class ReasonReport : public ClassroomDeviceReport
-{
-public:
-    explicit ReasonReport(QList<int> &reasons)
-        : m_reasons(reasons)
-    {
-    }
-    void report(LiveRoomVC &, int reason) override { m_reasons.append(reason); }
-
-private:
-    QList<int> &m_reasons;
-};
-
-class ClassroomDeviceTestTest : public ClassroomFixture
+class ClassroomDeviceTestTest : public ClassroomEnginesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
+        ClassroomEnginesFixture::SetUp();
         LiveRoomVC::setDeviceTestTimingForTesting({10, 400, false});
         DJTipHUD::setMillisecondsPerSecond(100);
-        Global::shared().agoraToken.clear();
-        Global::shared().agoraTokenRoomId.clear();
         useChannel(QStringLiteral("T"));
-        RtcEngineChoice::setFactoryForTesting([this] {
-            auto engine = std::make_unique<FakeRtcEngine>();
-            engine->deviceLists[RtcDeviceKind::camera] = {{"cam1", "Cam A"}, {"cam2", "Cam B"}};
-            engine->deviceLists[RtcDeviceKind::microphone] = {{"mic1", "Mic A"}, {"mic2", "Mic B"}};
-            engine->deviceLists[RtcDeviceKind::speaker] = {{"spk1", "Speaker"}};
-            return engine;
-        });
-        ClassroomNeighbours::shared().deviceReport
-            = [this](LiveRoomVC &) { return std::make_unique<ReasonReport>(reports); };
+        useEnginesWithDevices();
+        recordDeviceReports();
     }
 
     void TearDown() override
     {
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
-        ClassroomFixture::TearDown();
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        RtcEngineChoice::setFactoryForTesting({});
-        ClassroomNeighbours::shared().resetForTesting();
-        Preferences::shared().setBool(false, PrefKeys::localMicClosed);
-        Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
+        ClassroomEnginesFixture::TearDown();
         Preferences::shared().setBool(false, PrefKeys::mirrorMode);
-    }
-
-    void useChannel(const QString &key)
-    {
-        ServiceData::of(stand.service()).channels.insert(classId, key);
-        lessonJson.insert("channelKey", key);
-        Global::shared().isTRTC = key == QLatin1String("T");
-        Global::shared().channelKey = key;
     }
 
     // Opens the classroom and waits for its card.
@@ -95,27 +59,7 @@ protected:
         return vc;
     }
 
-    FakeRtcEngine *fake(LiveRoomVC *vc)
-    {
-        if (vc->isTRTC)
-            return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
-        AgoraRtcEngineKit *kit = vc->agoraEngine();
-        return kit ? dynamic_cast<FakeRtcEngine *>(&kit->rtcEngine()) : nullptr;
-    }
-
-    static void pick(SelectItemBtn *dropDown, const QString &title)
-    {
-        for (ChooseItemBtn *item : dropDown->itemButtons())
-            if (item->text() == title) {
-                dropDown->itemChoose(item);
-                return;
-            }
-        ADD_FAILURE() << "no item " << title.toStdString();
-    }
-
     void checkDeviceChoices(const QString &channel);
-
-    QList<int> reports;
 };
 
 } // namespace

@@ -6,12 +6,16 @@
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/ClassroomOpener.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
+#include "classroom/model/RoomUIGargetManager.h"
 #include "classroom/model/RttProbeLoop.h"
 #include "core/Preferences.h"
+#include "media/ClientMemberStatus.h"
+#include "panels/OperationTips.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -20,6 +24,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
+#include <google/protobuf/message_lite.h>
 #include <gtest/gtest.h>
 
 class ClassroomFixture : public ::testing::Test
@@ -98,27 +104,87 @@ protected:
         });
     }
 
+    // The controller of a classroom opened and entered, or null.
+    LiveRoomVC *enter()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        return wc->relateContentVC();
+    }
+
+    // A frame from the server to the teacher, handled before it returns.
+    void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
+    {
+        const std::string bytes = message.SerializePartialAsString();
+        server().sendFrame(
+            classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
+        spinFor(60);
+    }
+
+    // What the teacher sent of one module and type, in order.
+    template<typename T> QList<T> sent(quint16 module, quint16 type)
+    {
+        QList<T> list;
+        for (const auto &f : server().receivedOf(module, type)) {
+            T m;
+            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+            list.append(m);
+        }
+        return list;
+    }
+
     QStringList actions()
     {
         QStringList list;
-        for (const auto &f : server().receivedOf(1, 6)) {
-            ProtoMsg::MemberReconnect m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+        for (const auto &m : sent<ProtoMsg::MemberReconnect>(1, 6))
             list.append(QString::fromStdString(m.action()));
-        }
         return list;
     }
 
     QList<quint32> probeNumbers()
     {
         QList<quint32> list;
-        for (const auto &f : server().receivedOf(2, 101)) {
-            ProtoMsg::ClassroomRTTControl m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+        for (const auto &m : sent<ProtoMsg::ClassroomRTTControl>(2, 101))
             list.append(m.sequencenumber());
-        }
         return list;
     }
+
+    // The operation tips shown, oldest first.
+    static QStringList tips()
+    {
+        QStringList list;
+        for (QPushButton *tip : OperationTips::shared().tipsV())
+            list.append(tip->text());
+        return list;
+    }
+
+    static std::shared_ptr<ClientMemberStatus> record(const QString &uid)
+    {
+        return RoomUIGargetManager::shared().memStatusList.value(uid);
+    }
+
+    // Makes the day's lesson with the most students this test's lesson,
+    // its students seated by the stand-in as they come; returns how many.
+    qsizetype seatLargestLesson()
+    {
+        qsizetype most = 0;
+        for (const QJsonValue &v :
+            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
+            const QJsonObject lesson = v.toObject();
+            if (lesson.value("studentIdList").toArray().size() > most) {
+                most = lesson.value("studentIdList").toArray().size();
+                lessonJson = lesson;
+            }
+        }
+        classId = lessonJson.value("id").toString();
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        seated.setSteps({3, 2, 0, 0});
+        seated.setEnabled(true);
+        return most;
+    }
+    QString idOf(int i) { return lessonJson.value("studentIdList").toArray()[i].toString(); }
+    QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
 
     // A student of this lesson, uid also its shown name.
     SignallingStudent::Login studentLogin(const QString &uid) const

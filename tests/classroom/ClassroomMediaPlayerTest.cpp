@@ -77,33 +77,13 @@ protected:
 
     LiveRoomVC *enter()
     {
-        LiveRoomWC *wc = open();
-        if (!wc)
-            return nullptr;
-        vc = wc->relateContentVC();
-        return entered() ? vc.data() : nullptr;
+        vc = ClassroomFixture::enter();
+        return vc;
     }
 
-    void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
-    {
-        const std::string bytes = message.SerializePartialAsString();
-        server().sendFrame(
-            classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
-        spinFor(60);
-    }
     void media(const MediaControl &m) { deliver(SignallingModules::kLive, MEDIA_CONTROL, m); }
     void window(const WindowControl &m) { deliver(SignallingModules::kWindow, WINDOW_CONTROL, m); }
 
-    template<typename T> QList<T> sent(quint16 module, quint16 type)
-    {
-        QList<T> list;
-        for (const auto &f : server().receivedOf(module, type)) {
-            T m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
-            list.append(m);
-        }
-        return list;
-    }
     QList<MediaControl> sentMedia()
     {
         return sent<MediaControl>(SignallingModules::kLive, MEDIA_CONTROL);

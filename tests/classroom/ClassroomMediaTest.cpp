@@ -20,7 +20,7 @@
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
-#include "ClassroomFixture.h"
+#include "ClassroomEnginesFixture.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -28,30 +28,13 @@
 
 namespace {
 
-class RecordingReport : public ClassroomDeviceReport
-{
-public:
-    explicit RecordingReport(QList<int> &reasons)
-        : m_reasons(reasons)
-    {
-    }
-    void report(LiveRoomVC &, int reason) override { m_reasons.append(reason); }
-
-private:
-    QList<int> &m_reasons;
-};
-
-class ClassroomMediaTest : public ClassroomFixture
+class ClassroomMediaTest : public ClassroomEnginesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
+        ClassroomEnginesFixture::SetUp();
         teacherCode = ServiceData::of(stand.service()).teacher().userCode;
-        Global &g = Global::shared();
-        g.channelKey = QStringLiteral("T");
-        g.agoraToken.clear();
-        g.agoraTokenRoomId.clear();
         useChannel(QStringLiteral("T"));
         RtcEngineChoice::setFactoryForTesting([this] {
             auto engine = std::make_unique<FakeRtcEngine>();
@@ -60,44 +43,13 @@ protected:
             engine->onCall = [this](FakeRtcEngine &, const QString &line) { log.append(line); };
             return engine;
         });
-        ClassroomNeighbours::shared().deviceReport
-            = [this](LiveRoomVC &) { return std::make_unique<RecordingReport>(reports); };
-    }
-
-    void TearDown() override
-    {
-        ClassroomFixture::TearDown();
-        Global::shared().isTRTC = false;
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        RtcEngineChoice::setFactoryForTesting({});
-        ClassroomNeighbours::shared().resetForTesting();
-        Preferences::shared().setBool(false, PrefKeys::localMicClosed);
-        Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
-    }
-
-    // The lesson's channel, as the service and the entry point have it.
-    void useChannel(const QString &key)
-    {
-        ServiceData::of(stand.service()).channels.insert(classId, key);
-        lessonJson.insert("channelKey", key);
-        Global::shared().isTRTC = key == QLatin1String("T");
+        recordDeviceReports();
     }
 
     LiveRoomVC *open()
     {
         LiveRoomWC *wc = ClassroomFixture::open();
         return wc ? wc->relateContentVC() : nullptr;
-    }
-
-    static FakeRtcEngine *fakeT()
-    {
-        return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
-    }
-    static FakeRtcEngine *fakeS(LiveRoomVC *vc)
-    {
-        AgoraRtcEngineKit *kit = vc->agoraEngine();
-        return kit ? dynamic_cast<FakeRtcEngine *>(&kit->rtcEngine()) : nullptr;
     }
 
     static QString failMask(const QString &code)
@@ -117,7 +69,6 @@ protected:
 
     qint64 teacherCode = 0;
     QStringList log;
-    QList<int> reports;
     bool autoJoin = true;
     QStringList refused;
 };

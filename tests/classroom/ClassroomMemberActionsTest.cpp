@@ -55,18 +55,8 @@ protected:
 
     LiveRoomVC *enter()
     {
-        LiveRoomWC *wc = open();
-        if (!wc)
-            return nullptr;
-        vc = wc->relateContentVC();
-        return entered() ? vc : nullptr;
-    }
-    void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
-    {
-        const std::string bytes = message.SerializePartialAsString();
-        server().sendFrame(
-            classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
-        spinFor(60);
+        vc = ClassroomFixture::enter();
+        return vc;
     }
     // A student in the classroom with a tile, on the stage or not.
     void seat(const char *uid, const char *name, int stage, int speakable = 1)
@@ -80,28 +70,7 @@ protected:
         m.mutable_props()->set_speakable(speakable);
         deliver(SignallingModules::kMember, MEMBER_ONLINE_STATUS, m);
     }
-    template<typename T> QList<T> sent(quint16 module, quint16 type)
-    {
-        QList<T> list;
-        for (const auto &f : server().receivedOf(module, type)) {
-            T m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
-            list.append(m);
-        }
-        return list;
-    }
     QList<MicConnection> sentMic() { return sent<MicConnection>(2, MIC_CONNECTION_CONTROL); }
-    QStringList tips()
-    {
-        QStringList list;
-        for (QPushButton *tip : OperationTips::shared().tipsV())
-            list.append(tip->text());
-        return list;
-    }
-    std::shared_ptr<ClientMemberStatus> record(const QString &uid)
-    {
-        return RoomUIGargetManager::shared().memStatusList.value(uid);
-    }
     MicConnection report(const char *uid, int status, qint64 remaining = 100)
     {
         MicConnection m;

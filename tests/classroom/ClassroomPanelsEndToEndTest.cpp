@@ -35,20 +35,7 @@ protected:
         ClassroomFixture::SetUp();
         RtcEngineChoice::setFactoryForTesting([] { return std::make_unique<FakeRtcEngine>(); });
         // A group lesson, so there are students to seat.
-        qsizetype most = 0;
-        for (const QJsonValue &v :
-            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
-            const QJsonObject lesson = v.toObject();
-            if (lesson.value("studentIdList").toArray().size() > most) {
-                most = lesson.value("studentIdList").toArray().size();
-                lessonJson = lesson;
-            }
-        }
-        ASSERT_GE(most, 2);
-        classId = lessonJson.value("id").toString();
-        SeatedStudents &seated = SeatedStudents::of(stand.service());
-        seated.setSteps({3, 2, 0, 0});
-        seated.setEnabled(true);
+        ASSERT_GE(seatLargestLesson(), 2);
         OperationTips::shared().setTiming(60000, 10);
         sounds = FakeClassroomSound::install();
         LianmaiAlarmManager::shared().reloadSounds();
@@ -64,20 +51,6 @@ protected:
         ClassroomSound::setFactoryForTesting(nullptr);
         LianmaiAlarmManager::shared().reloadSounds();
     }
-    QString idOf(int i) { return lessonJson.value("studentIdList").toArray()[i].toString(); }
-    QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
-    std::shared_ptr<ClientMemberStatus> record(const QString &uid)
-    {
-        return RoomUIGargetManager::shared().memStatusList.value(uid);
-    }
-    QStringList tips()
-    {
-        QStringList list;
-        for (QPushButton *tip : OperationTips::shared().tipsV())
-            list.append(tip->text());
-        return list;
-    }
-
     std::shared_ptr<QStringList> sounds;
 };
 

@@ -1,6 +1,7 @@
 // The classroom against the in-process stand-in: entering through the
 // opener, the join handshake, losses, errors, forced exits and leaving.
 #include "api/HttpHandler.h"
+#include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
@@ -15,12 +16,11 @@
 #include "core/Preferences.h"
 #include "media/views/NewRecordRemindVC.h"
 #include "media/views/RecordRemindWindow.h"
-#include "app/controls/CloseButton.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
-#include "panels/MoreToolsView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomTitleL.h"
+#include "panels/MoreToolsView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"

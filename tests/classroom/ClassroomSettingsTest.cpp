@@ -19,7 +19,7 @@
 #include "settings/devices/LiveSettingWindow.h"
 #include "settings/model/DevicePanelRules.h"
 
-#include "ClassroomFixture.h"
+#include "ClassroomEnginesFixture.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>
@@ -29,85 +29,23 @@
 
 namespace {
 
-class CountingReport : public ClassroomDeviceReport
-{
-public:
-    explicit CountingReport(QList<int> &reasons)
-        : m_reasons(reasons)
-    {
-    }
-    void report(LiveRoomVC &, int reason) override { m_reasons.append(reason); }
-
-private:
-    QList<int> &m_reasons;
-};
-
-class ClassroomSettingsTest : public ClassroomFixture
+class ClassroomSettingsTest : public ClassroomEnginesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
+        ClassroomEnginesFixture::SetUp();
         DJTipHUD::setMillisecondsPerSecond(100);
-        Global::shared().agoraToken.clear();
-        Global::shared().agoraTokenRoomId.clear();
         useChannel(QStringLiteral("T"));
-        RtcEngineChoice::setFactoryForTesting([] {
-            auto engine = std::make_unique<FakeRtcEngine>();
-            engine->deviceLists[RtcDeviceKind::camera] = {{"cam1", "Cam A"}, {"cam2", "Cam B"}};
-            engine->deviceLists[RtcDeviceKind::microphone] = {{"mic1", "Mic A"}, {"mic2", "Mic B"}};
-            engine->deviceLists[RtcDeviceKind::speaker] = {{"spk1", "Speaker"}};
-            return engine;
-        });
-        ClassroomNeighbours::shared().deviceReport
-            = [this](LiveRoomVC &) { return std::make_unique<CountingReport>(reports); };
+        useEnginesWithDevices();
+        recordDeviceReports();
     }
 
     void TearDown() override
     {
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
-        ClassroomFixture::TearDown();
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        RtcEngineChoice::setFactoryForTesting({});
-        ClassroomNeighbours::shared().resetForTesting();
-        Preferences::shared().setBool(false, PrefKeys::localMicClosed);
-        Preferences::shared().setBool(false, PrefKeys::localCameraClosed);
-    }
-
-    void useChannel(const QString &key)
-    {
-        ServiceData::of(stand.service()).channels.insert(classId, key);
-        lessonJson.insert("channelKey", key);
-        Global::shared().isTRTC = key == QLatin1String("T");
-        Global::shared().channelKey = key;
-    }
-
-    LiveRoomVC *openEntered()
-    {
-        LiveRoomWC *wc = open();
-        if (!wc || !entered())
-            return nullptr;
-        return wc->relateContentVC();
-    }
-
-    FakeRtcEngine *fake(LiveRoomVC *vc)
-    {
-        if (vc->isTRTC)
-            return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
-        AgoraRtcEngineKit *kit = vc->agoraEngine();
-        return kit ? dynamic_cast<FakeRtcEngine *>(&kit->rtcEngine()) : nullptr;
-    }
-
-    static void pick(SelectItemBtn *dropDown, const QString &title)
-    {
-        for (ChooseItemBtn *item : dropDown->itemButtons())
-            if (item->text() == title) {
-                dropDown->itemChoose(item);
-                return;
-            }
-        ADD_FAILURE() << "no item " << title.toStdString();
+        ClassroomEnginesFixture::TearDown();
     }
 
     QList<int> micStatesSent()
@@ -131,15 +69,13 @@ protected:
     }
 
     void checkDeviceChanges(const QString &channel);
-
-    QList<int> reports;
 };
 
 } // namespace
 
 TEST_F(ClassroomSettingsTest, TheGearOpensOneWindowAtItsPlaceEveryTime)
 {
-    LiveRoomVC *vc = openEntered();
+    LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     QTest::mouseClick(vc->settingButton(), Qt::LeftButton);
     ASSERT_EQ(settingWindows().size(), 1);
@@ -172,7 +108,7 @@ void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
 {
     {
         useChannel(channel);
-        LiveRoomVC *vc = openEntered();
+        LiveRoomVC *vc = enter();
         ASSERT_NE(vc, nullptr);
         EXPECT_EQ(vc->isTRTC, channel == "T");
         FakeRtcEngine *engine = fake(vc);
@@ -241,7 +177,7 @@ TEST_F(ClassroomSettingsTest, DeviceChangesLiveOnTheSKit)
 // connection; otherwise a notice, and the old mark stays.
 TEST_F(ClassroomSettingsTest, ClassModeMarksWithTheConnectionUpOnly)
 {
-    LiveRoomVC *vc = openEntered();
+    LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     vc->settingAction();
     LiveSettingView *panel = vc->liveSettingPanel();
@@ -264,7 +200,7 @@ TEST_F(ClassroomSettingsTest, ClassModeMarksWithTheConnectionUpOnly)
 
 TEST_F(ClassroomSettingsTest, HidingTheCameraAreaSavesAndMarks)
 {
-    LiveRoomVC *vc = openEntered();
+    LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     vc->settingAction();
     LiveSettingView *panel = vc->liveSettingPanel();

@@ -1,7 +1,7 @@
 // Screen sharing and class recording in a classroom on fake engines: the
 // share window and the capture on either channel, the prompts and answers
 // around recording, and what reaches the helper programs.
-#include "ClassroomFixture.h"
+#include "ClassroomEnginesFixture.h"
 #include "TestSupport.h"
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
@@ -40,16 +40,12 @@
 
 namespace {
 
-class ClassroomShareRecordTest : public ClassroomFixture
+class ClassroomShareRecordTest : public ClassroomEnginesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
-        Global::shared().channelKey = QStringLiteral("T");
-        Global::shared().agoraToken.clear();
-        Global::shared().agoraTokenRoomId.clear();
-        RtcEngineChoice::setFactoryForTesting([] { return std::make_unique<FakeRtcEngine>(); });
+        ClassroomEnginesFixture::SetUp();
         Classroom::installRoomNeighbours();
         LiveRoomVC::setLessonClockForTesting([this] { return wall.addMSecs(elapsedMs); });
         DistributedNotificationCenter::defaultCenter().onPostForTesting
@@ -86,7 +82,7 @@ protected:
             room->stopClassTimeTips();
             room->timeFromGap = room->timeToGap = room->timeCurrentGap = 0;
         }
-        ClassroomFixture::TearDown();
+        ClassroomEnginesFixture::TearDown();
         DistributedNotificationCenter::defaultCenter().onPostForTesting = {};
         LiveRoomVC::setLessonClockForTesting({});
         LiveRoomScreenShare::setHelperPathForTesting({});
@@ -101,35 +97,15 @@ protected:
         LiveRoomVLayoutManager::shared().parkPosition = CameraViewDockPosition::camera_left;
         LiveRoomVLayoutManager::shared().parkPositionFromOuter
             = CameraViewDockPosition::camera_left;
-        Global::shared().isTRTC = false;
-        TRTCCloud::destroySharedInstance();
-        AgoraRtcEngineKit::destroy();
-        RtcEngineChoice::setFactoryForTesting({});
-        ClassroomNeighbours::shared().resetForTesting();
         Preferences::shared().setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-    }
-
-    void useChannel(const QString &key)
-    {
-        ServiceData::of(stand.service()).channels.insert(classId, key);
-        lessonJson.insert("channelKey", key);
-        Global::shared().isTRTC = key == QLatin1String("T");
     }
 
     LiveRoomVC *enter()
     {
-        LiveRoomWC *wc = open();
-        if (!wc || !entered())
-            return nullptr;
-        room = wc->relateContentVC();
+        room = ClassroomEnginesFixture::enter();
         return room;
     }
     QPointer<LiveRoomVC> room;
-
-    static FakeRtcEngine *fakeT()
-    {
-        return dynamic_cast<FakeRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
-    }
 
     QStringList postNames() const
     {

@@ -82,12 +82,7 @@ protected:
 
     LiveRoomVC *enter()
     {
-        LiveRoomWC *wc = open();
-        if (!wc)
-            return nullptr;
-        vc = wc->relateContentVC();
-        if (!entered())
-            return nullptr;
+        vc = ClassroomFixture::enter();
         return vc;
     }
     void saveSetting(int areaType, bool shown, int logo = 1)
@@ -119,14 +114,6 @@ protected:
         BaseWindowView::handlers().placeWebContent = nullptr;
     }
 
-    // A frame from the server to the teacher, handled before it returns.
-    void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
-    {
-        const std::string bytes = message.SerializePartialAsString();
-        server().sendFrame(
-            classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
-        spinFor(60);
-    }
     void window(const WindowControl &m) { deliver(SignallingModules::kWindow, WINDOW_CONTROL, m); }
 
     // What the teacher sent as window control, from the n-th on.
@@ -137,16 +124,6 @@ protected:
         for (qsizetype i = from; i < frames.size(); ++i) {
             WindowControl m;
             m.ParsePartialFromArray(frames[i].payload.constData(), int(frames[i].payload.size()));
-            list.append(m);
-        }
-        return list;
-    }
-    template<typename T> QList<T> sent(quint16 module, quint16 type)
-    {
-        QList<T> list;
-        for (const auto &f : server().receivedOf(module, type)) {
-            T m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
             list.append(m);
         }
         return list;
@@ -611,20 +588,7 @@ protected:
     {
         ClassroomTilesTest::SetUp();
         // A group lesson, so there are students to seat.
-        qsizetype most = 0;
-        for (const QJsonValue &v :
-            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
-            const QJsonObject lesson = v.toObject();
-            if (lesson.value("studentIdList").toArray().size() > most) {
-                most = lesson.value("studentIdList").toArray().size();
-                lessonJson = lesson;
-            }
-        }
-        ASSERT_GE(most, 3);
-        classId = lessonJson.value("id").toString();
-        SeatedStudents &seated = SeatedStudents::of(stand.service());
-        seated.setSteps({3, 2, 0, 0});
-        seated.setEnabled(true);
+        ASSERT_GE(seatLargestLesson(), 3);
         OperationTips::shared().setTiming(60000, 10);
     }
     QStringList studentIds()
@@ -633,18 +597,6 @@ protected:
         for (const QJsonValue &v : lessonJson.value("studentIdList").toArray())
             ids.append(v.toString());
         return ids.mid(0, 3);
-    }
-    QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
-    QStringList tips()
-    {
-        QStringList list;
-        for (QPushButton *tip : OperationTips::shared().tipsV())
-            list.append(tip->text());
-        return list;
-    }
-    std::shared_ptr<ClientMemberStatus> record(const QString &uid)
-    {
-        return RoomUIGargetManager::shared().memStatusList.value(uid);
     }
 };
 
