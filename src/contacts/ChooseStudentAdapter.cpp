@@ -18,42 +18,19 @@ ContactRows::Layout chosenRowLayout(int width)
 } // namespace
 
 ChooseStudentAdapter::ChooseStudentAdapter(ContactListView *tableView)
-    : QAbstractListModel(tableView)
-    , m_tableView(tableView)
-    , m_delegate(new ContactRows::RowDelegate(chosenRowLayout, this))
+    : ContactListAdapter(tableView, chosenRowLayout, Reports::newRow)
 {
-    tableView->setModel(this);
-    tableView->setItemDelegate(m_delegate);
     tableView->hits.press = [this](const QModelIndex &index, const QPoint &inRow) {
         if (!m_tableView || !removeButtonRect(m_tableView->viewport()->width()).contains(inRow))
             return false;
         rightBtnAction(index.row());
         return true;
     };
-    tableView->hits.select
-        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
 }
 
 QRect ChooseStudentAdapter::removeButtonRect(int rowWidth)
 {
     return QRect(rowWidth - 10 - 15, 10, 15, 15);
-}
-
-void ChooseStudentAdapter::reloadData()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-void ChooseStudentAdapter::tableViewShouldSelectRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    seletItem = items.at(row);
-    if (myClosure && row != currentRow) {
-        currentRow = row;
-        myClosure(seletItem);
-    }
 }
 
 void ChooseStudentAdapter::rightBtnAction(int row)
@@ -67,11 +44,6 @@ void ChooseStudentAdapter::studentCheckChanged(const StudentModelPtr &student)
 {
     if (studentItemRemove)
         studentItemRemove(student);
-}
-
-int ChooseStudentAdapter::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant ChooseStudentAdapter::data(const QModelIndex &index, int role) const

@@ -3,7 +3,6 @@
 #include "app/helpers/ColorHelper.h"
 #include "contacts/ContactRows.h"
 #include "contacts/RowPictures.h"
-#include "contacts/StudentListViews.h"
 
 namespace {
 
@@ -23,35 +22,9 @@ ContactRows::Layout classRowLayout(int width, int height, int radius)
 } // namespace
 
 ClassGroupAdapter::ClassGroupAdapter(ContactListView *tableView)
-    : QAbstractListModel(tableView)
-    , m_tableView(tableView)
-    , m_delegate(new ContactRows::RowDelegate(
-          [](int width) { return classRowLayout(width, 64, 0); }, this))
+    : ContactListAdapter(
+        tableView, [](int width) { return classRowLayout(width, 64, 0); }, Reports::everyClick)
 {
-    tableView->setModel(this);
-    tableView->setItemDelegate(m_delegate);
-    tableView->hits.select
-        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
-}
-
-void ClassGroupAdapter::reloadData()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-void ClassGroupAdapter::tableViewShouldSelectRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    seletItem = items.at(row);
-    if (myClosure)
-        myClosure(seletItem);
-}
-
-int ClassGroupAdapter::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant ClassGroupAdapter::data(const QModelIndex &index, int role) const
@@ -72,34 +45,10 @@ QVariant ClassGroupAdapter::data(const QModelIndex &index, int role) const
 }
 
 ClassGroupInfoAdpter::ClassGroupInfoAdpter(ContactListView *tableView)
-    : QAbstractListModel(tableView)
-    , m_tableView(tableView)
-    , m_delegate(new ContactRows::RowDelegate(
-          [](int width) { return classRowLayout(width, 46, 12); }, this))
+    : ContactListAdapter(
+        tableView, [](int width) { return classRowLayout(width, 46, 12); }, Reports::newRow)
 {
-    tableView->setModel(this);
-    tableView->setItemDelegate(m_delegate);
-    tableView->hits.select
-        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
-    connect(
-        &RowPictures::shared(), &RowPictures::settled, this, &ClassGroupInfoAdpter::pictureSettled);
-}
-
-void ClassGroupInfoAdpter::reloadData()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-void ClassGroupInfoAdpter::tableViewShouldSelectRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    seletItem = items.at(row);
-    if (myClosure && row != currentRow) {
-        currentRow = row;
-        myClosure(seletItem);
-    }
+    repaintOnPictures();
 }
 
 QString ClassGroupInfoAdpter::iconNameFor(const ClassMemberPtr &m)
@@ -109,11 +58,6 @@ QString ClassGroupInfoAdpter::iconNameFor(const ClassMemberPtr &m)
     const RowPictures::Picture p = RowPictures::shared().picture(*m->headImageUrl, 24);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
                                                  : QStringLiteral("bg_image");
-}
-
-int ClassGroupInfoAdpter::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant ClassGroupInfoAdpter::data(const QModelIndex &index, int role) const
@@ -131,9 +75,4 @@ QVariant ClassGroupInfoAdpter::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
-}
-
-void ClassGroupInfoAdpter::pictureSettled(const QString &address)
-{
-    repaintRowsShowing(*this, items, address);
 }

@@ -3,7 +3,6 @@
 #include "app/helpers/ColorHelper.h"
 #include "contacts/ContactRows.h"
 #include "contacts/RowPictures.h"
-#include "contacts/StudentListViews.h"
 
 namespace {
 
@@ -28,12 +27,8 @@ QString statusIcon(const StudentModelPtr &s)
 } // namespace
 
 StudentListTableAdapter::StudentListTableAdapter(ContactListView *tableView)
-    : QAbstractListModel(tableView)
-    , m_tableView(tableView)
-    , m_delegate(new ContactRows::RowDelegate(studentRowLayout, this))
+    : ContactListAdapter(tableView, studentRowLayout, Reports::newRow)
 {
-    tableView->setModel(this);
-    tableView->setItemDelegate(m_delegate);
     tableView->hits.press = [this](const QModelIndex &index, const QPoint &inRow) {
         const StudentModelPtr s = items.value(index.row());
         if (!s || !s->hasRightBtn || !m_tableView)
@@ -43,16 +38,7 @@ StudentListTableAdapter::StudentListTableAdapter(ContactListView *tableView)
         rightBtnAction(index.row());
         return true;
     };
-    tableView->hits.select
-        = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
-    connect(&RowPictures::shared(), &RowPictures::settled, this,
-        &StudentListTableAdapter::pictureSettled);
-}
-
-void StudentListTableAdapter::reloadData()
-{
-    beginResetModel();
-    endResetModel();
+    repaintOnPictures();
 }
 
 void StudentListTableAdapter::selectFirstRow()
@@ -61,17 +47,6 @@ void StudentListTableAdapter::selectFirstRow()
         m_tableView->selectRow(0);
     if (myClosure && !items.isEmpty())
         myClosure(items.first());
-}
-
-void StudentListTableAdapter::tableViewShouldSelectRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    seletItem = items.at(row);
-    if (myClosure && row != currentRow) {
-        currentRow = row;
-        myClosure(seletItem);
-    }
 }
 
 void StudentListTableAdapter::rightBtnAction(int row)
@@ -129,11 +104,6 @@ QString StudentListTableAdapter::checkImageFor(const StudentModelPtr &s)
     return s->rightChecked ? QStringLiteral("savePwd") : QStringLiteral("unsavePwd");
 }
 
-int StudentListTableAdapter::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
-}
-
 QVariant StudentListTableAdapter::data(const QModelIndex &index, int role) const
 {
     const StudentModelPtr s = items.value(index.row());
@@ -151,9 +121,4 @@ QVariant StudentListTableAdapter::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
-}
-
-void StudentListTableAdapter::pictureSettled(const QString &address)
-{
-    repaintRowsShowing(*this, items, address);
 }

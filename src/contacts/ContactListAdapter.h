@@ -1,0 +1,77 @@
+#pragma once
+
+#include "contacts/ContactRows.h"
+#include "contacts/RowPictures.h"
+#include "contacts/StudentListViews.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+// What the contacts' flat lists have in common: the model over `items`, set
+// on its view with a row delegate painting the list's layout, and a click on
+// a row that selects its record and reports it through `myClosure`, on every
+// click or only on a row other than the one reported last.
+//
+// Main thread.
+template<typename Record> class ContactListAdapter : public QAbstractListModel
+{
+public:
+    ContactListView *tableView() const { return m_tableView; }
+    QList<Record> items;
+    Record seletItem;
+    int currentRow = -1;
+    std::function<void(const Record &)> myClosure;
+
+    // Shows `items` afresh.
+    void reloadData()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    // A click on a row (what the list view calls).
+    void tableViewShouldSelectRow(int row)
+    {
+        if (row < 0 || row >= items.size())
+            return;
+        seletItem = items.at(row);
+        if (!myClosure || (m_reports == Reports::newRow && row == currentRow))
+            return;
+        currentRow = row;
+        myClosure(seletItem);
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(items.size());
+    }
+
+protected:
+    enum class Reports { everyClick, newRow };
+
+    ContactListAdapter(
+        ContactListView *tableView, ContactRows::RowDelegate::LayoutFor layout, Reports reports)
+        : QAbstractListModel(tableView)
+        , m_tableView(tableView)
+        , m_reports(reports)
+    {
+        tableView->setModel(this);
+        tableView->setItemDelegate(new ContactRows::RowDelegate(std::move(layout), this));
+        tableView->hits.select
+            = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
+    }
+
+    // Rows whose record shows a web picture repaint once it settles.
+    void repaintOnPictures()
+    {
+        connect(&RowPictures::shared(), &RowPictures::settled, this,
+            [this](const QString &address) { repaintRowsShowing(*this, items, address); });
+    }
+
+    QPointer<ContactListView> m_tableView;
+
+private:
+    Reports m_reports;
+};
