@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "StandInIm.h"
 
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/StandInAccounts.h"
@@ -25,16 +26,7 @@ protected:
     void SetUp() override
     {
         ContactsFixture::SetUp();
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        im.login(
-            QStringLiteral("10001"),
-            StandInAccounts::of(standIn.service()).issueImSig(QStringLiteral("10001")),
-            [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
+        ASSERT_TRUE(logInToStandInIm(standIn.service(), QStringLiteral("10001")));
         auto &center = NotificationCenter::defaultCenter();
         for (const QString &name :
             {NotificationNames::receiveSendChat, NotificationNames::createGroupOrAddMembers,
@@ -56,8 +48,7 @@ protected:
 
     void TearDown() override
     {
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         ContactsFixture::TearDown();
     }
 

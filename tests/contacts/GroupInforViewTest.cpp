@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "StandInIm.h"
 
 #include "app/controls/DragableButton.h"
 #include "classroom-service/im/ImServer.h"
@@ -35,14 +36,7 @@ protected:
     {
         ContactsFixture::SetUp();
         DJTipHUD::setMillisecondsPerSecond(20);
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        im.login(
-            me, StandInAccounts::of(standIn.service()).issueImSig(me), [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
+        ASSERT_TRUE(logInToStandInIm(standIn.service(), me));
         for (int i = 1; i <= 6; ++i)
             server().importUser(QStringLiteral("m%1").arg(i), QStringLiteral("成员%1").arg(i));
         server().importUser(QStringLiteral("bare"), QString());
@@ -57,8 +51,7 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         DJTipHUD::setMillisecondsPerSecond(1000);
         ContactsFixture::TearDown();
     }

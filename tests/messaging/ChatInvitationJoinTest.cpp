@@ -1,3 +1,4 @@
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -237,16 +238,8 @@ protected:
     {
         ChatInvitationJoin::SetUp();
         student = data().students().at(2).toObject().value("id").toString();
+        ASSERT_TRUE(logInToStandInIm(standIn.service(), data().teacher().userId));
         V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        const QString teacher = data().teacher().userId;
-        im.login(
-            teacher, StandInAccounts::of(standIn.service()).issueImSig(teacher), [&] { in = true; },
-            nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
         V2TIMConversationPtr conversation;
         im.getConversation(
             "c2c_" + student, [&](const V2TIMConversationPtr &c) { conversation = c; }, nullptr);
@@ -261,8 +254,7 @@ protected:
     void TearDown() override
     {
         delete chat;
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         ChatInvitationJoin::TearDown();
     }
 

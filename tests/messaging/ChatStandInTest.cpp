@@ -3,6 +3,8 @@
 // the classroom chat of a lesson (the group's history and the scripted
 // students speaking in it; none in a temporary classroom).
 #include "../classroom/ClassroomFixture.h"
+#include "ImTestLogin.h"
+#include "StandInIm.h"
 #include "app/notices/DJTipHUD.h"
 #include "classroom-service/im/ClassGroupChatter.h"
 #include "classroom-service/im/ImServer.h"
@@ -31,23 +33,6 @@ V2TIMManager &im()
     return V2TIMManager::sharedInstance();
 }
 
-bool logIn(ClassroomService &service, const QString &user)
-{
-    im().resetForTesting();
-    im().setBackend(std::make_unique<V2TIMNetworkBackend>());
-    im().initSDK(1400000001, 0);
-    bool in = false;
-    im().login(
-        user, StandInAccounts::of(service).issueImSig(user), [&] { in = true; }, nullptr);
-    return waitUntil([&] { return in; });
-}
-
-void logOut()
-{
-    im().resetForTesting();
-    im().setBackend(V2TIMBackend::createDefault());
-}
-
 V2TIMConversationPtr conversation(const QString &id)
 {
     V2TIMConversationPtr got;
@@ -64,11 +49,6 @@ int received(const ChatViewAdapter &adapter)
         if (row->direction == ChatMsgDirection::receiverDirection)
             ++n;
     return n;
-}
-
-QJsonObject text(const QString &t)
-{
-    return {{"elemType", 1}, {"text", t}};
 }
 
 } // namespace
@@ -94,7 +74,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
             if (user == student && frame.value("kind").toString() == "message")
                 toStudent.append(frame);
         });
-    ASSERT_TRUE(logIn(service, teacher));
+    ASSERT_TRUE(logInToStandInIm(service, teacher));
 
     ChatVC chat;
     chat.resize(800, 600);
@@ -180,7 +160,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
     EXPECT_EQ(preview->contentImageV()->image().size(), QSize(64, 48));
     PreviewImageWindow::closeAll();
     server.setScriptedStudents(false);
-    logOut();
+    resetIm();
 }
 
 class RoomChatStandInTest : public ClassroomFixture
@@ -202,14 +182,14 @@ protected:
         }
         groupId
             = ImServer::of(stand.service()).groupOfLesson(lessonJson)->value("groupId").toString();
-        ASSERT_TRUE(logIn(stand.service(), teacherId));
+        ASSERT_TRUE(logInToStandInIm(stand.service(), teacherId));
     }
     void TearDown() override
     {
         ClassroomFixture::TearDown();
         ClassroomNeighbours::shared().resetForTesting();
         Global::shared().isTempClass = false;
-        logOut();
+        resetIm();
     }
     QString groupId;
 };

@@ -25,11 +25,6 @@
 
 namespace {
 
-QJsonObject text(const QString &t)
-{
-    return {{"elemType", 1}, {"text", t}};
-}
-
 QJsonObject picture(const QString &name)
 {
     QJsonArray list;
@@ -37,21 +32,6 @@ QJsonObject picture(const QString &name)
         list.append(QJsonObject {{"type", type}, {"url", "fake://files/" + name},
             {"uuid", name + QString::number(type)}, {"width", 40}, {"height", 30}});
     return {{"elemType", 3}, {"imageList", list}};
-}
-
-QStringList texts(const ChatViewAdapter &adapter)
-{
-    QStringList out;
-    for (const ChatlistModelPtr &m : adapter.items())
-        if (m)
-            if (const auto *t = std::get_if<V2TIMTextElem>(&m->timElem))
-                out << t->text;
-    return out;
-}
-
-int count(const QStringList &calls, const QString &op)
-{
-    return int(calls.count(op));
 }
 
 V2TIMConversationPtr conversation(const QString &id)
@@ -104,32 +84,32 @@ TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
     EXPECT_EQ(adapter.items().last()->direction, ChatMsgDirection::receiverDirection);
     EXPECT_EQ(adapter.items()[0]->direction, ChatMsgDirection::senderDirection);
     // The first page marks the conversation read.
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s1");
     ASSERT_TRUE(adapter.imageElemArr);
     EXPECT_TRUE(adapter.imageElemArr->isEmpty());
 
     // Two scrolls to the top during a load: one request, under the header.
-    const int before = count(login.fake->calls(), "getHistoryMessageList");
+    const int before = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
     EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
     chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 15; }));
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), before + 1);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), before + 1);
     EXPECT_EQ(texts(adapter).first(), "m0");
     EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
     // Older pages send no read mark.
-    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
+    EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
 
     // The empty page ends the history: no request after it.
     chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore(); }));
     EXPECT_EQ(chat.oldestLoaded(), nullptr);
     EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
-    const int exhausted = count(login.fake->calls(), "getHistoryMessageList");
+    const int exhausted = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
     spinFor(30);
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), exhausted);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), exhausted);
     EXPECT_EQ(adapter.items().size(), 15);
 }
 
@@ -148,10 +128,10 @@ TEST(ChatVCTest, EmptyHistoryShowsNothingIsMarkedReadAndPagesNoFurther)
     ASSERT_TRUE(waitUntil(
         [&] { return login.fake->lastArgs("markAsRead").value("peer").toString() == "s2"; }));
     EXPECT_TRUE(chat.adapter()->items().isEmpty());
-    const int requests = count(login.fake->calls(), "getHistoryMessageList");
+    const int requests = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
     spinFor(30);
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), requests);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), requests);
     EXPECT_FALSE(chat.loadingMore());
 }
 
@@ -168,10 +148,10 @@ TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
     // Both requests leave before either answer arrives.
     chat.openConversation(V2TIM_C2C, "s1", one);
     chat.openConversation(V2TIM_C2C, "s2", two);
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) >= 1; }));
     spinFor(30);
     EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
-    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
+    EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s2");
     EXPECT_EQ(chat.oldestLoaded()->sender, "s2");
 
@@ -180,7 +160,7 @@ TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
     login.fake->deliver("s2", "t1", {}, text("later"), now);
     spinFor(50);
     EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
-    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 1);
+    EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
 }
 
 TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
@@ -195,7 +175,7 @@ TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
     ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
     EXPECT_EQ(shownNotice(), "获取消息失败:出错");
     spinFor(20);
-    EXPECT_EQ(count(login.fake->calls(), "markAsRead"), 0);
+    EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 0);
     DJTipHUD::dismiss();
 }
 
@@ -218,7 +198,7 @@ TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
     EXPECT_EQ(adapter.items()[1]->userName, "");
     EXPECT_EQ(adapter.items()[1]->conversationType, V2TIM_GROUP);
     EXPECT_FALSE(adapter.items()[1]->isC2C);
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
 
     struct Arrival
     {
@@ -252,12 +232,12 @@ TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
             EXPECT_EQ(row->receiveTime->toSecsSinceEpoch(), now);
             EXPECT_EQ(row->direction, ChatMsgDirection::receiverDirection);
             ASSERT_TRUE(
-                waitUntil([&] { return count(login.fake->calls(), "markAsRead") == marks; }));
+                waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == marks; }));
             EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "g1");
         } else {
             spinFor(30);
             EXPECT_EQ(adapter.items().size(), rows);
-            EXPECT_EQ(count(login.fake->calls(), "markAsRead"), marks);
+            EXPECT_EQ(int(login.fake->calls().count("markAsRead")), marks);
         }
     }
 
@@ -365,7 +345,7 @@ TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
     chat.show();
     open(chat, V2TIM_C2C, "s1");
     ChatViewAdapter &adapter = *chat.adapter();
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
 
     const QJsonObject record {{"type", "pdf"}, {"name", "讲义.pdf"}, {"id", 42},
         {"coursewareType", 3}, {"uri", "https://drive/x"}, {"page", 1}};
@@ -445,7 +425,7 @@ TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
         kind.check(row);
     }
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 1);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 1);
 }
 
 TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
@@ -455,7 +435,7 @@ TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
     chat.resize(700, 500);
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     const struct
     {
         std::function<void()> send;
@@ -486,12 +466,12 @@ TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
     // goes to the service with neither receiver nor group and fails there.
     ChatVC closed;
     closed.show();
-    const int sends = count(login.fake->calls(), "sendMessage");
+    const int sends = int(login.fake->calls().count("sendMessage"));
     closed.sendText("nobody");
     closed.sendFace({{"哈哈", "kvx-haha"}});
     ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
     EXPECT_TRUE(shownNotice().startsWith("发送表情失败:"));
-    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), sends);
+    EXPECT_EQ(int(login.fake->calls().count("sendMessage")), sends);
     EXPECT_TRUE(closed.adapter()->items().isEmpty());
     // An empty sticker sends nothing.
     closed.sendFace({});
@@ -533,7 +513,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     ChatVC chat;
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     // A folder named like a document is never sent.
     QDir(dir.path()).mkdir("lesson.pdf");
     chat.openPanel = [&] { return dir.filePath("lesson.pdf"); };
@@ -560,7 +540,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     chat.openPanel = [] { return QString(); };
     chat.chooseLocalFile();
     spinFor(30);
-    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 0);
+    EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
 }
 
 TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThem)
@@ -607,7 +587,7 @@ TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)
     chat.resize(600, 600);
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     chat.toggleStickerList();
     EXPECT_TRUE(chat.stickerListv()->isShown());
     chat.toggleStickerList();
@@ -622,7 +602,7 @@ TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)
     chat.toggleStickerList();
     chat.stickerListv()->adapter()->didSelectItem(7);
     ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 2; }));
-    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 2);
+    EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 2);
     // The input field taking the keyboard hides the picker; the input bar
     // stays above it.
     chat.toggleStickerList();

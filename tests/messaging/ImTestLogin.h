@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "messaging/chatlist/ChatViewAdapter.h"
 #include "platform/im/V2TIMFakeBackend.h"
 #include "platform/im/V2TIMManager.h"
 
@@ -34,3 +35,20 @@ public:
 
     V2TIMFakeBackend *fake = nullptr;
 };
+
+// A text message's element as the IM layer takes it.
+inline QJsonObject text(const QString &t)
+{
+    return {{"elemType", 1}, {"text", t}};
+}
+
+// The texts of the text messages a chat list shows, in order.
+inline QStringList texts(const ChatViewAdapter &adapter)
+{
+    QStringList out;
+    for (const ChatlistModelPtr &m : adapter.items())
+        if (m)
+            if (const auto *t = std::get_if<V2TIMTextElem>(&m->timElem))
+                out << t->text;
+    return out;
+}

@@ -1,3 +1,4 @@
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/ResposeMenuTable.h"
@@ -41,14 +42,7 @@ protected:
         studentName = students.at(1).toObject().value("name").toString();
         Preferences::shared().setValue(teacher, PrefKeys::userId);
         GroupMemberManager::shared().groupMentionedMsg.clear();
-        im().resetForTesting();
-        im().setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im().initSDK(1400000001, 0);
-        bool in = false;
-        im().login(
-            teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), [&] { in = true; },
-            nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
+        ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
         NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::unReadMessage,
             [this](const Notification &n) { totals << n.object.toInt(); });
         NotificationCenter::defaultCenter().addObserver(
@@ -63,8 +57,7 @@ protected:
     void TearDown() override
     {
         vc.reset();
-        im().resetForTesting();
-        im().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         GroupMemberManager::shared().groupMentionedMsg.clear();
     }
 

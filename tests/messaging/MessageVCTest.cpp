@@ -26,11 +26,6 @@ QJsonObject mentionOf(const QString &who)
         {"data", QString::fromUtf8(QJsonDocument(custom).toJson(QJsonDocument::Compact))}};
 }
 
-QJsonObject text(const QString &t)
-{
-    return {{"elemType", 1}, {"text", t}};
-}
-
 V2TIMConversationPtr c2c(const QString &user, qint64 time, int unread)
 {
     auto c = std::make_shared<V2TIMConversation>();

@@ -1,3 +1,4 @@
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
 #include "app/shell/LeftBar.h"
@@ -44,14 +45,7 @@ protected:
         Preferences::shared().setValue(teacher, PrefKeys::userId);
         Preferences::shared().setValue(QStringLiteral("2"), PrefKeys::loginUserType);
         GroupMemberManager::shared().groupMentionedMsg.clear();
-        im().resetForTesting();
-        im().setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im().initSDK(1400000001, 0);
-        bool in = false;
-        im().login(
-            teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), [&] { in = true; },
-            nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
+        ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
 
         ShellFactories::shared().clearForTesting();
         ShellFactories::shared().setLoginContentFactory([](std::function<void()> done) {
@@ -78,8 +72,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        im().resetForTesting();
-        im().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         WindowRegistry::shared().clearForTesting();
         ShellFactories::shared().clearForTesting();
         GroupMemberManager::shared().groupMentionedMsg.clear();

@@ -14,26 +14,6 @@
 
 namespace {
 
-QJsonObject text(const QString &t)
-{
-    return {{"elemType", 1}, {"text", t}};
-}
-
-QStringList texts(const ChatViewAdapter &adapter)
-{
-    QStringList out;
-    for (const ChatlistModelPtr &m : adapter.items())
-        if (m)
-            if (const auto *t = std::get_if<V2TIMTextElem>(&m->timElem))
-                out << t->text;
-    return out;
-}
-
-int count(const QStringList &calls, const QString &op)
-{
-    return int(calls.count(op));
-}
-
 QString shownNotice()
 {
     DJTipHUD *hud = DJTipHUD::instance();
@@ -80,20 +60,20 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
         EXPECT_FALSE(row->isC2C);
     }
     EXPECT_EQ(adapter.items()[0]->userName, "我");
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
 
     chat.loadMore();
     chat.loadMore();
     EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 13; }));
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 2);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 2);
     chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore(); }));
     EXPECT_EQ(chat.oldestLoaded(), nullptr);
     chat.loadMore();
     spinFor(20);
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 3);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 3);
 
     // Arrivals: the group's only; "未知" without a nick name; marked read
     // as a group.
@@ -106,7 +86,7 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
     EXPECT_EQ(row->userName, "未知");
     EXPECT_TRUE(row->isInRoom);
     EXPECT_EQ(row->conversationType, V2TIM_GROUP);
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; }));
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
 
     // Closing keeps everything; nothing is asked again.
@@ -114,7 +94,7 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
     EXPECT_TRUE(chat.isHidden());
     chat.show();
     EXPECT_EQ(texts(adapter).last(), "hello");
-    EXPECT_EQ(count(login.fake->calls(), "getHistoryMessageList"), 3);
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 3);
 }
 
 TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirNotice)
@@ -134,7 +114,7 @@ TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirN
     chat.onRecvNewMessage(loose);
     EXPECT_TRUE(chat.adapter()->items().isEmpty());
     spinFor(20);
-    EXPECT_EQ(count(login.fake->calls(), "sendMessage"), 0);
+    EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
 
     DJTipHUD::dismiss();
     chat.didFailClassGroup(QString("由排课id获取群信息失败，请重试"));
@@ -153,7 +133,7 @@ TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirN
     // show and are marked read as the group they are.
     chat.onRecvNewMessage(loose);
     EXPECT_EQ(chat.adapter()->items().size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "cg");
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "");
     // A text now goes out and fails in the service (no group to send to).
@@ -173,7 +153,7 @@ TEST(RoomChatVCTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
     RoomChatVC chat;
     chat.show();
     chat.didGetClassGroup(groupReply("cg"));
-    ASSERT_TRUE(waitUntil([&] { return count(login.fake->calls(), "markAsRead") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
     ChatViewAdapter &adapter = *chat.adapter();
     const struct
     {

@@ -1,5 +1,6 @@
 #include "app/launch/ShellContents.h"
 
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -43,16 +44,7 @@ protected:
         prefs.setValue(QStringLiteral("tk-10001"), PrefKeys::userToken);
         prefs.setValue(QStringLiteral("9"), PrefKeys::orgId);
         prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        im.login(
-            QStringLiteral("10001"),
-            StandInAccounts::of(stand.service()).issueImSig(QStringLiteral("10001")),
-            [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
+        ASSERT_TRUE(logInToStandInIm(stand.service(), QStringLiteral("10001")));
 
         ShellFactories::shared().clearForTesting();
         registerShellContents();
@@ -82,8 +74,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        resetIm();
         WindowRegistry::shared().clearForTesting();
         ShellFactories::shared().clearForTesting();
         ContactsLinks::setHooks({});

@@ -1,0 +1,30 @@
+#pragma once
+
+// The client's IM layer signed in to a stand-in's IM service. Header only:
+// the tests that use it link the IM layer themselves.
+
+#include "TestSupport.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
+
+// Starts the IM layer afresh over `service` and signs `user` in with a
+// signature the service issued; true once signed in.
+inline bool logInToStandInIm(ClassroomService &service, const QString &user)
+{
+    V2TIMManager &im = V2TIMManager::sharedInstance();
+    im.resetForTesting();
+    im.setBackend(std::make_unique<V2TIMNetworkBackend>());
+    im.initSDK(1400000001, 0);
+    bool in = false;
+    im.login(
+        user, StandInAccounts::of(service).issueImSig(user), [&] { in = true; }, nullptr);
+    return waitUntil([&] { return in; });
+}
+
+// Back to the IM layer's own backend, nobody signed in.
+inline void resetIm()
+{
+    V2TIMManager::sharedInstance().resetForTesting();
+    V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+}
