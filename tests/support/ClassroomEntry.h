@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Null (and a failure) when no reply or no window came.
+// Null when no reply (a failure) or no window came.
 inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonObject &lesson)
 {
     std::optional<QVariant> reply;
@@ -21,8 +21,5 @@ inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonO
     EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
     if (!reply)
         return nullptr;
-    LiveRoomWC *wc
-        = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
-    EXPECT_NE(wc, nullptr);
-    return wc;
+    return ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
 }

@@ -80,7 +80,7 @@ protected:
     ServiceData &data() { return ServiceData::of(stand.service()); }
     // The service and the lesson both put the class on this channel.
     void putLessonOn(const QString &channelKey);
-    // The entry request, then the opener; null (and a failure) without a window.
+    // The entry request, then the opener; null without a window.
     LiveRoomWC *enter();
     // Closes the classroom's window and waits until it is gone.
     bool leave(LiveRoomWC *wc);
