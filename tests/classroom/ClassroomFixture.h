@@ -20,6 +20,7 @@
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
+#include "ClassroomEntry.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -74,14 +75,7 @@ protected:
     // Enters as an entry point does: the entry request, then the opener.
     LiveRoomWC *open()
     {
-        std::optional<QVariant> reply;
-        HttpRequest::shared().enterClassroom(
-            classId, [&](const QVariant &v) { reply = v; }, [&](const QVariant &) {});
-        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
-        if (!reply)
-            return nullptr;
-        LiveRoomWC *wc
-            = ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lessonJson), nullptr);
+        LiveRoomWC *wc = enterClassroomForTesting(classId, lessonJson);
         if (wc) {
             // Probes and their follow-ups in test time.
             wc->relateContentVC()->probes().setTiming(30, 400);
