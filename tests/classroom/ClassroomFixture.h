@@ -180,6 +180,13 @@ protected:
     QString idOf(int i) { return lessonJson.value("studentIdList").toArray()[i].toString(); }
     QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
 
+    // Connects a student of this lesson; true once the room has it.
+    bool connectStudent(SignallingStudent &student)
+    {
+        student.connectToServer(server().port());
+        return waitUntil([&] { return student.hasEntered(); });
+    }
+
     // A student of this lesson, uid also its shown name.
     SignallingStudent::Login studentLogin(const QString &uid) const
     {

@@ -4,14 +4,14 @@
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/views/BaseWindowView.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
 
-class ArrangementImportTest : public ClassroomFixture
+class ArrangementImportTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
@@ -19,29 +19,19 @@ protected:
         // The web engine refuses to start as root with its sandbox on; the
         // page is the stand-in's.
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ClassroomFixture::SetUp();
-        Courseware::install();
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
-        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-        ASSERT_TRUE(documents);
+        CoursewareClassroomFixture::SetUp();
+        ASSERT_TRUE(enterWithDocuments());
     }
     void TearDown() override
     {
         Global::shared().isStudyHubRoom = false;
-        ClassroomFixture::TearDown();
+        CoursewareClassroomFixture::TearDown();
     }
 
     int pageLoads()
     {
         return int(stand.service().http().requestsTo("/web/client/skydrive/ClassImport").size());
     }
-
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
-    CoursewareDocuments *documents = nullptr;
 };
 
 } // namespace

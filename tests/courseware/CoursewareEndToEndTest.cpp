@@ -6,43 +6,32 @@
 #include "courseware/PdfManageModel.h"
 #include "whiteboard/DrawingVC.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
+using CoursewareEndToEndTest = CoursewareClassroomFixture;
+
+} // namespace
+
 // The teacher opens the lesson's handout from the native list: the room
 // relays the open with the handout's address, the window shows its rendered
 // pages, and a student receives the same controls.
-TEST_F(ClassroomFixture, LessonPdfOpensFromTheNativeListForTheWholeClass)
+TEST_F(CoursewareEndToEndTest, LessonPdfOpensFromTheNativeListForTheWholeClass)
 {
-    Courseware::install();
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
-    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-    ASSERT_TRUE(documents);
+    ASSERT_TRUE(enterWithDocuments());
 
-    SignallingStudent::Login login = studentLogin(QStringLiteral("doc-student"));
-    SignallingStudent student(login);
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    SignallingStudent student(studentLogin(QStringLiteral("doc-student")));
+    ASSERT_TRUE(connectStudent(student));
 
     // The lesson's native list (the web viewer's fallback).
     documents->openDocumentList();
-    DocumentVC *picker = documents->documentsVC();
-    ASSERT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
-    int handout = -1;
-    for (int i = 0; i < picker->dataArr.size(); ++i) {
-        if (picker->dataArr.at(i)->type == ".pdf")
-            handout = i;
-    }
-    ASSERT_GE(handout, 0);
-    picker->adapter()->chooseRow(handout);
-    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
-
-    const QString cid = picker->dataArr.at(handout)->fileID;
+    ASSERT_EQ(documents->documentsVC()->view()->parentWidget(), room->liveRoomBaseV());
+    const QString cid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+    ASSERT_FALSE(cid.isEmpty());
     PdfManageModelPtr record;
     ASSERT_TRUE(waitUntil([&] { return bool(record = PdfManageModel::find(cid)); }));
     ASSERT_TRUE(record->pdfVC);

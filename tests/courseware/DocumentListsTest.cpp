@@ -6,27 +6,21 @@
 #include "courseware/PdfManageModel.h"
 #include "whiteboard/DocumentManager.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QTest>
 
 namespace {
 
-class DocumentListsTest : public ClassroomFixture
+class DocumentListsTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
-        Courseware::install();
+        CoursewareClassroomFixture::SetUp();
         // The requests take down the overlay as the application's do.
         HttpRequest::setUiHooks({{}, [] { DJLayerView::dismiss(); }});
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
-        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-        ASSERT_TRUE(documents);
+        ASSERT_TRUE(enterWithDocuments());
     }
 
     QList<RecordedRequest> requests(const char *path)
@@ -50,12 +44,8 @@ protected:
         HttpRequest::setUiHooks({});
         DJLayerView::dismiss();
         Global::shared().isStudyHubRoom = false;
-        ClassroomFixture::TearDown();
+        CoursewareClassroomFixture::TearDown();
     }
-
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
-    CoursewareDocuments *documents = nullptr;
 };
 
 QPoint centreIn(QWidget *w, QWidget *root)
@@ -219,10 +209,8 @@ TEST_F(DocumentListsTest, AFailedWebDocumentPageLeadsToTheNativeList)
 // answers open as a page document of rendered pictures for the class.
 TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
 {
-    SignallingStudent::Login login = studentLogin(QStringLiteral("diag-student"));
-    SignallingStudent student(login);
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    SignallingStudent student(studentLogin(QStringLiteral("diag-student")));
+    ASSERT_TRUE(connectStudent(student));
 
     room->handleToolAction(LeftToolType::diagnose);
     DiagnoseVC *window = documents->diagnoseV();

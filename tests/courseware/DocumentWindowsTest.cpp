@@ -4,27 +4,21 @@
 #include "media/views/BaseWindowView.h"
 #include "whiteboard/DrawingVC.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 #include "PageFiles.h"
 
 #include <QSignalSpy>
 
 namespace {
 
-class DocumentWindowsTest : public ClassroomFixture
+class DocumentWindowsTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
-        Courseware::install();
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
+        CoursewareClassroomFixture::SetUp();
+        ASSERT_TRUE(enterWithDocuments());
         ASSERT_TRUE(LiveRoomVLayoutManager::shared().fullArea);
-        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-        ASSERT_TRUE(documents);
         page = files.write("p.png", drawnPng(300, 200));
     }
 
@@ -54,9 +48,6 @@ protected:
         return out;
     }
 
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
-    CoursewareDocuments *documents = nullptr;
     PageFiles files;
     QUrl page;
 };

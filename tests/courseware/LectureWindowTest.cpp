@@ -11,7 +11,7 @@
 #include "signalling/SignallingModules.h"
 #include "whiteboard/DrawingVC.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +24,7 @@
 
 namespace {
 
-class LectureWindowTest : public ClassroomFixture
+class LectureWindowTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
@@ -32,15 +32,9 @@ protected:
         // The web engine refuses to start as root with its sandbox on; the
         // lecture page is the stand-in's.
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ClassroomFixture::SetUp();
-        Courseware::install();
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
+        CoursewareClassroomFixture::SetUp();
+        ASSERT_TRUE(enterWithDocuments());
         ASSERT_TRUE(LiveRoomVLayoutManager::shared().fullArea);
-        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-        ASSERT_TRUE(documents);
     }
 
     static ProtoMsg::CoursewareControl lecture(ProtoMsg::CoursewareControlType type,
@@ -142,10 +136,6 @@ protected:
                 && switches(vc).last()["title"] == vc->currentData->remark().c_str();
         });
     }
-
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
-    CoursewareDocuments *documents = nullptr;
 };
 
 } // namespace
@@ -523,11 +513,9 @@ TEST_F(LectureWindowTest, MarkingGoesToTheRoomAndItsEchoRerendersWithoutASend)
 // right.
 TEST_F(LectureWindowTest, AStudentsAnswerIsShownAndMarkedByItsChoices)
 {
-    SignallingStudent::Login login = studentLogin(QStringLiteral("lecture-student"));
-    SignallingStudent student(login);
+    SignallingStudent student(studentLogin(QStringLiteral("lecture-student")));
     auto *follower = new LectureFollower(student, 0);
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    ASSERT_TRUE(connectStudent(student));
 
     LectureVC *vc = openThroughTheRoom("guide-4");
     ASSERT_TRUE(vc);

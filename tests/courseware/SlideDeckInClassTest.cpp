@@ -10,14 +10,14 @@
 #include "media/views/BaseWindowView.h"
 #include "whiteboard/PptWebView.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QTest>
 #include <QWebEnginePage>
 
 namespace {
 
-class SlideDeckInClassTest : public ClassroomFixture
+class SlideDeckInClassTest : public CoursewareClassroomFixture
 {
 protected:
     QVariant js(PPTVC *vc, const QString &script)
@@ -33,16 +33,6 @@ protected:
         const QVariantMap p = js(vc, "standIn.position()").toMap();
         return {p.value("page", -1).toInt(), p.value("step", -1).toInt()};
     }
-    template<typename M> QList<M> sent(quint16 type)
-    {
-        QList<M> list;
-        for (const auto &f : server().receivedOf(2, type)) {
-            M m;
-            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
-            list.append(m);
-        }
-        return list;
-    }
     int playerLoads() { return int(stand.http().requestsTo(QStringLiteral("/web/office")).size()); }
 };
 
@@ -50,31 +40,15 @@ protected:
 
 TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
 {
-    Courseware::install();
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
-    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-    ASSERT_TRUE(documents);
+    ASSERT_TRUE(enterWithDocuments());
 
-    SignallingStudent::Login login = studentLogin(QStringLiteral("deck-student"));
-    SignallingStudent student(login);
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    SignallingStudent student(studentLogin(QStringLiteral("deck-student")));
+    ASSERT_TRUE(connectStudent(student));
 
     // The lesson's deck, chosen in the native list.
     documents->openDocumentList();
-    DocumentVC *picker = documents->documentsVC();
-    int row = -1;
-    for (int i = 0; i < picker->dataArr.size(); ++i) {
-        if (picker->dataArr.at(i)->fileName.endsWith(".pptx"))
-            row = i;
-    }
-    ASSERT_GE(row, 0);
-    picker->adapter()->chooseRow(row);
-    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
-    const QString cid = picker->dataArr.at(row)->fileID;
+    const QString cid = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(cid.isEmpty());
     PdfManageModelPtr record;
     ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
     auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
@@ -107,7 +81,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     // Next step: asked of the room, which answers everybody.
     QTest::mouseClick(vc->nextStepBtn(), Qt::LeftButton);
     ASSERT_TRUE(stepsAnswered(0, 1));
-    const auto steps = sent<ProtoMsg::PptControlPageStep>(ProtoMsg::PPT_CONTROL_PAGE_STEP);
+    const auto steps = sent<ProtoMsg::PptControlPageStep>(2, ProtoMsg::PPT_CONTROL_PAGE_STEP);
     ASSERT_EQ(steps.size(), 1);
     EXPECT_EQ(steps[0].pptcontrolpagesteptype(), ProtoMsg::PCPS_NEXT_STEP);
     EXPECT_EQ(steps[0].cid(), cid.toStdString());
@@ -123,7 +97,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     ASSERT_TRUE(stepsAnswered(3, 0));
     QTest::mouseClick(vc->previousStepBtn(), Qt::LeftButton);
     ASSERT_TRUE(stepsAnswered(2, SlidePlayer::kDeckSteps[2]));
-    const auto all = sent<ProtoMsg::PptControlPageStep>(ProtoMsg::PPT_CONTROL_PAGE_STEP);
+    const auto all = sent<ProtoMsg::PptControlPageStep>(2, ProtoMsg::PPT_CONTROL_PAGE_STEP);
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[1].pptcontrolpagesteptype(), ProtoMsg::PCPS_NEXT_PAGE);
     EXPECT_EQ(all[2].pptcontrolpagesteptype(), ProtoMsg::PCPS_GOTO_PAGE);
@@ -144,7 +118,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
         const auto controls = student.messages<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
         return controls.last().controltype() == ProtoMsg::PCT_RESET;
     }));
-    const auto controls = sent<ProtoMsg::PptControl>(ProtoMsg::PPT_CONTROL);
+    const auto controls = sent<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
     ASSERT_EQ(controls.size(), 2);
     EXPECT_EQ(controls[0].controltype(), ProtoMsg::PCT_REFRESH);
     EXPECT_EQ(controls[1].controltype(), ProtoMsg::PCT_RESET);
@@ -194,11 +168,8 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
 
 TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
 {
-    Courseware::install();
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
+    room = enter();
+    ASSERT_TRUE(room);
     ProtoMsg::PptControl msg;
     msg.set_cid("no-such-deck");
     for (auto type : {ProtoMsg::PCT_CLOSE, ProtoMsg::PCT_MOVED, ProtoMsg::PCT_MAXIMIZED,
@@ -256,17 +227,12 @@ TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
 
 TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
 {
-    Courseware::install();
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
+    room = enter();
+    ASSERT_TRUE(room);
 
-    SignallingStudent::Login login = studentLogin(QStringLiteral("presenting-student"));
-    SignallingStudent student(login);
+    SignallingStudent student(studentLogin(QStringLiteral("presenting-student")));
     DeckStudent deck(student);
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    ASSERT_TRUE(connectStudent(student));
 
     const QString cid = DeckPresenter::deckCid(classId);
     deck.present(cid, DeckPresenter::deckUri(stand.service(), classId),

@@ -8,7 +8,7 @@
 #include "media/views/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -27,22 +27,19 @@ struct PageCall
     QString value;
 };
 
-class WebCoursewareTest : public ClassroomFixture
+class WebCoursewareTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
     {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ClassroomFixture::SetUp();
-        Courseware::install();
+        CoursewareClassroomFixture::SetUp();
         // One student follows the class; nobody leaves meanwhile.
         SeatedStudents &seated = SeatedStudents::of(stand.service());
         seated.setSteps({1, 1, 0, 0});
         seated.setEnabled(true);
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
+        room = enter();
+        ASSERT_TRUE(room);
         ASSERT_TRUE(waitUntil([&] {
             const auto students = seated.students(classId);
             return !students.isEmpty() && students[0]->hasEntered();
@@ -55,7 +52,7 @@ protected:
     {
         SeatedStudents::of(stand.service()).setEnabled(false);
         ClassroomWebContents::openWebViewFileHandler = nullptr;
-        ClassroomFixture::TearDown();
+        CoursewareClassroomFixture::TearDown();
     }
 
     QString pageAddress(const QString &query = QString())
@@ -112,8 +109,6 @@ protected:
         vc->wkView()->page()->runJavaScript(script);
     }
 
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
     SignallingStudent *student = nullptr;
     WebCoursewareFollower *follower = nullptr;
 };

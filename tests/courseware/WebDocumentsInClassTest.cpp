@@ -5,14 +5,14 @@
 #include "courseware/WebDocuWindow.h"
 #include "whiteboard/DocumentManager.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "CoursewareClassroomFixture.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 namespace {
 
-class WebDocumentsInClassTest : public ClassroomFixture
+class WebDocumentsInClassTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
@@ -20,22 +20,16 @@ protected:
         // The web engine refuses to start as root with its sandbox on (CI
         // runs as root).
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ClassroomFixture::SetUp();
-        Courseware::install();
+        CoursewareClassroomFixture::SetUp();
         HttpRequest::setUiHooks({{}, [] { DJLayerView::dismiss(); }});
-        wc = open();
-        ASSERT_TRUE(wc);
-        ASSERT_TRUE(entered());
-        room = wc->relateContentVC();
-        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-        ASSERT_TRUE(documents);
+        ASSERT_TRUE(enterWithDocuments());
     }
     void TearDown() override
     {
         WebDocuWindow::closeAll();
         HttpRequest::setUiHooks({});
         DJLayerView::dismiss();
-        ClassroomFixture::TearDown();
+        CoursewareClassroomFixture::TearDown();
     }
 
     static QList<WebDocuWindow *> shownWindows()
@@ -47,10 +41,6 @@ protected:
         }
         return shown;
     }
-
-    LiveRoomWC *wc = nullptr;
-    LiveRoomVC *room = nullptr;
-    CoursewareDocuments *documents = nullptr;
 };
 
 } // namespace

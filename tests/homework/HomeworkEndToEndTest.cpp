@@ -14,7 +14,7 @@
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "../courseware/CoursewareClassroomFixture.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,20 +23,37 @@ using namespace ProtoMsg;
 
 namespace {
 
-class HomeworkEndToEndTest : public ClassroomFixture
+class HomeworkEndToEndTest : public CoursewareClassroomFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
-        Courseware::install();
+        CoursewareClassroomFixture::SetUp();
         Homework::install();
         Global::shared().permission = true;
     }
     void TearDown() override
     {
-        ClassroomFixture::TearDown();
+        CoursewareClassroomFixture::TearDown();
         ClassroomNeighbours::shared().homework = {};
+    }
+
+    // A homework entry of the lesson's list, as the teacher opens it.
+    static std::shared_ptr<DocuModel> homeworkEntry(
+        const QString &key, const QString &homeworkType, const QString &fileName)
+    {
+        auto homework = std::make_shared<DocuModel>();
+        homework->type = QStringLiteral(".hw");
+        homework->homeworkType = homeworkType;
+        homework->fileName = fileName;
+        homework->fileID = key;
+        return homework;
+    }
+
+    // Where the stand-in keeps the students' answer pages.
+    QString answersBase()
+    {
+        return stand.service().httpBase() + QStringLiteral("homework/answers/");
     }
 
     QList<WindowControl> windowControlsHeard(SignallingStudent &s) const
@@ -71,28 +88,16 @@ protected:
 // the window opened again keeps its drawings.
 TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
-    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-    ASSERT_TRUE(documents);
-
-    SignallingStudent::Login login = studentLogin(QStringLiteral("hw-student"));
-    SignallingStudent student(login);
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("hw-student")));
     const QString key = QStringLiteral("hwk-301");
-    HomeworkStudent answering(
-        student, key, 3, stand.service().httpBase() + QStringLiteral("homework/answers/"));
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    HomeworkStudent answering(student, key, 3, answersBase());
+    ASSERT_TRUE(connectStudent(student));
 
     // Opening: a window control with the homework in status 2; no window
     // until the room sends it back.
-    auto homework = std::make_shared<DocuModel>();
-    homework->type = QStringLiteral(".hw");
-    homework->homeworkType = QStringLiteral("before_class");
-    homework->fileName = QStringLiteral("课前小测（未批改）");
-    homework->fileID = key;
+    const auto homework
+        = homeworkEntry(key, QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）"));
     documents->openCourseware(homework);
     EXPECT_FALSE(HomeworkModel::find(key));
     ASSERT_TRUE(waitUntil([&] { return !windowControlsHeard(student).isEmpty(); }));
@@ -188,10 +193,8 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
 // replayed history makes none.
 TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
+    room = enter();
+    ASSERT_TRUE(room);
     ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
     auto &layout = LiveRoomVLayoutManager::shared();
     const auto area = layout.fullArea;
@@ -254,15 +257,7 @@ TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
     EXPECT_FALSE(HomeworkModel::find("a@b#1"));
 
     // The window's moves, sizes and closing go out as window controls.
-    const auto heard = [&] {
-        QList<WindowControl> out;
-        for (const auto &f : server().receivedOf(5, WINDOW_CONTROL)) {
-            WindowControl m;
-            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
-            out.append(m);
-        }
-        return out;
-    };
+    const auto heard = [&] { return sent<WindowControl>(5, WINDOW_CONTROL); };
     vc->windowDidMove(12.5, 3, QRectF(240, 57.6, 900, 675));
     vc->headBarScale(true);
     vc->headBarClose();
@@ -284,26 +279,14 @@ TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
 TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
 {
     Whiteboard::install();
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    ASSERT_TRUE(entered());
-    LiveRoomVC *room = wc->relateContentVC();
-    auto *documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
-    ASSERT_TRUE(documents);
-
-    SignallingStudent::Login login = studentLogin(QStringLiteral("hw-student"));
-    SignallingStudent student(login);
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("hw-student")));
     const QString key = QStringLiteral("hwk-302");
-    HomeworkStudent answering(
-        student, key, 2, stand.service().httpBase() + QStringLiteral("homework/answers/"));
-    student.connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return student.hasEntered(); }));
+    HomeworkStudent answering(student, key, 2, answersBase());
+    ASSERT_TRUE(connectStudent(student));
 
-    auto homework = std::make_shared<DocuModel>();
-    homework->type = QStringLiteral(".hw");
-    homework->homeworkType = QStringLiteral("after_class");
-    homework->fileName = QStringLiteral("自主学习 未提交");
-    homework->fileID = key;
+    const auto homework
+        = homeworkEntry(key, QStringLiteral("after_class"), QStringLiteral("自主学习 未提交"));
     documents->openCourseware(homework);
     HomeworkModelPtr model;
     ASSERT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(key)); }));
