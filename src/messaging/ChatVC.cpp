@@ -103,24 +103,6 @@ void ChatVC::layoutViews()
     layoutTools();
 }
 
-QList<IndexTimImageElem> ChatVC::pictureEntries(const QList<ChatlistModelPtr> &rows)
-{
-    QList<IndexTimImageElem> entries;
-    for (const ChatlistModelPtr &row : rows)
-        if (row && std::holds_alternative<V2TIMImageElem>(row->timElem))
-            entries.append(IndexTimImageElem {int(entries.size()), row->countImgItem});
-    return entries;
-}
-
-QList<ChatlistModelPtr> ChatVC::rowsOf(const QList<V2TIMMessagePtr> &page, int type) const
-{
-    // The page comes newest first; the list runs oldest first.
-    QList<ChatlistModelPtr> rows;
-    for (auto it = page.crbegin(); it != page.crend(); ++it)
-        rows.append(ChatlistModel::fromMessage(*it, false, type));
-    return rows;
-}
-
 void ChatVC::openConversation(
     int type, const QString &receiver, const V2TIMConversationPtr &conversation)
 {
@@ -146,13 +128,9 @@ void ChatVC::openConversation(
                 return;
             }
             const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            if (page.isEmpty()) {
-                // No pictures either: the earlier conversation's stay out of
-                // the preview.
-                self->adapter()->reloadItems({});
-                self->adapter()->imageElemArr = QList<IndexTimImageElem>();
-            } else
-                self->showFirstPage(page, type);
+            if (!page.isEmpty())
+                self->msgForGet = page.last();
+            self->adapter()->reloadPage(page, type);
             self->markRead(receiver, isGroup);
         });
 }
@@ -165,14 +143,6 @@ void ChatVC::closeConversation()
     curReceiver.reset();
     curConv = nullptr;
     msgForGet = nullptr;
-}
-
-void ChatVC::showFirstPage(const QList<V2TIMMessagePtr> &page, int type)
-{
-    msgForGet = page.last();
-    const QList<ChatlistModelPtr> rows = rowsOf(page, type);
-    adapter()->reloadItems(rows);
-    adapter()->imageElemArr = pictureEntries(rows);
 }
 
 void ChatVC::loadMore()
@@ -201,22 +171,9 @@ void ChatVC::loadMore()
                 self->msgForGet = nullptr;
                 return;
             }
-            self->prependPage(page, type);
+            self->msgForGet = page.last();
+            self->adapter()->insertPageAtTop(page, type);
         });
-}
-
-void ChatVC::prependPage(const QList<V2TIMMessagePtr> &page, int type)
-{
-    msgForGet = page.last();
-    const QList<ChatlistModelPtr> rows = rowsOf(page, type);
-    ChatViewAdapter *list = adapter();
-    list->insertItemsAtTop(rows);
-    QList<IndexTimImageElem> entries = pictureEntries(rows);
-    if (list->imageElemArr)
-        entries.append(*list->imageElemArr);
-    for (int i = 0; i < entries.size(); ++i)
-        entries[i].index = i;
-    list->imageElemArr = entries;
 }
 
 void ChatVC::markRead(const QString &receiver, bool isGroup)
@@ -229,9 +186,7 @@ void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
     if (!message)
         return;
     const bool isGroup = curConv && curConv->type == V2TIM_GROUP;
-    QString key = message->groupID.size() >= 2 ? message->groupID : QString();
-    if (message->userID.size() >= 2)
-        key = message->userID;
+    const QString key = ChatlistModel::arrivalReceiver(*message);
     if (!curReceiver || *curReceiver != key)
         return;
     markRead(key, isGroup);

@@ -149,21 +149,13 @@ private:
     static constexpr int kToolsInputHeight = 200;
     void installToolHover();
     void layoutTools();
-    ScreenShotToolView *makeToolPopup(bool isScreenShot);
-    // A capture into a PNG handed to done; nothing when cancelled.
-    void captureScreen(
-        bool hideWindows, std::function<void(const QString &file, double wHRatio)> done);
     // One send: the message, its push text, failure prefix, the progress
     // text (none: no progress) and the element its row shows.
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
         const std::optional<QString> &progressText,
         std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem);
-    void showFirstPage(const QList<V2TIMMessagePtr> &page, int type);
-    void prependPage(const QList<V2TIMMessagePtr> &page, int type);
-    QList<ChatlistModelPtr> rowsOf(const QList<V2TIMMessagePtr> &page, int type) const;
     void markRead(const QString &receiver, bool isGroup);
     void layoutViews();
-    static QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows);
 
     int curConverType = V2TIM_C2C;
     bool isLoadingMore = false;

@@ -5,14 +5,12 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/ScreenShotToolView.h"
-#include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "messaging/input/ChatScreenshot.h"
 #include "messaging/input/ShotClearBgButton.h"
 #include "messaging/panels/ChatPersonInfoView.h"
-#include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "messaging/stickers/StickerListsView.h"
 
@@ -29,7 +27,6 @@ void ChatVC::installToolHover()
     // The screenshot and file buttons report the pointer.
     m_input->screenShotBtn()->delegate = this;
     m_input->fileBtn()->delegate = this;
-    QPointer<ChatVC> self(this);
     connect(&m_hideShotTool, &QTimer::timeout, this, [this] {
         if (m_shotScreenTool && !m_shotScreenTool->isEntered)
             m_shotScreenTool->hide();
@@ -38,11 +35,7 @@ void ChatVC::installToolHover()
         if (m_fileChooseTool && !m_fileChooseTool->isEntered)
             m_fileChooseTool->hide();
     });
-    m_input->startScreenshot
-        = [self](std::function<void(const QString &file, double wHRatio)> done) {
-              if (self)
-                  self->captureScreen(!Global::shared().shotInClassRoom, std::move(done));
-          };
+    ChatScreenshot::provideTo(m_input, this);
 }
 
 void ChatVC::shotButtonHover(bool entered, int tag)
@@ -65,23 +58,10 @@ void ChatVC::layoutTools()
         m_cloudDriveView->setGeometry(rect());
 }
 
-ScreenShotToolView *ChatVC::makeToolPopup(bool isScreenShot)
-{
-    auto *tool = new ScreenShotToolView(QRect(130, 30, 120, 60), this);
-    tool->isScreenShot = isScreenShot;
-    tool->setupOptions();
-    const QColor colour(0x46, 0x46, 0x4F);
-    tool->setColors(colour, colour);
-    tool->setFixedSize(120, 60);
-    tool->delegate = this;
-    tool->hide();
-    return tool;
-}
-
 ScreenShotToolView *ChatVC::shotScreenTool()
 {
     if (!m_shotScreenTool) {
-        m_shotScreenTool = makeToolPopup(true);
+        m_shotScreenTool = ChatScreenshot::makeToolPopup(this, this, true);
         layoutTools();
     }
     return m_shotScreenTool;
@@ -90,7 +70,7 @@ ScreenShotToolView *ChatVC::shotScreenTool()
 ScreenShotToolView *ChatVC::fileChooseTool()
 {
     if (!m_fileChooseTool) {
-        m_fileChooseTool = makeToolPopup(false);
+        m_fileChooseTool = ChatScreenshot::makeToolPopup(this, this, false);
         layoutTools();
     }
     return m_fileChooseTool;
@@ -116,26 +96,13 @@ void ChatVC::takeScreenshot(bool hideOwnWindows)
 
 void ChatVC::startChatScreenshot(bool hideWindows)
 {
-    QPointer<ChatTextView> input(m_input);
-    captureScreen(hideWindows, [input](const QString &file, double ratio) {
-        if (input)
-            input->insertScreenshot(file, ratio);
-    });
-}
-
-void ChatVC::captureScreen(
-    bool hideWindows, std::function<void(const QString &file, double wHRatio)> done)
-{
-    ChatScreenshot::capture(this, hideWindows, std::move(done));
+    ChatScreenshot::captureInto(m_input, this, hideWindows);
 }
 
 StickerListsView *ChatVC::stickerListv()
 {
-    if (!m_stickerListv) {
-        m_stickerListv = new StickerListsView(rect(), this);
-        m_stickerListv->delegate = this;
-        m_stickerListv->hide();
-    }
+    if (!m_stickerListv)
+        m_stickerListv = StickerListsView::makeHidden(this, this);
     return m_stickerListv;
 }
 
@@ -306,13 +273,5 @@ void ChatVC::personCardButton(bool tempClass, const StudentModelPtr &person)
 
 void ChatVC::showPreview(const IndexTimImageElem &item)
 {
-    auto *wc = new PreviewImageWC;
-    auto *vc = new PreviewImageVC;
-    vc->imageElemArr = m_adapter ? m_adapter->imageElemArr : std::nullopt;
-    vc->currentImageItem = item;
-    vc->loadCurrentImage();
-    wc->relateContentVC = vc;
-    wc->showWindow();
-    // The window keeps its controller.
-    wc->setParent(wc->window());
+    PreviewImageWC::showPicture(m_adapter ? m_adapter->imageElemArr : std::nullopt, item);
 }

@@ -4,14 +4,12 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
-#include "app/shell/Global.h"
 #include "core/Log.h"
 #include "messaging/IMErrorMsgManager.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "messaging/input/ChatScreenshot.h"
 #include "messaging/input/ShotClearBgButton.h"
-#include "messaging/preview/PreviewImageVC.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "platform/im/V2TIMManager.h"
 
@@ -81,11 +79,7 @@ RoomChatVC::RoomChatVC(QWidget *parent)
         if (QPushButton *b = m_chatTextV->button(tag))
             b->hide();
     m_chatTextV->screenShotBtn()->delegate = this;
-    m_chatTextV->startScreenshot
-        = [self](std::function<void(const QString &file, double wHRatio)> done) {
-              if (self)
-                  ChatScreenshot::capture(self, !Global::shared().shotInClassRoom, std::move(done));
-          };
+    ChatScreenshot::provideTo(m_chatTextV, this);
     m_chatTextV->raise();
 
     m_hideShotTool.setSingleShot(true);
@@ -182,23 +176,6 @@ void RoomChatVC::openGroupConversation(const QString &groupId)
         });
 }
 
-QList<ChatlistModelPtr> RoomChatVC::rowsOf(const QList<V2TIMMessagePtr> &page, int type) const
-{
-    QList<ChatlistModelPtr> rows;
-    for (auto it = page.crbegin(); it != page.crend(); ++it)
-        rows.append(ChatlistModel::fromMessage(*it, true, type));
-    return rows;
-}
-
-static QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows)
-{
-    QList<IndexTimImageElem> entries;
-    for (const ChatlistModelPtr &row : rows)
-        if (row && std::holds_alternative<V2TIMImageElem>(row->timElem))
-            entries.append(IndexTimImageElem {int(entries.size()), row->countImgItem});
-    return entries;
-}
-
 void RoomChatVC::openConversation(int type, const QString &receiver)
 {
     curReceiver = receiver;
@@ -215,13 +192,9 @@ void RoomChatVC::openConversation(int type, const QString &receiver)
                 return;
             }
             const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            QList<ChatlistModelPtr> rows;
-            if (!page.isEmpty()) {
+            if (!page.isEmpty())
                 self->msgForGet = page.last();
-                rows = self->rowsOf(page, V2TIM_GROUP);
-            }
-            self->m_adapter->reloadItems(rows);
-            self->m_adapter->imageElemArr = pictureEntries(rows);
+            self->m_adapter->reloadPage(page, V2TIM_GROUP);
             self->markRead(receiver, true);
         });
 }
@@ -252,14 +225,7 @@ void RoomChatVC::loadMore()
                 return;
             }
             self->msgForGet = page.last();
-            const QList<ChatlistModelPtr> rows = self->rowsOf(page, type);
-            self->m_adapter->insertItemsAtTop(rows);
-            QList<IndexTimImageElem> entries = pictureEntries(rows);
-            if (self->m_adapter->imageElemArr)
-                entries.append(*self->m_adapter->imageElemArr);
-            for (int i = 0; i < entries.size(); ++i)
-                entries[i].index = i;
-            self->m_adapter->imageElemArr = entries;
+            self->m_adapter->insertPageAtTop(page, type);
         });
 }
 
@@ -272,9 +238,7 @@ void RoomChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
 {
     if (!message)
         return;
-    QString key = message->groupID.size() >= 2 ? message->groupID : QString();
-    if (message->userID.size() >= 2)
-        key = message->userID;
+    const QString key = ChatlistModel::arrivalReceiver(*message);
     if (!curReceiver || *curReceiver != key)
         return;
     // The panel only ever shows its class group: marked read as a group,
@@ -365,11 +329,8 @@ void RoomChatVC::sendTempClassInvitation(const QString &code)
 
 StickerListsView *RoomChatVC::stickerListv()
 {
-    if (!m_stickerListv) {
-        m_stickerListv = new StickerListsView(rect(), this);
-        m_stickerListv->delegate = this;
-        m_stickerListv->hide();
-    }
+    if (!m_stickerListv)
+        m_stickerListv = StickerListsView::makeHidden(this, this);
     return m_stickerListv;
 }
 
@@ -386,16 +347,8 @@ void RoomChatVC::hideStickerList()
 
 ScreenShotToolView *RoomChatVC::shotScreenTool()
 {
-    if (!m_shotScreenTool) {
-        m_shotScreenTool = new ScreenShotToolView(QRect(130, 30, 120, 60), this);
-        m_shotScreenTool->isScreenShot = true;
-        m_shotScreenTool->setupOptions();
-        const QColor colour(0x46, 0x46, 0x4F);
-        m_shotScreenTool->setColors(colour, colour);
-        m_shotScreenTool->delegate = this;
-        m_shotScreenTool->setFixedSize(120, 60);
-        m_shotScreenTool->hide();
-    }
+    if (!m_shotScreenTool)
+        m_shotScreenTool = ChatScreenshot::makeToolPopup(this, this, true);
     return m_shotScreenTool;
 }
 
@@ -414,11 +367,7 @@ void RoomChatVC::shotButtonHover(bool entered, int tag)
 
 void RoomChatVC::takeScreenshot(bool hideOwnWindows)
 {
-    QPointer<ChatTextView> input(m_chatTextV);
-    ChatScreenshot::capture(this, hideOwnWindows, [input](const QString &file, double ratio) {
-        if (input)
-            input->insertScreenshot(file, ratio);
-    });
+    ChatScreenshot::captureInto(m_chatTextV, this, hideOwnWindows);
 }
 
 void RoomChatVC::closePanel()
@@ -428,12 +377,5 @@ void RoomChatVC::closePanel()
 
 void RoomChatVC::showPreview(const IndexTimImageElem &item)
 {
-    auto *wc = new PreviewImageWC;
-    auto *vc = new PreviewImageVC;
-    vc->imageElemArr = m_adapter->imageElemArr;
-    vc->currentImageItem = item;
-    vc->loadCurrentImage();
-    wc->relateContentVC = vc;
-    wc->showWindow();
-    wc->setParent(wc->window());
+    PreviewImageWC::showPicture(m_adapter->imageElemArr, item);
 }

@@ -95,7 +95,6 @@ protected:
 private:
     void layoutViews();
     void markRead(const QString &receiver, bool isGroup);
-    QList<ChatlistModelPtr> rowsOf(const QList<V2TIMMessagePtr> &page, int type) const;
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
         bool progress, V2TIMElem rowElem, bool textRow);
 

@@ -361,6 +361,47 @@ void ChatViewAdapter::insertItemsAtTop(const QList<ChatlistModelPtr> &items)
         m_tableView->scrollTo(index(0), QAbstractItemView::PositionAtTop);
 }
 
+namespace {
+
+QList<ChatlistModelPtr> pageRows(const QList<V2TIMMessagePtr> &page, bool isInRoom, int type)
+{
+    // The page comes newest first; the list runs oldest first.
+    QList<ChatlistModelPtr> rows;
+    for (auto it = page.crbegin(); it != page.crend(); ++it)
+        rows.append(ChatlistModel::fromMessage(*it, isInRoom, type));
+    return rows;
+}
+
+QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows)
+{
+    QList<IndexTimImageElem> entries;
+    for (const ChatlistModelPtr &row : rows)
+        if (row && std::holds_alternative<V2TIMImageElem>(row->timElem))
+            entries.append(IndexTimImageElem {int(entries.size()), row->countImgItem});
+    return entries;
+}
+
+} // namespace
+
+void ChatViewAdapter::reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType)
+{
+    const QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
+    reloadItems(rows);
+    imageElemArr = pictureEntries(rows);
+}
+
+void ChatViewAdapter::insertPageAtTop(const QList<V2TIMMessagePtr> &page, int conversationType)
+{
+    const QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
+    insertItemsAtTop(rows);
+    QList<IndexTimImageElem> entries = pictureEntries(rows);
+    if (imageElemArr)
+        entries.append(*imageElemArr);
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i].index = i;
+    imageElemArr = entries;
+}
+
 void ChatViewAdapter::chatCellDidClickIcon(
     const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender)
 {

@@ -69,6 +69,12 @@ public:
     void appendItems(const QList<ChatlistModelPtr> &items);
     void appendItem(const ChatlistModelPtr &item);
     void insertItemsAtTop(const QList<ChatlistModelPtr> &items);
+    // A history page as the IM layer answers it (newest first) in place of
+    // the rows, oldest first, its pictures the preview's (an empty page
+    // leaves none: an earlier conversation's stay out of the preview).
+    void reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType);
+    // An older page above the rows; its pictures go before the others.
+    void insertPageAtTop(const QList<V2TIMMessagePtr> &page, int conversationType);
 
     static QString rowIdentifier(std::optional<ChatMsgDirection> direction, const V2TIMElem *elem);
     static QString customTypeSuffix(const QByteArray &data);

@@ -71,6 +71,14 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromMessage(
     return row;
 }
 
+QString ChatlistModel::arrivalReceiver(const V2TIMMessage &message)
+{
+    QString key = message.groupID.size() >= 2 ? message.groupID : QString();
+    if (message.userID.size() >= 2)
+        key = message.userID;
+    return key;
+}
+
 std::shared_ptr<ChatlistModel> ChatlistModel::fromReceivedMessage(
     const V2TIMMessagePtr &message, bool isInRoom)
 {

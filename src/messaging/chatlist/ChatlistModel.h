@@ -53,6 +53,9 @@ public:
     // a nick name.
     static std::shared_ptr<ChatlistModel> fromReceivedMessage(
         const V2TIMMessagePtr &message, bool isInRoom);
+    // The conversation an arrival belongs to: its peer, else its group (an
+    // id shorter than two characters names none).
+    static QString arrivalReceiver(const V2TIMMessage &message);
     // The teacher's row of a message the service has just accepted.
     static std::shared_ptr<ChatlistModel> sentRow(
         const V2TIMElem &elem, bool isInRoom, int conversationType, const QString &loginUser);

@@ -72,6 +72,19 @@ QRect PreviewImageWC::initialContentRect()
     return screen->availableGeometry().adjusted(50, 120, -50, -120);
 }
 
+void PreviewImageWC::showPicture(
+    const std::optional<QList<IndexTimImageElem>> &pictures, const IndexTimImageElem &item)
+{
+    auto *wc = new PreviewImageWC;
+    auto *vc = new PreviewImageVC;
+    vc->imageElemArr = pictures;
+    vc->currentImageItem = item;
+    vc->loadCurrentImage();
+    wc->relateContentVC = vc;
+    wc->showWindow();
+    wc->setParent(wc->window());
+}
+
 void PreviewImageWC::showWindow()
 {
     // One preview at a time.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "messaging/chatlist/CountableImageElem.h"
+
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class PreviewImageVC;
 
@@ -36,6 +39,10 @@ public:
     // Puts relateContentVC into the window, closes the other previews and
     // brings this one to the front, centred.
     void showWindow();
+    // A chat's picture large, with the chat's pictures around it; the
+    // window keeps its controller.
+    static void showPicture(
+        const std::optional<QList<IndexTimImageElem>> &pictures, const IndexTimImageElem &item);
     // The window's first frame: the screen's free area inset by 50 left and
     // right and 120 top and bottom (600 x 400 without a screen).
     static QRect initialContentRect();

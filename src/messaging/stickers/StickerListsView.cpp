@@ -9,6 +9,14 @@
 #include <QPointer>
 #include <QPushButton>
 
+StickerListsView *StickerListsView::makeHidden(QWidget *owner, StickerListViewProtocol *delegate)
+{
+    auto *picker = new StickerListsView(owner->rect(), owner);
+    picker->delegate = delegate;
+    picker->hide();
+    return picker;
+}
+
 StickerListsView::StickerListsView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
     , kvxStickers(kvxStickerList())

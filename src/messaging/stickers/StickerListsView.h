@@ -25,6 +25,8 @@ class StickerListsView : public QWidget
     Q_OBJECT
 public:
     explicit StickerListsView(const QRect &frame, QWidget *parent = nullptr);
+    // A picker covering owner, hidden until its first toggle.
+    static StickerListsView *makeHidden(QWidget *owner, StickerListViewProtocol *delegate);
 
     StickerListViewProtocol *delegate = nullptr; // not owned
     const QList<StickerItem> kvxStickers;

@@ -213,16 +213,57 @@ void DeviceSettingPanel::buildSharedControls()
     m_speakerBtn->setCornerRadius(1);
     setTitleColor(m_speakerBtn, hex(QStringLiteral("#C0C2CC")));
 
-    const auto choice = [this](const QString &image) {
-        auto *b = new QPushButton(this);
-        b->setFlat(true);
-        b->resize(15, 15);
-        b->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-        DevicePanelArt::setImage(b, image);
-        return b;
-    };
-    m_focusModeBtn = choice(QStringLiteral("classModeBtn_Selected"));
-    m_commonModeBtn = choice(QStringLiteral("classModeBtn2"));
+    m_focusModeBtn = choiceButton(QStringLiteral("classModeBtn_Selected"));
+    m_commonModeBtn = choiceButton(QStringLiteral("classModeBtn2"));
+}
+
+QPushButton *DeviceSettingPanel::choiceButton(const QString &image)
+{
+    auto *b = new QPushButton(this);
+    b->setFlat(true);
+    b->resize(15, 15);
+    b->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    DevicePanelArt::setImage(b, image);
+    return b;
+}
+
+void DeviceSettingPanel::buildHead(const QRect &titleFrame)
+{
+    auto *head = new QWidget(this);
+    head->setGeometry(0, 0, width(), 30);
+    head->setStyleSheet(QStringLiteral("background: #1D2129; border-top-left-radius: 5px; "
+                                       "border-top-right-radius: 5px;"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    head->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label(QStringLiteral("设置"), QStringLiteral("white"), 14, titleFrame, Qt::AlignCenter);
+}
+
+void DeviceSettingPanel::placeBeautyRows(int column, int columnWidth, int top)
+{
+    const QString light = QStringLiteral("#DFE5ED");
+    label(QStringLiteral("美白"), light, 12, QRect(column, top + 5, 30, 20));
+    m_whiteBar->setGeometry(column + 35, top, columnWidth - 35, 30);
+    label(QStringLiteral("美颜"), light, 12, QRect(column, top + 35, 30, 20));
+    m_beautyBar->setGeometry(column + 35, top + 30, columnWidth - 35, 30);
+}
+
+void DeviceSettingPanel::connectSharedReports(const SharedReports &reports)
+{
+    connect(m_whiteBar, &PUIReleaseSlider::released, this, [this, reports](double v) {
+        white = float(v);
+        reports.beauty(beauty, white);
+    });
+    connect(m_beautyBar, &PUIReleaseSlider::released, this, [this, reports](double v) {
+        beauty = float(v);
+        reports.beauty(beauty, white);
+    });
+    connect(m_micPhoneVolumeBar, &PUIReleaseSlider::released, this, reports.micVolume);
+    connect(m_speakerVolumeBar, &PUIReleaseSlider::released, this, reports.speakerVolume);
+    connect(m_speakerBtn, &QPushButton::clicked, this, [reports] { reports.speakerTest(); });
+    connect(m_horizonconvertBtn, &QPushButton::clicked, this, [this, reports] {
+        setConvert(!isConvert);
+        reports.mirror(isConvert);
+    });
 }
 
 void DeviceSettingPanel::setClosedTitle(SelectItemBtn *button, const QString &title)
@@ -272,24 +313,27 @@ void DeviceSettingPanel::rebuild(DeviceItems::DeviceList microphones,
     applyItems(lists);
 }
 
+template<typename Info>
+void DeviceSettingPanel::loadDevices(std::optional<QList<Info>> &mics,
+    std::optional<QList<Info>> &cams, const std::optional<QList<Info>> &speakerList)
+{
+    rebuild(DeviceItems::fromKit(mics), DeviceItems::fromKit(cams),
+        DeviceItems::fromKit(speakerList),
+        [&mics, &cams](
+            const DeviceItems::DeviceList &shownMics, const DeviceItems::DeviceList &shownCams) {
+            mics = backToKit(shownMics, mics);
+            cams = backToKit(shownCams, cams);
+        });
+}
+
 void DeviceSettingPanel::loadDevicesFromTRTC()
 {
-    rebuild(DeviceItems::fromKit(txMicList), DeviceItems::fromKit(txCameraList),
-        DeviceItems::fromKit(txSpeakerList),
-        [this](const DeviceItems::DeviceList &mics, const DeviceItems::DeviceList &cams) {
-            txMicList = backToKit(mics, txMicList);
-            txCameraList = backToKit(cams, txCameraList);
-        });
+    loadDevices(txMicList, txCameraList, txSpeakerList);
 }
 
 void DeviceSettingPanel::loadDevicesFromAgora()
 {
-    rebuild(DeviceItems::fromKit(agoraMicList), DeviceItems::fromKit(agoraCameraList),
-        DeviceItems::fromKit(agoraSpeakerList),
-        [this](const DeviceItems::DeviceList &mics, const DeviceItems::DeviceList &cams) {
-            agoraMicList = backToKit(mics, agoraMicList);
-            agoraCameraList = backToKit(cams, agoraCameraList);
-        });
+    loadDevices(agoraMicList, agoraCameraList, agoraSpeakerList);
 }
 
 void DeviceSettingPanel::updateDevicesFromTRTC(int kind, bool all,

@@ -92,6 +92,32 @@ public:
 protected:
     // Builds the shared controls (the owner places them).
     void buildSharedControls();
+    // The dark title bar across the top, 30 high, with "设置" in titleFrame.
+    void buildHead(const QRect &titleFrame);
+    // "美白" and "美颜" with their sliders, the whitening row's slider at top.
+    void placeBeautyRows(int column, int columnWidth, int top);
+    // A 15 x 15 picture button of a two-way choice.
+    QPushButton *choiceButton(const QString &image);
+    // What the shared controls report on release or click: the sliders keep
+    // their value first, the mirror box flips first.
+    struct SharedReports
+    {
+        std::function<void(float beauty, float white)> beauty;
+        std::function<void(double)> micVolume;
+        std::function<void(double)> speakerVolume;
+        std::function<void(bool on)> mirror;
+        std::function<void()> speakerTest;
+    };
+    void connectSharedReports(const SharedReports &reports);
+    // A report that calls member of the panel's delegate, when it has one.
+    template<typename Panel, typename Member>
+    static auto throughDelegate(Panel *panel, Member member)
+    {
+        return [panel, member](auto... args) {
+            if (auto *d = panel->delegate())
+                (d->*member)(args...);
+        };
+    }
     QLabel *label(const QString &text, const QString &color, int pointSize, const QRect &frame,
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QLabel *icon(const QString &name, const QRect &frame);
@@ -126,6 +152,11 @@ protected:
 
 private:
     void toggleList(SelectItemBtn *sender);
+    // The stored lists of one kit into the drop-downs, the kit's lists kept
+    // in the order shown.
+    template<typename Info>
+    void loadDevices(std::optional<QList<Info>> &mics, std::optional<QList<Info>> &cams,
+        const std::optional<QList<Info>> &speakerList);
     void rebuild(DeviceItems::DeviceList microphones, DeviceItems::DeviceList cameras,
         const DeviceItems::DeviceList &speakers,
         const std::function<void(const DeviceItems::DeviceList &, const DeviceItems::DeviceList &)>

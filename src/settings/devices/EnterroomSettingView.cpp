@@ -63,13 +63,7 @@ void EnterroomSettingView::layOut()
     const int column = 91; // 10 right of the captions
     const int columnWidth = W - 30 - column;
 
-    auto *head = new QWidget(this);
-    head->setGeometry(0, 0, W, 30);
-    head->setStyleSheet(QStringLiteral("background: #1D2129; border-top-left-radius: 5px; "
-                                       "border-top-right-radius: 5px;"));
-    head->setAttribute(Qt::WA_StyledBackground);
-    head->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(QStringLiteral("设置"), whiteText, 14, QRect(0, 5, W, 20), Qt::AlignCenter);
+    buildHead(QRect(0, 5, W, 20));
 
     // The network row.
     icon(QStringLiteral("networkLeftTipLogo"), QRect(15, 52, 16, 16));
@@ -118,10 +112,7 @@ void EnterroomSettingView::layOut()
     m_cameraItemBtn->setGeometry(column, 135, columnWidth, 28);
 
     // Whitening and beauty.
-    label(QStringLiteral("美白"), light, 12, QRect(column, 173, 30, 20));
-    m_whiteBar->setGeometry(column + 35, 168, columnWidth - 35, 30);
-    label(QStringLiteral("美颜"), light, 12, QRect(column, 203, 30, 20));
-    m_beautyBar->setGeometry(column + 35, 198, columnWidth - 35, 30);
+    placeBeautyRows(column, columnWidth, 168);
 
     // The microphone.
     icon(QStringLiteral("micLeftTipLogo"), QRect(15, 250, 16, 16));
@@ -170,33 +161,11 @@ void EnterroomSettingView::layOut()
     connect(m_finishBtn, &QPushButton::clicked, this, [this] { closeTestSetting(); });
 
     // The actions.
-    connect(m_whiteBar, &PUIReleaseSlider::released, this, [this](double v) {
-        white = float(v);
-        if (EnterSettingDelegate *d = delegate())
-            d->setTestBeauty(beauty, white);
-    });
-    connect(m_beautyBar, &PUIReleaseSlider::released, this, [this](double v) {
-        beauty = float(v);
-        if (EnterSettingDelegate *d = delegate())
-            d->setTestBeauty(beauty, white);
-    });
-    connect(m_speakerVolumeBar, &PUIReleaseSlider::released, this, [this](double v) {
-        if (EnterSettingDelegate *d = delegate())
-            d->setTestDeviceVolume(v);
-    });
-    connect(m_micPhoneVolumeBar, &PUIReleaseSlider::released, this, [this](double v) {
-        if (EnterSettingDelegate *d = delegate())
-            d->setDeviceVolume(v);
-    });
-    connect(m_horizonconvertBtn, &QPushButton::clicked, this, [this] {
-        setConvert(!isConvert);
-        if (EnterSettingDelegate *d = delegate())
-            d->setTestMirrorMode(isConvert);
-    });
-    connect(m_speakerBtn, &QPushButton::clicked, this, [this] {
-        if (EnterSettingDelegate *d = delegate())
-            d->startSpeakerTest();
-    });
+    connectSharedReports({throughDelegate(this, &EnterSettingDelegate::setTestBeauty),
+        throughDelegate(this, &EnterSettingDelegate::setDeviceVolume),
+        throughDelegate(this, &EnterSettingDelegate::setTestDeviceVolume),
+        throughDelegate(this, &EnterSettingDelegate::setTestMirrorMode),
+        throughDelegate(this, &EnterSettingDelegate::startSpeakerTest)});
     connect(m_focusModeBtn, &QPushButton::clicked, this, [this] { focusModeAction(); });
     connect(m_commonModeBtn, &QPushButton::clicked, this, [this] { commonModeAction(); });
 }

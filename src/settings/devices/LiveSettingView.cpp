@@ -16,16 +16,10 @@ LiveSettingView::LiveSettingView(const QRect &frame,
     const std::optional<QList<TXMediaDeviceInfo>> &mics, bool channelRow, bool isT, QWidget *parent)
     : DeviceSettingPanel(parent)
 {
-    setGeometry(frame);
     txSpeakerList = trtcSpeakers;
     txCameraList = cameraList;
     txMicList = mics;
-    showSDKChannel = channelRow;
-    buildSharedControls();
-    layOut();
-    loadDevicesFromTRTC();
-    if (showSDKChannel)
-        selectChannel(isT);
+    setUp(frame, channelRow, isT, &DeviceSettingPanel::loadDevicesFromTRTC);
 }
 
 LiveSettingView::LiveSettingView(const QRect &frame,
@@ -35,14 +29,20 @@ LiveSettingView::LiveSettingView(const QRect &frame,
     QWidget *parent)
     : DeviceSettingPanel(parent)
 {
-    setGeometry(frame);
     agoraSpeakerList = agoraSpeakers;
     agoraCameraList = cameraList;
     agoraMicList = mics;
+    setUp(frame, channelRow, isT, &DeviceSettingPanel::loadDevicesFromAgora);
+}
+
+void LiveSettingView::setUp(
+    const QRect &frame, bool channelRow, bool isT, void (DeviceSettingPanel::*loadDevices)())
+{
+    setGeometry(frame);
     showSDKChannel = channelRow;
     buildSharedControls();
     layOut();
-    loadDevicesFromAgora();
+    (this->*loadDevices)();
     if (showSDKChannel)
         selectChannel(isT);
 }
@@ -62,13 +62,7 @@ void LiveSettingView::layOut()
     const int column = 91;
     const int columnWidth = W - 30 - column;
 
-    auto *head = new QWidget(this);
-    head->setGeometry(0, 0, W, 30);
-    head->setStyleSheet(QStringLiteral("background: #1D2129; border-top-left-radius: 5px; "
-                                       "border-top-right-radius: 5px;"));
-    head->setAttribute(Qt::WA_StyledBackground);
-    head->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label(QStringLiteral("设置"), whiteText, 14, QRect((W - 60) / 2, 5, 60, 20), Qt::AlignCenter);
+    buildHead(QRect((W - 60) / 2, 5, 60, 20));
     m_closeBtn = new CloseButton(this);
     m_closeBtn->setGeometry(W - 5 - 15, 7, 15, 15);
     m_closeBtn->enterColor = ColorHelper::fromHexStringWithHex(QStringLiteral("#37CC93"));
@@ -85,10 +79,7 @@ void LiveSettingView::layOut()
     m_cameraItemBtn->setGeometry(column, 67, columnWidth, 28);
 
     // Whitening and beauty.
-    label(QStringLiteral("美白"), light, 12, QRect(column, 105, 30, 20));
-    m_whiteBar->setGeometry(column + 35, 100, columnWidth - 35, 30);
-    label(QStringLiteral("美颜"), light, 12, QRect(column, 135, 30, 20));
-    m_beautyBar->setGeometry(column + 35, 130, columnWidth - 35, 30);
+    placeBeautyRows(column, columnWidth, 100);
 
     // The microphone.
     icon(QStringLiteral("micLeftTipLogo"), QRect(15, 180, 16, 16));
@@ -118,14 +109,6 @@ void LiveSettingView::layOut()
     m_commonModeBtn->move(sliderLeft + 100, 424);
     label(QStringLiteral("普通模式"), light, 12, QRect(sliderLeft + 120, 421, 70, 20));
 
-    const auto choice = [this](const QString &image) {
-        auto *b = new QPushButton(this);
-        b->setFlat(true);
-        b->resize(15, 15);
-        b->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-        DevicePanelArt::setImage(b, image);
-        return b;
-    };
     // The channel, only for lessons that may switch it.
     int next = 439 + 15; // 15 below the class-mode buttons
     if (showSDKChannel) {
@@ -133,11 +116,11 @@ void LiveSettingView::layOut()
             = label(QStringLiteral("通道设置"), heading, 12, QRect(15, next, 70, 20));
         icon(QStringLiteral("classModeLeftTipLogo2"), QRect(15, next + 33, 16, 16));
         label(QStringLiteral("课室通道"), whiteText, 12, QRect(31, next + 30, 70, 20));
-        m_channelTBtn = choice(QStringLiteral("classModeBtn_Selected"));
+        m_channelTBtn = choiceButton(QStringLiteral("classModeBtn_Selected"));
         m_channelTBtn->setProperty("tag", 1001);
         m_channelTBtn->move(sliderLeft, next + 33);
         label(QStringLiteral("T通道"), light, 12, QRect(sliderLeft + 20, next + 30, 70, 20));
-        m_channelSBtn = choice(QStringLiteral("classModeBtn2"));
+        m_channelSBtn = choiceButton(QStringLiteral("classModeBtn2"));
         m_channelSBtn->setProperty("tag", 1002);
         m_channelSBtn->move(sliderLeft + 100, next + 33);
         label(QStringLiteral("通道S"), light, 12, QRect(sliderLeft + 120, next + 30, 70, 20));
@@ -152,41 +135,19 @@ void LiveSettingView::layOut()
     m_otherSetingTipLabel = label(QStringLiteral("其他设置"), heading, 12, QRect(15, next, 70, 20));
     icon(QStringLiteral("classModeLeftTipLogo2"), QRect(15, next + 33, 16, 16));
     label(QStringLiteral("摄像头区域"), whiteText, 12, QRect(31, next + 30, 80, 20));
-    m_showCamareAreBtn = choice(QStringLiteral("classModeBtn_Selected"));
+    m_showCamareAreBtn = choiceButton(QStringLiteral("classModeBtn_Selected"));
     m_showCamareAreBtn->move(sliderLeft, next + 33);
     label(QStringLiteral("显示"), light, 12, QRect(sliderLeft + 20, next + 30, 70, 20));
-    m_hideCamareAreBtn = choice(QStringLiteral("classModeBtn2"));
+    m_hideCamareAreBtn = choiceButton(QStringLiteral("classModeBtn2"));
     m_hideCamareAreBtn->move(sliderLeft + 100, next + 33);
     label(QStringLiteral("隐藏"), light, 12, QRect(sliderLeft + 120, next + 30, 70, 20));
 
     // The actions.
-    connect(m_whiteBar, &PUIReleaseSlider::released, this, [this](double v) {
-        white = float(v);
-        if (LiveSettingDelegate *d = delegate())
-            d->applyBeauty(beauty, white);
-    });
-    connect(m_beautyBar, &PUIReleaseSlider::released, this, [this](double v) {
-        beauty = float(v);
-        if (LiveSettingDelegate *d = delegate())
-            d->applyBeauty(beauty, white);
-    });
-    connect(m_micPhoneVolumeBar, &PUIReleaseSlider::released, this, [this](double v) {
-        if (LiveSettingDelegate *d = delegate())
-            d->setDeviceVolume(v);
-    });
-    connect(m_speakerVolumeBar, &PUIReleaseSlider::released, this, [this](double v) {
-        if (LiveSettingDelegate *d = delegate())
-            d->setTestSoundVolume(v);
-    });
-    connect(m_speakerBtn, &QPushButton::clicked, this, [this] {
-        if (LiveSettingDelegate *d = delegate())
-            d->playTestSound();
-    });
-    connect(m_horizonconvertBtn, &QPushButton::clicked, this, [this] {
-        setConvert(!isConvert);
-        if (LiveSettingDelegate *d = delegate())
-            d->setMirrorMode(isConvert);
-    });
+    connectSharedReports({throughDelegate(this, &LiveSettingDelegate::applyBeauty),
+        throughDelegate(this, &LiveSettingDelegate::setDeviceVolume),
+        throughDelegate(this, &LiveSettingDelegate::setTestSoundVolume),
+        throughDelegate(this, &LiveSettingDelegate::setMirrorMode),
+        throughDelegate(this, &LiveSettingDelegate::playTestSound)});
     connect(m_focusModeBtn, &QPushButton::clicked, this, [this] {
         if (LiveSettingDelegate *d = delegate())
             d->sendClassMode(0);

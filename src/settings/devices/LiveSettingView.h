@@ -64,6 +64,9 @@ protected:
     void backgroundPressed() override;
 
 private:
+    // What both constructors do once the kit's lists are stored.
+    void setUp(
+        const QRect &frame, bool channelRow, bool isT, void (DeviceSettingPanel::*loadDevices)());
     void layOut();
 
     CloseButton *m_closeBtn = nullptr;
