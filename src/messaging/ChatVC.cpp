@@ -122,15 +122,13 @@ void ChatVC::openConversation(
             // An answer for a conversation no longer open changes nothing.
             if (!self || self->m_generation != generation)
                 return;
-            if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self,
-                    QStringLiteral("获取消息失败:") + r.failure().errReason, r.failure().errCode);
+            const auto page
+                = IMErrorMsgManager::shared().historyPage(self, r, QStringLiteral("获取消息失败:"));
+            if (!page)
                 return;
-            }
-            const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            if (!page.isEmpty())
-                self->msgForGet = page.last();
-            self->adapter()->reloadPage(page, type);
+            if (!page->isEmpty())
+                self->msgForGet = page->last();
+            self->adapter()->reloadPage(*page, type);
             self->markRead(receiver, isGroup);
         });
 }
@@ -160,19 +158,16 @@ void ChatVC::loadMore()
                 return;
             self->isLoadingMore = false;
             self->tableView()->headerRefreshView()->hide();
-            if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self,
-                    QStringLiteral("拉取更多消息失败:") + r.failure().errReason,
-                    r.failure().errCode);
+            const auto page = IMErrorMsgManager::shared().historyPage(
+                self, r, QStringLiteral("拉取更多消息失败:"));
+            if (!page)
                 return;
-            }
-            const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            if (page.isEmpty()) {
+            if (page->isEmpty()) {
                 self->msgForGet = nullptr;
                 return;
             }
-            self->msgForGet = page.last();
-            self->adapter()->insertPageAtTop(page, type);
+            self->msgForGet = page->last();
+            self->adapter()->insertPageAtTop(*page, type);
         });
 }
 

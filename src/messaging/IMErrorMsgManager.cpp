@@ -28,6 +28,16 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
         HttpRequest::shared().loginIM();
 }
 
+std::optional<QList<V2TIMMessagePtr>> IMErrorMsgManager::historyPage(
+    QWidget *view, const IMSendMsgResult &answer, const QString &failPrefix)
+{
+    if (!answer.isSucceed()) {
+        showError(view, failPrefix + answer.failure().errReason, answer.failure().errCode);
+        return std::nullopt;
+    }
+    return std::any_cast<QList<V2TIMMessagePtr>>(answer.success());
+}
+
 void IMErrorMsgManager::markRead(QWidget *view, const QString &receiver, bool isGroup)
 {
     QPointer<QWidget> owner(view);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "messaging/im/IMSendMsgManager.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -20,6 +23,10 @@ public:
     void showError(QWidget *view, const std::optional<QString> &text, qint32 code);
     // Marks a conversation read; a failure shows over view while it lives.
     void markRead(QWidget *view, const QString &receiver, bool isGroup);
+    // The page of a history answer (newest first), or none once its failure
+    // is shown over view after failPrefix.
+    std::optional<QList<V2TIMMessagePtr>> historyPage(
+        QWidget *view, const IMSendMsgResult &answer, const QString &failPrefix);
 
 private:
     IMErrorMsgManager() = default;

@@ -186,15 +186,13 @@ void RoomChatVC::openConversation(int type, const QString &receiver)
         nullptr, 10, receiver, true, [self, receiver](const IMSendMsgResult &r) {
             if (!self)
                 return;
-            if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self,
-                    QStringLiteral("获取消息失败:") + r.failure().errReason, r.failure().errCode);
+            const auto page
+                = IMErrorMsgManager::shared().historyPage(self, r, QStringLiteral("获取消息失败:"));
+            if (!page)
                 return;
-            }
-            const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            if (!page.isEmpty())
-                self->msgForGet = page.last();
-            self->m_adapter->reloadPage(page, V2TIM_GROUP);
+            if (!page->isEmpty())
+                self->msgForGet = page->last();
+            self->m_adapter->reloadPage(*page, V2TIM_GROUP);
             self->markRead(receiver, true);
         });
 }
@@ -213,19 +211,16 @@ void RoomChatVC::loadMore()
                 return;
             self->isLoadingMore = false;
             self->m_tableView->headerRefreshView()->hide();
-            if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(self,
-                    QStringLiteral("拉取更多消息失败:") + r.failure().errReason,
-                    r.failure().errCode);
+            const auto page = IMErrorMsgManager::shared().historyPage(
+                self, r, QStringLiteral("拉取更多消息失败:"));
+            if (!page)
                 return;
-            }
-            const auto page = std::any_cast<QList<V2TIMMessagePtr>>(r.success());
-            if (page.isEmpty()) {
+            if (page->isEmpty()) {
                 self->msgForGet = nullptr;
                 return;
             }
-            self->msgForGet = page.last();
-            self->m_adapter->insertPageAtTop(page, type);
+            self->msgForGet = page->last();
+            self->m_adapter->insertPageAtTop(*page, type);
         });
 }
 
