@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TwoStatesBtn.h"
 #include "classroom-service/signalling/LectureFollower.h"
@@ -58,13 +59,9 @@ protected:
     // "scrollByProportion" calls).
     static QJsonArray pageCalls(LectureVC *vc)
     {
-        std::optional<QString> out;
-        vc->wkView()->page()->runJavaScript(
-            QStringLiteral("JSON.stringify(window.lectureCalls || [])"),
-            [&out](const QVariant &v) { out = v.toString(); });
-        if (!waitUntil([&] { return out.has_value(); }))
-            return {};
-        return QJsonDocument::fromJson(out->toUtf8()).array();
+        const QVariant out = runScript(vc->wkView()->page(),
+            QStringLiteral("JSON.stringify(window.lectureCalls || [])"), 5000);
+        return QJsonDocument::fromJson(out.toString().toUtf8()).array();
     }
     static QList<QJsonObject> switches(LectureVC *vc)
     {

@@ -6,6 +6,7 @@
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/PptWebView.h"
 
+#include "PageScript.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -51,11 +52,7 @@ protected:
 
     QVariant js(const QString &script)
     {
-        std::optional<QVariant> result;
-        vc->drawVc()->pptView()->page()->runJavaScript(
-            script, [&](const QVariant &v) { result = v; });
-        waitUntil([&] { return result.has_value(); }, 10000);
-        return result.value_or(QVariant());
+        return runScript(vc->drawVc()->pptView()->page(), script);
     }
     QStringList calls() { return js("standIn.calls.slice()").toStringList(); }
     QPair<int, int> position()

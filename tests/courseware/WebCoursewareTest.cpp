@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
@@ -82,12 +83,10 @@ protected:
     // What the page got and did, read from it.
     QList<PageCall> pageCalls(WebViewContentVC *vc)
     {
-        std::optional<QString> json;
-        vc->wkView()->page()->runJavaScript(QStringLiteral("JSON.stringify(window.calls || [])"),
-            [&json](const QVariant &v) { json = v.toString(); });
-        waitUntil([&] { return json.has_value(); });
+        const QVariant json = runScript(
+            vc->wkView()->page(), QStringLiteral("JSON.stringify(window.calls || [])"), 5000);
         QList<PageCall> calls;
-        for (const QJsonValue &v : QJsonDocument::fromJson(json.value_or("[]").toUtf8()).array())
+        for (const QJsonValue &v : QJsonDocument::fromJson(json.toString().toUtf8()).array())
             calls.append({v[QStringLiteral("name")].toString(),
                 v[QStringLiteral("value")].toVariant().toString()});
         return calls;

@@ -4,6 +4,7 @@
 // in place, and the window dragged and resized with the mouse.
 #include "web/players/NewMediaVodPlayer.h"
 
+#include "PageScript.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
 #include "media/LiveRoomVLayoutManager.h"
@@ -48,10 +49,7 @@ struct RecordingDelegate : MediaPlayerDelegate
 // A script's result, waited for.
 QVariant js(NewMediaVodPlayer *player, const QString &script)
 {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    player->wkView()->page()->runJavaScript(script, [result](const QVariant &v) { *result = v; });
-    waitUntil([&] { return result->has_value(); }, 10000);
-    return result->value_or(QVariant());
+    return runScript(player->wkView()->page(), script);
 }
 
 QStringList pageCalls(NewMediaVodPlayer *player)

@@ -1,6 +1,7 @@
 // A PPT page: the slide player's web view lies under the canvas, and what
 // the page posts to "sendMessage" reaches the PPT window.
 #include "BoardFixture.h"
+#include "PageScript.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
 #include "whiteboard/PptWebView.h"
@@ -27,14 +28,6 @@ StandInReply html(const QByteArray &body)
     reply.contentType = "text/html; charset=utf-8";
     reply.body = body;
     return reply;
-}
-
-QVariant runScript(QWebEnginePage *page, const QString &script)
-{
-    std::optional<QVariant> result;
-    page->runJavaScript(script, [&](const QVariant &v) { result = v; });
-    waitUntil([&] { return result.has_value(); }, 10000);
-    return result.value_or(QVariant());
 }
 
 } // namespace

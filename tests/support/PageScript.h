@@ -1,0 +1,21 @@
+#pragma once
+
+// Running a script in a test's web page and waiting for its result. Header
+// only: the tests that use it link the web engine themselves.
+
+#include "TestSupport.h"
+
+#include <QVariant>
+#include <QWebEnginePage>
+#include <memory>
+#include <optional>
+
+// The script's result, or an invalid value when the page has not answered
+// within `timeoutMs` (a late answer lands in a result nobody reads).
+inline QVariant runScript(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)
+{
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [result](const QVariant &v) { *result = v; });
+    waitUntil([&] { return result->has_value(); }, timeoutMs);
+    return result->value_or(QVariant());
+}
