@@ -35,26 +35,13 @@ GstBusSyncReply levelBusMessage(GstBus *, GstMessage *message, gpointer data)
                 p.onEnd(QString());
         });
         break;
-    case GST_MESSAGE_ELEMENT: {
-        const GstStructure *s = gst_message_get_structure(message);
-        if (!s || !gst_structure_has_name(s, "level"))
-            break;
-        const GValue *rms = gst_structure_get_value(s, "rms");
-        double best = -700;
-        if (rms && G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
-            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-            auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
-            for (guint i = 0; array && i < array->n_values; ++i)
-                best = std::max(best, g_value_get_double(g_value_array_get_nth(array, i)));
-            G_GNUC_END_IGNORE_DEPRECATIONS
-        }
-        const int level = GstLevelPipeline::levelFromDb(best);
-        shared->hop([level](GstLevelPipeline &p) {
-            if (p.onLevel)
-                p.onLevel(level);
-        });
+    case GST_MESSAGE_ELEMENT:
+        if (const std::optional<int> level = gstLevel(message))
+            shared->hop([level = *level](GstLevelPipeline &p) {
+                if (p.onLevel)
+                    p.onLevel(level);
+            });
         break;
-    }
     default:
         break;
     }
@@ -62,13 +49,6 @@ GstBusSyncReply levelBusMessage(GstBus *, GstMessage *message, gpointer data)
 }
 
 } // namespace
-
-int GstLevelPipeline::levelFromDb(double db)
-{
-    if (!std::isfinite(db))
-        return 0;
-    return int(std::clamp((db + 60.0) / 60.0 * 100.0, 0.0, 100.0));
-}
 
 GstLevelPipeline::GstLevelPipeline(
     const QString &description, const QString &filePath, QObject *parent)

@@ -30,9 +30,6 @@ public:
     // The sound ended, or the pipeline failed (its message).
     std::function<void(const QString &error)> onEnd;
 
-    // -60..0 dB onto 0..100.
-    static int levelFromDb(double db);
-
     struct Shared;
 
 private:

@@ -37,13 +37,6 @@ bool allowedCandidate(const QString &candidate, const QString &prefix)
     return parts.size() > 4 && parts[4].startsWith(prefix);
 }
 
-int levelFromDb(double db)
-{
-    if (!std::isfinite(db))
-        return 0;
-    return int(std::clamp((db + 60.0) / 60.0 * 100.0, 0.0, 100.0));
-}
-
 GstBusSyncReply busMessage(GstBus *, GstMessage *message, gpointer data)
 {
     auto *shared = static_cast<GstMediaPeer::Shared *>(data);
@@ -56,22 +49,10 @@ GstBusSyncReply busMessage(GstBus *, GstMessage *message, gpointer data)
         });
         break;
     }
-    case GST_MESSAGE_ELEMENT: {
-        const GstStructure *s = gst_message_get_structure(message);
-        if (s && gst_structure_has_name(s, "level")) {
-            const GValue *rms = gst_structure_get_value(s, "rms");
-            double best = -700;
-            if (rms && G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
-                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-                auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
-                for (guint i = 0; array && i < array->n_values; ++i)
-                    best = std::max(best, g_value_get_double(g_value_array_get_nth(array, i)));
-                G_GNUC_END_IGNORE_DEPRECATIONS
-            }
-            shared->level = levelFromDb(best);
-        }
+    case GST_MESSAGE_ELEMENT:
+        if (const std::optional<int> level = gstLevel(message))
+            shared->level = *level;
         break;
-    }
     default:
         break;
     }

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gst/gst.h>
+#include <optional>
 
 // GStreamer is set up once per process, by whichever pipeline comes first.
 //
@@ -31,6 +34,27 @@ inline QString gstErrorText(GstMessage *message)
     g_clear_error(&error);
     g_free(debug);
     return text;
+}
+
+// The loudest channel of a "level" element's message, 0 (silence, -60 dB or
+// less) to 100 (0 dB); nothing for any other message.
+inline std::optional<int> gstLevel(GstMessage *message)
+{
+    const GstStructure *s = gst_message_get_structure(message);
+    if (!s || !gst_structure_has_name(s, "level"))
+        return std::nullopt;
+    const GValue *rms = gst_structure_get_value(s, "rms");
+    double best = -700;
+    if (rms && G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
+        for (guint i = 0; array && i < array->n_values; ++i)
+            best = std::max(best, g_value_get_double(g_value_array_get_nth(array, i)));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    if (!std::isfinite(best))
+        return 0;
+    return int(std::clamp((best + 60.0) / 60.0 * 100.0, 0.0, 100.0));
 }
 
 // What a pipeline's streaming threads share with the object that owns it:
