@@ -235,6 +235,21 @@ void openOnChannel(Tail tail)
         });
 }
 
+std::optional<TempClassroomLesson> readTemporary(const QVariantMap &data)
+{
+    const QVariant user = Preferences::shared().value(PrefKeys::userId);
+    return TempClassroomLesson::parse(data,
+        user.typeId() == QMetaType::QString ? std::optional<QString>(user.toString())
+                                            : std::nullopt);
+}
+
+QString temporaryInfoFailure(const QVariant &text)
+{
+    return text.typeId() == QMetaType::QString && !text.toString().isEmpty()
+        ? text.toString()
+        : QStringLiteral("获取课堂信息失败");
+}
+
 void openTemporary(QWidget *page, const ScheduleDetailmodelPtr &lesson, qint64 roomId)
 {
     if (!lesson->userCodeList)

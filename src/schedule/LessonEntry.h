@@ -2,6 +2,7 @@
 
 #include "api/ScheduleDetailmodel.h"
 #include "schedule/model/ClassroomHandOver.h"
+#include "schedule/model/TempClassroomLesson.h"
 
 #include <QPointer>
 #include <QRect>
@@ -53,6 +54,12 @@ struct Tail
 };
 // The common end from the channel choice on, on Global.channelKey.
 void openOnChannel(Tail tail);
+
+// The temporary classroom's information reply read for the teacher signed
+// in (the stored user id); nothing without its lesson.
+std::optional<TempClassroomLesson> readTemporary(const QVariantMap &data);
+// What a failed information request shows: its text, else "获取课堂信息失败".
+QString temporaryInfoFailure(const QVariant &text);
 
 // The temporary classroom's lesson into its room from page (a missing user
 // code list is an empty one); channel "S" without a user code only takes

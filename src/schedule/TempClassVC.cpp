@@ -33,14 +33,6 @@ QFont pixelFont(int size)
     return f;
 }
 
-std::optional<QString> storedUserId()
-{
-    const QVariant v = Preferences::shared().value(PrefKeys::userId);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    return std::nullopt;
-}
-
 } // namespace
 
 TempClassVC::TempClassVC(QWidget *parent)
@@ -146,11 +138,15 @@ TempClassVC::TempClassVC(QWidget *parent)
                 self->statusL->setText(QString());
         },
         [self](const QVariant &text) {
-            if (!self)
-                return;
-            self->codeTextFiled->clear();
-            self->statusL->setText(text.toString());
+            if (self)
+                self->codeRequestFailed(text);
         });
+}
+
+void TempClassVC::codeRequestFailed(const QVariant &text)
+{
+    codeTextFiled->clear();
+    statusL->setText(text.toString());
 }
 
 void TempClassVC::setChannelTitle(bool trtc, const QColor &color)
@@ -200,10 +196,8 @@ void TempClassVC::refreshAction()
             self->statusL->setText(QString());
         },
         [self](const QVariant &text) {
-            if (!self)
-                return;
-            self->codeTextFiled->clear();
-            self->statusL->setText(text.toString());
+            if (self)
+                self->codeRequestFailed(text);
         });
 }
 
@@ -293,17 +287,14 @@ void TempClassVC::enterRoomAction()
             DJLayerView::dismiss();
             if (!self)
                 return;
-            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
-                ? text.toString()
-                : QStringLiteral("获取课堂信息失败");
-            self->statusL->setText(shown);
+            self->statusL->setText(LessonEntry::temporaryInfoFailure(text));
         });
 }
 
 void TempClassVC::parseTempClassroom(const QVariant &data)
 {
     DJLayerView::dismiss();
-    const auto parsed = TempClassroomLesson::parse(data.toMap(), storedUserId());
+    const auto parsed = LessonEntry::readTemporary(data.toMap());
     if (!parsed)
         return;
     Global::shared().channelKey = parsed->lesson->channelKey;

@@ -39,6 +39,8 @@ private:
     void parseTempClassroom(const QVariant &data);
     void enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid);
     void setChannelTitle(bool trtc, const QColor &color);
+    // The invitation code's request failed: no code, the reason shown.
+    void codeRequestFailed(const QVariant &text);
     void closeSwitch();
 
     VerticalSwitchTable *m_switch = nullptr;

@@ -7,24 +7,11 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
-#include "core/Preferences.h"
 #include "schedule/LessonEntry.h"
 #include "schedule/model/EntryRules.h"
 #include "schedule/model/TempClassroomLesson.h"
 
 #include <QPointer>
-
-namespace {
-
-std::optional<QString> storedUserId()
-{
-    const QVariant v = Preferences::shared().value(PrefKeys::userId);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    return std::nullopt;
-}
-
-} // namespace
 
 void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCode, QWidget *view)
 {
@@ -47,10 +34,7 @@ void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCod
             DJLayerView::dismiss();
             if (!window)
                 return;
-            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
-                ? text.toString()
-                : QStringLiteral("获取课堂信息失败");
-            DJTipHUD::showStatus(shown, window, 1);
+            DJTipHUD::showStatus(LessonEntry::temporaryInfoFailure(text), window, 1);
         });
 }
 
@@ -58,7 +42,7 @@ void ChatListCellView::parseTempClassroom(const QVariant &data, QWidget *window)
 {
     if (data.typeId() != QMetaType::QVariantMap)
         return;
-    const auto parsed = TempClassroomLesson::parse(data.toMap(), storedUserId());
+    const auto parsed = LessonEntry::readTemporary(data.toMap());
     if (!parsed)
         return;
     Global::shared().channelKey = parsed->lesson->channelKey;
