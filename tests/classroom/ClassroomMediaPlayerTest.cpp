@@ -14,6 +14,7 @@
 #include "web/players/NewMediaVodPlayer.h"
 
 #include "ClassroomFixture.h"
+#include "PageScript.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -26,24 +27,6 @@
 namespace {
 
 using namespace ProtoMsg;
-
-QVariant js(NewMediaVodPlayer *player, const QString &script)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    player->wkView()->page()->runJavaScript(script, [result](const QVariant &v) { *result = v; });
-    waitUntil([&] { return result->has_value(); }, 10000);
-    return result->value_or(QVariant());
-}
-
-QVariantMap pageState(NewMediaVodPlayer *player)
-{
-    return js(player, QStringLiteral("window.player ? player.state() : {}")).toMap();
-}
-
-QStringList pageCalls(NewMediaVodPlayer *player)
-{
-    return js(player, QStringLiteral("window.player ? player.calls : []")).toStringList();
-}
 
 MediaControl control(MediaControlType type, const char *cid = "m1")
 {

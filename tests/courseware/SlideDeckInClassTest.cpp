@@ -1,6 +1,7 @@
 // A slide deck in class against the stand-in: the teacher opens the
 // lesson's deck, the room answers the step and page buttons with the deck's
 // new position for everybody, and the window drives its player there.
+#include "PageScript.h"
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -22,11 +23,7 @@ class SlideDeckInClassTest : public CoursewareClassroomFixture
 protected:
     QVariant js(PPTVC *vc, const QString &script)
     {
-        std::optional<QVariant> result;
-        vc->drawVc()->pptView()->page()->runJavaScript(
-            script, [&](const QVariant &v) { result = v; });
-        waitUntil([&] { return result.has_value(); }, 10000);
-        return result.value_or(QVariant());
+        return runScript(vc->drawVc()->pptView()->page(), script);
     }
     QPair<int, int> position(PPTVC *vc)
     {

@@ -19,3 +19,18 @@ inline QVariant runScript(QWebEnginePage *page, const QString &script, int timeo
     waitUntil([&] { return result->has_value(); }, timeoutMs);
     return result->value_or(QVariant());
 }
+
+// The stand-in's media player page, as the classroom's player shows it: what
+// it was told ("player.calls") and where it stands ("player.state()"), empty
+// before the page has its player.
+template<typename PlayerView> QStringList pageCalls(PlayerView *player)
+{
+    return runScript(player->wkView()->page(), QStringLiteral("window.player ? player.calls : []"))
+        .toStringList();
+}
+template<typename PlayerView> QVariantMap pageState(PlayerView *player)
+{
+    return runScript(
+        player->wkView()->page(), QStringLiteral("window.player ? player.state() : {}"))
+        .toMap();
+}

@@ -52,16 +52,6 @@ QVariant js(NewMediaVodPlayer *player, const QString &script)
     return runScript(player->wkView()->page(), script);
 }
 
-QStringList pageCalls(NewMediaVodPlayer *player)
-{
-    return js(player, QStringLiteral("window.player ? player.calls : []")).toStringList();
-}
-
-QVariantMap pageState(NewMediaVodPlayer *player)
-{
-    return js(player, QStringLiteral("window.player ? player.state() : {}")).toMap();
-}
-
 class NewMediaVodPlayerTest : public ::testing::Test
 {
 protected:
