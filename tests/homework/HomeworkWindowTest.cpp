@@ -349,13 +349,14 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 1);
     receive(page);
     const QStringList before = QDir::temp().entryList({"taliro-homework-*"});
+    // The page's own notice would hold back the one that follows the send.
+    DJTipHUD::dismiss();
     vc.submitPageCorrection();
     ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty(); }));
     const HomeworkControl upload = sent.last();
     EXPECT_EQ(upload.controltype(), HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD);
     EXPECT_FALSE(upload.question().correctscreenshot().empty());
     EXPECT_EQ(upload.question().subjectid(), "s-1");
-    // The notice follows the send; a busy machine may show it a moment later.
     EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("本页批改轨迹提交成功"); }))
         << notice().toStdString();
     const auto uploads = stand.http().requestsTo("/live/upload/imageUpload");
