@@ -2,6 +2,7 @@
 
 #include "app/notices/DJTipHUD.h"
 #include "messaging/chatlist/ChatCardBubblePainting.h"
+#include "messaging/chatlist/ChatlistModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,17 +17,10 @@ void ChatTempClassBubbleView::setupUI()
 
 std::optional<QString> ChatTempClassBubbleView::readInviteCode(const QByteArray &data)
 {
-    if (data.isNull())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject object = doc.object();
-    const QJsonValue type = object.value(QStringLiteral("type"));
-    const QJsonValue inner = object.value(QStringLiteral("data"));
-    if (!type.isString() || !type.toString().contains(QStringLiteral("temp_class"))
-        || !inner.isObject())
+    const std::optional<QJsonObject> object
+        = ChatlistModel::typedCustomObject(data, QStringLiteral("temp_class"));
+    const QJsonValue inner = object ? object->value(QStringLiteral("data")) : QJsonValue();
+    if (!inner.isObject())
         return std::nullopt;
     const QJsonValue code = inner.toObject().value(QStringLiteral("invite_code"));
     if (!code.isString())

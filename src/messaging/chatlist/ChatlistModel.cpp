@@ -47,27 +47,46 @@ QString ChatlistModel::mentionNoticeText(const QByteArray &customData)
     return detail.isString() ? detail.toString() : QStringLiteral("自定义消息");
 }
 
+std::optional<QJsonObject> ChatlistModel::typedCustomObject(
+    const QByteArray &data, const QString &typeWord)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    const std::optional<QJsonObject> object = customObject(data);
+    const QJsonValue type = object ? object->value(QStringLiteral("type")) : QJsonValue();
+    if (!type.isString() || !type.toString().contains(typeWord))
+        return std::nullopt;
+    return object;
+}
+
+void ChatlistModel::fillFromMessage(const V2TIMMessagePtr &message, bool inRoom)
+{
+    timElem = message->elem;
+    if (const V2TIMImageElem *image = message->imageElem())
+        countImgItem = std::make_shared<CountableImageElem>(*image);
+    isInRoom = inRoom;
+    updateRowSize();
+    direction
+        = message->isSelf ? ChatMsgDirection::senderDirection : ChatMsgDirection::receiverDirection;
+    // Loaded or just arrived, a message keeps its time: without it the
+    // time line stays blank and an invitation's "进入课室" does nothing.
+    if (message->timestamp > 0)
+        receiveTime = QDateTime::fromSecsSinceEpoch(message->timestamp);
+    userId = message->sender;
+    curMsg = message;
+    faceUrl = message->faceURL;
+}
+
 std::shared_ptr<ChatlistModel> ChatlistModel::fromMessage(
     const V2TIMMessagePtr &message, bool isInRoom, int conversationType)
 {
     auto row = std::make_shared<ChatlistModel>();
     if (!message)
         return row;
-    row->timElem = message->elem;
-    if (const V2TIMImageElem *image = message->imageElem())
-        row->countImgItem = std::make_shared<CountableImageElem>(*image);
-    row->isInRoom = isInRoom;
-    row->updateRowSize();
-    row->direction
-        = message->isSelf ? ChatMsgDirection::senderDirection : ChatMsgDirection::receiverDirection;
-    if (message->timestamp > 0)
-        row->receiveTime = QDateTime::fromSecsSinceEpoch(message->timestamp);
+    row->fillFromMessage(message, isInRoom);
     row->conversationType = conversationType;
     row->isC2C = conversationType == V2TIM_C2C;
-    row->userId = message->sender;
-    row->curMsg = message;
     row->userName = message->isSelf ? QStringLiteral("我") : message->nickName;
-    row->faceUrl = message->faceURL;
     return row;
 }
 
@@ -85,25 +104,12 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromReceivedMessage(
     auto row = std::make_shared<ChatlistModel>();
     if (!message)
         return row;
-    row->timElem = message->elem;
-    if (const V2TIMImageElem *image = message->imageElem())
-        row->countImgItem = std::make_shared<CountableImageElem>(*image);
-    row->isInRoom = isInRoom;
-    row->updateRowSize();
+    row->fillFromMessage(message, isInRoom);
     row->haveTimeTips = true;
-    row->direction
-        = message->isSelf ? ChatMsgDirection::senderDirection : ChatMsgDirection::receiverDirection;
-    // An arrival keeps its time like a loaded message: without it the
-    // time line stays blank and an invitation's "进入课室" does nothing.
-    if (message->timestamp > 0)
-        row->receiveTime = QDateTime::fromSecsSinceEpoch(message->timestamp);
     // The conversation follows the message: one-to-one when it names a peer.
     row->conversationType = message->userID.isEmpty() ? V2TIM_GROUP : V2TIM_C2C;
     row->isC2C = row->conversationType == V2TIM_C2C;
-    row->userId = message->sender;
-    row->curMsg = message;
     row->userName = message->nickName.isEmpty() ? QStringLiteral("未知") : message->nickName;
-    row->faceUrl = message->faceURL;
     return row;
 }
 

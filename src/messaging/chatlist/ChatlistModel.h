@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QJsonObject>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -72,8 +73,14 @@ public:
     double textMaxWidth() const { return isInRoom ? 260 : 520; }
     // The notice of a mention message, when the custom data is one.
     static QString mentionNoticeText(const QByteArray &customData);
+    // A custom message's data when it is a JSON object whose "type" is a
+    // text containing typeWord.
+    static std::optional<QJsonObject> typedCustomObject(
+        const QByteArray &data, const QString &typeWord);
 
 private:
+    // What every message's row takes from its message.
+    void fillFromMessage(const V2TIMMessagePtr &message, bool inRoom);
     QSizeF pictureSize(const V2TIMImageElem &elem);
     void stickerSize(const QByteArray &data);
 };

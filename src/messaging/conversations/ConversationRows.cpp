@@ -1,5 +1,7 @@
 #include "messaging/conversations/ConversationRows.h"
 
+#include "messaging/chatlist/ChatlistModel.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,17 +15,7 @@ namespace {
 // naming a mention.
 std::optional<QJsonObject> mentionObject(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    const QJsonObject object = doc.object();
-    const QJsonValue type = object.value(QStringLiteral("type"));
-    if (!type.isString() || !type.toString().contains(QStringLiteral("member_mentioned")))
-        return std::nullopt;
-    return object;
+    return ChatlistModel::typedCustomObject(data, QStringLiteral("member_mentioned"));
 }
 
 qint32 sum32(qint64 total)
