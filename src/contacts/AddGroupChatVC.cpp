@@ -6,6 +6,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "contacts/ChooseStudentAdapter.h"
+#include "contacts/ContactControls.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/GroupNames.h"
 #include "contacts/RowPictures.h"
@@ -13,7 +14,6 @@
 #include "contacts/StudentListViews.h"
 #include "contacts/TeacherOrgAdapter.h"
 #include "core/DelayedCall.h"
-#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,11 +41,6 @@ TextLabel *makeLabel(QWidget *parent, const QString &text, const QColor &color, 
     font.setPixelSize(size);
     label->setFont(font);
     return label;
-}
-
-bool storedAsText(const QString &key)
-{
-    return Preferences::shared().value(key).typeId() == QMetaType::QString;
 }
 
 bool sameId(const std::optional<QString> &a, const QString &b)
@@ -101,23 +96,11 @@ void AddGroupChatVC::setupUI()
 
     m_memberTipL = makeLabel(m_baseV, QStringLiteral("群聊成员："), hex("#636366"), 14);
 
-    m_topTapBar = new CloudTopTabView(m_baseV);
-    m_topTapBar->resize(160, 24);
-    m_topTapBar->isNorCorner = true;
-    m_topTapBar->isFullCorner = false;
-    QFont tabFont = m_topTapBar->font();
-    tabFont.setPixelSize(12);
-    m_topTapBar->btnFont = tabFont;
-    m_topTapBar->delegate = this;
-    m_topTapBar->setItems({QStringLiteral("学生"), QStringLiteral("同事")});
+    m_topTapBar = ContactControls::makeListTabs(
+        m_baseV, this, 160, {QStringLiteral("学生"), QStringLiteral("同事")});
 
-    m_searchBar = new QLineEdit(m_baseV);
-    m_searchBar->setPlaceholderText(QStringLiteral("   搜索"));
-    m_searchBar->setFrame(false);
-    m_searchBar->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #f0f1f2; border-radius: 5px; font-size: 12px; }"));
+    m_searchBar = ContactControls::makeSearchBar(m_baseV);
     connect(m_searchBar, &QLineEdit::textEdited, this, [this] { refreshSearchResults(); });
-    connect(m_searchBar, &QLineEdit::returnPressed, m_searchBar, &QWidget::clearFocus);
 
     m_memberNumL = makeLabel(m_baseV, QStringLiteral("未添加成员"), hex("#ADADB3"), 14);
 
@@ -142,20 +125,10 @@ void AddGroupChatVC::setupUI()
     connect(m_sureButton, &QPushButton::clicked, this, [this] { cancelOrSure(kSureTag); });
 
     // The selector's drop-down opens over the lists, so it comes last.
-    m_typeBtn = new SelectItemBtn(m_baseV);
-    m_typeBtn->location = SelectLocation::left;
-    m_typeBtn->delegate = this;
-    QFont typeFont = m_typeBtn->font();
-    typeFont.setPixelSize(12);
-    m_typeBtn->setFont(typeFont);
-    m_typeBtn->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
-    connect(m_typeBtn, &QPushButton::clicked, this, [this] { showTypes(); });
+    m_typeBtn = ContactControls::makeStudentTypeButton(m_baseV, this);
 
     layoutCard();
-    QList<SelectItemModel> entries;
-    for (const TopStudentTypeEntry &e : topStudentTypeEntries())
-        entries.append({e.title, e.id, QString()});
-    m_typeBtn->setItems(entries);
+    ContactControls::fillStudentTypes(m_typeBtn);
 
     // The data sources and their handlers, which do nothing once the page
     // is gone.
@@ -320,17 +293,14 @@ void AddGroupChatVC::closeAction()
 
 void AddGroupChatVC::showTypes()
 {
-    m_typeBtn->selectTable()->setHidden(m_typeBtn->open);
-    m_typeBtn->open = !m_typeBtn->open;
-    if (m_typeBtn->open)
-        m_typeBtn->selectTable()->raise();
+    ContactControls::toggleDropDown(m_typeBtn);
 }
 
 // --- Tabs, filter, search
 
 void AddGroupChatVC::didChooseTab(int tag)
 {
-    if (!storedAsText(PrefKeys::userToken) || !storedAsText(PrefKeys::orgId))
+    if (!ContactRequests::signedInToOrg())
         return;
     if (tag == 100) {
         isStudentTap = true;
@@ -342,8 +312,7 @@ void AddGroupChatVC::didChooseTab(int tag)
         isStudentTap = false;
         m_rightTreeView->show();
         m_tableView->hide();
-        m_typeBtn->selectTable()->hide();
-        m_typeBtn->open = false;
+        ContactControls::closeDropDown(m_typeBtn);
         m_typeBtn->hide();
     } else {
         return;
@@ -353,41 +322,15 @@ void AddGroupChatVC::didChooseTab(int tag)
 
 void AddGroupChatVC::didSelectItem(const QString &, SelectLocation, const QString &id)
 {
-    bool ok = false;
-    if (const auto type = topStudentTypeFromRaw(id.toLongLong(&ok)); ok && type)
-        studentType = *type;
+    chooseStudentType(id);
     refreshSearchResults();
-}
-
-const QList<StudentModelPtr> &AddGroupChatVC::studentSource() const
-{
-    switch (studentType) {
-    case TopStudentType::reading:
-        return readingStuArr;
-    case TopStudentType::finished:
-        return finishedStuArr;
-    case TopStudentType::withDraw:
-        return withdrawStuArr;
-    default:
-        return studentArr;
-    }
 }
 
 void AddGroupChatVC::refreshSearchResults()
 {
     const QString text = m_searchBar->text();
     if (isStudentTap) {
-        const QList<StudentModelPtr> &source = studentSource();
-        if (text.isEmpty()) {
-            m_adapter->items = source;
-        } else {
-            const QString needle = text.toLower();
-            QList<StudentModelPtr> matches;
-            for (const StudentModelPtr &s : source)
-                if (s->name.toLower().contains(needle))
-                    matches.append(s);
-            m_adapter->items = matches;
-        }
+        m_adapter->items = studentsMatching(text);
         m_adapter->reloadData();
         return;
     }
@@ -429,22 +372,8 @@ void AddGroupChatVC::studentsArrived(const QVariant &reply)
     m_adapter->reloadData();
     if (delegate)
         delegate->studentsLoaded(records);
-    if (records.isEmpty())
-        return;
-    studentArr = records;
-    readingStuArr.clear();
-    finishedStuArr.clear();
-    withdrawStuArr.clear();
-    for (const StudentModelPtr &s : std::as_const(records)) {
-        if (!s->status)
-            continue;
-        if (*s->status == StudyState::studying)
-            readingStuArr.append(s);
-        else if (*s->status == StudyState::finished)
-            finishedStuArr.append(s);
-        else if (*s->status == StudyState::withdrawn)
-            withdrawStuArr.append(s);
-    }
+    if (!records.isEmpty())
+        keepStudents(records);
 }
 
 void AddGroupChatVC::loadOrgTree()

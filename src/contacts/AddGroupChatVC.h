@@ -4,6 +4,7 @@
 #include "app/controls/SelectItemBtn.h"
 #include "contacts/model/Node.h"
 #include "contacts/model/StudentModel.h"
+#include "contacts/model/StudentsByState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,7 +40,10 @@ public:
 // its owner; leaving hides it and keeps everything it loaded.
 //
 // Main thread.
-class AddGroupChatVC : public QWidget, public CloudTopViewDelegate, public SelectItemBackDelegate
+class AddGroupChatVC : public QWidget,
+                       public CloudTopViewDelegate,
+                       public SelectItemBackDelegate,
+                       public StudentsByState
 {
     Q_OBJECT
 public:
@@ -52,15 +56,10 @@ public:
 
     AddGroupMemberDelegate *delegate = nullptr; // not owned
     bool isExistGroup = false;
-    TopStudentType studentType = TopStudentType::allStudents;
     bool isStudentTap = true;
     double leftCap = 171;
     double topCap = 55;
 
-    QList<StudentModelPtr> studentArr;
-    QList<StudentModelPtr> finishedStuArr;
-    QList<StudentModelPtr> readingStuArr;
-    QList<StudentModelPtr> withdrawStuArr;
     QList<StudentModelPtr> choosedStuArr;
     std::vector<NodePtr> treeDataArr;
 
@@ -122,7 +121,6 @@ private:
     void loadStudents();
     void loadOrgTree();
     void studentsArrived(const QVariant &reply);
-    const QList<StudentModelPtr> &studentSource() const;
     void untickEverywhere(const QString &id);
 
     QWidget *m_baseV;

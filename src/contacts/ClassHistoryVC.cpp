@@ -7,6 +7,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "contacts/ClassesRecordCell.h"
+#include "contacts/ContactControls.h"
 #include "contacts/RowPictures.h"
 #include "schedule/DetailCellView.h"
 
@@ -74,10 +75,7 @@ void ClassHistoryVC::viewDidLoad()
 SelectItemBtn *ClassHistoryVC::gradeItemBtn()
 {
     if (!m_gradeItemBtn) {
-        m_gradeItemBtn = new SelectItemBtn(this);
-        m_gradeItemBtn->location = SelectLocation::left;
-        m_gradeItemBtn->delegate = this;
-        m_gradeItemBtn->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+        m_gradeItemBtn = ContactControls::makeDropDown(this, SelectLocation::left, this);
         connect(m_gradeItemBtn, &QPushButton::clicked, this, &ClassHistoryVC::showGrade);
     }
     return m_gradeItemBtn;
@@ -86,10 +84,7 @@ SelectItemBtn *ClassHistoryVC::gradeItemBtn()
 SelectItemBtn *ClassHistoryVC::subjectTypeItemB()
 {
     if (!m_subjectTypeItemB) {
-        m_subjectTypeItemB = new SelectItemBtn(this);
-        m_subjectTypeItemB->location = SelectLocation::right;
-        m_subjectTypeItemB->delegate = this;
-        m_subjectTypeItemB->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+        m_subjectTypeItemB = ContactControls::makeDropDown(this, SelectLocation::right, this);
         connect(m_subjectTypeItemB, &QPushButton::clicked, this, &ClassHistoryVC::showSubjectType);
     }
     return m_subjectTypeItemB;
@@ -129,34 +124,22 @@ void ClassHistoryVC::mousePressEvent(QMouseEvent *event)
 {
     // A click beside the drop-downs closes them.
     for (SelectItemBtn *b : {m_gradeItemBtn, m_subjectTypeItemB}) {
-        if (b) {
-            b->selectTable()->hide();
-            b->open = false;
-        }
+        if (b)
+            ContactControls::closeDropDown(b);
     }
     BaseHistoryVC::mousePressEvent(event);
 }
 
 void ClassHistoryVC::showGrade()
 {
-    subjectTypeItemB()->selectTable()->hide();
-    subjectTypeItemB()->open = false;
-    SelectItemBtn *grade = gradeItemBtn();
-    grade->open = !grade->open;
-    grade->selectTable()->setVisible(grade->open);
-    if (grade->open)
-        grade->selectTable()->raise();
+    ContactControls::closeDropDown(subjectTypeItemB());
+    ContactControls::toggleDropDown(gradeItemBtn());
 }
 
 void ClassHistoryVC::showSubjectType()
 {
-    gradeItemBtn()->selectTable()->hide();
-    gradeItemBtn()->open = false;
-    SelectItemBtn *subject = subjectTypeItemB();
-    subject->open = !subject->open;
-    subject->selectTable()->setVisible(subject->open);
-    if (subject->open)
-        subject->selectTable()->raise();
+    ContactControls::closeDropDown(gradeItemBtn());
+    ContactControls::toggleDropDown(subjectTypeItemB());
 }
 
 void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)

@@ -32,4 +32,12 @@ HttpParams teacherListParams(const QString &nodeId, int page)
     return params;
 }
 
+bool signedInToOrg()
+{
+    const auto storedAsText = [](const QString &key) {
+        return Preferences::shared().value(key).typeId() == QMetaType::QString;
+    };
+    return storedAsText(PrefKeys::userToken) && storedAsText(PrefKeys::orgId);
+}
+
 } // namespace ContactRequests

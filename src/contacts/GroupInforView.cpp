@@ -189,17 +189,8 @@ void GroupInforView::loadGroup(const QString &groupId)
         return;
     curGroupId = id;
     members.clear();
+    fetchShownMembers(id, QStringLiteral("获取群成员信息失败:"));
     QPointer<GroupInforView> self(this);
-    getAllMembers(
-        id,
-        [self, id](const Members &list) {
-            // A reply for a group no longer shown is dropped.
-            if (self && self->curGroupId == id)
-                self->showMembers(list);
-        },
-        [self](int code, const QString &desc) {
-            reportIMFailure(QStringLiteral("获取群成员信息失败:"), code, desc, self);
-        });
     V2TIMManager::sharedInstance().getGroupsInfo(
         {id},
         [self, id](const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results) {
@@ -256,17 +247,21 @@ void GroupInforView::showMembers(const Members &infos)
 void GroupInforView::refreshMembers(const QString &groupId)
 {
     members.clear();
-    const QString id = plainGroupId(groupId);
+    fetchShownMembers(plainGroupId(groupId), QStringLiteral("更新群成员信息失败:"));
+}
+
+void GroupInforView::fetchShownMembers(const QString &id, const QString &failurePrefix)
+{
     QPointer<GroupInforView> self(this);
     getAllMembers(
         id,
         [self, id](const Members &list) {
+            // A reply for a group no longer shown is dropped.
             if (self && self->curGroupId == id)
                 self->showMembers(list);
         },
-        [self](int code, const QString &desc) {
-            reportIMFailure(QStringLiteral("更新群成员信息失败:"), code, desc, self);
-        });
+        [self, failurePrefix](
+            int code, const QString &desc) { reportIMFailure(failurePrefix, code, desc, self); });
 }
 
 QStringList GroupInforView::memberNames() const

@@ -90,6 +90,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the members of the plain id `id`, shown while that group is;
+    // a failure is reported after `failurePrefix`.
+    void fetchShownMembers(const QString &id, const QString &failurePrefix);
     void applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results);
     void updateLogo();
     void leaveOrDismiss(const QString &owner, const QString &groupId);

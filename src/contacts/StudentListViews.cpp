@@ -84,39 +84,11 @@ void ContactTreeView::mousePressEvent(QMouseEvent *event)
 }
 
 StudentTableView::StudentTableView(QWidget *parent)
-    : BaseView(parent)
-    , m_tableView(new ContactListView)
+    : ContactScrollBox(parent)
 {
-    build();
-}
-
-void StudentTableView::setupUI()
-{
-    m_tableView->setParent(this);
-    m_tableView->setGeometry(rect());
-    m_tableView->show();
-}
-
-void StudentTableView::resizeEvent(QResizeEvent *)
-{
-    m_tableView->setGeometry(rect());
 }
 
 StudentTreeView::StudentTreeView(QWidget *parent)
-    : BaseView(parent)
-    , m_tableView(new ContactTreeView)
+    : ContactScrollBox(parent)
 {
-    build();
-}
-
-void StudentTreeView::setupUI()
-{
-    m_tableView->setParent(this);
-    m_tableView->setGeometry(rect());
-    m_tableView->show();
-}
-
-void StudentTreeView::resizeEvent(QResizeEvent *)
-{
-    m_tableView->setGeometry(rect());
 }

@@ -43,36 +43,46 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+// A list or outline filling its box, which scrolls itself.
+template<class View> class ContactScrollBox : public BaseView
+{
+public:
+    View *tableView() const { return m_tableView; }
+    View *scrollViewTableView() const { return m_tableView; }
+
+protected:
+    explicit ContactScrollBox(QWidget *parent)
+        : BaseView(parent)
+        , m_tableView(new View)
+    {
+        build();
+    }
+
+    void setupUI() override
+    {
+        m_tableView->setParent(this);
+        m_tableView->setGeometry(rect());
+        m_tableView->show();
+    }
+
+    void resizeEvent(QResizeEvent *) override { m_tableView->setGeometry(rect()); }
+
+private:
+    View *m_tableView;
+};
+
 // The scrolling student list of the contacts (and the class members).
-class StudentTableView : public BaseView
+class StudentTableView : public ContactScrollBox<ContactListView>
 {
     Q_OBJECT
 public:
     explicit StudentTableView(QWidget *parent = nullptr);
-    ContactListView *tableView() const { return m_tableView; }
-    ContactListView *scrollViewTableView() const { return m_tableView; }
-
-protected:
-    void setupUI() override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    ContactListView *m_tableView;
 };
 
 // The scrolling organisation tree.
-class StudentTreeView : public BaseView
+class StudentTreeView : public ContactScrollBox<ContactTreeView>
 {
     Q_OBJECT
 public:
     explicit StudentTreeView(QWidget *parent = nullptr);
-    ContactTreeView *tableView() const { return m_tableView; }
-    ContactTreeView *scrollViewTableView() const { return m_tableView; }
-
-protected:
-    void setupUI() override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    ContactTreeView *m_tableView;
 };

@@ -7,6 +7,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ClassHistoryVC.h"
+#include "contacts/ContactControls.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/ContactsLinks.h"
 #include "contacts/RowPictures.h"
@@ -15,7 +16,6 @@
 #include "contacts/TeacherOrgAdapter.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
-#include "core/Preferences.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,11 +29,6 @@ const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
 const QString kTeacherSearch = QStringLiteral("searchingTeachers");
 
 using ContactRequests::jsonList;
-
-bool storedAsText(const QString &key)
-{
-    return Preferences::shared().value(key).typeId() == QMetaType::QString;
-}
 
 // The failure text a class-group request hands over, else "获取列表失败".
 QString classFailureText(const QVariant &failure)
@@ -63,14 +58,8 @@ void StudentsVC::setupViews()
     pal.setColor(QPalette::Window, Qt::white);
     m_barBack->setPalette(pal);
 
-    m_searchBar = new QLineEdit(m_barBack);
-    m_searchBar->setPlaceholderText(QStringLiteral("   搜索"));
-    m_searchBar->setFrame(false);
-    m_searchBar->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #f0f1f2; border-radius: 5px; font-size: 12px; }"));
+    m_searchBar = ContactControls::makeSearchBar(m_barBack);
     connect(m_searchBar, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
-    // Return ends editing.
-    connect(m_searchBar, &QLineEdit::returnPressed, m_searchBar, &QWidget::clearFocus);
 
     m_inforV = new StudentInforView(this);
     m_inforV->delegate = this;
@@ -87,20 +76,7 @@ void StudentsVC::setupViews()
     m_refreshBtn->setToolTip(QStringLiteral("刷新"));
     connect(m_refreshBtn, &QPushButton::clicked, this, [this] { refreshAction(); });
 
-    m_typeBtn = new SelectItemBtn(this);
-    m_typeBtn->location = SelectLocation::left;
-    m_typeBtn->delegate = this;
-    QFont font = m_typeBtn->font();
-    font.setPixelSize(12);
-    m_typeBtn->setFont(font);
-    m_typeBtn->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
-    connect(m_typeBtn, &QPushButton::clicked, this, [this] {
-        // Toggles the drop-down.
-        m_typeBtn->selectTable()->setHidden(m_typeBtn->open);
-        m_typeBtn->open = !m_typeBtn->open;
-        if (m_typeBtn->open)
-            m_typeBtn->selectTable()->raise();
-    });
+    m_typeBtn = ContactControls::makeStudentTypeButton(this, this);
 
     m_addGroupBut = new CloseButton(m_barBack);
     m_addGroupBut->setImage(QIcon(contactImage(QStringLiteral("addGroup"))));
@@ -118,25 +94,15 @@ void StudentsVC::setupViews()
 
     setupLists();
 
-    m_topTapBar = new CloudTopTabView(this);
-    m_topTapBar->resize(210, 24);
-    m_topTapBar->isNorCorner = true;
-    m_topTapBar->isFullCorner = false;
-    QFont tabFont = m_topTapBar->font();
-    tabFont.setPixelSize(12);
-    m_topTapBar->btnFont = tabFont;
-    m_topTapBar->delegate = this;
-    m_topTapBar->setItems({QStringLiteral("学生"), QStringLiteral("班级"), QStringLiteral("同事")});
+    m_topTapBar = ContactControls::makeListTabs(
+        this, this, 210, {QStringLiteral("学生"), QStringLiteral("班级"), QStringLiteral("同事")});
 
     m_classInfoV = new ClassGroupInfoV(this);
     m_classInfoV->hide();
     m_classInfoV->delegate = this;
 
-    QList<SelectItemModel> entries;
-    for (const TopStudentTypeEntry &e : topStudentTypeEntries())
-        entries.append({e.title, e.id, QString()});
     layoutPage();
-    m_typeBtn->setItems(entries);
+    ContactControls::fillStudentTypes(m_typeBtn);
     m_typeBtn->raise();
     m_refreshBtn->raise();
 }
@@ -224,16 +190,12 @@ void StudentsVC::mousePressEvent(QMouseEvent *event)
     // A click on the background closes the record page's drop-downs and
     // ends editing in the search field.
     if (m_historyVc) {
-        for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()}) {
-            b->selectTable()->hide();
-            b->open = false;
-        }
+        for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()})
+            ContactControls::closeDropDown(b);
     }
     if (m_errorVc) {
-        for (SelectItemBtn *b : m_errorVc->findChildren<SelectItemBtn *>()) {
-            b->selectTable()->hide();
-            b->open = false;
-        }
+        for (SelectItemBtn *b : m_errorVc->findChildren<SelectItemBtn *>())
+            ContactControls::closeDropDown(b);
     }
     m_searchBar->clearFocus();
     BaseSubTabVC::mousePressEvent(event);
@@ -272,30 +234,10 @@ void StudentsVC::studentsArrived(const QVariant &reply)
         return;
     }
     m_inforV->show();
-    studentArr = records;
+    keepStudents(records);
     m_inforV->item = records.first();
     m_inforV->showStudent();
     m_adapter->selectFirstRow();
-    readingStuArr.clear();
-    finishedStuArr.clear();
-    withdrawStuArr.clear();
-    for (const StudentModelPtr &s : std::as_const(records)) {
-        if (!s->status)
-            continue;
-        switch (*s->status) {
-        case StudyState::withdrawn:
-            withdrawStuArr.append(s);
-            break;
-        case StudyState::finished:
-            finishedStuArr.append(s);
-            break;
-        case StudyState::studying:
-            readingStuArr.append(s);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 void StudentsVC::studentsFailed()
@@ -398,7 +340,7 @@ void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodeP
 void StudentsVC::didChooseTab(int tag)
 {
     m_searchBar->clearFocus();
-    if (!storedAsText(PrefKeys::userToken) || !storedAsText(PrefKeys::orgId))
+    if (!ContactRequests::signedInToOrg())
         return;
     if (tag < 100 || tag > 102)
         return;
@@ -411,8 +353,7 @@ void StudentsVC::didChooseTab(int tag)
         m_typeBtn->show();
         m_searchTableView->hide();
     } else {
-        m_typeBtn->selectTable()->hide();
-        m_typeBtn->open = false;
+        ContactControls::closeDropDown(m_typeBtn);
         m_typeBtn->hide();
     }
     layoutPage();
@@ -420,9 +361,7 @@ void StudentsVC::didChooseTab(int tag)
 
 void StudentsVC::didSelectItem(const QString &, SelectLocation, const QString &id)
 {
-    bool ok = false;
-    if (const auto type = topStudentTypeFromRaw(id.toLongLong(&ok)); ok && type)
-        studentType = *type;
+    chooseStudentType(id);
     controlTextDidChange();
 }
 
@@ -431,42 +370,18 @@ void StudentsVC::controlTextDidChange()
     filterCurrentTab();
 }
 
-const QList<StudentModelPtr> &StudentsVC::workingList() const
-{
-    switch (studentType) {
-    case TopStudentType::reading:
-        return readingStuArr;
-    case TopStudentType::finished:
-        return finishedStuArr;
-    case TopStudentType::withDraw:
-        return withdrawStuArr;
-    default:
-        return studentArr;
-    }
-}
-
 void StudentsVC::filterCurrentTab()
 {
     const QString text = m_searchBar->text();
     switch (titleTapIndex) {
     case 0: {
-        const QList<StudentModelPtr> &list = workingList();
-        if (text.isEmpty()) {
-            m_adapter->items = list;
-            m_adapter->reloadData();
-            m_inforV->setVisible(!list.isEmpty());
-            if (!list.isEmpty())
-                m_adapter->selectFirstRow();
-            return;
-        }
-        const QString needle = text.toLower();
-        QList<StudentModelPtr> matches;
-        for (const StudentModelPtr &s : list)
-            if (s->name.toLower().contains(needle))
-                matches.append(s);
-        m_adapter->items = matches;
+        const QList<StudentModelPtr> shown = studentsMatching(text);
+        m_adapter->items = shown;
         m_adapter->reloadData();
-        m_inforV->setVisible(!matches.isEmpty());
+        m_inforV->setVisible(!shown.isEmpty());
+        // Without a search the first student is chosen again.
+        if (text.isEmpty() && !shown.isEmpty())
+            m_adapter->selectFirstRow();
         return;
     }
     case 1:

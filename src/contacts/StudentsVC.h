@@ -9,6 +9,7 @@
 #include "contacts/model/ClassGroupModel.h"
 #include "contacts/model/Node.h"
 #include "contacts/model/StudentModel.h"
+#include "contacts/model/StudentsByState.h"
 
 #include <QPointer>
 
@@ -33,7 +34,8 @@ class StudentsVC : public BaseSubTabVC,
                    public CloudTopViewDelegate,
                    public HistotyOrErrorDelegate,
                    public ClassInfoVDelegate,
-                   public AddGroupMemberDelegate
+                   public AddGroupMemberDelegate,
+                   public StudentsByState
 {
     Q_OBJECT
 public:
@@ -42,14 +44,9 @@ public:
 
     static constexpr int kSearchDelayMs = 200;
 
-    TopStudentType studentType = TopStudentType::allStudents;
     int titleTapIndex = 0;
     double inforWidth = 660;
 
-    QList<StudentModelPtr> studentArr;
-    QList<StudentModelPtr> finishedStuArr;
-    QList<StudentModelPtr> withdrawStuArr;
-    QList<StudentModelPtr> readingStuArr;
     QList<ClassGroupModelPtr> classGroupArr;
 
     StudentListTableAdapter *adapter() const { return m_adapter; }
@@ -125,7 +122,6 @@ private:
     void treeNodeChosen(const NodePtr &node);
     void searchResultChosen(const NodePtr &node);
     void showTeacherCard(const NodePtr &node);
-    const QList<StudentModelPtr> &workingList() const;
     void postClassGroup();
     void openClassHistory();
     void openErrorBook();

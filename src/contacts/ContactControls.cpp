@@ -1,0 +1,79 @@
+#include "contacts/ContactControls.h"
+
+#include "app/controls/CloudTopTabView.h"
+#include "contacts/RowPictures.h"
+#include "contacts/model/StudentModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace ContactControls {
+
+QLineEdit *makeSearchBar(QWidget *parent)
+{
+    auto *bar = new QLineEdit(parent);
+    bar->setPlaceholderText(QStringLiteral("   搜索"));
+    bar->setFrame(false);
+    bar->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #f0f1f2; border-radius: 5px; font-size: 12px; }"));
+    QObject::connect(bar, &QLineEdit::returnPressed, bar, &QWidget::clearFocus);
+    return bar;
+}
+
+SelectItemBtn *makeDropDown(QWidget *parent, SelectLocation location, QObject *delegate)
+{
+    auto *button = new SelectItemBtn(parent);
+    button->location = location;
+    button->delegate = delegate;
+    button->rightImg()->setPixmap(contactImage(QStringLiteral("typeDownArrow")));
+    return button;
+}
+
+SelectItemBtn *makeStudentTypeButton(QWidget *parent, QObject *delegate)
+{
+    SelectItemBtn *button = makeDropDown(parent, SelectLocation::left, delegate);
+    QFont font = button->font();
+    font.setPixelSize(12);
+    button->setFont(font);
+    QObject::connect(button, &QPushButton::clicked, button, [button] { toggleDropDown(button); });
+    return button;
+}
+
+void fillStudentTypes(SelectItemBtn *button)
+{
+    QList<SelectItemModel> entries;
+    for (const TopStudentTypeEntry &e : topStudentTypeEntries())
+        entries.append({e.title, e.id, QString()});
+    button->setItems(entries);
+}
+
+void toggleDropDown(SelectItemBtn *button)
+{
+    button->open = !button->open;
+    button->selectTable()->setVisible(button->open);
+    if (button->open)
+        button->selectTable()->raise();
+}
+
+void closeDropDown(SelectItemBtn *button)
+{
+    button->selectTable()->hide();
+    button->open = false;
+}
+
+CloudTopTabView *makeListTabs(
+    QWidget *parent, QObject *delegate, int width, const QStringList &titles)
+{
+    auto *tabs = new CloudTopTabView(parent);
+    tabs->resize(width, 24);
+    tabs->isNorCorner = true;
+    tabs->isFullCorner = false;
+    QFont font = tabs->font();
+    font.setPixelSize(12);
+    tabs->btnFont = font;
+    tabs->delegate = delegate;
+    tabs->setItems(titles);
+    return tabs;
+}
+
+} // namespace ContactControls
