@@ -6,6 +6,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "contacts/ChooseStudentAdapter.h"
+#include "contacts/ColleagueSearch.h"
 #include "contacts/ContactControls.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/GroupNames.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString kSearchAction = QStringLiteral("searchingTeachers");
 const QColor kOrange = QColor::fromRgbF(248 / 255.0, 84 / 255.0, 21 / 255.0);
 
 QColor hex(const char *text)
@@ -158,6 +158,8 @@ void AddGroupChatVC::setupUI()
         if (self)
             self->teachersChecked(n);
     };
+    m_colleagueSearch = new ColleagueSearch(
+        this, m_searchBar, m_searchTableView, m_searchingAdapter, kSearchDelayMs, true);
     loadStudents();
     loadOrgTree();
 }
@@ -334,16 +336,7 @@ void AddGroupChatVC::refreshSearchResults()
         m_adapter->reloadData();
         return;
     }
-    if (text.isEmpty()) {
-        DelayedCall::cancel(this, kSearchAction);
-        ++m_searchGeneration; // a search still out is no longer wanted
-        m_searchTableView->hide();
-        return;
-    }
-    m_searchTableView->show();
-    m_searchTableView->raise();
-    DelayedCall::cancel(this, kSearchAction);
-    DelayedCall::perform(this, kSearchAction, kSearchDelayMs, [this] { searchingTeachers(); });
+    m_colleagueSearch->textChanged();
 }
 
 // --- Loads
@@ -428,25 +421,7 @@ void AddGroupChatVC::loadDepartmentTeachers(const QString &nodeId, int page)
 
 void AddGroupChatVC::searchingTeachers()
 {
-    DJLayerView::showStatus(QStringLiteral("搜索中..."), this);
-    const quint64 generation = ++m_searchGeneration;
-    QPointer<AddGroupChatVC> self(this);
-    HttpRequest::shared().searchTeacherByName(
-        {{QStringLiteral("name"), m_searchBar->text()}},
-        [self, generation](const QVariant &reply) {
-            if (!self || generation != self->m_searchGeneration)
-                return;
-            DJLayerView::dismiss();
-            std::vector<NodePtr> found = Node::listFromJson(ContactRequests::jsonList(reply), true);
-            for (const NodePtr &t : found)
-                t->hasRightBtn = true;
-            self->m_searchingAdapter->items = found;
-            self->m_searchingAdapter->reloadData();
-        },
-        [self, generation](const QVariant &) {
-            if (self && generation == self->m_searchGeneration)
-                DJLayerView::dismiss();
-        });
+    m_colleagueSearch->searchingTeachers();
 }
 
 // --- Choice

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ChooseStudentAdapter;
+class ColleagueSearch;
 class CloseButton;
 class QLineEdit;
 class QPushButton;
@@ -144,6 +145,5 @@ private:
     ChooseStudentAdapter *m_chooseAdapter = nullptr;
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;
-    // The latest colleague search wins.
-    quint64 m_searchGeneration = 0;
+    ColleagueSearch *m_colleagueSearch = nullptr;
 };

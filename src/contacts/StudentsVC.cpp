@@ -7,6 +7,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ClassHistoryVC.h"
+#include "contacts/ColleagueSearch.h"
 #include "contacts/ContactControls.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/ContactsLinks.h"
@@ -26,7 +27,6 @@
 namespace {
 
 const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
-const QString kTeacherSearch = QStringLiteral("searchingTeachers");
 
 using ContactRequests::jsonList;
 
@@ -143,6 +143,8 @@ void StudentsVC::setupLists()
         if (self)
             self->searchResultChosen(n);
     };
+    m_colleagueSearch = new ColleagueSearch(
+        this, m_searchBar, m_searchTableView, m_searchingAdapter, kSearchDelayMs, false);
 }
 
 void StudentsVC::resizeEvent(QResizeEvent *event)
@@ -398,17 +400,7 @@ void StudentsVC::filterCurrentTab()
         }
         return;
     case 2:
-        if (text.isEmpty()) {
-            DelayedCall::cancel(this, kTeacherSearch);
-            ++m_teacherSearchGeneration;
-            m_searchTableView->hide();
-        } else {
-            m_searchTableView->show();
-            m_searchTableView->raise();
-            DelayedCall::cancel(this, kTeacherSearch);
-            DelayedCall::perform(
-                this, kTeacherSearch, kSearchDelayMs, [this] { searchingTeachers(); });
-        }
+        m_colleagueSearch->textChanged();
         return;
     default:
         return;
@@ -434,26 +426,6 @@ void StudentsVC::searchingClassGroupNow()
         [self, generation](const QVariant &failure) {
             if (self && generation == self->m_classGeneration)
                 self->classGroupsFailed(failure);
-        });
-}
-
-void StudentsVC::searchingTeachers()
-{
-    DJLayerView::showStatus(QStringLiteral("搜索中..."), this);
-    const quint64 generation = ++m_teacherSearchGeneration;
-    QPointer<StudentsVC> self(this);
-    HttpRequest::shared().searchTeacherByName(
-        {{QStringLiteral("name"), m_searchBar->text()}},
-        [self, generation](const QVariant &reply) {
-            if (!self || generation != self->m_teacherSearchGeneration)
-                return;
-            DJLayerView::dismiss();
-            self->m_searchingAdapter->items = Node::listFromJson(jsonList(reply), true);
-            self->m_searchingAdapter->reloadData();
-        },
-        [self, generation](const QVariant &) {
-            if (self && generation == self->m_teacherSearchGeneration)
-                DJLayerView::dismiss();
         });
 }
 

@@ -16,6 +16,7 @@
 class BaseHistoryVC;
 class ClassGroupAdapter;
 class ClassHistoryVC;
+class ColleagueSearch;
 class CloseButton;
 class QLabel;
 class QLineEdit;
@@ -116,7 +117,6 @@ private:
     void classGroupsFailed(const QVariant &failure);
     void treeArrived(const QVariant &reply);
     void searchingClassGroupNow();
-    void searchingTeachers();
     void studentChosen(const StudentModelPtr &student);
     void classGroupChosen(const ClassGroupModelPtr &group);
     void treeNodeChosen(const NodePtr &node);
@@ -147,10 +147,10 @@ private:
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;
     ClassGroupAdapter *m_classGroupAdapter = nullptr;
+    ColleagueSearch *m_colleagueSearch = nullptr;
 
     // The latest request of each kind wins; older replies are dropped.
     quint64 m_studentGeneration = 0;
     quint64 m_classGeneration = 0;
     quint64 m_treeGeneration = 0;
-    quint64 m_teacherSearchGeneration = 0;
 };

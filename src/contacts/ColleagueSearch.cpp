@@ -1,0 +1,66 @@
+#include "contacts/ColleagueSearch.h"
+
+#include "api/HttpHandler.h"
+#include "app/notices/DJLayerView.h"
+#include "contacts/ContactRequests.h"
+#include "contacts/StudentListViews.h"
+#include "contacts/TeacherOrgAdapter.h"
+#include "core/DelayedCall.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kSearchAction = QStringLiteral("searchingTeachers");
+
+} // namespace
+
+ColleagueSearch::ColleagueSearch(QWidget *page, QLineEdit *field, StudentTreeView *results,
+    TeacherOrgAdapter *adapter, int delayMs, bool checkable)
+    : QObject(page)
+    , m_page(page)
+    , m_field(field)
+    , m_results(results)
+    , m_adapter(adapter)
+    , m_delayMs(delayMs)
+    , m_checkable(checkable)
+{
+}
+
+void ColleagueSearch::textChanged()
+{
+    DelayedCall::cancel(this, kSearchAction);
+    if (m_field->text().isEmpty()) {
+        ++m_generation; // a search still out is no longer wanted
+        m_results->hide();
+        return;
+    }
+    m_results->show();
+    m_results->raise();
+    DelayedCall::perform(this, kSearchAction, m_delayMs, [this] { searchingTeachers(); });
+}
+
+void ColleagueSearch::searchingTeachers()
+{
+    DJLayerView::showStatus(QStringLiteral("搜索中..."), m_page);
+    const quint64 generation = ++m_generation;
+    QPointer<ColleagueSearch> self(this);
+    HttpRequest::shared().searchTeacherByName(
+        {{QStringLiteral("name"), m_field->text()}},
+        [self, generation](const QVariant &reply) {
+            if (!self || generation != self->m_generation)
+                return;
+            DJLayerView::dismiss();
+            std::vector<NodePtr> found = Node::listFromJson(ContactRequests::jsonList(reply), true);
+            if (self->m_checkable) {
+                for (const NodePtr &t : found)
+                    t->hasRightBtn = true;
+            }
+            self->m_adapter->items = found;
+            self->m_adapter->reloadData();
+        },
+        [self, generation](const QVariant &) {
+            if (self && generation == self->m_generation)
+                DJLayerView::dismiss();
+        });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QLineEdit;
+class QWidget;
+class StudentTreeView;
+class TeacherOrgAdapter;
+
+// The colleague search of a contacts page: the name in the search field is
+// asked for a moment after the typing stops, only the latest search's
+// results land, and they show in an outline of their own over the tree; an
+// empty field hides the outline and drops a search still out.
+//
+// Main thread.
+class ColleagueSearch : public QObject
+{
+public:
+    // `checkable`: the colleagues found carry a check box.
+    ColleagueSearch(QWidget *page, QLineEdit *field, StudentTreeView *results,
+        TeacherOrgAdapter *adapter, int delayMs, bool checkable);
+
+    // The field's text changed.
+    void textChanged();
+    // Asks for the name in the field now.
+    void searchingTeachers();
+
+private:
+    QWidget *m_page;
+    QLineEdit *m_field;
+    StudentTreeView *m_results;
+    TeacherOrgAdapter *m_adapter;
+    int m_delayMs;
+    bool m_checkable;
+    quint64 m_generation = 0;
+};
