@@ -1,7 +1,7 @@
 #include "messaging/chatlist/ChatViewAdapter.h"
 
-#include "app/helpers/WebImageLoader.h"
 #include "app/shell/Global.h"
+#include "messaging/chatlist/AvatarLoads.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
 
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QUrl>
 #include <cmath>
 
 // Paints every row of the chat list and hit-tests the avatar.
@@ -92,31 +91,16 @@ private:
         static const QImage fallback(QStringLiteral(":/images/avatarDefault.png"));
         if (!model || !model->faceUrl || model->faceUrl->isEmpty())
             return fallback;
-        const QUrl url(*model->faceUrl);
-        const QString key = *model->faceUrl;
-        if (!url.isValid() || url.isRelative() || m_failed.contains(key))
-            return fallback;
-        WebImageLoader &loader = WebImageLoader::shared();
-        const QImage cached = loader.cachedImage(url);
-        if (!cached.isNull())
-            return cached;
-        if (!m_pending.contains(key)) {
-            m_pending.insert(key);
-            auto *self = const_cast<ChatRowDelegate *>(this);
-            loader.load(url, self, [self, key](const WebImageResult &result) {
-                self->m_pending.remove(key);
-                if (!result.ok())
-                    self->m_failed.insert(key);
-                if (ResposeMenuTable *table = self->m_adapter->tableView())
-                    table->viewport()->update();
-            });
-        }
-        return fallback;
+        auto *self = const_cast<ChatRowDelegate *>(this);
+        const QImage loaded = m_avatars.image(*model->faceUrl, self, [self](const QString &) {
+            if (ResposeMenuTable *table = self->m_adapter->tableView())
+                table->viewport()->update();
+        });
+        return loaded.isNull() ? fallback : loaded;
     }
 
     ChatViewAdapter *m_adapter;
-    mutable QSet<QString> m_pending;
-    mutable QSet<QString> m_failed;
+    mutable AvatarLoads m_avatars;
 };
 
 ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)

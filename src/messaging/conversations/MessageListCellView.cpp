@@ -1,13 +1,11 @@
 #include "messaging/conversations/MessageListCellView.h"
 
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/WebImageLoader.h"
 #include "core/DateHelper.h"
 #include "messaging/conversations/MessageAdapter.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 namespace {
 const QColor kNameColor = ColorHelper::fromHexStringWithHex(QStringLiteral("#202021"));
@@ -59,24 +57,11 @@ MessageListCellView::Content MessageListCellView::refreshContent(
 QImage MessageListCellView::avatarFor(const Content &content) const
 {
     if (content.iconUrl) {
-        const QUrl url(*content.iconUrl);
-        const QString key = *content.iconUrl;
-        if (url.isValid() && !url.isRelative() && !m_failed.contains(key)) {
-            WebImageLoader &loader = WebImageLoader::shared();
-            const QImage cached = loader.cachedImage(url);
-            if (!cached.isNull())
-                return cached;
-            if (!m_pending.contains(key)) {
-                m_pending.insert(key);
-                auto *self = const_cast<MessageListCellView *>(this);
-                loader.load(url, self, [self, key](const WebImageResult &result) {
-                    self->m_pending.remove(key);
-                    if (!result.ok())
-                        self->m_failed.insert(key);
-                    Q_EMIT self->avatarArrived(key);
-                });
-            }
-        }
+        auto *self = const_cast<MessageListCellView *>(this);
+        const QImage loaded = m_avatars.image(*content.iconUrl, self,
+            [self](const QString &address) { Q_EMIT self->avatarArrived(address); });
+        if (!loaded.isNull())
+            return loaded;
     }
     // Decoded once: every row without an avatar paints one of these.
     static QHash<QString, QImage> defaults;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messaging/chatlist/AvatarLoads.h"
 #include "messaging/conversations/MessageListModel.h"
 
 #include <QDateTime>
@@ -50,6 +51,5 @@ Q_SIGNALS:
 private:
     QImage avatarFor(const Content &content) const;
 
-    mutable QSet<QString> m_pending;
-    mutable QSet<QString> m_failed;
+    mutable AvatarLoads m_avatars;
 };
