@@ -2,6 +2,7 @@
 #include "app/controls/CloseButton.h"
 #include "courseware/DiagnoseVC.h"
 
+#include "PressBoard.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>
@@ -136,16 +137,8 @@ TEST_F(DiagnoseWindowTest, RefreshCloseAndShowAgain)
 
 TEST_F(DiagnoseWindowTest, PressesStayOnTheWindow)
 {
-    struct Board : QWidget
-    {
-        int presses = 0;
-        void mousePressEvent(QMouseEvent *) override { ++presses; }
-    } board;
-    board.resize(800, 600);
-    board.show();
-    vc.view()->setParent(&board);
-    vc.view()->setGeometry(100, 100, 400, 300);
-    vc.view()->show();
+    PressBoard board;
+    board.hold(vc.view());
     QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(200, 20));
     EXPECT_EQ(board.presses, 0);
 }

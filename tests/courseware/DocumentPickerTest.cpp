@@ -2,6 +2,7 @@
 #include "courseware/DocumentVC.h"
 #include "courseware/SubjectAttachVC.h"
 
+#include "PressBoard.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -120,17 +121,9 @@ TEST(DocumentPicker, SlideDeckStates)
 TEST(DocumentPicker, PressesStayOnThePicker)
 {
     // A board underneath that would hear any press passed on.
-    struct Board : QWidget
-    {
-        int presses = 0;
-        void mousePressEvent(QMouseEvent *) override { ++presses; }
-    } board;
-    board.resize(800, 600);
-    board.show();
+    PressBoard board;
     DocumentVC vc;
-    vc.view()->setParent(&board);
-    vc.view()->setGeometry(100, 100, 400, 300);
-    vc.view()->show();
+    board.hold(vc.view());
     QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(200, 20));
     QTest::mouseClick(vc.view(), Qt::LeftButton, {}, QPoint(5, 290));
     EXPECT_EQ(board.presses, 0);
