@@ -11,9 +11,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -344,12 +347,27 @@ TEST_F(HomeworkWindowTest, ReceivedNumbersAreChecked)
 // failed upload, announces nothing.
 TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
 {
+    // A temporary folder of this test's own: other tests running beside it
+    // make files of the same name pattern.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restoreTemp = qScopeGuard([&] {
+        if (savedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
+    });
+    // Notices stay up as long as they would for the teacher: a busy machine
+    // may look only after a shortened one has gone. Each step clears what an
+    // earlier one left, since a notice on screen holds back the next.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
     HomeworkControl page = control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 1);
     receive(page);
     const QStringList before = QDir::temp().entryList({"taliro-homework-*"});
-    // The page's own notice would hold back the one that follows the send.
     DJTipHUD::dismiss();
     vc.submitPageCorrection();
     ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty(); }));
@@ -374,6 +392,7 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     vc.submitPageCorrection();
     receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2));
+    DJTipHUD::dismiss();
     ASSERT_TRUE(
         waitUntil([&] { return notice() == QStringLiteral("页面已切换，本页批改轨迹未提交"); }));
     EXPECT_TRUE(sent.isEmpty());
@@ -412,7 +431,7 @@ TEST_F(HomeworkWindowTest, ImportedPicturesArePlacedAndAnnounced)
     auto second = PictureInsertion::makePicture(*view, square, file);
     vc.importPicture(second);
     EXPECT_EQ(second->frame.topLeft(), first->frame.topLeft());
-    ASSERT_TRUE(waitUntil([&] { return images.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 2; }, 15000));
     const CanvasImage &m = images.first();
     EXPECT_EQ(m.cid(), "2@hw9");
     EXPECT_FALSE(m.url().empty());

@@ -1,6 +1,7 @@
 // The client's room socket against the stand-in signalling server: the join
 // handshake, live strokes both ways, a server restart during the class and a
 // late joiner.
+#include "EnteredStudent.h"
 #include "TestSupport.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "signalling/ZelRoomSocket.h"
@@ -151,14 +152,7 @@ protected:
 
     std::unique_ptr<SignallingStudent> student(const QString &uId)
     {
-        SignallingStudent::Login login;
-        login.uId = uId;
-        login.memName = uId;
-        login.classId = kClass;
-        auto s = std::make_unique<SignallingStudent>(login);
-        s->connectToServer(server().port());
-        EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); }));
-        return s;
+        return enteredStudent(server().port(), memberLogin(uId, kClass));
     }
 
     StandInTest stand;

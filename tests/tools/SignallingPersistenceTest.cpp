@@ -1,5 +1,6 @@
 // The signalling stand-in's rooms on disk: what a room applied comes back
 // after a restart, in-process and after the real program was killed.
+#include "EnteredStudent.h"
 #include "TestSupport.h"
 
 #include "classroom-service/signalling/SignallingServer.h"
@@ -19,15 +20,7 @@ const QString kClass = QStringLiteral("c-store");
 
 std::unique_ptr<SignallingStudent> member(const QString &uId, quint16 port, int memType = 1)
 {
-    SignallingStudent::Login login;
-    login.uId = uId;
-    login.memName = uId;
-    login.classId = kClass;
-    login.memType = memType;
-    auto s = std::make_unique<SignallingStudent>(login);
-    s->connectToServer(port);
-    EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); }));
-    return s;
+    return enteredStudent(port, memberLogin(uId, kClass, memType));
 }
 
 CanvasPenDown penDown(const char *lid)

@@ -1,3 +1,4 @@
+#include "EnteredStudent.h"
 #include "TestSupport.h"
 #include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -17,23 +18,23 @@ class SignallingServerTest : public ::testing::Test
 protected:
     SignallingServer &server() { return stand.service().signalling(); }
 
+    static SignallingStudent::Login login(
+        const QString &uId, qint32 memType = 1, const QString &classId = kClass)
+    {
+        SignallingStudent::Login l = memberLogin(uId, classId, memType);
+        l.memName = QStringLiteral("名字-") + uId;
+        return l;
+    }
+
     std::unique_ptr<SignallingStudent> member(
         const QString &uId, qint32 memType = 1, const QString &classId = kClass)
     {
-        SignallingStudent::Login login;
-        login.uId = uId;
-        login.memName = QStringLiteral("名字-") + uId;
-        login.classId = classId;
-        login.memType = memType;
-        return std::make_unique<SignallingStudent>(login);
+        return std::make_unique<SignallingStudent>(login(uId, memType, classId));
     }
 
     std::unique_ptr<SignallingStudent> joined(const QString &uId, qint32 memType = 1)
     {
-        auto s = member(uId, memType);
-        s->connectToServer(server().port());
-        EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); })) << qPrintable(uId);
-        return s;
+        return enteredStudent(server().port(), login(uId, memType));
     }
 
     static QList<QPair<int, int>> kinds(const QList<SignallingFrameData> &frames)

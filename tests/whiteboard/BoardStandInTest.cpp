@@ -2,6 +2,7 @@
 // shows on the teacher's board, the teacher's stroke reaches the student in
 // order, and after a cut connection and the history replay the board and
 // the notes store hold every object once.
+#include "EnteredStudent.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
 #include "classroom-service/signalling/SignallingFrame.h"
@@ -121,14 +122,7 @@ protected:
 
     std::unique_ptr<SignallingStudent> student(const QString &uId)
     {
-        SignallingStudent::Login login;
-        login.uId = uId;
-        login.memName = uId;
-        login.classId = kClass;
-        auto s = std::make_unique<SignallingStudent>(login);
-        s->connectToServer(server().port());
-        EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); }));
-        return s;
+        return enteredStudent(server().port(), memberLogin(uId, kClass));
     }
 
     DrawingView &view() { return *board->drawView(); }
