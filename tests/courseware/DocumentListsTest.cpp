@@ -289,15 +289,8 @@ TEST_F(DocumentListsTest, ChoicesInBothKindsOfRoom)
         picker->view()->setParent(room->liveRoomBaseV());
         picker->view()->show();
     };
-    const auto sent = [&] {
-        QList<ProtoMsg::WindowControl> out;
-        for (const auto &f : server().receivedOf(5, ProtoMsg::WINDOW_CONTROL)) {
-            ProtoMsg::WindowControl m;
-            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
-            out.append(m);
-        }
-        return out;
-    };
+    const auto sent
+        = [&] { return this->sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL); };
     auto document = std::make_shared<DocuModel>();
     document->fileID = QStringLiteral("f7");
     document->fileName = QStringLiteral("讲义 未批改");

@@ -39,13 +39,7 @@ protected:
 
     QList<ProtoMsg::DocumentControl> sentPages()
     {
-        QList<ProtoMsg::DocumentControl> out;
-        for (const auto &f : server().receivedOf(2, ProtoMsg::DOCUMENT_V2_CONTROL)) {
-            ProtoMsg::DocumentControl m;
-            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
-            out.append(m);
-        }
-        return out;
+        return sent<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL);
     }
 
     PageFiles files;

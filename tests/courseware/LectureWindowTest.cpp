@@ -91,23 +91,15 @@ protected:
         return waitUntil([vc] { return !switches(vc).isEmpty(); }, 15000);
     }
 
-    template<typename M> QList<M> sent(quint16 type)
-    {
-        QList<M> out;
-        for (const auto &f : server().receivedOf(SignallingModules::kLive, type)) {
-            M m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
-            out.append(m);
-        }
-        return out;
-    }
     QList<ProtoMsg::SubjectControl> sentQuestions()
     {
-        return sent<ProtoMsg::SubjectControl>(ProtoMsg::SUBJECT_CONTROL_V2);
+        return sent<ProtoMsg::SubjectControl>(
+            SignallingModules::kLive, ProtoMsg::SUBJECT_CONTROL_V2);
     }
     QList<ProtoMsg::CoursewareControl> sentPages()
     {
-        return sent<ProtoMsg::CoursewareControl>(ProtoMsg::COURSEWARE_CONTROL_V2);
+        return sent<ProtoMsg::CoursewareControl>(
+            SignallingModules::kLive, ProtoMsg::COURSEWARE_CONTROL_V2);
     }
 
     // The teacher opens a lecture as the picker does: no pages, no contents;
