@@ -1,4 +1,5 @@
 #include "contacts/StudentInforView.h"
+#include "app/helpers/RoundPicture.h"
 
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
@@ -15,19 +16,6 @@ const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 const QColor kCaption(0xAD, 0xAD, 0xB3);
 constexpr int kAvatarTop = 100;
 constexpr int kRowsTop = kAvatarTop + 100 + 30;
-
-QPixmap circle(const QImage &image, int side)
-{
-    QPixmap out(side, side);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addEllipse(0, 0, side, side);
-    p.setClipPath(path);
-    p.drawImage(QRect(0, 0, side, side), image);
-    return out;
-}
 
 } // namespace
 
@@ -126,7 +114,7 @@ QString StudentInforView::genderText(const std::optional<QString> &gender)
 void StudentInforView::setDefaultAvatar()
 {
     m_iconShows = QStringLiteral("defaultStudent");
-    m_headIcon->setPixmap(circle(contactImage(m_iconShows).toImage(), 100));
+    m_headIcon->setPixmap(roundPicture(contactImage(m_iconShows).toImage(), 100));
 }
 
 void StudentInforView::showAvatar(
@@ -154,7 +142,7 @@ void StudentInforView::showAvatar(
                 return;
             }
             self->m_iconShows = url;
-            self->m_headIcon->setPixmap(circle(result.image, 100));
+            self->m_headIcon->setPixmap(roundPicture(result.image, 100));
         });
 }
 

@@ -1,4 +1,5 @@
 #include "messaging/panels/ChatPersonInfoView.h"
+#include "app/helpers/RoundPicture.h"
 
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
@@ -29,19 +30,6 @@ constexpr int kRowsTop = kHeadingTop + 20 + 30;
 QColor hex(const char *text)
 {
     return ColorHelper::fromHexStringWithHex(QString::fromLatin1(text));
-}
-
-QPixmap circle(const QPixmap &picture, int side)
-{
-    QPixmap out(side, side);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addEllipse(0, 0, side, side);
-    p.setClipPath(path);
-    p.drawPixmap(QRect(0, 0, side, side), picture);
-    return out;
 }
 
 TextLabel *label(QWidget *parent, int pixelSize, const QColor &colour)
@@ -171,7 +159,7 @@ void ChatPersonInfoView::mousePressEvent(QMouseEvent *event)
 void ChatPersonInfoView::setPicture(const QString &name)
 {
     m_iconShows = name;
-    m_headIcon->setPixmap(circle(contactImage(name), kIconSide));
+    m_headIcon->setPixmap(roundPicture(contactImage(name), kIconSide));
 }
 
 void ChatPersonInfoView::changePictureTo(const std::optional<QString> &person)
@@ -197,7 +185,7 @@ void ChatPersonInfoView::loadPicture(const QString &address)
             return;
         }
         self->m_iconShows = address;
-        self->m_headIcon->setPixmap(circle(QPixmap::fromImage(result.image), kIconSide));
+        self->m_headIcon->setPixmap(roundPicture(QPixmap::fromImage(result.image), kIconSide));
     };
     // An empty or malformed address fails like a failed load.
     if (!RowPictures::isPictureAddress(address)) {

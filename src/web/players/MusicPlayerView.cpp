@@ -1,5 +1,7 @@
 #include "web/players/MusicPlayerView.h"
 
+#include "app/helpers/RoundPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,18 +11,11 @@ QPixmap scaledInto(const QString &image, QSize size)
     return QPixmap(image).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QPixmap circled(const QString &image, QSize size)
+QPixmap circled(const QString &image, int side)
 {
-    QPixmap out(size);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
-    p.setClipPath(circle);
-    p.drawPixmap(out.rect(),
-        QPixmap(image).scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    return out;
+    return roundPicture(
+        QPixmap(image).scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation),
+        side);
 }
 } // namespace
 
@@ -36,7 +31,7 @@ void MusicPlayerView::setupViews()
     m_disk->setAlignment(Qt::AlignCenter);
     m_disk->setPixmap(scaledInto(QStringLiteral(":/images/cm2_play_disc.png"), QSize(296, 296)));
     m_center = new QLabel(m_disk);
-    m_center->setPixmap(circled(QStringLiteral(":/images/avatarDefault.png"), QSize(200, 200)));
+    m_center->setPixmap(circled(QStringLiteral(":/images/avatarDefault.png"), 200));
     m_needle = new QLabel(this);
     m_needle->setAlignment(Qt::AlignCenter);
     m_needle->setPixmap(
