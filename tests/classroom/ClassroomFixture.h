@@ -2,6 +2,7 @@
 
 // A classroom entered against the in-process stand-in as an entry point
 // enters it: the stored login, test-time sockets and probes, the masks seen.
+#include "EnteredStudent.h"
 #include "api/HttpHandler.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
@@ -190,11 +191,7 @@ protected:
     // A student of this lesson, uid also its shown name.
     SignallingStudent::Login studentLogin(const QString &uid) const
     {
-        SignallingStudent::Login login;
-        login.uId = uid;
-        login.memName = uid;
-        login.classId = classId;
-        return login;
+        return memberLogin(uid, classId);
     }
 
     StandInTest stand;

@@ -97,16 +97,6 @@ protected:
         return player;
     }
 
-    bool playing(NewMediaVodPlayer *player, bool on)
-    {
-        return waitUntil(
-            [&] {
-                const QVariantMap s = pageState(player);
-                return s.value("readyState").toInt() >= 2 && s.value("paused").toBool() != on;
-            },
-            20000);
-    }
-
     QRectF standardFrame() const
     {
         const auto &layout = LiveRoomVLayoutManager::shared();

@@ -34,3 +34,14 @@ template<typename PlayerView> QVariantMap pageState(PlayerView *player)
         player->wkView()->page(), QStringLiteral("window.player ? player.state() : {}"))
         .toMap();
 }
+
+// True once the player page has its media and is playing (`on`) or paused.
+template<typename PlayerView> bool playing(PlayerView *player, bool on)
+{
+    return waitUntil(
+        [&] {
+            const QVariantMap s = pageState(player);
+            return s.value("readyState").toInt() >= 2 && s.value("paused").toBool() != on;
+        },
+        20000);
+}

@@ -95,15 +95,6 @@ protected:
     {
         return waitUntil([&] { return pageCalls(player).contains("start " + url); }, 20000);
     }
-    bool playing(NewMediaVodPlayer *player, bool on)
-    {
-        return waitUntil(
-            [&] {
-                const QVariantMap s = pageState(player);
-                return s.value("readyState").toInt() >= 2 && s.value("paused").toBool() != on;
-            },
-            20000);
-    }
 
     StandInTest stand;
     QWidget base;

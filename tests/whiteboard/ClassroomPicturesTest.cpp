@@ -60,10 +60,8 @@ protected:
         ASSERT_TRUE(entered());
         board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
         ASSERT_NE(board, nullptr);
-        SignallingStudent::Login login = studentLogin(QStringLiteral("pic-student"));
-        student = std::make_unique<SignallingStudent>(login);
-        student->connectToServer(server().port());
-        ASSERT_TRUE(waitUntil([&] { return student->hasEntered(); }));
+        student = std::make_unique<SignallingStudent>(studentLogin(QStringLiteral("pic-student")));
+        ASSERT_TRUE(connectStudent(*student));
     }
     DrawingView &canvas() { return *board->drawVc()->drawView(); }
     QString file(const QString &name, QSize size)
