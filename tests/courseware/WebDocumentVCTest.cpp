@@ -27,16 +27,8 @@ protected:
         // The web engine refuses to start as root with its sandbox on (CI
         // runs as root); the pages are our own test pages.
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        StoredCredentials::setToken(QStringLiteral("tok&en=1 x"));
-        StoredCredentials::setUserId(QStringLiteral("10001"));
-        Preferences::shared().setValue(QStringLiteral("org9"), PrefKeys::orgId);
     }
-    void TearDown() override
-    {
-        StoredCredentials::setToken(std::nullopt);
-        StoredCredentials::setUserId(std::nullopt);
-        Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
-    }
+    StoredLoginForTesting login {QStringLiteral("tok&en=1 x")};
     RecordingDelegate delegate;
 };
 

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/Preferences.h"
+#include "core/StoredCredentials.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -76,6 +77,21 @@ bool ConsoleCapture::hasLineStartingWith(const QString &prefix) const
     const QStringList all = lines();
     return std::any_of(
         all.begin(), all.end(), [&](const QString &l) { return l.startsWith(prefix); });
+}
+
+StoredLoginForTesting::StoredLoginForTesting(
+    const QString &token, const QString &userId, const QString &orgId)
+{
+    StoredCredentials::setToken(token);
+    StoredCredentials::setUserId(userId);
+    Preferences::shared().setValue(orgId, PrefKeys::orgId);
+}
+
+StoredLoginForTesting::~StoredLoginForTesting()
+{
+    StoredCredentials::setToken(std::nullopt);
+    StoredCredentials::setUserId(std::nullopt);
+    Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
 }
 
 StandInTest::StandInTest()

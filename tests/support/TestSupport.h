@@ -44,6 +44,17 @@ private:
     QtMessageHandler m_previous;
 };
 
+// A signed-in teacher's stored token, user and organisation, for pages that
+// put them in their addresses; all three cleared again when it goes.
+class StoredLoginForTesting
+{
+public:
+    explicit StoredLoginForTesting(const QString &token,
+        const QString &userId = QStringLiteral("10001"),
+        const QString &orgId = QStringLiteral("org9"));
+    ~StoredLoginForTesting();
+};
+
 // A stand-in service on free loopback ports with the client's environment
 // pointed at it for the lifetime of the object; stored preferences are
 // cleared before and after.

@@ -32,19 +32,14 @@ protected:
         // The web engine refuses to start as root with its sandbox on (CI
         // runs as root); the pages are our own.
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        StoredCredentials::setToken(QStringLiteral("a&b c"));
-        StoredCredentials::setUserId(QStringLiteral("10001"));
-        Preferences::shared().setValue(QStringLiteral("org9"), PrefKeys::orgId);
     }
     void TearDown() override
     {
-        StoredCredentials::setToken(std::nullopt);
-        StoredCredentials::setUserId(std::nullopt);
-        Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
         for (WKWindow *w : WKWindowVC::webWindows())
             w->close();
         spinFor(20);
     }
+    StoredLoginForTesting login {QStringLiteral("a&b c")};
 };
 
 } // namespace
