@@ -182,11 +182,7 @@ protected:
     QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
 
     // Connects a student of this lesson; true once the room has it.
-    bool connectStudent(SignallingStudent &student)
-    {
-        student.connectToServer(server().port());
-        return waitUntil([&] { return student.hasEntered(); });
-    }
+    bool connectStudent(SignallingStudent &student) { return enterRoom(student, server().port()); }
 
     // A student of this lesson, uid also its shown name.
     SignallingStudent::Login studentLogin(const QString &uid) const

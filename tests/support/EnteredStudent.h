@@ -21,13 +21,20 @@ inline SignallingStudent::Login memberLogin(
     return login;
 }
 
+// Connects `student` to the stand-in's signalling at `port`; true once the
+// room has it.
+inline bool enterRoom(SignallingStudent &student, quint16 port)
+{
+    student.connectToServer(port);
+    return waitUntil([&] { return student.hasEntered(); });
+}
+
 // The student connected to the stand-in's signalling at `port`; the test
 // fails (and goes on with the student) when the room does not take it.
 inline std::unique_ptr<SignallingStudent> enteredStudent(
     quint16 port, const SignallingStudent::Login &login)
 {
     auto s = std::make_unique<SignallingStudent>(login);
-    s->connectToServer(port);
-    EXPECT_TRUE(waitUntil([&] { return s->hasEntered(); })) << qPrintable(login.uId);
+    EXPECT_TRUE(enterRoom(*s, port)) << qPrintable(login.uId);
     return s;
 }
