@@ -1,7 +1,6 @@
 #include "classroom-service/signalling/DeckStudent.h"
 
 #include "classroom-service/ClassroomService.h"
-#include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -126,15 +125,8 @@ QString DeckPresenter::deckUri(const ClassroomService &service, const QString &c
 
 void DeckPresenter::frameReceived(const SignallingReceived &frame)
 {
-    // The teacher's login opens the lesson's room.
-    if (frame.module != SignallingModules::kMember || frame.type != MEMBER_RESPONSE)
-        return;
-    MemLoginRequest login;
-    if (!login.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size())))
-        return;
-    const QString classId = QString::fromStdString(login.classid());
-    if (QString::fromStdString(login.uid()) != ServiceData::of(m_service).teacher().userId
-        || m_presenting.contains(classId))
+    const QString classId = SeatedStudents::openedClass(m_service, frame);
+    if (classId.isEmpty() || m_presenting.contains(classId))
         return;
     m_presenting.insert(classId, nullptr);
     QTimer::singleShot(m_startAfterMs, this, [this, classId] {

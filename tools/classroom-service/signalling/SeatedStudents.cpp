@@ -4,8 +4,8 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/LectureFollower.h"
 #include "classroom-service/signalling/SignallingStudent.h"
-#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "classroom-service/signalling/StudentMediaAnswer.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "signalling/SignallingModules.h"
 
 #include <QDateTime>
@@ -39,17 +39,23 @@ QList<SignallingStudent *> SeatedStudents::students(const QString &classId) cons
     return list;
 }
 
+QString SeatedStudents::openedClass(ClassroomService &service, const SignallingReceived &frame)
+{
+    if (frame.module != SignallingModules::kMember || frame.type != MEMBER_RESPONSE)
+        return {};
+    MemLoginRequest login;
+    if (!login.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size()))
+        || QString::fromStdString(login.uid()) != ServiceData::of(service).teacher().userId)
+        return {};
+    return QString::fromStdString(login.classid());
+}
+
 void SeatedStudents::frameReceived(const SignallingReceived &frame)
 {
-    // The teacher's login opens the lesson's room.
-    if (!m_enabled || frame.module != SignallingModules::kMember || frame.type != MEMBER_RESPONSE)
+    if (!m_enabled)
         return;
-    MemLoginRequest login;
-    if (!login.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size())))
-        return;
-    const QString classId = QString::fromStdString(login.classid());
-    if (QString::fromStdString(login.uid()) != ServiceData::of(m_service).teacher().userId
-        || m_seated.contains(classId))
+    const QString classId = openedClass(m_service, frame);
+    if (classId.isEmpty() || m_seated.contains(classId))
         return;
     seat(classId);
 }

@@ -46,6 +46,9 @@ public:
     };
 
     static SeatedStudents &of(ClassroomService &service);
+    // The class a received frame opens: the teacher's login into its room;
+    // empty for any other frame.
+    static QString openedClass(ClassroomService &service, const SignallingReceived &frame);
     void setEnabled(bool on) { m_enabled = on; }
     void setSteps(const Steps &steps) { m_steps = steps; }
 
