@@ -472,24 +472,25 @@ void HomeworkVC::analysesToggled(bool show)
 
 void HomeworkVC::submitCorrectResult()
 {
-    // Success only when the room took it: a message the socket only keeps
-    // for later is no correction submitted.
-    const HomeworkTransport &t = transport();
-    const QString comment = finalCorrectView()->textView()->toPlainText();
-    if (t.connected && t.connected()
-        && send(HomeworkMessages::submitCorrectResult(senderOf(*this), comment)))
-        notice(QStringLiteral("批改成功"));
-    else
-        notice(QStringLiteral("网络不正常，请检查您的网络"));
+    sendComment(HomeworkMessages::submitCorrectResult(
+                    senderOf(*this), finalCorrectView()->textView()->toPlainText()),
+        QStringLiteral("批改成功"));
 }
 
 void HomeworkVC::saveComment()
 {
+    sendComment(HomeworkMessages::saveComment(
+                    senderOf(*this), finalCorrectView()->textView()->toPlainText()),
+        QStringLiteral("保存评论成功"));
+}
+
+void HomeworkVC::sendComment(const HomeworkControl &msg, const QString &success)
+{
+    // Success only when the room took it: a message the socket only keeps
+    // for later is no comment sent.
     const HomeworkTransport &t = transport();
-    const QString comment = finalCorrectView()->textView()->toPlainText();
-    if (t.connected && t.connected()
-        && send(HomeworkMessages::saveComment(senderOf(*this), comment)))
-        notice(QStringLiteral("保存评论成功"));
+    if (t.connected && t.connected() && send(msg))
+        notice(success);
     else
         notice(QStringLiteral("网络不正常，请检查您的网络"));
 }

@@ -170,6 +170,8 @@ private:
     void notice(const QString &text, int seconds = 1);
     bool send(const ProtoMsg::HomeworkControl &msg);
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
+    // Sends a comment control while the room is connected; notices either way.
+    void sendComment(const ProtoMsg::HomeworkControl &msg, const QString &success);
     struct HomeworkSender;
     double viewWidth() const;
     // Asks the render service for a picture of the page on screen; `apply`
