@@ -258,13 +258,6 @@ bool HomeworkVC::send(const std::optional<HomeworkControl> &msg)
     return msg && send(*msg);
 }
 
-namespace {
-HomeworkMessages::Sender senderOf(const HomeworkVC &vc)
-{
-    return {vc.cid, vc.homeworktype, vc.homeworkStatus};
-}
-} // namespace
-
 // Received controls -----------------------------------------------------------
 
 void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
@@ -451,7 +444,7 @@ void HomeworkVC::judgeQuestion(const QString &result)
     HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
     if (q)
         q->set_result(result.toStdString());
-    send(HomeworkMessages::judge(senderOf(*this), q, result));
+    send(HomeworkMessages::judge(controlSender(), q, result));
 }
 
 void HomeworkVC::rightAnswerToggled(bool show)
@@ -459,7 +452,7 @@ void HomeworkVC::rightAnswerToggled(bool show)
     HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
     if (q)
         q->set_showrightanswer(show);
-    send(HomeworkMessages::showRightAnswer(senderOf(*this), q, show));
+    send(HomeworkMessages::showRightAnswer(controlSender(), q, show));
 }
 
 void HomeworkVC::analysesToggled(bool show)
@@ -467,20 +460,20 @@ void HomeworkVC::analysesToggled(bool show)
     HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
     if (q)
         q->set_showanalyses(show);
-    send(HomeworkMessages::showAnalyses(senderOf(*this), q, show));
+    send(HomeworkMessages::showAnalyses(controlSender(), q, show));
 }
 
 void HomeworkVC::submitCorrectResult()
 {
     sendComment(HomeworkMessages::submitCorrectResult(
-                    senderOf(*this), finalCorrectView()->textView()->toPlainText()),
+                    controlSender(), finalCorrectView()->textView()->toPlainText()),
         QStringLiteral("批改成功"));
 }
 
 void HomeworkVC::saveComment()
 {
     sendComment(HomeworkMessages::saveComment(
-                    senderOf(*this), finalCorrectView()->textView()->toPlainText()),
+                    controlSender(), finalCorrectView()->textView()->toPlainText()),
         QStringLiteral("保存评论成功"));
 }
 
@@ -498,13 +491,13 @@ void HomeworkVC::sendComment(const HomeworkControl &msg, const QString &success)
 void HomeworkVC::previousPage()
 {
     commitOpenTextField();
-    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
+    send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
 }
 
 void HomeworkVC::nextPage()
 {
     commitOpenTextField();
-    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE));
+    send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE));
 }
 
 void HomeworkVC::turnToPage(qint64 page)
@@ -512,7 +505,7 @@ void HomeworkVC::turnToPage(qint64 page)
     if (page < 0 || page > INT32_MAX)
         return;
     commitOpenTextField();
-    send(HomeworkMessages::turnToPage(senderOf(*this), qint32(page)));
+    send(HomeworkMessages::turnToPage(controlSender(), qint32(page)));
 }
 
 void HomeworkVC::submitCurrentPage()
@@ -523,17 +516,17 @@ void HomeworkVC::submitCurrentPage()
 void HomeworkVC::addSpaceForAnswer()
 {
     send(HomeworkMessages::extendAnswerZone(
-        senderOf(*this), currentData ? &*currentData : nullptr, viewWidth()));
+        controlSender(), currentData ? &*currentData : nullptr, viewWidth()));
 }
 
 void HomeworkVC::submitAllHomework()
 {
-    send(HomeworkMessages::submitAll(senderOf(*this)));
+    send(HomeworkMessages::submitAll(controlSender()));
 }
 
 void HomeworkVC::returnToHomework()
 {
-    send(HomeworkMessages::turnPage(senderOf(*this), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
+    send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
 }
 
 void HomeworkVC::teardown()

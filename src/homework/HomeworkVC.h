@@ -7,6 +7,7 @@
 #include "homework/HomeworkImageButton.h"
 #include "homework/HomeworkLeftCorrectingBar.h"
 #include "homework/HomeworkTurnPageBar.h"
+#include "homework/model/HomeworkMessages.h"
 #include "panels/PDFBaseView.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
 
@@ -172,7 +173,7 @@ private:
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.
     void sendComment(const ProtoMsg::HomeworkControl &msg, const QString &success);
-    struct HomeworkSender;
+    HomeworkMessages::Sender controlSender() const { return {cid, homeworktype, homeworkStatus}; }
     double viewWidth() const;
     // Asks the render service for a picture of the page on screen; `apply`
     // takes it unless another page came up meanwhile.

@@ -238,8 +238,8 @@ void HomeworkVC::submitPageCorrection()
                 self->notice(QStringLiteral("页面已切换，本页批改轨迹未提交"));
                 return;
             }
-            HomeworkMessages::Sender s {self->cid, self->homeworktype, self->homeworkStatus};
-            self->send(HomeworkMessages::writingUpload(s, question, address, self->viewWidth()));
+            self->send(HomeworkMessages::writingUpload(
+                self->controlSender(), question, address, self->viewWidth()));
             self->notice(QStringLiteral("本页批改轨迹提交成功"));
         },
         [self, kept](const QVariant &) {
