@@ -33,12 +33,7 @@ void HomeworkWindows::receiveHomework(const HomeworkControl &msg)
     }
     DocumentManager &documents = DocumentManager::shared();
     HomeworkModelPtr model = HomeworkModel::find(key);
-    if (model) {
-        model->curPage = msg.current();
-        model->totalPage = msg.total();
-        model->cid = key;
-        model->title = QString::fromStdString(msg.title());
-    } else {
+    if (!model) {
         const auto &layout = LiveRoomVLayoutManager::shared();
         if (!layout.fullArea)
             return;
@@ -54,29 +49,24 @@ void HomeworkWindows::receiveHomework(const HomeworkControl &msg)
         const QRectF frame(layout.pureBlackBoardOrigin, size);
         vc->view()->setWindowFrame(frame);
         vc->originRect = frame;
-        vc->drawVc()->drawCid = HomeworkPages::kInitialCid;
         vc->drawVc()->setupCanvas();
         vc->homeworktype = msg.type();
-        vc->homeworkStatus = msg.status();
         vc->cid = key;
-        vc->setDelegate(&room, &room);
         vc->headBar()->titleLabel()->setText(msg.type() == HOMEWORK_TYPE_TEST_BEFORE_CLASS
                 ? QStringLiteral("课前小测")
                 : QStringLiteral("自主学习"));
         model = std::make_shared<HomeworkModel>();
-        model->curPage = msg.current();
-        model->totalPage = msg.total();
-        model->cid = key;
-        model->title = QString::fromStdString(msg.title());
         model->homeworkVC = vc;
         documents.homeworkList.insert(key, model);
         vc->view()->setParent(base);
         vc->view()->show();
         vc->view()->wid = key;
-        vc->view()->winType = BaseWindowViewType::homework_w;
         BaseWindowView::windowList().insert(key, vc->view());
-        ZelSocketMsgDispatch::getInstance().setCanvasDelegate(key, vc->drawVc());
     }
+    model->curPage = msg.current();
+    model->totalPage = msg.total();
+    model->cid = key;
+    model->title = QString::fromStdString(msg.title());
     HomeworkVC *vc = model->homeworkVC;
     if (!vc)
         return;
