@@ -127,15 +127,20 @@ void PDFVC::setWindowButtonsVisible(bool visible)
     headBar()->closeBtn()->setVisible(visible);
 }
 
-void PDFVC::openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page)
+void PDFVC::showCanvas(const std::shared_ptr<PdfManageModel> &model, qint32 page)
 {
-    if (!model)
-        return;
     currentPDFData = model;
     raise();
     drawVc()->drawCid = QString::number(model->curPage) + QLatin1Char('@') + model->fileID;
     drawVc()->setupCanvas();
     currentPage = page;
+}
+
+void PDFVC::openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page)
+{
+    if (!model)
+        return;
+    showCanvas(model, page);
     m_pageIndex = model->curPage;
     loadPageImage(model->fileUrl);
 }

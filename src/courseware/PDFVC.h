@@ -98,6 +98,8 @@ protected:
     // Whenever the frame changes size.
     virtual void layoutParts();
     void raise();
+    // Brings the window forward with the canvas of the record's page.
+    void showCanvas(const std::shared_ptr<PdfManageModel> &model, qint32 page);
     // The canvas cleared now, its notes painted again 0.25 s later.
     void scheduleNotes();
 

@@ -159,11 +159,7 @@ void PPTVC::loadPPT(const std::shared_ptr<PdfManageModel> &model, qint32 page)
 {
     if (!model)
         return;
-    currentPDFData = model;
-    raise();
-    drawVc()->drawCid = QString::number(model->curPage) + QLatin1Char('@') + model->fileID;
-    drawVc()->setupCanvas();
-    currentPage = page;
+    showCanvas(model, page);
     scheduleNotes();
     if (model->fileUrl.isEmpty() || drawVc()->webHasRequest)
         return;
