@@ -38,6 +38,43 @@ void copyInto(PdfManageModel &record, const ProtoMsg::DocumentControl &msg)
     record.studentid = text(msg.studentid());
 }
 
+PDFVC *pdfWindow(const QString &wid)
+{
+    const PdfManageModelPtr record = PdfManageModel::find(wid);
+    return record ? record->pdfVC.data() : nullptr;
+}
+
+PDFVC *pptWindow(const QString &wid)
+{
+    const PdfManageModelPtr record = PPTVC::record(wid);
+    return record ? record->pdfVC.data() : nullptr;
+}
+
+// The room's scale and placement of a page window; false when the id names
+// no window of the kind `find` looks in.
+template<typename Find> auto scaleHandler(Find find)
+{
+    return [find](const QString &wid, bool flag) {
+        PDFVC *vc = find(wid);
+        if (!vc)
+            return false;
+        if (vc->scaleTemp() != flag)
+            vc->setScaleTemp(flag);
+        return true;
+    };
+}
+
+template<typename Find> auto placeHandler(Find find)
+{
+    return [find](const QString &wid, double x, double y, double w, double h) {
+        PDFVC *vc = find(wid);
+        if (!vc)
+            return false;
+        vc->applyRemoteFrame(x, y, w, h);
+        return true;
+    };
+}
+
 } // namespace
 
 CoursewareDocuments::CoursewareDocuments(LiveRoomVC &room)
@@ -483,51 +520,12 @@ void install()
         = [](LiveRoomVC &room) { return std::make_unique<CoursewareDocuments>(room); };
     ClassroomWebContents::install();
     BaseWindowHandlers &table = BaseWindowView::handlers();
-    table.scalePdf = [](const QString &wid, bool flag) {
-        const PdfManageModelPtr record = PdfManageModel::find(wid);
-        if (!record || !record->pdfVC)
-            return false;
-        if (record->pdfVC->scaleTemp() != flag)
-            record->pdfVC->setScaleTemp(flag);
-        return true;
-    };
-    table.scalePpt = [](const QString &wid, bool flag) {
-        const PdfManageModelPtr record = PPTVC::record(wid);
-        if (!record || !record->pdfVC)
-            return false;
-        if (record->pdfVC->scaleTemp() != flag)
-            record->pdfVC->setScaleTemp(flag);
-        return true;
-    };
-    table.placePpt = [](const QString &wid, double x, double y, double w, double h) {
-        const PdfManageModelPtr record = PPTVC::record(wid);
-        if (!record || !record->pdfVC)
-            return false;
-        record->pdfVC->applyRemoteFrame(x, y, w, h);
-        return true;
-    };
-    table.placePdf = [](const QString &wid, double x, double y, double w, double h) {
-        const PdfManageModelPtr record = PdfManageModel::find(wid);
-        if (!record || !record->pdfVC)
-            return false;
-        record->pdfVC->applyRemoteFrame(x, y, w, h);
-        return true;
-    };
-    table.scaleLecture = [](const QString &wid, bool flag) {
-        LectureVC *vc = LectureVC::registered(wid);
-        if (!vc)
-            return false;
-        if (vc->scaleTemp() != flag)
-            vc->setScaleTemp(flag);
-        return true;
-    };
-    table.placeLecture = [](const QString &wid, double x, double y, double w, double h) {
-        LectureVC *vc = LectureVC::registered(wid);
-        if (!vc)
-            return false;
-        vc->applyRemoteFrame(x, y, w, h);
-        return true;
-    };
+    table.scalePdf = scaleHandler(pdfWindow);
+    table.scalePpt = scaleHandler(pptWindow);
+    table.placePpt = placeHandler(pptWindow);
+    table.placePdf = placeHandler(pdfWindow);
+    table.scaleLecture = scaleHandler(LectureVC::registered);
+    table.placeLecture = placeHandler(LectureVC::registered);
     table.closePdfController = [](BaseWindowView &view) {
         PDFVC *vc = PDFVC::controllerOf(&view);
         if (!vc)
