@@ -153,7 +153,6 @@ void LectureVC::setupLecturePage()
     canvas->setAttribute(Qt::WA_TranslucentBackground);
     canvas->setAutoFillBackground(false);
     canvas->installEventFilter(this);
-    base->installEventFilter(this);
     layoutOverlays();
     m_answerResultV->raise();
     m_emotionV->raise();
@@ -172,10 +171,14 @@ bool LectureVC::eventFilter(QObject *watched, QEvent *event)
             m_wkView->setGeometry(drawVc()->geometry());
         if (type == QEvent::Resize)
             drawVc()->notifyLectureScroll();
-    } else if (watched == view() && type == QEvent::Resize) {
-        layoutOverlays();
     }
     return false;
+}
+
+void LectureVC::layoutParts()
+{
+    PDFVC::layoutParts();
+    layoutOverlays();
 }
 
 void LectureVC::layoutOverlays()

@@ -85,6 +85,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void layoutParts() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
