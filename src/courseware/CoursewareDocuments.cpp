@@ -105,12 +105,11 @@ CoursewareDocuments::~CoursewareDocuments()
 void CoursewareDocuments::closeAllDocuments()
 {
     auto &dispatch = ZelSocketMsgDispatch::getInstance();
-    for (const QString &cid : DocumentManager::shared().pdfList.keys())
-        dispatch.removeCanvasDelegate(cid);
-    for (const QString &cid : DocumentManager::shared().pptList.keys())
-        dispatch.removeCanvasDelegate(cid);
-    for (const QString &cid : DocumentManager::shared().lectureList.keys())
-        dispatch.removeCanvasDelegate(cid);
+    const DocumentManager &documents = DocumentManager::shared();
+    for (const auto *list : {&documents.pdfList, &documents.pptList, &documents.lectureList}) {
+        for (const QString &cid : list->keys())
+            dispatch.removeCanvasDelegate(cid);
+    }
     if (WebDocumentVC *page = webDocumentVC())
         page->releaseWebViews();
     WebDocuWindow::closeAll();
