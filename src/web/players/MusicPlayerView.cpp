@@ -2,9 +2,6 @@
 
 #include "app/helpers/RoundPicture.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 namespace {
 QPixmap scaledInto(const QString &image, QSize size)
 {
