@@ -565,7 +565,7 @@ QJsonArray ServiceData::teachFiles(const QString &arrangementId) const
         out.append(QJsonObject {{"id", arrangementId + "-3"}, {"fileName", "朗读示范.mp3"},
             {"fileUrl", media + "song.mp3"}, {"fileStatus", 1},
             {"convertFileUrlList", QJsonArray()}});
-        out.append(QJsonObject {{"id", arrangementId + "-4"}, {"fileName", "课堂视频.mp4"},
+        out.append(QJsonObject {{"id", arrangementId + "-5"}, {"fileName", "课堂视频.mp4"},
             {"fileUrl", media + "lesson.mp4"}, {"fileStatus", 1},
             {"convertFileUrlList", QJsonArray()}});
     }
