@@ -9,9 +9,9 @@
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/ArrangementImportVC.h"
-#include "courseware/DocumentWindowFrames.h"
 #include "courseware/WebDocuWindow.h"
 #include "courseware/model/LessonDocuments.h"
+#include "media/LiveRoomVLayoutManager.h"
 #include "media/views/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
@@ -242,7 +242,7 @@ void CoursewareDocuments::openArrangementImport(const DocuModelPtr &document)
     }
     auto *vc = new ArrangementImportVC();
     BaseWindowView *view = vc->view();
-    view->setWindowFrame(DocumentWindowFrames::maximisedFrame());
+    view->setWindowFrame(LiveRoomVLayoutManager::shared().maximisedFrame());
     view->wid = wid;
     view->winType = BaseWindowViewType::general;
     windows.insert(wid, view);

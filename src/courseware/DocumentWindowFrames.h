@@ -11,9 +11,6 @@ class PDFHeadBar;
 // Main thread.
 namespace DocumentWindowFrames {
 
-// The documents' maximum area in the board's points.
-QRectF maximisedFrame();
-
 // The head bar's and the view's scale state follow `scaled`; the view takes
 // the maximum area, or `originRect` again when restored.
 void applyScale(

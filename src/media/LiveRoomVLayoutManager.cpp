@@ -83,6 +83,14 @@ QSizeF LiveRoomVLayoutManager::tileSize() const
     return QSizeF(standardCameraWidth * s, standardCameraHeight * s);
 }
 
+QRectF LiveRoomVLayoutManager::maximisedFrame() const
+{
+    QRectF frame = documentsMaximumArea;
+    if (fullArea)
+        frame.translate(-fullArea->topLeft());
+    return frame;
+}
+
 void LiveRoomVLayoutManager::applyCameraAreaType()
 {
     CameraViewDockPosition side = CameraViewDockPosition::camera_left;

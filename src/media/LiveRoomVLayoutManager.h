@@ -95,6 +95,9 @@ public:
 
     // The size of a docked tile for the current board (zero without one).
     QSizeF tileSize() const;
+    // The frame of a maximised window (documents, media, homework): the
+    // documents area from the board's origin, as is when there is no board.
+    QRectF maximisedFrame() const;
 
     // Leaving a classroom: both tile lists emptied, the maximised and
     // sharing flags cleared; the rest carries into the next classroom.

@@ -223,6 +223,26 @@ TEST_F(LayoutTest, MaximisingOneTilePutsEveryFreeTileOnTheGrid)
     EXPECT_EQ(c->frame, QRectF(0, 226, 180, 97));
 }
 
+TEST_F(LayoutTest, AMaximisedWindowTakesTheDocumentsAreaFromTheBoardsOrigin)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<QRectF> board;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"no board yet: the area as is", std::nullopt, QRectF(200, 70, 900, 600)},
+        {"board at the view's origin", QRectF(0, 0, 1280, 720), QRectF(200, 70, 900, 600)},
+        {"board inset in the view", QRectF(20, 40, 1280, 720), QRectF(180, 30, 900, 600)},
+    };
+    for (const Case &c : cases) {
+        m.fullArea = c.board;
+        m.documentsMaximumArea = QRectF(200, 70, 900, 600);
+        EXPECT_EQ(m.maximisedFrame(), c.expected) << c.what;
+    }
+}
+
 TEST_F(LayoutTest, AnEmptyDockGivesTheDocumentsTheBoardAndReFitsThemOnce)
 {
     board(Side::camera_left);

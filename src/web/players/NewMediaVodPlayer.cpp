@@ -417,13 +417,9 @@ void NewMediaVodPlayer::setScale(bool enlarged)
 
 void NewMediaVodPlayer::applyScaleState()
 {
-    const auto &layout = LiveRoomVLayoutManager::shared();
     if (isScale) {
         scaleBtn()->setIcon(icon("scale_down_btn"));
-        QRectF frame = layout.documentsMaximumArea;
-        if (layout.fullArea)
-            frame.translate(-layout.fullArea->topLeft());
-        setWindowFrame(frame);
+        setWindowFrame(LiveRoomVLayoutManager::shared().maximisedFrame());
     } else {
         scaleBtn()->setIcon(icon("scale_up_btn"));
         setWindowFrame(defaultRect);
