@@ -110,18 +110,17 @@ void ClassFileBaseView::mousePressEvent(QMouseEvent *event)
 {
     if (!Global::shared().permission)
         return;
-    const QPoint at = event->position().toPoint();
-    corner = CornerType::none;
-    const std::pair<ClassFileCornerView *, CornerType> order[]
-        = {{m_leftUp, CornerType::leftUp}, {m_leftDown, CornerType::leftDown},
-            {m_rightUp, CornerType::rightUp}, {m_rightDown, CornerType::rightDown}};
-    for (const auto &[handle, c] : order) {
-        if (handle->isVisible() && handle->geometry().contains(at)) {
-            corner = c;
-            break;
-        }
-    }
+    corner = cornerAt(event->position().toPoint());
     PDFBaseView::mousePressEvent(event);
+}
+
+CornerType ClassFileBaseView::cornerAt(const QPoint &at) const
+{
+    for (const ClassFileCornerView *handle : {m_leftUp, m_leftDown, m_rightUp, m_rightDown}) {
+        if (handle->isVisible() && handle->geometry().contains(at))
+            return handle->myCorner;
+    }
+    return CornerType::none;
 }
 
 void ClassFileBaseView::dragged(const QPointF &delta)

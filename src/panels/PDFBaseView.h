@@ -75,6 +75,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragged(const QPointF &delta) override;
 
+    // The corner whose shown handle holds `at` (in the window's points),
+    // none elsewhere.
+    CornerType cornerAt(const QPoint &at) const;
+
 private:
     friend class ClassFileCornerView;
     ClassFileCornerView *m_leftUp;

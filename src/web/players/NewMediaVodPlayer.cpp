@@ -461,17 +461,7 @@ void NewMediaVodPlayer::setClampedFrame(const QRectF &frame)
 
 void NewMediaVodPlayer::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    corner = CornerType::none;
-    const std::pair<ClassFileCornerView *, CornerType> order[]
-        = {{leftUpBtn(), CornerType::leftUp}, {leftDownBtn(), CornerType::leftDown},
-            {rightUpBtn(), CornerType::rightUp}, {rightDownBtn(), CornerType::rightDown}};
-    for (const auto &[handle, c] : order) {
-        if (handle->isVisible() && handle->geometry().contains(at)) {
-            corner = c;
-            break;
-        }
-    }
+    corner = cornerAt(event->position().toPoint());
     takeDelta(event);
     raise();
     if (playerDelegate)
