@@ -55,8 +55,7 @@ LectureVC::~LectureVC()
 
 std::shared_ptr<PdfManageModel> LectureVC::lectureRecord(const QString &cid)
 {
-    return std::dynamic_pointer_cast<PdfManageModel>(
-        DocumentManager::shared().lectureList.value(cid));
+    return PdfManageModel::find(DocumentManager::shared().lectureList, cid);
 }
 
 LectureVC *LectureVC::registered(const QString &cid)

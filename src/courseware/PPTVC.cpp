@@ -39,7 +39,7 @@ PPTVC::~PPTVC()
 
 std::shared_ptr<PdfManageModel> PPTVC::record(const QString &cid)
 {
-    return std::dynamic_pointer_cast<PdfManageModel>(DocumentManager::shared().pptList.value(cid));
+    return PdfManageModel::find(DocumentManager::shared().pptList, cid);
 }
 
 QString PPTVC::playerAddress(const QString &base, int page, const QString &fileUrl)

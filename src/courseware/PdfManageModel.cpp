@@ -21,5 +21,11 @@ void PdfManageModel::teardownWindow()
 
 std::shared_ptr<PdfManageModel> PdfManageModel::find(const QString &cid)
 {
-    return std::dynamic_pointer_cast<PdfManageModel>(DocumentManager::shared().pdfList.value(cid));
+    return find(DocumentManager::shared().pdfList, cid);
+}
+
+std::shared_ptr<PdfManageModel> PdfManageModel::find(
+    const QHash<QString, DocumentRecordPtr> &list, const QString &cid)
+{
+    return std::dynamic_pointer_cast<PdfManageModel>(list.value(cid));
 }

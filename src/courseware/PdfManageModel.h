@@ -38,5 +38,8 @@ public:
 
     // The record of a control id in the registry's PDF list, or none.
     static std::shared_ptr<PdfManageModel> find(const QString &cid);
+    // The same in another of the registry's lists (slides, lectures).
+    static std::shared_ptr<PdfManageModel> find(
+        const QHash<QString, DocumentRecordPtr> &list, const QString &cid);
 };
 using PdfManageModelPtr = std::shared_ptr<PdfManageModel>;
