@@ -193,11 +193,11 @@ void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentCont
     }
 }
 
-bool CoursewareDocuments::placeNewWindow(PDFVC *vc, const LimitWindowModel &size)
+void CoursewareDocuments::placeNewWindow(PDFVC *vc, const LimitWindowModel &size)
 {
     const auto &layout = LiveRoomVLayoutManager::shared();
     if (!layout.fullArea)
-        return false;
+        return;
     const double scale = layout.fullArea->width() / 1280.0;
     const double w = size.w * scale;
     const double h = size.h * scale;
@@ -210,7 +210,6 @@ bool CoursewareDocuments::placeNewWindow(PDFVC *vc, const LimitWindowModel &size
     vc->fatherRect = QRectF(base->rect());
     view->fatherRect = vc->fatherRect;
     vc->originRect = frame;
-    return true;
 }
 
 void CoursewareDocuments::attachNewWindow(PDFVC *vc)

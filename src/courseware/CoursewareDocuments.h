@@ -123,9 +123,9 @@ private:
     LectureVC *createLectureWindow(
         const PdfManageModelPtr &record, const ProtoMsg::CoursewareControl &msg);
     // The steps every document window shares: its frame from the kind's
-    // size at the board's origin (false without a board area), the delegates
+    // size at the board's origin (nothing without a board area), the delegates
     // and permissions, then its place in the classroom's window list.
-    bool placeNewWindow(PDFVC *vc, const LimitWindowModel &size);
+    void placeNewWindow(PDFVC *vc, const LimitWindowModel &size);
     void attachNewWindow(PDFVC *vc);
     void showNewWindow(PDFVC *vc, BaseWindowViewType type);
     void showLecturePage(LectureVC &vc, const ProtoMsg::CoursewareControl &msg, qint32 page);
