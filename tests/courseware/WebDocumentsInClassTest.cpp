@@ -54,8 +54,9 @@ TEST_F(WebDocumentsInClassTest, TheCloudFileToolShowsTheViewerForTheLessonAndACh
     EXPECT_EQ(vc->window(), shownWindows().first());
     EXPECT_EQ(vc->arrangementId, classId);
     EXPECT_EQ(vc->tableId, classId);
-    if (!room->studentArr.isEmpty())
+    if (!room->studentArr.isEmpty()) {
         EXPECT_EQ(vc->studentId, room->studentArr.first().studentId);
+    }
     EXPECT_EQ(vc->delegate, documents);
 
     // A second press makes a new viewer in the same window.

@@ -24,11 +24,6 @@
 
 namespace {
 
-V2TIMManager &im()
-{
-    return V2TIMManager::sharedInstance();
-}
-
 // The messages tab of the seeded teacher against the stand-in.
 class MessageVCStandInTest : public ::testing::Test
 {

@@ -27,11 +27,6 @@
 
 namespace {
 
-V2TIMManager &im()
-{
-    return V2TIMManager::sharedInstance();
-}
-
 // The program's main window with the messages tab as the program registers
 // it, the teacher signed in to the stand-in's IM service.
 class MessagesTabShellTest : public ::testing::Test

@@ -79,8 +79,9 @@ TEST_F(CloudDriveTest, ARecordOpensByItsKind)
     for (const auto &c : cases) {
         LecturePreviewVC preview;
         EXPECT_EQ(CloudDriveOpening::applyRecord(record(c.json), preview), c.opens) << c.json;
-        if (c.field)
+        if (c.field) {
             EXPECT_EQ(preview.*(c.field), QString::fromUtf8(c.value)) << c.json;
+        }
     }
 
     LecturePreviewVC pages;
@@ -109,8 +110,9 @@ TEST_F(CloudDriveTest, AChatFileOpensByItsAddressAndNothingLeavesNoWindow)
         const QString address = QString::fromUtf8(c.address);
         EXPECT_EQ(CloudDriveOpening::applyAddress(address, preview), c.field != nullptr)
             << c.address;
-        if (c.field)
+        if (c.field) {
             EXPECT_EQ(preview.*(c.field), address);
+        }
     }
     EXPECT_FALSE(CloudDriveOpening::openDriveFile(record(R"({"type":".hw","id":"h1"})")));
     EXPECT_TRUE(WKWindowVC::webWindows().isEmpty());
