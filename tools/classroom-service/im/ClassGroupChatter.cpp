@@ -3,8 +3,8 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingServer.h"
-#include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -20,15 +20,9 @@ ClassGroupChatter::ClassGroupChatter(ClassroomService &service)
 
 void ClassGroupChatter::frameReceived(const SignallingReceived &frame)
 {
-    // The teacher's login opens the lesson.
-    if (frame.module != 1 || frame.type != 1)
-        return;
-    ProtoMsg::MemLoginRequest login;
-    if (!login.ParseFromArray(frame.payload.constData(), int(frame.payload.size())))
-        return;
-    if (QString::fromStdString(login.uid()) != ServiceData::of(m_service).teacher().userId)
-        return;
-    lessonEntered(QString::fromStdString(login.classid()));
+    const QString lessonId = SeatedStudents::openedClass(m_service, frame);
+    if (!lessonId.isEmpty())
+        lessonEntered(lessonId);
 }
 
 QStringList ClassGroupChatter::speakers(const QString &lessonId) const

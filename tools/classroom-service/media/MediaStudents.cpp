@@ -3,9 +3,8 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/media/StandInMedia.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
 #include "platform/rtc/janus/JanusRtcEngine.h"
-#include "signalling/SignallingModules.h"
-#include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -30,15 +29,8 @@ int MediaStudents::studentCount() const
 
 void MediaStudents::frameReceived(const SignallingReceived &frame)
 {
-    // The teacher's login opens the lesson.
-    if (frame.module != 1 || frame.type != 1)
-        return;
-    ProtoMsg::MemLoginRequest login;
-    if (!login.ParseFromArray(frame.payload.constData(), int(frame.payload.size())))
-        return;
-    const QString classId = QString::fromStdString(login.classid());
-    const QString uid = QString::fromStdString(login.uid());
-    if (uid != ServiceData::of(m_service).teacher().userId || m_seated.contains(classId))
+    const QString classId = SeatedStudents::openedClass(m_service, frame);
+    if (classId.isEmpty() || m_seated.contains(classId))
         return;
     seat(classId);
 }
