@@ -5,6 +5,7 @@
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/routes/TeachingFiles.h"
 #include "classroom-service/signalling/SignallingStore.h"
+#include "classroom-service/signalling/StandInLecture.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QTextStream>
@@ -18,6 +19,7 @@ ClassroomService::ClassroomService(QObject *parent)
     m_signalling.setDocumentFiller([this](ProtoMsg::DocumentControl &control) {
         return TeachingFiles::fillDocument(control, httpBase());
     });
+    m_signalling.setLectureFiller(&StandInLecture::filled);
     m_signalling.setSlideStepper(&SlidePlayer::step);
 }
 

@@ -1,5 +1,4 @@
 #include "classroom-service/signalling/SignallingServer.h"
-#include "classroom-service/signalling/StandInLecture.h"
 
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/signalling/StudentDrawing.h"
@@ -402,7 +401,7 @@ QByteArray SignallingServer::filledSlideControl(Peer *peer, const QByteArray &pa
 
 QByteArray SignallingServer::filledDocument(quint16 type, const QByteArray &payload) const
 {
-    if (const auto lecture = StandInLecture::filled(type, payload))
+    if (const auto lecture = m_lectureFiller ? m_lectureFiller(type, payload) : std::nullopt)
         return *lecture;
     if (!m_documentFiller)
         return payload;

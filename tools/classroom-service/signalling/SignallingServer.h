@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -83,6 +85,13 @@ public:
     {
         m_documentFiller = std::move(filler);
     }
+    // Fills a lecture control, or a window control opening a lecture, that
+    // arrives without its page's contents; none when it needs nothing.
+    void setLectureFiller(
+        std::function<std::optional<QByteArray>(quint16 type, const QByteArray &payload)> filler)
+    {
+        m_lectureFiller = std::move(filler);
+    }
     // Answers a slide deck's page or step command: given the command and
     // where the deck stands, moves it on; true when there is an answer,
     // which goes to the whole room as the deck's control. Unset: the
@@ -108,6 +117,7 @@ Q_SIGNALS:
 private:
     QByteArray filledDocument(quint16 type, const QByteArray &payload) const;
     std::function<bool(ProtoMsg::DocumentControl &)> m_documentFiller;
+    std::function<std::optional<QByteArray>(quint16, const QByteArray &)> m_lectureFiller;
     std::function<bool(const ProtoMsg::PptControlPageStep &, ProtoMsg::PptControl &)>
         m_slideStepper;
     struct Peer
