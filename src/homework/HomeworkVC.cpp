@@ -441,26 +441,17 @@ void HomeworkVC::baseViewMoved(double x, double y, const QRectF &frame)
 
 void HomeworkVC::judgeQuestion(const QString &result)
 {
-    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
-    if (q)
-        q->set_result(result.toStdString());
-    send(HomeworkMessages::judge(controlSender(), q, result));
+    send(HomeworkMessages::judge(controlSender(), receivedQuestion(), result));
 }
 
 void HomeworkVC::rightAnswerToggled(bool show)
 {
-    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
-    if (q)
-        q->set_showrightanswer(show);
-    send(HomeworkMessages::showRightAnswer(controlSender(), q, show));
+    send(HomeworkMessages::showRightAnswer(controlSender(), receivedQuestion(), show));
 }
 
 void HomeworkVC::analysesToggled(bool show)
 {
-    HomeworkQuestion *q = currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
-    if (q)
-        q->set_showanalyses(show);
-    send(HomeworkMessages::showAnalyses(controlSender(), q, show));
+    send(HomeworkMessages::showAnalyses(controlSender(), receivedQuestion(), show));
 }
 
 void HomeworkVC::submitCorrectResult()

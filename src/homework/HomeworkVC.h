@@ -174,6 +174,12 @@ private:
     // Sends a comment control while the room is connected; notices either way.
     void sendComment(const ProtoMsg::HomeworkControl &msg, const QString &success);
     HomeworkMessages::Sender controlSender() const { return {cid, homeworktype, homeworkStatus}; }
+    // The question of the message last received, where the teacher's
+    // verdict and toggles are kept; none before a message.
+    ProtoMsg::HomeworkQuestion *receivedQuestion()
+    {
+        return currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
+    }
     double viewWidth() const;
     // Asks the render service for a picture of the page on screen; `apply`
     // takes it unless another page came up meanwhile.

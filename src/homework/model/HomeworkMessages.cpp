@@ -60,15 +60,17 @@ void setPageOfStatus(HomeworkControl &m, HomeworkStatus status)
     m.set_status(status);
 }
 
+// The change lands on the received question, and the message carries it as
+// it then stands.
 std::optional<HomeworkControl> onQuestion(const Sender &s, HomeworkControlType type,
-    const HomeworkQuestion *received, const std::function<void(HomeworkQuestion &)> &change)
+    HomeworkQuestion *received, const std::function<void(HomeworkQuestion &)> &change)
 {
     if (!received)
         return std::nullopt;
+    change(*received);
     HomeworkControl m = make(s, type);
     m.set_pagetype(HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING);
     *m.mutable_question() = *received;
-    change(*m.mutable_question());
     return m;
 }
 
@@ -121,21 +123,20 @@ HomeworkControl submitAll(const Sender &s)
 }
 
 std::optional<HomeworkControl> judge(
-    const Sender &s, const HomeworkQuestion *received, const QString &result)
+    const Sender &s, HomeworkQuestion *received, const QString &result)
 {
     return onQuestion(s, HOMEWORK_CONTROL_TYPE_TEACHER_COMFIRM, received,
         [&](HomeworkQuestion &q) { q.set_result(result.toStdString()); });
 }
 
 std::optional<HomeworkControl> showRightAnswer(
-    const Sender &s, const HomeworkQuestion *received, bool show)
+    const Sender &s, HomeworkQuestion *received, bool show)
 {
     return onQuestion(s, HOMEWORK_CONTROL_TYPE_SHOW_RIGHT_ANSWER, received,
         [&](HomeworkQuestion &q) { q.set_showrightanswer(show); });
 }
 
-std::optional<HomeworkControl> showAnalyses(
-    const Sender &s, const HomeworkQuestion *received, bool show)
+std::optional<HomeworkControl> showAnalyses(const Sender &s, HomeworkQuestion *received, bool show)
 {
     return onQuestion(s, HOMEWORK_CONTROL_TYPE_SHOW_ANALYSE, received,
         [&](HomeworkQuestion &q) { q.set_showanalyses(show); });

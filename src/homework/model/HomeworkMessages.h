@@ -10,7 +10,8 @@
 // control type it receives, and the messages it sends. Every sent message is
 // new and carries only the fields its type needs (tests look at has-bits).
 //
-// Any thread (pure functions).
+// Any thread (pure functions, but for the three that change the received
+// question).
 namespace HomeworkMessages {
 
 // What a received control type asks of the teacher's window.
@@ -46,13 +47,14 @@ std::optional<ProtoMsg::HomeworkControl> extendAnswerZone(
     const Sender &s, const ProtoMsg::HomeworkQuestion *onScreen, double windowWidth);
 // 12: everything submitted, from the summary.
 ProtoMsg::HomeworkControl submitAll(const Sender &s);
-// 15, 14, 13 on the question last received; nothing without one.
+// 15, 14, 13 on the question last received, which keeps the change too;
+// nothing without one.
 std::optional<ProtoMsg::HomeworkControl> judge(
-    const Sender &s, const ProtoMsg::HomeworkQuestion *received, const QString &result);
+    const Sender &s, ProtoMsg::HomeworkQuestion *received, const QString &result);
 std::optional<ProtoMsg::HomeworkControl> showRightAnswer(
-    const Sender &s, const ProtoMsg::HomeworkQuestion *received, bool show);
+    const Sender &s, ProtoMsg::HomeworkQuestion *received, bool show);
 std::optional<ProtoMsg::HomeworkControl> showAnalyses(
-    const Sender &s, const ProtoMsg::HomeworkQuestion *received, bool show);
+    const Sender &s, ProtoMsg::HomeworkQuestion *received, bool show);
 // 16 and 18 with the comment.
 ProtoMsg::HomeworkControl submitCorrectResult(const Sender &s, const QString &comment);
 ProtoMsg::HomeworkControl saveComment(const Sender &s, const QString &comment);

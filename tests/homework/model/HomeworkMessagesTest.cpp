@@ -52,7 +52,7 @@ std::string fieldsOf(const HomeworkControl &m)
 // (nothing more: a field left out is not set) and their values.
 TEST(HomeworkMessagesTest, SentMessagesCarryOnlyTheirFields)
 {
-    const HomeworkQuestion q = question();
+    HomeworkQuestion q = question();
     const Sender doing {
         QStringLiteral("hw9"), HOMEWORK_TYPE_LEARNING_AFTER_CLASS, HOMEWORK_STATUS_DOING};
     const Sender correcting {
@@ -128,7 +128,7 @@ TEST(HomeworkMessagesTest, SentMessagesCarryOnlyTheirFields)
 // What the question-carrying messages change in the question they carry.
 TEST(HomeworkMessagesTest, QuestionsCarryTheirChange)
 {
-    const HomeworkQuestion q = question();
+    HomeworkQuestion q = question();
     const Sender s {
         QStringLiteral("k"), HOMEWORK_TYPE_TEST_BEFORE_CLASS, HOMEWORK_STATUS_CORRECTING};
 
@@ -136,6 +136,7 @@ TEST(HomeworkMessagesTest, QuestionsCarryTheirChange)
     EXPECT_EQ(judged->question().result(), "right");
     EXPECT_EQ(judged->question().subjectid(), "s-7");
     EXPECT_FALSE(judged->question().has_showrightanswer());
+    EXPECT_EQ(q.result(), "right"); // the received question keeps it
 
     EXPECT_TRUE(showRightAnswer(s, &q, true)->question().showrightanswer());
     EXPECT_FALSE(showRightAnswer(s, &q, false)->question().showrightanswer());
