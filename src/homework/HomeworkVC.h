@@ -118,8 +118,7 @@ public:
     void applyResultPicture(const QImage &picture);
     // Snapshot of the canvas's content, uploaded; type 19 once it is stored.
     void submitPageCorrection();
-    // Decodes picture bytes, refusing pictures too large to show.
-    static QImage decodePicture(const QByteArray &bytes);
+    // Pictures larger than these are not shown.
     static constexpr int kMaxPictureSide = 8192;
     static constexpr qint64 kMaxPicturePixels = 32ll * 1024 * 1024;
 

@@ -14,9 +14,7 @@
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -50,20 +48,6 @@ std::optional<QUrl> usableAddress(const std::string &text)
 
 } // namespace
 
-QImage HomeworkVC::decodePicture(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide
-        || size.height() > kMaxPictureSide
-        || qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return {};
-    return reader.read();
-}
-
 void HomeworkVC::requestQuestionImage(const HomeworkQuestion &question)
 {
     if (HomeworkPages::isChoiceQuestion(question.subjecttypeid()))
@@ -83,8 +67,10 @@ void HomeworkVC::requestRenderedPicture(
         body, HttpRequest::guarded(this, [this, generation, apply](const QVariant &reply) {
             if (generation != m_pageGeneration)
                 return;
+            // Rendered pages are shown as the service draws them.
             const QImage picture
-                = decodePicture(reply.toMap().value(QStringLiteral("data")).toByteArray());
+                = WebImageLoader::decode(reply.toMap().value(QStringLiteral("data")).toByteArray(),
+                    {kMaxPictureSide, kMaxPicturePixels, false});
             if (!picture.isNull())
                 (this->*apply)(picture);
         }));

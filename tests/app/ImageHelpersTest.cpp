@@ -183,6 +183,52 @@ TEST_F(ImageLoading, ADiskCacheServesAFreshLoaderWithoutTheNetwork)
     EXPECT_EQ(stand.http().requestsTo(QStringLiteral("/img/cached.png")).size(), 1);
 }
 
+// Caps refuse a picture before it is decoded, each on its own; a photo is
+// turned as it says unless the caller keeps the format's default.
+TEST(WebImageDecode, CapsRefuseAndPhotosAreTurned)
+{
+    // A 20 x 10 photo whose Exif says it is to be turned a quarter clockwise.
+    QByteArray turned;
+    {
+        QBuffer buffer(&turned);
+        buffer.open(QIODevice::WriteOnly);
+        QImage photo(20, 10, QImage::Format_RGB32);
+        photo.fill(Qt::green);
+        ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    }
+    const char exif[] = "\xFF\xE1\x00\x22"
+                        "Exif\0\0"
+                        "MM\x00\x2A\x00\x00\x00\x08" // big-endian, first directory at 8
+                        "\x00\x01" // one entry: orientation, a short, 6
+                        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                        "\x00\x00\x00\x00";
+    turned.insert(2, QByteArray(exif, sizeof(exif) - 1));
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        WebImageDecodeOptions options;
+        QSize size; // empty: refused
+    };
+    const QByteArray wide = png(Qt::red, QSize(20, 10));
+    const Row rows[] = {
+        {"no caps", wide, {}, QSize(20, 10)},
+        {"at the side cap", wide, {20, 0}, QSize(20, 10)},
+        {"over the side cap", wide, {19, 0}, QSize()},
+        {"over the side cap, upright", png(Qt::red, QSize(10, 20)), {19, 0}, QSize()},
+        {"at the pixel cap", wide, {0, 200}, QSize(20, 10)},
+        {"over the pixel cap", wide, {0, 199}, QSize()},
+        {"not a picture", QByteArray("not a picture"), {}, QSize()},
+        {"not a picture, capped", QByteArray("not a picture"), {100, 100}, QSize()},
+        {"a turned photo", turned, {}, QSize(10, 20)},
+        {"a turned photo under caps", turned, {20, 200}, QSize(10, 20)},
+    };
+    for (const Row &r : rows) {
+        const QImage image = WebImageLoader::decode(r.bytes, r.options);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), r.size) << r.name;
+    }
+}
+
 TEST(ImageHelpers, PictureLargerThanItsViewIsScaledDownKeepingProportions)
 {
     StandInTest stand;

@@ -16,22 +16,33 @@
 
 namespace {
 
-QImage decode(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true); // photos carry their orientation
-    return reader.read();
-}
-
 int costOf(const QImage &image)
 {
     return int(qMax<qsizetype>(1, image.sizeInBytes() / 1024));
 }
 
 } // namespace
+
+QImage WebImageLoader::decode(const QByteArray &bytes, const WebImageDecodeOptions &options)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (options.maxSide > 0 || options.maxPixels > 0) {
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty())
+            return {};
+        if (options.maxSide > 0
+            && (size.width() > options.maxSide || size.height() > options.maxSide))
+            return {};
+        if (options.maxPixels > 0 && qint64(size.width()) * size.height() > options.maxPixels)
+            return {};
+    }
+    if (options.applyOrientation)
+        reader.setAutoTransform(true);
+    return reader.read();
+}
 
 WebImageLoader &WebImageLoader::shared()
 {

@@ -26,6 +26,17 @@ struct WebImageResult
     bool ok() const { return !image.isNull(); }
 };
 
+// How picture bytes are read. A cap of 0 is no cap; a picture over a cap is
+// refused before it is decoded.
+struct WebImageDecodeOptions
+{
+    int maxSide = 0;
+    qint64 maxPixels = 0;
+    // Turned as the orientation photos carry says; when false the format's
+    // own default stands.
+    bool applyOrientation = true;
+};
+
 // The downloader and cache behind every web picture of the program (avatars,
 // chat pictures, covers): a memory cache of decoded images, a disk cache of
 // the replies (as the server's cache headers allow), one request per address
@@ -51,6 +62,10 @@ public:
 
     QImage cachedImage(const QUrl &url) const;
     void clearMemory();
+
+    // The picture in `bytes`, null when it cannot be read or is refused.
+    // Any thread.
+    static QImage decode(const QByteArray &bytes, const WebImageDecodeOptions &options = {});
 
     static constexpr int kMemoryCacheKiB = 64 * 1024;
     static constexpr qint64 kDiskCacheBytes = 200ll * 1024 * 1024;
