@@ -3,10 +3,10 @@
 #include "courseware/PDFHeadBar.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawingVC.h"
 
+#include "BoardAreas.h"
 #include "PageFiles.h"
 #include "TestSupport.h"
 
@@ -22,21 +22,11 @@ class PageWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto &layout = LiveRoomVLayoutManager::shared();
-        savedArea = layout.fullArea;
-        savedMax = layout.documentsMaximumArea;
-        layout.fullArea = QRectF(0, 0, 1000, 600);
-        layout.documentsMaximumArea = QRectF(100, 0, 900, 600);
+        board.setFull(QRectF(0, 0, 1000, 600)).setDocumentsMaximum(QRectF(100, 0, 900, 600));
         base.resize(1000, 600);
         base.show();
     }
-    void TearDown() override
-    {
-        DocumentManager::shared().closeAllDocuments();
-        auto &layout = LiveRoomVLayoutManager::shared();
-        layout.fullArea = savedArea;
-        layout.documentsMaximumArea = savedMax;
-    }
+    void TearDown() override { DocumentManager::shared().closeAllDocuments(); }
 
     // A window made as the classroom makes one.
     PdfManageModelPtr window(const QString &cid, const QUrl &url, int page = 0, int total = 1)
@@ -67,8 +57,7 @@ protected:
 
     QWidget base;
     PageFiles files;
-    std::optional<QRectF> savedArea;
-    QRectF savedMax;
+    BoardAreas board;
 };
 
 } // namespace
@@ -203,7 +192,7 @@ TEST_F(PageWindowTest, MaximiseAndRestore)
     EXPECT_EQ(vc->headBar()->scaleImageName(), "scale_up_btn");
     // Relayout keeps each window's state.
     vc->setScaleTemp(true);
-    LiveRoomVLayoutManager::shared().documentsMaximumArea = QRectF(0, 0, 700, 500);
+    board.setDocumentsMaximum(QRectF(0, 0, 700, 500));
     DocumentManager::shared().relayoutDocuments();
     EXPECT_EQ(vc->view()->windowFrame(), QRectF(0, 0, 700, 500));
 }

@@ -15,6 +15,7 @@
 #include "whiteboard/model/LocalNotesDB.h"
 
 #include "../courseware/CoursewareClassroomFixture.h"
+#include "BoardAreas.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -199,6 +200,7 @@ TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
     auto &layout = LiveRoomVLayoutManager::shared();
     const auto area = layout.fullArea;
     ASSERT_TRUE(area);
+    BoardAreas board;
 
     HomeworkControl c;
     c.set_cid("hw-a");
@@ -214,10 +216,10 @@ TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
     HomeworkHistoryList history;
     *history.add_homeworkcontrollist() = c;
     room->homeworkHistoryList(socket, &history);
-    layout.fullArea.reset();
+    board.setFull(std::nullopt);
     room->receiveHomework(socket, &c);
     EXPECT_FALSE(HomeworkModel::find("hw-a"));
-    layout.fullArea = QRectF(area->topLeft(), QSizeF(1920, 1080));
+    board.setFull(QRectF(area->topLeft(), QSizeF(1920, 1080)));
     room->receiveHomework(socket, &c);
     const HomeworkModelPtr model = HomeworkModel::find("hw-a");
     ASSERT_TRUE(model);
@@ -270,7 +272,6 @@ TEST_F(HomeworkEndToEndTest, TheClassroomMakesOneWindowPerKeyFromLiveControls)
     EXPECT_EQ(sent.at(1).windowstatus(), WINDOW_STATUS_MAXIMIZED);
     EXPECT_EQ(sent.at(2).windowstatus(), WINDOW_STATUS_CLOSE);
     EXPECT_FALSE(vc->view()->parentWidget());
-    layout.fullArea = area;
 }
 
 // A student's stroke on a homework page, replayed by the room after the

@@ -1,5 +1,4 @@
 #include "app/shell/Global.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "panels/LiveRoomMaskTipView.h"
@@ -8,6 +7,7 @@
 #include "panels/OperationTips.h"
 #include "panels/PDFBaseView.h"
 
+#include "BoardAreas.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -245,8 +245,8 @@ void drag(QWidget *w, QPoint from, QPoint by)
 
 TEST(PanelBasesTest, DragWithinTheBoardAndReport)
 {
-    auto &layout = LiveRoomVLayoutManager::shared();
-    layout.fullArea = QRectF(0, 0, 1280, 720);
+    BoardAreas areas;
+    areas.setFull(QRectF(0, 0, 1280, 720));
     Global::shared().permission = true;
     QWidget board;
     board.resize(1280, 720);
@@ -283,15 +283,12 @@ TEST(PanelBasesTest, DragWithinTheBoardAndReport)
     EXPECT_EQ(window->geometry(), QRect(100, 100, 600, 450));
     EXPECT_EQ(owner.downs, 2);
     Global::shared().permission = true;
-    layout.fullArea.reset();
 }
 
 TEST(PanelBasesTest, TimerReportsFromTheBoardOrigin)
 {
-    auto &layout = LiveRoomVLayoutManager::shared();
-    layout.fullArea = QRectF(20, 40, 1280, 720);
-    layout.cap = 20;
-    layout.topS = 10;
+    BoardAreas areas;
+    areas.setFull(QRectF(20, 40, 1280, 720)).setMargins(20, 10);
     QWidget root;
     root.resize(1400, 800);
     auto *timer = new TimeNetBaseView(&root);
@@ -303,6 +300,4 @@ TEST(PanelBasesTest, TimerReportsFromTheBoardOrigin)
     ASSERT_EQ(owner.moves.size(), 1);
     EXPECT_DOUBLE_EQ(owner.moves[0].x(), 10);
     EXPECT_DOUBLE_EQ(owner.moves[0].y(), 5);
-    layout.fullArea.reset();
-    layout.cap = layout.topS = 0;
 }

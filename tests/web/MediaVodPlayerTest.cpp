@@ -1,9 +1,9 @@
 #include "web/players/MediaVodPlayer.h"
+#include "BoardAreas.h"
 #include "TestSupport.h"
 #include "app/controls/Sliders.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "web/players/MediaPlayerDelegate.h"
 
 #include <QMediaPlayer>
@@ -66,16 +66,11 @@ protected:
         player->defaultRect = QRectF(100, 80, 400, 300);
         player->setWindowFrame(player->defaultRect);
     }
-    void TearDown() override
-    {
-        LiveRoomVLayoutManager::shared().fullArea.reset();
-        LiveRoomVLayoutManager::shared().cap = 0;
-        LiveRoomVLayoutManager::shared().topS = 0;
-    }
 
     QWidget board;
     TimedPlayer *player = nullptr;
     RecordingDelegate delegate;
+    BoardAreas areas;
 };
 
 } // namespace
@@ -173,10 +168,7 @@ TEST_F(MediaVodPlayerTest, EnlargingFillsTheBoardBesideTheCamerasAndRestores)
 
 TEST_F(MediaVodPlayerTest, DragsStayOnTheBoardAndTheReleaseReportsPercentages)
 {
-    LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
-    layout.fullArea = QRectF(0, 0, 1000, 600);
-    layout.cap = 20;
-    layout.topS = 10;
+    areas.setFull(QRectF(0, 0, 1000, 600)).setMargins(20, 10);
     board.show();
     QTest::mousePress(player, Qt::LeftButton, {}, QPoint(10, 10));
     // Far to the right and below: at most half the window leaves the board.

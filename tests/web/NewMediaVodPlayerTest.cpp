@@ -4,10 +4,10 @@
 // in place, and the window dragged and resized with the mouse.
 #include "web/players/NewMediaVodPlayer.h"
 
+#include "BoardAreas.h"
 #include "PageScript.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "media/LiveRoomViewSizeManager.h"
 #include "web/players/MediaPlayerDelegate.h"
 
@@ -57,11 +57,7 @@ class NewMediaVodPlayerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto &layout = LiveRoomVLayoutManager::shared();
-        savedArea = layout.fullArea;
-        savedMaxArea = layout.documentsMaximumArea;
-        layout.fullArea = QRectF(0, 0, 1280, 720);
-        layout.documentsMaximumArea = QRectF(0, 0, 1000, 720);
+        board.setFull(QRectF(0, 0, 1280, 720)).setDocumentsMaximum(QRectF(0, 0, 1000, 720));
         LiveRoomViewSizeManager::shared().resetForTesting();
         LiveRoomViewSizeManager::shared().webPlayerURL
             = stand.service().httpBase() + QStringLiteral("web/web_media_player.html");
@@ -73,9 +69,6 @@ protected:
     }
     void TearDown() override
     {
-        auto &layout = LiveRoomVLayoutManager::shared();
-        layout.fullArea = savedArea;
-        layout.documentsMaximumArea = savedMaxArea;
         LiveRoomViewSizeManager::shared().resetForTesting();
         Global::shared().mediaProgress = 0;
     }
@@ -101,8 +94,7 @@ protected:
     RecordingDelegate delegate;
     QStringList scripts;
     QString video;
-    std::optional<QRectF> savedArea;
-    QRectF savedMaxArea;
+    BoardAreas board;
 };
 
 TEST_F(NewMediaVodPlayerTest, StartsTheMediaAndReportsTheTeachersPlayPauseAndSeek)

@@ -2,10 +2,10 @@
 // drag and close, the room's moves.
 #include "panels/timer/TimerNetVC.h"
 #include "app/shell/Global.h"
-#include "media/LiveRoomVLayoutManager.h"
 #include "panels/TimeNetVCDelegate.h"
 #include "web/WebScriptBridge.h"
 
+#include "BoardAreas.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -53,26 +53,18 @@ class TimerNetVCTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto &layout = LiveRoomVLayoutManager::shared();
-        layout.fullArea = QRectF(0, 30, 1000, 600);
-        layout.cap = 0;
-        layout.topS = 0;
+        board.setFull(QRectF(0, 30, 1000, 600)).setMargins(0, 0);
         Global::shared().permission = true;
         root.resize(1000, 630);
         vc.delegate = &owner;
         vc.originRect = QRectF(100, 100, 320, 240);
         vc.view()->setParent(&root);
     }
-    void TearDown() override
-    {
-        auto &layout = LiveRoomVLayoutManager::shared();
-        layout.fullArea.reset();
-        layout.cap = layout.topS = 0;
-    }
 
     QWidget root;
     RecordingDelegate owner;
     TimerNetVC vc;
+    BoardAreas board;
 };
 
 } // namespace
@@ -123,10 +115,7 @@ TEST_F(TimerNetVCTest, TheWindowHasItsTitleAndOnlyACloseButton)
 
 TEST_F(TimerNetVCTest, DragReportsWidthPercentagesOnBothAxes)
 {
-    auto &layout = LiveRoomVLayoutManager::shared();
-    layout.cap = 20;
-    layout.topS = 10;
-    layout.fullArea = QRectF(20, 40, 800, 500);
+    board.setMargins(20, 10).setFull(QRectF(20, 40, 800, 500));
     root.show();
     TimeNetBaseView *view = vc.view();
     view->setGeometry(100, 100, 320, 240);
@@ -145,7 +134,7 @@ TEST_F(TimerNetVCTest, DragReportsWidthPercentagesOnBothAxes)
 
     // The same percentages on a board of another width land at the same
     // place, scaled with the width.
-    layout.fullArea = QRectF(20, 40, 1600, 1000);
+    board.setFull(QRectF(20, 40, 1600, 1000));
     vc.placeWindow(owner.sent[0].x, owner.sent[0].y);
     EXPECT_EQ(view->geometry(), QRect(20 + 280, 10 + 30 + 200, 320, 240));
 }
@@ -178,7 +167,7 @@ TEST_F(TimerNetVCTest, ReceivedMovesAreClampedAndNonNumbersIgnored)
         EXPECT_EQ(view->geometry(), QRect(100, 100, 320, 240));
     }
     // Without a board nothing moves.
-    LiveRoomVLayoutManager::shared().fullArea.reset();
+    board.setFull(std::nullopt);
     vc.placeWindow(10, 5);
     EXPECT_EQ(view->geometry(), QRect(100, 100, 320, 240));
 }
