@@ -215,8 +215,12 @@ void ClassHistoryVC::loadHistory()
                 self->historyArrived(generation, reply);
         },
         [self, generation](const QVariant &) {
-            if (self && self->acceptPageFailure(generation))
-                DJLayerView::dismiss();
+            if (!self || !self->acceptPageFailure(generation))
+                return;
+            DJLayerView::dismiss();
+            // The page that failed is asked for again at the next bottom.
+            if (self->curPage > 1)
+                --self->curPage;
         });
 }
 

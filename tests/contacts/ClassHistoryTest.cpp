@@ -331,6 +331,34 @@ TEST_F(ClassHistoryPage, PagesToTheEndOneRequestAtATime)
     EXPECT_EQ(withReplay + without, total);
 }
 
+TEST_F(ClassHistoryPage, AFailedPageIsAskedForAgain)
+{
+    ASSERT_GT(historyOf("2001").size(), 10);
+    makePage("2001");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return history->historyClassArr.size() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return videoRequests() == 10; }));
+    spinFor(100);
+    StandInReply broken;
+    broken.status = 500;
+    broken.body = "{}";
+    standIn.service().http().script("GET", kHistory, broken);
+    scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !history->pageRequestUnderWay(); }));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(history->historyClassArr.size(), 10); // the list keeps what it shows
+    // The next bottom asks for the page that failed, not the one after it.
+    scrollToTop();
+    scrollToBottom();
+    ASSERT_TRUE(waitUntil(
+        [&] { return historyRequests().size() == 3 && !history->pageRequestUnderWay(); }));
+    EXPECT_EQ(historyRequests(), QStringList({"2001/1", "2001/2", "2001/2"}));
+    ASSERT_GT(history->historyClassArr.size(), 10);
+    EXPECT_EQ(history->historyClassArr.at(10)->id,
+        ClassesRecordModel(historyOf("2001").at(10).toObject()).id);
+}
+
 TEST_F(ClassHistoryPage, AFilterChoiceStartsAgainFromPageOne)
 {
     makePage("2003");
