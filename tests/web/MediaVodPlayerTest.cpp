@@ -186,6 +186,17 @@ TEST_F(MediaVodPlayerTest, DragsStayOnTheBoardAndTheReleaseReportsPercentages)
     EXPECT_EQ(player->windowFrame().topLeft(), QPointF(20 - 400, 0));
 }
 
+TEST_F(MediaVodPlayerTest, WithoutABoardDragsMoveFreelyAndReportNothing)
+{
+    areas.setFull(std::nullopt);
+    board.show();
+    QTest::mousePress(player, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(player, QPoint(10 + 30, 10 + 40));
+    EXPECT_EQ(player->windowFrame(), QRectF(130, 120, 400, 300));
+    QTest::mouseRelease(player, Qt::LeftButton, {}, QPoint(10 + 30, 10 + 40));
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
 TEST_F(MediaVodPlayerTest, ClosingStopsThePlayerAndTellsTheClass)
 {
     QPointer<TimedPlayer> p = player;

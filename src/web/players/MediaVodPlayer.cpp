@@ -378,8 +378,10 @@ void MediaVodPlayer::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF delta = event->globalPosition() - m_dragFrom;
     m_dragFrom = event->globalPosition();
-    const QRectF area = LiveRoomVLayoutManager::shared().fullArea.value_or(QRectF());
-    setWindowFrame(WindowBounds::keptOnBoard(windowFrame().translated(delta), area.size()));
+    const QRectF moved = windowFrame().translated(delta);
+    // Kept on the board only once there is one.
+    const auto &area = LiveRoomVLayoutManager::shared().fullArea;
+    setWindowFrame(area ? WindowBounds::keptOnBoard(moved, area->size()) : moved);
 }
 
 void MediaVodPlayer::mouseReleaseEvent(QMouseEvent *)
