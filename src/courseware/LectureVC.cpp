@@ -198,7 +198,8 @@ void LectureVC::reloadLecturePage()
         return;
     wkView()->hasLoaded = true;
     wkView()->load(QUrl(address));
-    // Loads give up after 60 s.
+    // Loads give up after 60 s; only this load's minute counts.
+    DelayedCall::cancel(this, QStringLiteral("loadTimeout"));
     DelayedCall::perform(this, QStringLiteral("loadTimeout"), 60000, [this] {
         if (m_wkView && m_wkView->page() && m_wkView->page()->isLoading())
             m_wkView->stop();

@@ -3,6 +3,7 @@
 #include "app/controls/TwoStatesBtn.h"
 #include "classroom-service/signalling/LectureFollower.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "core/DelayedCall.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LectureVC.h"
 #include "courseware/PdfManageModel.h"
@@ -564,6 +565,18 @@ TEST_F(LectureWindowTest, OnlyTheLecturePagesOriginIsHeard)
     ASSERT_TRUE(waitUntil([&] { return !switches(vc).isEmpty(); }, 15000));
     pagePosts(vc, "onHeightChange", "JSON.stringify({height: 3333})");
     EXPECT_TRUE(waitUntil([&] { return vc->drawVc()->contentHeight() == 3333.0; }));
+}
+
+// A reload starts the page's minute afresh: an earlier load's time-out never
+// stops the new load.
+TEST_F(LectureWindowTest, AReloadReplacesTheEarlierLoadsTimeOut)
+{
+    LectureVC *vc = openThroughTheRoom("guide-6");
+    ASSERT_TRUE(vc);
+    EXPECT_EQ(DelayedCall::pendingCount(vc, QStringLiteral("loadTimeout")), 1);
+    vc->headBar()->reloadBtn()->click();
+    vc->headBar()->reloadBtn()->click();
+    EXPECT_EQ(DelayedCall::pendingCount(vc, QStringLiteral("loadTimeout")), 1);
 }
 
 // The attachments button shows with a question that has attachments and
