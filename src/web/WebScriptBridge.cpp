@@ -113,5 +113,7 @@ void WebScriptBridge::post(const QString &name, const QString &json)
         return;
     }
     const QJsonObject wrapped = QJsonDocument::fromJson(json.toUtf8()).object();
-    (*it)(wrapped.value(QStringLiteral("body")).toVariant());
+    // A copy runs: a handler may remove itself (a page closing its dialog).
+    const Handler handler = *it;
+    handler(wrapped.value(QStringLiteral("body")).toVariant());
 }
