@@ -88,6 +88,9 @@ QString LiveRoomPusher::bundledPath()
 
 void LiveRoomPusher::setDelegate(QObject *owner, LiveRoomPusherDelegate *delegate)
 {
+    // An address still being fetched was for the classroom that goes.
+    if (owner != m_delegateOwner)
+        cancelPending();
     m_delegateOwner = owner;
     m_delegate = delegate;
 }
@@ -153,15 +156,18 @@ void LiveRoomPusher::startRecord()
         report(false, std::nullopt);
         return;
     }
+    // A stop, an exit or a new start before the address arrives drops it:
+    // a late address would start a recording nobody wants.
+    const quint64 generation = m_generation;
     QPointer<LiveRoomPusher> self(this);
     HttpRequest::shared().getPushUrl(
         {{QStringLiteral("classId"), classId}},
-        [self](const QVariant &value) {
-            if (self)
+        [self, generation](const QVariant &value) {
+            if (self && self->m_generation == generation)
                 self->handlePushURL(value);
         },
-        [self](const QVariant &) {
-            if (self)
+        [self, generation](const QVariant &) {
+            if (self && self->m_generation == generation)
                 self->handlePushFailure();
         });
 }

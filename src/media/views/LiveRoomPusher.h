@@ -94,6 +94,6 @@ private:
 
     QPointer<QObject> m_delegateOwner;
     LiveRoomPusherDelegate *m_delegate = nullptr;
-    quint64 m_generation = 0; // of the pending messages
+    quint64 m_generation = 0; // of the pending messages and the address request
     int m_pending = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/shell/Global.h"
+#include "classroom-service/routes/ServiceData.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
 #include "platform/ipc/DistributedNotificationObserver.h"
 
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -225,6 +228,56 @@ TEST_F(HelperControlTest, RecorderMessagesWaitForItAndAStopCancelsThem)
     pusher.sendRecordExit();
     pusher.startRecordActionNotifiSend();
     EXPECT_EQ(names(), (QStringList {"RecordChange 0", "RecordExit 0"}));
+}
+
+TEST_F(HelperControlTest, AnAddressArrivingAfterAStopOrALeaveStartsNoRecorder)
+{
+    struct Delegate : LiveRoomPusherDelegate
+    {
+        QList<bool> states;
+        void recordingStateChanged(bool ok, const std::optional<QString> &) override
+        {
+            states.append(ok);
+        }
+    } delegate;
+    QObject owner;
+    LiveRoomPusher &pusher = LiveRoomPusher::shared();
+    LiveRoomPusher::setCanRecordForTesting(true);
+    LiveRoomPusher::setTimingForTesting({80, 40, 120, 60});
+    StandInTest stand;
+    const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
+    ASSERT_FALSE(today.isEmpty());
+    pusher.classId = today.first().toObject().value("id").toString();
+    auto recorder = runHelper(LiveRoomPusher::busName(),
+        {pusher.sendScreenRecordBuildModules, pusher.sendScreenRecordStart,
+            pusher.sendScreenRecordStop, pusher.sendScreenRecordExit});
+    const auto asked
+        = [&] { return stand.http().requestsTo("/live/ali/live/rtmp/pushUrl").size(); };
+
+    // The teacher stops, or the classroom lets the pusher go, while the
+    // address is still being fetched.
+    const struct
+    {
+        const char *name;
+        std::function<void()> giveUp;
+        QStringList posted;
+    } cases[] = {
+        {"stopped", [&] { pusher.sendRecordStop(); }, {"RecordStop " + pid}},
+        {"classroom left", [&] { pusher.setDelegate(nullptr, nullptr); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pusher.setDelegate(&owner, &delegate);
+        delegate.states.clear();
+        posts.clear();
+        const qsizetype before = asked();
+        pusher.startRecord();
+        c.giveUp();
+        ASSERT_TRUE(waitUntil([&] { return asked() == before + 1; }));
+        spinFor(300);
+        EXPECT_EQ(names(), c.posted);
+        EXPECT_TRUE(delegate.states.isEmpty());
+    }
 }
 
 TEST_F(HelperControlTest, WithoutPermissionTheRecorderIsNotAskedFor)
