@@ -70,6 +70,11 @@ void CanvasSpatialIndex::update(CanvasItem *item, const QRectF &box)
 
 void CanvasSpatialIndex::clear()
 {
+    // An object someone still holds must not count as on the canvas.
+    for (const auto &list : std::as_const(m_cells)) {
+        for (CanvasItem *item : list)
+            item->indexed = false;
+    }
     m_cells.clear();
     m_count = 0;
 }

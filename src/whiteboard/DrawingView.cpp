@@ -354,6 +354,13 @@ void DrawingView::resizeEvent(QResizeEvent *event)
 
 void DrawingView::clearAllLayers()
 {
+    // Off the canvas before the lists let go of them: a picture whose handle
+    // is held outlives the clear and must not come back by a drag.
+    m_index.clear();
+    for (CanvasItem *item : m_live)
+        item->live = false;
+    m_live.clear();
+    scalingPicture.reset();
     drawLayerArr.clear();
     textLayerArr.clear();
     localImgArr.clear();
@@ -363,8 +370,6 @@ void DrawingView::clearAllLayers()
     areaTextLayerArr.clear();
     drawTextLayersArr.clear();
     tempAllLayerCount = 0;
-    m_index.clear();
-    m_live.clear();
     m_tiles.clear();
     m_maxMargin = 2;
     drawedMaxY = 0;

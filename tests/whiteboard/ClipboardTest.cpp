@@ -184,6 +184,24 @@ TEST_F(ClipboardTest, APictureResizesByItsHandleAndAnnouncesOnceAtRelease)
     EXPECT_NEAR(picture->frame.width(), 21.5, 1e-9);
 }
 
+TEST_F(ClipboardTest, APictureClearedWhileItsHandleIsHeldStaysOffTheCanvasAndUnsent)
+{
+    // A page change clears the canvas under the teacher's drag.
+    view->addPicture(QStringLiteral("pic"), QStringLiteral("http://pictures.test/p.png"),
+        QRectF(10, 10, 20, 10), 1);
+    view->typeTemp = DrawType::selected;
+    mouse(QEvent::MouseButtonPress, {295, 195});
+    view->clearAllLayers();
+    sink.sent.clear();
+    mouse(QEvent::MouseMove, {300, 200});
+    mouse(QEvent::MouseMove, {305, 205});
+    EXPECT_TRUE(view->itemsIn(QRectF(0, 0, 100, 100)).empty());
+    EXPECT_EQ(view->objectCount(), 0);
+    mouse(QEvent::MouseButtonRelease, {305, 205});
+    EXPECT_TRUE(sentOf<CanvasImage>(3501).empty());
+    EXPECT_TRUE(view->itemsIn(QRectF(0, 0, 100, 100)).empty());
+}
+
 TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
 {
     gesture(DrawType::drawing, {100, 100}, {{200, 100}});
