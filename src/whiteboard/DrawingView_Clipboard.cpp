@@ -181,6 +181,9 @@ void DrawingView::announcePastedPicture(
                     copy.remoteUrl = *url;
             }
         }
+        // Undone or cleared meanwhile: redo announces it, with its address.
+        if (!p->onCanvas())
+            return;
         self->announcePicture(*p);
     });
 }

@@ -163,6 +163,26 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
     EXPECT_TRUE(copied().empty());
 }
 
+TEST_F(ClipboardTest, APastedPictureUndoneBeforeItsUploadAnswersIsSentOnlyByRedo)
+{
+    fakeUploads(*view);
+    putOnClipboard(png(Qt::red));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(uploads.size(), 1u);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    sink.sent.clear();
+    uploads[0](QStringLiteral("http://pictures.test/p.png"));
+    EXPECT_TRUE(sentOf<CanvasImage>(3500).empty());
+    EXPECT_TRUE(stored<CanvasImage>().empty());
+
+    // Redo puts it back and names the uploaded address.
+    key(Qt::Key_Y, Qt::ControlModifier);
+    const auto sent = sentOf<CanvasImage>(3501);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].url(), "http://pictures.test/p.png");
+    EXPECT_EQ(stored<CanvasImage>().size(), 1u);
+}
+
 TEST_F(ClipboardTest, APictureResizesByItsHandleAndAnnouncesOnceAtRelease)
 {
     auto picture = view->addPicture(QStringLiteral("pic"),
