@@ -273,7 +273,7 @@ void CanvasOutgoingQueue::sendTextDone(const QString &content, const QString &li
     note->set_weight(weight);
     note->set_color(color);
     note->set_z(m.z());
-    LocalNotesDB::shared().addTextNote(note, m_baseCid, m_drawCid);
+    LocalNotesDB::shared().addTextNote(note, m_baseCid, cid);
 }
 
 void CanvasOutgoingQueue::sendTextDeleted(const QString &lid, const QString &cid)
@@ -417,7 +417,8 @@ void CanvasOutgoingQueue::flushPenDone()
         sink().sendPenDoneMsg(done);
         consoleLog(
             QStringLiteral("发送penDone msg:") + QString::fromStdString(done.ShortDebugString()));
-        LocalNotesDB::shared().applyChange(
-            QString::fromStdString(done.lid()), m_baseCid, m_drawCid, NoteKind::pen, done);
+        // Filed under its own canvas: the page may have turned since.
+        LocalNotesDB::shared().applyChange(QString::fromStdString(done.lid()), m_baseCid,
+            QString::fromStdString(done.cid()), NoteKind::pen, done);
     }
 }

@@ -179,6 +179,27 @@ TEST_F(QueueTest, OwnFinishedTextAndPicturesAreStored)
     EXPECT_EQ(sink.types(), std::vector<int>({3002, 3501, 3501}));
 }
 
+TEST_F(QueueTest, AStrokeOrTextFinishedAsThePageTurnsIsStoredOnItsOwnPage)
+{
+    const QString next = QStringLiteral("5001");
+    queue->queuePenDown(QStringLiteral("a"), kCid, 1, 0, 0, 0);
+    queue->queuePenDraw(QStringLiteral("a"), kCid, 1, 1);
+    queue->queuePenDone(QStringLiteral("a"), kCid, 2, 2);
+    ticks(2); // down and draw have left; the end point waits for its tick
+    queue->setCanvas(next, kCid);
+    queue->sendTextDone(
+        QStringLiteral("hi"), QStringLiteral("t1"), kCid, 5, 6, 0.3f, 1.7e14, 0xff00ff00u);
+    ticks(1);
+    ASSERT_EQ(sink.types(), std::vector<int>({2000, 2001, 3002, 2002}));
+
+    const auto pens = LocalNotesDB::shared().notes<CanvasPen>(kCid, kCid);
+    ASSERT_EQ(pens.size(), 1u);
+    ASSERT_EQ(pens[0]->coordinates_size(), 6);
+    EXPECT_FLOAT_EQ(pens[0]->coordinates(5), 2);
+    EXPECT_EQ(LocalNotesDB::shared().notes<CanvasText>(kCid, kCid).size(), 1u);
+    EXPECT_TRUE(LocalNotesDB::shared().notes<CanvasText>(kCid, next).empty());
+}
+
 TEST_F(QueueTest, PendingFlushDiesWithTheQueue)
 {
     queue->queuePenDown(QStringLiteral("a"), kCid, 1, 0, 0, 0);
