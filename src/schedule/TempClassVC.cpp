@@ -168,12 +168,14 @@ VerticalSwitchTable *TempClassVC::verticalSwitchV()
 
 void TempClassVC::refreshAction()
 {
-    // One turn of the button while the new code is fetched.
+    // One turn of the button while the new code is fetched. The turn starts
+    // from the picture itself: a press mid-turn would otherwise keep a
+    // turned frame as the button's icon.
     auto *spin = new QVariantAnimation(refreshB);
     spin->setDuration(250);
     spin->setStartValue(0.0);
     spin->setEndValue(-360.0);
-    const QIcon icon = refreshB->icon();
+    const QIcon icon(QStringLiteral(":/images/refreshCode.png"));
     connect(spin, &QVariantAnimation::valueChanged, refreshB, [this, icon](const QVariant &v) {
         QPixmap pm = icon.pixmap(15, 15);
         if (pm.isNull())

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -223,6 +224,24 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomShowsRefreshesAndEntersByCode)
     ASSERT_EQ(token.size(), 1);
     EXPECT_EQ(token[0].json().value("userCode").toInteger(), 5001);
     EXPECT_EQ(token[0].json().value("classRoomId").toString(), "910001");
+}
+
+TEST_F(ClassroomEntry, ARefreshPressedMidTurnLeavesTheButtonUpright)
+{
+    TempClassVC page;
+    const QImage upright = page.refreshB->icon().pixmap(15, 15).toImage();
+    page.refreshAction();
+    auto *turn = page.refreshB->findChild<QVariantAnimation *>();
+    ASSERT_TRUE(turn);
+    // The second press comes while the icon stands turned.
+    ASSERT_TRUE(waitUntil([&] {
+        const double angle = turn->currentValue().toDouble();
+        return angle < -60 && angle > -300;
+    }));
+    page.refreshAction();
+    ASSERT_TRUE(
+        waitUntil([&] { return page.refreshB->findChildren<QVariantAnimation *>().isEmpty(); }));
+    EXPECT_TRUE(page.refreshB->icon().pixmap(15, 15).toImage() == upright);
 }
 
 TEST_F(ClassroomEntry, TemporaryClassroomFailures)
