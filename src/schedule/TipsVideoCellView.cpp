@@ -157,6 +157,9 @@ TipsVideoView::TipsVideoView(QWidget *parent)
     vListheadLabel->setPalette(pal);
     vListheadLabel->setText(QStringLiteral("  AI视频"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Presses on the list stay with the list: only the card around it and
+    // the space beside it remove the pop-up.
+    m_scroll->setAttribute(Qt::WA_NoMousePropagation);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(videoListV);

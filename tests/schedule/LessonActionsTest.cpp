@@ -108,6 +108,9 @@ TEST_F(LessonActions, EachActionReachesItsWindowOrAddress)
     EXPECT_FALSE(tips->isVisible());
     page.openArrangement(classBtnType::moreVideos, group, &button, nullptr, std::nullopt);
     ASSERT_TRUE(tips->isVisible());
+    // A press on a row, beside its button, goes to the list.
+    QTest::mouseClick(tips->vlistAdapter.rows()[0]->titleLabel, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(tips->isVisible());
     QTest::mouseClick(tips, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(tips->isVisible());
 
