@@ -233,11 +233,10 @@ TEST_F(ClassroomEntry, ARefreshPressedMidTurnLeavesTheButtonUpright)
     page.refreshAction();
     auto *turn = page.refreshB->findChild<QVariantAnimation *>();
     ASSERT_TRUE(turn);
-    // The second press comes while the icon stands turned.
-    ASSERT_TRUE(waitUntil([&] {
-        const double angle = turn->currentValue().toDouble();
-        return angle < -60 && angle > -300;
-    }));
+    // The second press comes while the icon stands turned half way (set
+    // here, not waited for: the turn lasts a quarter second).
+    turn->setCurrentTime(turn->duration() / 2);
+    ASSERT_FALSE(page.refreshB->icon().pixmap(15, 15).toImage() == upright);
     page.refreshAction();
     ASSERT_TRUE(
         waitUntil([&] { return page.refreshB->findChildren<QVariantAnimation *>().isEmpty(); }));
