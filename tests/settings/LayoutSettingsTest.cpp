@@ -75,8 +75,8 @@ TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
 {
     const struct
     {
-        int area;
-        int logo;
+        qint64 area;
+        qint64 logo;
         int cameraButton; // 0: none
         const char *sample;
         int logoButton;
@@ -88,6 +88,8 @@ TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
         {3, 3, 1001, "pic_shezhi_example _top", 2000, LogoLocation::logo_middle},
         {4, 4, 0, "pic_shezhi_example _bottom", 0, std::nullopt},
         {5, -1, 0, "pic_shezhi_example _left", 0, std::nullopt},
+        // Past the int range: 2^32 + 1 and 2^32 + 3 are no known values.
+        {4294967297, 4294967299, 0, "pic_shezhi_example _left", 0, std::nullopt},
     };
     for (const auto &c : cases) {
         LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;

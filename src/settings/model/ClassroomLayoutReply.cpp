@@ -8,10 +8,20 @@ std::optional<int> ClassroomLayoutReply::integer(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
+    case QMetaType::LongLong: {
+        // Read whole: a cut to int would turn 2^32 + 1 into 1.
+        const qint64 n = value.toLongLong();
+        if (n > -1000000000 && n < 1000000000)
+            return int(n);
+        return std::nullopt;
+    }
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toInt();
+    case QMetaType::ULongLong: {
+        const quint64 n = value.toULongLong();
+        if (n < 1000000000)
+            return int(n);
+        return std::nullopt;
+    }
     case QMetaType::Double: {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e9)
