@@ -222,8 +222,9 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     const bool overlay
         = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
+    const quint64 generation = m_generation;
     IMSendMsgManager::shared().sendMessage(model, progress,
-        [self, message, failPrefix, type, overlay, rowElem](const IMSendMsgResult &r) {
+        [self, message, failPrefix, type, overlay, rowElem, generation](const IMSendMsgResult &r) {
             if (!self)
                 return;
             if (overlay)
@@ -233,6 +234,9 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
                 return;
             }
+            // Accepted after the chat changed: the row belongs to the other list.
+            if (self->m_generation != generation)
+                return;
             self->adapter()->appendItem(ChatlistModel::sentRow(
                 rowElem(*message), false, type, V2TIMManager::sharedInstance().getLoginUser()));
         });

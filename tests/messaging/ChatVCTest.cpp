@@ -478,6 +478,33 @@ TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
     DJTipHUD::dismiss();
 }
 
+TEST(ChatVCTest, ASendAcceptedAfterTheChatSwitchedStaysOutOfTheNewChat)
+{
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    const QString png = dir.filePath("shot.png");
+    QImage(8, 6, QImage::Format_RGB32).save(png);
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    // The picture is still uploading when the teacher opens another chat,
+    // whose history answers before the picture is accepted.
+    const V2TIMConversationPtr two = conversation("c2c_s2");
+    chat.sendImage(png);
+    chat.openConversation(V2TIM_C2C, "s2", two);
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("sendMessage")) == 1; }));
+    EXPECT_EQ(login.fake->lastArgs("sendMessage").value("receiver").toString(), "s1");
+    // Answers come in order: once this text shows, the picture's answer is in.
+    chat.sendText("to s2");
+    ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()) == QStringList {"to s2"}; }));
+    EXPECT_EQ(chat.adapter()->items().size(), 1);
+    ASSERT_TRUE(chat.adapter()->imageElemArr);
+    EXPECT_TRUE(chat.adapter()->imageElemArr->isEmpty());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
 TEST(ChatVCTest, TheProgressOverlayReadsTheKindAndThePercentage)
 {
     ChatVC chat;
