@@ -21,11 +21,14 @@ LessonClock::LessonClock(Clock clock)
 
 std::optional<double> LessonClock::gapOf(const QString &text)
 {
-    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
+    // Date and time read apart and put together at GMT: read as local time
+    // first, an hour the local zone skips for daylight saving would not parse.
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    const QDate date = QDate::fromString(text.left(space), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(space + 1), QStringLiteral("HH:mm:ss"));
+    if (space < 0 || !date.isValid() || !time.isValid())
         return std::nullopt;
-    t.setTimeSpec(Qt::UTC); // the wall-clock digits as they stand
-    return double(t.toSecsSinceEpoch() - referenceSeconds());
+    return double(QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - referenceSeconds());
 }
 
 double LessonClock::wallGapOf(const QDateTime &instant)

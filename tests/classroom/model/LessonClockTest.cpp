@@ -1,6 +1,7 @@
 #include "classroom/model/LessonClock.h"
 
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +100,30 @@ TEST_F(LessonClockTest, TheEndSecondKeepsTheTextThenOvertimeIsRed)
     const LessonClock::Tick over = after(1000);
     EXPECT_EQ(over.text.value_or(QString()), QStringLiteral("已超时: 00:00:01"));
     EXPECT_TRUE(over.red);
+}
+
+// The lesson's times are GMT wall-clock digits whatever the teacher's zone:
+// a time the local zone skips at a daylight-saving change still reads.
+TEST(LessonClockScale, LessonTimesIgnoreTheLocalZone)
+{
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const std::optional<double> before = LessonClock::gapOf(QStringLiteral("2026-03-29 01:30:00"));
+    const std::optional<double> skipped = LessonClock::gapOf(QStringLiteral("2026-03-29 02:30:00"));
+    const std::optional<double> after = LessonClock::gapOf(QStringLiteral("2026-03-29 03:30:00"));
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_TRUE(before && skipped && after);
+    EXPECT_EQ(*skipped - *before, 3600);
+    EXPECT_EQ(*after - *skipped, 3600);
+    EXPECT_EQ(*before,
+        double(QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC).toSecsSinceEpoch()
+            - QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch()));
 }
 
 TEST(LessonClockFormat, ElapsedTime)
