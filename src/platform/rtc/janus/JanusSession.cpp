@@ -26,8 +26,9 @@ JanusSession::JanusSession(const QUrl &url, const QString &token, QObject *paren
             m_openTimeout.stop();
             m_sessionId = r.value("data").toObject().value("id").toInteger();
             m_keepalive.start();
-            if (onReady)
-                onReady();
+            // Copies run: a callback may drop the session's callbacks.
+            if (const auto ready = onReady)
+                ready();
         });
     });
     connect(m_socket, &QWebSocket::textMessageReceived, this, &JanusSession::received);
@@ -40,8 +41,8 @@ JanusSession::JanusSession(const QUrl &url, const QString &token, QObject *paren
         }
         m_sessionId = 0;
         m_keepalive.stop();
-        if (onLost)
-            onLost();
+        if (const auto lost = onLost)
+            lost();
     });
     // Qt 6.4 names the signal error(), not errorOccurred().
     connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
@@ -106,12 +107,12 @@ void JanusSession::received(const QString &text)
     if (kind == QLatin1String("timeout")) {
         m_sessionId = 0;
         m_keepalive.stop();
-        if (onLost)
-            onLost();
+        if (const auto lost = onLost)
+            lost();
         return;
     }
-    if (onEvent)
-        onEvent(msg.value("sender").toInteger(), msg);
+    if (const auto event = onEvent)
+        event(msg.value("sender").toInteger(), msg);
 }
 
 void JanusSession::attach(
