@@ -31,6 +31,7 @@ void DocumentPageSource::clear()
 void DocumentPageSource::cancel()
 {
     m_wanted.reset();
+    m_wantedFrom = nullptr;
     m_renderDone = nullptr;
 }
 
@@ -83,12 +84,12 @@ void DocumentPageSource::finished(const QString &key, QNetworkReply *reply)
             d->renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
             d->renderer->setDocument(d->pdf);
             connect(d->renderer, &QPdfPageRenderer::pageRendered, this,
-                [this](int, QSize, const QImage &image, QPdfDocumentRenderOptions, quint64 id) {
-                    if (!m_wanted || id != *m_wanted || !m_renderDone)
+                [this, from = d->renderer.data()](
+                    int, QSize, const QImage &image, QPdfDocumentRenderOptions, quint64 id) {
+                    if (!m_wanted || id != *m_wanted || from != m_wantedFrom || !m_renderDone)
                         return;
                     auto done = std::move(m_renderDone);
-                    m_renderDone = nullptr;
-                    m_wanted.reset();
+                    cancel();
                     done(image);
                 });
         } else {
@@ -132,4 +133,5 @@ void DocumentPageSource::render(
         return;
     m_renderDone = std::move(done);
     m_wanted = d->renderer->requestPage(page, pixelSize);
+    m_wantedFrom = d->renderer;
 }

@@ -68,6 +68,8 @@ private:
     QHash<QString, std::shared_ptr<Document>> m_documents;
     QHash<QString, QList<OpenedHandler>> m_waiting;
     std::optional<quint64> m_wanted; // the render request still wanted
+    // Whose request that is: every renderer numbers its requests from 1.
+    const QPdfPageRenderer *m_wantedFrom = nullptr;
     RenderedHandler m_renderDone;
     int m_downloads = 0;
 };

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -129,6 +130,29 @@ TEST_F(PageWindowTest, TurningQuicklyShowsTheLastPageOnly)
     // Renders for pages no longer shown were dropped.
     EXPECT_EQ(spy.size(), 1);
     EXPECT_EQ(vc->drawVc()->drawCid, "3@q1");
+}
+
+TEST_F(PageWindowTest, RenderOfAnotherDocumentIsNotTakenForTheOneAsked)
+{
+    // Each document renders on its own renderer, whose request numbers start
+    // alike: a late page of the first must not stand in for the second's.
+    DocumentPageSource source;
+    const QUrl first = files.write("first.pdf", drawnPdf(1));
+    const QUrl second = files.write("second.pdf", drawnPdf(1));
+    int opened = 0;
+    for (const QUrl &url : {first, second})
+        source.open(url, [&](const DocumentPageSource::Opened &o) { opened += o.ok ? 1 : 0; });
+    ASSERT_TRUE(waitUntil([&] { return opened == 2; }));
+
+    int firstCalls = 0;
+    std::optional<QImage> got;
+    source.render(first, 0, QSize(10, 14), [&](const QImage &) { ++firstCalls; });
+    // The small first page is done well before this large one.
+    const QSize wanted(1400, 1980);
+    source.render(second, 0, wanted, [&](const QImage &image) { got = image; });
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->size(), wanted);
+    EXPECT_EQ(firstCalls, 0);
 }
 
 TEST_F(PageWindowTest, HanAddressesAreEncoded)
