@@ -1,21 +1,8 @@
 #include "web/WebScriptBridge.h"
+#include "LiveSentinel.h"
 
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Counts the handlers that hold one.
-int liveSentinels = 0;
-
-struct HandlerSentinel
-{
-    HandlerSentinel() { ++liveSentinels; }
-    HandlerSentinel(const HandlerSentinel &) { ++liveSentinels; }
-    ~HandlerSentinel() { --liveSentinels; }
-};
-
-} // namespace
 
 // A page's "closeDialog" handler removes itself while it runs: it must not
 // be destroyed under its own feet.
@@ -28,17 +15,17 @@ TEST(WebScriptBridge, AHandlerThatRemovesItselfLivesUntilItReturns)
     static QVariant received;
     current = &bridge;
     bridge.addScriptMessageHandler(
-        QStringLiteral("close"), [sentinel = HandlerSentinel()](const QVariant &body) {
+        QStringLiteral("close"), [sentinel = LiveSentinel()](const QVariant &body) {
             current->removeScriptMessageHandler(QStringLiteral("close"));
-            liveWhileRunning = liveSentinels;
+            liveWhileRunning = LiveSentinel::live;
             received = body;
         });
-    ASSERT_EQ(liveSentinels, 1);
+    ASSERT_EQ(LiveSentinel::live, 1);
 
     bridge.post(QStringLiteral("close"), QStringLiteral(R"({"body":"closeDialog"})"));
 
     EXPECT_EQ(liveWhileRunning, 1);
-    EXPECT_EQ(liveSentinels, 0);
+    EXPECT_EQ(LiveSentinel::live, 0);
     EXPECT_EQ(received.toString(), QStringLiteral("closeDialog"));
 
     // Removed: a second post reaches nothing.

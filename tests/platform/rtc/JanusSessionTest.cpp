@@ -1,4 +1,5 @@
 #include "platform/rtc/janus/JanusSession.h"
+#include "LiveSentinel.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>
@@ -7,16 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the callbacks that hold one.
-int liveSentinels = 0;
-
-struct CallbackSentinel
-{
-    CallbackSentinel() { ++liveSentinels; }
-    CallbackSentinel(const CallbackSentinel &) { ++liveSentinels; }
-    ~CallbackSentinel() { --liveSentinels; }
-};
 
 // A media service that creates the session, then pushes one message.
 class PushingJanus
@@ -75,17 +66,17 @@ TEST(JanusSession, ACallbackThatDropsItselfLivesUntilItReturns)
         auto dropAll = [&session, &liveWhileRunning, &calls] {
             session.onEvent = nullptr;
             session.onLost = nullptr;
-            liveWhileRunning = liveSentinels;
+            liveWhileRunning = LiveSentinel::live;
             ++calls;
         };
         session.onEvent
-            = [dropAll, sentinel = CallbackSentinel()](qint64, const QJsonObject &) { dropAll(); };
-        session.onLost = [dropAll, sentinel = CallbackSentinel()] { dropAll(); };
-        ASSERT_EQ(liveSentinels, 2);
+            = [dropAll, sentinel = LiveSentinel()](qint64, const QJsonObject &) { dropAll(); };
+        session.onLost = [dropAll, sentinel = LiveSentinel()] { dropAll(); };
+        ASSERT_EQ(LiveSentinel::live, 2);
         session.open();
         ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(liveWhileRunning, 1); // the other was dropped, the running one lives
-        EXPECT_EQ(liveSentinels, 0);
+        EXPECT_EQ(LiveSentinel::live, 0);
     }
 }
