@@ -3,6 +3,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/Log.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/RemoteWindowHandlers.h"
 #include "media/LiveRoomVLayoutManager.h"
 #include "media/LiveRoomViewSizeManager.h"
 #include "media/views/BaseWindowView.h"
@@ -161,21 +162,8 @@ void ClassroomWebContents::install()
     ClassroomNeighbours::shared().webContent
         = [](LiveRoomVC &room) { return std::make_unique<ClassroomWebContents>(room); };
     BaseWindowHandlers &table = BaseWindowView::handlers();
-    table.scaleWebContent = [](const QString &wid, bool flag) {
-        WebViewContentVC *vc = find(wid);
-        if (!vc)
-            return false;
-        if (vc->scaleTemp() != flag)
-            vc->setScaleTemp(flag);
-        return true;
-    };
-    table.placeWebContent = [](const QString &wid, double x, double y, double w, double h) {
-        WebViewContentVC *vc = find(wid);
-        if (!vc)
-            return false;
-        vc->applyRemoteFrame(x, y, w, h);
-        return true;
-    };
+    table.scaleWebContent = RemoteWindowHandlers::scale(&ClassroomWebContents::find);
+    table.placeWebContent = RemoteWindowHandlers::place(&ClassroomWebContents::find);
     table.closeWebContentController = [](BaseWindowView &view) {
         WebViewContentVC *vc = WebViewContentVC::controllerOf(&view);
         if (!vc)

@@ -1,5 +1,6 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/ClassroomWebContents.h"
+#include "courseware/RemoteWindowHandlers.h"
 #include "courseware/WebDocuWindow.h"
 
 #include "api/HttpHandler.h"
@@ -48,31 +49,6 @@ PDFVC *pptWindow(const QString &wid)
 {
     const PdfManageModelPtr record = PPTVC::record(wid);
     return record ? record->pdfVC.data() : nullptr;
-}
-
-// The room's scale and placement of a page window; false when the id names
-// no window of the kind `find` looks in.
-template<typename Find> auto scaleHandler(Find find)
-{
-    return [find](const QString &wid, bool flag) {
-        PDFVC *vc = find(wid);
-        if (!vc)
-            return false;
-        if (vc->scaleTemp() != flag)
-            vc->setScaleTemp(flag);
-        return true;
-    };
-}
-
-template<typename Find> auto placeHandler(Find find)
-{
-    return [find](const QString &wid, double x, double y, double w, double h) {
-        PDFVC *vc = find(wid);
-        if (!vc)
-            return false;
-        vc->applyRemoteFrame(x, y, w, h);
-        return true;
-    };
 }
 
 } // namespace
@@ -518,12 +494,12 @@ void install()
         = [](LiveRoomVC &room) { return std::make_unique<CoursewareDocuments>(room); };
     ClassroomWebContents::install();
     BaseWindowHandlers &table = BaseWindowView::handlers();
-    table.scalePdf = scaleHandler(pdfWindow);
-    table.scalePpt = scaleHandler(pptWindow);
-    table.placePpt = placeHandler(pptWindow);
-    table.placePdf = placeHandler(pdfWindow);
-    table.scaleLecture = scaleHandler(LectureVC::registered);
-    table.placeLecture = placeHandler(LectureVC::registered);
+    table.scalePdf = RemoteWindowHandlers::scale(pdfWindow);
+    table.scalePpt = RemoteWindowHandlers::scale(pptWindow);
+    table.placePpt = RemoteWindowHandlers::place(pptWindow);
+    table.placePdf = RemoteWindowHandlers::place(pdfWindow);
+    table.scaleLecture = RemoteWindowHandlers::scale(LectureVC::registered);
+    table.placeLecture = RemoteWindowHandlers::place(LectureVC::registered);
     table.closePdfController = [](BaseWindowView &view) {
         PDFVC *vc = PDFVC::controllerOf(&view);
         if (!vc)
