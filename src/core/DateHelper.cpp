@@ -157,4 +157,19 @@ QString formatDuration(qint64 seconds)
         + two(seconds % 60);
 }
 
+std::optional<QDateTime> wallClockTime(const QString &text, const QTimeZone &zone)
+{
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return std::nullopt;
+    const QDate date = QDate::fromString(text.left(space), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(space + 1), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime t(date, time, zone);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
 } // namespace DateHelper

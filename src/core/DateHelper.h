@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
+#include <optional>
 
 // Date texts the pages share. Patterns use the Unicode date-pattern letters
 // the pages are written with ("yyyy-MM-dd HH:mm:ss", "MM-dd HH:mm",
@@ -22,6 +23,11 @@ QString formatted(const QDateTime &date, const QString &pattern,
 QString dayString(const QDateTime &date, const QTimeZone &zone = QTimeZone::systemTimeZone());
 QString chineseDayString(
     const QDateTime &date, const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// A "yyyy-MM-dd HH:mm:ss" text's wall-clock digits placed in `zone`; nothing
+// when it does not read. The digits are never read as local time first, so
+// an hour the local zone skips for daylight saving still reads.
+std::optional<QDateTime> wallClockTime(const QString &text, const QTimeZone &zone);
 
 // When a chat message sent at `sent` was sent, as seen at `now`: "HH:mm"
 // today, "昨天HH:mm", "前天HH:mm", "MM-dd HH:mm" within the year, with the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 const QTimeZone kShanghai(QByteArrayLiteral("Asia/Shanghai"));
@@ -104,4 +106,49 @@ TEST(DateHelper, FormatDurationGrowsPartsAtTheirBounds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DateHelper::formatDuration(c.seconds), QString::fromUtf8(c.want)) << c.seconds;
+}
+
+TEST(DateHelper, WallClockTimeReadsTheDigitsInTheGivenZoneOnly)
+{
+    const struct
+    {
+        const char *text;
+        bool reads;
+    } cases[] = {
+        {"2026-12-16 08:05:09", true},
+        {"2026-12-16", false},
+        {"2026-12-16T08:05:09", false},
+        {"2026-12-16  08:05:09", false},
+        {"2026-12-16 08:05:09 ", false},
+        {"2026-13-16 08:05:09", false},
+        {"2026-12-16 24:00:00", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        const auto t = DateHelper::wallClockTime(QString::fromUtf8(c.text), QTimeZone(8));
+        EXPECT_EQ(t.has_value(), c.reads) << c.text;
+        if (t) {
+            EXPECT_EQ(t->timeZone(), QTimeZone(8)) << c.text;
+            EXPECT_EQ(t->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), c.text);
+        }
+    }
+
+    // An hour a local zone skips for daylight saving is no gap in the text's
+    // own zone.
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto before = DateHelper::wallClockTime("2026-03-29 01:30:00", QTimeZone::utc());
+    const auto skipped = DateHelper::wallClockTime("2026-03-29 02:30:00", QTimeZone(8));
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_TRUE(before && skipped);
+    EXPECT_EQ(before->toSecsSinceEpoch(),
+        QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(skipped->toSecsSinceEpoch(),
+        QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC).toSecsSinceEpoch() - 8);
 }

@@ -1,5 +1,7 @@
 #include "classroom/model/LessonClock.h"
 
+#include "core/DateHelper.h"
+
 #include <QTimeZone>
 #include <cmath>
 
@@ -21,14 +23,10 @@ LessonClock::LessonClock(Clock clock)
 
 std::optional<double> LessonClock::gapOf(const QString &text)
 {
-    // Date and time read apart and put together at GMT: read as local time
-    // first, an hour the local zone skips for daylight saving would not parse.
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    const QDate date = QDate::fromString(text.left(space), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(space + 1), QStringLiteral("HH:mm:ss"));
-    if (space < 0 || !date.isValid() || !time.isValid())
+    const auto t = DateHelper::wallClockTime(text, QTimeZone::utc());
+    if (!t)
         return std::nullopt;
-    return double(QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - referenceSeconds());
+    return double(t->toSecsSinceEpoch() - referenceSeconds());
 }
 
 double LessonClock::wallGapOf(const QDateTime &instant)

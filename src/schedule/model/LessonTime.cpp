@@ -1,5 +1,7 @@
 #include "schedule/model/LessonTime.h"
 
+#include "core/DateHelper.h"
+
 #include <QTimeZone>
 #include <cmath>
 
@@ -50,14 +52,8 @@ QDate today()
 
 std::optional<QDateTime> parse(const QString &text)
 {
-    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        return std::nullopt;
     // The wall-clock fields as read, placed in the zone 8 seconds east of UTC.
-    t = QDateTime(t.date(), t.time(), QTimeZone(8));
-    if (!t.isValid())
-        return std::nullopt;
-    return t;
+    return DateHelper::wallClockTime(text, QTimeZone(8));
 }
 
 std::optional<double> secondsFromNow(const QString &text)
