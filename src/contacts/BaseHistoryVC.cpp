@@ -168,6 +168,15 @@ bool BaseHistoryVC::acceptPageFailure(quint64 generation)
     return true;
 }
 
+bool BaseHistoryVC::acceptFailedPage(quint64 generation)
+{
+    if (!acceptPageFailure(generation))
+        return false;
+    if (curPage > 1)
+        --curPage;
+    return true;
+}
+
 bool BaseHistoryVC::bottomInView() const
 {
     if (!m_tableView)

@@ -57,6 +57,9 @@ protected:
     // request under way and sets `lastNumber` to `count`.
     bool acceptPageReply(quint64 generation, qsizetype count);
     bool acceptPageFailure(quint64 generation);
+    // A failed page: accepted as above, and the page is asked for again at
+    // the next bottom rather than skipped.
+    bool acceptFailedPage(quint64 generation);
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
     // Drops every reply under way.
     void invalidateRequests();

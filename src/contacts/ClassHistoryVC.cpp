@@ -215,12 +215,8 @@ void ClassHistoryVC::loadHistory()
                 self->historyArrived(generation, reply);
         },
         [self, generation](const QVariant &) {
-            if (!self || !self->acceptPageFailure(generation))
-                return;
-            DJLayerView::dismiss();
-            // The page that failed is asked for again at the next bottom.
-            if (self->curPage > 1)
-                --self->curPage;
+            if (self && self->acceptFailedPage(generation))
+                DJLayerView::dismiss();
         });
 }
 

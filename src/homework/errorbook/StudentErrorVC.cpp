@@ -338,10 +338,6 @@ void StudentErrorVC::subjectsArrived(quint64 generation, const QVariantList &rec
 
 void StudentErrorVC::subjectsFailed(quint64 generation)
 {
-    if (!acceptPageFailure(generation))
-        return;
-    dismissOwnOverlay();
-    // The page that failed is asked for again at the next bottom.
-    if (curPage > 1)
-        --curPage;
+    if (acceptFailedPage(generation))
+        dismissOwnOverlay();
 }
