@@ -31,7 +31,6 @@ void DocumentPageSource::clear()
 void DocumentPageSource::cancel()
 {
     m_wanted.reset();
-    m_wantedFrom = nullptr;
     m_renderDone = nullptr;
 }
 
@@ -84,9 +83,9 @@ void DocumentPageSource::finished(const QString &key, QNetworkReply *reply)
             d->renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
             d->renderer->setDocument(d->pdf);
             connect(d->renderer, &QPdfPageRenderer::pageRendered, this,
-                [this, from = d->renderer.data()](
+                [this, from = static_cast<const QPdfPageRenderer *>(d->renderer.data())](
                     int, QSize, const QImage &image, QPdfDocumentRenderOptions, quint64 id) {
-                    if (!m_wanted || id != *m_wanted || from != m_wantedFrom || !m_renderDone)
+                    if (m_wanted != std::pair(from, id) || !m_renderDone)
                         return;
                     auto done = std::move(m_renderDone);
                     cancel();
@@ -132,6 +131,6 @@ void DocumentPageSource::render(
     if (!d || !d->renderer || page < 0 || page >= d->opened.pageCount || pixelSize.isEmpty())
         return;
     m_renderDone = std::move(done);
-    m_wanted = d->renderer->requestPage(page, pixelSize);
-    m_wantedFrom = d->renderer;
+    m_wanted = std::pair<const QPdfPageRenderer *, quint64>(
+        d->renderer, d->renderer->requestPage(page, pixelSize));
 }

@@ -67,9 +67,9 @@ private:
     QNetworkAccessManager m_network;
     QHash<QString, std::shared_ptr<Document>> m_documents;
     QHash<QString, QList<OpenedHandler>> m_waiting;
-    std::optional<quint64> m_wanted; // the render request still wanted
-    // Whose request that is: every renderer numbers its requests from 1.
-    const QPdfPageRenderer *m_wantedFrom = nullptr;
+    // The render request still wanted, with its renderer: every renderer
+    // numbers its requests from 1.
+    std::optional<std::pair<const QPdfPageRenderer *, quint64>> m_wanted;
     RenderedHandler m_renderDone;
     int m_downloads = 0;
 };
