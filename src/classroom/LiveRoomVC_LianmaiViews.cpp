@@ -114,8 +114,7 @@ void LiveRoomVC::hideConnectView()
 
 void LiveRoomVC::lianmaiButtonLeft()
 {
-    DelayedCall::cancel(this, QStringLiteral("hideConnectView"));
-    DelayedCall::perform(
+    DelayedCall::restart(
         this, QStringLiteral("hideConnectView"), 250, [this] { hideConnectView(); });
 }
 

@@ -249,8 +249,7 @@ void LiveRoomVC::colorBoardLeft(const QString &notification, const QVariant &tag
     if (tool && !usesColorBoard(*tool))
         return;
     const QString action = QStringLiteral("hiddenColorBoard:") + notification;
-    DelayedCall::cancel(this, action);
-    DelayedCall::perform(this, action, 250, [this] {
+    DelayedCall::restart(this, action, 250, [this] {
         if (!m_neighbours.board->colorBoardEntered())
             hideBoards();
     });

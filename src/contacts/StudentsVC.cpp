@@ -389,8 +389,7 @@ void StudentsVC::filterCurrentTab()
     case 1:
         if (!text.isEmpty()) {
             DJLayerView::showStatus(QStringLiteral("正在搜索中"), this);
-            DelayedCall::cancel(this, kClassSearch);
-            DelayedCall::perform(
+            DelayedCall::restart(
                 this, kClassSearch, kSearchDelayMs, [this] { searchingClassGroupNow(); });
         } else {
             DelayedCall::cancel(this, kClassSearch);

@@ -43,6 +43,13 @@ void DelayedCall::cancel(QObject *target, const QString &action)
     }
 }
 
+void DelayedCall::restart(
+    QObject *target, const QString &action, int delayMs, std::function<void()> fn)
+{
+    cancel(target, action);
+    perform(target, action, delayMs, std::move(fn));
+}
+
 void DelayedCall::cancelAll(QObject *target)
 {
     if (!target)

@@ -16,6 +16,9 @@ class DelayedCall
 public:
     static void perform(
         QObject *target, const QString &action, int delayMs, std::function<void()> fn);
+    // perform() after cancel(): the action is pending once, from now.
+    static void restart(
+        QObject *target, const QString &action, int delayMs, std::function<void()> fn);
     static void cancel(QObject *target, const QString &action);
     static void cancelAll(QObject *target);
     static int pendingCount(QObject *target, const QString &action);

@@ -75,8 +75,7 @@ void CoursewareDocuments::receivePPTControlMsg(const ProtoMsg::PptControl &msg)
             // The teacher's own open carries no total: the player tells it.
             vc->tempCurPage = msg.currentpage();
             vc->tempCurStep = msg.currentstep();
-            DelayedCall::cancel(vc, QStringLiteral("refreshNum"));
-            DelayedCall::perform(
+            DelayedCall::restart(
                 vc, QStringLiteral("refreshNum"), 5000, [vc] { vc->refreshNum(); });
         }
         return;

@@ -199,8 +199,7 @@ void LectureVC::reloadLecturePage()
     wkView()->hasLoaded = true;
     wkView()->load(QUrl(address));
     // Loads give up after 60 s; only this load's minute counts.
-    DelayedCall::cancel(this, QStringLiteral("loadTimeout"));
-    DelayedCall::perform(this, QStringLiteral("loadTimeout"), 60000, [this] {
+    DelayedCall::restart(this, QStringLiteral("loadTimeout"), 60000, [this] {
         if (m_wkView && m_wkView->page() && m_wkView->page()->isLoading())
             m_wkView->stop();
     });
@@ -372,8 +371,7 @@ void LectureVC::showEmotion(qint32 type)
     m_emotionImage = name;
     view->show();
     view->raise();
-    DelayedCall::cancel(this, kHideEmotion);
-    DelayedCall::perform(this, kHideEmotion, 2000, [this] { hideEmotion(); });
+    DelayedCall::restart(this, kHideEmotion, 2000, [this] { hideEmotion(); });
 }
 
 void LectureVC::hideEmotion()

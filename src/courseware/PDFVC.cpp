@@ -220,8 +220,7 @@ void PDFVC::pageFailed(const QString &error)
 void PDFVC::scheduleNotes()
 {
     drawVc()->drawView()->clearAllLayers();
-    DelayedCall::cancel(this, kPaintNotes);
-    DelayedCall::perform(this, kPaintNotes, 250, [this] { paintAllNotes(); });
+    DelayedCall::restart(this, kPaintNotes, 250, [this] { paintAllNotes(); });
 }
 
 void PDFVC::paintAllNotes()

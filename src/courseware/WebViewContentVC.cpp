@@ -224,8 +224,7 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
                                         .toJson(QJsonDocument::Compact);
             transferJSCmds
                 = json.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(json));
-            DelayedCall::cancel(this, kTransfer);
-            DelayedCall::perform(this, kTransfer, 250, [this] { transferPureData(); });
+            DelayedCall::restart(this, kTransfer, 250, [this] { transferPureData(); });
         }
         return;
     }

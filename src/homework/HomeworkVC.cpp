@@ -403,8 +403,7 @@ void HomeworkVC::showQuestionPage(
 void HomeworkVC::schedulePaintAllNotes()
 {
     drawVc()->drawView()->clearAllLayers();
-    DelayedCall::cancel(this, kPaintNotes);
-    DelayedCall::perform(this, kPaintNotes, 500, [this] { paintAllNotes(); });
+    DelayedCall::restart(this, kPaintNotes, 500, [this] { paintAllNotes(); });
 }
 
 void HomeworkVC::paintAllNotes()

@@ -103,8 +103,7 @@ void HugeHandsUpView::mouseExited()
     if (tableView)
         tableView->hide();
     // Entering again does not call this off; leaving again restarts it.
-    DelayedCall::cancel(this, QStringLiteral("clearUIByExit"));
-    DelayedCall::perform(this, QStringLiteral("clearUIByExit"), 100, [this] { clearUIByExit(); });
+    DelayedCall::restart(this, QStringLiteral("clearUIByExit"), 100, [this] { clearUIByExit(); });
 }
 
 void HugeHandsUpView::clearUIByExit()

@@ -28,6 +28,19 @@ TEST(DelayedCall, CancelledCallNeverFiresAndOthersStillDo)
     EXPECT_EQ(hidden, 0);
 }
 
+TEST(DelayedCall, RestartLeavesOnePendingCallOfTheLatestAction)
+{
+    QObject target;
+    QStringList fired;
+    DelayedCall::perform(&target, QStringLiteral("paint"), 10, [&] { fired << "first"; });
+    DelayedCall::restart(&target, QStringLiteral("paint"), 10, [&] { fired << "second"; });
+    DelayedCall::restart(&target, QStringLiteral("paint"), 10, [&] { fired << "third"; });
+    EXPECT_EQ(DelayedCall::pendingCount(&target, QStringLiteral("paint")), 1);
+    EXPECT_TRUE(waitUntil([&] { return !fired.isEmpty(); }));
+    spinFor(40);
+    EXPECT_EQ(fired, QStringList {"third"});
+}
+
 TEST(DelayedCall, CancelAllForTargetLeavesOtherTargetsAlone)
 {
     QObject a, b;

@@ -86,8 +86,7 @@ void ScreenShareWindowController::close()
 
 void ScreenShareWindowController::frameChanged()
 {
-    DelayedCall::cancel(this, QStringLiteral("sendResizeMsg"));
-    DelayedCall::perform(
+    DelayedCall::restart(
         this, QStringLiteral("sendResizeMsg"), g_reportDelayMs, [this] { sendResizeMsg(); });
 }
 
