@@ -45,13 +45,15 @@ inline std::optional<int> gstLevel(GstMessage *message)
         return std::nullopt;
     const GValue *rms = gst_structure_get_value(s, "rms");
     double best = -700;
-    if (rms && G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    // The element still reports a GValueArray. The type is named by its
+    // function: the G_TYPE_VALUE_ARRAY macro warns wherever it is expanded.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (rms && G_VALUE_HOLDS(rms, g_value_array_get_type())) {
         auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
         for (guint i = 0; array && i < array->n_values; ++i)
             best = std::max(best, g_value_get_double(g_value_array_get_nth(array, i)));
-        G_GNUC_END_IGNORE_DEPRECATIONS
     }
+    G_GNUC_END_IGNORE_DEPRECATIONS
     if (!std::isfinite(best))
         return 0;
     return int(std::clamp((best + 60.0) / 60.0 * 100.0, 0.0, 100.0));
