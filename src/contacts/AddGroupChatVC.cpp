@@ -419,11 +419,6 @@ void AddGroupChatVC::loadDepartmentTeachers(const QString &nodeId, int page)
         [](const QVariant &) { DJLayerView::dismiss(); });
 }
 
-void AddGroupChatVC::searchingTeachers()
-{
-    m_colleagueSearch->searchingTeachers();
-}
-
 // --- Choice
 
 void AddGroupChatVC::studentChecked(const StudentModelPtr &student)

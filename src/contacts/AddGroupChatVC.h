@@ -72,7 +72,6 @@ public:
     void refreshChosenMembers();
     void refreshSearchResults();
     void loadDepartmentTeachers(const QString &nodeId, int page);
-    void searchingTeachers();
     // Cancel (tag 101) or confirm (any other tag).
     void cancelOrSure(int tag);
     void closeAction();

@@ -23,10 +23,11 @@ public:
 
     // The field's text changed.
     void textChanged();
+
+private:
     // Asks for the name in the field now.
     void searchingTeachers();
 
-private:
     QWidget *m_page;
     QLineEdit *m_field;
     StudentTreeView *m_results;
