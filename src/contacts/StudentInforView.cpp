@@ -1,14 +1,11 @@
 #include "contacts/StudentInforView.h"
-#include "app/helpers/RoundPicture.h"
 
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/helpers/RoundPicture.h"
 #include "app/helpers/WebImageLoader.h"
 #include "contacts/RowPictures.h"
-
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "messaging/panels/ChatPersonInfoView.h"
-#include "app/helpers/RoundPicture.h"
 
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/helpers/RoundPicture.h"
 #include "app/helpers/WebImageLoader.h"
 #include "contacts/ChatInfoBgView.h"
 #include "contacts/RowPictures.h"
@@ -12,8 +12,6 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <algorithm>
 
@@ -185,7 +183,7 @@ void ChatPersonInfoView::loadPicture(const QString &address)
             return;
         }
         self->m_iconShows = address;
-        self->m_headIcon->setPixmap(roundPicture(QPixmap::fromImage(result.image), kIconSide));
+        self->m_headIcon->setPixmap(roundPicture(result.image, kIconSide));
     };
     // An empty or malformed address fails like a failed load.
     if (!RowPictures::isPictureAddress(address)) {
