@@ -339,10 +339,7 @@ TEST_F(ClassHistoryPage, AFailedPageIsAskedForAgain)
     ASSERT_TRUE(waitUntil([&] { return history->historyClassArr.size() == 10; }));
     ASSERT_TRUE(waitUntil([&] { return videoRequests() == 10; }));
     spinFor(100);
-    StandInReply broken;
-    broken.status = 500;
-    broken.body = "{}";
-    standIn.service().http().script("GET", kHistory, broken);
+    standIn.service().http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
     scrollToBottom();
     ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !history->pageRequestUnderWay(); }));

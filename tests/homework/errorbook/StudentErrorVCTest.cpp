@@ -235,10 +235,7 @@ TEST_F(ErrorBookPage, AFailedPageIsAskedForAgain)
     makePage(student("2001"));
     book->loadGradeCourses();
     ASSERT_TRUE(loaded(10));
-    StandInReply broken;
-    broken.status = 500;
-    broken.body = "{}";
-    standIn.http().script("GET", kSubjects, broken);
+    standIn.http().script("GET", kSubjects, StandInReply::json(QByteArray("{}"), 500));
     scrollToBottom();
     ASSERT_TRUE(waitUntil([&] { return listRequests().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !book->pageRequestUnderWay(); }));
