@@ -51,11 +51,8 @@ protected:
     QList<int> micStatesSent()
     {
         QList<int> states;
-        for (const auto &f : server().receivedOf(2, 20002)) {
-            ProtoMsg::DevicesProps m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
+        for (const auto &m : sent<ProtoMsg::DevicesProps>(2, 20002))
             states.append(m.microphonestatus());
-        }
         return states;
     }
 

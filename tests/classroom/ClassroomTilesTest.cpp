@@ -119,14 +119,7 @@ protected:
     // What the teacher sent as window control, from the n-th on.
     QList<WindowControl> sentWindows(int from = 0)
     {
-        QList<WindowControl> list;
-        const auto frames = server().receivedOf(SignallingModules::kWindow, WINDOW_CONTROL);
-        for (qsizetype i = from; i < frames.size(); ++i) {
-            WindowControl m;
-            m.ParsePartialFromArray(frames[i].payload.constData(), int(frames[i].payload.size()));
-            list.append(m);
-        }
-        return list;
+        return sent<WindowControl>(SignallingModules::kWindow, WINDOW_CONTROL).mid(from);
     }
     QRectF percentFrame(double x, double y, double w, double h)
     {

@@ -57,16 +57,14 @@ protected:
 
     LiveRoomVC *enter()
     {
-        LiveRoomWC *wc = open();
-        if (!wc || !entered())
-            return nullptr;
-        if (!waitUntil([&] {
+        LiveRoomVC *vc = ClassroomFixture::enter();
+        if (!vc || !waitUntil([&] {
                 const auto students = SeatedStudents::of(stand.service()).students(classId);
                 return students.size() == 2 && students[0]->hasEntered()
                     && students[1]->hasEntered();
             }))
             return nullptr;
-        return wc->relateContentVC();
+        return vc;
     }
     QString timerId() const { return QStringLiteral("cd_timer_") + classId; }
     SignallingStudent *student(int i)
@@ -79,13 +77,7 @@ protected:
     }
     QList<WindowControl> sentByTeacher()
     {
-        QList<WindowControl> list;
-        for (const auto &f : server().receivedOf(SignallingModules::kWindow, WINDOW_CONTROL)) {
-            WindowControl m;
-            m.ParsePartialFromArray(f.payload.constData(), int(f.payload.size()));
-            list.append(m);
-        }
-        return list;
+        return sent<WindowControl>(SignallingModules::kWindow, WINDOW_CONTROL);
     }
     bool pageLoaded(TimerNetVC *timer, int requests)
     {
