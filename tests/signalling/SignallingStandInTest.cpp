@@ -230,8 +230,7 @@ TEST_F(SignallingStandInTest, ServerRestartDuringClassRepeatsTheHandshakeAndLose
 
     // The student is back first or after the teacher: its stroke reaches the
     // teacher either in the replayed history or live.
-    s1->connectToServer(port);
-    ASSERT_TRUE(waitUntil([&] { return s1->hasEntered(); }));
+    ASSERT_TRUE(enterRoom(*s1, port));
     s1->send(2, PEN_DOWN, penDown(QStringLiteral("during")));
 
     ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));

@@ -63,8 +63,7 @@ TEST_F(SignallingServerTest, JoinHandshakeAnswersEachStepInOrder)
 {
     EXPECT_EQ(qgetenv("TALIRO_SIGNALLING_PORT").toUShort(), server().port());
     auto teacher = member(QStringLiteral("42"), 2);
-    teacher->connectToServer(server().port());
-    ASSERT_TRUE(waitUntil([&] { return teacher->hasEntered(); }));
+    ASSERT_TRUE(enterRoom(*teacher, server().port()));
 
     const auto frames = teacher->received();
     ASSERT_GE(frames.size(), 3);
@@ -287,8 +286,7 @@ TEST_F(SignallingServerTest, LateJoinerAndRestartedServerReplayTheSameHistory)
     ASSERT_TRUE(waitUntil([&] { return !teacher->isConnected() && !late->isConnected(); }));
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     late->clearReceived();
-    late->connectToServer(port);
-    ASSERT_TRUE(waitUntil([&] { return late->hasEntered(); }));
+    ASSERT_TRUE(enterRoom(*late, port));
     checkHistory(*late);
 }
 
