@@ -8,8 +8,8 @@
 
 #include "classroom/LiveRoomVC.h"
 #include "classroom/model/RoomUIGargetManager.h"
-#include "media/views/BaseWindowView.h"
-#include "media/views/CameraIconView.h"
+#include "media/BaseWindowView.h"
+#include "media/CameraIconView.h"
 #include "signalling/proto/MemberModuleRoot.pb.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "courseware/DocumentPageSource.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawingVC.h"
 

@@ -8,7 +8,7 @@
 
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/media/StandInMedia.h"
-#include "media/views/RtcVideoView.h"
+#include "media/RtcVideoView.h"
 #include "platform/rtc/janus/JanusRtcEngine.h"
 
 #include <QApplication>

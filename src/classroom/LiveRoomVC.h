@@ -7,10 +7,10 @@
 #include "classroom/model/ClassRoomDataEntity.h"
 #include "classroom/model/LessonClock.h"
 #include "core/LeftToolType.h"
-#include "media/views/CameraIconView.h"
-#include "media/views/ExtraFuncView.h"
-#include "media/views/LiveRoomPusher.h"
-#include "media/views/ScreenShareWindowController.h"
+#include "media/CameraIconView.h"
+#include "media/ExtraFuncView.h"
+#include "media/LiveRoomPusher.h"
+#include "media/ScreenShareWindowController.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "panels/RosterVC.h"
 #include "panels/StudyHubAlertDelegate.h"
@@ -22,7 +22,7 @@
 #include "settings/devices/EnterSettingDelegate.h"
 #include "settings/devices/LiveSettingDelegate.h"
 #include "signalling/ZelRoomSocketDelegate.h"
-#include "web/players/MediaPlayerDelegate.h"
+#include "players/MediaPlayerDelegate.h"
 
 #include <QLabel>
 #include <QObject>

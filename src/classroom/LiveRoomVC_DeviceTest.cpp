@@ -12,7 +12,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"

@@ -10,7 +10,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/LeftToolView.h"
 #include "panels/LianmaiAlarmManager.h"
 #include "panels/OperationTips.h"

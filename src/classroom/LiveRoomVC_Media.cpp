@@ -8,8 +8,8 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/CameraIconView.h"
 
 #include <QTimer>
 #include <algorithm>

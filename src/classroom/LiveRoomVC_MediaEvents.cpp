@@ -2,7 +2,7 @@
 // quality and devices.
 #include "classroom/LiveRoomVC.h"
 
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
@@ -10,8 +10,8 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/CameraIconView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
 #include "settings/model/DevicePanelRules.h"
 

@@ -2,7 +2,7 @@
 // server's channel switch.
 #include "classroom/LiveRoomVC.h"
 
-#include "media/views/LiveRoomScreenShare.h"
+#include "media/LiveRoomScreenShare.h"
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJLayerView.h"
@@ -12,7 +12,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "settings/devices/LiveSettingView.h"
 
 #include <QJsonArray>

@@ -7,11 +7,11 @@
 #include "app/notices/DJLayerView.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/WindowPercent.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/model/WindowPercent.h"
 #include "signalling/ZelRoomSocket.h"
-#include "web/players/NewMediaVodPlayer.h"
+#include "players/NewMediaVodPlayer.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

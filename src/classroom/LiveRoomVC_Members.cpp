@@ -9,9 +9,9 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/ClientMemberStatus.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/ClientMemberStatus.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/CameraIconView.h"
 #include "panels/OperationTips.h"
 
 #include <limits>

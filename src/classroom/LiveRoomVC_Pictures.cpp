@@ -8,8 +8,8 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/CameraIconView.h"
 #include "panels/LeftToolView.h"
 #include "signalling/ZelRoomSocket.h"
 

@@ -8,10 +8,10 @@
 #include "classroom/LiveRoomWC.h"
 #include "core/DelayedCall.h"
 #include "core/Preferences.h"
-#include "media/views/LiveRoomPusher.h"
-#include "media/views/LiveRoomRecordingTipView.h"
-#include "media/views/NewRecordRemindVC.h"
-#include "media/views/RecordRemindWindow.h"
+#include "media/LiveRoomPusher.h"
+#include "media/LiveRoomRecordingTipView.h"
+#include "media/NewRecordRemindVC.h"
+#include "media/RecordRemindWindow.h"
 #include "panels/LiveRoomWindow.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/model/RoomUIGargetManager.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/LayerStack.h"
 #include "panels/LiveRoomWindow.h"

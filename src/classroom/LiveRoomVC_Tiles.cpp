@@ -5,9 +5,9 @@
 
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/WindowPercent.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/WindowPercent.h"
+#include "media/CameraIconView.h"
 #include "panels/OperationTips.h"
 #include "signalling/ZelRoomSocket.h"
 

@@ -7,11 +7,11 @@
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/WindowPercent.h"
-#include "media/views/BaseWindowView.h"
-#include "media/views/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/model/WindowPercent.h"
+#include "media/BaseWindowView.h"
+#include "media/CameraIconView.h"
 #include "web/WebAddress.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/LiveRoomVC.h"
-#include "media/views/NewRecordRemindVC.h"
-#include "media/views/RecordRemindWindow.h"
+#include "media/NewRecordRemindVC.h"
+#include "media/RecordRemindWindow.h"
 #include "panels/model/PanelGeometry.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "api/HttpHandler.h"
 #include "core/Log.h"
 #include "courseware/WebContentBaseView.h"
-#include "media/views/BaseWindowView.h"
+#include "media/BaseWindowView.h"
 #include "web/WebAddress.h"
 #include "web/WebScriptBridge.h"
 

@@ -4,9 +4,9 @@
 #include "core/Log.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/RemoteWindowHandlers.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/BaseWindowView.h"
 #include "signalling/ZelRoomSocket.h"
 #include "whiteboard/DocumentManager.h"
 

@@ -14,8 +14,8 @@
 #include "courseware/WebDocumentVC.h"
 #include "courseware/model/DiagnoseModel.h"
 #include "courseware/model/DocuModel.h"
-#include "media/BaseWindowViewType.h"
-#include "media/LimitWindowModel.h"
+#include "media/model/BaseWindowViewType.h"
+#include "media/model/LimitWindowModel.h"
 
 #include <QPointer>
 

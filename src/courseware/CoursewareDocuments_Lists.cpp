@@ -11,8 +11,8 @@
 #include "courseware/ArrangementImportVC.h"
 #include "courseware/WebDocuWindow.h"
 #include "courseware/model/LessonDocuments.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
 #include <QJsonArray>

@@ -5,9 +5,9 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/BaseWindowView.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/PptWebView.h"
 

@@ -1,7 +1,7 @@
 #include "courseware/DocumentWindowFrames.h"
 
 #include "courseware/PDFHeadBar.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/PDFBaseView.h"
 
 namespace DocumentWindowFrames {

@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/model/LectureRules.h"
-#include "media/LiveRoomViewSizeManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "signalling/ZelRoomSocket.h"
 #include "web/WebAddress.h"
 #include "web/WebScriptBridge.h"

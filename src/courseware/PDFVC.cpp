@@ -8,8 +8,8 @@
 #include "courseware/DocumentWindowFrames.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/model/PageWindowRules.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "whiteboard/DrawingVC.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/views/BaseWindowView.h"
+#include "media/BaseWindowView.h"
 
 #include <QList>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "homework/model/HomeworkGeometry.h"
 #include "homework/model/HomeworkMessages.h"
 #include "homework/model/HomeworkPages.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/LocalImgView.h"

@@ -6,9 +6,9 @@
 #include "homework/HomeworkVC.h"
 #include "homework/model/HomeworkGeometry.h"
 #include "homework/model/HomeworkPages.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/BaseWindowView.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/DrawingVC.h"
 

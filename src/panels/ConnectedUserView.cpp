@@ -1,6 +1,6 @@
 #include "panels/ConnectedUserView.h"
 
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/LianmaiTableAdapter.h"
 #include "panels/PanelRowList.h"
 

@@ -1,7 +1,7 @@
 #include "panels/HugeHandsUpView.h"
 
 #include "core/DelayedCall.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/PanelRowList.h"
 
 HandsupCellView::HandsupCellView(QWidget *parent)

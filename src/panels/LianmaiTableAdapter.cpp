@@ -2,7 +2,7 @@
 
 #include "app/controls/CloseButton.h"
 #include "core/DateHelper.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/PanelRowList.h"
 
 namespace {

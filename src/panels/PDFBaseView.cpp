@@ -1,7 +1,7 @@
 #include "panels/PDFBaseView.h"
 
 #include "app/shell/Global.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/model/PanelGeometry.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CornerType.h"
-#include "media/views/BaseWindowView.h"
+#include "media/BaseWindowView.h"
 
 #include <QPointF>
 #include <QPointer>

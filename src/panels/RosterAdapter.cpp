@@ -1,6 +1,6 @@
 #include "panels/RosterAdapter.h"
 
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/PanelRowList.h"
 
 #include <algorithm>

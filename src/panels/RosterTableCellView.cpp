@@ -1,6 +1,6 @@
 #include "panels/RosterTableCellView.h"
 
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

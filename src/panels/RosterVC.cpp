@@ -4,7 +4,7 @@
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/PDFBaseView.h"
 #include "panels/PanelRowList.h"
 #include "panels/RosterAdapter.h"

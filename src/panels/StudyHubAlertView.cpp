@@ -4,8 +4,8 @@
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
-#include "media/ClientMemberStatus.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/ClientMemberStatus.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LianmaiTableAdapter.h"
 #include "panels/PanelRowList.h"
 

@@ -4,7 +4,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

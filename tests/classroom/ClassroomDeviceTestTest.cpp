@@ -11,7 +11,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "panels/LiveRoomTopAlertView.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"

@@ -15,7 +15,7 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "classroom/model/RttProbeLoop.h"
 #include "core/Preferences.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/OperationTips.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"

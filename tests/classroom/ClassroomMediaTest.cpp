@@ -12,7 +12,7 @@
 #include "classroom/LiveRoomWC.h"
 #include "core/DelayedCall.h"
 #include "core/Preferences.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "panels/LiveRoomWindow.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"

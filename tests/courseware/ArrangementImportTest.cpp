@@ -1,8 +1,8 @@
 #include "courseware/ArrangementImportVC.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/WebContentBaseView.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/BaseWindowView.h"
 
 #include "CoursewareClassroomFixture.h"
 

@@ -1,7 +1,7 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PdfManageModel.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/BaseWindowView.h"
 #include "whiteboard/DrawingVC.h"
 
 #include "CoursewareClassroomFixture.h"

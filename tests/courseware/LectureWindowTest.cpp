@@ -7,9 +7,9 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LectureVC.h"
 #include "courseware/PdfManageModel.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/LiveRoomViewSizeManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
+#include "media/BaseWindowView.h"
 #include "signalling/SignallingModules.h"
 #include "whiteboard/DrawingVC.h"
 

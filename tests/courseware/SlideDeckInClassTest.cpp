@@ -8,7 +8,7 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
-#include "media/views/BaseWindowView.h"
+#include "media/BaseWindowView.h"
 #include "whiteboard/PptWebView.h"
 
 #include "CoursewareClassroomFixture.h"

@@ -5,8 +5,8 @@
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/WebViewContentVC.h"
-#include "media/LiveRoomVLayoutManager.h"
-#include "media/views/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/BaseWindowView.h"
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"

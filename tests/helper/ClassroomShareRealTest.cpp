@@ -6,7 +6,7 @@
 #include "app/shell/Global.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
-#include "media/views/LiveRoomScreenShare.h"
+#include "media/LiveRoomScreenShare.h"
 #include "panels/LiveRoomWindow.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "homework/HomeworkVC.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/LocalImgView.h"

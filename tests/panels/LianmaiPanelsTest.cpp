@@ -2,8 +2,8 @@
 // connected-users pop-up, offscreen.
 #include "app/controls/CloseButton.h"
 #include "classroom/model/RoomUIGargetManager.h"
-#include "media/ClientMemberStatus.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/ClientMemberStatus.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/ConnectedUserView.h"
 #include "panels/LianmaiTableAdapter.h"
 #include "panels/PanelRowList.h"

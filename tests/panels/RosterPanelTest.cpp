@@ -1,7 +1,7 @@
 // The roster's rows and panel, and the hands-up icon, offscreen.
 #include "app/shell/WindowRegistry.h"
 #include "classroom/model/RoomUIGargetManager.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/PanelRowList.h"
 #include "panels/RosterAdapter.h"

@@ -6,7 +6,7 @@
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "core/Preferences.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "settings/Settings.h"
 #include "settings/layout/SelectableButton.h"
 #include "settings/layout/SystemChangeSettingVC.h"

@@ -4,7 +4,7 @@
 // as they were when the test ends, an assertion that ends it early included.
 // Header only: the tests that use it link the media library themselves.
 
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 
 #include <QRectF>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "classroom/model/MemberRecordRules.h"
 
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 
 namespace MemberRecordRules {
 

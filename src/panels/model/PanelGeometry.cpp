@@ -1,7 +1,7 @@
 #include "panels/model/PanelGeometry.h"
 
 #include "core/WindowBounds.h"
-#include "media/LiveRoomViewSizeManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 
 #include <cmath>
 

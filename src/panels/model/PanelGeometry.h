@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CornerType.h"
-#include "media/BaseWindowViewType.h"
+#include "media/model/BaseWindowViewType.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "settings/avatar/UpdateIconController.h"
 
-#include "api/ui/AvatarUpload.h"
+#include "login/AvatarUpload.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJLayerView.h"

@@ -6,7 +6,7 @@
 #include "app/shell/WindowRegistry.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "settings/layout/SelectableButton.h"
 #include "settings/model/ClassroomLayoutReply.h"
 #include "settings/model/ProfileDetails.h"

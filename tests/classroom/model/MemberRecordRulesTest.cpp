@@ -3,7 +3,7 @@
 // lianmai state and its time; the name filled once.
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
-#include "media/ClientMemberStatus.h"
+#include "media/model/ClientMemberStatus.h"
 
 #include "TestSupport.h"
 

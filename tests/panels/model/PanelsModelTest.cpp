@@ -1,4 +1,4 @@
-#include "media/LiveRoomViewSizeManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "panels/model/HeaderTexts.h"
 #include "panels/model/PanelGeometry.h"
 #include "panels/model/RemindTipsType.h"

@@ -8,7 +8,7 @@
 #include "classroom-service/media/MediaStudents.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "signalling/ZelRoomSocket.h"
 
 #include <QElapsedTimer>

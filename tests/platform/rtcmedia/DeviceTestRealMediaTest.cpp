@@ -11,7 +11,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
-#include "media/views/CameraIconView.h"
+#include "media/CameraIconView.h"
 #include "settings/devices/EnterroomSettingView.h"
 
 #include <QTest>

@@ -1,8 +1,0 @@
-#include "media/CameraLayoutTile.h"
-
-#include "media/LiveRoomVLayoutManager.h"
-
-CameraLayoutTile::~CameraLayoutTile()
-{
-    LiveRoomVLayoutManager::shared().forget(this);
-}

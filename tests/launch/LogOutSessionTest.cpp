@@ -1,0 +1,128 @@
+#include "launch/ShellContents.h"
+
+#include "TestSupport.h"
+#include "api/HttpHandler.h"
+#include "api/TempClassroomChannel.h"
+#include "api/UpdateGate.h"
+#include "login/LoginVC.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/notices/LogOutView.h"
+#include "app/shell/AppShell.h"
+#include "app/shell/MainWindowController.h"
+#include "app/shell/ShellFactories.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "core/Preferences.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/secrets/SecretStore.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole program's wiring against the stand-in: log in, leave the
+// account, log in again.
+class LogOutSessionTest : public ::testing::Test
+{
+protected:
+    StandInTest standIn;
+
+    LogOutSessionTest()
+    {
+        Preferences::shared().clearForTesting();
+        SecretStore::setShared(std::make_unique<MemorySecretStore>());
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().initSDK(2735962054, 3);
+        LoginVC::setAnimationMsForTesting(0);
+        registerShellContents();
+    }
+    ~LogOutSessionTest() override
+    {
+        DJTipHUD::dismiss();
+        DJLayerView::dismiss();
+        HttpRequest::setUiHooks({});
+        TempClassroomChannel::setReader({});
+        UpdateGate::setShared(nullptr);
+        AppShell::setSignOutHandler(nullptr);
+        ShellFactories::shared().clearForTesting();
+        LoginVC::setAnimationMsForTesting(-1);
+        SecretStore::setShared(nullptr);
+        V2TIMManager::sharedInstance().resetForTesting();
+        Preferences::shared().clearForTesting();
+    }
+
+    StandInAccounts &accounts() { return StandInAccounts::of(standIn.service()); }
+    static QString stored(const QString &key) { return Preferences::shared().stringForKey(key); }
+
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    void logIn(LoginWindow *window)
+    {
+        auto *login = qobject_cast<LoginVC *>(window->content());
+        ASSERT_NE(login, nullptr);
+        type(login->accountTxt(), QStringLiteral("teacher01"));
+        type(login->pwdTxt(), QStringLiteral("123456"));
+        login->performLogin();
+        ASSERT_TRUE(
+            waitUntil([&] { return qobject_cast<MainTabVC *>(window->content()) != nullptr; }));
+        ASSERT_TRUE(waitUntil([] {
+            return V2TIMManager::sharedInstance().getLoginUser() == QStringLiteral("10001");
+        }));
+        ASSERT_TRUE(accounts().imOnline().contains(QStringLiteral("10001")));
+        spinFor(5); // the secret store answers on the next turn
+    }
+};
+
+TEST_F(LogOutSessionTest, LeavingTheAccountLeavesNoWorkingSessionAndTheNextLoginStartsAFreshOne)
+{
+    MainWindowController controller;
+    LoginWindow *window = controller.window();
+    window->show();
+
+    logIn(window);
+    if (HasFatalFailure())
+        return;
+    const QString firstToken = stored(PrefKeys::userToken);
+    EXPECT_FALSE(firstToken.isEmpty());
+    EXPECT_FALSE(stored(PrefKeys::imSig).isEmpty());
+    // As a classroom entry leaves it.
+    Preferences::shared().setValue(QStringLiteral("trtc-sig"), PrefKeys::kTXYSigId);
+    const QVariant savedAccounts = Preferences::shared().value(PrefKeys::accoutArr);
+    ASSERT_TRUE(savedAccounts.isValid());
+
+    controller.showLogoutView();
+    QTest::mouseClick(controller.logoutView()->sureBtn(), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<LoginVC *>(window->content()), nullptr);
+
+    // Nothing of the old session remains: not on disk, not at the IM service.
+    for (const QString &key : {PrefKeys::userToken, PrefKeys::imSig, PrefKeys::kTXYSigId})
+        EXPECT_FALSE(Preferences::shared().defaults().contains(key)) << key.toStdString();
+    EXPECT_EQ(V2TIMManager::sharedInstance().getLoginStatus(), V2TIMManager::LoggedOut);
+    EXPECT_TRUE(
+        waitUntil([&] { return !accounts().imOnline().contains(QStringLiteral("10001")); }));
+    // The saved accounts, the role and the user stay.
+    EXPECT_EQ(Preferences::shared().value(PrefKeys::accoutArr), savedAccounts);
+    EXPECT_EQ(stored(PrefKeys::loginUserType), QStringLiteral("2"));
+    EXPECT_EQ(stored(PrefKeys::userId), QStringLiteral("10001"));
+
+    // The next login works and stores fresh secrets.
+    logIn(window);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(stored(PrefKeys::userToken).isEmpty());
+    EXPECT_NE(stored(PrefKeys::userToken), firstToken);
+    EXPECT_FALSE(stored(PrefKeys::imSig).isEmpty());
+    EXPECT_EQ(standIn.http().requestsTo("/live/user/login").size(), 2u);
+    window->hide();
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The share-area window, its panel and controller, driven offscreen.
+#include "media/FullScreenShareWindow.h"
+#include "media/ScreenShareVC.h"
+#include "media/ScreenShareWindowController.h"
+
+#include "TestSupport.h"
+#include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "core/Preferences.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder : ScreenShareWindowControllerDelegate
+{
+    QList<QRect> areas;
+    int starts = 0;
+    int stops = 0;
+    void updateScreenShareArea(const QRect &frame) override { areas.append(frame); }
+    void startScreenShareCapture() override { ++starts; }
+    void stopScreenShare() override { ++stops; }
+};
+
+class ScreenShareWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScreenShareWindowController::setReportDelayForTesting(60);
+        wc = new ScreenShareWindowController;
+        wc->screenWindowDelegate = &recorder;
+        panel = new ScreenShareVC;
+        wc->relateContentVC = panel;
+        wc->setUpContent();
+        wc->showWindow();
+    }
+    void TearDown() override
+    {
+        delete wc;
+        ScreenShareWindowController::setReportDelayForTesting(500);
+    }
+
+    Recorder recorder;
+    ScreenShareWindowController *wc = nullptr;
+    QPointer<ScreenShareVC> panel;
+};
+
+TEST(ScreenShareCaptureRect, LeavesOutTheTitleStripAndTheBottomInTheWindowsScreen)
+{
+    struct Case
+    {
+        QRect frame, screen;
+        qreal ratio;
+        QRectF expected;
+    } cases[] = {
+        {{100, 200, 600, 400}, {0, 0, 1440, 900}, 1.0, {100, 230, 600, 360}},
+        {{100, 200, 600, 400}, {0, 0, 1440, 900}, 2.0, {200, 460, 1200, 720}},
+        // On a second screen to the right, measured from that screen.
+        {{1500, 100, 600, 400}, {1440, 0, 1920, 1080}, 1.0, {60, 130, 600, 360}},
+        {{1500, 100, 600, 400}, {1440, 0, 1920, 1080}, 1.5, {90, 195, 900, 540}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenShareWindowController::captureRect(c.frame, c.screen, c.ratio), c.expected)
+            << c.frame.x() << " " << c.ratio;
+}
+
+TEST_F(ScreenShareWindowTest, ABurstOfMovesReportsOnceWithTheLastFrame)
+{
+    FullScreenShareWindow *w = wc->window();
+    spinFor(150);
+    recorder.areas.clear();
+    // Moves as the window manager reports them, and resizes.
+    for (int i = 0; i < 5; ++i) {
+        w->move(40 + 10 * i, 50 + 5 * i);
+        spinFor(15);
+    }
+    w->resize(640, 420);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.areas.isEmpty(); }));
+    spinFor(150);
+    ASSERT_EQ(recorder.areas.size(), 1);
+    EXPECT_EQ(recorder.areas.first(), w->geometry());
+    EXPECT_EQ(recorder.areas.first().size(), QSize(640, 420));
+}
+
+TEST_F(ScreenShareWindowTest, StartDropsTheDimmingTrimsTheWindowAndAsksForCaptureOnce)
+{
+    FullScreenShareWindow *w = wc->window();
+    w->setGeometry(100, 100, 700, 500);
+    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("准备开始分享"));
+    EXPECT_FALSE(w->isPassThrough());
+    QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("正在共享内容"));
+    EXPECT_EQ(panel->hudView(), nullptr);
+    EXPECT_EQ(recorder.starts, 0); // a quarter of a second later
+    ASSERT_TRUE(waitUntil([&] { return recorder.starts == 1; }));
+    EXPECT_EQ(w->size(), QSize(680, 480));
+    // The shared windows underneath take the mouse; the frame still does.
+    EXPECT_TRUE(w->isPassThrough());
+    EXPECT_TRUE(w->mask().contains(QPoint(2, 200)));
+    EXPECT_TRUE(w->mask().contains(QPoint(300, 10)));
+    EXPECT_FALSE(w->mask().contains(QPoint(300, 200)));
+    spinFor(300);
+    EXPECT_EQ(recorder.starts, 1);
+}
+
+TEST_F(ScreenShareWindowTest, CloseAsksToEndInBothStatesAndNothingOnceTheControllerIsGone)
+{
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.stops, 1);
+    QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.stops, 2);
+    // A panel outliving its controller answers into nothing.
+    auto *orphan = new ScreenShareVC;
+    {
+        ScreenShareWindowController other;
+        other.screenWindowDelegate = &recorder;
+        other.relateContentVC = orphan;
+        other.setUpContent();
+        orphan->setParent(nullptr);
+    }
+    orphan->closeScreenShareWindow();
+    EXPECT_EQ(recorder.stops, 2);
+    delete orphan;
+}
+
+TEST(FullScreenShareWindow, TheNextShareWindowOpensWithTheFrameTheLastOneClosedWith)
+{
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    auto *first = new FullScreenShareWindow(QRect(50, 60, 400, 350));
+    EXPECT_EQ(first->geometry(), QRect(50, 60, 400, 350));
+    first->setGeometry(70, 80, 500, 420);
+    first->close();
+    FullScreenShareWindow second(QRect(50, 60, 400, 350));
+    EXPECT_EQ(second.geometry(), QRect(70, 80, 500, 420));
+    // A frame no screen shows any more is not used.
+    Preferences::shared().setValue(
+        QRect(-90000, -90000, 400, 400), FullScreenShareWindow::kFrameKey);
+    FullScreenShareWindow third(QRect(50, 60, 400, 350));
+    EXPECT_EQ(third.geometry(), QRect(50, 60, 400, 350));
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+}
+
+TEST_F(ScreenShareWindowTest, ASecondShareWindowClosesTheFirstAndSizesAreBounded)
+{
+    QPointer<FullScreenShareWindow> first = wc->window();
+    EXPECT_EQ(first->minimumSize(), QSize(300, 300));
+    EXPECT_EQ(first->maximumSize(), FullScreenShareWindow::maximumFrameSize());
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(first->windowFlags() & Qt::FramelessWindowHint);
+    ScreenShareWindowController second;
+    second.relateContentVC = new ScreenShareVC;
+    second.setUpContent();
+    second.showWindow();
+    EXPECT_TRUE(waitUntil([&] { return !first; }));
+}
+
+} // namespace
+
+#include "media/LiveRoomRecordingTipView.h"
+
+TEST(LiveRoomRecordingTipView, BriefTipsHideThemselvesAndAClickHidesAny)
+{
+    LiveRoomRecordingTipView::setBriefMsForTesting(60);
+    QWidget host;
+    auto *tip = new LiveRoomRecordingTipView(&host);
+    host.show();
+    EXPECT_FALSE(tip->isVisible());
+    tip->showTip(QStringLiteral("正在获取录课地址.."), false);
+    spinFor(120);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->titleColor(), QColor(Qt::white));
+    QTest::mouseClick(tip, Qt::LeftButton);
+    EXPECT_FALSE(tip->isVisible());
+    tip->showTipBriefly(QStringLiteral("获取录课地址失败，请重试"), true);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->titleColor().alpha(), int(0.7 * 255));
+    EXPECT_TRUE(waitUntil([&] { return !tip->isVisible(); }));
+    LiveRoomRecordingTipView::setBriefMsForTesting(2000);
+}

@@ -1,0 +1,223 @@
+// The countdown timer in an entered classroom against the stand-in: opened
+// from the more-tools pop-up, the page's start reaching the seated students,
+// drops and closes sent as window controls, the room's moves and closes
+// obeyed.
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "media/BaseWindowView.h"
+#include "panels/LayerStack.h"
+#include "panels/MoreToolsView.h"
+#include "timer/ClassroomCountdownTimer.h"
+#include "timer/TimerNetVC.h"
+#include "signalling/SignallingModules.h"
+#include "whiteboard/DocumentManager.h"
+
+#include "../../classroom/ClassroomFixture.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+using namespace ProtoMsg;
+
+namespace {
+
+class ClassroomTimerTest : public ClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomFixture::SetUp();
+        CountdownTimer::install();
+        // A lesson of today with students to seat.
+        for (const QJsonValue &v :
+            ServiceData::of(stand.service()).lessonsOn(QDate::currentDate())) {
+            if (v.toObject().value("studentIdList").toArray().size() >= 2) {
+                lessonJson = v.toObject();
+                classId = lessonJson.value("id").toString();
+                break;
+            }
+        }
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        seated.setSteps({2, 1, 0, 0});
+        seated.setEnabled(true);
+    }
+    void TearDown() override
+    {
+        ClassroomFixture::TearDown();
+        SeatedStudents::of(stand.service()).setEnabled(false);
+        ClassroomNeighbours::shared().resetForTesting();
+        BaseWindowView::handlers().placeTimer = nullptr;
+        BaseWindowView::handlers().closeTimer = nullptr;
+        DocumentManager::shared().timerWebList.clear();
+    }
+
+    LiveRoomVC *enter()
+    {
+        LiveRoomVC *vc = ClassroomFixture::enter();
+        if (!vc || !waitUntil([&] {
+                const auto students = SeatedStudents::of(stand.service()).students(classId);
+                return students.size() == 2 && students[0]->hasEntered()
+                    && students[1]->hasEntered();
+            }))
+            return nullptr;
+        return vc;
+    }
+    QString timerId() const { return QStringLiteral("cd_timer_") + classId; }
+    SignallingStudent *student(int i)
+    {
+        return SeatedStudents::of(stand.service()).students(classId).value(i);
+    }
+    QList<WindowControl> windowsOf(SignallingStudent *s)
+    {
+        return s->messages<WindowControl>(SignallingModules::kWindow, WINDOW_CONTROL);
+    }
+    QList<WindowControl> sentByTeacher()
+    {
+        return sent<WindowControl>(SignallingModules::kWindow, WINDOW_CONTROL);
+    }
+    bool pageLoaded(TimerNetVC *timer, int requests)
+    {
+        QSignalSpy loaded(timer->wkView(), &QWebEngineView::loadFinished);
+        return waitUntil([&] {
+            return stand.http().requestsTo("/tools/timer.html").size() >= requests;
+        }) && waitUntil([&] { return !loaded.isEmpty(); }, 20000);
+    }
+};
+
+} // namespace
+
+TEST_F(ClassroomTimerTest, StartMoveAndCloseReachTheStudentsAndTheRoomsMovesAreObeyed)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    TimeNetBaseView *view = timer->view();
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    ASSERT_TRUE(layout.fullArea);
+    const double W = layout.fullArea->width();
+    const double k = W / 1280;
+    EXPECT_EQ(view->parentWidget(), vc->view());
+    EXPECT_EQ(LayerStack::layer(view), 10000);
+    EXPECT_EQ(view->wid, timerId());
+    EXPECT_EQ(timer->cid, timerId());
+    EXPECT_EQ(BaseWindowView::windowList().value(timerId()), view);
+    EXPECT_EQ(view->geometry(),
+        QRectF(layout.pureBlackBoardOrigin + QPointF(layout.cap, layout.topS + 30),
+            QSizeF(320 * k, 240 * k))
+            .toRect());
+    ASSERT_TRUE(pageLoaded(timer, 1));
+
+    // The page's start: one open control, the page's text unchanged.
+    timer->wkView()->page()->runJavaScript(QStringLiteral(
+        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(i)).isEmpty(); })) << i;
+        const WindowControl open = windowsOf(student(i)).first();
+        EXPECT_EQ(open.wid(), timerId().toStdString());
+        EXPECT_EQ(open.windowstatus(), WINDOW_STATUS_OPEN);
+        ASSERT_TRUE(open.has_cdtimer());
+        EXPECT_EQ(open.cdtimer().controltype(), CDTIMER_CONTROL_TYPE_OPEN);
+        EXPECT_EQ(open.cdtimer().cid(), timerId().toStdString());
+        EXPECT_EQ(open.cdtimer().webduration(), "0,2,0,0");
+    }
+    // The room's echo of the open changes nothing here.
+    spinFor(200);
+    EXPECT_EQ(view->parentWidget(), vc->view());
+
+    // The teacher drops the window: only x and y, percentages of the width.
+    const QRect dropped = view->geometry().translated(int(64 * k), int(32 * k));
+    view->setGeometry(dropped);
+    timer->baseViewMoved((dropped.x() - layout.cap) / W * 100,
+        (dropped.y() - layout.topS - 30) / W * 100, QRectF(dropped));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return windowsOf(student(i)).size() >= 2; })) << i;
+        const WindowControl move = windowsOf(student(i)).at(1);
+        EXPECT_EQ(move.wid(), timerId().toStdString());
+        EXPECT_FALSE(move.has_windowstatus());
+        EXPECT_FALSE(move.has_cdtimer());
+        EXPECT_NEAR(move.x(), (dropped.x() - layout.cap) / W * 100, 1e-3);
+        EXPECT_NEAR(move.y(), (dropped.y() - layout.topS - 30) / W * 100, 1e-3);
+    }
+
+    // A student moves it: the window follows, measured from the board.
+    WindowControl move;
+    move.set_wid(timerId().toStdString());
+    move.set_x(25);
+    move.set_y(10);
+    student(0)->send(SignallingModules::kWindow, WINDOW_CONTROL, move);
+    const QPoint expected(int(layout.cap + 25 * W / 100), int(layout.topS + 30 + 10 * W / 100));
+    EXPECT_TRUE(waitUntil([&] { return view->pos() == expected; }));
+
+    // A timer move far to the left keeps 20 points in sight.
+    CDTimerControls timerMove;
+    timerMove.set_controltype(CDTIMER_CONTROL_TYPE_MOVE);
+    timerMove.set_cid(timerId().toStdString());
+    timerMove.set_x(-150);
+    timerMove.set_y(0);
+    student(0)->send(SignallingModules::kTransient, CDTIMER_CONTROL, timerMove);
+    EXPECT_TRUE(waitUntil([&] { return view->x() == 20 - view->width(); }));
+
+    // The close button: status 5 alone.
+    const int sentBefore = int(sentByTeacher().size());
+    timer->headBar()->closeBtn()->click();
+    EXPECT_FALSE(timer->isOnScreen());
+    ASSERT_TRUE(waitUntil([&] { return windowsOf(student(1)).size() >= 4; }));
+    const WindowControl close = windowsOf(student(1)).last();
+    EXPECT_EQ(close.wid(), timerId().toStdString());
+    EXPECT_EQ(close.windowstatus(), WINDOW_STATUS_CLOSE);
+    EXPECT_FALSE(close.has_cdtimer());
+    EXPECT_FALSE(close.has_x());
+    EXPECT_FALSE(close.has_y());
+    EXPECT_EQ(sentByTeacher().size(), sentBefore + 1);
+
+    // Opened again: the same window, back on the board, its page loaded again.
+    vc->handleMoreTool(MoreToolType::timer);
+    EXPECT_EQ(ClassroomCountdownTimer::timerWindow(), timer);
+    EXPECT_EQ(view->parentWidget(), vc->view());
+    EXPECT_TRUE(pageLoaded(timer, 2));
+
+    // The room closes it.
+    WindowControl roomClose;
+    roomClose.set_wid(timerId().toStdString());
+    roomClose.set_windowstatus(WINDOW_STATUS_CLOSE);
+    student(0)->send(SignallingModules::kWindow, WINDOW_CONTROL, roomClose);
+    EXPECT_TRUE(waitUntil([&] { return !timer->isOnScreen(); }));
+}
+
+TEST_F(ClassroomTimerTest, WithoutALessonIdTheWindowOpensWithoutItsPageAndNothingIsSent)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(vc->entity);
+    vc->entity->tableId.reset();
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isOnScreen());
+    EXPECT_TRUE(timer->view()->wid.isEmpty());
+    const int before = int(sentByTeacher().size());
+    vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 1, 0, 0);
+    vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 2, 10, 10);
+    vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 3, 0, 0);
+    spinFor(300);
+    EXPECT_EQ(sentByTeacher().size(), before);
+    EXPECT_TRUE(stand.http().requestsTo("/tools/timer.html").isEmpty());
+}
+
+TEST_F(ClassroomTimerTest, RoomsTimerControlsWithoutAWindowChangeNothing)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    CDTimerControls c;
+    c.set_controltype(CDTIMER_CONTROL_TYPE_CLOSE);
+    vc->receiveTimer(ZelRoomSocket::sharedSocket(), &c);
+    c.set_controltype(CDTIMER_CONTROL_TYPE_MOVE);
+    vc->receiveTimer(ZelRoomSocket::sharedSocket(), &c);
+    EXPECT_FALSE(ClassroomCountdownTimer::timerWindow());
+}

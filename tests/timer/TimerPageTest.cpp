@@ -1,0 +1,169 @@
+// The timer page in a real web view, served by the stand-in: only the page's
+// own start, posted as text by the main frame of the timer page's origin,
+// reaches the classroom.
+#include "api/HttpHandler.h"
+#include "core/Log.h"
+#include "panels/TimeNetVCDelegate.h"
+#include "timer/TimerNetVC.h"
+
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingDelegate : TimeNetVCDelegate
+{
+    QStringList started;
+    void sendCountdownTimerControl(const QString &d, int kind, double, double) override
+    {
+        if (kind == 1)
+            started.append(d);
+    }
+};
+
+StandInReply html(const QString &body)
+{
+    StandInReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>")
+        + body + QStringLiteral("</body></html>"))
+                     .toUtf8();
+    return reply;
+}
+
+QString channelScript()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class TimerPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vc.delegate = &owner;
+        vc.originRect = QRectF(0, 0, 320, 240);
+        vc.view()->show();
+        base = QUrl(HttpRequest::shared().timerURL());
+        // The same server under another name is another origin.
+        foreign = base;
+        foreign.setHost(QStringLiteral("localhost"));
+        foreign.setQuery(QString());
+    }
+
+    bool load(const QUrl &url)
+    {
+        QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
+        vc.wkView()->load(url);
+        return waitUntil([&] { return !loaded.isEmpty(); }, 20000) && loaded.last().at(0).toBool();
+    }
+    void run(const QString &script) { vc.wkView()->page()->runJavaScript(script); }
+    // Posts that were going to arrive have arrived once a later one has.
+    bool startPageAgainArrives()
+    {
+        const int before = int(owner.started.size());
+        if (!load(base))
+            return false;
+        run(QStringLiteral("document.getElementById('start').click()"));
+        return waitUntil([&] { return owner.started.size() > before; }, 10000);
+    }
+
+    StandInTest stand;
+    RecordingDelegate owner;
+    TimerNetVC vc;
+    QUrl base;
+    QUrl foreign;
+};
+
+} // namespace
+
+TEST_F(TimerPageTest, ThePagesStartReachesTheClassAsItsText)
+{
+    vc.loadTimerPage();
+    ASSERT_TRUE(waitUntil([&] { return !stand.http().requestsTo("/tools/timer.html").isEmpty(); }));
+    EXPECT_EQ(stand.http().requestsTo("/tools/timer.html").first().query().queryItemValue("role"),
+        QStringLiteral("teacher"));
+    ASSERT_TRUE(waitUntil([&] { return vc.wkView()->url().path() == "/tools/timer.html"; }));
+    QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 20000));
+    run(QStringLiteral("document.getElementById('minutes').value = '75';"
+                       "document.getElementById('seconds').value = '9';"
+                       "document.getElementById('start').click();"));
+    ASSERT_TRUE(waitUntil([&] { return !owner.started.isEmpty(); }, 10000));
+    EXPECT_EQ(owner.started, QStringList({"1,15,9,0"}));
+}
+
+TEST_F(TimerPageTest, ObjectBodiesOtherTypesForeignOriginsAndSubFramesAreIgnored)
+{
+    ASSERT_TRUE(load(base));
+    run(QStringLiteral(
+        "window.webkit.messageHandlers.sendMessage.postMessage({type:'cdtimer_start',param:'obj'});"
+        "window.webkit.messageHandlers.sendMessage.postMessage("
+        "  JSON.stringify({type:'cdtimer_pause',param:'other'}));"));
+
+    // A page of another origin in the main frame.
+    stand.http().script("GET", "/foreign.html",
+        html(QStringLiteral("<script>window.webkit.messageHandlers.sendMessage.postMessage("
+                            "JSON.stringify({type:'cdtimer_start',param:'foreign'}));</script>")),
+        -1);
+    QUrl foreignPage = foreign;
+    foreignPage.setPath("/foreign.html");
+    ASSERT_TRUE(load(foreignPage));
+
+    // The timer page's origin in the main frame, another origin in a frame
+    // that reaches for the channel itself and for the page's handlers.
+    const QString framed = QStringLiteral(
+        "<script>%1</script><script>"
+        "function post(p) { var m = JSON.stringify({type:'cdtimer_start',param:p});"
+        "  try { window.webkit.messageHandlers.sendMessage.postMessage(m); } catch (e) {}"
+        "  try { parent.webkit.messageHandlers.sendMessage.postMessage(m); } catch (e) {}"
+        "  try { new QWebChannel(qt.webChannelTransport, function (c) {"
+        "    c.objects.taliroScriptBridge.post('sendMessage', JSON.stringify({body: m})); });"
+        "  } catch (e) {} }"
+        "post('subframe');"
+        "new Image().src = '/probe?transport=' + (typeof qt !== 'undefined' && "
+        "qt.webChannelTransport"
+        "  ? 'yes' : 'no');</script>")
+                               .arg(channelScript());
+    stand.http().script("GET", "/sub.html", html(framed), -1);
+    QUrl sub = foreign;
+    sub.setPath("/sub.html");
+    stand.http().script("GET", "/tools/framed.html",
+        html(QStringLiteral("<iframe src=\"%1\"></iframe>").arg(sub.toString())), -1);
+    QUrl framedPage = base;
+    framedPage.setPath("/tools/framed.html");
+    framedPage.setQuery(QString());
+    ASSERT_TRUE(load(framedPage));
+    // The frame's script ran to its end.
+    ASSERT_TRUE(waitUntil([&] { return !stand.http().requestsTo("/probe").isEmpty(); }));
+    consoleLog(QStringLiteral("frame's channel transport: ")
+        + stand.http().requestsTo("/probe").first().query().queryItemValue("transport"));
+    spinFor(500);
+
+    ASSERT_TRUE(startPageAgainArrives());
+    EXPECT_EQ(owner.started, QStringList({"0,5,0,0"}));
+}
+
+TEST_F(TimerPageTest, ALoadStillUnderWayAfterTheTimeOutIsStopped)
+{
+    StandInReply slow;
+    slow.contentType = "text/html; charset=utf-8";
+    slow.body = "<html><body>late</body></html>";
+    slow.delayMs = 8000;
+    stand.http().script("GET", "/tools/timer.html", slow);
+    vc.pageTimeout = std::chrono::milliseconds(300);
+    QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
+    QElapsedTimer clock;
+    clock.start();
+    vc.loadTimerPage();
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 6000));
+    EXPECT_FALSE(loaded.first().at(0).toBool());
+    EXPECT_LT(clock.elapsed(), 6000);
+}
