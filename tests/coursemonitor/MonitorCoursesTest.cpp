@@ -1,4 +1,4 @@
-#include "../../schedule/ScheduleFixture.h"
+#include "../schedule/ScheduleFixture.h"
 
 #include "core/StoredCredentials.h"
 #include "coursemonitor/MonitorCoursesVC.h"

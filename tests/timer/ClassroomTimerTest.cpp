@@ -13,7 +13,7 @@
 #include "signalling/SignallingModules.h"
 #include "whiteboard/DocumentManager.h"
 
-#include "../../classroom/ClassroomFixture.h"
+#include "../classroom/ClassroomFixture.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
