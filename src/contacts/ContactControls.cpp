@@ -1,7 +1,7 @@
 #include "contacts/ContactControls.h"
 
 #include "app/controls/CloudTopTabView.h"
-#include "contacts/RowPictures.h"
+#include "app/helpers/RowPictures.h"
 #include "contacts/model/StudentModel.h"
 
 #include <QLabel>

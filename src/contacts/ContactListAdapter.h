@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
-#include "contacts/RowPictures.h"
 #include "contacts/StudentListViews.h"
 
 #include <QAbstractListModel>

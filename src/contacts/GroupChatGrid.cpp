@@ -1,6 +1,6 @@
 #include "contacts/GroupChatGrid.h"
 
-#include "contacts/RowPictures.h"
+#include "app/helpers/RowPictures.h"
 #include "contacts/StudentListViews.h"
 #include "platform/im/V2TIMTypes.h"
 

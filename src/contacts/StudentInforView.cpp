@@ -4,8 +4,8 @@
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/helpers/RoundPicture.h"
+#include "app/helpers/RowPictures.h"
 #include "app/helpers/WebImageLoader.h"
-#include "contacts/RowPictures.h"
 
 namespace {
 

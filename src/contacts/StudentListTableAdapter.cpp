@@ -1,8 +1,8 @@
 #include "contacts/StudentListTableAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
-#include "contacts/RowPictures.h"
 
 namespace {
 

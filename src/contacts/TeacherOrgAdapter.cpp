@@ -1,8 +1,8 @@
 #include "contacts/TeacherOrgAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
-#include "contacts/RowPictures.h"
 #include "contacts/StudentListViews.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "contacts/RowPictures.h"
+#include "app/helpers/RowPictures.h"
 
 #include "app/helpers/WebImageLoader.h"
 #include "core/ServiceEndpoints.h"
