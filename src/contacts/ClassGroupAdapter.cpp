@@ -1,8 +1,8 @@
 #include "contacts/ClassGroupAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
+#include "contacts/RowIcons.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ ClassGroupInfoAdpter::ClassGroupInfoAdpter(ContactListView *tableView)
 
 QString ClassGroupInfoAdpter::iconNameFor(const ClassMemberPtr &m)
 {
-    if (!m || !m->headImageUrl || !RowPictures::isPictureAddress(*m->headImageUrl))
+    if (!m || !m->headImageUrl || !contactPictures().accepts(*m->headImageUrl))
         return QStringLiteral("ic_banji");
-    const RowPictures::Picture p = RowPictures::shared().picture(*m->headImageUrl, 24);
+    const RowPictures::Picture p = contactPictures().picture(*m->headImageUrl, 24);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
                                                  : QStringLiteral("bg_image");
 }

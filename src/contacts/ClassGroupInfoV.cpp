@@ -4,8 +4,8 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/RowPictures.h"
 #include "contacts/ClassGroupAdapter.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
 
 #include <QJsonObject>

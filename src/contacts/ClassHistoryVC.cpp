@@ -5,10 +5,10 @@
 #include "app/controls/BaseView.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
-#include "app/helpers/RowPictures.h"
 #include "app/notices/DJLayerView.h"
 #include "contacts/ClassesRecordCell.h"
 #include "contacts/ContactControls.h"
+#include "contacts/RowIcons.h"
 #include "schedule/DetailCellView.h"
 
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/TextLabel.h"
-#include "app/helpers/RowPictures.h"
+#include "contacts/RowIcons.h"
 #include "core/ServiceEndpoints.h"
 #include "schedule/model/LessonActionPlans.h"
 #include "schedule/model/LessonWindows.h"

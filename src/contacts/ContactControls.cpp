@@ -1,7 +1,7 @@
 #include "contacts/ContactControls.h"
 
 #include "app/controls/CloudTopTabView.h"
-#include "app/helpers/RowPictures.h"
+#include "contacts/RowIcons.h"
 #include "contacts/model/StudentModel.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
 
 #include <QAbstractListModel>
@@ -66,7 +66,7 @@ protected:
     // Rows whose record shows a web picture repaint once it settles.
     void repaintOnPictures()
     {
-        connect(&RowPictures::shared(), &RowPictures::settled, this,
+        connect(&contactPictures(), &RowPictures::settled, this,
             [this](const QString &address) { repaintRowsShowing(*this, items, address); });
     }
 

@@ -1,7 +1,7 @@
 #include "contacts/ContactRows.h"
 
 #include "app/controls/BaseView.h"
-#include "app/helpers/RowPictures.h"
+#include "contacts/RowIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "contacts/GroupChatGrid.h"
 
-#include "app/helpers/RowPictures.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
 #include "platform/im/V2TIMTypes.h"
 
@@ -115,8 +115,7 @@ GroupChatGridAdapter::GroupChatGridAdapter(ContactListView *collectionV)
     };
     // Choosing a tile does nothing.
     collectionV->hits.select = [](const QModelIndex &) {};
-    connect(
-        &RowPictures::shared(), &RowPictures::settled, this, &GroupChatGridAdapter::pictureSettled);
+    connect(&contactPictures(), &RowPictures::settled, this, &GroupChatGridAdapter::pictureSettled);
 }
 
 QRect GroupChatGridAdapter::deleteButtonRect()
@@ -159,9 +158,9 @@ QString GroupChatGridAdapter::nameFor(const GroupMemeberModel &member)
 
 QString GroupChatGridAdapter::avatarNameFor(const GroupMemeberModel &member)
 {
-    if (!member.userProfile || !RowPictures::isPictureAddress(member.userProfile->faceURL))
+    if (!member.userProfile || !contactPictures().accepts(member.userProfile->faceURL))
         return QStringLiteral("avatarDefault");
-    const RowPictures::Picture p = RowPictures::shared().picture(member.userProfile->faceURL, 40);
+    const RowPictures::Picture p = contactPictures().picture(member.userProfile->faceURL, 40);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
                                                  : QStringLiteral("avatarDefault");
 }

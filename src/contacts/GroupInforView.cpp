@@ -4,11 +4,11 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/TextLabel.h"
-#include "app/helpers/RowPictures.h"
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ChatInfoBgView.h"
 #include "contacts/GroupChatGrid.h"
 #include "contacts/GroupNames.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
 #include "platform/im/V2TIMManager.h"
 

@@ -4,8 +4,8 @@
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/helpers/RoundPicture.h"
-#include "app/helpers/RowPictures.h"
 #include "app/helpers/WebImageLoader.h"
+#include "contacts/RowIcons.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ void StudentInforView::showAvatar(
         setDefaultAvatar();
     m_avatarOf = person;
     const QString url = address.value_or(QString());
-    const bool loadable = RowPictures::isPictureAddress(url) && (!minLength4 || url.size() >= 4);
+    const bool loadable = RowPictures::accepts(RowPictures::Addresses::web, url)
+        && (!minLength4 || url.size() >= 4);
     if (!loadable) {
         setDefaultAvatar();
         return;

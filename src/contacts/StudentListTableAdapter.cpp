@@ -1,8 +1,8 @@
 #include "contacts/StudentListTableAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
+#include "contacts/RowIcons.h"
 
 namespace {
 
@@ -82,9 +82,9 @@ QString StudentListTableAdapter::iconNameFor(const StudentModelPtr &s)
 {
     if (!s || !s->headImageUrl)
         return QStringLiteral("defaultStudent");
-    if (!RowPictures::isPictureAddress(*s->headImageUrl))
+    if (!contactPictures().accepts(*s->headImageUrl))
         return statusIcon(s);
-    const RowPictures::Picture p = RowPictures::shared().picture(*s->headImageUrl, 30);
+    const RowPictures::Picture p = contactPictures().picture(*s->headImageUrl, 30);
     switch (p.state) {
     case RowPictures::State::loaded:
         return QStringLiteral("picture");

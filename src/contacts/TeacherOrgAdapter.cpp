@@ -1,8 +1,8 @@
 #include "contacts/TeacherOrgAdapter.h"
 
 #include "app/helpers/ColorHelper.h"
-#include "app/helpers/RowPictures.h"
 #include "contacts/ContactRows.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
 
 namespace {
@@ -42,8 +42,7 @@ TeacherOrgAdapter::TeacherOrgAdapter(ContactTreeView *tableView)
     };
     tableView->hits.select
         = [this](const QModelIndex &index) { outlineViewShouldSelectItem(nodeAt(index)); };
-    connect(
-        &RowPictures::shared(), &RowPictures::settled, this, &TeacherOrgAdapter::pictureSettled);
+    connect(&contactPictures(), &RowPictures::settled, this, &TeacherOrgAdapter::pictureSettled);
 }
 
 void TeacherOrgAdapter::indexParents(const NodePtr &node, Node *parent)
@@ -126,7 +125,7 @@ QString TeacherOrgAdapter::iconNameFor(const NodePtr &node)
 {
     if (!node || !node->finalDot || node->headImageUrl.size() < 4)
         return QStringLiteral("organization");
-    const RowPictures::Picture p = RowPictures::shared().picture(node->headImageUrl, 20);
+    const RowPictures::Picture p = contactPictures().picture(node->headImageUrl, 20);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
                                                  : QStringLiteral("organization");
 }

@@ -3,68 +3,101 @@
 #include "app/helpers/WebImageLoader.h"
 #include "core/ServiceEndpoints.h"
 
-#include <QPixmapCache>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
 
-RowPictures &RowPictures::shared()
+RowPictures::RowPictures(Addresses addresses, QObject *parent)
+    : QObject(parent)
+    , m_addresses(addresses)
 {
-    static RowPictures *instance = new RowPictures;
-    return *instance;
 }
 
-bool RowPictures::isPictureAddress(const QString &address)
+bool RowPictures::accepts(Addresses addresses, const QString &address)
 {
-    return !address.isEmpty() && ServiceEndpoints::isWebAddress(QUrl(address));
+    const QUrl url(address);
+    switch (addresses) {
+    case Addresses::web:
+        return !address.isEmpty() && ServiceEndpoints::isWebAddress(url);
+    case Addresses::absolute:
+        return url.isValid() && !url.isRelative();
+    }
+    return false;
+}
+
+RowPictures::Entry *RowPictures::entry(const QString &address)
+{
+    if (!accepts(address))
+        return nullptr;
+    auto it = m_entries.find(address);
+    if (it != m_entries.end())
+        return &*it;
+    const QUrl url(address);
+    WebImageLoader &loader = WebImageLoader::shared();
+    // A picture another list already brought is painted at once, unannounced.
+    const QImage held = loader.cachedImage(url);
+    if (!held.isNull())
+        return &*m_entries.insert(address, Entry {State::loaded, held, {}});
+    m_entries.insert(address, Entry());
+    loader.load(url, this, [this, address](const WebImageResult &r) {
+        auto found = m_entries.find(address);
+        if (found == m_entries.end())
+            return;
+        found->state = r.ok() ? State::loaded : State::failed;
+        found->image = r.image;
+        emit settled(address);
+    });
+    it = m_entries.find(address);
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+QImage RowPictures::image(const QString &address)
+{
+    const Entry *e = entry(address);
+    return e && e->state == State::loaded ? e->image : QImage();
 }
 
 RowPictures::Picture RowPictures::picture(const QString &address, int side)
 {
-    if (!isPictureAddress(address))
+    Entry *e = entry(address);
+    if (!e)
         return {};
-    auto it = m_entries.find(address);
-    if (it == m_entries.end()) {
-        m_entries.insert(address, Entry());
-        WebImageLoader::shared().load(
-            QUrl(address), this, [this, address](const WebImageResult &r) {
-                auto found = m_entries.find(address);
-                if (found == m_entries.end())
-                    return;
-                found->state = r.ok() ? State::loaded : State::failed;
-                found->image = r.image;
-                emit settled(address);
-            });
-        it = m_entries.find(address);
-        if (it == m_entries.end())
-            return {}; // settled at once and cleared meanwhile
-    }
-    if (it->state != State::loaded)
-        return {it->state, {}};
-    auto scaled = it->scaled.find(side);
-    if (scaled == it->scaled.end())
-        scaled = it->scaled.insert(side,
+    if (e->state != State::loaded)
+        return {e->state, {}};
+    auto scaled = e->scaled.find(side);
+    if (scaled == e->scaled.end())
+        scaled = e->scaled.insert(side,
             QPixmap::fromImage(
-                it->image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+                e->image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     return {State::loaded, *scaled};
 }
 
-void RowPictures::clearForTesting()
+QImage RowPictures::round(const QImage &picture, const QSize &size, qreal dpr)
 {
-    m_entries.clear();
-}
-
-QPixmap rowIcon(const QString &iconName, const QString &address, int side)
-{
-    if (iconName == QLatin1String("picture"))
-        return RowPictures::shared().picture(address, side).pixmap;
-    return contactImage(iconName);
-}
-
-QPixmap contactImage(const QString &name)
-{
-    const QString key = QStringLiteral("contacts:") + name;
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(QStringLiteral(":/images/%1.png").arg(name));
-        QPixmapCache::insert(key, pixmap);
+    static QHash<QString, QImage> cache;
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    const QString key = QStringLiteral("%1:%2x%3")
+                            .arg(picture.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QImage round(pixels, QImage::Format_ARGB32_Premultiplied);
+    round.fill(Qt::transparent);
+    {
+        QPainter p(&round);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(QPointF(0, 0), QSizeF(pixels)));
+        p.setClipPath(circle);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), picture);
     }
-    return pixmap;
+    round.setDevicePixelRatio(dpr);
+    // Pictures come and go with the rows: keep the cache small.
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(key, round);
+    return round;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
-// The web pictures of list rows: loaded once per address through the shared
-// loader and kept scaled for painting. Rows ask on every paint; a row that
-// shows another record by the time a picture arrives simply paints that
+// The web pictures list rows paint (contacts' avatars, conversations' and
+// chat senders' avatars): each address loaded once through the shared
+// loader, a failed one never asked again, the sizes the rows paint made once
+// and kept. Rows ask on every paint and repaint what `settled` names; a row
+// that shows another record by the time a picture arrives simply paints that
 // record, so a late picture never lands in the wrong row.
 //
 // Main thread.
@@ -16,6 +19,11 @@ class RowPictures : public QObject
 {
     Q_OBJECT
 public:
+    // Which addresses a list loads.
+    enum class Addresses {
+        web, // http or https with a host (the service's records)
+        absolute, // any absolute address (the IM service's profiles)
+    };
     enum class State { none, loading, loaded, failed };
     struct Picture
     {
@@ -23,45 +31,38 @@ public:
         QPixmap pixmap;
     };
 
-    static RowPictures &shared();
+    explicit RowPictures(Addresses addresses, QObject *parent = nullptr);
 
-    // The picture at a valid web address, starting its load the first time;
-    // `none` for an address that is not one.
+    static bool accepts(Addresses addresses, const QString &address);
+    bool accepts(const QString &address) const { return accepts(m_addresses, address); }
+
+    // The picture as loaded; null until then (the first ask starts the load),
+    // after a failure, and for an address this list does not load.
+    QImage image(const QString &address);
+    // Its state, and once loaded the picture scaled to `side` x `side`,
+    // made once per address and side; `none` for an address not loaded.
     Picture picture(const QString &address, int side);
-    static bool isPictureAddress(const QString &address);
 
-    void clearForTesting();
+    // `picture` cut round at `size` points for a device of `dpr`, made once
+    // per picture and size: scaling through a round clip on every paint costs
+    // a frame its budget.
+    static QImage round(const QImage &picture, const QSize &size, qreal dpr);
 
 signals:
-    // A picture arrived or failed; rows showing it repaint.
+    // A load ended, with a picture or not; rows showing `address` repaint.
     void settled(const QString &address);
 
 private:
-    RowPictures() = default;
     struct Entry
     {
         State state = State::loading;
         QImage image;
         QHash<int, QPixmap> scaled;
     };
+    // The address's entry, its load started the first time; null for an
+    // address not loaded.
+    Entry *entry(const QString &address);
+
+    Addresses m_addresses;
     QHash<QString, Entry> m_entries;
 };
-
-// Loaded application images by name (":/images/NAME.png"), cached; a null
-// pixmap when the program has none.
-QPixmap contactImage(const QString &name);
-
-// What a row shows for its icon name: the web picture at `address` (at
-// `side` points) for "picture", else the named image.
-QPixmap rowIcon(const QString &iconName, const QString &address, int side);
-
-// A picture settled: the rows of `items` that show it repaint.
-template<typename List>
-void repaintRowsShowing(QAbstractListModel &model, const List &items, const QString &address)
-{
-    for (int row = 0; row < items.size(); ++row) {
-        const auto &item = items.at(row);
-        if (item && item->headImageUrl == address)
-            emit model.dataChanged(model.index(row), model.index(row), {Qt::DecorationRole});
-    }
-}

@@ -1,6 +1,7 @@
 #include "messaging/chatlist/ChatListCellView.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "app/helpers/RowPictures.h"
 #include "core/DateHelper.h"
 #include "messaging/chatlist/ChatDriveFileBubbleView.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
@@ -8,11 +9,9 @@
 #include "messaging/chatlist/ChatTempClassBubbleView.h"
 #include "messaging/chatlist/ChatTextBubbleView.h"
 
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -21,38 +20,6 @@ QFont tipsFont()
     QFont font;
     font.setPixelSize(10);
     return font;
-}
-
-// The avatar cut round at its drawn size, made once per picture and size:
-// scaling through a round clip on every paint costs a frame its budget.
-QImage roundAvatar(const QImage &avatar, const QSize &size, qreal dpr)
-{
-    static QHash<QString, QImage> cache;
-    const QSize pixels = (QSizeF(size) * dpr).toSize();
-    const QString key = QStringLiteral("%1:%2x%3")
-                            .arg(avatar.cacheKey())
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-    QImage round(pixels, QImage::Format_ARGB32_Premultiplied);
-    round.fill(Qt::transparent);
-    {
-        QPainter p(&round);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(QPointF(0, 0), QSizeF(pixels)));
-        p.setClipPath(circle);
-        p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), avatar);
-    }
-    round.setDevicePixelRatio(dpr);
-    // Avatars come and go with the rows: keep the cache small.
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(key, round);
-    return round;
 }
 
 } // namespace
@@ -183,7 +150,7 @@ void ChatListCellView::paint(QPainter &p, const QRect &rect, const ChatlistModel
     }
     if (!avatar.isNull() && !l.icon.isEmpty()) {
         const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-        p.drawImage(l.icon.topLeft(), roundAvatar(avatar, l.icon.size(), dpr));
+        p.drawImage(l.icon.topLeft(), RowPictures::round(avatar, l.icon.size(), dpr));
     }
     if (m_bubble)
         m_bubble->paint(p, l.bubble, model);

@@ -1,7 +1,7 @@
 #include "messaging/chatlist/ChatViewAdapter.h"
 
+#include "app/helpers/RowPictures.h"
 #include "app/shell/Global.h"
-#include "messaging/chatlist/AvatarLoads.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
 
@@ -22,6 +22,10 @@ public:
         : QStyledItemDelegate(adapter)
         , m_adapter(adapter)
     {
+        connect(&m_avatars, &RowPictures::settled, this, [this] {
+            if (ResposeMenuTable *table = m_adapter->tableView())
+                table->viewport()->update();
+        });
     }
 
     void paint(
@@ -91,16 +95,12 @@ private:
         static const QImage fallback(QStringLiteral(":/images/avatarDefault.png"));
         if (!model || !model->faceUrl || model->faceUrl->isEmpty())
             return fallback;
-        auto *self = const_cast<ChatRowDelegate *>(this);
-        const QImage loaded = m_avatars.image(*model->faceUrl, self, [self](const QString &) {
-            if (ResposeMenuTable *table = self->m_adapter->tableView())
-                table->viewport()->update();
-        });
+        const QImage loaded = m_avatars.image(*model->faceUrl);
         return loaded.isNull() ? fallback : loaded;
     }
 
     ChatViewAdapter *m_adapter;
-    mutable AvatarLoads m_avatars;
+    mutable RowPictures m_avatars {RowPictures::Addresses::absolute};
 };
 
 ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)

@@ -24,6 +24,7 @@ QFont systemFont(int pointSize)
 MessageListCellView::MessageListCellView(QObject *parent)
     : QStyledItemDelegate(parent)
 {
+    connect(&m_avatars, &RowPictures::settled, this, &MessageListCellView::avatarArrived);
 }
 
 MessageListCellView::Content MessageListCellView::refreshContent(
@@ -57,9 +58,7 @@ MessageListCellView::Content MessageListCellView::refreshContent(
 QImage MessageListCellView::avatarFor(const Content &content) const
 {
     if (content.iconUrl) {
-        auto *self = const_cast<MessageListCellView *>(this);
-        const QImage loaded = m_avatars.image(*content.iconUrl, self,
-            [self](const QString &address) { Q_EMIT self->avatarArrived(address); });
+        const QImage loaded = m_avatars.image(*content.iconUrl);
         if (!loaded.isNull())
             return loaded;
     }

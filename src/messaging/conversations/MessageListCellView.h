@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messaging/chatlist/AvatarLoads.h"
+#include "app/helpers/RowPictures.h"
 #include "messaging/conversations/MessageListModel.h"
 
 #include <QDateTime>
@@ -51,5 +51,5 @@ Q_SIGNALS:
 private:
     QImage avatarFor(const Content &content) const;
 
-    mutable AvatarLoads m_avatars;
+    mutable RowPictures m_avatars {RowPictures::Addresses::absolute};
 };

@@ -4,9 +4,9 @@
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/helpers/RoundPicture.h"
-#include "app/helpers/RowPictures.h"
 #include "app/helpers/WebImageLoader.h"
 #include "contacts/ChatInfoBgView.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentInforView.h"
 #include "messaging/IMErrorMsgManager.h"
 #include "platform/im/V2TIMManager.h"
@@ -186,7 +186,7 @@ void ChatPersonInfoView::loadPicture(const QString &address)
         self->m_headIcon->setPixmap(roundPicture(result.image, kIconSide));
     };
     // An empty or malformed address fails like a failed load.
-    if (!RowPictures::isPictureAddress(address)) {
+    if (!RowPictures::accepts(RowPictures::Addresses::web, address)) {
         done(WebImageResult {});
         return;
     }
