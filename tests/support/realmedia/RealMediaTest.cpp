@@ -29,6 +29,8 @@ void RealMediaTest::SetUp()
         skipped(problem);
         GTEST_SKIP() << problem.toStdString();
     }
+    const QString fault = mediaNamespaceEntryFault();
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
     const QString missing = missingPrerequisite();
     if (!missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
