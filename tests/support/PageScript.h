@@ -12,12 +12,21 @@
 
 // The script's result, or an invalid value when the page has not answered
 // within `timeoutMs` (a late answer lands in a result nobody reads).
-inline QVariant runScript(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)
+inline QVariant runScript(QWebEnginePage *page, const QString &script, int timeoutMs = kWaitMs)
 {
     auto result = std::make_shared<std::optional<QVariant>>();
     page->runJavaScript(script, [result](const QVariant &v) { *result = v; });
     waitUntil([&] { return result->has_value(); }, timeoutMs);
     return result->value_or(QVariant());
+}
+
+// True once what the page posted to its message handlers before the call
+// has been handled: a script run now answers after the page's earlier
+// messages have come in, and their handlers' queued work runs before the
+// marker of waitForQueuedWork.
+inline bool pagePostsHandled(QWebEnginePage *page)
+{
+    return runScript(page, QStringLiteral("0")).isValid() && waitForQueuedWork();
 }
 
 // The stand-in's media player page, as the classroom's player shows it: what
@@ -43,5 +52,5 @@ template<typename PlayerView> bool playing(PlayerView *player, bool on)
             const QVariantMap s = pageState(player);
             return s.value("readyState").toInt() >= 2 && s.value("paused").toBool() != on;
         },
-        20000);
+        kWaitMs);
 }

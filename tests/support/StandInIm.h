@@ -8,6 +8,8 @@
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
+#include <QNetworkReply>
+
 // Starts the IM layer afresh over `service` and signs `user` in with a
 // signature the service issued; true once signed in.
 inline bool logInToStandInIm(ClassroomService &service, const QString &user)
@@ -20,6 +22,16 @@ inline bool logInToStandInIm(ClassroomService &service, const QString &user)
     im.login(
         user, StandInAccounts::of(service).issueImSig(user), [&] { in = true; }, nullptr);
     return waitUntil([&] { return in; });
+}
+
+// True once every request the IM layer had sent, with those the main thread
+// had queued, has been answered: one the service has no trace of was never
+// sent.
+inline bool imRequestsAnswered()
+{
+    return waitForQueuedWork() && waitUntil([] {
+        return V2TIMManager::sharedInstance().backend().findChildren<QNetworkReply *>().isEmpty();
+    }) && waitForQueuedWork();
 }
 
 // Back to the IM layer's own backend, nobody signed in.

@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,26 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool waitForQueuedWork()
+{
+    // A posted call and a zero-time timer: each runs after what was queued
+    // the same way before it.
+    QObject marker;
+    bool posted = false;
+    bool timed = false;
+    QMetaObject::invokeMethod(&marker, [&] { posted = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &marker, [&] { timed = true; });
+    return waitUntil([&] { return posted && timed; });
+}
+
+bool outlastTimers(int ms)
+{
+    QObject marker;
+    bool fired = false;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &marker, [&] { fired = true; });
+    return waitUntil([&] { return fired; }, ms + kWaitMs);
 }
 
 void spinFor(int ms)

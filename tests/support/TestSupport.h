@@ -20,8 +20,25 @@ inline void PrintTo(const QByteArray &b, std::ostream *os)
     *os << '"' << b.toStdString() << '"';
 }
 
+// How long a test waits for what should happen. Only a failing test waits
+// this long, so it is generous enough for a loaded machine.
+inline constexpr int kWaitMs = 30000;
+
 // Spins the event loop until pred() holds or timeoutMs passes; returns pred().
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = kWaitMs);
+
+// Spins the event loop until the work the main thread queued for itself
+// before the call (posted calls, zero-time timers, deferred deletes) has
+// run: a marker queued behind it has come back. For "nothing follows"
+// checks of work that stays on the main thread.
+bool waitForQueuedWork();
+
+// Spins the event loop until a timer of `ms` armed now has fired. Timers
+// fire in the order of their deadlines, so one the code under test armed
+// before with a shorter interval has fired by then, or was stopped: for
+// "nothing follows" checks of the code's own timers, with `ms` well past
+// theirs (a coarse timer may run a twentieth late).
+bool outlastTimers(int ms);
 
 // Spins the event loop for ms (for "nothing happens" checks).
 void spinFor(int ms);

@@ -57,7 +57,7 @@ void RealMediaTest::TearDown()
 
 bool RealMediaTest::registered(const QString &token)
 {
-    return waitUntil([&] { return media->registerToken(token); }, 5000);
+    return waitUntil([&] { return media->registerToken(token); });
 }
 
 void RealMediaTest::skipped(const QString &why) const
@@ -74,7 +74,7 @@ RoomMember::RoomMember(const QString &mediaUrl)
 bool RoomMember::joinRoom(const RtcJoinRequest &request)
 {
     engine.join(request);
-    return waitUntil([&] { return joined; }, 10000);
+    return waitUntil([&] { return joined; });
 }
 
 void RoomMember::engineRemoteUserLeft(const QString &u)
