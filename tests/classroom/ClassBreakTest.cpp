@@ -154,7 +154,7 @@ TEST_F(ClassBreakTest, ForcedReminderStartsTheCountdownAndConfirmSendsNothing)
 
     tip->sureButton()->click();
     EXPECT_FALSE(tip->isVisible());
-    spinFor(150);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sentRests().isEmpty());
 
     // An unforced reminder without an end shows the card only.
@@ -164,7 +164,7 @@ TEST_F(ClassBreakTest, ForcedReminderStartsTheCountdownAndConfirmSendsNothing)
     EXPECT_FALSE(ui->restingView()->isVisible());
     tip->cancelButton()->click();
     EXPECT_FALSE(tip->isVisible());
-    spinFor(150);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sentRests().isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(ClassBreakTest, AskedEndedAndForcedThroughTheServer)
     EXPECT_GE(ui->restingView()->number, 123);
     EXPECT_LE(ui->restingView()->number, 125);
     ASSERT_TRUE(
-        waitUntil([&] { return !ui->restingView()->remainTimeLabel()->text().isEmpty(); }, 3000));
+        waitUntil([&] { return !ui->restingView()->remainTimeLabel()->text().isEmpty(); }));
     EXPECT_TRUE(ui->restingView()->remainTimeLabel()->text().startsWith(QStringLiteral("02:0")));
 
     ui->restingView()->endRestButton()->click();

@@ -132,23 +132,23 @@ TEST_F(ClassroomDeviceTestTest, TheTestRunsBehindTheCardAndEnterJoins)
 // the retry; a test without a sample gives 0.
 TEST_F(ClassroomDeviceTestTest, RetryGivesTwoResultsFromTheNewSamples)
 {
-    LiveRoomVC::setDeviceTestTimingForTesting({10, 600, false});
+    // Tests long enough for the retry to come within the first.
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     FakeRtcEngine *engine = fake(vc);
     ASSERT_TRUE(waitUntil([&] { return engine->speedTestRunning(); }));
     EnterroomSettingView *card = vc->testSettingView();
     engine->reportSpeedQuality(1);
-    spinFor(250);
     vc->startNetworkSpeedTest(); // the retry
     EXPECT_TRUE(vc->qualityArr.isEmpty());
     engine->reportSpeedQuality(4);
     // The first result arrives on the first test's time, from the new sample.
-    ASSERT_TRUE(waitUntil([&] { return card->networkResultL()->text() == "差"; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return card->networkResultL()->text() == "差"; }));
     EXPECT_FALSE(card->timer);
     // The second on the retry's time, from every sample since the retry.
     engine->reportSpeedQuality(2);
-    ASSERT_TRUE(waitUntil([&] { return card->networkResultL()->text() == "优"; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return card->networkResultL()->text() == "优"; }));
 }
 
 // No sample at all: "网络不可用." with the retry button.
@@ -157,7 +157,7 @@ TEST_F(ClassroomDeviceTestTest, NoSampleShowsTheNetworkUnusable)
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     EnterroomSettingView *card = vc->testSettingView();
-    ASSERT_TRUE(waitUntil([&] { return !card->networkResultL()->text().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !card->networkResultL()->text().isEmpty(); }));
     EXPECT_EQ(card->networkResultL()->text(), "网络不可用.");
     EXPECT_TRUE(card->retryBtn()->isVisible());
 }

@@ -22,6 +22,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEntry.h"
+#include "RoomRoundTrip.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -61,7 +62,7 @@ protected:
     {
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
         ZelRoomSocket::sharedSocket().disconnect();
         ZelSocketMsgDispatch::getInstance().reset();
         MonitorSocket::sharedSocket().disconnect();
@@ -108,14 +109,23 @@ protected:
         return wc->relateContentVC();
     }
 
-    // A frame from the server to the teacher, handled before it returns.
+    // A frame from the server to the teacher, handled before it returns,
+    // with what its handling queued on the main thread.
     void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)
     {
         const std::string bytes = message.SerializePartialAsString();
         server().sendFrame(
             classId, teacherId, module, type, QByteArray(bytes.data(), qsizetype(bytes.size())));
-        spinFor(60);
+        EXPECT_TRUE(handledSoFar());
     }
+
+    // True once what the teacher sent so far, with what the main thread had
+    // queued, has reached the server.
+    bool sentSoFar() { return waitForQueuedWork() && roundTrip.sentThrough(server()); }
+
+    // True once every frame the server sent the teacher so far has been
+    // handled, with what the handling queued on the main thread.
+    bool handledSoFar() { return roundTrip.through(server(), classId, teacherId) && waitForQueuedWork(); }
 
     // What the teacher sent of one module and type, in order.
     template<typename T> QList<T> sent(quint16 module, quint16 type)
@@ -191,6 +201,7 @@ protected:
     }
 
     StandInTest stand;
+    RoomRoundTrip roundTrip;
     QString teacherId;
     QString classId;
     QJsonObject lessonJson;

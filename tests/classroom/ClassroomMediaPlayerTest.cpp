@@ -141,9 +141,9 @@ TEST_F(ClassroomMediaPlayerTest, WithoutTheWindowOnlyASeekIsKeptThenAnOpenMakesI
     EXPECT_FALSE(player->bottomBid()->isVisible());
     EXPECT_EQ(vc->liveRoomBaseV()->children().last(), player);
     // The page with the media's extras; after it is ready, the stored seek.
-    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("start " + video); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("start " + video); }));
     EXPECT_EQ(player->wkView()->url().query(), QStringLiteral("lessonId=3"));
-    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("currentTime=95"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("currentTime=95"); }));
 }
 
 TEST_F(ClassroomMediaPlayerTest, ReceivedControlsDriveTheOpenWindowAndItsPage)
@@ -254,7 +254,7 @@ TEST_F(ClassroomMediaPlayerTest, ReceivedControlsDriveTheOpenWindowAndItsPage)
     EXPECT_EQ(player->wid, QStringLiteral("m2"));
     EXPECT_EQ(player->topBid()->text(), QStringLiteral("song.mp3"));
     EXPECT_EQ(BaseWindowView::windowList().value(QStringLiteral("m2")), player);
-    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("start " + song); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("start " + song); }));
     EXPECT_EQ(player->wkView()->url().query(), QString());
     EXPECT_TRUE(playing(player, true));
 }
@@ -447,7 +447,8 @@ TEST_F(ClassroomMediaPlayerTest, FilesADrivePageChoseOpenForTheClass)
             ASSERT_TRUE(waitUntil([&] { return Global::shared().mediaProgress == float(*c.seek); }))
                 << c.what;
         } else {
-            spinFor(100);
+            // Whatever the open sent has reached the room.
+            ASSERT_TRUE(roundTrip.sentThrough(server())) << c.what;
         }
         const WindowControl w = sentWindows().last();
         EXPECT_EQ(w.wid(), "F");

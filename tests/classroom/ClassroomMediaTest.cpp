@@ -21,6 +21,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEnginesFixture.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -103,7 +104,7 @@ TEST_F(ClassroomMediaTest, TChannelFetchesTheSignatureEntersAndConnectsOnce)
     // Entering again (a reload) hides the mask but connects nothing more.
     vc->joinChannel();
     ASSERT_TRUE(waitUntil([&] { return fakeT()->callsStartingWith("join ").size() == 2; }));
-    spinFor(50);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
     EXPECT_EQ(reports, (QList<int> {2}));
 }
@@ -209,7 +210,7 @@ TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
     entry->classRoomInfoModel->pid.reset();
     vc->joinChannel();
     EXPECT_EQ(masks.last(), failMask("-3003"));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 0);
 
     // On T without a stored user id: the mask, no signature request.
@@ -218,7 +219,7 @@ TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
     Preferences::shared().setValue(QVariant(), PrefKeys::userId);
     vc->joinChannel();
     EXPECT_EQ(masks.last(), failMask("-3001"));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/tls/signDemo"), 0);
     Preferences::shared().setValue(teacherId, PrefKeys::userId);
 
@@ -310,7 +311,7 @@ TEST_F(ClassroomMediaTest, SKitCallbacksMakeTilesBindVideoAndReportDevices)
     stand.http().clearRequests();
     kit->engineRemoteUserJoined(QString::number(vc->agoraLocalUid));
     kit->engineRemoteUserJoined(QString::number(Global::shared().shareScreenUid));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/user/userCode/getDetailByUserCode"), 0);
 
     // A student: looked up, a tile made and its video bound.
@@ -325,7 +326,7 @@ TEST_F(ClassroomMediaTest, SKitCallbacksMakeTilesBindVideoAndReportDevices)
     EXPECT_EQ(fake->remoteSink(QString::number(code)), tile->agoraContentView()->sink());
     // A second report for the bound uid asks nothing.
     kit->engineRemoteUserJoined(QString::number(code));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/user/userCode/getDetailByUserCode"), 1);
 
     // Video stops: the canvas lets go; starts again: bound and set up anew.
@@ -376,11 +377,11 @@ TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
     EXPECT_EQ(vc->currentParam->userSig, QString());
     EXPECT_EQ(DelayedCall::pendingCount(vc, "openLocalDevices"), 1);
     ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }, 4000));
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("S"));
     EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道S"));
     EXPECT_TRUE(fakeS(vc)->localVideoOn());
-    spinFor(50);
+    ASSERT_TRUE(sentSoFar() && requestsAnswered());
     // No second signalling connection, no second report.
     EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
     EXPECT_EQ(reports, (QList<int> {2}));
@@ -391,7 +392,7 @@ TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
     vc->channelControlList(socket, &history);
     EXPECT_TRUE(vc->isTRTC);
     EXPECT_EQ(vc->agoraEngine(), nullptr); // left and released
-    ASSERT_TRUE(waitUntil([&] { return fakeT()->callsStartingWith("join T-").size() == 2; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return fakeT()->callsStartingWith("join T-").size() == 2; }));
     EXPECT_EQ(requestsTo("/live/tls/signDemo"), sigs + 1);
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("T"));
     EXPECT_EQ(server().receivedOf(1, 1).size(), 1);
@@ -417,7 +418,7 @@ TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
     });
     vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
     ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }, 4000));
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     FakeRtcEngine *fake = fakeS(vc);
     EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
     EXPECT_EQ(fake->currentDevice(RtcDeviceKind::camera), QStringLiteral("cam2"));
@@ -467,6 +468,6 @@ TEST_F(ClassroomMediaTest, LeavingLeavesTheRoomAndLateCredentialsJoinNothing)
     vc->joinAgoraWithToken(QStringLiteral("006late"), teacherCode, 5);
     vc->enterTRTCRoom();
     vc->joinChannel();
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(log.filter("join").isEmpty()) << log.join(", ").toStdString();
 }

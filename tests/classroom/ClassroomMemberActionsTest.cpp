@@ -3,6 +3,7 @@
 // the teacher's actions send.
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom/model/RoomUIGargetManager.h"
+#include "core/DelayedCall.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "media/model/ClientMemberStatus.h"
@@ -98,7 +99,7 @@ TEST_F(ClassroomMemberActionsTest, RosterButtonsSendExactOperationsOrRefuseWithA
     vc->handleRosterButton(12, record("s2")); // off the stage: refused
     vc->handleRosterButton(14, record("s1")); // nothing
     vc->handleRosterButton(10, nullptr); // no member: put on the stage
-    spinFor(150);
+    ASSERT_TRUE(sentSoFar());
     const auto ops = sent<OperationMessage>(2, OPERATION);
     QStringList lines;
     for (const OperationMessage &m : ops)
@@ -128,7 +129,7 @@ TEST_F(ClassroomMemberActionsTest, RosterButtonsSendExactOperationsOrRefuseWithA
     server().clearReceived();
     vc->handleRosterButton(10, record("s2"));
     vc->handleRosterButton(10, record(QStringLiteral("f0")));
-    spinFor(150);
+    ASSERT_TRUE(sentSoFar());
     const auto limited = sent<OperationMessage>(2, OPERATION);
     ASSERT_EQ(limited.size(), 1);
     EXPECT_EQ(limited[0].effectedid(0), "f0");
@@ -208,7 +209,7 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
     QPointer<GifImageView> cup = cups.first();
     QRect finalRect;
     QObject::connect(cup, &GifImageView::finished, [&] { finalRect = cup->geometry(); });
-    ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }));
     const QRectF room(vc->view()->rect());
     EXPECT_EQ(finalRect, QRectF(room.width() / 2 - 50, room.height() + 100, 100, 100).toRect());
 
@@ -261,7 +262,7 @@ TEST_F(ClassroomMemberActionsTest, LianmaiReportsRingAndTheTeachersAnswersSend)
     sounds->clear();
     vc->toggleMicConnection(record("s1"));
     EXPECT_TRUE(sounds->contains(QStringLiteral("play lianmaiend.wav")));
-    spinFor(150);
+    ASSERT_TRUE(sentSoFar());
     QList<MicConnection> mics = sentMic();
     ASSERT_EQ(mics.size(), 3);
     EXPECT_EQ(mics[0].type(), MIC_CONNECTION_CTRL_TYPE_REQUEST);
@@ -299,9 +300,11 @@ TEST_F(ClassroomMemberActionsTest, LianmaiReportsRingAndTheTeachersAnswersSend)
     NotificationCenter::defaultCenter().post(
         NotificationNames::studyHubQuestionTimeOver, QVariant::fromValue(record("s1")));
     NotificationCenter::defaultCenter().post(NotificationNames::studyHubQuestionTimeOver, 7);
-    spinFor(1000);
-    EXPECT_TRUE(sentMic().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return sentMic().size() == 1; }, 2000));
+    // The stop waits for its delay, then goes once.
+    EXPECT_EQ(DelayedCall::pendingCount(vc, QStringLiteral("studyHubTimeOverStop")), 1);
+    ASSERT_TRUE(waitUntil([&] { return sentMic().size() == 1; }));
+    ASSERT_TRUE(sentSoFar());
+    ASSERT_EQ(sentMic().size(), 1);
     EXPECT_EQ(sentMic()[0].type(), MIC_CONNECTION_CTRL_TYPE_STOP);
 
     // The server ends it: the notice and the end tone.
@@ -386,11 +389,12 @@ TEST_F(ClassroomMemberActionsTest, RequestAlertsAreReusedAndThePanelAndPopUpShow
     // went into it.
     popup->entered = true;
     vc->lianmaiButtonLeft();
-    spinFor(400);
+    ASSERT_TRUE(waitUntil(
+        [&] { return DelayedCall::pendingCount(vc, QStringLiteral("hideConnectView")) == 0; }));
     EXPECT_FALSE(popup->isHidden());
     popup->entered = false;
     vc->lianmaiButtonLeft();
-    ASSERT_TRUE(waitUntil([&] { return popup->isHidden(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return popup->isHidden(); }));
 
     // The classroom closes: nothing of its requests rings in the next one.
     LianmaiAlarmManager::shared().startRinging(QStringLiteral("s2"));

@@ -70,8 +70,7 @@ TEST_F(ClassroomSessionTest, OpenerEntersTheRoomAndShowsTheHeader)
                 if (f.body.contains("classroomRTT"))
                     return true;
             return false;
-        },
-        8000));
+        }));
     EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
     for (const QString &line : console.lines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("stand-in-token"))) << line.toStdString();
@@ -140,7 +139,10 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     const quint16 port = server().port();
     server().close();
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    spinFor(600); // probes sent into the outage are lost
+    // A probe sent into the outage is lost; the next follows its time-out.
+    const RttProbeLoop &probes = wc->relateContentVC()->probes();
+    const quint32 atLoss = probes.sequenceNumber();
+    ASSERT_TRUE(waitUntil([&] { return probes.sequenceNumber() != atLoss; }));
     const int beforeRestart = int(server().receivedOf(2, 101).size());
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
 
@@ -181,7 +183,7 @@ TEST_F(ClassroomSessionTest, LogoutElsewhereAndKickOutGiveOneAlertThatLeaves)
     server().sendFrame(classId, teacherId, 1, 8, QByteArray());
     server().sendFrame(classId, teacherId, 1, 15, QByteArray());
     ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->forcedExitAlert(); }));
-    spinFor(100);
+    ASSERT_TRUE(handledSoFar());
     const auto alerts = window->findChildren<QMessageBox *>();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0]->text(), QStringLiteral("您的账号已在其他设备登录"));
@@ -191,7 +193,12 @@ TEST_F(ClassroomSessionTest, LogoutElsewhereAndKickOutGiveOneAlertThatLeaves)
     ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
     EXPECT_FALSE(Global::shared().liveWindowCreated);
     ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    spinFor(300); // no reconnection follows the logout
+    // No reconnection follows the logout: the socket stays shut.
+    ASSERT_TRUE(waitUntil([&] {
+        const ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+        return socket.isOutSide() && !socket.isConnecting() && !socket.isReconnecting()
+            && server().connectedMembers(classId).isEmpty();
+    }));
     EXPECT_EQ(server().receivedOf(1, 1).size(), logins);
     EXPECT_EQ(server().receivedOf(1, 4).size(), 1);
 }
@@ -261,7 +268,7 @@ TEST_F(ClassroomSessionTest, NothingQueuedForALeftClassroomReachesTheNext)
     LiveRoomWC *second = open();
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(entered());
-    spinFor(100);
+    ASSERT_TRUE(handledSoFar());
     for (const QString &m : masks)
         EXPECT_FALSE(m.contains(QStringLiteral("77"))) << m.toStdString();
     EXPECT_FALSE(second->relateContentVC()->loadingTipView()->isVisible());
@@ -324,7 +331,7 @@ TEST_F(ClassroomSessionTest, LeavingEarlyAsksFirst)
     wc->window()->close();
     EXPECT_EQ(vc->newRecordmindWC->window(), reminder);
     EXPECT_TRUE(reminder->isVisible());
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(server().receivedOf(1, 4).isEmpty());
 
     // Confirming leaves: one logout, the window and the reminder go.

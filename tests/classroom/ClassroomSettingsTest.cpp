@@ -191,7 +191,8 @@ TEST_F(ClassroomSettingsTest, ClassModeMarksWithTheConnectionUpOnly)
     QTest::mouseClick(panel->focusModeBtn(), Qt::LeftButton);
     EXPECT_EQ(DevicePanelArt::imageName(panel->commonModeBtn()), "classModeBtn_Selected");
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), "切换模式失败");
-    spinFor(100);
+    // Nothing kept to go out on a later connection either.
+    EXPECT_EQ(ZelRoomSocket::sharedSocket().outboxSize(), 0);
     EXPECT_EQ(server().receivedOf(2, 8010).size(), 1);
 }
 

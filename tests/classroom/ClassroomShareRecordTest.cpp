@@ -174,9 +174,12 @@ TEST_F(ClassroomShareRecordTest, TChannelSharesTheWindowsAreaOnTheSecondaryStrea
     // Once more: nothing left to stop, the layout is put back again.
     vc->stopScreenShare();
     EXPECT_EQ(fakeT()->callsStartingWith("stopScreenPublish").size(), 1);
-    spinFor(20);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<FullScreenShareWindow *>(top) && top->isVisible());
+    EXPECT_TRUE(waitUntil([] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<FullScreenShareWindow *>(top) && top->isVisible())
+                return false;
+        return true;
+    }));
 }
 
 TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSide)
@@ -286,7 +289,7 @@ TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)
     vc->entity->hasAutoRecord = true;
     vc->startClassTimeTips();
     // A second later the lesson records by itself.
-    ASSERT_TRUE(waitUntil([&] { return vc->isRecording(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return vc->isRecording(); }));
     ASSERT_TRUE(
         waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
     EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));

@@ -4,6 +4,7 @@
 #include "panels/StudyHubTimeView.h"
 
 #include "ClassroomFixture.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 
 #include <QTimer>
@@ -55,6 +56,6 @@ TEST_F(ClassroomStudyHubTest, NoPanelOutsideAStudyHubRoom)
     LiveRoomWC *wc = open();
     ASSERT_TRUE(wc);
     ASSERT_TRUE(entered());
-    spinFor(200);
+    ASSERT_TRUE(handledSoFar() && requestsAnswered());
     EXPECT_EQ(wc->relateContentVC()->studyHubTimeView(), nullptr);
 }

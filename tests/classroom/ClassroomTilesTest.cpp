@@ -174,8 +174,7 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
         }
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
-        spinFor(20);
-        EXPECT_TRUE(layout.cameraDockContainer.isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return layout.cameraDockContainer.isEmpty(); }));
     }
 }
 
@@ -396,26 +395,24 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     EXPECT_FLOAT_EQ(frame.y(), float((drop.y() - origin.y()) / W * 100));
     EXPECT_FLOAT_EQ(frame.w(), float(size.width() * 2 / W * 100));
     EXPECT_FLOAT_EQ(frame.h(), float(size.height() * 2 / W * 100));
-    spinFor(60);
 
     // A floating tile moved: its frame without status.
     int mark = int(sentWindows().size());
     const QPointF moved = stu->windowFrame().topLeft() + QPointF(40, 30);
     drag(stu, moved + QPointF(10, 10));
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     QList<WindowControl> sentNow = sentWindows(mark);
     ASSERT_GE(sentNow.size(), 2);
     EXPECT_FALSE(sentNow[0].has_windowstatus());
     EXPECT_FLOAT_EQ(sentNow[0].x(), float((moved.x() - origin.x()) / W * 100));
     EXPECT_FLOAT_EQ(sentNow[0].w(), float(size.width() * 2 / W * 100));
     EXPECT_TRUE(sentNow[1].has_z()); // every release raises
-    spinFor(60);
 
     // A free tile double-clicked goes back into the dock (3); docked, a
     // double click maximises it (2), another restores it (3, not 1).
     const auto doubleClick = [&] {
         mouse(stu, QEvent::MouseButtonDblClick, QPointF(5, 5));
-        spinFor(100);
+        ASSERT_TRUE(sentSoFar());
     };
     mark = int(sentWindows().size());
     doubleClick();
@@ -435,25 +432,41 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
             {WINDOW_STATUS_MINIMIZED, WINDOW_STATUS_MAXIMIZED, WINDOW_STATUS_MINIMIZED}));
 
     // Dragged out and dropped back into the dock: status 3.
+    mark = int(sentWindows().size());
     drag(stu, drop);
-    spinFor(400); // the undock animation and its frame
+    // The undock animation and its frame.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const WindowControl &m : sentWindows(mark))
+            if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+                return true;
+        return false;
+    }));
     ASSERT_FALSE(stu->isInDock);
     mark = int(sentWindows().size());
     drag(stu, layout.cameraViewsDockArea.center());
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     sentNow = sentWindows(mark);
     ASSERT_FALSE(sentNow.isEmpty());
     EXPECT_EQ(sentNow[0].windowstatus(), WINDOW_STATUS_MINIMIZED);
     EXPECT_TRUE(stu->isInDock);
 
-    // A tile gone before its undock animation ends sends no frame.
+    // A tile gone before its undock animation ends sends no frame: the
+    // frame of one undocked after it comes alone.
     CameraIconView *gone = vc->makeMemberTile(QStringLiteral("s3"), QStringLiteral("Cy"));
+    CameraIconView *later = vc->makeMemberTile(QStringLiteral("s4"), QStringLiteral("Di"));
     mark = int(sentWindows().size());
     drag(gone, drop);
     delete gone;
-    spinFor(400);
+    drag(later, drop);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const WindowControl &m : sentWindows(mark))
+            if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+                return true;
+        return false;
+    }));
     for (const WindowControl &m : sentWindows(mark))
-        EXPECT_NE(m.windowstatus(), WINDOW_STATUS_NORMALIZED);
+        if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+            EXPECT_EQ(m.wid(), "camera_s4");
 }
 
 TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
@@ -472,7 +485,7 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
         images, QStringList({"cam_action", "newCupLogo", "cam_mute_mic", "cam_single_off_stage"}));
 
     bar->speakableBtn->click();
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     auto ops = sent<OperationMessage>(SignallingModules::kLive, OPERATION);
     ASSERT_EQ(ops.size(), 1);
     EXPECT_EQ(ops[0].type(), OPERATIONMSG_NORMAL);
@@ -486,11 +499,11 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
 
     // The cup: none to take back refuses, giving sends one.
     mouse(bar->cupButton, QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton);
-    spinFor(60);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(
         sent<ClassroomRewardControl>(SignallingModules::kLive, CLASSROOM_REWARD_CONTROL).isEmpty());
     bar->cupButton->click();
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     const auto rewards
         = sent<ClassroomRewardControl>(SignallingModules::kLive, CLASSROOM_REWARD_CONTROL);
     ASSERT_EQ(rewards.size(), 1);
@@ -508,7 +521,7 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
     own->memPros.reset();
     own->stageBtn->setStatus(false);
     own->stageBtn->click();
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     ops = sent<OperationMessage>(SignallingModules::kLive, OPERATION);
     ASSERT_EQ(ops.size(), 2);
     EXPECT_EQ(ops[1].type(), OPERATIONMSG_ALLSTUDENTS);
@@ -521,7 +534,7 @@ TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
     layout.setCameraDocked(stu, false);
     const int mark = int(sentWindows().size());
     own->backToDockBtn->click();
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     const QList<WindowControl> reset = sentWindows(mark);
     ASSERT_EQ(reset.size(), 2);
     for (const WindowControl &m : reset) {

@@ -129,13 +129,13 @@ TEST_F(ClassroomToolsTest, TheScreenshotPopUpFollowsTheButtonsHoverAndItsRowsCap
     EXPECT_EQ(popup->geometry(), QRect(bar.left() - 10 - 120, bar.bottom() + 1 - 240, 120, 60));
     hover(tools->shotB, false);
     EXPECT_TRUE(popup->isVisible()); // a quarter second to reach it
-    EXPECT_TRUE(waitUntil([&] { return !popup->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !popup->isVisible(); }));
 
     // Reached in time: it stays, and its rows capture with their flag.
     hover(tools->shotB, true);
     hover(tools->shotB, false);
     hover(popup, true);
-    spinFor(400);
+    ASSERT_TRUE(outlastTimers(600)); // the quarter second has passed
     EXPECT_TRUE(popup->isVisible());
     popup->lowerRow()->click();
     EXPECT_FALSE(popup->isVisible());

@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
 #include "app/notices/DJTipHUD.h"
@@ -37,7 +38,7 @@ protected:
     {
         for (WKWindow *w : WKWindowVC::webWindows())
             w->close();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([] { return WKWindowVC::webWindows().isEmpty(); }));
     }
     StoredLoginForTesting login {QStringLiteral("a&b c")};
 };
@@ -136,13 +137,18 @@ TEST_F(CloudDriveTest, TheTabLoadsEachPageOnceWithItsValuesEncoded)
     EXPECT_TRUE(tab.wkView()->hasLoaded);
     EXPECT_FALSE(tab.rightWkView()->hasLoaded);
     int reportLoads = 0;
+    int reportsDone = 0;
     QObject::connect(tab.rightWkView(), &QWebEngineView::loadStarted, [&] { ++reportLoads; });
+    QObject::connect(tab.rightWkView(), &QWebEngineView::loadFinished, [&] { ++reportsDone; });
     tab.didChooseTab(101);
     EXPECT_EQ(tab.scrollOffset(), tab.wkView()->width());
     tab.didChooseTab(100);
     EXPECT_EQ(tab.scrollOffset(), 0);
     tab.didChooseTab(101);
-    spinFor(300);
+    // A load asked for before the first one ended would have started by
+    // the time the first is done.
+    ASSERT_TRUE(waitUntil([&] { return reportsDone > 0; }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(reportLoads, 1);
 
     // Without the organisation the tab bar does not even scroll.
@@ -164,9 +170,8 @@ TEST_F(CloudDriveTest, APageOpensAFileAndIsToldToHideItsLoading)
             JSON.stringify({ type: '.mp4', uri: 'https://files/lesson.mp4', name: 'v' }));
         </script></body></html>)");
     tab.wkView()->setHtml(page, QUrl(QStringLiteral("http://127.0.0.1/")));
-    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().size() == 1; }, 20000));
-    ASSERT_TRUE(
-        waitUntil([&] { return tab.wkView()->title() == QStringLiteral("hidden"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return tab.wkView()->title() == QStringLiteral("hidden"); }));
     auto *preview = dynamic_cast<LecturePreviewVC *>(
         WKWindowVC::webWindows().first()->findChild<LecturePreviewVC *>());
     ASSERT_TRUE(preview);
@@ -212,17 +217,20 @@ TEST_F(CloudDriveTest, TheChatPanelSendsOnePickedRecordAndLeavesItsPagesAsTheyWe
             JSON.stringify({ type: '.pdf', uri: 'https://files/a.pdf', name: 'a' }));
         </script></body></html>)");
     panel->strip()->wkView()->setHtml(page, QUrl(QStringLiteral("http://127.0.0.1/")));
-    ASSERT_TRUE(waitUntil([&] { return sent.size() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 1; }));
     EXPECT_EQ(sent.first().value(QStringLiteral("uri")).toString(),
         QStringLiteral("https://files/a.pdf"));
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(waitUntil(
-        [&] { return panel->strip()->wkView()->title() == QStringLiteral("hidden"); }, 10000));
+        [&] { return panel->strip()->wkView()->title() == QStringLiteral("hidden"); }));
     EXPECT_TRUE(WKWindowVC::webWindows().isEmpty()) << "the chat sends; nothing opens";
 
     // Shown again, the panel is where the teacher left it.
     panel->show();
     EXPECT_EQ(panel->strip()->scrollOffset(), offset);
-    spinFor(100);
+    // The page answers as it stood, not reloaded to send again.
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(runScript(panel->strip()->wkView()->page(), QStringLiteral("document.title")),
+        QStringLiteral("hidden"));
     EXPECT_EQ(sent.size(), 1);
 }

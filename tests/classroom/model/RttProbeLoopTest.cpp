@@ -44,7 +44,7 @@ TEST(RttProbeLoopTest, AnswerGivesSampleThenDelayAndNextProbe)
     EXPECT_EQ(f.rtts, QList<qint64> {42});
     EXPECT_EQ(f.loop.sequenceNumber(), 1u);
     EXPECT_TRUE(f.delays.isEmpty()); // the delay shows with the next probe
-    ASSERT_TRUE(waitUntil([&] { return f.sent.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return f.sent.size() == 2; }));
     EXPECT_EQ(f.delays, QList<qint64> {42});
     EXPECT_EQ(f.sent[1].sequencenumber(), 1u);
 }
@@ -70,7 +70,7 @@ TEST(RttProbeLoopTest, LostProbeIsFollowedByAFreshOne)
     ProbeFixture f;
     f.loop.start();
     // No answer: after the time-out a fresh probe with the next number.
-    ASSERT_TRUE(waitUntil([&] { return f.sent.size() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return f.sent.size() == 2; }));
     EXPECT_EQ(f.sent[1].sequencenumber(), 1u);
     // A late answer to the lost probe changes nothing.
     const auto late = f.answer(0);
@@ -94,12 +94,16 @@ TEST(RttProbeLoopTest, ReentrySendsAFreshProbeAndKeepsOneInFlight)
     const auto a = f.answer(1);
     EXPECT_TRUE(f.loop.receive(&a));
     f.loop.restart();
-    spinFor(80);
     ASSERT_EQ(f.sent.size(), 3);
     EXPECT_EQ(f.sent[2].sequencenumber(), 3u);
+    // The next probe is the time-out's fresh one, not the dropped wait's
+    // repeat of the same number, which would have come first.
+    ASSERT_TRUE(waitUntil([&] { return f.sent.size() >= 4; }));
+    EXPECT_EQ(f.sent[3].sequencenumber(), 4u);
+    const qsizetype sent = f.sent.size();
     f.loop.stop();
-    spinFor(200);
-    EXPECT_EQ(f.sent.size(), 3);
+    ASSERT_TRUE(outlastTimers(400));
+    EXPECT_EQ(f.sent.size(), sent);
 }
 
 TEST(RttProbeLoopTest, SequenceNumbersWrapToOne)
