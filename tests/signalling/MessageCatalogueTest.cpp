@@ -283,7 +283,10 @@ protected:
     {
         ZelRoomSocket::sharedSocket().disconnect();
         router().reset();
-        spinFor(10);
+        EXPECT_TRUE(waitUntil([] {
+            return !ZelRoomSocket::sharedSocket().isConnecting()
+                && !ZelRoomSocket::sharedSocket().isReconnecting();
+        }));
         ZelRoomSocket::sharedSocket().setTiming({});
     }
     static ZelSocketMsgDispatch &router() { return ZelSocketMsgDispatch::getInstance(); }

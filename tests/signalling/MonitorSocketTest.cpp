@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
+#include <QTimer>
 #include <QtEndian>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
         socket.disconnect();
         socket.setStaticsArray({});
         socket.setBatchCheckInterval(MonitorSocket::kBatchCheckIntervalMs);
-        waitUntil([this] { return server().openConnections() == 0; }, 2000);
+        waitUntil([this] { return server().openConnections() == 0; });
     }
 
     StandInStatisticsServer &server() { return stand.service().statistics(); }
@@ -76,6 +77,16 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             socket.appendStatics(entry(fromMs + i * stepMs, i));
+    }
+
+    // The checks for a batch are under way: a "ready" or an acknowledgement
+    // has come and the next check waits on the socket's timer.
+    bool checksRunning()
+    {
+        return waitUntil([&] {
+            const auto *timer = socket.findChild<QTimer *>();
+            return timer && timer->isActive();
+        });
     }
 
     bool waitForFrames(size_t n)
@@ -138,7 +149,9 @@ TEST_F(MonitorSocketTest, RepliesPaceTheBatches)
     server().setAutoAck(false);
     append(5);
     ASSERT_TRUE(connectAndWaitForServer());
-    spinFor(120); // the "ready" came; a dozen checks find five entries
+    // The "ready" came; a dozen checks find five entries.
+    ASSERT_TRUE(checksRunning());
+    ASSERT_TRUE(outlastTimers(120));
     EXPECT_TRUE(server().frames().empty());
     EXPECT_EQ(socket.staticsArray().size(), 5);
 
@@ -148,7 +161,7 @@ TEST_F(MonitorSocketTest, RepliesPaceTheBatches)
 
     // No acknowledgement yet: entries accumulate and nothing more is sent.
     append(14, 1700000006000);
-    spinFor(120);
+    ASSERT_TRUE(outlastTimers(120));
     EXPECT_EQ(server().frames().size(), 1u);
     EXPECT_EQ(socket.staticsArray().size(), 14);
 
@@ -161,7 +174,7 @@ TEST_F(MonitorSocketTest, RepliesPaceTheBatches)
 
     // An acknowledgement with nothing pending starts the checks again.
     server().reply(typed("kvx_classroom_statistics_ack"));
-    spinFor(50);
+    ASSERT_TRUE(checksRunning());
     append(6, 1700000020000);
     ASSERT_TRUE(waitForFrames(3));
     EXPECT_EQ(server().frames()[2].json()["statisticsList"].toArray().size(), 6);
@@ -172,7 +185,7 @@ TEST_F(MonitorSocketTest, NothingIsSentBeforeTheServerIsReady)
     server().setGreeting(false);
     append(8);
     ASSERT_TRUE(connectAndWaitForServer());
-    spinFor(120);
+    ASSERT_TRUE(waitForQueuedWork() && outlastTimers(120));
     EXPECT_TRUE(server().frames().empty());
     EXPECT_EQ(socket.staticsArray().size(), 8);
 
@@ -218,7 +231,6 @@ TEST_F(MonitorSocketTest, FrameReaderSkipsWhatItCannotUse)
         } else {
             EXPECT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
             EXPECT_TRUE(waitUntil([&] { return server().openConnections() == 0; }));
-            spinFor(50);
             EXPECT_EQ(server().frames().size(), 1u);
             EXPECT_EQ(socket.staticsArray().size(), 6) << "pending entries are kept";
         }
@@ -236,7 +248,7 @@ TEST_F(MonitorSocketTest, ServiceErrorReconnectsAndTheNewConnectionStays)
     // The first connection's close arrives while the second is under way; it
     // must not end the second.
     ASSERT_TRUE(waitUntil([&] { return server().openConnections() == 1; }));
-    spinFor(50);
+    // A batch below goes out on the second connection.
     EXPECT_TRUE(socket.isConnecting());
 
     append(6);
@@ -252,9 +264,9 @@ TEST_F(MonitorSocketTest, LateCloseOfAnOldConnectionLeavesTheNewOneAlone)
     socket.disconnect();
     ASSERT_TRUE(socket.connectToHost(QStringLiteral("127.0.0.1"), server().port()));
     ASSERT_TRUE(waitUntil([&] { return server().connectionCount() == 2; }));
-    spinFor(50);
     EXPECT_TRUE(socket.isConnecting());
 
+    // The batch goes out on the new connection.
     append(6);
     ASSERT_TRUE(waitForFrames(1));
     EXPECT_EQ(server().frames().back().connection, 2);
@@ -270,8 +282,9 @@ TEST_F(MonitorSocketTest, ServerHangUpStopsWithoutLosingEntries)
     server().dropConnections();
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
     append(7, 1700000010000);
-    spinFor(100);
-    EXPECT_EQ(server().connectionCount(), 1) << "no reconnection of its own";
+    ASSERT_TRUE(waitForQueuedWork() && outlastTimers(200));
+    EXPECT_FALSE(socket.isConnecting()) << "no reconnection of its own";
+    EXPECT_EQ(server().connectionCount(), 1);
     EXPECT_EQ(socket.staticsArray().size(), 7);
 
     // The next connection's "ready" sends what waited.
@@ -290,7 +303,10 @@ TEST_F(MonitorSocketTest, ConnectingTwiceKeepsOneConnection)
 
     ASSERT_TRUE(connectAndWaitForServer());
     EXPECT_TRUE(socket.connectToHost(QStringLiteral("127.0.0.1"), server().port()));
-    spinFor(50);
+    // A batch goes out on the first connection, still the only one.
+    append(6);
+    ASSERT_TRUE(waitForFrames(1));
+    EXPECT_EQ(server().frames().back().connection, 1);
     EXPECT_EQ(server().connectionCount(), 1);
 }
 
@@ -307,7 +323,7 @@ TEST_F(MonitorSocketTest, EntriesAppendedDuringSendingAreKept)
         for (int i = 0; i < total; ++i) {
             socket.appendStatics(entry(1700000000000 + i, i));
             if (i % 10 == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                std::this_thread::yield();
         }
         done = true;
     });

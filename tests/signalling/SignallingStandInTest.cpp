@@ -2,6 +2,7 @@
 // handshake, live strokes both ways, a server restart during the class and a
 // late joiner.
 #include "EnteredStudent.h"
+#include "RoomRoundTrip.h"
 #include "TestSupport.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "signalling/ZelRoomSocket.h"
@@ -192,7 +193,9 @@ TEST_F(SignallingStandInTest, ClientCompletesTheHandshakeAndTrafficFlowsBothWays
     socket().sendPenDownMsg(penDown(QStringLiteral("t-stroke")));
     ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, PEN_DOWN).size() == 1; }));
     EXPECT_EQ(s1->messages<CanvasPenDown>(2, PEN_DOWN)[0].lid(), "t-stroke");
-    spinFor(30);
+    // An echo to the teacher would have come before a frame sent now.
+    RoomRoundTrip roundTrip;
+    ASSERT_TRUE(roundTrip.through(server(), kClass, kTeacher));
     EXPECT_EQ(board.downs.size(), 1); // not echoed to the teacher's own board
 
     // Round-trip probe, an error frame on request, a login elsewhere.
@@ -233,7 +236,7 @@ TEST_F(SignallingStandInTest, ServerRestartDuringClassRepeatsTheHandshakeAndLose
     ASSERT_TRUE(enterRoom(*s1, port));
     s1->send(2, PEN_DOWN, penDown(QStringLiteral("during")));
 
-    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }));
     EXPECT_EQ(classroom.disconnects, 1);
     EXPECT_EQ(classroom.connects, 2);
     ASSERT_EQ(classroom.histories.size(), 2);
@@ -301,7 +304,7 @@ TEST_F(SignallingStandInTest, StrokesDrawnWhileReconnectingReachTheServerOnceAnd
         draw.add_coordinate(float(i));
         draw.add_coordinate(float(i + 1));
         socket().sendPenDrawMsg(draw);
-        spinFor(2);
+        ASSERT_TRUE(waitForQueuedWork());
     }
     // Drawn while the socket connects, and between the login and the join.
     drawn << QStringLiteral("connecting") << QStringLiteral("logging-in");
@@ -309,14 +312,15 @@ TEST_F(SignallingStandInTest, StrokesDrawnWhileReconnectingReachTheServerOnceAnd
     classroom.loggedIn = [&](ZelRoomSocket &s) { s.sendPenDownMsg(penDown(drawn[22])); };
     server().clearReceived();
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }));
     classroom.beforeLogin = nullptr;
     classroom.loggedIn = nullptr;
     drawn.append(QStringLiteral("after"));
     socket().sendPenDownMsg(penDown(drawn.last()));
 
     ASSERT_TRUE(waitUntil([&] { return server().room(kClass)->strokes().size() == drawn.size(); }));
-    spinFor(50);
+    RoomRoundTrip roundTrip;
+    ASSERT_TRUE(roundTrip.sentThrough(server()));
     // None arrived before the login (such frames carry no sender), none twice.
     QStringList received;
     for (const SignallingReceived &f : server().receivedOf(2, PEN_DOWN)) {

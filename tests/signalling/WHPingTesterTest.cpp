@@ -85,7 +85,7 @@ TEST(WHPingTester, SendsOnlyOnceTheHelperStartedAndReportsEachReply)
     rig.helper->replyAfterMs = 2;
     rig.tester->startPing();
     EXPECT_EQ(rig.helper->starts, 1);
-    spinFor(60);
+    ASSERT_TRUE(outlastTimers(150)); // ten send intervals
     EXPECT_EQ(rig.helper->sends, 0) << "nothing is sent before the helper has started";
 
     Q_EMIT rig.helper->started(QHostAddress::LocalHost);
@@ -98,7 +98,7 @@ TEST(WHPingTester, SendsOnlyOnceTheHelperStartedAndReportsEachReply)
     rig.tester->stopPing();
     EXPECT_GE(rig.helper->stops, 1);
     const int sends = rig.helper->sends;
-    spinFor(60);
+    ASSERT_TRUE(outlastTimers(150));
     EXPECT_EQ(rig.helper->sends, sends) << "no request after stopPing";
     EXPECT_TRUE(rig.tester->pingItems().isEmpty());
 }
@@ -134,7 +134,7 @@ TEST(WHPingTester, StopPingSilencesPendingTimeOuts)
     Q_EMIT rig.helper->started(QHostAddress::LocalHost);
     ASSERT_TRUE(waitUntil([&] { return rig.helper->sends >= 1; }));
     rig.tester->stopPing();
-    spinFor(100);
+    ASSERT_TRUE(outlastTimers(400)); // ten time-outs
     EXPECT_TRUE(rig.recorder.reports.empty());
 }
 
@@ -160,7 +160,7 @@ TEST(WHPingTester, SendAndHelperFailures)
         ASSERT_TRUE(waitUntil([&] { return rig.helper->sends >= 1; }));
         Q_EMIT rig.helper->failed(PingError::fromErrno(EACCES, QStringLiteral("no ping")));
         const int sends = rig.helper->sends;
-        spinFor(60);
+        ASSERT_TRUE(outlastTimers(200));
         EXPECT_EQ(rig.helper->sends, sends);
         for (const Report &r : rig.recorder.reports)
             EXPECT_EQ(r.error->code, WHPingTester::kTimeoutCode) << "only time-outs reported";

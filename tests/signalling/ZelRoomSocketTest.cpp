@@ -8,6 +8,7 @@
 #include "signalling/ZelFrame.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
@@ -42,7 +43,7 @@ protected:
         socket().disconnect();
         socket().setHeartBeatBlock({});
         router().reset();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([] { return !socket().isConnecting() && !socket().isReconnecting(); }));
         socket().setTiming({});
         Preferences::shared().clearForTesting();
     }
@@ -199,7 +200,7 @@ TEST_F(RoomSocketTest, ReadsFramesInArbitraryChunks)
     for (qsizetype i = 0; i < stream.size(); ++i) {
         peer.send(stream.mid(i, 1));
         if (i % 7 == 0)
-            spinFor(1);
+            peer.last()->flush();
     }
     peer.send(stream);
     const QStringList once = {"socketMemberLogout", "receiveErrorCode:1013",
@@ -213,7 +214,9 @@ TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
     HeartbeatReplies beats;
     beats.attach(socket());
     connectAndWait();
-    spinFor(300); // a stamp from before the connection would be refused
+    // A stamp from before the connection would be refused.
+    const qint64 connected = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() >= connected + 300; }));
 
     QByteArray stamp(8, Qt::Uninitialized);
     qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch() - 250, stamp.data());
@@ -222,7 +225,7 @@ TEST_F(RoomSocketTest, HeartbeatReplyGivesTheRoundTripTime)
     ASSERT_TRUE(waitUntil([&] { return beats.calls.load() == 1; }));
     EXPECT_GE(beats.rtt.load(), 250);
     EXPECT_LT(beats.rtt.load(), 250 + 5000);
-    spinFor(20);
+    // The short frame came first: it has been read and ignored.
     EXPECT_EQ(beats.calls.load(), 1);
     EXPECT_TRUE(room.names() == QStringList {"socketDidConnect"});
 }
@@ -266,13 +269,16 @@ TEST_F(RoomSocketTest, FirstLossRetriesAtOnceLaterLossesAfterTheDelay)
     // The retry delay is a minute: only an immediate retry can connect now.
     connectAndWait();
     peer.closeLast();
-    ASSERT_TRUE(peer.waitForConnections(2, 3000));
+    ASSERT_TRUE(peer.waitForConnections(2));
     ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
 
     // After a successful reconnection the next loss waits the delay.
     peer.closeLast();
     ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 2; }));
-    spinFor(150);
+    // The loss is handled: an immediate retry would be connecting now.
+    ASSERT_TRUE(waitUntil([] { return socket().isReconnecting(); }));
+    EXPECT_FALSE(socket().isConnecting());
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(peer.connectionCount(), 2);
     EXPECT_EQ(room.names(),
         (QStringList {
@@ -283,7 +289,7 @@ TEST_F(RoomSocketTest, FirstLossRetriesAtOnceLaterLossesAfterTheDelay)
     socket().setTiming({60s, 10s});
     connectAndWait(3);
     peer.closeLast();
-    EXPECT_TRUE(peer.waitForConnections(4, 3000));
+    EXPECT_TRUE(peer.waitForConnections(4));
 }
 
 TEST_F(RoomSocketTest, RetryDelayIsKeptBetweenAttempts)
@@ -303,19 +309,21 @@ TEST_F(RoomSocketTest, RetryDelayIsKeptBetweenAttempts)
 
 TEST_F(RoomSocketTest, OneDisconnectAndOneConnectPerOutage)
 {
+    ConsoleCapture console;
     socket().setTiming({20ms, 10s});
     connectAndWait();
     peer.stopListening();
     peer.closeLast();
     // Several attempts fail (refused) while the peer is away.
     ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 1; }));
-    spinFor(200);
+    ASSERT_TRUE(waitUntil([&] { return console.lines().filter("isReconnecting:1").size() >= 3; }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_TRUE(socket().isReconnecting());
     EXPECT_EQ(room.names(), (QStringList {"socketDidConnect", "socketDidDisconnect"}));
     ASSERT_TRUE(peer.listen());
     ASSERT_TRUE(peer.waitForConnections(2));
     ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
-    spinFor(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(room.names(),
         (QStringList {"socketDidConnect", "socketDidDisconnect", "socketDidConnect"}));
     EXPECT_FALSE(socket().isReconnecting());
@@ -328,8 +336,13 @@ TEST_F(RoomSocketTest, NothingIsSentBeforeConnectingOrAfterDisconnect)
     socket().sendPenDownMsg(pen); // never connected: dropped, not queued
     socket().sendUserLogout(MemberReconnect());
     connectAndWait();
-    spinFor(20);
-    EXPECT_TRUE(peer.lastReceived().isEmpty());
+    // A probe sent now comes first and alone.
+    ClassroomRTTControl probe;
+    probe.set_sequencenumber(1);
+    socket().sendRttControl(probe);
+    const QByteArray marker = ZelFrame::encodeOutgoing(2, CLASSROOM_RTT_CONTROL, bytesOf(probe));
+    ASSERT_TRUE(peer.waitForBytes(int(marker.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(marker));
 
     // What is sent just before disconnect still goes out; nothing after it.
     socket().setTiming({10ms, 10s});
@@ -337,8 +350,8 @@ TEST_F(RoomSocketTest, NothingIsSentBeforeConnectingOrAfterDisconnect)
     socket().disconnect();
     socket().sendPenDownMsg(pen);
     ASSERT_TRUE(waitUntil([&] { return !peer.isOpen(0); }));
-    spinFor(100);
-    EXPECT_EQ(hex(peer.lastReceived()), "f9 39 b9 fe 01 00 04 00 00 00 00 00");
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(hex(peer.lastReceived()), hex(marker) + " f9 39 b9 fe 01 00 04 00 00 00 00 00");
     // The requested close is neither reported nor followed by a reconnection.
     EXPECT_EQ(peer.connectionCount(), 1);
     EXPECT_EQ(room.names(), QStringList {"socketDidConnect"});
@@ -352,7 +365,7 @@ TEST_F(RoomSocketTest, ConnectRefusesAnAddressItCannotUse)
     EXPECT_FALSE(socket().connectToHost("127.0.0.1", 0));
     EXPECT_FALSE(socket().connectToHost("127.0.0.1", 70000));
     EXPECT_FALSE(socket().isConnecting());
-    spinFor(30);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(peer.connectionCount(), 0);
     EXPECT_TRUE(room.calls().isEmpty());
 }
@@ -382,9 +395,12 @@ TEST_F(RoomSocketTest, AttemptThatNeverConnectsEndsAtTheTimeOut)
     ASSERT_TRUE(socket().connectToHost("127.0.0.1", port));
     // The timed-out attempt is a loss like any other: reported once and
     // retried at once; the retry times out too and then waits the minute.
-    ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidDisconnect") == 1; }));
     EXPECT_GE(clock.elapsed(), kTimeoutMs);
-    spinFor(3 * kTimeoutMs);
+    // Reconnecting and not connecting only once the retry has timed out.
+    ASSERT_TRUE(
+        waitUntil([] { return socket().isReconnecting() && !socket().isConnecting(); }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(room.names(), QStringList {"socketDidDisconnect"});
     EXPECT_TRUE(socket().isReconnecting());
     EXPECT_FALSE(socket().isConnecting());
@@ -396,7 +412,9 @@ TEST_F(RoomSocketTest, HeartbeatStampsThatCannotBeRoundTripsAreIgnored)
     HeartbeatReplies beats;
     beats.attach(socket());
     connectAndWait();
-    spinFor(50);
+    // The recent stamp is after the connection started.
+    const qint64 connected = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() >= connected + 50; }));
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     struct Case
@@ -435,7 +453,7 @@ TEST_F(RoomSocketTest, HeartbeatStampsThatCannotBeRoundTripsAreIgnored)
     qToLittleEndian<qint64>(QDateTime::currentMSecsSinceEpoch(), good.data());
     peer.send(ZelFrame::encodeIncoming(0, 0, forged) + ZelFrame::encodeIncoming(0, 0, good));
     ASSERT_TRUE(waitUntil([&] { return beats.calls.load() == 1; }));
-    spinFor(20);
+    // The forged frame came first: read, ignored, and the stream kept.
     EXPECT_EQ(beats.calls.load(), 1);
     EXPECT_EQ(peer.connectionCount(), 1);
 }
@@ -464,7 +482,7 @@ TEST_F(RoomSocketTest, RoomMessagesWaitForTheJoinAndTheOldestGoPastTheBound)
     const QByteArray direct = ZelFrame::encodeOutgoing(2, CLASSROOM_RTT_CONTROL, bytesOf(probe))
         + ZelFrame::encodeOutgoing(1, MEMBER_LOGOUT, {});
     ASSERT_TRUE(peer.waitForBytes(int(direct.size())));
-    spinFor(30);
+    // Sent after the pens: had any of those gone out, it would come first.
     EXPECT_EQ(hex(peer.lastReceived()), hex(direct));
     EXPECT_EQ(socket().outboxSize(), 3);
     ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
@@ -481,7 +499,6 @@ TEST_F(RoomSocketTest, RoomMessagesWaitForTheJoinAndTheOldestGoPastTheBound)
         expected += ZelFrame::encodeOutgoing(2, PEN_DOWN, bytesOf(pen));
     }
     ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
-    spinFor(30);
     EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
     EXPECT_EQ(socket().outboxSize(), 0);
 

@@ -32,7 +32,7 @@ public:
         router().configModuleNum(module, type, bytes);
     }
     // Deliveries are posted to the main thread; run them.
-    void flush() { spinFor(5); }
+    void flush() { EXPECT_TRUE(waitForQueuedWork()); }
 
     RecordingDelegate room;
     RecordingDelegate mainCanvas;

@@ -129,13 +129,12 @@ TEST_F(ImServerTest, ScriptedStudentsAnswerWithinASecondOrSo)
                        .value("sender")
                        .toString()
                 == student;
-        },
-        3000));
+        }));
 
     // A test's own student is never answered for.
     ImStudent own(stand.service(), "9100", "测试学生");
     im().post(teacher(), "9100", {}, {{"elemType", 1}, {"text", "hi"}});
-    spinFor(400);
+    ASSERT_TRUE(outlastTimers(1000)); // well past the longest answer's wait
     EXPECT_EQ(own.receivedMessages().size(), 1);
     EXPECT_EQ(conversation("c2c_9100").value("lastMessage").toObject().value("sender").toString(),
         teacher());

@@ -123,7 +123,7 @@ TEST(SignallingPersistence, AKilledStandInReplaysTheSameHistory)
             {QStringLiteral("--http-port"), QString::number(http), QStringLiteral("--data-dir"),
                 dir.path()});
         ASSERT_TRUE(p.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 10000)); // the environment line
+        ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); })); // the environment line
     };
 
     QProcess first;

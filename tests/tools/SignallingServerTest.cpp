@@ -1,4 +1,5 @@
 #include "EnteredStudent.h"
+#include "StudentRoundTrip.h"
 #include "TestSupport.h"
 #include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -157,9 +158,10 @@ TEST_F(SignallingServerTest, RelaysLiveMessagesCanvasOnesNotBackToTheSender)
         EXPECT_EQ(m->messages<CanvasPenDraw>(2, 2001).value(0).coordinate_size(), 2);
     }
     // The window control returns to its sender; the stroke and pointer do not.
-    ASSERT_TRUE(waitUntil([&] { return s1->received().size() >= 1; }));
-    spinFor(50);
-    EXPECT_EQ(kinds(s1->received()), (QList<QPair<int, int>> {{5, 10000}}));
+    // The others had all three: a frame sent to s1 now comes after any of
+    // them that went to it.
+    ASSERT_TRUE(reachedStudent(server(), kClass, *s1));
+    EXPECT_EQ(kinds(s1->received()), (QList<QPair<int, int>> {{5, 10000}, {0, 0}}));
 }
 
 TEST_F(SignallingServerTest, AnswersRoundTripProbesToTheSenderOnly)
@@ -180,14 +182,19 @@ TEST_F(SignallingServerTest, AnswersRoundTripProbesToTheSenderOnly)
     teacher->send(2, CLASSROOM_RTT_CONTROL, stray);
 
     ASSERT_TRUE(waitUntil([&] { return teacher->received().size() == 2; }));
-    spinFor(50);
+    // The server has read the stray answer too; whatever it sent for it has
+    // come before a frame sent now.
+    ASSERT_TRUE(
+        waitUntil([&] { return server().receivedOf(2, CLASSROOM_RTT_CONTROL).size() == 3; }));
+    ASSERT_TRUE(reachedStudent(server(), kClass, *teacher));
+    ASSERT_TRUE(reachedStudent(server(), kClass, *s1));
     const auto answers = teacher->messages<ClassroomRTTControl>(2, 101);
     ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[0].sequencenumber(), 0u);
     EXPECT_TRUE(answers[0].has_sequencenumber());
     EXPECT_EQ(answers[1].sequencenumber(), 7u);
     EXPECT_TRUE(answers[1].isack());
-    EXPECT_TRUE(s1->received().isEmpty());
+    EXPECT_EQ(kinds(s1->received()), (QList<QPair<int, int>> {{0, 0}}));
 }
 
 TEST_F(SignallingServerTest, MessagesBeforeLoginReachNobody)
@@ -200,8 +207,8 @@ TEST_F(SignallingServerTest, MessagesBeforeLoginReachNobody)
     ASSERT_TRUE(waitUntil([&] { return intruder->isConnected(); }));
     intruder->send(2, PEN_DRAW, penDraw("l1", {1, 2}));
     ASSERT_TRUE(waitUntil([&] { return server().received().size() == 4; }));
-    spinFor(50);
-    EXPECT_TRUE(teacher->received().isEmpty());
+    ASSERT_TRUE(reachedStudent(server(), kClass, *teacher));
+    EXPECT_EQ(kinds(teacher->received()), (QList<QPair<int, int>> {{0, 0}}));
     EXPECT_EQ(server().room(kClass)->strokes().size(), 0);
 
     // Bytes that are not our frames end the connection.
@@ -243,7 +250,7 @@ TEST_F(SignallingServerTest, PresenceIsAnnouncedAndASecondLoginReplacesTheFirst)
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(1, 3).size() == 1; }));
     s2->disconnectFromServer();
     ASSERT_TRUE(waitUntil([&] { return !s2->isConnected(); }));
-    spinFor(30);
+    ASSERT_TRUE(reachedStudent(server(), kClass, *teacher));
     EXPECT_EQ(teacher->receivedOf(1, 3).size(), 1);
     EXPECT_EQ(server().room(kClass)->member(QStringLiteral("s2"))->status, 99);
 }
@@ -301,7 +308,8 @@ TEST_F(SignallingServerTest, TimetableStartsAtTheTeachersEntryOncePerRoom)
     steps.breakLengthMs = 90'000;
     ClassroomTimetable timetable(server(), steps);
     auto student = joined(QStringLiteral("7"));
-    spinFor(150);
+    // Past every step, and what they sent has arrived.
+    ASSERT_TRUE(outlastTimers(500) && reachedStudent(server(), kClass, *student));
     EXPECT_TRUE(student->receivedOf(2, CLASS_REST).isEmpty()); // a student starts nothing
 
     auto teacher = joined(QStringLiteral("42"), 2);
@@ -324,7 +332,7 @@ TEST_F(SignallingServerTest, TimetableStartsAtTheTeachersEntryOncePerRoom)
     // The teacher entering again does not start a second round.
     teacher->disconnectFromServer();
     auto again = joined(QStringLiteral("42"), 2);
-    spinFor(200);
+    ASSERT_TRUE(outlastTimers(500) && reachedStudent(server(), kClass, *student));
     EXPECT_EQ(student->receivedOf(2, CLASS_REST).size(), 3);
 }
 
@@ -344,6 +352,7 @@ TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
     EXPECT_TRUE(answer.isforcerest());
     EXPECT_NEAR(double(answer.restendtime() - QDateTime::currentMSecsSinceEpoch()), 125'000, 5'000);
 
+    const qsizetype restsIn = server().receivedOf(2, CLASS_REST).size();
     ClassRestControl end;
     end.set_type(REST_END);
     teacher->send(2, CLASS_REST, end);
@@ -351,7 +360,9 @@ TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
     other.set_type(REST_NOTICE);
     teacher->send(2, CLASS_REST, other); // members don't announce notices
     ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 2; }));
-    spinFor(100);
+    ASSERT_TRUE(
+        waitUntil([&] { return server().receivedOf(2, CLASS_REST).size() == restsIn + 2; }));
+    ASSERT_TRUE(reachedStudent(server(), kClass, *student));
     const auto all = student->messages<ClassRestControl>(2, CLASS_REST);
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1].type(), REST_END);
