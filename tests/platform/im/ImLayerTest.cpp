@@ -288,16 +288,20 @@ TEST_P(ImLayerTest, PushesReachListenersOfTheirLoginOnly)
     logout();
     ASSERT_TRUE(login("t2"));
     world->send("s1", "t1", {}, "while away");
-    spinFor(300);
-    EXPECT_EQ(recorder.texts(), QStringList {"hello"});
+    // A message to the login in place comes after anything sent before it.
+    world->send("s1", "t2", {}, "to t2");
+    ASSERT_TRUE(waitUntil([&] { return recorder.messages.size() == 2; }));
+    EXPECT_EQ(recorder.texts(), (QStringList {"hello", "to t2"}));
 
     // The message waits for its user's next login, and comes once.
     if (world->name() == "standIn") {
         logout();
         ASSERT_TRUE(login("t1"));
-        ASSERT_TRUE(waitUntil([&] { return recorder.messages.size() == 2; }));
-        spinFor(300);
-        EXPECT_EQ(recorder.texts(), (QStringList {"hello", "while away"}));
+        ASSERT_TRUE(waitUntil([&] { return recorder.messages.size() == 3; }));
+        // A second copy would come before a message sent now.
+        world->send("s1", "t1", {}, "later");
+        ASSERT_TRUE(waitUntil([&] { return recorder.messages.size() >= 4; }));
+        EXPECT_EQ(recorder.texts(), (QStringList {"hello", "to t2", "while away", "later"}));
     }
 }
 
@@ -315,7 +319,7 @@ TEST_P(ImLayerTest, PictureSendReportsProgressAndGetsItsImageList)
     im().sendMessage(
         msg, "s1", {}, 2, false, {"图片消息"}, [&](quint32 p) { percents.append(p); }, sent.succ(),
         sent.fail());
-    ASSERT_TRUE(waitUntil([&] { return sent.done; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return sent.done; }));
     ASSERT_EQ(sent.code, 0) << sent.desc.toStdString();
     ASSERT_FALSE(percents.isEmpty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));

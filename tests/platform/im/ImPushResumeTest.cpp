@@ -67,20 +67,23 @@ TEST_F(ImPushResumeTest, ACutLosesAndDoublesNothing)
     for (int round = 0; round < 3; ++round) {
         network->cutPushesForTesting();
         send(3 + round * 4, 5 + round * 4);
-        spinFor(20);
+        ASSERT_TRUE(waitForQueuedWork());
         send(5 + round * 4, 7 + round * 4);
     }
-    ASSERT_TRUE(waitUntil([&] { return listener.texts.size() >= expected.size(); }, 8000));
-    spinFor(500);
+    // A second copy of any would come before a message sent after them all.
+    send(15, 16);
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.contains(expected.last()); }));
     EXPECT_EQ(listener.texts, expected);
 }
 
 TEST_F(ImPushResumeTest, AnEndedSessionStopsThePushes)
 {
     world.endSessions("t1");
-    spinFor(100);
+    // Nobody signed in as the teacher: the message is kept, not pushed.
+    ASSERT_TRUE(waitUntil([&] { return !world.im().isOnline("t1"); }));
     world.send("s1", "t1", {}, "after the end");
-    spinFor(800);
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_FALSE(world.im().isOnline("t1"));
     EXPECT_TRUE(listener.texts.isEmpty());
     // Its next login gets what came meanwhile, once.
     bool in = false;
@@ -88,8 +91,9 @@ TEST_F(ImPushResumeTest, AnEndedSessionStopsThePushes)
         "t1", world.sigFor("t1"), [&] { in = true; }, nullptr);
     ASSERT_TRUE(waitUntil([&] { return in; }));
     ASSERT_TRUE(waitUntil([&] { return !listener.texts.isEmpty(); }));
-    spinFor(300);
-    EXPECT_EQ(listener.texts, QStringList {"after the end"});
+    world.send("s1", "t1", {}, "later");
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.contains("later"); }));
+    EXPECT_EQ(listener.texts, (QStringList {"after the end", "later"}));
 }
 
 } // namespace
@@ -108,10 +112,13 @@ TEST_F(ImPushResumeTest, AStudentsHundredMessagesArriveOnceInOrderAcrossCuts)
         const QString text = QStringLiteral("第%1条").arg(i);
         ASSERT_FALSE(student.sendText("t1", text).isEmpty());
         expected.append(text);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForQueuedWork());
     }
-    ASSERT_TRUE(waitUntil([&] { return listener.texts.size() >= 100; }, 10000));
-    spinFor(300);
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.size() >= 100; }));
+    // A second copy of any would come before one more sent after them all.
+    ASSERT_FALSE(student.sendText("t1", QStringLiteral("最后")).isEmpty());
+    expected.append(QStringLiteral("最后"));
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.contains(QStringLiteral("最后")); }));
     EXPECT_EQ(listener.texts, expected);
 }
 

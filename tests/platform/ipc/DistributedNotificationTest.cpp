@@ -115,11 +115,14 @@ TEST_F(DistributedNotificationTest, OnlyTheLaunchingClientAndOwnObjectAreObeyed)
     QDBusConnection self = QDBusConnection::sessionBus();
     send(self, QStringLiteral("1")); // another process's object
     ASSERT_TRUE(waitUntil([&] { return !refused.isEmpty(); }));
-    spinFor(100);
     EXPECT_TRUE(heard.isEmpty());
-    EXPECT_EQ(refused.size(), 1);
+    // The own object, sent after the other one on the same connection, is
+    // obeyed alone.
     send(self, own);
     EXPECT_TRUE(waitUntil([&] { return heard.size() == 1; }));
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(heard.size(), 1);
+    EXPECT_EQ(refused.size(), 1);
     QDBusConnection::disconnectFromBus(QStringLiteral("foreign"));
 }
 
@@ -137,8 +140,13 @@ TEST_F(DistributedNotificationTest, AClientNotOwnedByThatProcessIsRefusedAndItsL
             = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
         ASSERT_TRUE(client.isConnected());
         ASSERT_TRUE(observer.setClient(client.baseService(), QCoreApplication::applicationPid()));
+        // A call to the bus answers after any signal it sent before.
+        EXPECT_TRUE(QDBusConnection::sessionBus()
+                        .interface()
+                        ->isServiceRegistered(client.baseService())
+                        .value());
     }
-    spinFor(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_FALSE(gone);
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
     EXPECT_TRUE(waitUntil([&] { return gone; }));

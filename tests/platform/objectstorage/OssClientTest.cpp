@@ -133,7 +133,12 @@ TEST_F(OssPutTest, DestroyedClientCallsNothing)
         OssClient client(standIn.service().httpBase() + "oss", issued());
         client.putObject({storage.bucketName, "k", writeFile("x")}, [&](auto &) { called = true; });
     }
-    spinFor(100);
+    // A put from a client that lives is answered; the first would have been
+    // answered by then.
+    bool answered = false;
+    OssClient other(standIn.service().httpBase() + "oss", issued());
+    other.putObject({storage.bucketName, "k2", writeFile("y")}, [&](auto &) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(called);
 }
 

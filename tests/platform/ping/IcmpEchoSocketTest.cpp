@@ -117,7 +117,7 @@ TEST(IcmpEchoSocket, StartProblemsAreReportedNotThrown)
         QSignalSpy failed(&helper, &IcmpEchoHelper::failed);
         helper.start();
         helper.stop();
-        spinFor(30);
+        ASSERT_TRUE(waitForQueuedWork()); // the start's queued report has run
         EXPECT_EQ(started.count() + failed.count(), 0);
     }
 }

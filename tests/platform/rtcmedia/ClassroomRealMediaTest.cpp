@@ -31,12 +31,12 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     LiveRoomVC *vc = wc->relateContentVC();
 
     // The teacher's own picture, then every seated student's in a tile.
-    ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
     ASSERT_TRUE(
-        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }, 15000))
+        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
         << vc->cameraIcons.size() << " tiles for " << students->studentCount() << " students";
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -44,8 +44,7 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
                 if (!tile || !tile->showsVideo())
                     return false;
             return true;
-        },
-        15000));
+        }));
     std::cout << "entering to every tile showing video: " << clock.elapsed() << " ms" << std::endl;
     // The students' tones move their level bars; the teacher's tone hers.
     ASSERT_TRUE(waitUntil(
@@ -54,8 +53,7 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
                 if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
                     return false;
             return true;
-        },
-        8000));
+        }));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
 
@@ -72,10 +70,9 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
             AgoraRtcEngineKit *kit = vc->agoraEngine();
             auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
             return sEngine && sEngine->isJoined() && sEngine->isPublishing();
-        },
-        10000));
+        }));
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
     ASSERT_TRUE(leave(wc));
 }

@@ -55,23 +55,23 @@ TEST_F(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
 
     // The camera's test picture moves in the preview.
     CameraIconView *tile = vc->teacherIcon();
-    ASSERT_TRUE(waitUntil([&] { return tile->showsVideo(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return tile->showsVideo(); }));
     const QImage first = tile->contentView()->currentFrame();
-    ASSERT_TRUE(waitUntil([&] { return tile->contentView()->currentFrame() != first; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return tile->contentView()->currentFrame() != first; }));
     // The microphone's tone moves the card's meter.
-    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }));
     // The microphone's volume turned down silences it; up again, it moves.
     vc->setDeviceVolume(0);
-    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() == 0; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() == 0; }));
     vc->setDeviceVolume(1);
-    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }));
     // The test sound plays on the speaker, with its level.
     QTest::mouseClick(card->speakerBtn(), Qt::LeftButton);
     ASSERT_TRUE(
-        waitUntil([&] { return card->speakerGraph()->waveLayerFrame().width() > 0; }, 6000));
+        waitUntil([&] { return card->speakerGraph()->waveLayerFrame().width() > 0; }));
 
     // The speed test ends with a grade of the connection.
-    ASSERT_TRUE(waitUntil([&] { return !card->networkResultL()->text().isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !card->networkResultL()->text().isEmpty(); }));
     std::cout << "speed test samples:";
     for (int q : vc->qualityArr)
         std::cout << ' ' << q;
@@ -82,23 +82,22 @@ TEST_F(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
 
     // Enter: the media room is joined and the camera published.
     QTest::mouseClick(card->finishBtn(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return engine->isJoined() && engine->isPublishing(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return engine->isJoined() && engine->isPublishing(); }));
     EXPECT_FALSE(tile->isForTestPreview);
     ASSERT_TRUE(waitUntil(
         [&] {
             return stand.service().signalling().enteredMembers(classId).contains(
                 data().teacher().userId);
-        },
-        8000));
+        }));
 
     // In class, another camera from the settings takes over at once: the
     // room gets a new publisher and the preview keeps moving.
     vc->applyDeviceSetting(0, true, QStringLiteral("camera-2"));
     EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), QStringLiteral("camera-2"));
-    ASSERT_TRUE(waitUntil([&] { return engine->isPublishing(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return engine->isPublishing(); }));
     const QImage before = tile->contentView()->currentFrame();
     ASSERT_TRUE(waitUntil(
-        [&] { return tile->showsVideo() && tile->contentView()->currentFrame() != before; }, 8000));
+        [&] { return tile->showsVideo() && tile->contentView()->currentFrame() != before; }));
 
     ASSERT_TRUE(leave(wc));
 }

@@ -80,7 +80,7 @@ protected:
         return token;
     }
     // Frames keep arriving in the sink.
-    static bool flowing(const RtcVideoSinkPtr &sink, int timeoutMs = 4000)
+    static bool flowing(const RtcVideoSinkPtr &sink, int timeoutMs = kWaitMs)
     {
         const quint64 before = sink->frameCount();
         return waitUntil([&] { return sink->frameCount() >= before + 5; }, timeoutMs);
@@ -107,10 +107,10 @@ TEST_F(JanusMediaTest, TeacherAndStudentSeeEachOtherMuteResumesAndRejoinWorks)
     // Each side reports the other's video and draws it once given a sink.
     auto atTeacher = std::make_shared<RtcVideoSink>();
     auto atStudent = std::make_shared<RtcVideoSink>();
-    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }, 8000))
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }))
         << teacher.recorder.events.join(", ").toStdString();
     teacher.engine.startRemoteVideo("s1", atTeacher);
-    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }, 8000))
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }))
         << student.recorder.events.join(", ").toStdString();
     student.engine.startRemoteVideo("t1", atStudent);
     ASSERT_TRUE(flowing(atTeacher));
@@ -130,30 +130,31 @@ TEST_F(JanusMediaTest, TeacherAndStudentSeeEachOtherMuteResumesAndRejoinWorks)
     EXPECT_GT(teacher.recorder.lastVolumes.value(0).volume, 10);
 
     // Quality from the connection's statistics: loopback is excellent.
-    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.quality > 0; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.quality > 0; }));
     EXPECT_EQ(teacher.recorder.quality, 1);
     EXPECT_GT(teacher.recorder.statsReports, 0);
     EXPECT_LT(teacher.recorder.stats.rtt, 100u);
 
     // Mute stops the frames, unmute brings them back.
     teacher.engine.muteLocalVideo(true);
-    spinFor(800);
-    const quint64 held = atStudent->frameCount();
-    spinFor(800);
-    EXPECT_LE(atStudent->frameCount(), held + 1);
+    // Stopped: a stretch of 800 ms brings at most one frame more.
+    EXPECT_TRUE(waitUntil([&] {
+        const quint64 held = atStudent->frameCount();
+        return outlastTimers(800) && atStudent->frameCount() <= held + 1;
+    }));
     teacher.engine.muteLocalVideo(false);
-    ASSERT_TRUE(flowing(atStudent, 6000));
+    ASSERT_TRUE(flowing(atStudent));
 
     // Leave and rejoin: the student sees the teacher go and come back.
     teacher.engine.leave();
-    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("left t1"); }, 6000))
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("left t1"); }))
         << student.recorder.events.join(", ").toStdString();
     student.recorder.events.clear();
     teacher.engine.join({"T-900", "t1", credential()});
     ASSERT_TRUE(waitUntil([&] { return teacher.recorder.joined == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return student.recorder.events.contains("video t1 1"); }));
     student.engine.startRemoteVideo("t1", atStudent);
-    ASSERT_TRUE(flowing(atStudent, 6000));
+    ASSERT_TRUE(flowing(atStudent));
 }
 
 TEST_F(JanusMediaTest, SwitchLandsInTheOtherRoomAndForgedCredentialsAreRefused)
@@ -166,13 +167,13 @@ TEST_F(JanusMediaTest, SwitchLandsInTheOtherRoomAndForgedCredentialsAreRefused)
     ASSERT_TRUE(waitUntil([&] { return inT.recorder.joined == 1 && inS.recorder.joined == 1; }));
     teacher.publishAndJoin("T-901", "t1", credential());
     ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("joined s1"); }));
-    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video s1 1"); }));
 
     // T → S: the other room, with its own people.
     teacher.engine.leave();
     teacher.recorder.events.clear();
     teacher.engine.join({"S-901", "5002", credential()});
-    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video 5004 1"); }, 8000))
+    ASSERT_TRUE(waitUntil([&] { return teacher.recorder.events.contains("video 5004 1"); }))
         << teacher.recorder.events.join(", ").toStdString();
     auto sink = std::make_shared<RtcVideoSink>();
     teacher.engine.startRemoteVideo("5004", sink);
@@ -193,7 +194,10 @@ TEST_F(JanusMediaTest, SwitchLandsInTheOtherRoomAndForgedCredentialsAreRefused)
     Party late(media->url());
     late.publishAndJoin("T-901", "x2", token);
     ASSERT_TRUE(waitUntil([&] { return !late.recorder.failures.isEmpty(); }));
-    spinFor(300);
+    // One with a good credential after them is announced; they were not.
+    Party fair(media->url());
+    fair.publishAndJoin("T-901", "x3", credential());
+    ASSERT_TRUE(waitUntil([&] { return inT.recorder.events.contains("joined x3"); }));
     EXPECT_FALSE(inT.recorder.events.contains("joined x1"));
     EXPECT_FALSE(inT.recorder.events.contains("joined x2"));
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,16 +101,22 @@ TEST_F(SoftwareUpdaterTest, NewVersionOpensTheDownloadInTheBrowser)
     // A second request while the window is shown brings it forward, no new fetch.
     const auto fetches
         = standIn.http().requestsTo("/download/live/versionFile/teacher_update.json").size();
+    QSignalSpy finished(&updater, &SoftwareUpdater::checkFinished);
     updater.checkForUpdates(nullptr);
-    spinFor(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(updater.window(), d);
-    EXPECT_EQ(standIn.http().requestsTo("/download/live/versionFile/teacher_update.json").size(),
-        fetches);
 
     d->findChild<QPushButton *>("download")->click();
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened.first(), QUrl("https://download.example/TaliroTeacher-2.4.0.tar.gz"));
     EXPECT_TRUE(waitUntil([&] { return updater.window() == nullptr; })); // closes on download
+
+    // A check now fetches once and finishes once: a fetch of the request
+    // above would have come and finished before it.
+    ASSERT_NE(check(), nullptr);
+    EXPECT_EQ(standIn.http().requestsTo("/download/live/versionFile/teacher_update.json").size(),
+        fetches + 1);
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(SoftwareUpdaterTest, OtherOutcomesOpenNothing)
