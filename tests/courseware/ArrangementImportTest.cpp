@@ -5,6 +5,7 @@
 #include "media/BaseWindowView.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "PageScript.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -77,7 +78,7 @@ TEST_F(ArrangementImportTest, CoverUntilLoadedThenShownAgainAsItWas)
     EXPECT_TRUE(qobject_cast<WebContentBaseView *>(view));
     EXPECT_EQ(vc->wkView()->geometry(), view->rect());
 
-    ASSERT_TRUE(waitUntil([&] { return !vc->blackBagView()->isVisibleTo(view); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !vc->blackBagView()->isVisibleTo(view); }));
     ASSERT_EQ(pageLoads(), 1);
     EXPECT_EQ(stand.service()
                   .http()
@@ -87,17 +88,17 @@ TEST_F(ArrangementImportTest, CoverUntilLoadedThenShownAgainAsItWas)
                   .queryItemValue("classId"),
         classId);
     // "callNative" (posted on load) changed nothing.
-    spinFor(200);
+    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()));
     EXPECT_EQ(view->parentWidget(), room->liveRoomBaseV());
 
     vc->wkView()->page()->runJavaScript(QStringLiteral("finish()"));
-    ASSERT_TRUE(waitUntil([&] { return !view->parentWidget(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !view->parentWidget(); }));
     EXPECT_EQ(BaseWindowView::windowList().value("imp-1"), view);
 
     documents->openCourseware(document);
     EXPECT_EQ(view->parentWidget(), room->liveRoomBaseV());
     EXPECT_FALSE(vc->blackBagView()->isVisibleTo(view));
-    spinFor(300);
+    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()) && sentSoFar());
     EXPECT_EQ(pageLoads(), 1);
     // Nothing of it went to the class.
     EXPECT_EQ(int(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).size()), sentBefore);

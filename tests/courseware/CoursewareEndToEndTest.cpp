@@ -38,7 +38,7 @@ TEST_F(CoursewareEndToEndTest, LessonPdfOpensFromTheNativeListForTheWholeClass)
     PDFVC *vc = record->pdfVC;
     EXPECT_TRUE(record->fileUrl.endsWith("/handout.pdf"));
     EXPECT_EQ(record->totalPage, TeachingFiles::kHandoutPages);
-    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }));
     const QImage first = vc->shownPage();
 
     // Next page: asked of the room, shown when it comes back.

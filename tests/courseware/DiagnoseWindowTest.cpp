@@ -40,7 +40,6 @@ QStringList rowNames(DiagnoseTableAdapter *a)
 // Presses the button of the row named name and waits for the tree.
 void press(DiagnoseTableAdapter *a, const QString &name)
 {
-    const int before = int(a->dataItems.size());
     for (int r = 0; r < a->dataItems.size(); ++r) {
         if (a->dataItems.at(r)->name != name)
             continue;
@@ -51,9 +50,8 @@ void press(DiagnoseTableAdapter *a, const QString &name)
             QTest::mouseClick(leaf->answerButton(), Qt::LeftButton);
         break;
     }
-    // The rows change once the press has finished.
-    spinFor(20);
-    Q_UNUSED(before);
+    // The rows change once the press has finished: a call it queued.
+    EXPECT_TRUE(waitForQueuedWork());
 }
 
 class DiagnoseWindowTest : public ::testing::Test

@@ -7,6 +7,7 @@
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "RequestsAnswered.h"
 
 #include <QTest>
 
@@ -92,7 +93,7 @@ TEST_F(DocumentListsTest, NoLessonIdAsksForNoTeachingFiles)
     documents->refreshDocumentList();
     ASSERT_TRUE(
         waitUntil([&] { return !requests("/live/course/arrangement/teacher/*").isEmpty(); }));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(room->entity->tableId, QStringLiteral("no-such-lesson"));
     EXPECT_TRUE(requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty());
 
@@ -103,7 +104,7 @@ TEST_F(DocumentListsTest, NoLessonIdAsksForNoTeachingFiles)
         documents->fetchMultiDocuments(lesson, [&](const auto &) { called = true; });
         EXPECT_FALSE(DJLayerView::instance()->isShowing());
     }
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(called);
     EXPECT_TRUE(requests("/ravoraziv/api/v1/live/arrangement/teachFileList/").isEmpty());
 
@@ -124,7 +125,7 @@ TEST_F(DocumentListsTest, DiagnosticRefreshes)
     room->entity.reset();
     documents->refreshDiagnoseLessons();
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(requests("/live/homework/studentReport/get").isEmpty());
 
     // The lesson's first student; the courses replace the list.
@@ -155,7 +156,7 @@ TEST_F(DocumentListsTest, AttachmentsOfTheQuestionOnTheBoard)
     lecturePage("");
     documents->lastNotice();
     documents->loadSubjectAttachments();
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(requests("/live/subject/attachment").isEmpty());
     EXPECT_FALSE(documents->subjectAttachV()->view()->parentWidget());
 
@@ -182,7 +183,7 @@ TEST_F(DocumentListsTest, AttachmentsOfTheQuestionOnTheBoard)
     const int children = room->liveRoomBaseV()->children().size();
     QTest::mouseClick(picker->refreshBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return requests("/live/subject/attachment").size() == 2; }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(room->liveRoomBaseV()->children().size(), children);
 
     // "打开" hands the chosen attachment to the classroom, which opens it
@@ -199,7 +200,7 @@ TEST_F(DocumentListsTest, AFailedWebDocumentPageLeadsToTheNativeList)
     EXPECT_EQ(documents->lastNotice(), QStringLiteral("web加载失败? 即将打开native课件列表"));
     EXPECT_FALSE(page->parentWidget());
     EXPECT_FALSE(documents->documentsVC()->view()->parentWidget());
-    ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->parentWidget(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->parentWidget(); }));
     EXPECT_FALSE(documents->documentsVC()->dataArr.isEmpty());
     DocumentManager::shared().fileWebViewList.remove(QStringLiteral("webFile"));
     delete page;
@@ -245,7 +246,7 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     EXPECT_EQ(record->totalPage, 2);
     EXPECT_TRUE(record->fileUrl.contains("html2image/diagnose?hworkSubjectId="));
     PDFVC *vc = record->pdfVC;
-    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull(); }));
     const QImage first = vc->shownPage();
 
     // The next page is the next question's picture, filled in by the room.
@@ -253,7 +254,7 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     ASSERT_TRUE(
         waitUntil([&] { return record->curPage == 1 && record->fileUrl.endsWith(h->homeworkId); }));
     ASSERT_TRUE(
-        waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }, 10000));
+        waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }));
     const auto pages
         = student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL);
     ASSERT_TRUE(waitUntil([&] {

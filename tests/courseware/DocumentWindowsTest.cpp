@@ -121,8 +121,7 @@ TEST_F(DocumentWindowsTest, ControlTypesKeepTheirRecordAcrossCloseAndReopen)
     documents->closeAllDocuments();
     EXPECT_TRUE(DocumentManager::shared().pdfList.isEmpty());
     EXPECT_FALSE(ZelSocketMsgDispatch::getInstance().canvasDelegateDic().contains("d1"));
-    spinFor(10);
-    EXPECT_FALSE(vc);
+    EXPECT_TRUE(waitUntil([&] { return !vc; }));
 }
 
 TEST_F(DocumentWindowsTest, PageButtonsAskTheRoomForThePage)
@@ -138,7 +137,7 @@ TEST_F(DocumentWindowsTest, PageButtonsAskTheRoomForThePage)
     // On the last page "next" sends nothing.
     bar->nextPageAction();
     ASSERT_TRUE(waitUntil([&] { return sentPages().size() >= 2; }));
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     const auto sent = sentPages();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent.at(0).controltype(), ProtoMsg::DCT_CHANGED);

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "PageScript.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/StoredCredentials.h"
 #include "courseware/LecturePreviewVC.h"
@@ -52,7 +53,7 @@ TEST_F(LecturePreviewTest, ShortIdsLoadNothingAndValuesGoInEncoded)
     preview.loadCoursewarePreview();
     EXPECT_TRUE(preview.wkView()->hasLoaded);
     const auto shown = [&](const char *key) {
-        waitUntil([&] { return QUrlQuery(preview.wkView()->url()).hasQueryItem(key); }, 10000);
+        waitUntil([&] { return QUrlQuery(preview.wkView()->url()).hasQueryItem(key); });
         return QUrlQuery(preview.wkView()->url());
     };
     const QUrlQuery course = shown("coursewareOnlineId");
@@ -93,22 +94,13 @@ TEST_F(LecturePreviewTest, ImagesPageWithinTheListAndAddressesStayInTheirAttribu
     preview.videoFile = address;
     preview.loadVideoPage();
     QString src;
-    bool answered = false;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!answered) {
-                preview.wkView()->page()->runJavaScript(
-                    QStringLiteral("var s = document.querySelector('source'); s ? "
-                                   "s.getAttribute('src') : ''"),
-                    [&](const QVariant &v) {
-                        src = v.toString();
-                        answered = !src.isEmpty();
-                    });
-                spinFor(50);
-            }
-            return answered;
-        },
-        20000));
+    ASSERT_TRUE(waitUntil([&] {
+        src = runScript(preview.wkView()->page(),
+            QStringLiteral("var s = document.querySelector('source'); s ? "
+                           "s.getAttribute('src') : ''"))
+                  .toString();
+        return !src.isEmpty();
+    }));
     EXPECT_EQ(src, address);
 }
 

@@ -61,7 +61,7 @@ protected:
     static QJsonArray pageCalls(LectureVC *vc)
     {
         const QVariant out = runScript(vc->wkView()->page(),
-            QStringLiteral("JSON.stringify(window.lectureCalls || [])"), 5000);
+            QStringLiteral("JSON.stringify(window.lectureCalls || [])"));
         return QJsonDocument::fromJson(out.toString().toUtf8()).array();
     }
     static QList<QJsonObject> switches(LectureVC *vc)
@@ -89,7 +89,7 @@ protected:
     }
     static bool pageReady(LectureVC *vc)
     {
-        return waitUntil([vc] { return !switches(vc).isEmpty(); }, 15000);
+        return waitUntil([vc] { return !switches(vc).isEmpty(); });
     }
 
     QList<ProtoMsg::SubjectControl> sentQuestions()
@@ -268,7 +268,7 @@ TEST_F(LectureWindowTest, PageButtonsSendPageChanges)
     documents->nextPage(vc);
     documents->previousPage(vc);
     ASSERT_TRUE(waitUntil([&] { return sentPages().size() >= 3; }));
-    spinFor(100);
+    ASSERT_TRUE(sentSoFar());
     const auto pages = sentPages();
     ASSERT_EQ(pages.size(), 3);
     const float expected[] = {3, 1, 0};
@@ -376,7 +376,7 @@ TEST_F(LectureWindowTest, EachPageTypeReachesThePageAsItsState)
     // The last page has no next.
     const int sentBefore = int(sentPages().size());
     vc->bottomBar()->nextPageB()->click();
-    spinFor(200);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(sentPages().size(), sentBefore);
 }
 
@@ -415,7 +415,7 @@ TEST_F(LectureWindowTest, PageHeightSetsTheCanvasAndScrollsFollow)
             return vc->drawVc()->contentHeight()
                 && std::abs(*vc->drawVc()->contentHeight() - *c.height) < 0.5;
         })) << (vc->drawVc()->contentHeight() ? *vc->drawVc()->contentHeight() : -1);
-        spinFor(50);
+        EXPECT_TRUE(waitForQueuedWork());
     }
     EXPECT_EQ(vc->drawVc()->scrollBaseV()->height(), 1800);
 
@@ -477,10 +477,10 @@ TEST_F(LectureWindowTest, MarkingGoesToTheRoomAndItsEchoRerendersWithoutASend)
     EXPECT_EQ(vc->drawVc()->drawCid, "3@guide-3");
     ASSERT_TRUE(room->currentEntity);
     EXPECT_EQ(room->currentEntity->subject().result(), "1");
-    spinFor(200);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(sentQuestions().size(), 1);
     // The animation ends 2 s later.
-    EXPECT_TRUE(waitUntil([&] { return vc->emotionV()->isHidden(); }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return vc->emotionV()->isHidden(); }));
     EXPECT_TRUE(vc->emotionImage().isEmpty());
 
     // The answer button twice: two toggles, the look flipping each time.
@@ -554,15 +554,19 @@ TEST_F(LectureWindowTest, OnlyTheLecturePagesOriginIsHeard)
     QObject::connect(
         vc->wkView(), &QWebEngineView::loadFinished, vc, [&loaded](bool ok) { loaded = ok; });
     vc->wkView()->load(other);
-    ASSERT_TRUE(waitUntil([&] { return loaded; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ConsoleCapture console;
     pagePosts(vc, "onHeightChange", "JSON.stringify({height: 3333})");
-    spinFor(400);
+    ASSERT_TRUE(waitUntil([&] {
+        return console.hasLineStartingWith(
+            QStringLiteral("script message from another origin dropped: onHeightChange"));
+    }));
     EXPECT_EQ(vc->drawVc()->contentHeight(), 2222.0);
 
     // The title bar's reload brings the lecture page back, and it is heard.
     vc->headBar()->reloadBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return vc->wkView()->url().host() == "127.0.0.1"; }));
-    ASSERT_TRUE(waitUntil([&] { return !switches(vc).isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !switches(vc).isEmpty(); }));
     pagePosts(vc, "onHeightChange", "JSON.stringify({height: 3333})");
     EXPECT_TRUE(waitUntil([&] { return vc->drawVc()->contentHeight() == 3333.0; }));
 }
@@ -668,7 +672,7 @@ TEST_F(LectureWindowTest, AQuestionMessageRerendersItsOwnPageOnly)
     EXPECT_EQ(vc->webDict["category"], 1);
     EXPECT_TRUE(vc->answerResultV()->curCourseControl()->subject().showanswer());
     EXPECT_TRUE(room->currentEntity->subject().showanswer());
-    spinFor(200);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sentQuestions().isEmpty());
     EXPECT_TRUE(sentPages().isEmpty());
 }

@@ -126,10 +126,15 @@ TEST_F(PageWindowTest, TurningQuicklyShowsTheLastPageOnly)
         vc->openPage(record, page);
     }
     ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
-    spinFor(200);
-    // Renders for pages no longer shown were dropped.
-    EXPECT_EQ(spy.size(), 1);
     EXPECT_EQ(vc->drawVc()->drawCid, "3@q1");
+    // A page turned to after them shows next: a render of the dropped ones
+    // would have come before it.
+    record->curPage = 1;
+    vc->openPage(record, 1);
+    ASSERT_TRUE(waitUntil([&] { return spy.size() >= 2; }));
+    // Renders for pages no longer shown were dropped.
+    EXPECT_EQ(spy.size(), 2);
+    EXPECT_EQ(vc->drawVc()->drawCid, "1@q1");
 }
 
 TEST_F(PageWindowTest, RenderOfAnotherDocumentIsNotTakenForTheOneAsked)
@@ -349,7 +354,5 @@ TEST_F(PageWindowTest, CloseAllDocumentsLeavesEverythingEmpty)
         && m.webContentVcList.isEmpty());
     EXPECT_FALSE(m.curDrawView);
     // The records owned their windows.
-    spinFor(10);
-    EXPECT_FALSE(vc);
-    EXPECT_FALSE(view);
+    EXPECT_TRUE(waitUntil([&] { return !vc && !view; }));
 }

@@ -55,13 +55,13 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     EXPECT_EQ(vc->view()->winType, BaseWindowViewType::ppt_w);
     EXPECT_EQ(vc->headBar()->titleLabel()->text(), "课堂幻灯片.pptx");
     EXPECT_EQ(vc->drawVc()->drawCid, "0@" + cid);
-    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
     EXPECT_EQ(playerLoads(), 1);
     EXPECT_TRUE(vc->resetBtn()->isVisibleTo(vc->view()));
 
     // The open carried no total: the player's own count comes 5 s later.
     ASSERT_TRUE(waitUntil(
-        [&] { return vc->bottomBar()->allPageNum == int(SlidePlayer::kDeckSteps.size()); }, 10000));
+        [&] { return vc->bottomBar()->allPageNum == int(SlidePlayer::kDeckSteps.size()); }));
 
     const auto stepsAnswered = [&](int page, int step) {
         return waitUntil(
@@ -71,8 +71,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
                 return !answers.isEmpty() && answers.last().currentpage() == page
                     && answers.last().currentstep() == step && vc->tempCurPage == page
                     && vc->tempCurStep == step && position(vc) == qMakePair(page, step);
-            },
-            10000);
+            });
     };
 
     // Next step: asked of the room, which answers everybody.
@@ -105,9 +104,9 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     // Reload: the room relays it, the player page loads again and is
     // driven back to where the class is.
     vc->headBar()->reloadAction();
-    ASSERT_TRUE(waitUntil([&] { return playerLoads() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return playerLoads() == 2; }));
     ASSERT_TRUE(
-        waitUntil([&] { return position(vc) == qMakePair(2, SlidePlayer::kDeckSteps[2]); }, 10000));
+        waitUntil([&] { return position(vc) == qMakePair(2, SlidePlayer::kDeckSteps[2]); }));
 
     // Reset is told to the room and changes nothing here.
     QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
@@ -120,7 +119,8 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     EXPECT_EQ(controls[0].controltype(), ProtoMsg::PCT_REFRESH);
     EXPECT_EQ(controls[1].controltype(), ProtoMsg::PCT_RESET);
     EXPECT_EQ(controls[1].uri(), record->fileUrl.toStdString());
-    spinFor(300);
+    // The room's copy to the teacher has come and been handled.
+    ASSERT_TRUE(handledSoFar());
     EXPECT_EQ(vc->tempCurPage, 2);
     EXPECT_EQ(vc->tempCurStep, SlidePlayer::kDeckSteps[2]);
     EXPECT_TRUE(waitUntil([&] {
@@ -146,7 +146,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
     EXPECT_TRUE(vc->pptTimer);
     EXPECT_EQ(vc->headBar()->titleLabel()->text(), "PPT");
-    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(4, 0); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(4, 0); }));
     EXPECT_EQ(playerLoads(), 2);
 
     // A window whose deck was unregistered sends nothing.
@@ -156,7 +156,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
     QTest::mouseClick(vc->nextStepBtn(), Qt::LeftButton);
     vc->sendPPTGoPage(1);
-    spinFor(300);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
             + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size(),
         before);
@@ -239,14 +239,14 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
-    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
 
     // Step by step to the deck's last step; the teacher's player ends there.
     const int last = int(SlidePlayer::kDeckSteps.size()) - 1;
     const DeckStudent::Position end {last, SlidePlayer::kDeckSteps[last]};
     ASSERT_TRUE(
-        waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return position(vc) == qMakePair(end.page, end.step); }, 10000));
+        waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }));
+    ASSERT_TRUE(waitUntil([&] { return position(vc) == qMakePair(end.page, end.step); }));
     EXPECT_EQ(record->curPage, end.page);
     EXPECT_EQ(vc->drawVc()->drawCid, QString::number(end.page) + "@" + cid);
 
@@ -255,5 +255,5 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     EXPECT_TRUE(waitUntil([&] {
         return deck.position(cid) == DeckStudent::Position {last - 1, 0};
     }));
-    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(last - 1, 0); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(last - 1, 0); }));
 }

@@ -45,7 +45,7 @@ protected:
     void openPlayer(int page = 0, int step = 0)
     {
         vc->loadPPT(deck, page);
-        ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
         ASSERT_TRUE(waitUntil([&] { return js("typeof standIn").toString() == "object"; }));
         js(QStringLiteral("standIn.set(%1, %2); standIn.clear()").arg(page).arg(step));
     }
@@ -65,13 +65,15 @@ protected:
     {
         vc->excutePPTAnimaiton();
         EXPECT_TRUE(waitUntil([&] { return !vc->pollInFlight(); }));
-        spinFor(150);
+        // The clicks went out as scripts before the one that reads them.
+        EXPECT_TRUE(waitForQueuedWork());
         return calls();
     }
     void post(const QString &body)
     {
         js("window.webkit.messageHandlers.sendMessage.postMessage(" + body + ")");
     }
+    bool postsHandled() { return pagePostsHandled(vc->drawVc()->pptView()->page()); }
     int playerLoads() { return int(stand.http().requestsTo(QStringLiteral("/web/office")).size()); }
 
     StandInTest stand;
@@ -150,7 +152,7 @@ TEST_F(SlideDeckTest, OneCycleAtATimeAndNoneBeforeThePlayerHasLoaded)
     vc->excutePPTAnimaiton();
     vc->excutePPTAnimaiton();
     EXPECT_TRUE(waitUntil([&] { return !vc->pollInFlight(); }));
-    spinFor(150);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(calls(),
         QStringList({"getPageNum()", "goPage(2)", "getStepNum(2)"}) + clicks("btmRight", 2));
     EXPECT_EQ(vc->curJSPage, 1);
@@ -176,7 +178,7 @@ TEST_F(SlideDeckTest, ThePlayersMessagesMoveTheCanvasButNotTheClassroomsStep)
     js("standIn.set(2, 1)");
     post("{totalPage: '5', curPage: 2, curStep: 1}");
     EXPECT_TRUE(waitUntil([&] { return position() == qMakePair(2, 2); }));
-    spinFor(200);
+    ASSERT_TRUE(postsHandled());
     EXPECT_EQ(calls(), clicks("btmRight", 1));
     EXPECT_EQ(deck->curStep, 2);
     EXPECT_EQ(vc->bottomBar()->pageAllLabel()->text(), "/5");
@@ -191,7 +193,7 @@ TEST_F(SlideDeckTest, ThePlayersMessagesMoveTheCanvasButNotTheClassroomsStep)
     EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), "4");
     EXPECT_EQ(vc->currentPage, 3);
     EXPECT_EQ(vc->bottomBar()->pageAllLabel()->text(), "/7");
-    spinFor(200);
+    ASSERT_TRUE(postsHandled());
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_EQ(playerLoads(), 1);
 
@@ -202,7 +204,7 @@ TEST_F(SlideDeckTest, ThePlayersMessagesMoveTheCanvasButNotTheClassroomsStep)
             "{totalPage: '-9', curPage: 1.5, curStep: 0}", "[3, 4]", "'next'"}) {
         post(QString::fromLatin1(body));
     }
-    spinFor(300);
+    ASSERT_TRUE(postsHandled());
     EXPECT_EQ(vc->bottomBar()->pageAllLabel()->text(), "/7");
     EXPECT_EQ(deck->curPage, 3);
     EXPECT_TRUE(calls().isEmpty());
@@ -211,7 +213,7 @@ TEST_F(SlideDeckTest, ThePlayersMessagesMoveTheCanvasButNotTheClassroomsStep)
     DocumentManager::shared().pptList.clear();
     post("{totalPage: '6', curPage: 1, curStep: 4}");
     EXPECT_TRUE(waitUntil([&] { return vc->bottomBar()->pageAllLabel()->text() == "/6"; }));
-    spinFor(200);
+    ASSERT_TRUE(postsHandled());
     EXPECT_EQ(deck->curPage, 3);
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -232,7 +234,7 @@ TEST_F(SlideDeckTest, ThePlayerLoadsOncePerWindowFromItsDecksAddress)
     deck->curPage = 2;
     vc->loadPPT(deck, 2);
     EXPECT_EQ(vc->drawVc()->drawCid, "2@deck-1");
-    spinFor(300);
+    ASSERT_TRUE(postsHandled());
     EXPECT_EQ(playerLoads(), 1);
 
     // The page count, asked of the player.
@@ -250,7 +252,7 @@ TEST_F(SlideDeckTest, AFailedPlayerLoadLeavesThePollIdle)
     QSignalSpy finished(vc->drawVc()->pptView(), &QWebEngineView::loadFinished);
     vc->loadPPT(deck, 0);
     EXPECT_TRUE(vc->drawVc()->webHasRequest);
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_FALSE(vc->drawVc()->webViewReady);
     vc->excutePPTAnimaiton();

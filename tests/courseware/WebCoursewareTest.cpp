@@ -10,6 +10,7 @@
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "StudentRoundTrip.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -84,7 +85,7 @@ protected:
     QList<PageCall> pageCalls(WebViewContentVC *vc)
     {
         const QVariant json = runScript(
-            vc->wkView()->page(), QStringLiteral("JSON.stringify(window.calls || [])"), 5000);
+            vc->wkView()->page(), QStringLiteral("JSON.stringify(window.calls || [])"));
         QList<PageCall> calls;
         for (const QJsonValue &v : QJsonDocument::fromJson(json.toString().toUtf8()).array())
             calls.append({v[QStringLiteral("name")].toString(),
@@ -101,11 +102,19 @@ protected:
     }
     bool prepared(WebViewContentVC *vc)
     {
-        return waitUntil([&] { return vc->loadSucceed; }, 15000);
+        return waitUntil([&] { return vc->loadSucceed; });
     }
     void runInPage(WebViewContentVC *vc, const QString &script)
     {
         vc->wkView()->page()->runJavaScript(script);
+    }
+    // True once what the page posted has been handled, what the teacher
+    // sent has reached the room and what the room sent the student has
+    // reached it.
+    bool classHeard(WebViewContentVC *vc)
+    {
+        return pagePostsHandled(vc->wkView()->page()) && sentSoFar()
+            && reachedStudent(server(), classId, *student);
     }
 
     SignallingStudent *student = nullptr;
@@ -147,7 +156,7 @@ TEST_F(WebCoursewareTest, MarkerWaitQueueAndEcho)
         ASSERT_TRUE(waitUntil([&] { return pageLoads() == loadsBefore + 1; }));
         EXPECT_EQ(lastQuery(), row.queryLoaded);
         if (row.data.isEmpty()) {
-            spinFor(300);
+            ASSERT_TRUE(classHeard(vc));
             EXPECT_TRUE(setDataCalls(vc).isEmpty());
             EXPECT_EQ(follower->controls().size(), controlsBefore);
             continue;
@@ -168,7 +177,7 @@ TEST_F(WebCoursewareTest, MarkerWaitQueueAndEcho)
         EXPECT_EQ(setDataCalls(vc), QStringList({row.data, row.data}));
         // The class hears the data once, without an address yet.
         ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > controlsBefore; }));
-        spinFor(200);
+        ASSERT_TRUE(classHeard(vc));
         EXPECT_EQ(follower->controls().mid(controlsBefore),
             QStringList {wid + QStringLiteral("|-|") + row.data});
     }
@@ -207,7 +216,7 @@ TEST_F(WebCoursewareTest, StatesRelayedOnceAfterTheBurst)
     WebViewContentVC *vc = openedByStudent(QStringLiteral("relay-1"), pageAddress());
     ASSERT_TRUE(vc);
     ASSERT_TRUE(prepared(vc));
-    spinFor(100);
+    ASSERT_TRUE(classHeard(vc));
     const qsizetype before = follower->controls().size();
     QElapsedTimer clock;
     clock.start();
@@ -215,7 +224,9 @@ TEST_F(WebCoursewareTest, StatesRelayedOnceAfterTheBurst)
     ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > before; }));
     // Nine gaps of 60 ms, then the quarter second.
     EXPECT_GE(clock.elapsed(), 9 * 60 + 250 - 40);
-    spinFor(600);
+    // Past another quarter second after the last state: nothing more.
+    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()) && outlastTimers(600));
+    ASSERT_TRUE(classHeard(vc));
     ASSERT_EQ(follower->controls().size(), before + 1);
     const QStringList parts = follower->controls().last().split(QLatin1Char('|'));
     ASSERT_EQ(parts.size(), 3);
@@ -266,7 +277,7 @@ TEST_F(WebCoursewareTest, ControlsOfTheClassReachThePage)
         bad.set_url(refused);
         bad.set_webdata("dropped");
         student->send(2, ProtoMsg::WEB_VIEW_CONTROL, bad);
-        spinFor(300);
+        ASSERT_TRUE(roundTrip.fromStudent(*student) && waitForQueuedWork());
         EXPECT_EQ(pageLoads(), loads + 1);
         EXPECT_EQ(vc->fullURL->scheme(), QStringLiteral("http"));
     }
@@ -285,7 +296,7 @@ TEST_F(WebCoursewareTest, OnlyWebPagesOpenAWindow)
         SCOPED_TRACE(address);
         const QString wid = QStringLiteral("bad-") + QString::number(qHash(QLatin1String(address)));
         follower->openWebCourseware(wid, QStringLiteral("x"), QLatin1String(address));
-        spinFor(250);
+        ASSERT_TRUE(roundTrip.fromStudent(*student) && waitForQueuedWork());
         EXPECT_FALSE(ClassroomWebContents::find(wid));
         EXPECT_FALSE(BaseWindowView::windowList().contains(wid));
     }
@@ -337,7 +348,7 @@ TEST_F(WebCoursewareTest, TheTeachersWindowEventsReachTheClass)
         waitUntil([&] { return follower->controls().contains(wid + "|" + address + "|-"); }));
     EXPECT_TRUE(waitUntil([&] { return pageLoads() == loads + 1; }));
     // The window stays prepared across a reload: wait for the new page's own.
-    ASSERT_TRUE(waitUntil([&] { return reloaded.size() > 0; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return reloaded.size() > 0; }));
     ASSERT_TRUE(waitUntil([&] {
         for (const PageCall &c : pageCalls(vc))
             if (c.name == QLatin1String("prepared"))
@@ -356,14 +367,14 @@ TEST_F(WebCoursewareTest, TheTeachersWindowEventsReachTheClass)
     // Opened again by the class, then the page moves on by itself.
     follower->openWebCourseware(wid, QStringLiteral("网页课件"), address);
     ASSERT_TRUE(waitUntil([&] { return vc->view()->parentWidget() == room->liveRoomBaseV(); }));
-    ASSERT_TRUE(waitUntil([&] { return pageLoads() == loads + 2 && vc->loadSucceed; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return pageLoads() == loads + 2 && vc->loadSucceed; }));
     const auto windowControls = [&] {
         return server().receivedOf(SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL).size();
     };
     const auto sentBefore = windowControls();
     runInPage(vc, QStringLiteral("openNext()"));
     ASSERT_TRUE(waitUntil([&] { return !vc->view()->parentWidget(); }));
-    spinFor(300);
+    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()) && sentSoFar());
     EXPECT_EQ(windowControls(), sentBefore);
     EXPECT_EQ(ClassroomWebContents::find(wid), vc);
 }
@@ -419,7 +430,7 @@ TEST_F(WebCoursewareTest, PlacementsFromTheClassAreClamped)
 
     const QRectF settled = vc->view()->windowFrame();
     follower->place(wid, nan, 10, nan, 20);
-    spinFor(300);
+    ASSERT_TRUE(roundTrip.fromStudent(*student) && waitForQueuedWork());
     EXPECT_EQ(vc->view()->windowFrame(), settled);
 
     vc->setScaleTemp(true);
@@ -435,7 +446,7 @@ TEST_F(WebCoursewareTest, OnlyTheLoadedPagesOriginIsHeard)
     WebViewContentVC *vc = openedByStudent(wid, pageAddress());
     ASSERT_TRUE(vc);
     ASSERT_TRUE(prepared(vc));
-    spinFor(200);
+    ASSERT_TRUE(classHeard(vc));
     const qsizetype before = follower->controls().size();
 
     // The same page, served under another host name of the same server.
@@ -443,7 +454,7 @@ TEST_F(WebCoursewareTest, OnlyTheLoadedPagesOriginIsHeard)
     foreign.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
     QSignalSpy loaded(vc->wkView(), &QWebEngineView::loadFinished);
     runInPage(vc, QStringLiteral("location.href = '%1'").arg(foreign));
-    ASSERT_TRUE(waitUntil([&] { return loaded.size() > 0; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return loaded.size() > 0; }));
     ASSERT_TRUE(waitUntil([&] {
         for (const PageCall &c : pageCalls(vc))
             if (c.name == QLatin1String("prepared"))
@@ -451,8 +462,14 @@ TEST_F(WebCoursewareTest, OnlyTheLoadedPagesOriginIsHeard)
         return false;
     }));
     vc->loadSucceed = false;
+    ConsoleCapture console;
     runInPage(vc, QStringLiteral("emitState({step: 9}); post('onWebToolPrepared', '')"));
-    spinFor(600);
+    ASSERT_TRUE(waitUntil([&] {
+        return console.hasLineStartingWith(
+            QStringLiteral("script message from another origin dropped: onWebToolPrepared"));
+    }));
+    // Nothing relayed after the quarter second a state would wait.
+    ASSERT_TRUE(outlastTimers(600) && classHeard(vc));
     EXPECT_EQ(follower->controls().size(), before);
     EXPECT_FALSE(vc->loadSucceed);
 }
@@ -498,7 +515,7 @@ TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
     WebViewContentVC *vc = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (vc = ClassroomWebContents::find(wid)) != nullptr; }));
     ASSERT_TRUE(prepared(vc));
-    ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }));
     EXPECT_EQ(setDataCalls(vc).first(), QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
 }
 

@@ -124,7 +124,9 @@ TEST_F(WebDocumentVCTest, TabsScrollAndLoadEachPaneOnce)
     const int pane = vc.wkView()->width();
     EXPECT_EQ(pane, 640);
     int loads = 0;
+    int loadsDone = 0;
     QObject::connect(vc.middleWebV(), &QWebEngineView::loadStarted, [&] { ++loads; });
+    QObject::connect(vc.middleWebV(), &QWebEngineView::loadFinished, [&] { ++loadsDone; });
     vc.didChooseTab(101);
     EXPECT_EQ(vc.scrollOffset(), pane);
     EXPECT_TRUE(vc.middleWebV()->hasLoaded);
@@ -133,7 +135,10 @@ TEST_F(WebDocumentVCTest, TabsScrollAndLoadEachPaneOnce)
     vc.didChooseTab(100);
     EXPECT_EQ(vc.scrollOffset(), 0);
     vc.didChooseTab(101);
-    spinFor(300);
+    // A load asked for before the first one ended would have started by
+    // the time the first is done.
+    ASSERT_TRUE(waitUntil([&] { return loadsDone > 0; }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(loads, 1);
     vc.didChooseTab(102);
     EXPECT_EQ(vc.scrollOffset(), 2 * pane);
@@ -162,8 +167,8 @@ TEST_F(WebDocumentVCTest, APagesChoiceOpensTheFileAndHidesTheListLoading)
             value: { type: '.pdf', id: 'f1', name: '讲义', uri: 'https://files/handout.pdf' } }));
         </script></body></html>)");
     vc.wkView()->setHtml(page, QUrl(QStringLiteral("http://127.0.0.1/")));
-    ASSERT_TRUE(waitUntil([&] { return !delegate.opened.isEmpty(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return vc.wkView()->title() == QStringLiteral("hidden"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !delegate.opened.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return vc.wkView()->title() == QStringLiteral("hidden"); }));
     // Only the string body under "bridgeEmitter" counted.
     ASSERT_EQ(delegate.opened.size(), 1);
     EXPECT_EQ(delegate.opened[0].fileID, QStringLiteral("f1"));

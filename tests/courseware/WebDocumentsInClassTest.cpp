@@ -81,5 +81,5 @@ TEST_F(WebDocumentsInClassTest, TheNativeButtonFallsBackToTheLessonsList)
     vc->nativeButton()->click();
     EXPECT_EQ(documents->lastNotice(), QStringLiteral("web加载失败? 即将打开native课件列表"));
     EXPECT_TRUE(waitUntil([] { return shownWindows().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->isVisible(); }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->isVisible(); }));
 }

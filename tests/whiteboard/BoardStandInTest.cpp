@@ -197,9 +197,10 @@ TEST_F(BoardStandInTest, AfterACutAndTheHistoryReplayEveryObjectIsThereOnce)
     const quint16 port = server().port();
     server().close();
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(waitUntil([&] { return classroom->entries == 2; }, 8000));
-    ASSERT_TRUE(waitUntil([&] { return view().objectCount() == 6; }, 3000));
-    spinFor(300); // every replay batch has run
+    ASSERT_TRUE(waitUntil([&] { return classroom->entries == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return view().objectCount() == 6; }));
+    // Every replay batch has run: batches follow each other 0.1 s apart.
+    ASSERT_TRUE(outlastTimers(1000));
 
     auto once = [&](const char *lid) {
         const QString id = QString::fromLatin1(lid);
@@ -224,7 +225,7 @@ TEST_F(BoardStandInTest, ASeededBoardOfManyStrokesIsReplayedOnJoin)
     auto s1 = student(QStringLiteral("s1"));
     StudentDrawing::seedStrokes(*server().room(kClass), 3000);
     enter();
-    ASSERT_TRUE(waitUntil([&] { return view().drawLayerArr.size() == 3000; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view().drawLayerArr.size() == 3000; }));
     EXPECT_EQ(LocalNotesDB::shared().notes<CanvasPen>(kBoard, kBoard).size(), 3000u);
 }
 
@@ -327,8 +328,7 @@ TEST_F(BoardStandInTest, TheTeachersWholeBoardReachesTheServiceAndALateStudent)
                 && lidsOf(room.ellipses()) == storedLids<CanvasEllipse>()
                 && lidsOf(room.texts()) == storedLids<CanvasText>()
                 && lidsOf(room.images()) == storedLids<CanvasImage>();
-        },
-        5000));
+        }));
     EXPECT_EQ(lidsOf(room.strokes()), storedLids<CanvasPen>());
     EXPECT_EQ(lidsOf(room.rects()), storedLids<CanvasRect>());
     EXPECT_EQ(lidsOf(room.ellipses()), storedLids<CanvasEllipse>());

@@ -78,9 +78,9 @@ TEST_F(CanvasViewTest, ReplayRunsInBatchesAndStopsWhenTheCanvasIsCleared)
     }
     vc->replayPensInBatches(50, pens);
     EXPECT_EQ(view.objectCount(), 50);
-    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == 100; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == 100; }));
     view.clearAllLayers();
-    spinFor(300);
+    ASSERT_TRUE(outlastTimers(500)); // the last batch was due 0.1 s after the second
     EXPECT_EQ(view.objectCount(), 0);
 }
 
@@ -92,8 +92,8 @@ TEST_F(CanvasViewTest, ScrollIsSentOnceAfterTheLastStepAndAppliedScrollsAreNotEc
     QScrollBar *bar = vc->scrollView()->verticalScrollBar();
     bar->setValue(1000);
     bar->setValue(1234);
-    ASSERT_TRUE(waitUntil([&] { return !sink.sent.empty(); }, 2000));
-    spinFor(200);
+    ASSERT_TRUE(waitUntil([&] { return !sink.sent.empty(); }));
+    ASSERT_TRUE(outlastTimers(500)); // past the scroll's 0.1 s wait
     ASSERT_EQ(sink.types(), std::vector<int>({4006}));
     const double width = vc->drawView()->width();
     EXPECT_FLOAT_EQ(sink.sent[0].as<CanvasScroll>().y(),
@@ -105,12 +105,12 @@ TEST_F(CanvasViewTest, ScrollIsSentOnceAfterTheLastStepAndAppliedScrollsAreNotEc
     remote.set_y(1e6f); // past the end: clamped
     vc->receiveCanvasScrollMsg(socket(), &remote);
     EXPECT_EQ(bar->value(), bar->maximum());
-    spinFor(250);
+    ASSERT_TRUE(outlastTimers(500));
     EXPECT_TRUE(sink.sent.empty());
 
     Global::shared().permission = false;
     bar->setValue(10);
-    spinFor(250);
+    ASSERT_TRUE(outlastTimers(500));
     EXPECT_TRUE(sink.sent.empty());
     Global::shared().permission = true;
 }
@@ -145,8 +145,7 @@ TEST_F(CanvasViewTest, TheTeachersPenStrokeGoesOutThroughTheQueue)
         [&] {
             const auto t = sink.types();
             return std::count(t.begin(), t.end(), 2002) == 1;
-        },
-        3000));
+        }));
     std::vector<int> strokes;
     for (int t : sink.types()) {
         if (t != 30000)

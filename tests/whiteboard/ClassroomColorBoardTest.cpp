@@ -74,12 +74,12 @@ TEST_F(ClassroomColorBoardTest, ToolsAndHoverShowAndHideTheBoardBesideTheBar)
     EXPECT_EQ(palette->pos(), QPoint(bar.left() - 188, bar.top() + 40));
     center.post(NotificationNames::mouseExitedBtn, int(LeftToolType::rect));
     EXPECT_TRUE(palette->isVisible()); // a quarter second to reach the board
-    EXPECT_TRUE(waitUntil([&] { return !palette->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !palette->isVisible(); }));
 
     // Inside the board by then: it stays.
     center.post(NotificationNames::mouseEnteredBtn, int(LeftToolType::drawing));
     palette->mouseEntered = true;
     center.post(NotificationNames::mouseExitedBtn, int(LeftToolType::drawing));
-    spinFor(400);
+    ASSERT_TRUE(outlastTimers(600)); // the quarter second has passed
     EXPECT_TRUE(palette->isVisible());
 }

@@ -15,6 +15,7 @@
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/PictureInsertion.h"
+#include "StudentRoundTrip.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         SnipManager::sharedInstance()->endCapture(QImage());
-        spinFor(0);
+        EXPECT_TRUE(waitForQueuedWork());
         SnipManager::sharedInstance()->setSources(nullptr, nullptr);
         PictureInsertion::setHooks({});
         DJTipHUD::dismiss();
@@ -193,6 +194,6 @@ TEST_F(ClassroomPicturesTest, ScreenshotsArePlacedOnlyWhenTakenAndUploadsThatFai
     vc->importBoardImage();
     EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("图片上传失败"); }));
     EXPECT_EQ(canvas().localImgArr.size(), 3);
-    spinFor(200);
+    ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, *student));
     EXPECT_EQ(announced().size(), 2);
 }

@@ -58,8 +58,7 @@ TEST(FlipScrollViewTest, TheDrawingCursorOverTheWholeAreaFollowsItsChangeAtTheNe
         SCOPED_TRACE(reset.name);
         Global::shared().drawCursor = QCursor(next);
         reset.run();
-        QApplication::processEvents();
-        EXPECT_EQ(shapes(view), QList<Qt::CursorShape>(4, next));
+        EXPECT_TRUE(waitUntil([&] { return shapes(view) == QList<Qt::CursorShape>(4, next); }));
         next = Qt::OpenHandCursor;
     }
 }

@@ -182,7 +182,7 @@ TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
     EXPECT_EQ(Global::shared().chooseColor, QStringLiteral("#FF1E6DFF"));
     EXPECT_EQ(
         Preferences::shared().stringForKey(PrefKeys::chooseColor), QStringLiteral("#FF1E6DFF"));
-    ASSERT_TRUE(waitUntil([&] { return palette.isHidden(); }, 1000)); // 0.25 s later
+    ASSERT_TRUE(waitUntil([&] { return palette.isHidden(); })); // 0.25 s later
 
     palette.show();
     palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::circleBtn));

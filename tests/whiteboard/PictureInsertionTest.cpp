@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         SnipManager::sharedInstance()->endCapture(QImage());
-        spinFor(0);
+        EXPECT_TRUE(waitForQueuedWork());
         SnipManager::sharedInstance()->setSources(nullptr, nullptr);
         PictureInsertion::setHooks({});
         DJTipHUD::dismiss();

@@ -66,17 +66,17 @@ TEST_F(PptCanvasTest, TheSlidePageLiesUnderTheCanvasAndOnlyItsObjectsArrive)
 
     EXPECT_FALSE(vc->webViewReady);
     ASSERT_TRUE(web->loadAddress(QUrl(address("/slides/early.html"))));
-    ASSERT_TRUE(waitUntil([&] { return listener.received.size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return listener.received.size() == 2; }));
     EXPECT_EQ(listener.received[0].value("curPage").toInt(), 2);
     EXPECT_EQ(listener.received[1].value("curPage").toInt(), 3);
-    EXPECT_TRUE(waitUntil([&] { return vc->webViewReady; }, 5000));
-    spinFor(100);
+    EXPECT_TRUE(waitUntil([&] { return vc->webViewReady; }));
+    ASSERT_TRUE(pagePostsHandled(web->page()));
     EXPECT_EQ(listener.received.size(), 2);
 
     // Without a PPT window the messages go nowhere.
     vc->pptJSDelegate = nullptr;
     runScript(web->page(), "window.webkit.messageHandlers.sendMessage.postMessage({curPage: 4})");
-    spinFor(100);
+    ASSERT_TRUE(pagePostsHandled(web->page()));
     EXPECT_EQ(listener.received.size(), 2);
 
     vc->discardPptView();
@@ -99,10 +99,17 @@ TEST_F(PptCanvasTest, TheSlideViewStaysOnTheWebAndHearsOnlyItsOwnOrigin)
 
     const QUrl own(address("/slides/page.html"));
     ASSERT_TRUE(web->loadAddress(own));
-    ASSERT_TRUE(waitUntil([&] { return vc->webViewReady; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return vc->webViewReady; }));
     // The page cannot take the view off the web.
+    int starts = 0;
+    int ends = 0;
+    QObject::connect(web, &QWebEngineView::loadStarted, web, [&] { ++starts; });
+    QObject::connect(web, &QWebEngineView::loadFinished, web, [&] { ++ends; });
     runScript(web->page(), "location.href = 'file:///etc/hosts'");
-    spinFor(300);
+    // The page's navigation has been asked for by the time a later script
+    // answers; a load it started has ended before the address is read.
+    ASSERT_TRUE(pagePostsHandled(web->page()));
+    ASSERT_TRUE(waitUntil([&] { return ends >= starts; }));
     EXPECT_EQ(web->url(), own);
 
     // The same server under another host name is another origin: what a
@@ -110,16 +117,20 @@ TEST_F(PptCanvasTest, TheSlideViewStaysOnTheWebAndHearsOnlyItsOwnOrigin)
     QUrl foreign = own;
     foreign.setHost(QStringLiteral("localhost"));
     runScript(web->page(), QStringLiteral("location.href = '%1'").arg(foreign.toString()));
-    ASSERT_TRUE(waitUntil([&] { return web->url() == foreign; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return web->url() == foreign; }));
     ASSERT_TRUE(waitUntil(
         [&] { return runScript(web->page(), "document.readyState").toString() == "complete"; }));
+    ConsoleCapture console;
     runScript(web->page(), "window.webkit.messageHandlers.sendMessage.postMessage({curPage: 9})");
-    spinFor(300);
+    ASSERT_TRUE(waitUntil([&] {
+        return console.hasLineStartingWith(
+            QStringLiteral("script message from another origin dropped: sendMessage"));
+    }));
     EXPECT_TRUE(listener.received.isEmpty());
 
     // Back home, its messages count again.
     runScript(web->page(), QStringLiteral("location.href = '%1'").arg(own.toString()));
-    ASSERT_TRUE(waitUntil([&] { return web->url() == own; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return web->url() == own; }));
     ASSERT_TRUE(waitUntil(
         [&] { return runScript(web->page(), "document.readyState").toString() == "complete"; }));
     runScript(web->page(), "window.webkit.messageHandlers.sendMessage.postMessage({curPage: 1})");
@@ -142,7 +153,7 @@ TEST_F(PptCanvasTest, AWheelOverTheSlideScrollsWhatLiesBehindAndTheDrawingCursor
     area.show();
     ASSERT_TRUE(web->loadAddress(QUrl(address("/slides/tall.html"))));
     QSignalSpy loaded(web, &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(loaded.wait(kWaitMs));
     ASSERT_TRUE(web->focusProxy());
     QWidget *input = web->focusProxy();
 
@@ -150,7 +161,7 @@ TEST_F(PptCanvasTest, AWheelOverTheSlideScrollsWhatLiesBehindAndTheDrawingCursor
         QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(input, &wheel);
     EXPECT_GT(area.verticalScrollBar()->value(), 0);
-    spinFor(200);
+    ASSERT_TRUE(pagePostsHandled(web->page()));
     EXPECT_EQ(runScript(web->page(), "window.scrollY").toInt(), 0); // the slide did not move
 
     Global::shared().drawCursor = QCursor(Qt::CrossCursor);

@@ -239,14 +239,14 @@ TEST_F(TextsTest, APointerShowsItsUsersNameAndHidesAfterItsDuration)
     EXPECT_EQ(marker->y(), 0);
     EXPECT_EQ(marker->x() + marker->width(), 1000); // kept inside the canvas
     EXPECT_TRUE(marker->cursorLogo()->pixmap().isNull());
-    ASSERT_TRUE(waitUntil([&] { return marker->isHidden(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return marker->isHidden(); }));
 
     // A duration past a day waits a day.
     auto endless = track("u2", 10, 10, 0xffffffffu);
     vc->receiveMouseTrackMsg(socket(), &endless);
     EXPECT_FALSE(marker->isHidden());
     EXPECT_EQ(DelayedCall::pendingCount(marker, QStringLiteral("hideNameLabel")), 1);
-    spinFor(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_FALSE(marker->isHidden());
 }
 

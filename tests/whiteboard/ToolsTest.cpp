@@ -132,7 +132,7 @@ TEST_F(ToolsTest, ClickSelectionMovesAndReportsEveryMarkedObject)
     sink.sent.clear();
     gesture(DrawType::selected, {50, 50}, {{600, 300}});
     EXPECT_TRUE(sink.sent.empty());
-    ASSERT_TRUE(waitUntil([&] { return view->areaLayerArr.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return view->areaLayerArr.size() == 2; }));
     // A press on a marked one and a drag move both.
     gesture(DrawType::selected, {450, 150}, {{460, 170}});
     ASSERT_EQ(sentTypes(false), std::vector<int>({9200}));
@@ -271,8 +271,8 @@ TEST_F(ToolsTest, SelectAllMarksInBatchesAndListsEachObjectOnce)
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view->areaLayerArr.size(), 40);
     key(Qt::Key_A, Qt::ControlModifier); // a second one before the first ends
-    ASSERT_TRUE(waitUntil([&] { return view->areaLayerArr.size() == 95; }, 2000));
-    spinFor(350);
+    ASSERT_TRUE(waitUntil([&] { return view->areaLayerArr.size() == 95; }));
+    ASSERT_TRUE(outlastTimers(1000)); // past any batch still due
     EXPECT_EQ(view->areaLayerArr.size(), 95);
 }
 
