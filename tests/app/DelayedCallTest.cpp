@@ -10,7 +10,7 @@ TEST(DelayedCall, FiresOnceAfterItsDelay)
     DelayedCall::perform(&target, QStringLiteral("hide"), 20, [&] { ++fired; });
     EXPECT_EQ(DelayedCall::pendingCount(&target, QStringLiteral("hide")), 1);
     EXPECT_TRUE(waitUntil([&] { return fired == 1; }));
-    spinFor(40);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(DelayedCall::pendingCount(&target, QStringLiteral("hide")), 0);
 }
@@ -24,7 +24,7 @@ TEST(DelayedCall, CancelledCallNeverFiresAndOthersStillDo)
     DelayedCall::perform(&target, QStringLiteral("show"), 10, [&] { ++shown; });
     DelayedCall::cancel(&target, QStringLiteral("hide"));
     EXPECT_TRUE(waitUntil([&] { return shown == 1; }));
-    spinFor(40);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(hidden, 0);
 }
 
@@ -37,7 +37,7 @@ TEST(DelayedCall, RestartLeavesOnePendingCallOfTheLatestAction)
     DelayedCall::restart(&target, QStringLiteral("paint"), 10, [&] { fired << "third"; });
     EXPECT_EQ(DelayedCall::pendingCount(&target, QStringLiteral("paint")), 1);
     EXPECT_TRUE(waitUntil([&] { return !fired.isEmpty(); }));
-    spinFor(40);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(fired, QStringList {"third"});
 }
 
@@ -50,7 +50,7 @@ TEST(DelayedCall, CancelAllForTargetLeavesOtherTargetsAlone)
     DelayedCall::perform(&b, QStringLiteral("x"), 10, [&] { ++firedB; });
     DelayedCall::cancelAll(&a);
     EXPECT_TRUE(waitUntil([&] { return firedB == 1; }));
-    spinFor(30);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(firedA, 0);
 }
 
@@ -62,7 +62,7 @@ TEST(DelayedCall, CallOnDestroyedTargetNeverFires)
         DelayedCall::perform(target, QStringLiteral("hide"), 10, [&] { ++fired; });
         delete target;
     }
-    spinFor(40);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(fired, 0);
 }
 
@@ -76,6 +76,6 @@ TEST(DelayedCall, CallMayRescheduleItselfFromInsideItsAction)
     };
     DelayedCall::perform(&target, QStringLiteral("tick"), 5, again);
     EXPECT_TRUE(waitUntil([&] { return fired == 3; }));
-    spinFor(20);
+    ASSERT_TRUE(outlastTimers(200)); // well past every delay above
     EXPECT_EQ(fired, 3);
 }

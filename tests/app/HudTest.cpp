@@ -62,7 +62,7 @@ TEST_F(TipHudTest, SecondShowIsDroppedUntilTheFirstHides)
     DJTipHUD::showStatus(QStringLiteral("second"), &host, 2);
     auto *hud = DJTipHUD::instance();
     EXPECT_EQ(hud->label()->text(), QStringLiteral("first"));
-    EXPECT_TRUE(waitUntil([&] { return !hud->displaying(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !hud->displaying(); }));
     EXPECT_EQ(hud->parentWidget(), nullptr);
     EXPECT_EQ(hud->parentView(), nullptr);
     DJTipHUD::showStatus(QStringLiteral("second"), &host, 2);
@@ -77,7 +77,7 @@ TEST_F(TipHudTest, EarlierTimerNeverHidesALaterNotice)
     DJTipHUD::dismiss();
     DJTipHUD::showStatus(QStringLiteral("page 2"), &host, 100);
     // Well past the first notice's second, the second one is still up.
-    spinFor(30);
+    ASSERT_TRUE(outlastTimers(100));
     EXPECT_TRUE(hud->displaying());
     EXPECT_EQ(hud->label()->text(), QStringLiteral("page 2"));
 }

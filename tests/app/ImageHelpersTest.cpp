@@ -61,7 +61,7 @@ TEST_F(ImageLoading, ShowsThePictureOnceAndAnswersRepeatsFromMemory)
     ImageHelpers::loadImage(&first, red, [&](const WebImageResult &r) { results << r; });
     ImageHelpers::loadImage(&second, red, [&](const WebImageResult &r) { results << r; });
     ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }));
-    spinFor(20);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(results.size(), 2); // each completion once
     EXPECT_EQ(results[0].source, WebImageResult::Source::network);
     EXPECT_TRUE(results[0].ok());
@@ -260,7 +260,7 @@ TEST(ImageHelpers, ScrollToTopAndBottom)
     content->setFixedSize(80, 1000);
     area.setWidget(content);
     area.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return area.verticalScrollBar()->maximum() > 0; }));
     ImageHelpers::scrollToBottom(&area);
     EXPECT_GT(area.verticalScrollBar()->value(), 0);
     EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());

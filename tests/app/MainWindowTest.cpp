@@ -97,7 +97,7 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_NE(controller->tabVC(), nullptr);
         ASSERT_EQ(controller->window()->content(), controller->tabVC());
-        QCoreApplication::processEvents(); // the entries show on the next turn of the loop
+        ASSERT_TRUE(waitForQueuedWork()); // the entries show on the next turn of the loop
     }
 
     // The page entries of the left bar: identifier, title, kind, page index.
@@ -173,8 +173,8 @@ TEST_F(MainWindowTest, TheTabContentFillsALargerWindow)
     // The window may grow to the screen's size; the offscreen screen is small.
     w->setMaximumSize(large);
     w->resize(large);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(tabs->size(), large);
+    EXPECT_TRUE(waitUntil([&] { return tabs->size() == large; }));
+    ASSERT_TRUE(waitForQueuedWork()); // the layouts it asked for
     EXPECT_EQ(tabs->leftBar()->geometry(), QRect(0, 0, 70, large.height()));
     QWidget *page = tabs->page(tabs->selectedPage());
     EXPECT_EQ(page->size(), large);
@@ -397,10 +397,7 @@ TEST_F(MainWindowTest, QuitMenuLogsOutOnlyWithoutAClassroom)
     QPointer<FakeMessagePage> oldPage = messagePage;
     login();
     EXPECT_NE(controller->tabVC(), tabs.data());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(tabs);
-    EXPECT_FALSE(oldPage);
+    EXPECT_TRUE(waitUntil([&] { return !tabs && !oldPage; }));
     EXPECT_TRUE(messagePage);
 }
 
@@ -520,8 +517,7 @@ TEST_F(MainWindowTest, AuxiliaryWindowsAreFoundBeforeOneIsMade)
     // Once closed, the next click makes a new one.
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))
         w->close();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([] { return WindowRegistry::shared().windows(WindowKind::DeviceCheck).isEmpty(); }));
     QTest::mouseClick(bar->deviceSettingBtn(), Qt::LeftButton);
     EXPECT_EQ(made, 2);
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))

@@ -73,9 +73,8 @@ TEST(ArrowViewScrollVTest, OneTrackingAreaOverTheCurrentBoundsAndTheArrowOnEnter
     EXPECT_EQ(*area.trackingArea, QRect(0, 0, 200, 150));
 
     area.resize(320, 90);
-    QApplication::processEvents();
-    ASSERT_TRUE(area.trackingArea);
-    EXPECT_EQ(*area.trackingArea, QRect(0, 0, 320, 90));
+    EXPECT_TRUE(waitUntil(
+        [&] { return area.trackingArea && *area.trackingArea == QRect(0, 0, 320, 90); }));
 
     area.viewport()->setCursor(Qt::WaitCursor);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), area.mapToGlobal(QPointF(5, 5)));

@@ -1,4 +1,5 @@
 #include "launchservices/LaunchReports.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "classroom-service/routes/StandInObjectStorage.h"
 #include "core/AppFolders.h"
@@ -94,6 +95,13 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QList<RecordedRequest> puts() { return standIn.http().requestsTo("/oss/*"); }
+    // True once what the reports asked for has been answered: the requests
+    // and the uploads; one not in the stand-in's record was never sent.
+    static bool settled(LaunchReports &reports)
+    {
+        return requestsAnswered() && waitUntil([&] { return reports.uploadsInFlight() == 0; })
+            && waitForQueuedWork();
+    }
 };
 
 TEST_F(LaunchReportsTest, CrashInThePreviousRunIsShownWrittenAndUploaded)
@@ -145,7 +153,7 @@ TEST_F(LaunchReportsTest, CrashInThePreviousRunIsShownWrittenAndUploaded)
     AlertWatcher alert;
     LaunchReports reports;
     reports.startCrashReporter();
-    spinFor(50);
+    ASSERT_TRUE(settled(reports));
     EXPECT_EQ(alert.shown, 0);
     EXPECT_EQ(standIn.http().requestsTo(kCredentialsPath).size(), 1);
     EXPECT_EQ(puts().size(), 1);
@@ -194,7 +202,7 @@ TEST_F(LaunchReportsTest, CrashReportEdgeCases)
                 QRegularExpression(c.keyPattern).match(storage.objects.keys().first()).hasMatch())
                 << storage.objects.keys().first().toStdString();
         } else {
-            spinFor(50);
+            ASSERT_TRUE(settled(reports));
             EXPECT_TRUE(storage.objects.isEmpty());
             EXPECT_TRUE(puts().isEmpty());
         }
@@ -209,7 +217,7 @@ TEST_F(LaunchReportsTest, UnreadableReportIsPurgedWithoutAlert)
     AlertWatcher alert;
     LaunchReports reports;
     reports.startCrashReporter();
-    spinFor(20);
+    ASSERT_TRUE(settled(reports));
     EXPECT_EQ(alert.shown, 0);
     EXPECT_FALSE(CrashReporter().hasPendingCrashReport());
     EXPECT_FALSE(QFile::exists(AppFolders::crashFilePath()));
@@ -224,7 +232,7 @@ TEST_F(LaunchReportsTest, UnderADebuggerThePendingReportWaits)
         LaunchReports reports;
         reports.debuggerAttached = [] { return true; };
         reports.startCrashReporter();
-        spinFor(20);
+        ASSERT_TRUE(settled(reports));
         EXPECT_EQ(alert.shown, 0);
         EXPECT_TRUE(CrashReporter().hasPendingCrashReport());
         EXPECT_TRUE(standIn.http().requestsTo(kCredentialsPath).isEmpty());
@@ -255,7 +263,7 @@ TEST_F(LaunchReportsTest, PushLogsOneALaunchLastNamedFirst)
         EXPECT_EQ(puts().first().body, expected);
         EXPECT_TRUE(QUrl::fromPercentEncoding(puts().first().path.toUtf8())
                         .startsWith("/oss/taliro-teacher-logs/mac_teacher_obslog/42/"));
-        spinFor(10);
+        ASSERT_TRUE(waitForQueuedWork());
     }
     EXPECT_FALSE(QFile::exists(folder + "/logs/livepusher_20261201.log"));
     EXPECT_FALSE(QFile::exists(folder + "/logs/livepusher_20261213.log"));
@@ -265,7 +273,7 @@ TEST_F(LaunchReportsTest, PushLogsOneALaunchLastNamedFirst)
     standIn.http().clearRequests();
     LaunchReports reports;
     reports.uploadLastPushLog();
-    spinFor(20);
+    ASSERT_TRUE(settled(reports));
     EXPECT_TRUE(standIn.http().requests().empty());
 }
 

@@ -1,4 +1,5 @@
 #include "launchservices/UpdateManager.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "launchservices/AppServices.h"
@@ -160,7 +161,7 @@ protected:
         const auto before = standIn.http().requests().size();
         ClassroomLayoutConfig::fetchClassroomLayoutConfig();
         ASSERT_TRUE(waitUntil([&] { return standIn.http().requests().size() > before; }));
-        spinFor(30); // the reply is applied on the next turns of the loop
+        ASSERT_TRUE(requestsAnswered()); // and its reply applied
     }
 };
 

@@ -86,7 +86,7 @@ protected:
 
     bool started(NewMediaVodPlayer *player, const QString &url)
     {
-        return waitUntil([&] { return pageCalls(player).contains("start " + url); }, 20000);
+        return waitUntil([&] { return pageCalls(player).contains("start " + url); });
     }
 
     StandInTest stand;
@@ -110,7 +110,7 @@ TEST_F(NewMediaVodPlayerTest, StartsTheMediaAndReportsTheTeachersPlayPauseAndSee
     // pause and resume.
     js(player, "player.pause()");
     ASSERT_TRUE(playing(player, false));
-    spinFor(200);
+    ASSERT_TRUE(pagePostsHandled(player->wkView()->page()));
     EXPECT_TRUE(delegate.calls.isEmpty()) << delegate.calls.join(" | ").toStdString();
     js(player, "page.localToggle()");
     ASSERT_TRUE(waitUntil([&] { return delegate.calls.size() == 1; }));
@@ -145,7 +145,7 @@ TEST_F(NewMediaVodPlayerTest, StartsTheMediaAndReportsTheTeachersPlayPauseAndSee
         h.sendMessage.postMessage({ key: 'on_player_local_seek_end', data: -2.5 });
     )js");
     ASSERT_TRUE(waitUntil([&] { return !delegate.calls.isEmpty(); }));
-    spinFor(100);
+    ASSERT_TRUE(pagePostsHandled(player->wkView()->page()));
     EXPECT_EQ(delegate.calls, QStringList({"24 -2"}));
 }
 
@@ -154,18 +154,16 @@ TEST_F(NewMediaVodPlayerTest, StoredProgressIsAppliedASecondAfterThePageIsReady)
     Global::shared().mediaProgress = 12;
     NewMediaVodPlayer *player = make(video);
     ASSERT_TRUE(started(player, video));
-    ASSERT_TRUE(waitUntil([&] { return scripts.contains("player.currentTime=12.0"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return scripts.contains("player.currentTime=12.0"); }));
     ASSERT_TRUE(waitUntil(
-        [&] { return std::abs(pageState(player).value("currentTime").toDouble() - 12) < 1.5; },
-        10000));
+        [&] { return std::abs(pageState(player).value("currentTime").toDouble() - 12) < 1.5; }));
     EXPECT_TRUE(pageCalls(player).contains("currentTime=12"));
 
     // A received seek goes in whole seconds.
     player->seek(75);
     EXPECT_EQ(scripts.last(), QStringLiteral("player.currentTime=75"));
     ASSERT_TRUE(waitUntil(
-        [&] { return std::abs(pageState(player).value("currentTime").toDouble() - 75) < 1.5; },
-        10000));
+        [&] { return std::abs(pageState(player).value("currentTime").toDouble() - 75) < 1.5; }));
     // Nothing of the page's own seeks went back out: they were the class's.
     EXPECT_TRUE(delegate.calls.isEmpty()) << delegate.calls.join(" | ").toStdString();
 }

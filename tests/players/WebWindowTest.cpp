@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
 #include "web/StudyReportVC.h"
@@ -53,7 +54,7 @@ protected:
     {
         for (WKWindow *w : WKWindowVC::webWindows())
             w->close();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([] { return WKWindowVC::webWindows().isEmpty(); }));
     }
 };
 
@@ -164,14 +165,13 @@ TEST_F(WebWindowTest, AReportsCloseDialogClosesEveryWebWindowAndNothingElseDoes)
         </script></body></html>)"),
         QUrl(QStringLiteral("http://127.0.0.1/")));
     ASSERT_TRUE(
-        waitUntil([&] { return report->wkView()->title() == QStringLiteral("posted"); }, 20000));
-    spinFor(200);
+        waitUntil([&] { return report->wkView()->title() == QStringLiteral("posted"); }));
+    ASSERT_TRUE(pagePostsHandled(report->wkView()->page()));
     EXPECT_EQ(WKWindowVC::webWindows().size(), 2);
 
     report->wkView()->page()->runJavaScript(
         QStringLiteral("window.webkit.messageHandlers.sendMessage.postMessage('closeDialog')"));
-    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().isEmpty(); }));
     EXPECT_EQ(*other.teardowns, 1) << "the other web window closed too";
-    spinFor(50);
-    EXPECT_FALSE(report) << "the report went with its window";
+    EXPECT_TRUE(waitUntil([&] { return !report; })) << "the report went with its window";
 }
