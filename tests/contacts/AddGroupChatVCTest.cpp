@@ -246,7 +246,7 @@ TEST_F(AddGroupChatTest, ColleaguesFromTreeAndSearchAreOneMemberAndRemovalUntick
     vc->treeAdapter()->outlineViewShouldSelectItem(campus);
     ASSERT_TRUE(waitUntil([&] { return campus->fetched; }));
     vc->treeAdapter()->outlineViewShouldSelectItem(campus);
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo(QStringLiteral("/live/teacher/findTeacherList")), 1);
     NodePtr inTree;
     for (const NodePtr &t : campus->children)
@@ -278,7 +278,7 @@ TEST_F(AddGroupChatTest, ColleaguesFromTreeAndSearchAreOneMemberAndRemovalUntick
     // students tab.
     typeSearch(QString());
     EXPECT_FALSE(vc->searchTableView()->isVisible());
-    spinFor(300);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo(searchPath), 1);
     typeSearch(QStringLiteral("郑"));
     vc->didChooseTab(100);

@@ -240,7 +240,7 @@ TEST_F(ClassHistoryPage, TitleBarAndBackButton)
     QTest::mouseClick(history->backButton(), Qt::LeftButton);
     EXPECT_FALSE(history->isVisible());
     EXPECT_EQ(history->curPage, 1);
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(historyRequests().isEmpty()); // nothing asked
 }
 
@@ -308,12 +308,12 @@ TEST_F(ClassHistoryPage, PagesToTheEndOneRequestAtATime)
         scrollToTop();
     }
     EXPECT_EQ(int(history->historyClassArr.size()), total);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
 
     // A short page: the next bottom says so and asks nothing.
     scrollToBottom();
     EXPECT_EQ(tipText(), "没有更多数据");
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(historyRequests(), expected);
 
     // Replays: stand-in lessons without one read "无回放", the others open.
@@ -338,7 +338,7 @@ TEST_F(ClassHistoryPage, AFailedPageIsAskedForAgain)
     history->refreshAction();
     ASSERT_TRUE(waitUntil([&] { return history->historyClassArr.size() == 10; }));
     ASSERT_TRUE(waitUntil([&] { return videoRequests() == 10; }));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     standIn.service().http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
     scrollToBottom();
     ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 2; }));
@@ -388,7 +388,7 @@ TEST_F(ClassHistoryPage, NoCoursesHidesTheFiltersAndNoRecordsShowThePlaceholder)
         return !standIn.service().http().requestsTo("/ravoraziv/api/v1/user/student/id/*").empty()
             && !history->gradeItemBtn()->isVisible();
     }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(history->subjectTypeItemB()->isVisible());
     EXPECT_TRUE(historyRequests().isEmpty());
     QTableView *table = history->tableView()->tableView();
@@ -416,7 +416,7 @@ TEST_F(ClassHistoryPage, RepliesForAnEarlierStudentAreDropped)
     history->setInfor(student("2003"));
     history->refreshAction();
     ASSERT_TRUE(waitUntil([&] { return !history->historyClassArr.isEmpty(); }));
-    spinFor(600);
+    ASSERT_TRUE(requestsAnswered()); // the late one too
     EXPECT_EQ(historyRequests(), QStringList({"2001/1", "2003/1"}));
     for (const auto &r : history->historyClassArr)
         EXPECT_NE(r->id, "stale");

@@ -41,7 +41,7 @@ struct StudentListFixture : ::testing::Test
     {
         adapter->items = std::move(items);
         adapter->reloadData();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForQueuedWork()); // the view's delayed layout
     }
 
     QPoint rowCentre(int row) const
@@ -269,7 +269,7 @@ TEST_F(TreeFixture, EveryClickIsReportedAndChecksFollowIdsAtTheTop)
     twin->hasRightBtn = true;
     adapter->items = {t[0], t[1], t[2], twin};
     adapter->reloadData();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the view's delayed layout
     ContactTreeView *tree = view.tableView();
     const QRect r0 = tree->visualRect(adapter->indexOf(t[0]));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r0.center());
@@ -318,7 +318,7 @@ TEST(ClassGroupAdapterTest, EveryClickReportedAndNamelessShowsUnknown)
     adapter->items = {std::make_shared<ClassGroupModel>(QJsonObject {{"name", "A"}}),
         std::make_shared<ClassGroupModel>(QJsonObject {})};
     adapter->reloadData();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the view's delayed layout
     EXPECT_EQ(adapter->index(1).data().toString(), QStringLiteral("未知"));
     const QPoint p = view.tableView()->visualRect(adapter->index(0)).center();
     QTest::mouseClick(view.tableView()->viewport(), Qt::LeftButton, {}, p);
@@ -340,7 +340,7 @@ TEST(ClassGroupInfoAdpterTest, MemberRowsTextAndIcons)
             {"name", "张"}, {"userType", 1}, {"headImageUrl", "http://127.0.0.1:9/m.png"}}),
     };
     adapter->reloadData();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the view's delayed layout
     EXPECT_EQ(adapter->index(0).data().toString(), QStringLiteral("王(学规)"));
     EXPECT_EQ(
         adapter->index(0).data(ContactRows::iconNameRole).toString(), QStringLiteral("ic_banji"));

@@ -136,7 +136,7 @@ TEST_F(ContactsChatsTest, ClassPanelShowsTheGroupAndItsMembers)
     EXPECT_TRUE(panel->members().isEmpty());
     EXPECT_EQ(panel->classMemCountL()->text(), QStringLiteral("班级成员"));
     panel->clickBtnAction(panel->sendMsgBtn());
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requests().empty());
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -153,7 +153,7 @@ TEST_F(ContactsChatsTest, LateMembersOfAnEarlierClassNeverReachTheShownClass)
     panel->showGroup(group(QStringLiteral("3001")));
     panel->showGroup(group(QStringLiteral("3002")));
     ASSERT_TRUE(waitUntil([&] { return panel->members().size() == 3; }));
-    spinFor(500);
+    ASSERT_TRUE(requestsAnswered());
     ASSERT_EQ(panel->members().size(), 3); // 3002: the teacher and two students
     EXPECT_EQ(panel->classMemCountL()->text(), QStringLiteral("班级成员3"));
 
@@ -205,7 +205,7 @@ TEST_F(ContactsChatsTest, ClassGroupPathFailures)
     standIn.http().script("GET", QStringLiteral("/live/classCourse/imGroupInfoByClassCourseId"),
         StandInReply::json(QJsonObject {{"code", 200}, {"data", QJsonObject {{"groupId", 5}}}}));
     panel->clickBtnAction(panel->sendMsgBtn());
-    spinFor(300);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(posted.isEmpty());
     EXPECT_FALSE(panel->groupModel->groupId);
 
@@ -247,7 +247,7 @@ TEST_F(ContactsChatsTest, NewGroupFailuresSaySo)
     page->createGroupChat({page->studentArr.at(0)}, QString(), false);
     EXPECT_EQ(tipText(), QStringLiteral("请设置群的名称"));
     page->createGroupChat({page->studentArr.at(0)}, QStringLiteral("x"), true);
-    spinFor(200);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo(imports), 0);
     DJTipHUD::dismiss();
 

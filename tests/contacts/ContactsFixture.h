@@ -12,6 +12,7 @@
 #include "contacts/TeacherOrgAdapter.h"
 #include "core/Preferences.h"
 
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 
 #include <QLabel>

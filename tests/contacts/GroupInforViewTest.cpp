@@ -111,7 +111,7 @@ TEST_F(GroupInforViewTest, LoadsEveryPageOncePerGroupOwnerFirstWithTheClassLogo)
     panel->loadGroup(other);
     panel->loadGroup(third);
     ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 2; }));
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(panel->members, QStringList({me, "m6"}));
     panel->loadGroup(other);
     ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 3; }));
@@ -170,16 +170,21 @@ TEST_F(GroupInforViewTest, RenameKeepsTenCharactersAndNeedsTheGroupInformation)
     ASSERT_TRUE(waitUntil([&] { return !owner.renamed.isEmpty(); }));
     EXPECT_EQ(owner.renamed.first(), "一二三四五六七八九十");
     ASSERT_TRUE(waitUntil([] { return tipText() == "改群名成功"; }));
+    bool read = false;
     V2TIMManager::sharedInstance().getGroupsInfo(
-        {id}, [&](const auto &r) { EXPECT_EQ(r.first()->info->groupName, "一二三四五六七八九十"); },
+        {id},
+        [&](const auto &r) {
+            EXPECT_EQ(r.first()->info->groupName, "一二三四五六七八九十");
+            read = true;
+        },
         nullptr);
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return read; }));
 
     // The name unchanged from the chat's title sends nothing.
     owner.renamed.clear();
     type(QStringLiteral("周末组"));
     emit panel->chatNameL()->returnPressed();
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(owner.renamed.isEmpty());
 }
 
@@ -199,7 +204,7 @@ TEST_F(GroupInforViewTest, RemovingAMemberAsksFirstAndTheServiceDecides)
     const int row = int(panel->members.indexOf("m2"));
     panel->adapter()->deleteMember(row);
     answer(QStringLiteral("取消"));
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(server().members(id).contains("m2"));
 
     panel->adapter()->deleteMember(row);
@@ -224,7 +229,7 @@ TEST_F(GroupInforViewTest, TheOwnerDismissesAGroupOfSeveralPages)
     panel->deleteAction();
     EXPECT_EQ(panel->question()->text(), "您好，确认要解散该群吗？");
     answer(QStringLiteral("取消"));
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(server().members(id).size(), 7);
 
     panel->deleteAction();

@@ -1,5 +1,6 @@
 #include "contacts/StudentInforView.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/WebImageLoader.h"
 
 #include "TestSupport.h"
 
@@ -79,6 +80,13 @@ TEST(StudentInforViewTest, AnotherPersonStartsFromTheDefaultPictureAndLateLoadsA
         std::optional<QString>("x"), "乙", std::optional<QString>("not an address"));
     card.showStudent();
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
-    spinFor(300); // the first load fails meanwhile and lands nowhere
+    // The first load fails meanwhile and lands nowhere: a load of the same
+    // address joins it, or follows it, and fails after it.
+    QObject context;
+    bool failed = false;
+    WebImageLoader::shared().load(QUrl(QStringLiteral("http://127.0.0.1:9/a.png")), &context,
+        [&](const WebImageResult &) { failed = true; });
+    ASSERT_TRUE(waitUntil([&] { return failed; }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
 }

@@ -1,6 +1,7 @@
 #include "ContactsFixture.h"
 
 #include "app/shell/ShellFactories.h"
+#include "core/DelayedCall.h"
 #include "contacts/ContactRows.h"
 #include "contacts/Contacts.h"
 
@@ -166,7 +167,7 @@ TEST_F(StudentsPageTest, CampusLoadsItsTeachersOnceAndRefreshDropsThem)
     EXPECT_TRUE(page->rightTreeView()->tableView()->isExpanded(page->treeAdapter()->indexOf(root)));
 
     page->treeAdapter()->outlineViewShouldSelectItem(campus);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo(QStringLiteral("/live/teacher/findTeacherList")), 1);
 
     // A teacher opens the card with a record made from the node.
@@ -195,7 +196,7 @@ TEST_F(StudentsPageTest, TeachersArrivingAfterTheTreeWasReplacedAreDropped)
     // Meanwhile another campus is chosen and the tree is reloaded.
     page->treeAdapter()->outlineViewShouldSelectItem(page->treeAdapter()->items[0]->children[0]);
     page->refreshCurrentTab();
-    spinFor(600);
+    ASSERT_TRUE(requestsAnswered()); // the slow reply too
     EXPECT_TRUE(campus->children.empty());
     for (const NodePtr &c : page->treeAdapter()->items[0]->children)
         EXPECT_TRUE(c->children.empty() || c->ID == QStringLiteral("111")) << c->ID.toStdString();
@@ -267,7 +268,9 @@ TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullLis
     EXPECT_EQ(page->classGroupArr.size(), 3);
     type(QString());
     EXPECT_EQ(page->classGroupAdapter()->items.size(), 3);
-    spinFor(300);
+    // No search waits, and none went out.
+    EXPECT_EQ(DelayedCall::pendingCount(page, QStringLiteral("searchingClassGroupNow")), 0);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(standIn.http().requestsTo(path).size(), 1);
 }
 

@@ -311,7 +311,7 @@ TEST(CameraFrameSourceTest, KeepsAtMostOneStillASecond)
         camera.push(solidImage(c));
     EXPECT_EQ(camera.stillFrame().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(camera.previewFrame().pixelColor(0, 0), QColor(Qt::blue));
-    spinFor(20);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(repaints, 1); // one repaint for the burst
     // The still stays after stop; the live picture does not.
     camera.stop();

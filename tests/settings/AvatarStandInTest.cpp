@@ -2,6 +2,7 @@
 // layout saved here read back when a classroom is entered.
 
 #include "SettingsTestSupport.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "app/notices/DJLayerView.h"
@@ -129,7 +130,7 @@ TEST_F(AvatarStandInTest, TransportFailureEndsLikeAnyFailure)
         standIn.http().script("POST", QString::fromLatin1(path), dropped, -1);
         QTest::mouseClick(editor->sureBtn(), Qt::LeftButton);
         ASSERT_TRUE(DJLayerView::instance()->isShowing());
-        ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }))
             << path;
         standIn.http().clearScripts();
         ASSERT_TRUE(editor) << path;
@@ -155,7 +156,7 @@ TEST_F(AvatarStandInTest, SavedLayoutComesBackWithTheNextClassroomEntry)
     ASSERT_TRUE(waitUntil([&] {
         return standIn.http().requestsTo("/live/classroom/setting/insertOrUpdate").size() == 2;
     }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
 
     const QJsonArray lessons = ServiceData::of(standIn.service()).lessonsOn(QDate::currentDate());
     ASSERT_FALSE(lessons.isEmpty());

@@ -26,7 +26,8 @@ TEST(DeviceCamera, FramesFlowWhileStartedAndStopWithTheSource)
 
     source.stop();
     EXPECT_TRUE(source.previewFrame().isNull());
-    spinFor(300);
+    // Frames told of before the stop have been taken, and dropped.
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_TRUE(source.previewFrame().isNull());
     EXPECT_EQ(source.state(), CameraFrameSource::State::stopped);
 }
@@ -37,7 +38,7 @@ TEST(DeviceCamera, StopBeforeTheCaptureOpenedWins)
     QSignalSpy started(&source, &CameraFrameSource::started);
     source.start();
     source.stop();
-    spinFor(300);
+    ASSERT_TRUE(waitForQueuedWork()); // the opening's report has come
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(source.state(), CameraFrameSource::State::stopped);
     EXPECT_TRUE(source.previewFrame().isNull());

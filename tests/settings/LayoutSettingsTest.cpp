@@ -1,6 +1,7 @@
 // The classroom layout window against the stand-in.
 
 #include "SettingsTestSupport.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
@@ -142,7 +143,7 @@ TEST_F(LayoutSettingsTest, ClicksWaitForTheLoadsAnswer)
     page.cameraPositionAction(page.button(1000));
     page.logoPositionAction(page.button(2000));
     ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(saves().isEmpty());
     EXPECT_EQ(page.cameraPosition, CameraViewDockPosition::camera_top);
     EXPECT_TRUE(page.button(1001)->isSelected);
@@ -176,7 +177,7 @@ TEST_F(LayoutSettingsTest, CameraSideIsRefusedWhileAClassroomIsOpen)
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("设置时，请先退出课室!"));
     EXPECT_TRUE(page->button(1000)->isSelected);
     EXPECT_EQ(page->cameraPosition, CameraViewDockPosition::camera_left);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(saves().isEmpty());
 
     click(*page, 2001);
@@ -196,7 +197,7 @@ TEST_F(LayoutSettingsTest, WithoutAUserIdNothingIsAskedOrSent)
     EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none);
     click(page, 2000);
     EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_middle);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requestsTo(kGet).isEmpty());
     EXPECT_TRUE(saves().isEmpty());
 }
@@ -214,7 +215,7 @@ TEST_F(LayoutSettingsTest, SecondOpenRaisesTheWindowWithoutLoadingAgain)
     ASSERT_TRUE(waitUntil([&] { return standIn.http().requestsTo(kGet).size() == 1; }));
 
     EXPECT_EQ(WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting), first);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(standIn.http().requestsTo(kGet).size(), 1);
 
     // Closed, it goes with its page; the next open loads again.

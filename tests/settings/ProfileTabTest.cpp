@@ -1,7 +1,9 @@
 // The profile tab: its menu, the personal page's details, version and avatar.
 
 #include "SettingsTestSupport.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/AppInfo.h"
@@ -102,7 +104,7 @@ TEST_F(ProfilePageTest, MenuSwitchesBetweenTheSamePagesUnderOneTitle)
         EXPECT_EQ(tab.titleLabel()->text(), QStringLiteral("个人信息"));
     }
     // Switching reloads nothing: the avatar was asked for once.
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(
         standIn.http().requestsTo(QStringLiteral("/ravoraziv/api/v1/user/headImageUrl")).size(), 1);
 }
@@ -157,8 +159,9 @@ TEST_F(ProfilePageTest, AvatarFallsBackWhenThereIsNoneOrItCannotLoad)
 {
     // An address whose picture is missing, then no avatar at all.
     for (bool withAddress : {true, false}) {
+        QString address;
         if (withAddress)
-            giveAvatar(QStringLiteral("avatar/10001/missing.png"), Qt::red, false);
+            address = giveAvatar(QStringLiteral("avatar/10001/missing.png"), Qt::red, false);
         else
             StandInAccounts::of(standIn.service()).byAccount("teacher01")->headImageKey.clear();
         standIn.http().clearRequests();
@@ -170,7 +173,17 @@ TEST_F(ProfilePageTest, AvatarFallsBackWhenThereIsNoneOrItCannotLoad)
                                 : QStringLiteral("/ravoraziv/api/v1/user/headImageUrl"))
                         .isEmpty();
         }));
-        spinFor(100);
+        ASSERT_TRUE(requestsAnswered());
+        if (withAddress) {
+            // A load of the same address joins the page's, or follows it,
+            // and fails after it.
+            QObject context;
+            bool failed = false;
+            WebImageLoader::shared().load(
+                QUrl(address), &context, [&](const WebImageResult &) { failed = true; });
+            ASSERT_TRUE(waitUntil([&] { return failed; }));
+            ASSERT_TRUE(waitForQueuedWork());
+        }
         EXPECT_TRUE(showsDefault(page.iconV())) << withAddress;
     }
 }
@@ -191,7 +204,7 @@ TEST_F(ProfilePageTest, NewAvatarNoticeWithAndWithoutAnAddress)
     DJTipHUD::dismiss();
     NotificationCenter::defaultCenter().post(NotificationNames::updateUserIconFinish, 42);
     EXPECT_TRUE(DJTipHUD::instance()->displaying());
-    spinFor(100);
+    ASSERT_TRUE(waitForQueuedWork() && requestsAnswered());
     EXPECT_EQ(centreColour(page.iconV()), QColor(Qt::blue));
 }
 

@@ -350,7 +350,7 @@ TEST_F(DeviceCheckPageTest, RecordingThatCannotStartLeavesTheStepIdle)
     EXPECT_FALSE(mic->isRecording);
     EXPECT_EQ(mic->playBtn->text(), "录音");
     EXPECT_TRUE(console.hasLineStartingWith("录音无法开始："));
-    spinFor(200);
+    ASSERT_TRUE(outlastTimers(200)); // ten of the test's seconds
     EXPECT_EQ(mic->playBtn->text(), "录音"); // no countdown runs
 
     // The answers are taken and recording works once the device does.

@@ -4,6 +4,7 @@
 // down finish and upload both come back for another try. The log archive is
 // read back with Python's zipfile.
 #include "DeviceCheckTestSupport.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -103,13 +104,13 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     click(page->sytemCheckV->nextBtn);
     SettingCameraView *camera = page->cameraCheckView();
     // The test picture stands in for a camera and the step keeps a frame.
-    ASSERT_TRUE(waitUntil([&] { return !camera->image.isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !camera->image.isNull(); }));
     click(camera->visitableBtn);
     ASSERT_TRUE(waitUntil([&] { return !camera->fileSaveURL.isEmpty(); }));
 
     // The real test sound plays (or fails quietly where there is no output).
     click(page->speakerCheckView()->playBtn);
-    spinFor(200);
+    ASSERT_TRUE(waitForQueuedWork());
     click(page->speakerCheckView()->visitableBtn);
     SettingMicroPhoneView *mic = page->micPhoneCheckView();
     EXPECT_TRUE(mic->isMonitoring());
@@ -118,7 +119,7 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     ASSERT_TRUE(mic->isRecording);
     QObject::connect(mic->recorder(), &MicrophoneRecording::levelChanged,
         [&](double level) { loudest = std::max(loudest, level); });
-    ASSERT_TRUE(waitUntil([&] { return !mic->fileSaveURL.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !mic->fileSaveURL.isEmpty(); }));
     EXPECT_GT(loudest, 0.5); // the tone moved the meter
     click(mic->visitableBtn);
 
@@ -175,7 +176,7 @@ TEST_F(DeviceCheckStandInTest, RecordingStillUploadsAfterTheWindowClosed)
         recording, &MicrophoneRecording::uploaded, [&](const QString &a) { address = a; });
     QTest::mouseClick(page->closeBtn, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return !address.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !address.isEmpty(); }));
     EXPECT_TRUE(DeviceReports::upload(standIn.service(), address));
     EXPECT_TRUE(waitUntil([&] { return recording.isNull(); }));
 }
@@ -192,7 +193,7 @@ TEST_F(DeviceCheckStandInTest, OnlyAFinishedRecordingIsUploaded)
     click(mic->playBtn);
     ASSERT_TRUE(mic->isRecording);
     ASSERT_TRUE(waitUntil([&] { return !mic->isRecording; }));
-    spinFor(300);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requestsTo("/live/upload/device").isEmpty());
     EXPECT_EQ(mic->fileSaveURL, "");
 
@@ -220,7 +221,7 @@ TEST_F(DeviceCheckStandInTest, UploadedLogsReadBackAsTheFolder)
     click(page->uploadBtn);
     EXPECT_FALSE(page->uploadBtn->isEnabled());
     EXPECT_TRUE(DJLayerView::instance()->isShowing());
-    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), "上传成功");
 
@@ -262,7 +263,7 @@ TEST_F(DeviceCheckStandInTest, EmptyLogFolderGivesAnArchiveWithoutEntries)
     QDir().mkpath(logFolder());
     QPointer<SettingsVC> page = open();
     click(page->uploadBtn);
-    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     StandInObjectStorage &storage = objectStorageOf(standIn.service());
     ASSERT_EQ(storage.objects.size(), 1);
     QTemporaryDir dir;
@@ -286,7 +287,7 @@ TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
     writeFile(logFolder() + "/a.log", "a");
     QDir().mkpath(SettingsVC::logZipPath() + "/blocked");
     click(page->uploadBtn);
-    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_TRUE(DJTipHUD::instance()->label()->text().startsWith("上传失败："));
     EXPECT_TRUE(DJTipHUD::instance()->label()->text().endsWith(")"));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
@@ -299,7 +300,7 @@ TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
         StandInReply::success(QJsonObject {{"AccessKeyId", "id"}, {"AccessKeySecret", "s"},
             {"EndPoint", standIn.service().httpBase() + "oss"}, {"BucketName", "b"}}));
     click(page->uploadBtn);
-    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_FALSE(DJTipHUD::instance()->displaying());
     EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
@@ -307,7 +308,7 @@ TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
     // The service down: the overlay goes and the button comes back, silently.
     qputenv("TALIRO_API_BASE", deadBase().toUtf8());
     click(page->uploadBtn);
-    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
 }
@@ -334,7 +335,7 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
     qputenv("TALIRO_API_BASE", deadBase().toUtf8());
     click(finish);
     EXPECT_FALSE(finish->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), "上传失败");
     EXPECT_TRUE(page);
     EXPECT_TRUE(DeviceReports::stored(standIn.service()).isEmpty());
@@ -360,13 +361,15 @@ TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)
     EXPECT_FALSE(session.startRecording(path)); // one at a time
     // The tone at a fifth of full scale: about -17 dB.
     float loudest = -160;
+    // A real microphone may never be that loud: it gets a few seconds.
     waitUntil(
         [&] {
             loudest = std::max(loudest, session.averagePower());
             return loudest > -18.5f;
         },
-        5000);
-    spinFor(200);
+        session.microphoneName().isEmpty() ? kWaitMs : 5000);
+    // A tenth of a second and more recorded.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path).size() > 44 + 44100 * 4 / 10; }));
     session.stopMonitoring();
     EXPECT_FALSE(session.isMonitoring());
     ASSERT_TRUE(session.stopRecording(&error)) << error.toStdString();
