@@ -285,7 +285,7 @@ TEST(ChatCardBubblesTest, CardButtonsInTheListReachTheOwner)
     adapter.reloadItems({row(V2TIMCustomElem {invitation("AB12")}),
         row(V2TIMCustomElem {driveRecord(record)}, true), sending});
     view->tableView()->scrollToTop();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the list's delayed layout
     // Every card kind paints (no widget per message) without trouble.
     EXPECT_FALSE(view->grab().isNull());
 
@@ -450,7 +450,7 @@ TEST_F(PictureSaveTest, FailuresSayWhyAndLeaveNoRing)
     none.imageList.removeFirst();
     bubble.downloadImage(none, &host);
     bubble.downloadImage(V2TIMImageElem {}, &host);
-    QTest::qWait(20);
+    ASSERT_TRUE(im.settled());
     EXPECT_TRUE(notice().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "RequestsAnswered.h"
 #include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
@@ -93,7 +94,7 @@ protected:
         m->receiveTime = QDateTime::currentDateTime();
         m->userName = QStringLiteral("学生一");
         adapter->reloadItems({m});
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForQueuedWork()); // the list's delayed layout
     }
 
     void clickEnter()
@@ -174,7 +175,7 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
     // A code that is no text ends the join at once.
     showInvitation(12345);
     clickEnter();
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/tempclassroom/info"), 0);
 
     // The service's refusal, for one second.
@@ -208,7 +209,7 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
     standIn.http().script("GET", "/live/tempclassroom/info", reply("910001", "T"));
     clickEnter();
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/info") == 4; }));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_EQ(noticeText(), QString());
 
@@ -220,7 +221,7 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
     ASSERT_TRUE(
         waitUntil([&] { return requestsTo("/live/agora/createRtcTokenAndUserInfo") == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(opened.empty());
 }
 
@@ -248,7 +249,7 @@ protected:
         chat->resize(800, 600);
         chat->show();
         chat->openConversation(V2TIM_C2C, student, conversation);
-        spinFor(100);
+        ASSERT_TRUE(imRequestsAnswered());
     }
 
     void TearDown() override
@@ -275,7 +276,7 @@ protected:
                                       .toJson(QJsonDocument::Compact))}},
                       0, &refusal, &why);
         EXPECT_FALSE(stored.isEmpty()) << refusal << why.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > before; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > before; }));
         return int(chat->adapter()->items().size()) - 1;
     }
 
@@ -284,7 +285,7 @@ protected:
         ChatViewAdapter *list = chat->adapter();
         ResposeMenuTable *table = chat->tableView()->tableView();
         table->scrollToBottom();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForQueuedWork());
         const QRect rect = table->visualRect(list->index(row));
         const QRect bubble
             = list->makeRowView(row)->layout(rect, list->items().at(row).get()).bubble;
@@ -306,7 +307,7 @@ TEST_F(ChatInvitationOverIm, AStudentsInvitationEntersTheTemporaryClassroomOnEit
 
     // Channel T.
     clickEnterOn(row);
-    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
     const auto info = standIn.http().requestsTo("/live/tempclassroom/info");
     ASSERT_EQ(info.size(), 1);
     EXPECT_EQ(info[0].query().queryItemValue("inviteCode"), inviteCode());
@@ -317,7 +318,7 @@ TEST_F(ChatInvitationOverIm, AStudentsInvitationEntersTheTemporaryClassroomOnEit
     // Channel S: a token for the room, then the classroom.
     data().setTempChannel(QStringLiteral("S"));
     clickEnterOn(row);
-    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 1);
     EXPECT_FALSE(Global::shared().isTRTC);
     EXPECT_EQ(opened[1].roomId, opened[0].roomId);
@@ -331,7 +332,7 @@ TEST_F(ChatInvitationOverIm, ARefusalAndAServiceFailure)
     clickEnterOn(row);
     EXPECT_EQ(asked.size(), 1u);
     Global::shared().liveWindowCreated = false;
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/tempclassroom/info"), 0);
 
     // An invitation the service does not know: its refusal for a second.

@@ -1,6 +1,7 @@
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "ImTestLogin.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/WebImageLoader.h"
 #include "classroom-service/StandInHttpServer.h"
 
 #include <QBuffer>
@@ -46,6 +47,16 @@ protected:
         card.show();
     }
     QString picture(const QString &name) { return stand.service().httpBase() + "img/" + name; }
+    // True once a load of the picture at `address` has ended: one of the
+    // card's joins it, or went before it.
+    static bool pictureLoaded(const QString &address)
+    {
+        QObject context;
+        bool done = false;
+        WebImageLoader::shared().load(
+            QUrl(address), &context, [&](const WebImageResult &) { done = true; });
+        return waitUntil([&] { return done; }) && waitForQueuedWork();
+    }
     int profileRequests() const { return im.fake->calls().count("getUsersInfo"); }
 
     StandInTest stand;
@@ -77,13 +88,13 @@ TEST_F(PersonCard, AsksTheProfileOncePerPersonAndShowsItsPicture)
     card.showIMUser("s2", "学生二");
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
     EXPECT_EQ(profileRequests(), 2);
-    spinFor(100);
+    ASSERT_TRUE(im.settled());
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
 
     // A failed request keeps the name.
     im.fake->failNext("getUsersInfo", 6013, "not ready");
     card.showIMUser("s1", "学生一");
-    spinFor(100);
+    ASSERT_TRUE(im.settled());
     EXPECT_EQ(card.shownName(), "学生一");
     EXPECT_EQ(profileRequests(), 3);
 }
@@ -145,13 +156,13 @@ TEST_F(PersonCard, APictureBelongsToItsPerson)
     // A slow picture of one person never lands on the next.
     card.showStudent(student({{"id", "c"}, {"headImageUrl", picture("slow-c.png")}}));
     card.showStudent(std::make_shared<StudentModel>(std::optional<QString>("d"), "丁"));
-    spinFor(700);
+    ASSERT_TRUE(pictureLoaded(picture("slow-c.png")));
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
     // Nor a late profile of an earlier IM user.
     im.fake->addUser("s4", "学生四", picture("slow-s4.png"));
     card.showIMUser("s4", "学生四");
     card.showIMUser("s1", "学生一");
-    spinFor(700);
+    ASSERT_TRUE(im.settled() && pictureLoaded(picture("slow-s4.png")));
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
 }
 

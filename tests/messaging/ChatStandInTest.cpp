@@ -85,7 +85,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
     chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() >= 14; }));
     chat.loadMore();
-    ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore() && !chat.oldestLoaded(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore() && !chat.oldestLoaded(); }));
     const int history = int(adapter.items().size());
     EXPECT_EQ(history, 14 + 0); // the student's seeded chat is someone else's
 
@@ -118,9 +118,9 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
         const int rows = int(adapter.items().size());
         sends[i]();
         // The student receives it ...
-        ASSERT_TRUE(waitUntil([&] { return toStudent.size() == i + 1; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return toStudent.size() == i + 1; }));
         // ... and the teacher's row is there.
-        ASSERT_TRUE(waitUntil([&] { return adapter.items().size() > rows; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return adapter.items().size() > rows; }));
     }
     const QList<int> kinds {1, 8, 3, 6, 2, 2};
     for (int i = 0; i < kinds.size(); ++i)
@@ -131,7 +131,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
     EXPECT_EQ(invite.value("type").toString(), "temp_class");
     EXPECT_EQ(invite.value("data").toObject().value("invite_code").toString(), "TC9");
     // One answer to each.
-    ASSERT_TRUE(waitUntil([&] { return received(adapter) == answersBefore + 6; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return received(adapter) == answersBefore + 6; }));
 
     // A picture from the student opens large.
     server.post(student, teacher, {}, ImServer::scriptedPicture(server));
@@ -140,8 +140,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
             return !adapter.items().isEmpty()
                 && std::holds_alternative<V2TIMImageElem>(adapter.items().last()->timElem)
                 && adapter.items().last()->direction == ChatMsgDirection::receiverDirection;
-        },
-        5000));
+        }));
     ASSERT_TRUE(adapter.imageElemArr);
     const IndexTimImageElem entry = adapter.imageElemArr->last();
     EXPECT_EQ(entry.index, int(adapter.imageElemArr->size()) - 1);
@@ -149,7 +148,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
     ASSERT_EQ(PreviewImageWindow::openWindows().size(), 1);
     auto *preview = PreviewImageWindow::openWindows().first()->findChild<PreviewImageVC *>();
     ASSERT_TRUE(preview);
-    ASSERT_TRUE(waitUntil([&] { return !preview->contentImageV()->image().isNull(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !preview->contentImageV()->image().isNull(); }));
     EXPECT_EQ(preview->contentImageV()->image().size(), QSize(240, 160));
     // The picture the teacher sent shows from its file, at once.
     for (const IndexTimImageElem &e : *adapter.imageElemArr)
@@ -218,7 +217,7 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
     ASSERT_TRUE(chat);
     EXPECT_TRUE(chat->isVisible());
     EXPECT_EQ(chat->geometry(), QRect(vc->view()->width() - 460, 65, 380, 580));
-    ASSERT_TRUE(waitUntil([&] { return chat->receiver() == groupId; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return chat->receiver() == groupId; }));
 
     // History and the students' lines, whether they came before the panel
     // or while it was open: a greeting, a sticker, a picture, a last text.
@@ -233,8 +232,7 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
         [&] {
             return has(1, teacherId) && has(8, {}) && has(3, {})
                 && chat->adapter()->items().size() >= 5;
-        },
-        10000));
+        }));
     EXPECT_TRUE(has(1, speakers.first()));
     // A second press changes nothing; closing and pressing again shows the
     // same list without asking again.
@@ -254,16 +252,25 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
                 toGroup.append(frame);
         });
     chat->sendText("大家好");
-    ASSERT_TRUE(waitUntil([&] { return !toGroup.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !toGroup.isEmpty(); }));
     EXPECT_EQ(toGroup.first().value("message").toObject().value("groupID").toString(), groupId);
     server.setScriptedStudents(false);
 
     // The classroom closes: the panel hears nothing more.
-    ASSERT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > rows; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return chat->adapter()->items().size() > rows; }));
     const int shown = int(chat->adapter()->items().size());
     vc->neighbours().chat->leave();
+    // A listener after the panel's hears the message once the panel would have.
+    struct Heard : V2TIMAdvancedMsgListener
+    {
+        void onRecvNewMessage(const V2TIMMessagePtr &) override { ++count; }
+        int count = 0;
+    } heard;
+    V2TIMManager::sharedInstance().addAdvancedMsgListener(&heard);
     server.post(speakers.first(), {}, groupId, text("下课了吗"));
-    spinFor(200);
+    const bool came = waitUntil([&] { return heard.count > 0; }) && waitForQueuedWork();
+    V2TIMManager::sharedInstance().removeAdvancedMsgListener(&heard);
+    ASSERT_TRUE(came);
     EXPECT_EQ(chat->adapter()->items().size(), shown);
 }
 

@@ -311,7 +311,7 @@ TEST(ChatInputArtTest, ToolButtonsShowTheirPicturesByPlaceAndHover)
 TEST_F(ChatTextViewTest, TheFieldAndTheHintSitWhereTheBarPutsThem)
 {
     bar.resize(600, 200);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the layout it asked for
     const QRect field = bar.mainTextF()->geometry();
     EXPECT_EQ(field.top(), 40);
     EXPECT_EQ(field.left(), 20);

@@ -108,7 +108,7 @@ TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
     EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
     const int exhausted = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
-    spinFor(30);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), exhausted);
     EXPECT_EQ(adapter.items().size(), 15);
 }
@@ -130,7 +130,7 @@ TEST(ChatVCTest, EmptyHistoryShowsNothingIsMarkedReadAndPagesNoFurther)
     EXPECT_TRUE(chat.adapter()->items().isEmpty());
     const int requests = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
-    spinFor(30);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), requests);
     EXPECT_FALSE(chat.loadingMore());
 }
@@ -149,7 +149,7 @@ TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
     chat.openConversation(V2TIM_C2C, "s1", one);
     chat.openConversation(V2TIM_C2C, "s2", two);
     ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) >= 1; }));
-    spinFor(30);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
     EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
     EXPECT_EQ(login.fake->lastArgs("markAsRead").value("peer").toString(), "s2");
@@ -158,7 +158,7 @@ TEST(ChatVCTest, AnAnswerForAConversationNoLongerOpenIsDropped)
     // Closed (the tab hid the view): arrivals stay unread and out of the list.
     chat.closeConversation();
     login.fake->deliver("s2", "t1", {}, text("later"), now);
-    spinFor(50);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(texts(*chat.adapter()), QStringList {"from s2"});
     EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
 }
@@ -174,7 +174,7 @@ TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
     open(chat, V2TIM_C2C, "s1");
     ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
     EXPECT_EQ(shownNotice(), "获取消息失败:出错");
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 0);
     DJTipHUD::dismiss();
 }
@@ -235,7 +235,7 @@ TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
                 waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == marks; }));
             EXPECT_EQ(login.fake->lastArgs("markAsRead").value("groupID").toString(), "g1");
         } else {
-            spinFor(30);
+            ASSERT_TRUE(login.settled());
             EXPECT_EQ(adapter.items().size(), rows);
             EXPECT_EQ(int(login.fake->calls().count("markAsRead")), marks);
         }
@@ -258,12 +258,12 @@ TEST(ChatVCTest, AKeyOfOneCharacterCountsAsNone)
     message->groupID = "g";
     message->elem = V2TIMTextElem {"short"};
     chat.openConversation(V2TIM_GROUP, "g", nullptr);
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     const int rows = int(chat.adapter()->items().size());
     chat.onRecvNewMessage(message);
     EXPECT_EQ(chat.adapter()->items().size(), rows);
     chat.openConversation(V2TIM_GROUP, "", nullptr);
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     chat.onRecvNewMessage(message);
     EXPECT_EQ(chat.adapter()->items().size(), 1);
     chat.onRecvNewMessage(nullptr);
@@ -566,7 +566,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     chat.chooseLocalFile();
     chat.openPanel = [] { return QString(); };
     chat.chooseLocalFile();
-    spinFor(30);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
 }
 
@@ -585,8 +585,7 @@ TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThe
     EXPECT_TRUE(shot->isVisible());
     EXPECT_TRUE(shot->isScreenShot);
     chat.showToolPopup(false, 11);
-    spinFor(20);
-    // Back on the button before the second is up: the hide still comes.
+    // Back on the button before the wait is up: the hide still comes.
     chat.showToolPopup(true, 11);
     EXPECT_TRUE(chat.shotToolHideTimer().isActive());
     ASSERT_TRUE(waitUntil([&] { return !shot->isVisible(); }));
@@ -598,7 +597,7 @@ TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThe
     EXPECT_FALSE(shot->isVisible());
     file->isEntered = true;
     chat.showToolPopup(false, 12);
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return !chat.fileToolHideTimer().isActive(); }));
     EXPECT_TRUE(file->isVisible());
     // Leaving the pop-up itself hides it at once.
     QEvent leave(QEvent::Leave);
@@ -657,11 +656,11 @@ TEST(ChatVCTest, GroupNoticesShownAreHandedToTheTabWithTheirMessage)
     V2TIMGroupTipsElem elem;
     elem.type = V2TIM_GROUP_TIPS_TYPE_JOIN;
     notice->elem = elem;
-    spinFor(50);
+    ASSERT_TRUE(login.settled());
     const int rows = int(chat.adapter()->items().size());
     chat.onRecvNewMessage(notice);
     ASSERT_EQ(chat.adapter()->items().size(), rows + 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     chat.grab();
     ASSERT_FALSE(tips.messages.isEmpty());
     EXPECT_EQ(tips.messages.last()->msgID, "n1");
@@ -680,10 +679,10 @@ TEST(ChatVCTest, AClickOnTheThirdPictureOpensThePreviewAtIndexTwo)
     open(chat, V2TIM_C2C, "s1");
     ChatViewAdapter &adapter = *chat.adapter();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 3; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the list's delayed layout
     ResposeMenuTable *table = adapter.tableView();
     table->scrollToBottom();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     const QRect rowRect = table->visualRect(adapter.index(2));
     ChatListCellView *view = adapter.makeRowView(2);
     ASSERT_TRUE(view);
@@ -708,7 +707,7 @@ TEST(ChatVCTest, ThePersonCardAndTheCloudDrivePanel)
     auto student = std::make_shared<StudentModel>(QString("s1"), "学生一");
     chat.allStudents = {student};
     open(chat, V2TIM_GROUP, "g1");
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
 
     auto row = [](const QString &id, const QString &name) {
         auto m = std::make_shared<ChatlistModel>();

@@ -483,15 +483,15 @@ TEST_F(ChatListFixture, NoticesAreHandedOnOncePerShowingAndAvatarClicksPassUp)
     auto peer = row(kBase + 1000, V2TIMTextElem {"你好"}, false, true);
     adapter.reloadItems({notice, peer});
     view->tableView()->scrollToTop();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the list's delayed layout
     view->grab();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     view->grab();
     ASSERT_EQ(owner.tips.size(), 1);
     EXPECT_EQ(owner.tips.first()->msgID, "tip-1");
     adapter.appendItems({row(kBase + 1001)});
     view->tableView()->scrollToTop();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     view->grab();
     EXPECT_EQ(owner.tips.size(), 2);
 
@@ -535,14 +535,15 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     bar->setValue(5);
     bar->setValue(0);
     view->resize(700, 480);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(watcher.calls, 0);
     // Leaving the top does not cancel it; it fires once.
     timer.setInterval(1);
     timer.start();
     EXPECT_TRUE(waitUntil([&] { return watcher.calls == 1; }));
-    spinFor(30);
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_TRUE(outlastTimers(100));
     EXPECT_EQ(watcher.calls, 1);
 
     // An older page put in at the top does not report again by itself.
@@ -551,7 +552,7 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     for (int i = 0; i < 10; ++i)
         older.append(row(kBase - 10000 + i));
     adapter.insertItemsAtTop(older);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(timer.isActive());
     expectSectionsMatch();

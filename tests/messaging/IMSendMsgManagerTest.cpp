@@ -140,7 +140,7 @@ TEST_F(IMSendMsgManagerTest, ShowErrorTipsInTheViewAndLogsInAgainOn6014)
     IMErrorMsgManager::shared().showError(&view, QString("发送失败:网络"), 6200);
     EXPECT_TRUE(DJTipHUD::instance()->displaying());
     EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 2);
-    spinFor(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(fake->calls().count("login"), logins + 1);
     DJTipHUD::dismiss();
     DJTipHUD::setMillisecondsPerSecond(1000);

@@ -33,6 +33,20 @@ public:
         V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
     }
 
+    // True once the fake's answers so far have come and asked for nothing
+    // more: it answers on the next turn of the loop, and a turn that adds no
+    // call leaves nothing of it pending.
+    bool settled()
+    {
+        for (;;) {
+            const qsizetype before = fake->calls().size();
+            if (!waitForQueuedWork())
+                return false;
+            if (fake->calls().size() == before)
+                return true;
+        }
+    }
+
     V2TIMFakeBackend *fake = nullptr;
 };
 

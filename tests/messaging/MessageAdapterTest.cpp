@@ -1,6 +1,7 @@
 #include "messaging/conversations/MessageAdapter.h"
 #include "ImTestLogin.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/helpers/WebImageLoader.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageListCellView.h"
 
@@ -184,7 +185,7 @@ TEST_F(MessageAdapterTest, DeletingForgetsTheConversationSoItsNextMessageIsUnrea
         [] { return V2TIMManager::sharedInstance().getLoginStatus() == V2TIMManager::LoggedOut; }));
     adapter->clickForRow(*table, 1);
     adapter->deleteConversation();
-    QTest::qWait(50);
+    ASSERT_TRUE(im.settled());
     EXPECT_EQ(ids(), QStringList({"c2c_a", "group_g", "c2c_b"}));
     EXPECT_EQ(hidden, 1);
 }
@@ -212,6 +213,12 @@ TEST_F(MessageAdapterTest, ALateAvatarRepaintsOnlyTheRowsShowingIt)
         QPainter p(&canvas);
         adapter->cellView()->paintRow(p, canvas.rect(), adapter->items()[1].get(), false);
     }
-    QTest::qWait(20);
+    // A load of the same address joins one the paint started, or goes alone.
+    QObject context;
+    bool failed = false;
+    WebImageLoader::shared().load(
+        QUrl(gone), &context, [&](const WebImageResult &) { failed = true; });
+    ASSERT_TRUE(waitUntil([&] { return failed; }));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(arrived.size(), 1);
 }

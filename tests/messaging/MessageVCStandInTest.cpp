@@ -168,7 +168,7 @@ TEST_F(MessageVCStandInTest, SearchNarrowsByNameAndDeleteRemovesTheConversation)
     // The open chat marks the conversation read; its change comes back
     // before the conversation is deleted.
     ASSERT_TRUE(waitUntil([&] { return row(id) && row(id)->unreadNum == 0; }));
-    spinFor(50);
+    ASSERT_TRUE(imRequestsAnswered());
     const int rows = vc->adapter->items().size();
     QMenu *menu = vc->tableView()->tableView()->rightClickRow(indexOf(id), QPoint(), false);
     ASSERT_TRUE(menu);
@@ -300,6 +300,8 @@ TEST_F(MessageVCStandInTest, AClassGroupAskedWithAnInvitationGetsItOnceItsChatIs
     };
     ASSERT_TRUE(waitUntil([&] { return invitations() == 1; }));
     EXPECT_EQ(vc->chatVC()->receiver(), classGroup());
-    spinFor(200);
+    // What the teacher sent has been taken, and pushed to the member as
+    // the service took it.
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(invitations(), 1);
 }

@@ -167,7 +167,7 @@ TEST_F(MessageVCTest, AGroupNoticeIsAppliedOnceAndOnlyWhenNewer)
 
     vc->handleGroupTips(rename); // shown again
     vc->handleGroupTips(notice("grp1", 50, V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE, "旧名字"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(vc->chatRoomNameL()->text(), "新名字");
     EXPECT_EQ(callsOf("getGroupMemberList"), loads + 1);
 
@@ -213,7 +213,7 @@ TEST_F(MessageVCTest, TheGroupFormIsPreparedOnceAndTheFirstStudentsStay)
     // group without a name.
     vc->createGroupChat({std::make_shared<StudentModel>(StudentModel {"s1", "一"})}, "x", true);
     vc->createGroupChat({}, QString(), false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(callsOf("getGroupsInfo"), 0);
     EXPECT_EQ(callsOf("createGroup"), 0);
 

@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(controller->tabVC());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForQueuedWork()); // the entries show on the next turn of the loop
         messages = item(BarItemIndex::messages);
         ASSERT_TRUE(messages && messages->index);
         QTest::mouseClick(item(BarItemIndex::schedule), Qt::LeftButton);
@@ -123,7 +123,7 @@ TEST_F(MessagesTabShellTest, TheThreeChatNotificationsOpenTheirChatsOnTheMessage
     EXPECT_TRUE(messagesSelected());
     ASSERT_TRUE(waitUntil([&] { return page->chatVC()->receiver() == student; }));
     ASSERT_TRUE(waitUntil([&] { return marks > 0; }));
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(page->chatVC()->conversationType(), V2TIM_C2C);
     EXPECT_EQ(page->chatRoomNameL()->text(), "小明");
 
@@ -137,7 +137,7 @@ TEST_F(MessagesTabShellTest, TheThreeChatNotificationsOpenTheirChatsOnTheMessage
     EXPECT_TRUE(messagesSelected());
     ASSERT_TRUE(waitUntil([&] { return page->chatVC()->receiver() == gid; }));
     ASSERT_TRUE(waitUntil([&] { return marks > marksBefore; }));
-    spinFor(100);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(page->chatRoomNameL()->text(), "群聊");
     EXPECT_EQ(page->adapter->items().first()->userId, "group_" + gid);
 

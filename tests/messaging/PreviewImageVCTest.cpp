@@ -169,7 +169,7 @@ TEST(PreviewImageVCTest, APictureWithoutItsFileAndWithoutADownloadShowsTheBroken
     PreviewImageVC vc;
     vc.currentImageItem = IndexTimImageElem {0, std::make_shared<CountableImageElem>(remote)};
     vc.loadCurrentImage();
-    ASSERT_TRUE(waitUntil([&] { return !vc.contentImageV()->image().isNull(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !vc.contentImageV()->image().isNull(); }));
     // An item without its picture element changes nothing.
     const QImage shown = vc.contentImageV()->image();
     vc.currentImageItem = IndexTimImageElem {0, std::make_shared<CountableImageElem>()};
@@ -178,7 +178,7 @@ TEST(PreviewImageVCTest, APictureWithoutItsFileAndWithoutADownloadShowsTheBroken
     // A file that cannot be read and no large picture: the picture stays.
     vc.currentImageItem = IndexTimImageElem {0, std::make_shared<CountableImageElem>(gone)};
     vc.loadCurrentImage();
-    spinFor(20);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(vc.contentImageV()->image(), shown);
 }
 

@@ -37,7 +37,7 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
         login.fake->deliver(
             i % 3 ? "s1" : "t1", {}, "cg", text(QString("m%1").arg(i)), now - 1000 + i);
     login.fake->deliver("s2", "t1", {}, text("one-to-one"), now - 5);
-    spinFor(50); // their pushes come before the panel
+    ASSERT_TRUE(login.settled()); // their pushes come before the panel
 
     RoomChatVC chat;
     chat.show();
@@ -72,7 +72,7 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
     ASSERT_TRUE(waitUntil([&] { return !chat.loadingMore(); }));
     EXPECT_EQ(chat.oldestLoaded(), nullptr);
     chat.loadMore();
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 3);
 
     // Arrivals: the group's only; "未知" without a nick name; marked read
@@ -80,7 +80,7 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
     login.fake->deliver("s3", {}, "cg", text("hello"), now);
     login.fake->deliver("s2", "t1", {}, text("elsewhere"), now);
     ASSERT_TRUE(waitUntil([&] { return texts(adapter).last() == "hello"; }));
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(texts(adapter).last(), "hello");
     const ChatlistModelPtr row = adapter.items().last();
     EXPECT_EQ(row->userName, "未知");
@@ -113,7 +113,7 @@ TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirN
     loose->elem = V2TIMTextElem {"x"};
     chat.onRecvNewMessage(loose);
     EXPECT_TRUE(chat.adapter()->items().isEmpty());
-    spinFor(20);
+    ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
 
     DJTipHUD::dismiss();

@@ -23,7 +23,7 @@ TEST(StickerGridTest, TheGridOffersTheSetInOrderAndEveryClickReports)
 
     // Without a callback a click only selects.
     QListView *view = grid.collectV();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForQueuedWork()); // the view's delayed layout
     const QRect second = view->visualRect(adapter.index(1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(view->currentIndex().row(), 1);
