@@ -362,7 +362,7 @@ TEST_F(HttpHandlerTest, RenderImagePostsJsonAndHandsBackRawBytes)
     got.clear();
     HttpRequest::shared().postRenderImage(
         {{"pageId", std::nan("")}}, [&](const QVariant &v) { got = v; });
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requests().empty());
     EXPECT_FALSE(got.isValid());
 }

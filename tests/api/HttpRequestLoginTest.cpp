@@ -1,4 +1,5 @@
 #include "RequestTable.h"
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "classroom-service/routes/StandInAccounts.h"
@@ -259,7 +260,7 @@ TEST_F(LoginRequestTest, ImSignatureLogsTheImServiceInAgain)
     EXPECT_TRUE(waitUntil([&] {
         return V2TIMManager::sharedInstance().getLoginStatus() == V2TIMManager::LoggedOut;
     }));
-    spinFor(30);
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_FALSE(accounts().imOnline().contains("10001"));
 }
 

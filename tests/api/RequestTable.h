@@ -3,6 +3,7 @@
 // Table-driven checks of request operations against the stand-in: the exact
 // request each one sends, and what its caller receives for a scripted reply.
 
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "core/Preferences.h"
@@ -67,7 +68,7 @@ inline Outcome failNothing()
 using Operation = std::function<void(HttpCallback success, HttpCallback failure)>;
 
 // Calls the operation and waits for its one callback.
-inline std::optional<Outcome> outcomeOf(const Operation &operation, int timeoutMs = 5000)
+inline std::optional<Outcome> outcomeOf(const Operation &operation, int timeoutMs = kWaitMs)
 {
     std::optional<Outcome> got;
     int calls = 0;
@@ -79,7 +80,7 @@ inline std::optional<Outcome> outcomeOf(const Operation &operation, int timeoutM
             got = Outcome {false, v}, ++calls;
         });
     waitUntil([&] { return got.has_value(); }, timeoutMs);
-    spinFor(5); // a second callback would show here
+    EXPECT_TRUE(requestsAnswered()); // a second callback would show by then
     EXPECT_LE(calls, 1);
     return got;
 }

@@ -2,6 +2,7 @@
 
 #include "core/StoredCredentials.h"
 #include "coursemonitor/MonitorCoursesVC.h"
+#include "RequestsAnswered.h"
 
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -57,7 +58,7 @@ TEST_F(MonitorCourses, OnlyAClassroomIdGivenAsTextEnters)
     };
     for (const auto &m : ignored)
         tab.handleScriptMessage(QString::fromLatin1(m.name), m.body);
-    spinFor(200);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/classroom/goIntoClassroom"), 0);
 
     tab.handleScriptMessage(
@@ -128,8 +129,7 @@ TEST_F(MonitorCourses, ThePagesButtonEntersItsLesson)
                 });
             }
             return opened.size() == 1;
-        },
-        20000));
+        }));
     EXPECT_EQ(opened[0].lesson->tableId, id);
     EXPECT_EQ(requestsTo("/web/client-dev/teaching-learning/MonitorClass"), 1);
 }

@@ -4,6 +4,7 @@
 #include "HelperTest.h"
 
 #include "app/shell/Global.h"
+#include "platform/rtc/RtcVideoSink.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "media/LiveRoomScreenShare.h"
@@ -44,8 +45,7 @@ TEST_F(ClassroomShareReal, TheShareReachesTheRoomAndStopsWithIt)
             AgoraRtcEngineKit *kit = vc->agoraEngine();
             auto *engine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
             return engine && engine->isJoined();
-        },
-        10000));
+        }));
 
     // A student in the class's room.
     const QString token = QStringLiteral("006student-of-the-share");
@@ -57,14 +57,17 @@ TEST_F(ClassroomShareReal, TheShareReachesTheRoomAndStopsWithIt)
     const QString share = QString::number(Global::shared().shareScreenUid);
     vc->startScreenShare();
     vc->startScreenShareCapture();
-    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(share); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(share); }))
         << "share user " << share.toStdString();
     vc->updateScreenShareArea(vc->screenShareWC->window()->geometry().translated(30, 20));
-    spinFor(500);
+    // The share goes on: its pictures keep coming.
+    auto pictures = std::make_shared<RtcVideoSink>();
+    seen.engine.startRemoteVideo(share, pictures);
+    EXPECT_TRUE(waitUntil([&] { return pictures->frameCount() >= 30; }));
     EXPECT_TRUE(seen.videos.contains(share));
 
     vc->stopScreenShare();
-    EXPECT_TRUE(waitUntil([&] { return !seen.present.contains(share); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !seen.present.contains(share); }));
     EXPECT_NE(DistributedNotificationCenter::runningPid(LiveRoomScreenShare::kBundleIdentifier), 0);
 
     // Leaving the classroom's room tells the helper to go.

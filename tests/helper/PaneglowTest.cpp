@@ -3,6 +3,7 @@
 #include "HelperTest.h"
 
 #include "platform/ipc/DistributedNotificationCenter.h"
+#include "platform/rtc/RtcVideoSink.h"
 
 #include <QDBusMessage>
 #include <QDir>
@@ -81,8 +82,17 @@ TEST_F(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
     const QString token = QStringLiteral("006paneglow-test");
     ASSERT_TRUE(registered(token));
 
-    // The room's subscriber.
-    RoomMember seen(media->url());
+    // The room's subscriber, with everybody who ever came.
+    struct Watcher : RoomMember
+    {
+        using RoomMember::RoomMember;
+        void engineRemoteUserJoined(const QString &u) override
+        {
+            ever.insert(u);
+            RoomMember::engineRemoteUserJoined(u);
+        }
+        QSet<QString> ever;
+    } seen(media->url());
     ASSERT_TRUE(seen.joinRoom({QStringLiteral("S-4242"), QStringLiteral("9"), token}));
 
     // Launched as the classroom launches it: for this process only.
@@ -103,52 +113,61 @@ TEST_F(Paneglow, SharesForItsClientOnlyAndEndsWithIt)
         {QStringLiteral("height"), QStringLiteral("240.5")}};
 
     // Refused: a foreign sender, another process's object, an empty token,
-    // a uid given as text.
+    // a uid given as text; each with a uid of its own, none of which ever
+    // comes into the room.
+    const QStringList refusedUids {QStringLiteral("102"), QStringLiteral("103"),
+        QStringLiteral("104"), QStringLiteral("105")};
+    const auto startAs = [&](const QVariant &uid) {
+        QVariantMap m = start;
+        m.insert(QStringLiteral("uid"), uid);
+        return m;
+    };
     {
         QDBusConnection foreign = QDBusConnection::connectToBus(
             QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("foreign"));
         ASSERT_TRUE(foreign.isConnected());
         const QString name = QStringLiteral("kvx.agora.Paneglow.Start");
-        auto message = [&](const QString &object) {
+        auto message = [&](const QString &object, quint64 uid) {
             QDBusMessage m = QDBusMessage::createTargetedSignal(kBus,
                 DistributedNotificationCenter::pathOf(name),
                 DistributedNotificationCenter::interfaceOf(name),
                 DistributedNotificationCenter::memberOf(name));
-            m << object << start;
+            m << object << startAs(QVariant::fromValue(uid));
             return m;
         };
-        foreign.send(message(QString::number(helperPid)));
-        QDBusConnection::sessionBus().send(message(QStringLiteral("1")));
+        foreign.send(message(QString::number(helperPid), 102));
+        QDBusConnection::sessionBus().send(message(QStringLiteral("1"), 103));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("foreign"));
-    QVariantMap emptyToken = start;
+    QVariantMap emptyToken = startAs(QVariant::fromValue<quint64>(104));
     emptyToken.insert(QStringLiteral("token"), QString());
     post(QStringLiteral("kvx.agora.Paneglow.Start"), emptyToken);
-    QVariantMap textUid = start;
-    textUid.insert(QStringLiteral("uid"), QStringLiteral("101"));
-    post(QStringLiteral("kvx.agora.Paneglow.Start"), textUid);
-    spinFor(2500);
-    EXPECT_FALSE(seen.present.contains(QStringLiteral("101")));
+    post(QStringLiteral("kvx.agora.Paneglow.Start"), startAs(QStringLiteral("105")));
 
     // The client's own Start: the room sees the share, video only.
     post(QStringLiteral("kvx.agora.Paneglow.Start"), start);
-    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(QStringLiteral("101")); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(QStringLiteral("101")); }));
     post(QStringLiteral("kvx.agora.Paneglow.Change"),
         {{QStringLiteral("originX"), 0.0}, {QStringLiteral("originY"), 0.0},
             {QStringLiteral("width"), 200.0}, {QStringLiteral("height"), 200.0}});
-    spinFor(500);
+    // The share goes on: its pictures keep coming.
+    auto pictures = std::make_shared<RtcVideoSink>();
+    seen.engine.startRemoteVideo(QStringLiteral("101"), pictures);
+    EXPECT_TRUE(waitUntil([&] { return pictures->frameCount() >= 30; }));
     EXPECT_TRUE(seen.videos.contains(QStringLiteral("101")));
 
     // Stop leaves the room; the helper stays for the next share.
     post(QStringLiteral("kvx.agora.Paneglow.Stop"));
-    ASSERT_TRUE(waitUntil([&] { return !seen.present.contains(QStringLiteral("101")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !seen.present.contains(QStringLiteral("101")); }));
     EXPECT_EQ(DistributedNotificationCenter::runningPid(kBus), helperPid);
     post(QStringLiteral("kvx.agora.Paneglow.Start"), start);
-    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(QStringLiteral("101")); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return seen.videos.contains(QStringLiteral("101")); }));
 
     // Exit ends it.
     post(QStringLiteral("kvx.agora.Paneglow.Exit"));
     EXPECT_TRUE(waitUntil([] { return DistributedNotificationCenter::runningPid(kBus) == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return !seen.present.contains(QStringLiteral("101")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !seen.present.contains(QStringLiteral("101")); }));
+    for (const QString &uid : refusedUids)
+        EXPECT_FALSE(seen.ever.contains(uid)) << uid.toStdString();
     seen.engine.leave();
 }

@@ -47,16 +47,16 @@ TEST_F(Reelmark, RecordsTheRoomItIsToldOfIntoAFile)
             {QStringLiteral("rtmp"),
                 QStringLiteral("rtmp://127.0.0.1:1935/live/77?auth_key=k&room=T-555&media=") + token
                     + QStringLiteral("&share=t1-screen")}});
-    spinFor(4000);
+    // Pictures are being written: the file has grown past its head.
+    QFileInfoList files;
+    const auto written = [&] {
+        files = QDir(out.path()).entryInfoList({QStringLiteral("*.webm")}, QDir::Files);
+        return !files.isEmpty() && files.first().size() > 2000;
+    };
+    ASSERT_TRUE(waitUntil(written));
     post(QStringLiteral("RecordStop"));
     // The file is finished and stays inside the folder, whatever the class id.
-    QFileInfoList files;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            files = QDir(out.path()).entryInfoList({QStringLiteral("*.webm")}, QDir::Files);
-            return !files.isEmpty() && files.first().size() > 2000;
-        },
-        8000));
+    ASSERT_TRUE(waitUntil(written));
     EXPECT_TRUE(files.first().fileName().startsWith(QStringLiteral("77-")));
     post(QStringLiteral("RecordExit"));
     EXPECT_TRUE(waitUntil([] { return DistributedNotificationCenter::runningPid(kBus) == 0; }));

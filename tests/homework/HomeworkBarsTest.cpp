@@ -179,9 +179,9 @@ TEST(HomeworkCommentBarsTest, ReportEveryPressAndKeepTheFieldInside)
     EXPECT_TRUE(view.isVisible());
     for (const QSize size : {QSize(400, 300), QSize(900, 620)}) {
         view.resize(size);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(
-            view.textView()->geometry(), QRect(10, 40, size.width() - 20, size.height() - 50));
+        const QRect wanted(10, 40, size.width() - 20, size.height() - 50);
+        EXPECT_TRUE(waitUntil([&] { return view.textView()->geometry() == wanted; }))
+            << view.textView()->geometry().width() << "x" << view.textView()->geometry().height();
     }
 }
 
@@ -392,6 +392,5 @@ TEST(LectureAnswerSheetTest, ChoicesByKind)
     EXPECT_EQ(reports.seen, QStringList({"B", "B"}));
     // The row follows the sheet's size.
     sheet.resize(300, 50);
-    QCoreApplication::processEvents();
-    EXPECT_GT(sheet.stackV()->width(), 0);
+    EXPECT_TRUE(waitUntil([&] { return sheet.stackV()->width() > 0; }));
 }

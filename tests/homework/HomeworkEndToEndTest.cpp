@@ -16,6 +16,7 @@
 
 #include "../courseware/CoursewareClassroomFixture.h"
 #include "BoardAreas.h"
+#include "core/DelayedCall.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -136,7 +137,7 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "2@" + key + "#1"; }));
     vc->turnToPage(1);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
-    ASSERT_TRUE(waitUntil([&] { return !vc->statusImgV()->pixmap().isNull(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !vc->statusImgV()->pixmap().isNull(); }));
 
     // The teacher marks it wrong: the student answers with the marked page.
     vc->correctingBar()->wrongAction();
@@ -144,7 +145,9 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     EXPECT_TRUE(vc->correctingBar()->rightBtn()->isHidden());
 
     // A stroke: to the page's correcting canvas.
-    spinFor(600); // the page's repaint has run
+    // The page's repaint has run.
+    ASSERT_TRUE(waitUntil(
+        [&] { return DelayedCall::pendingCount(vc, QStringLiteral("paintAllNotes")) == 0; }));
     draw(vc->drawVc()->drawView());
     ASSERT_TRUE(waitUntil([&] { return !student.messages<CanvasPenDown>(2, PEN_DOWN).isEmpty(); }));
     EXPECT_EQ(student.messages<CanvasPenDown>(2, PEN_DOWN).last().cid(),
@@ -186,7 +189,7 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "0@" + key + "#1"; }));
     vc->turnToPage(1);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
-    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() > 0; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() > 0; }));
 }
 
 // The classroom's side: windows made from live controls only, once per key,
@@ -306,7 +309,7 @@ TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
     LocalNotesDB::shared().clearAll();
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     ASSERT_TRUE(waitUntil(
-        [&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page).empty(); }, 10000));
+        [&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page).empty(); }));
     EXPECT_TRUE(LocalNotesDB::shared().notes<CanvasPen>(key, key).empty());
 
     vc->drawVc()->drawView()->clearAllLayers();

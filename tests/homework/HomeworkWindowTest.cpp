@@ -7,6 +7,8 @@
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
 
+#include "RequestsAnswered.h"
+#include "core/DelayedCall.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -240,7 +242,7 @@ TEST_F(HomeworkWindowTest, PagePicturesFromTheRenderServiceAndTheAnswer)
         HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 1));
     ASSERT_TRUE(waitUntil([&] { return canvas->imageView()->pixmap().cacheKey() != stale; }));
     const qint64 second = canvas->imageView()->pixmap().cacheKey();
-    spinFor(500);
+    ASSERT_TRUE(requestsAnswered()); // the late render too
     EXPECT_EQ(canvas->imageView()->pixmap().cacheKey(), second);
     EXPECT_EQ(canvas->drawCid, QStringLiteral("1@hw9#0"));
 }
@@ -415,7 +417,9 @@ TEST_F(HomeworkWindowTest, ImportedPicturesArePlacedAndAnnounced)
         HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
     DrawingVC *canvas = vc.drawVc();
     ASSERT_TRUE(waitUntil([&] { return !canvas->imageView()->pixmap().isNull(); }));
-    spinFor(600);
+    // The page's repaint has run.
+    ASSERT_TRUE(waitUntil(
+        [&] { return DelayedCall::pendingCount(&vc, QStringLiteral("paintAllNotes")) == 0; }));
     // A short page picture: room for a picture under it.
     canvas->setPageAspect(0.25);
     canvas->setContentHeight(canvas->height());
@@ -431,7 +435,7 @@ TEST_F(HomeworkWindowTest, ImportedPicturesArePlacedAndAnnounced)
     auto second = PictureInsertion::makePicture(*view, square, file);
     vc.importPicture(second);
     EXPECT_EQ(second->frame.topLeft(), first->frame.topLeft());
-    ASSERT_TRUE(waitUntil([&] { return images.size() == 2; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 2; }));
     const CanvasImage &m = images.first();
     EXPECT_EQ(m.cid(), "2@hw9");
     EXPECT_FALSE(m.url().empty());

@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(controller->tabVC());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForQueuedWork()); // the entries show on the next turn of the loop
         messages = qobject_cast<MessageVC *>(pageOf(BarItemIndex::messages));
         contacts = qobject_cast<StudentsVC *>(pageOf(BarItemIndex::student));
         ASSERT_TRUE(messages && contacts);

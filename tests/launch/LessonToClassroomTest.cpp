@@ -73,7 +73,7 @@ protected:
         LiveRoomVC::setDeviceTestTimingForTesting({});
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
         ZelRoomSocket::sharedSocket().disconnect();
         ZelSocketMsgDispatch::getInstance().reset();
         MonitorSocket::sharedSocket().disconnect();
@@ -129,7 +129,11 @@ TEST_F(LessonToClassroomTest, EnteringALessonShowsTheDeviceCardFirst)
     LiveRoomVC *vc = wc->relateContentVC();
     ASSERT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
     EXPECT_TRUE(vc->teacherIcon()->isForTestPreview);
-    spinFor(200);
+    // Past the test's result the card still waits, and the room is not
+    // even being connected to.
+    ASSERT_TRUE(outlastTimers(600));
+    EXPECT_FALSE(vc->socketExist);
+    EXPECT_FALSE(ZelRoomSocket::sharedSocket().isConnecting());
     EXPECT_FALSE(server().enteredMembers(classId).contains(teacherId));
     QTest::mouseClick(vc->testSettingView()->finishBtn(), Qt::LeftButton);
     ASSERT_TRUE(joined());
@@ -153,7 +157,7 @@ TEST_F(LessonToClassroomTest, EnteringALessonOpensAndJoinsItsClassroom)
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("T"));
     // The indicator follows a probe a second: three within a few seconds.
     vc->cpu = 41;
-    EXPECT_TRUE(waitUntil([&] { return server().receivedOf(2, 101).size() >= 3; }, 6000));
+    EXPECT_TRUE(waitUntil([&] { return server().receivedOf(2, 101).size() >= 3; }));
     EXPECT_TRUE(vc->networkL()->lineText().contains(QStringLiteral("系统CPU:41%")))
         << vc->networkL()->lineText().toStdString();
     EXPECT_FALSE(console.hasLineStartingWith(QStringLiteral("classroom not available")));
@@ -198,6 +202,10 @@ TEST_F(LessonToClassroomTest, SecondEnterLeavesOrShowsTheOpenClassroom)
     ASSERT_TRUE(waitUntil([&] { return logouts() == 1; }));
     EXPECT_FALSE(Global::shared().liveWindowCreated);
     EXPECT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    spinFor(100);
+    // The socket is shut: nothing more can go out.
+    EXPECT_TRUE(waitUntil([] {
+        return ZelRoomSocket::sharedSocket().isOutSide()
+            && !ZelRoomSocket::sharedSocket().isConnecting();
+    }));
     EXPECT_EQ(logouts(), 1);
 }

@@ -78,7 +78,7 @@ protected:
             return V2TIMManager::sharedInstance().getLoginUser() == QStringLiteral("10001");
         }));
         ASSERT_TRUE(accounts().imOnline().contains(QStringLiteral("10001")));
-        spinFor(5); // the secret store answers on the next turn
+        ASSERT_TRUE(waitForQueuedWork()); // the secret store answers on the next turn
     }
 };
 

@@ -107,7 +107,7 @@ TEST_F(ShellContentsTest, LessonMaterialVideosAndTheDriveTabAreInstalled)
         return windows.size() == 1 && windows.first()->findChild<ScheduleVideoVC *>();
     }));
     WKWindowVC::webWindows().first()->close();
-    spinFor(20);
+    EXPECT_TRUE(waitUntil([] { return WKWindowVC::webWindows().isEmpty(); }));
 }
 
 // The login asks the update check whether it may sign in.

@@ -1,3 +1,4 @@
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/UpdateGate.h"
@@ -105,7 +106,7 @@ protected:
         }
         vc.performLogin();
         ASSERT_TRUE(waitUntil([&] { return completions == 1; })) << account.toStdString();
-        spinFor(5); // the secret store answers on the next turn
+        ASSERT_TRUE(waitForQueuedWork()); // the secret store answers on the next turn
     }
     static QStringList savedNames()
     {
@@ -199,7 +200,7 @@ TEST_F(LoginScreensTest, ForcedUpdateRefusesTheLoginAndStartsTheUpdate)
     EXPECT_EQ(gate.checks, 1);
     EXPECT_EQ(notice(), QString::fromUtf8("请务必更新到最新版本"));
     EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 2);
-    spinFor(30);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requestsTo("/live/user/login").isEmpty());
     EXPECT_TRUE(vc.canClickLogin);
 }
@@ -214,7 +215,7 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     // Nothing listens on the stand-in's port any more.
     for (QTcpServer *server : standIn.http().servers())
         server->close();
-    spinFor(5);
+    ASSERT_TRUE(waitForQueuedWork());
     std::optional<HttpResult> result;
     HttpRequest::shared()
         .request(
@@ -223,7 +224,7 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->isFailure());
     EXPECT_EQ(result->failure->systemErrorCode, -1004) << result->failureLine().toStdString();
-    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }, 500))
+    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }))
         << DJTipHUD::instance()->displaying() << " active "
         << (QApplication::activeWindow() == &window);
     EXPECT_EQ(notice(), "-1004 ErrorCannotConnectToHost");
@@ -274,7 +275,7 @@ TEST_F(LoginScreensTest, NoSecretStoreRemembersNoPassword)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("123456")) << "the password never reaches the settings";
     LoginVC next;
-    spinFor(10);
+    ASSERT_TRUE(waitForQueuedWork()); // the secret store answers on the next turn
     EXPECT_EQ(next.accountTxt()->text(), "teacher01");
     EXPECT_EQ(next.pwdTxt()->text(), "");
 }
@@ -293,7 +294,7 @@ TEST_F(LoginScreensTest, AccountListChoosesDeletesAndFrames)
             QVariantMap {{"name", "b2"}, {"userType", "4"}}, QVariantMap {{"userType", "2"}}},
         PrefKeys::accoutArr);
     secrets->write(SavedAccounts::secretKey("b2"), "pw-b2-x", nullptr);
-    spinFor(5);
+    ASSERT_TRUE(waitForQueuedWork());
 
     LoginVC vc;
     EXPECT_EQ(vc.listCount, 3);
@@ -319,7 +320,7 @@ TEST_F(LoginScreensTest, AccountListChoosesDeletesAndFrames)
     EXPECT_EQ(savedNames(), QStringList({"a1", ""}));
     EXPECT_EQ(vc.accoutlistTableView()->height(), 2 * 40);
     EXPECT_EQ(vc.accountTxt()->text(), "b2");
-    spinFor(5);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_FALSE(secrets->secrets().contains(SavedAccounts::secretKey("b2")));
 
     // Deleting everything leaves an empty list, framed 0 high.
@@ -380,14 +381,13 @@ TEST_F(LoginScreensTest, ButtonsArePaintedAfterEachSlide)
         SCOPED_TRACE(round);
         vc.forgetBtn()->click();
         ASSERT_TRUE(waitUntil([&] { return reset->pos() == QPoint(0, 0); }));
-        spinFor(20);
+        EXPECT_TRUE(waitUntil([&] { return vc.loginBaseView()->isHidden(); }))
+            << "the faded-out form takes no clicks";
         EXPECT_TRUE(buttonPainted(reset->findPwdBtn()));
-        EXPECT_TRUE(vc.loginBaseView()->isHidden()) << "the faded-out form takes no clicks";
 
         vc.backToLogin();
         ASSERT_TRUE(waitUntil([&] { return vc.loginBaseView()->pos() == QPoint(0, 0); }));
-        spinFor(20);
-        EXPECT_TRUE(reset->isHidden());
+        EXPECT_TRUE(waitUntil([&] { return reset->isHidden(); }));
         type(vc.accountTxt(), "teacher01");
         type(vc.pwdTxt(), "123456");
         EXPECT_TRUE(buttonPainted(vc.loginBtn())) << "the enabled login button is accent";
@@ -584,7 +584,7 @@ TEST_F(LoginScreensTest, AccountOfBlanksSendsNothing)
     EXPECT_FALSE(vc.loginBtn()->isEnabled());
     EXPECT_EQ(vc.lgoinTips()->text(), "");
     EXPECT_TRUE(vc.canClickLogin);
-    spinFor(20);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(standIn.http().requestsTo("/live/user/login").isEmpty());
 
     // A real account afterwards logs in as usual.

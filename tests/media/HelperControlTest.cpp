@@ -3,6 +3,7 @@
 #include "media/LiveRoomPusher.h"
 #include "media/LiveRoomScreenShare.h"
 
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -130,7 +131,7 @@ TEST_F(HelperControlTest, ALaunchedHelperGetsInitThenStartAndAStopInTheDelaySend
     posts.clear();
     share.start(7, QStringLiteral("tok"), QRectF(0, 0, 100, 100));
     share.stop();
-    spinFor(250);
+    ASSERT_TRUE(outlastTimers(600)); // well past both delays
     EXPECT_EQ(names(), (QStringList {"Stop 0"}));
     share.change(QRectF(0, 0, 50, 50));
     EXPECT_EQ(names(), (QStringList {"Stop 0"}));
@@ -215,7 +216,7 @@ TEST_F(HelperControlTest, RecorderMessagesWaitForItAndAStopCancelsThem)
     posts.clear();
     pusher.restartRecord();
     pusher.sendRecordStop();
-    spinFor(200);
+    ASSERT_TRUE(outlastTimers(600)); // well past every delay
     EXPECT_EQ(names(), (QStringList {"RecordStop " + pid}));
     EXPECT_FALSE(pusher.hasPendingMessages());
 
@@ -274,7 +275,7 @@ TEST_F(HelperControlTest, AnAddressArrivingAfterAStopOrALeaveStartsNoRecorder)
         pusher.startRecord();
         c.giveUp();
         ASSERT_TRUE(waitUntil([&] { return asked() == before + 1; }));
-        spinFor(300);
+        ASSERT_TRUE(outlastTimers(600) && waitForQueuedWork()); // well past every delay
         EXPECT_EQ(names(), c.posted);
         EXPECT_TRUE(delegate.states.isEmpty());
     }
@@ -296,7 +297,7 @@ TEST_F(HelperControlTest, WithoutPermissionTheRecorderIsNotAskedFor)
     pusher.startRecord();
     EXPECT_EQ(
         delegate.message.value_or(QString()), QStringLiteral("需要先打开隐私中的屏幕录制权限"));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(stand.http().requestsTo("/live/ali/live/rtmp/pushUrl").isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->inherits("QMessageBox"))

@@ -3,6 +3,7 @@
 #include "media/ScreenShareVC.h"
 #include "media/ScreenShareWindowController.h"
 
+#include "core/DelayedCall.h"
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
@@ -71,16 +72,20 @@ TEST(ScreenShareCaptureRect, LeavesOutTheTitleStripAndTheBottomInTheWindowsScree
 TEST_F(ScreenShareWindowTest, ABurstOfMovesReportsOnceWithTheLastFrame)
 {
     FullScreenShareWindow *w = wc->window();
-    spinFor(150);
+    // The report of the window's first placing has gone.
+    const auto settled = [&] {
+        return waitForQueuedWork() && waitUntil([&] {
+            return DelayedCall::pendingCount(wc, QStringLiteral("sendResizeMsg")) == 0;
+        }) && waitForQueuedWork();
+    };
+    ASSERT_TRUE(settled());
     recorder.areas.clear();
     // Moves as the window manager reports them, and resizes.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         w->move(40 + 10 * i, 50 + 5 * i);
-        spinFor(15);
-    }
     w->resize(640, 420);
     ASSERT_TRUE(waitUntil([&] { return !recorder.areas.isEmpty(); }));
-    spinFor(150);
+    ASSERT_TRUE(settled());
     ASSERT_EQ(recorder.areas.size(), 1);
     EXPECT_EQ(recorder.areas.first(), w->geometry());
     EXPECT_EQ(recorder.areas.first().size(), QSize(640, 420));
@@ -103,7 +108,7 @@ TEST_F(ScreenShareWindowTest, StartDropsTheDimmingTrimsTheWindowAndAsksForCaptur
     EXPECT_TRUE(w->mask().contains(QPoint(2, 200)));
     EXPECT_TRUE(w->mask().contains(QPoint(300, 10)));
     EXPECT_FALSE(w->mask().contains(QPoint(300, 200)));
-    spinFor(300);
+    ASSERT_TRUE(outlastTimers(1000)); // well past the quarter second
     EXPECT_EQ(recorder.starts, 1);
 }
 
@@ -171,7 +176,7 @@ TEST(LiveRoomRecordingTipView, BriefTipsHideThemselvesAndAClickHidesAny)
     host.show();
     EXPECT_FALSE(tip->isVisible());
     tip->showTip(QStringLiteral("正在获取录课地址.."), false);
-    spinFor(120);
+    ASSERT_TRUE(outlastTimers(300)); // past a brief tip's time
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->titleColor(), QColor(Qt::white));
     QTest::mouseClick(tip, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "FakeClassroomSound.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,12 +57,17 @@ TEST_F(LianmaiAlarmManagerTest, TwoRequestsRingOnceUntilBothAreSettled)
 
 TEST_F(LianmaiAlarmManagerTest, EachRequestRestartsTheTimerWhichOnlySilences)
 {
+    QElapsedTimer clock;
+    clock.start();
     ring.startRinging(QStringLiteral("a"));
-    spinFor(200);
+    ASSERT_TRUE(outlastTimers(100));
+    const qint64 second = clock.elapsed();
     ring.startRinging(QStringLiteral("b"));
-    spinFor(200); // 400 ms after the first, 200 after the second
     EXPECT_TRUE(ringing());
-    ASSERT_TRUE(waitUntil([&] { return !ringing(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !ringing(); }));
+    // The whole ring time after the second request (a coarse timer may end
+    // a twentieth early), not what was left of the first's.
+    EXPECT_GE(clock.elapsed() - second, 280);
     // Still pending; settling one plays the end tone, there is no ring to stop.
     EXPECT_EQ(ring.lianmaiList.size(), 2);
     log->clear();

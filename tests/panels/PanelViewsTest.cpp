@@ -93,11 +93,11 @@ TEST(MaskTipViewTest, RotationStartsLateOnceThenAtOnce)
     auto *mask = new LiveRoomMaskTipView(&root);
     root.show();
     mask->show(RemindTipsType::getHistoryFail, QStringLiteral("1"));
-    spinFor(150);
+    ASSERT_TRUE(outlastTimers(300)); // past the first rotation's wait
     EXPECT_FALSE(mask->circleImgV()->isRotating());
     mask->show(RemindTipsType::startConnect, QString());
     EXPECT_FALSE(mask->circleImgV()->isRotating());
-    ASSERT_TRUE(waitUntil([&] { return mask->circleImgV()->isRotating(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return mask->circleImgV()->isRotating(); }));
     mask->hideMask();
     EXPECT_FALSE(mask->circleImgV()->isRotating());
     mask->show(RemindTipsType::reconnecting, QString());
@@ -143,12 +143,11 @@ TEST(TopAlertTest, OneHideTimerRestartedByEachNotice)
     strip->showTips(QStringLiteral("第一条"), QColor("#FFFEFE"), 12, 0.2);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->y(), 50);
-    spinFor(120);
-    strip->showTips(QStringLiteral("第二条"), QColor("#FFFEFE"), 12, 0.2);
+    strip->showTips(QStringLiteral("第二条"), QColor("#FFFEFE"), 12, 2);
     // The first notice's time has passed; the strip stays for the second.
-    spinFor(120);
+    ASSERT_TRUE(outlastTimers(600));
     EXPECT_TRUE(strip->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !strip->isVisible(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !strip->isVisible(); }));
 
     strip->showTips(QString(25, QChar(u'长')), Qt::white, 12, 2);
     EXPECT_EQ(strip->hideTimerInterval(), 4000);
@@ -180,12 +179,15 @@ TEST(OperationTipsTest, StackFadeAndTipDuringFade)
     EXPECT_EQ(tips.baseV()->geometry(), host.rect());
     EXPECT_TRUE(tips.baseV()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    ASSERT_TRUE(waitUntil([&] { return tips.isFading(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return tips.isFading(); }));
+    // The next clearing far off: only the fade could take the tips now.
+    tips.setTiming(60000, 150);
     tips.showTip(QStringLiteral("小红进入课室"), &host);
     EXPECT_FALSE(tips.isFading());
-    spinFor(100);
+    ASSERT_TRUE(outlastTimers(600)); // well past the end the fade had
     EXPECT_EQ(tips.tipsV().size(), 3); // the fade was called off
-    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }, 2000));
+    tips.setTiming(150, 150); // the clearing starts again, a short one
+    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
     EXPECT_EQ(tips.supV(), nullptr);
     tips.setTiming(3000, 250);
 }

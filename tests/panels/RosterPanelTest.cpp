@@ -238,7 +238,7 @@ TEST(HandsUpViewTest, RaisesBlinkAndListWhileThePointerIsAwayAndLookingClearsLat
     QCoreApplication::sendEvent(&hand, &leave);
     EXPECT_TRUE(hand.tableView->isHidden());
     EXPECT_EQ(hand.adapter->cells().size(), 2);
-    ASSERT_TRUE(waitUntil([&] { return hand.adapter->cells().isEmpty(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return hand.adapter->cells().isEmpty(); }));
     EXPECT_EQ(hand.membCountLabel->text(), QStringLiteral("0"));
     EXPECT_TRUE(hand.timer); // the blink goes on
     // The next lowering finds the list empty: back to the plain hand.

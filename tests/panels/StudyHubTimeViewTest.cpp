@@ -201,7 +201,7 @@ TEST_F(StudyHubTimeViewTest, TheTickRunsEverySecondUntilStopped)
     EXPECT_EQ(timer->interval(), 1000);
     panel->startTimer();
     EXPECT_EQ(panel->myTimer(), timer);
-    ASSERT_TRUE(waitUntil([&] { return remaining(a) == 99; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return remaining(a) == 99; }));
     panel->stopTimer();
     EXPECT_FALSE(timer->isActive());
 }

@@ -26,7 +26,7 @@ TEST_F(ClassroomEntry, ChannelTAsksTheSignatureAndHandsThePressedLessonOver)
     data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
     const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
     StudyContentVC page;
-    waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; });
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
 
     page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
     EXPECT_TRUE(DJLayerView::instance()->isShowing());
@@ -131,7 +131,7 @@ TEST_F(ClassroomEntry, EveryFailureShowsItsNoticeAfterTheOverlayIsGone)
         page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
         if (c.expected.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
-            spinFor(100);
+            ASSERT_TRUE(requestsAnswered());
             EXPECT_EQ(noticeText(), QString());
             EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), 0);
         } else {
@@ -157,7 +157,7 @@ TEST_F(ClassroomEntry, AnOpenClassroomIsLeftThroughItsOwnLeaveOrBroughtBack)
 {
     const auto lesson = lessonOf(today().at(0).toObject());
     ScheduleContentVC page;
-    waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; });
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
     standIn.http().clearRequests();
 
     Global::shared().liveWindowCreated = true;
@@ -171,7 +171,7 @@ TEST_F(ClassroomEntry, AnOpenClassroomIsLeftThroughItsOwnLeaveOrBroughtBack)
     page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(Global::shared().liveWindowCreated);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/classroom/goIntoClassroom"), 0) << "the press ends there";
 
     page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);

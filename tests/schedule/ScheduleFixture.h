@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RequestsAnswered.h"
 #include "api/HttpHandler.h"
 #include "api/LessonChannel.h"
 #include "api/TempClassroomChannel.h"
@@ -105,7 +106,7 @@ protected:
     }
 
     // Waits for a notice and answers it, with whether the overlay had gone.
-    std::pair<QString, bool> awaitNotice(int timeoutMs = 4000)
+    std::pair<QString, bool> awaitNotice(int timeoutMs = kWaitMs)
     {
         bool overlayGone = false;
         waitUntil(

@@ -89,7 +89,7 @@ TEST_F(SchedulePages, DayPagesKeepTheirKindOfLessonAndDropRepliesForAnotherDay)
     schedule.loadDay(saturday.addDays(1));
     schedule.loadDay(saturday.addDays(2));
     const QJsonArray monday = data().lessonsOn(saturday.addDays(2));
-    spinFor(700);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(schedule.currentDate, saturday.addDays(2));
     ASSERT_EQ(schedule.itemArr.size(), lessonCount(monday, false));
     EXPECT_EQ(schedule.itemArr[0]->tableId, monday.at(0).toObject().value("id").toString());
@@ -99,10 +99,10 @@ TEST_F(SchedulePages, NotificationsReloadTheDayOrOnlyRedrawTheRows)
 {
     ScheduleContentVC page;
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") == 1; }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
 
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshScheduleByTimer"));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/course/arrangement/teacher/*"), 1) << "no request for a redraw";
 
     NotificationCenter::defaultCenter().post(
@@ -183,7 +183,7 @@ TEST_F(SchedulePages, TheChannelSwitchChangesTheLessonsChannel)
     EXPECT_EQ(shownT, !lesson->channelKey->contains('S'));
 
     page.didChooseChannel(shownT); // the channel already set: nothing
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/channel/updateChannelByArrId"), 0);
     EXPECT_FALSE(page.verticalSwitchV()->isHidden());
 

@@ -84,7 +84,7 @@ protected:
         QSignalSpy loaded(timer->wkView(), &QWebEngineView::loadFinished);
         return waitUntil([&] {
             return stand.http().requestsTo("/tools/timer.html").size() >= requests;
-        }) && waitUntil([&] { return !loaded.isEmpty(); }, 20000);
+        }) && waitUntil([&] { return !loaded.isEmpty(); });
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(ClassroomTimerTest, StartMoveAndCloseReachTheStudentsAndTheRoomsMovesAreO
         EXPECT_EQ(open.cdtimer().webduration(), "0,2,0,0");
     }
     // The room's echo of the open changes nothing here.
-    spinFor(200);
+    ASSERT_TRUE(handledSoFar());
     EXPECT_EQ(view->parentWidget(), vc->view());
 
     // The teacher drops the window: only x and y, percentages of the width.
@@ -205,7 +205,7 @@ TEST_F(ClassroomTimerTest, WithoutALessonIdTheWindowOpensWithoutItsPageAndNothin
     vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 1, 0, 0);
     vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 2, 10, 10);
     vc->sendCountdownTimerControl(QStringLiteral("0,5,0,0"), 3, 0, 0);
-    spinFor(300);
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(sentByTeacher().size(), before);
     EXPECT_TRUE(stand.http().requestsTo("/tools/timer.html").isEmpty());
 }

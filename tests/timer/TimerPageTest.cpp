@@ -6,6 +6,7 @@
 #include "panels/TimeNetVCDelegate.h"
 #include "timer/TimerNetVC.h"
 
+#include "PageScript.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -62,7 +63,7 @@ protected:
     {
         QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
         vc.wkView()->load(url);
-        return waitUntil([&] { return !loaded.isEmpty(); }, 20000) && loaded.last().at(0).toBool();
+        return waitUntil([&] { return !loaded.isEmpty(); }) && loaded.last().at(0).toBool();
     }
     void run(const QString &script) { vc.wkView()->page()->runJavaScript(script); }
     // Posts that were going to arrive have arrived once a later one has.
@@ -72,7 +73,7 @@ protected:
         if (!load(base))
             return false;
         run(QStringLiteral("document.getElementById('start').click()"));
-        return waitUntil([&] { return owner.started.size() > before; }, 10000);
+        return waitUntil([&] { return owner.started.size() > before; });
     }
 
     StandInTest stand;
@@ -92,11 +93,11 @@ TEST_F(TimerPageTest, ThePagesStartReachesTheClassAsItsText)
         QStringLiteral("teacher"));
     ASSERT_TRUE(waitUntil([&] { return vc.wkView()->url().path() == "/tools/timer.html"; }));
     QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
-    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
     run(QStringLiteral("document.getElementById('minutes').value = '75';"
                        "document.getElementById('seconds').value = '9';"
                        "document.getElementById('start').click();"));
-    ASSERT_TRUE(waitUntil([&] { return !owner.started.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !owner.started.isEmpty(); }));
     EXPECT_EQ(owner.started, QStringList({"1,15,9,0"}));
 }
 
@@ -145,7 +146,7 @@ TEST_F(TimerPageTest, ObjectBodiesOtherTypesForeignOriginsAndSubFramesAreIgnored
     ASSERT_TRUE(waitUntil([&] { return !stand.http().requestsTo("/probe").isEmpty(); }));
     consoleLog(QStringLiteral("frame's channel transport: ")
         + stand.http().requestsTo("/probe").first().query().queryItemValue("transport"));
-    spinFor(500);
+    ASSERT_TRUE(pagePostsHandled(vc.wkView()->page()));
 
     ASSERT_TRUE(startPageAgainArrives());
     EXPECT_EQ(owner.started, QStringList({"0,5,0,0"}));
@@ -163,7 +164,7 @@ TEST_F(TimerPageTest, ALoadStillUnderWayAfterTheTimeOutIsStopped)
     QElapsedTimer clock;
     clock.start();
     vc.loadTimerPage();
-    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
     EXPECT_FALSE(loaded.first().at(0).toBool());
     EXPECT_LT(clock.elapsed(), 6000);
 }

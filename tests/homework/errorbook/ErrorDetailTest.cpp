@@ -5,6 +5,7 @@
 #include "homework/errorbook/ErroDetailVC.h"
 #include "homework/errorbook/ErrorDetailView.h"
 #include "homework/errorbook/ErrorHtml.h"
+#include "RequestsAnswered.h"
 
 #include <QImage>
 #include <QScrollArea>
@@ -161,7 +162,7 @@ TEST_F(ErrorDetail, HtmlNamesNothingThatIsFetched)
     show(QJsonObject {{"subjectDTO", QJsonObject {{"content", html}, {"answer", html}}}});
     QImage shot(view.size(), QImage::Format_ARGB32);
     view.render(&shot);
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     for (const RecordedRequest &r : standIn.http().requests())
         EXPECT_FALSE(r.path.contains("files/")) << r.path.toStdString();
     EXPECT_EQ(view.titleL()->plainText().left(2), "看图");

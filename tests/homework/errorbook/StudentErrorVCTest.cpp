@@ -12,6 +12,7 @@
 #include "homework/errorbook/ErrorRecordAdapter.h"
 #include "homework/errorbook/StudentErrorVC.h"
 #include "schedule/DetailCellView.h"
+#include "RequestsAnswered.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -150,7 +151,7 @@ TEST_F(ErrorBookPage, PagesToTheEndOneRequestAtATime)
     // Past the last page: the notice, and no request.
     scrollToBottom();
     EXPECT_EQ(tipText(), "没有更多数据");
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(listRequests(), expected);
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
 }
@@ -211,7 +212,7 @@ TEST_F(ErrorBookPage, RepliesFromBeforeARefreshOrFilterChangeAreDropped)
     ASSERT_TRUE(book->pageRequestUnderWay());
     book->solveTypeItemB()->itemChoose(book->solveTypeItemB()->itemButtons().at(1));
     ASSERT_TRUE(waitUntil([&] { return listRequests().size() == 3; }));
-    spinFor(600);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(ids().contains("late-page-2"));
     EXPECT_EQ(book->curPage, 1);
     EXPECT_FALSE(book->pageRequestUnderWay());
@@ -223,7 +224,7 @@ TEST_F(ErrorBookPage, RepliesFromBeforeARefreshOrFilterChangeAreDropped)
     book->subjectTypeItemB()->itemChoose(book->subjectTypeItemB()->itemButtons().at(1));
     book->refreshAction();
     ASSERT_TRUE(waitUntil([&] { return requestsTo(kGrades) == 2; }));
-    spinFor(600);
+    ASSERT_TRUE(requestsAnswered());
     ASSERT_TRUE(loaded(10));
     EXPECT_FALSE(ids().contains("late-filter"));
     EXPECT_EQ(ids().first(), "e-gc-2001-1-1");
@@ -254,7 +255,7 @@ TEST_F(ErrorBookPage, ChainEndsWithoutEntriesOrWithAShortCourse)
     book->loadGradeCourses();
     ASSERT_TRUE(
         waitUntil([&] { return requestsTo(kGrades) == 1 && !book->pageRequestUnderWay(); }));
-    spinFor(50);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(book->gradeItemBtn()->isVisible());
     EXPECT_FALSE(book->solveTypeItemB()->isVisible());
     EXPECT_FALSE(book->subjectTypeItemB()->isVisible());
@@ -275,7 +276,7 @@ TEST_F(ErrorBookPage, ChainEndsWithoutEntriesOrWithAShortCourse)
     makePage(student("2007"));
     book->loadGradeCourses();
     ASSERT_TRUE(waitUntil([&] { return book->gradeEntity.has_value(); }));
-    spinFor(100);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(book->gradeItemBtn()->isVisible());
     EXPECT_EQ(book->gradeArr.size(), 2);
     EXPECT_EQ(book->solveTypeItemB()->allItems.size(), 3);
@@ -301,7 +302,7 @@ TEST_F(ErrorBookPage, BackThenAgainStartsAtPageOne)
     EXPECT_FALSE(book->isVisible());
     EXPECT_EQ(book->curPage, 1);
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
-    spinFor(200);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(book->subjectArr.size(), 10); // page 2's reply was dropped
     book->show();
     book->loadGradeCourses();

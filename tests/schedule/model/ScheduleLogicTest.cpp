@@ -156,8 +156,8 @@ TEST(StartCountdownTest, TheTimerTicksAndNotifiesOnceAtZero)
     timer.onReached = [&] { ++reached; };
     timer.reload(false, 3);
     EXPECT_EQ(timer.intervalSeconds(), 1);
-    ASSERT_TRUE(waitUntil([&] { return reached == 1; }, 2000));
-    spinFor(40);
+    ASSERT_TRUE(waitUntil([&] { return reached == 1; }));
+    ASSERT_TRUE(outlastTimers(100)); // twenty of its seconds
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(reached, 1);
     EXPECT_FALSE(timer.running());

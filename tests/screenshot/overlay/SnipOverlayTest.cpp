@@ -33,7 +33,7 @@ public:
     void TearDown() override
     {
         manager()->endCapture(QImage());
-        spinFor(0);
+        EXPECT_TRUE(waitForQueuedWork());
         manager()->setSources(nullptr, nullptr);
     }
 
@@ -162,7 +162,7 @@ TEST_F(SnipOverlayTest, ConfirmAnswersThePictureOnceAndClosesEveryOverlay)
     EXPECT_FALSE(manager()->isWorking());
     EXPECT_TRUE(manager()->windowControllerArray().isEmpty());
     EXPECT_TRUE(waitUntil([] { return openOverlays() == 0; }));
-    spinFor(50);
+    ASSERT_TRUE(outlastTimers(SnipManager::kUnmapDelayMs + 300) && waitForQueuedWork());
     EXPECT_EQ(m_answers.size(), 1);
 }
 
@@ -281,7 +281,8 @@ TEST_F(SnipOverlayTest, EscapeWhileWindowsAreBeingHiddenStillAnswersAndRestores)
     emit screen->geometryChanged(screen->geometry());
     ASSERT_EQ(m_answers.size(), 1);
     EXPECT_TRUE(shown.isVisible());
-    spinFor(SnipManager::kUnmapDelayMs + 100);
+    // Past the wait for the hidden windows to go, when the overlays would come.
+    ASSERT_TRUE(outlastTimers(2 * SnipManager::kUnmapDelayMs + 300) && waitForQueuedWork());
     EXPECT_EQ(openOverlays(), 0);
     EXPECT_FALSE(manager()->isWorking());
 }

@@ -74,7 +74,7 @@ protected:
     void TearDown() override
     {
         manager()->endCapture(QImage());
-        spinFor(50);
+        EXPECT_TRUE(waitForQueuedWork());
     }
 
     static SnipManager *manager() { return SnipManager::sharedInstance(); }
@@ -83,8 +83,16 @@ protected:
     static void showPattern(PatternWindow &w)
     {
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 5000));
-        spinFor(300);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kWaitMs));
+        const QRect g = w.geometry();
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage shot
+                = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            if (shot.isNull())
+                return false;
+            const QColor c = shot.pixelColor(shot.width() / 4, shot.height() / 4);
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }));
     }
 
     void startCapture(const QList<QWidget *> &hidden = {})
@@ -92,10 +100,9 @@ protected:
         manager()->startCaptureWithHiddenWindows(
             hidden, &m_caller, [this](const QImage &image) { m_answers.append(image); });
         ASSERT_TRUE(waitUntil(
-            [] { return SnipManager::sharedInstance()->windowControllerArray().size() == 2; },
-            5000));
+            [] { return SnipManager::sharedInstance()->windowControllerArray().size() == 2; }));
         for (SnipWindowController *c : manager()->windowControllerArray())
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window(), 5000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window(), kWaitMs));
     }
 
     static SnipWindowController *controllerOn(int index)
@@ -173,7 +180,7 @@ TEST_F(SnipXcbTest, TwoMonitorsGiveTwoOverlaysAndOneAnswer)
 
     ASSERT_EQ(m_answers.size(), 1);
     expectPattern(m_answers.first(), QSize(200, 100));
-    spinFor(100);
+    ASSERT_TRUE(outlastTimers(SnipManager::kUnmapDelayMs + 300) && waitForQueuedWork());
     EXPECT_EQ(m_answers.size(), 1);
     EXPECT_TRUE(manager()->windowControllerArray().isEmpty());
 }
