@@ -44,15 +44,6 @@ bool outlastTimers(int ms)
     return waitUntil([&] { return fired; }, ms + kWaitMs);
 }
 
-void spinFor(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
 namespace {
 std::mutex g_consoleMutex;
 QStringList g_consoleLines;

@@ -40,9 +40,6 @@ bool waitForQueuedWork();
 // theirs (a coarse timer may run a twentieth late).
 bool outlastTimers(int ms);
 
-// Spins the event loop for ms (for "nothing happens" checks).
-void spinFor(int ms);
-
 // Records the console lines (consoleLog writes info lines) and the Qt
 // warnings written, from any thread, while it lives. One at a time.
 class ConsoleCapture
