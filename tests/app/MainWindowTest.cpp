@@ -517,7 +517,8 @@ TEST_F(MainWindowTest, AuxiliaryWindowsAreFoundBeforeOneIsMade)
     // Once closed, the next click makes a new one.
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))
         w->close();
-    ASSERT_TRUE(waitUntil([] { return WindowRegistry::shared().windows(WindowKind::DeviceCheck).isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [] { return WindowRegistry::shared().windows(WindowKind::DeviceCheck).isEmpty(); }));
     QTest::mouseClick(bar->deviceSettingBtn(), Qt::LeftButton);
     EXPECT_EQ(made, 2);
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::DeviceCheck))

@@ -125,7 +125,10 @@ protected:
 
     // True once every frame the server sent the teacher so far has been
     // handled, with what the handling queued on the main thread.
-    bool handledSoFar() { return roundTrip.through(server(), classId, teacherId) && waitForQueuedWork(); }
+    bool handledSoFar()
+    {
+        return roundTrip.through(server(), classId, teacherId) && waitForQueuedWork();
+    }
 
     // What the teacher sent of one module and type, in order.
     template<typename T> QList<T> sent(quint16 module, quint16 type)

@@ -43,7 +43,8 @@ protected:
         socket().disconnect();
         socket().setHeartBeatBlock({});
         router().reset();
-        EXPECT_TRUE(waitUntil([] { return !socket().isConnecting() && !socket().isReconnecting(); }));
+        EXPECT_TRUE(
+            waitUntil([] { return !socket().isConnecting() && !socket().isReconnecting(); }));
         socket().setTiming({});
         Preferences::shared().clearForTesting();
     }
