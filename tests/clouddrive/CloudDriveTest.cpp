@@ -137,17 +137,15 @@ TEST_F(CloudDriveTest, TheTabLoadsEachPageOnceWithItsValuesEncoded)
     EXPECT_TRUE(tab.wkView()->hasLoaded);
     EXPECT_FALSE(tab.rightWkView()->hasLoaded);
     int reportLoads = 0;
-    int reportsDone = 0;
     QObject::connect(tab.rightWkView(), &QWebEngineView::loadStarted, [&] { ++reportLoads; });
-    QObject::connect(tab.rightWkView(), &QWebEngineView::loadFinished, [&] { ++reportsDone; });
     tab.didChooseTab(101);
     EXPECT_EQ(tab.scrollOffset(), tab.wkView()->width());
     tab.didChooseTab(100);
     EXPECT_EQ(tab.scrollOffset(), 0);
     tab.didChooseTab(101);
-    // A load asked for before the first one ended would have started by
-    // the time the first is done.
-    ASSERT_TRUE(waitUntil([&] { return reportsDone > 0; }));
+    // A load starts as it is asked for and is told on the next turn of the
+    // loop: a second one would have been told with the first.
+    ASSERT_TRUE(waitUntil([&] { return reportLoads > 0; }));
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(reportLoads, 1);
 

@@ -124,9 +124,7 @@ TEST_F(WebDocumentVCTest, TabsScrollAndLoadEachPaneOnce)
     const int pane = vc.wkView()->width();
     EXPECT_EQ(pane, 640);
     int loads = 0;
-    int loadsDone = 0;
     QObject::connect(vc.middleWebV(), &QWebEngineView::loadStarted, [&] { ++loads; });
-    QObject::connect(vc.middleWebV(), &QWebEngineView::loadFinished, [&] { ++loadsDone; });
     vc.didChooseTab(101);
     EXPECT_EQ(vc.scrollOffset(), pane);
     EXPECT_TRUE(vc.middleWebV()->hasLoaded);
@@ -135,9 +133,9 @@ TEST_F(WebDocumentVCTest, TabsScrollAndLoadEachPaneOnce)
     vc.didChooseTab(100);
     EXPECT_EQ(vc.scrollOffset(), 0);
     vc.didChooseTab(101);
-    // A load asked for before the first one ended would have started by
-    // the time the first is done.
-    ASSERT_TRUE(waitUntil([&] { return loadsDone > 0; }));
+    // A load starts as it is asked for and is told on the next turn of the
+    // loop: a second one would have been told with the first.
+    ASSERT_TRUE(waitUntil([&] { return loads > 0; }));
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(loads, 1);
     vc.didChooseTab(102);
