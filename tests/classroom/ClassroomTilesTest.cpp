@@ -464,9 +464,11 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
                 return true;
         return false;
     }));
-    for (const WindowControl &m : sentWindows(mark))
-        if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+    for (const WindowControl &m : sentWindows(mark)) {
+        if (m.windowstatus() == WINDOW_STATUS_NORMALIZED) {
             EXPECT_EQ(m.wid(), "camera_s4");
+        }
+    }
 }
 
 TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
