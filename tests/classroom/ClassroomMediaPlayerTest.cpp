@@ -478,8 +478,10 @@ TEST_F(ClassroomMediaPlayerTest, FilesADrivePageChoseOpenForTheClass)
 TEST_F(ClassroomMediaPlayerTest, APickedVideoPlaysAndFollowsTheStudentsAnswer)
 {
     SeatedStudents &seated = SeatedStudents::of(stand.service());
+    // The student answers when told, below: on its own timer the answer
+    // would race the loading of the teacher's player page.
     SeatedStudents::Steps steps {1, 1, 0, 0};
-    steps.mediaAnswerAfterMs = 2500;
+    steps.mediaAnswerAfterMs = 0;
     seated.setSteps(steps);
     seated.setEnabled(true);
     ASSERT_TRUE(enter());
@@ -494,7 +496,12 @@ TEST_F(ClassroomMediaPlayerTest, APickedVideoPlaysAndFollowsTheStudentsAnswer)
     NewMediaVodPlayer *player = vc->mmplayer;
     ASSERT_TRUE(playing(player, true));
 
-    // The student pauses, seeks and moves the window.
+    // The student pauses, seeks and moves the window, answering the open it
+    // heard once the teacher's window plays.
+    SignallingStudent *student = seated.students(classId).first();
+    const auto opens = student->receivedOf(SignallingModules::kWindow, WINDOW_CONTROL);
+    ASSERT_FALSE(opens.isEmpty());
+    StudentMediaAnswer::answer(student, opens.last(), 1);
     ASSERT_TRUE(playing(player, false));
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(pageState(player).value("currentTime").toDouble()
