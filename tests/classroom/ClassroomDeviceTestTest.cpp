@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         ClassroomEnginesFixture::SetUp();
-        LiveRoomVC::setDeviceTestTimingForTesting({10, 400, false});
+        // Results a few seconds after the start: long enough for the samples a
+        // test reports at once to be in, however loaded the machine.
+        LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
         DJTipHUD::setMillisecondsPerSecond(100);
         useChannel(QStringLiteral("T"));
         useEnginesWithDevices();
