@@ -73,6 +73,10 @@ protected:
         LiveRoomVC::setDeviceTestTimingForTesting({});
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
+        // Inside the lesson's planned time the close asks first; leave.
+        if (auto *wc = qobject_cast<LiveRoomWC *>(Global::shared().liveRoomWC.data());
+            wc && !wc->shouldClose)
+            wc->leaveDecision(true);
         EXPECT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
         ZelRoomSocket::sharedSocket().disconnect();
         ZelSocketMsgDispatch::getInstance().reset();

@@ -84,7 +84,8 @@ protected:
     {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kWaitMs));
-        const QRect g = w.geometry();
+        // A screen's grab counts from that screen's own corner.
+        const QRect g = w.geometry().translated(-w.screen()->geometry().topLeft());
         ASSERT_TRUE(waitUntil([&] {
             const QImage shot
                 = w.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
