@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -130,18 +131,23 @@ TEST_F(ClassroomDeviceTestTest, TheTestRunsBehindTheCardAndEnterJoins)
     EXPECT_FALSE(vc->deviceTestMode);
 }
 
-// Retrying 5 s into an 11 s test: two results, each from the samples since
+// Retrying 2 s into a 4 s test: two results, each from the samples since
 // the retry; a test without a sample gives 0.
 TEST_F(ClassroomDeviceTestTest, RetryGivesTwoResultsFromTheNewSamples)
 {
     // Tests long enough for the retry to come within the first.
-    LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 4000, false});
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     FakeRtcEngine *engine = fake(vc);
     ASSERT_TRUE(waitUntil([&] { return engine->speedTestRunning(); }));
     EnterroomSettingView *card = vc->testSettingView();
     engine->reportSpeedQuality(1);
+    // The retry comes two seconds into the test, so the two results lie
+    // that far apart and a sample can be given between them.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 2000; }));
     vc->startNetworkSpeedTest(); // the retry
     EXPECT_TRUE(vc->qualityArr.isEmpty());
     engine->reportSpeedQuality(4);

@@ -441,7 +441,8 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
                 return true;
         return false;
     }));
-    ASSERT_FALSE(stu->isInDock);
+    // The frame goes out as the slide starts; the tile leaves the dock as it ends.
+    ASSERT_TRUE(waitUntil([&] { return !stu->isInDock; }));
     mark = int(sentWindows().size());
     drag(stu, layout.cameraViewsDockArea.center());
     ASSERT_TRUE(sentSoFar());

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -515,8 +516,21 @@ TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
     WebViewContentVC *vc = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (vc = ClassroomWebContents::find(wid)) != nullptr; }));
     ASSERT_TRUE(prepared(vc));
+    // The student steps every five seconds; a page slow to load may get
+    // a later step first, and from there each step in turn.
+    const auto stepOf = [](const QString &call) {
+        const QRegularExpression step(QStringLiteral("^\\{\"key\":\"\",\"value\":\\{\"step\":(\\d)\\}\\}$"));
+        const QRegularExpressionMatch m = step.match(call);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
     ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }));
-    EXPECT_EQ(setDataCalls(vc).first(), QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
+    const int first = stepOf(setDataCalls(vc).first());
+    ASSERT_GE(first, 1) << setDataCalls(vc).first().toStdString();
+    if (first < 5)
+        ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() >= 2; }));
+    const QStringList calls = setDataCalls(vc);
+    for (int i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(stepOf(calls[i]), first + i) << calls[i].toStdString();
 }
 
 // A file the page chooses: "cloudDriveOpen" opens it as courseware for the
