@@ -276,7 +276,9 @@ TEST_F(ClassroomMemberActionsTest, LianmaiReportsRingAndTheTeachersAnswersSend)
     }
 
     // The server reports the student connected: notice, ring settled quietly,
-    // the tool button on; the same report again says nothing.
+    // the tool button on; the same report again says nothing. What the room
+    // answered to the withdrawal is handled first.
+    ASSERT_TRUE(handledSoFar());
     ring.startRinging(QStringLiteral("s1"));
     sounds->clear();
     deliver(2, MIC_CONNECTION_CONTROL, report("s1", MIC_CONNECTION_STATUS_CONNECTED, 61));

@@ -449,7 +449,7 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     sentNow = sentWindows(mark);
     ASSERT_FALSE(sentNow.isEmpty());
     EXPECT_EQ(sentNow[0].windowstatus(), WINDOW_STATUS_MINIMIZED);
-    EXPECT_TRUE(stu->isInDock);
+    EXPECT_TRUE(waitUntil([&] { return stu->isInDock; }));
 
     // A tile gone before its undock animation ends sends no frame: the
     // frame of one undocked after it comes alone.
