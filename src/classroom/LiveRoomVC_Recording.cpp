@@ -218,7 +218,6 @@ NewRecordRemindVC *LiveRoomVC::showReminderWindow()
         newRecordmindWC = reminder;
         newRecordmindVc = content;
     }
-    newRecordmindVc->setGeometry(0, 0, 600, 500);
     newRecordmindWC->showWindow();
     newRecordmindWC->center();
     return newRecordmindVc;
