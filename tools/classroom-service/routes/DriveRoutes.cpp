@@ -6,6 +6,7 @@
 // "cloudDriveOpen" with the record's JSON text everywhere else. The drive's own files are served
 // beside them.
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/DriveFiles.h"
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/SlidePlayer.h"
@@ -64,30 +65,15 @@ void registerDriveRoutes(ClassroomService &service)
 {
     auto &http = service.http();
     http.route("GET", QStringLiteral("/web/client/skydrive/resource"), [](const RecordedRequest &) {
-        return drivePage(QStringLiteral("我的资源库"),
-            QStringLiteral(
-                R"([{"type":".pdf","id":"drive-101","name":"第一单元讲义.pdf","uri":"web/client/skydrive/files/handout.pdf"},
-{"type":".pdf","id":"drive-102","name":"期中复习提纲.pdf","uri":"web/client/skydrive/files/review.pdf"},
-{"type":".ppt","id":"drive-103","name":"分数的认识.ppt","uri":"web/client/skydrive/files/fractions.ppt"},
-{"type":".mp4","id":"drive-104","name":"课堂实验.mp4","uri":"media/lesson.mp4"},
-{"type":".mp3","id":"drive-105","name":"课文朗读.mp3","uri":"media/song.mp3"},
-{"type":".kvxcw","id":"cw-drive-106","name":"讲义：小数乘法","coursewareType":0},
-{"type":".kvxcw","id":"pp-drive-107","name":"试卷：小数乘法练习","coursewareType":2},
-{"type":".diag.subject","id":"hw-drive-108","name":"诊断题：第3题","page":["s1","s2"]},
-{"type":".hw","id":"hw-drive-109","name":"课后作业"}])"));
+        return drivePage(QStringLiteral("我的资源库"), DriveFiles::resourceRecords());
     });
     http.route("GET", QStringLiteral("/web/client/skydrive/report"), [](const RecordedRequest &) {
-        return drivePage(QStringLiteral("诊断报告"),
-            QStringLiteral(
-                R"([{"type":".diag.report","id":"drive-201","name":"诊断报告 - 第一单元","uri":"web/client/skydrive/files/report.pdf","page":[]}])"));
+        return drivePage(QStringLiteral("诊断报告"), DriveFiles::reportRecords());
     });
-    http.route("GET", QStringLiteral("/web/client/skydrive/LearnDataList"), [](const RecordedRequest &) {
-        return drivePage(QStringLiteral("个性化资料"),
-            QStringLiteral(
-                R"([{"type":".pdf","id":"drive-301","name":"个性化练习.pdf","uri":"web/client/skydrive/files/practice.pdf"},
-{"type":".hw","id":"hwk-301","name":"课前小测（未批改）","homeworkType":"before_class"}])"),
-            true);
-    });
+    http.route(
+        "GET", QStringLiteral("/web/client/skydrive/LearnDataList"), [](const RecordedRequest &) {
+            return drivePage(QStringLiteral("个性化资料"), DriveFiles::learnDataRecords(), true);
+        });
     // The office viewer shows the document it is given; asked without a
     // display type it is the classroom's slide player.
     http.route("GET", QStringLiteral("/web/office"), [](const RecordedRequest &r) {

@@ -1,5 +1,7 @@
 #include "classroom-service/routes/TeachingFiles.h"
 
+#include "classroom-service/routes/DriveFiles.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -125,6 +127,12 @@ bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase)
             + a.captured(1) + QLatin1Char('-') + page + QStringLiteral("&homeworkId=") + cid)
                             .toStdString());
         control.set_total(2);
+        return true;
+    }
+    // A drive PDF opened in class: the file its record names.
+    if (const auto path = DriveFiles::pdfPath(cid)) {
+        control.set_uri((httpBase + *path).toStdString());
+        control.set_total(kHandoutPages);
         return true;
     }
     static const QRegularExpression handout(QStringLiteral("^(\\d+)-1$"));

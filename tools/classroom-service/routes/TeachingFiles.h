@@ -21,8 +21,8 @@ std::optional<StandInReply> serve(const QString &path);
 // A picture with a caption: a diagnostic report's page or one answered
 // question as the service renders it.
 QByteArray drawnPicture(const QString &caption, int hue, QSize size = QSize(480, 320));
-// A document control of a handout ("<arrangement>-1") without an address:
-// its PDF's address under httpBase and its page count. False when nothing
-// was filled.
+// A document control of a handout ("<arrangement>-1") or of a drive PDF
+// (its record's id) without an address: its PDF's address under httpBase and
+// its page count. False when nothing was filled.
 bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase);
 } // namespace TeachingFiles
