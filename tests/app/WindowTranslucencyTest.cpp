@@ -39,6 +39,7 @@ TEST(WindowTranslucencyTest, WithoutACompositorWindowsStayOpaqueAndTakeTheirShap
     QWidget plain(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     WindowTranslucency::apply(&plain);
     plain.resize(40, 30);
+    plain.show();
     EXPECT_EQ(plain.mask(), QRegion(0, 0, 40, 30));
 }
 

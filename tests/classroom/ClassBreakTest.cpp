@@ -1,5 +1,6 @@
 // The class break, the students' notices: handled messages with a fixed
 // clock, and the break asked for and ended against the stand-in.
+#include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
 #include "classroom/LiveRoomBreakTimeView.h"
