@@ -29,7 +29,6 @@ void paintCard(QWidget *w, const QColor &colour)
     p.drawRoundedRect(QRectF(w->rect()), 5, 5);
 }
 
-// The strip's two-character buttons: flat, the title underlined.
 // Return on a focused button answers with it; the confirming one has the
 // focus when its prompt shows.
 QPushButton *promptButton(QWidget *parent, const QString &title)
@@ -39,6 +38,7 @@ QPushButton *promptButton(QWidget *parent, const QString &title)
     return button;
 }
 
+// The strip's two-character buttons: flat, the title underlined.
 QPushButton *stripButton(QWidget *parent, const QString &title, const QColor &colour)
 {
     auto *button = promptButton(parent, title);
@@ -247,7 +247,8 @@ QWidget *NewRecordRemindVC::shownPrompt() const
 
 void NewRecordRemindVC::keyPressEvent(QKeyEvent *event)
 {
-    // Whatever has the focus, Return confirms and Escape declines.
+    // What the focused button leaves (or with no button focused): Return
+    // confirms, Escape declines.
     const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool decline = event->key() == Qt::Key_Escape;
     QWidget *prompt = shownPrompt();
