@@ -87,6 +87,10 @@ TEST_F(WebDocumentsInClassTest, TheDrivesPdfShowsItsPagesInClass)
     room->handleToolAction(LeftToolType::file);
     WebDocumentVC *vc = documents->webDocumentVC();
     ASSERT_TRUE(vc);
+    // The fixture's teacher has no organisation stored, which the viewer
+    // waits for before it loads the page itself.
+    if (!vc->leftWebOpened)
+        vc->wkView()->load(QUrl(vc->leftAddress()));
     QWebEnginePage *page = vc->wkView()->page();
     const QString file = QStringLiteral("个性化练习.pdf");
     const QString click = QStringLiteral(
@@ -94,7 +98,13 @@ TEST_F(WebDocumentsInClassTest, TheDrivesPdfShowsItsPagesInClass)
         ".find(function (li) { return li.textContent === '%1'; });"
         " if (!item || !window.webkit) return false; item.click(); return true; })()")
                               .arg(file);
-    ASSERT_TRUE(waitUntil([&] { return runScript(page, click, 2000).toBool(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return runScript(page, click, 2000).toBool(); }, 20000))
+        << runScript(page,
+               QStringLiteral("location.href + ' ' + document.querySelectorAll('li').length"
+                              " + ' ' + typeof window.webkit"))
+               .toString()
+               .toStdString()
+        << " " << vc->leftAddress().toStdString();
 
     PdfManageModelPtr record;
     ASSERT_TRUE(waitUntil([&] {
