@@ -12,6 +12,9 @@
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/routes/TeachingFiles.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using RouteHelpers::queryValue;
 
 namespace {
@@ -59,6 +62,54 @@ records.forEach(function (r) {
     return reply;
 }
 
+// The viewer of a PDF the stand-in serves (every one of them is the
+// handout): its pages one under the other and where the teacher is,
+// "1 / 3", in a bar above them.
+StandInReply pdfViewerPage(const QString &fileName)
+{
+    // The name goes into the script as a JSON string that cannot end it.
+    const QString name
+        = QString::fromUtf8(QJsonDocument(QJsonArray {fileName}).toJson(QJsonDocument::Compact))
+              .replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
+    StandInReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = (QStringLiteral(R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+<title>文档预览</title><style>
+body { margin: 0; background: #525659; font-family: sans-serif; }
+#bar { position: sticky; top: 0; background: #323639; color: #fff; padding: 8px 16px;
+  font-size: 14px; display: flex; justify-content: space-between; }
+img { display: block; margin: 12px auto; width: 595px; max-width: 92%; aspect-ratio: 595 / 842;
+  background: #fff;
+  box-shadow: 0 1px 4px rgba(0, 0, 0, 0.4); }
+</style></head><body><div id="bar"><span id="name"></span><span id="where"></span></div>
+<div id="pages"></div><script>
+var fileName = )")
+        + name + QStringLiteral(R"([0];
+var total = )")
+        + QString::number(TeachingFiles::kHandoutPages) + QStringLiteral(R"(;
+document.getElementById('name').textContent = fileName;
+document.title = fileName;
+var pages = document.getElementById('pages');
+for (var i = 0; i < total; i++) {
+  var img = document.createElement('img');
+  img.src = '/web/office/page?n=' + i;
+  img.alt = (i + 1) + ' / ' + total;
+  img.onload = where;
+  pages.appendChild(img);
+}
+function where() {
+  var imgs = document.images, at = 0;
+  for (var i = 0; i < imgs.length; i++)
+    if (imgs[i].getBoundingClientRect().top < window.innerHeight / 2) at = i;
+  document.getElementById('where').textContent = (at + 1) + ' / ' + total;
+}
+window.addEventListener('scroll', where);
+where();
+</script></body></html>)"))
+                     .toUtf8();
+    return reply;
+}
+
 } // namespace
 
 void registerDriveRoutes(ClassroomService &service)
@@ -85,9 +136,25 @@ void registerDriveRoutes(ClassroomService &service)
             reply.status = 404;
             return reply;
         }
+        // A PDF is shown page by page as pictures, as the service's viewer
+        // does: a web engine without a PDF viewer of its own shows it too.
+        if (target.path().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            return pdfViewerPage(target.fileName());
         reply.status = 302;
         reply.contentType = "text/plain";
         reply.headers.append(qMakePair(QByteArray("Location"), target.toEncoded()));
+        return reply;
+    });
+    http.route("GET", QStringLiteral("/web/office/page"), [](const RecordedRequest &r) {
+        StandInReply reply;
+        bool ok = false;
+        reply.body = TeachingFiles::handoutPagePng(queryValue(r, QStringLiteral("n")).toInt(&ok));
+        if (!ok || reply.body.isEmpty()) {
+            reply.status = 404;
+            reply.body.clear();
+            return reply;
+        }
+        reply.contentType = "image/png";
         return reply;
     });
     http.route("GET", QStringLiteral("/web/client/skydrive/files/*"), [](const RecordedRequest &) {

@@ -15,6 +15,9 @@
 namespace TeachingFiles {
 inline constexpr int kHandoutPages = 3;
 QByteArray handoutPdf();
+// One page of the handout (0 is the first) as the office viewer shows it: a
+// PNG of 595 by 842 pixels; empty for a page the handout has not.
+QByteArray handoutPagePng(int page);
 // "files/<arrangement>/handout.pdf" or ".../deck.pptx", a diagnostic
 // report's page "files/diagnose/<report>-<n>.png"; none for others.
 std::optional<StandInReply> serve(const QString &path);
