@@ -78,7 +78,7 @@ TEST(ClassroomService, ScriptsTakePrecedenceInOrderAndExpire)
     EXPECT_EQ(fetch(nam, "GET", url).body, QByteArray(R"({"data":"ok","success":true})"));
 }
 
-TEST(ClassroomService, TheOfficeViewerShowsAPdfAsItsPagePictures)
+TEST(ClassroomService, TheDrivesDocumentsShowAsPages)
 {
     StandInTest stand;
     QNetworkAccessManager nam;
@@ -93,6 +93,12 @@ TEST(ClassroomService, TheOfficeViewerShowsAPdfAsItsPagePictures)
     // The file's name cannot close the viewer's script.
     EXPECT_TRUE(viewer.body.contains(R"(["a\u003cb.pdf"])"));
     EXPECT_FALSE(viewer.body.contains("a<b"));
+
+    // The drive's diagnosis report is a page of its own, loaded as it is.
+    const Fetched report
+        = fetch(nam, "GET", base + QStringLiteral("web/client/skydrive/files/report.html"));
+    EXPECT_EQ(report.status, 200);
+    EXPECT_TRUE(report.body.startsWith("<!DOCTYPE html>"));
 
     const struct
     {

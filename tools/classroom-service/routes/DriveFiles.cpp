@@ -23,7 +23,7 @@ QString resourceRecords()
 QString reportRecords()
 {
     return QStringLiteral(
-        R"([{"type":".diag.report","id":"drive-201","name":"诊断报告 - 第一单元","uri":"web/client/skydrive/files/report.pdf","page":[]}])");
+        R"([{"type":".diag.report","id":"drive-201","name":"诊断报告 - 第一单元","uri":"web/client/skydrive/files/report.html","page":[]}])");
 }
 
 QString learnDataRecords()

@@ -157,8 +157,22 @@ void registerDriveRoutes(ClassroomService &service)
         reply.contentType = "image/png";
         return reply;
     });
-    http.route("GET", QStringLiteral("/web/client/skydrive/files/*"), [](const RecordedRequest &) {
+    http.route("GET", QStringLiteral("/web/client/skydrive/files/*"), [](const RecordedRequest &r) {
         StandInReply reply;
+        // A diagnosis report is a page of its own, loaded as it is.
+        if (r.path.endsWith(QLatin1String(".html"))) {
+            reply.contentType = "text/html; charset=utf-8";
+            reply.body = QByteArrayLiteral(R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+<title>诊断报告 - 第一单元</title><style>
+body { font-family: sans-serif; margin: 24px; color: #333; }
+td, th { border: 1px solid #ddd; padding: 6px 16px; }
+</style></head><body><h2>诊断报告 - 第一单元</h2><table>
+<tr><th>知识点</th><th>掌握情况</th></tr>
+<tr><td>分数的认识</td><td>掌握</td></tr>
+<tr><td>小数乘法</td><td>需巩固</td></tr>
+</table></body></html>)");
+            return reply;
+        }
         reply.contentType = "application/pdf";
         reply.body = TeachingFiles::handoutPdf();
         return reply;
