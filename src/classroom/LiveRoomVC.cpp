@@ -8,8 +8,8 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/ClassroomSound.h"
 #include "panels/LayerStack.h"
 #include "panels/LeftToolExtendBtn.h"
@@ -184,7 +184,8 @@ void LiveRoomVC::layoutRoomViews()
     networkL()->setGeometry(80, 0, 250, 30);
     channelSymbol()->setGeometry(310, 0, 60, 30);
     timeTipL()->setGeometry(W - 360, 0, 200, 30);
-    settingButton()->setGeometry(W - 50, 3, 24, 24);
+    // 15 from the bar's right edge, centred in its height.
+    settingButton()->setGeometry(QRectF(W - 15 - 15, 7.5, 15, 15).toRect());
     placeRecordViews();
     // The mask covers everything below the header.
     loadingTipView()->setGeometry(0, 30, W, std::max(0, H - 30));

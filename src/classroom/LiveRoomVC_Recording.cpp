@@ -126,10 +126,16 @@ void LiveRoomVC::placeRecordViews()
     m_versionLabel->setGeometry(10, liveRoomBaseV()->height() - 20, 60, 20);
     m_versionLabel->raise();
     const int W = view()->width();
-    recordButton()->setGeometry(W - 90, 3, 24, 24);
+    // Left of the settings button, clear of the break button that the
+    // classroom's corner holds from 80 points in.
+    const QRect setting = settingButton()->geometry();
+    recordButton()->setGeometry(setting.x() - 15 - 24, setting.y(), 24, 15);
+    // Under the header, 5 from the right edge; a longer text grows it
+    // leftwards so it stays on the window.
     LiveRoomRecordingTipView *tip = recordTipView();
-    tip->resize(std::max(140, tip->sizeHint().width()), tip->height());
-    tip->move(W - 90 + 12 - 68, 30);
+    const int width = std::max(140, tip->sizeHint().width());
+    tip->setGeometry(
+        W - 5 - width, 40 - LiveRoomRecordingTipView::kPointerHeight, width, tip->height());
 }
 
 // --- The clock's decisions ------------------------------------------------
@@ -218,7 +224,6 @@ NewRecordRemindVC *LiveRoomVC::showReminderWindow()
         newRecordmindWC = reminder;
         newRecordmindVc = content;
     }
-    newRecordmindVc->setGeometry(0, 0, 600, 500);
     newRecordmindWC->showWindow();
     newRecordmindWC->center();
     return newRecordmindVc;

@@ -104,7 +104,6 @@ void LiveRoomWC::showLeaveReminder(LiveRoomVC &vc)
     }
     RecordRemindWC *reminder = vc.newRecordmindWC;
     NewRecordRemindVC *content = vc.newRecordmindVc;
-    content->setGeometry(0, 0, 600, 500);
     reminder->showWindow();
     reminder->center();
     content->recordReadyView()->hide();

@@ -123,11 +123,15 @@ void TeacherOrgAdapter::checkHandler(const NodePtr &node)
 
 QString TeacherOrgAdapter::iconNameFor(const NodePtr &node)
 {
-    if (!node || !node->finalDot || node->headImageUrl.size() < 4)
+    if (!node || !node->finalDot)
         return QStringLiteral("organization");
+    // A person is never drawn as a building: without a picture of their own,
+    // teachers get the default avatar.
+    if (node->headImageUrl.size() < 4)
+        return QStringLiteral("avatarDefault");
     const RowPictures::Picture p = contactPictures().picture(node->headImageUrl, 20);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
-                                                 : QStringLiteral("organization");
+                                                 : QStringLiteral("avatarDefault");
 }
 
 QString TeacherOrgAdapter::checkImageFor(const NodePtr &node)

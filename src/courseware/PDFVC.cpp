@@ -13,6 +13,7 @@
 #include "whiteboard/DrawingVC.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QWindow>
 #include <cmath>
@@ -21,6 +22,7 @@ namespace {
 
 const char *const kControllerProperty = "taliroPdfVC";
 const QString kPaintNotes = QStringLiteral("paintAllNotes");
+const QString kPageFailed = QStringLiteral("文档加载失败，无法显示");
 
 } // namespace
 
@@ -111,6 +113,7 @@ void PDFVC::layoutParts()
     headBar()->setGeometry(0, 0, w, b);
     bottomBar()->setGeometry(0, h - b, w, b);
     drawVc()->setGeometry(0, b, w, std::max(1, h - 2 * b));
+    placeFailure();
     m_headBar->raise();
     m_bottomBar->raise();
 }
@@ -157,12 +160,16 @@ QString PDFVC::encodedAddress(const QString &text)
 void PDFVC::loadPageImage(const QString &text)
 {
     const QUrl url(encodedAddress(text), QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty())
-        return;
-    m_pageUrl = url;
     const quint64 generation = ++m_generation;
-    const int page = m_pageIndex;
     m_source->cancel();
+    if (!url.isValid() || url.isRelative()) {
+        m_pageUrl = QUrl();
+        pageFailed(text.isEmpty() ? QStringLiteral("no page address")
+                                  : QStringLiteral("unusable page address ") + text);
+        return;
+    }
+    m_pageUrl = url;
+    const int page = m_pageIndex;
     m_source->open(url,
         [this, guard = QPointer<PDFVC>(this), generation, page](
             const DocumentPageSource::Opened &opened) {
@@ -182,6 +189,7 @@ void PDFVC::loadPageImage(const QString &text)
             showPageFit(size);
             if (!opened.isPdf) {
                 drawVc()->imageView()->setPixmap(QPixmap::fromImage(opened.image));
+                showFailure(false);
                 emit pageShown(true);
                 return;
             }
@@ -194,8 +202,13 @@ void PDFVC::loadPageImage(const QString &text)
                 m_pageUrl, index, QSize(pw, ph), [this, guard, generation](const QImage &image) {
                     if (!guard || generation != m_generation)
                         return;
+                    if (image.isNull()) {
+                        pageFailed(QStringLiteral("page %1 did not render").arg(m_pageIndex));
+                        return;
+                    }
                     drawVc()->imageView()->setPixmap(QPixmap::fromImage(image));
-                    emit pageShown(!image.isNull());
+                    showFailure(false);
+                    emit pageShown(true);
                 });
         });
 }
@@ -214,7 +227,43 @@ void PDFVC::pageFailed(const QString &error)
     drawVc()->imageView()->clear();
     drawVc()->setPageAspect(std::nullopt);
     scheduleNotes();
+    showFailure(true);
     emit pageShown(false);
+}
+
+void PDFVC::showFailure(bool failed)
+{
+    if (!failed) {
+        if (m_failureLabel)
+            m_failureLabel->hide();
+        return;
+    }
+    if (!m_view)
+        return;
+    if (!m_failureLabel) {
+        m_failureLabel = new QLabel(kPageFailed, m_view);
+        m_failureLabel->setAlignment(Qt::AlignCenter);
+        m_failureLabel->setStyleSheet(QStringLiteral("color: #6E7180; background: transparent;"));
+        QFont font = m_failureLabel->font();
+        font.setPixelSize(14);
+        m_failureLabel->setFont(font);
+        // The canvas keeps its pen: the text lets the mouse through.
+        m_failureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    placeFailure();
+    m_failureLabel->show();
+    m_failureLabel->raise();
+}
+
+void PDFVC::placeFailure()
+{
+    if (m_failureLabel && m_drawVc)
+        m_failureLabel->setGeometry(m_drawVc->geometry());
+}
+
+QString PDFVC::failureText() const
+{
+    return m_failureLabel && !m_failureLabel->isHidden() ? m_failureLabel->text() : QString();
 }
 
 void PDFVC::scheduleNotes()
@@ -321,6 +370,7 @@ void PDFVC::teardown()
     m_source->clear();
     ++m_generation;
     DelayedCall::cancelAll(this);
+    showFailure(false);
     if (m_drawVc) {
         m_drawVc->imageView()->clear();
         m_drawVc->setPageAspect(std::nullopt);

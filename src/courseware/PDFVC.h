@@ -12,6 +12,7 @@
 #include <memory>
 
 class DrawingVC;
+class QLabel;
 class DocumentPageSource;
 class PdfManageModel;
 class PDFVC;
@@ -31,7 +32,9 @@ public:
 // A floating classroom window showing one page of a document (a PDF, or a
 // diagnostic report's pictures) under a canvas, with a title bar above and a
 // page bar below. Made once per control id; closing only takes its view off
-// the screen. The page shown is the one at the address the room relayed.
+// the screen. The page shown is the one at the address the room relayed; a
+// page that cannot be shown (no address, a download or render that failed)
+// says so on the window.
 //
 // Main thread.
 class PDFVC : public QObject, public PDFHeadBarDelegate, public PDFBaseViewMoveDelegate
@@ -80,10 +83,12 @@ public:
     // Leaving the classroom: the canvas and page emptied, the view removed.
     virtual void teardown();
 
-    // What the window shows: the address encoded for loading, and the page
-    // image (empty until it is there).
+    // What the window shows: the address encoded for loading, the page image
+    // (empty until it is there), and the text shown in its place when the
+    // page cannot be shown (empty otherwise).
     QUrl pageUrl() const { return m_pageUrl; }
     QImage shownPage() const;
+    QString failureText() const;
     DocumentPageSource &pageSource() { return *m_source; }
     // Encodes an address holding Han characters for loading.
     static QString encodedAddress(const QString &text);
@@ -105,12 +110,16 @@ protected:
 
 private:
     void showPageFit(const QSizeF &pageSize);
+    // Written to the console and said on the window, over the canvas.
     void pageFailed(const QString &error);
+    void showFailure(bool failed);
+    void placeFailure();
     std::unique_ptr<DocumentPageSource> m_source;
     QPointer<ClassFileBaseView> m_view;
     QPointer<DrawingVC> m_drawVc;
     QPointer<PDFBottomBar> m_bottomBar;
     QPointer<PDFHeadBar> m_headBar;
+    QPointer<QLabel> m_failureLabel;
     bool m_scaleTemp = false;
     QUrl m_pageUrl;
     int m_pageIndex = 0;

@@ -1,6 +1,7 @@
+#include "app/shell/AppInfo.h"
+#include "app/shell/AppShell.h"
 #include "launch/AppDelegate.h"
 #include "launch/ShellContents.h"
-#include "app/shell/AppInfo.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(AppInfo::name);
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setWindowIcon(AppInfo::icon());
+    AppShell::loadQtTranslations();
     // Closing the main window ends the run through its controller, not by
     // the last window closing (the guard may keep it open).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -62,13 +62,17 @@ void LiveRoomRecordingTipView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(kOrange);
-    p.drawRoundedRect(QRectF(0, 0, width(), kBubbleHeight), 3, 3);
+    const QRectF bubble(0, kPointerHeight, width(), kBubbleHeight);
+    p.drawRoundedRect(bubble, 3, 3);
+    // Up towards the header's buttons, at the same place from the right
+    // edge however wide the text makes the bubble.
+    const double left = width() - 140 + 58;
     QPainterPath pointer;
-    pointer.moveTo(58, kBubbleHeight);
-    pointer.lineTo(68, kBubbleHeight + kPointerHeight);
-    pointer.lineTo(78, kBubbleHeight);
+    pointer.moveTo(left, kPointerHeight);
+    pointer.lineTo(left + 10, 0);
+    pointer.lineTo(left + 20, kPointerHeight);
     pointer.closeSubpath();
     p.drawPath(pointer);
     p.setPen(m_titleColor);
-    p.drawText(QRect(0, 0, width(), kBubbleHeight), Qt::AlignCenter, text());
+    p.drawText(bubble.toRect(), Qt::AlignCenter, text());
 }

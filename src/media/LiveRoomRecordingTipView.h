@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-// The orange speech bubble beside the record button that says what the
-// class recording is doing; a click hides it.
+// The orange speech bubble under the header's record button that says what
+// the class recording is doing, its pointer above it; a click hides it.
 //
 // Main thread.
 class LiveRoomRecordingTipView : public QPushButton

@@ -2,7 +2,9 @@
 
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
+#include "media/RecordRemindWindow.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,10 +29,19 @@ void paintCard(QWidget *w, const QColor &colour)
     p.drawRoundedRect(QRectF(w->rect()), 5, 5);
 }
 
+// Return on a focused button answers with it; the confirming one has the
+// focus when its prompt shows.
+QPushButton *promptButton(QWidget *parent, const QString &title)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setAutoDefault(true);
+    return button;
+}
+
 // The strip's two-character buttons: flat, the title underlined.
 QPushButton *stripButton(QWidget *parent, const QString &title, const QColor &colour)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = promptButton(parent, title);
     button->setFlat(true);
     button->setGeometry(80, 25, 80, 30);
     QFont font = systemFont(button, 14);
@@ -47,7 +58,7 @@ QPushButton *stripButton(QWidget *parent, const QString &title, const QColor &co
 QPushButton *cardButton(
     QWidget *parent, const QString &title, const QColor &titleColour, const QColor &background)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = promptButton(parent, title);
     button->setFlat(true);
     button->setGeometry(80, 25, 80, 30);
     button->setFont(systemFont(button, 14));
@@ -85,6 +96,11 @@ void NewRecordReadyView::resizeEvent(QResizeEvent *)
     m_tipSLabel->setGeometry(10, 0, 200, height());
     m_openRecordBtn->setGeometry(10 + 200 + 10, 3, 40, 30);
     m_cancelBtn->setGeometry(m_openRecordBtn->geometry().right() + 1 + 5, 3, 40, 30);
+}
+
+void NewRecordReadyView::showEvent(QShowEvent *)
+{
+    m_openRecordBtn->setFocus();
 }
 
 void NewRecordReadyView::paintEvent(QPaintEvent *)
@@ -132,6 +148,7 @@ void NewRecordCancelView::setupUI()
     m_closeBtn->setIcon(QIcon(QStringLiteral(":/images/close_white.png")));
     m_closeBtn->setIconSize(QSize(15, 15));
     m_closeBtn->setCursor(Qt::PointingHandCursor);
+    m_closeBtn->setFocusPolicy(Qt::NoFocus);
     m_closeBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
     setRecordTip();
     connect(m_cancelBtn, &QPushButton::clicked, this, &NewRecordCancelView::cancelAction);
@@ -161,6 +178,11 @@ void NewRecordCancelView::resizeEvent(QResizeEvent *)
     m_contentLabel->setGeometry(0, 30 + 30, w, 40);
     m_cancelBtn->setGeometry(50, h - 30 - 30, 80, 30);
     m_sureBtton->setGeometry(w - 50 - 80, h - 30 - 30, 80, 30);
+}
+
+void NewRecordCancelView::showEvent(QShowEvent *)
+{
+    m_sureBtton->setFocus();
 }
 
 void NewRecordCancelView::paintEvent(QPaintEvent *)
@@ -196,7 +218,7 @@ NewRecordRemindVC::NewRecordRemindVC(QWidget *parent)
     // The window's clear background shows around the prompts.
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    resize(600, 500);
+    resize(RecordRemindWindow::kSize);
     setupPrompts();
 }
 
@@ -212,6 +234,32 @@ void NewRecordRemindVC::resizeEvent(QResizeEvent *)
 {
     m_recordReadyView->setGeometry((width() - 320) / 2, 15, 320, 36);
     m_cancelTipView->setGeometry((width() - 360) / 2, (height() - 200) / 2, 360, 200);
+}
+
+QWidget *NewRecordRemindVC::shownPrompt() const
+{
+    if (m_cancelTipView->isVisibleTo(this))
+        return m_cancelTipView;
+    if (m_recordReadyView->isVisibleTo(this))
+        return m_recordReadyView;
+    return nullptr;
+}
+
+void NewRecordRemindVC::keyPressEvent(QKeyEvent *event)
+{
+    // What the focused button leaves (or with no button focused): Return
+    // confirms, Escape declines.
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool decline = event->key() == Qt::Key_Escape;
+    QWidget *prompt = shownPrompt();
+    if (!prompt || (!confirm && !decline)) {
+        BaseVC::keyPressEvent(event);
+        return;
+    }
+    if (prompt == m_cancelTipView)
+        confirm ? m_cancelTipView->sureAction() : m_cancelTipView->cancelAction();
+    else
+        confirm ? m_recordReadyView->sureAction() : m_recordReadyView->cancelAction();
 }
 
 void NewRecordRemindVC::recordReadyAction(bool open)

@@ -43,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void setupUI();
@@ -79,6 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void setupUI();
@@ -92,9 +94,11 @@ private:
     QPushButton *m_closeBtn;
 };
 
-// The reminder's content: one strip and one card, one shown at a time; each
-// answer goes to the closure its owner installed (none set: dropped). The
-// reminder itself hides nothing; the owner hides its window.
+// The reminder's content: one strip and one card, one shown at a time,
+// inside the reminder window it fills; each answer goes to the closure its
+// owner installed (none set: dropped). Return answers with the confirming
+// button, Escape with the other. The reminder itself hides nothing; the owner
+// hides its window.
 //
 // Main thread.
 class NewRecordRemindVC : public BaseVC,
@@ -115,8 +119,12 @@ public:
     void recordCancelAction(bool sure) override;
     void leaveRemindAction(bool sure) override;
 
+    // The strip or the card, whichever is shown; null for neither.
+    QWidget *shownPrompt() const;
+
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     void setupPrompts();

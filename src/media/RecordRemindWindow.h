@@ -9,25 +9,34 @@
 #include <optional>
 
 // The small borderless window of the recording and leave prompts: fixed
-// 360 x 240, above every other window, not moved by the user.
+// 360 x 240, above every other window, not moved by the user. Its content
+// always fills it. Around its prompt it is clear, or cut away where the
+// display cannot show a clear window.
 class RecordRemindWindow : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr QSize kSize {360, 240};
+    static constexpr int kPromptRadius = 5;
 
     explicit RecordRemindWindow(const QRect &contentRect);
 
     void setContentView(QWidget *content);
     QWidget *contentView() const { return m_content.get(); }
+    // Where the content's shown prompts lie, in the window: all an opaque
+    // window keeps of itself.
+    QRegion promptShape() const;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setupWindow();
 
     FillingContent m_content {this, FillingContent::Previous::Delete};
+    bool m_forwardingKey = false;
 };
 
 // The reminder window's controller: the window is made on first use, and

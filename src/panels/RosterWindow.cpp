@@ -1,5 +1,6 @@
 #include "panels/RosterWindow.h"
 
+#include "app/helpers/WindowTranslucency.h"
 #include "app/shell/WindowRegistry.h"
 
 #include <QMouseEvent>
@@ -9,7 +10,10 @@ RosterWindow::RosterWindow(const QRect &contentRect)
 {
     setObjectName(QStringLiteral("RosterWindow"));
     setWindowTitle(QStringLiteral("RosterWindow"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The roster's rounded card; cut to it where the display cannot show
+    // the corners clear.
+    WindowTranslucency::apply(
+        this, [this] { return WindowTranslucency::roundedRegion(rect(), kCornerRadius); });
     setAttribute(Qt::WA_DeleteOnClose, false);
     setGeometry(contentRect);
     WindowRegistry::shared().add(this, WindowKind::Roster);

@@ -14,6 +14,8 @@ class RosterWindow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kCornerRadius = 8; // the roster card's
+
     explicit RosterWindow(const QRect &contentRect = QRect(0, 0, 472, 312));
     ~RosterWindow() override;
     // The content (the roster panel), filling the window.

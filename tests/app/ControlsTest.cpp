@@ -267,6 +267,29 @@ public:
     QStringList calls;
 };
 
+// A selector that never got items (no speaker found) opens its list inside
+// its window, empty, never as a stray window of its own.
+TEST(SelectItemBtnTest, AnEmptyListOpensNoWindowOfItsOwn)
+{
+    QWidget owner;
+    owner.resize(300, 300);
+    auto *select = new SelectItemBtn(&owner);
+    select->setGeometry(10, 20, 100, 20);
+    owner.show();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    SelectTableView *table = select->selectTable();
+    table->setVisible(true);
+    EXPECT_EQ(table->parentWidget(), &owner);
+    EXPECT_FALSE(table->isWindow());
+    EXPECT_EQ(table->height(), 0);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
+
+    // Without a window to go into, it is not shown at all.
+    SelectItemBtn loose;
+    loose.selectTable()->setVisible(true);
+    EXPECT_FALSE(loose.selectTable()->isVisible());
+}
+
 TEST(SelectItemBtnTest, FillsTheListBelowAndReportsAChoice)
 {
     QWidget owner;

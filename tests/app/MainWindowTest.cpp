@@ -15,10 +15,12 @@
 #include "core/Preferences.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -601,6 +603,23 @@ TEST(AppearanceTest, TheInterfaceStaysLightUnderADarkDesktopPalette)
     EXPECT_GT(now.color(QPalette::Base).lightness(), 200);
     EXPECT_LT(now.color(QPalette::WindowText).lightness(), 60);
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+}
+
+// Qt's own dialogs speak the program's language: their standard buttons and
+// the file dialog's texts come from Qt's Chinese catalogues.
+TEST(AppearanceTest, QtsOwnDialogsSpeakChinese)
+{
+    ASSERT_GE(AppShell::loadQtTranslations(), 1);
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+    // The rest of the program's tests read Qt's texts as they come.
+    for (QTranslator *t : qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+        QStringLiteral("Cancel"));
 }
 
 TEST(MainWindowTabTest, RawValues)

@@ -1,5 +1,6 @@
 // The class break, the students' notices: handled messages with a fixed
 // clock, and the break asked for and ended against the stand-in.
+#include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
 #include "classroom/LiveRoomBreakTimeView.h"
@@ -7,6 +8,7 @@
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
 #include "core/Log.h"
+#include "media/LiveRoomRecordingTipView.h"
 #include "panels/LiveRoomTopAlertView.h"
 #include "panels/OperationTips.h"
 
@@ -94,6 +96,33 @@ TEST_F(ClassBreakTest, ServersBreakCountsDownFromTheFirstTick)
     // During a break the button opens nothing.
     ui->timeBreakButton()->click();
     EXPECT_FALSE(ui->timeBreakTipView()->isVisible());
+}
+
+// The header's record button lies left of the settings button, clear of the
+// break button in the window's corner, and nothing covers it; its tip opens
+// under the header, on the window.
+TEST_F(ClassBreakTest, RecordButtonStaysClearOfTheBreakButton)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    QWidget *root = vc->view();
+    const auto inRoot = [root](QWidget *w) { return QRect(w->mapTo(root, QPoint()), w->size()); };
+    const int W = root->width();
+    const QRect breakButton = inRoot(vc->uiManager()->timeBreakBtnBg());
+    const QRect record = inRoot(vc->recordButton());
+    const QRect setting = inRoot(vc->settingButton());
+    EXPECT_EQ(setting.right() + 1, W - 15);
+    EXPECT_EQ(record.right() + 1, setting.left() - 15);
+    EXPECT_EQ(record.size(), QSize(24, 15));
+    EXPECT_FALSE(record.intersects(breakButton));
+    QWidget *onTop = root->childAt(record.center());
+    EXPECT_TRUE(onTop == vc->recordButton() || vc->recordButton()->isAncestorOf(onTop));
+
+    vc->recordTipView()->showTip(QStringLiteral("正在获取录课地址.."), false);
+    const QRect tip = inRoot(vc->recordTipView());
+    EXPECT_EQ(tip.bottom() + 1, 40 + LiveRoomRecordingTipView::kBubbleHeight);
+    EXPECT_EQ(tip.right() + 1, W - 5);
+    EXPECT_GE(tip.width(), 140);
 }
 
 TEST_F(ClassBreakTest, BreakEndsWithoutCountdownWhenItsEndIsNotAhead)

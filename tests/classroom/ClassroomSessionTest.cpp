@@ -29,6 +29,7 @@
 #include "TestSupport.h"
 
 #include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ProtoMsg;
@@ -323,8 +324,13 @@ TEST_F(ClassroomSessionTest, LeavingEarlyAsksFirst)
     EXPECT_FALSE(wc->shouldClose);
     EXPECT_TRUE(wc->window()->isVisible());
 
-    // Cancelling keeps the classroom; a second request brings the same reminder.
-    card->cancelBtn()->click();
+    // The card lies inside its window; cancelling with the mouse keeps the
+    // classroom, and a second request brings the same reminder.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reminder));
+    EXPECT_TRUE(reminder->rect().contains(QRect(card->mapTo(reminder, QPoint()), card->size())));
+    const QPoint cancelAt = card->cancelBtn()->mapTo(reminder, card->cancelBtn()->rect().center());
+    ASSERT_EQ(reminder->childAt(cancelAt), card->cancelBtn());
+    QTest::mouseClick(reminder->windowHandle(), Qt::LeftButton, {}, cancelAt);
     EXPECT_FALSE(reminder->isVisible());
     EXPECT_FALSE(wc->shouldClose);
     EXPECT_TRUE(wc->window()->isVisible());
@@ -334,9 +340,10 @@ TEST_F(ClassroomSessionTest, LeavingEarlyAsksFirst)
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(server().receivedOf(1, 4).isEmpty());
 
-    // Confirming leaves: one logout, the window and the reminder go.
+    // Confirming (Return) leaves: one logout, the window and the reminder go.
     QPointer<RecordRemindWindow> gone(reminder);
-    card->sureBtton()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reminder));
+    QTest::keyClick(reminder->windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return server().receivedOf(1, 4).size() == 1; }));
     EXPECT_FALSE(Global::shared().liveWindowCreated);
     EXPECT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen() && !gone; }));

@@ -232,3 +232,42 @@ TEST_F(CloudDriveTest, TheChatPanelSendsOnePickedRecordAndLeavesItsPagesAsTheyWe
         QStringLiteral("hidden"));
     EXPECT_EQ(sent.size(), 1);
 }
+
+TEST_F(CloudDriveTest, APdfOpenedFromTheTabShowsItsPagesAndCount)
+{
+    StandInTest standIn; // clears what was stored: the login goes in after it
+    StoredLoginForTesting signedIn {QStringLiteral("t0ken")};
+    CloudDiskVC tab;
+    tab.resize(1000, 700);
+    tab.show();
+    QWebEnginePage *drive = tab.wkView()->page();
+    // The teacher clicks "第一单元讲义.pdf" in the resource library.
+    ASSERT_TRUE(waitUntil([&] {
+        return runScript(drive,
+            QStringLiteral("(function () { var li = document.querySelector('#files li');"
+                           " if (!li) return false; li.click(); return true; })()"))
+            .toBool();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return WKWindowVC::webWindows().size() == 1; }));
+    auto *preview = WKWindowVC::webWindows().first()->findChild<LecturePreviewVC *>();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->documentFileUrl.endsWith(QStringLiteral("/handout.pdf")));
+    QWebEnginePage *viewer = preview->wkView()->page();
+    const QString pagesShown
+        = QStringLiteral("Array.prototype.filter.call(document.images, function (i) {"
+                         " return i.complete && i.naturalWidth === 595; }).length");
+    ASSERT_TRUE(waitUntil([&] { return runScript(viewer, pagesShown).toInt() == 3; }));
+    EXPECT_EQ(runScript(viewer, QStringLiteral("document.getElementById('where').textContent"))
+                  .toString(),
+        QStringLiteral("1 / 3"));
+    EXPECT_EQ(
+        runScript(viewer, QStringLiteral("document.getElementById('name').textContent")).toString(),
+        QStringLiteral("handout.pdf"));
+    // Scrolled to the end, the bar shows the last page.
+    runScript(viewer, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+    EXPECT_TRUE(waitUntil([&] {
+        return runScript(viewer, QStringLiteral("document.getElementById('where').textContent"))
+                   .toString()
+            == QStringLiteral("3 / 3");
+    }));
+}

@@ -294,17 +294,23 @@ TEST_F(TreeFixture, EveryClickIsReportedAndChecksFollowIdsAtTheTop)
         QStringLiteral("checkExisted"));
 }
 
+// Organisations show the building; teachers their picture, or the default
+// avatar while they have none (an address under four characters, or one
+// still loading), never the building.
 TEST_F(TreeFixture, TeacherIconNeedsAnAddressOfFourCharacters)
 {
-    auto t = teachers(2, "t");
+    auto t = teachers(3, "t");
     t[0]->headImageUrl = QStringLiteral("abc");
+    t[2]->headImageUrl = QStringLiteral("http://127.0.0.1:9/t.png");
     const auto org = node("1", "Org");
     org->headImageUrl = QStringLiteral("http://127.0.0.1:9/o.png");
-    adapter->items = {t[0], t[1], org};
+    adapter->items = {t[0], t[1], t[2], org};
     adapter->reloadData();
-    for (int i = 0; i < 3; ++i)
+    const char *expected[] = {"avatarDefault", "avatarDefault", "avatarDefault", "organization"};
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(adapter->index(i, 0).data(ContactRows::iconNameRole).toString(),
-            QStringLiteral("organization"));
+            QLatin1String(expected[i]))
+            << i;
 }
 
 TEST(ClassGroupAdapterTest, EveryClickReportedAndNamelessShowsUnknown)

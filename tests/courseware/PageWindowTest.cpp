@@ -108,12 +108,42 @@ TEST_F(PageWindowTest, PdfPagesRenderFromOneDownload)
     }
     EXPECT_EQ(vc->pageSource().downloads(), 1);
 
-    // A page the document does not have fails plainly.
+    EXPECT_TRUE(vc->failureText().isEmpty());
+
+    // A page the document does not have fails plainly, and says so.
     record->curPage = 7;
     vc->openPage(record, 7);
     ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
     EXPECT_FALSE(spy.takeFirst().at(0).toBool());
     EXPECT_FALSE(vc->drawVc()->pageAspect());
+    EXPECT_EQ(vc->failureText(), QStringLiteral("文档加载失败，无法显示"));
+    // A page shown again takes the words away.
+    record->curPage = 0;
+    vc->openPage(record, 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+    EXPECT_TRUE(spy.takeFirst().at(0).toBool());
+    EXPECT_TRUE(vc->failureText().isEmpty());
+}
+
+// A page the room relayed without a usable address, or one that cannot be
+// read, is not left blank: the window says it cannot show it.
+TEST_F(PageWindowTest, APageThatCannotBeShownSaysSo)
+{
+    const QUrl notAPage = files.write("notes.txt", QByteArray("plain text"));
+    const QString addresses[] = {QString(), QStringLiteral("files/relative.pdf"),
+        QStringLiteral("http://[bad"), notAPage.toString()};
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const auto record = window(QStringLiteral("x") + QString::number(qHash(address)), QUrl());
+        record->fileUrl = address;
+        PDFVC *vc = record->pdfVC;
+        QSignalSpy spy(vc, &PDFVC::pageShown);
+        vc->openPage(record, 0);
+        ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
+        EXPECT_FALSE(spy.first().at(0).toBool());
+        EXPECT_TRUE(vc->shownPage().isNull());
+        EXPECT_EQ(vc->failureText(), QStringLiteral("文档加载失败，无法显示"));
+    }
 }
 
 TEST_F(PageWindowTest, TurningQuicklyShowsTheLastPageOnly)

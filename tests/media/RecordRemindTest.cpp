@@ -4,8 +4,10 @@
 
 #include "TestSupport.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/WindowTranslucency.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +24,133 @@ void install(NewRecordRemindVC &vc, Answers &a)
     vc.leaveRemindClosure = [&a](bool v) { a.leave.append(v); };
 }
 
+// A reminder window on screen with its content, showing the card with the
+// leave question (or the strip).
+struct ShownReminder
+{
+    explicit ShownReminder(bool card)
+    {
+        wc.setContentViewController(content);
+        install(*content, answers);
+        wc.showWindow();
+        // The frame the classroom used to give the content, larger than the
+        // window.
+        content->setGeometry(0, 0, 600, 500);
+        content->recordReadyView()->setVisible(!card);
+        content->cancelTipView()->setVisible(card);
+        content->cancelTipView()->isRecordTip = false;
+        content->cancelTipView()->setRecordTip();
+    }
+    RecordRemindWindow *window() { return wc.window(); }
+    // Where a click on `button` lands in the window.
+    QPoint centreOf(QWidget *button) { return button->mapTo(window(), button->rect().center()); }
+
+    RecordRemindWC wc;
+    NewRecordRemindVC *content = new NewRecordRemindVC;
+    Answers answers;
+};
+
 } // namespace
+
+// Whatever frame its owner gives the content, the prompts lie inside the
+// window and a click at each button's centre reaches that button.
+TEST(RecordRemind, PromptsLieInsideTheWindowWithEveryButtonReachable)
+{
+    for (bool card : {true, false}) {
+        SCOPED_TRACE(card ? "card" : "strip");
+        ShownReminder r(card);
+        RecordRemindWindow *w = r.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_EQ(r.content->geometry(), w->rect());
+        QWidget *prompt = r.content->shownPrompt();
+        ASSERT_NE(prompt, nullptr);
+        const QRect inWindow(prompt->mapTo(w, QPoint(0, 0)), prompt->size());
+        EXPECT_TRUE(w->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
+
+        NewRecordCancelView *c = r.content->cancelTipView();
+        NewRecordReadyView *s = r.content->recordReadyView();
+        const QList<QPushButton *> buttons = card
+            ? QList<QPushButton *> {c->cancelBtn(), c->sureBtton(), c->closeBtn()}
+            : QList<QPushButton *> {s->cancelBtn(), s->openRecordBtn()};
+        for (QPushButton *button : buttons) {
+            const QPoint at = r.centreOf(button);
+            EXPECT_TRUE(w->rect().contains(at)) << button->text().toStdString();
+            EXPECT_EQ(w->childAt(at), button) << button->text().toStdString();
+        }
+        // A real click through the window answers.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, r.centreOf(buttons.first()));
+        EXPECT_EQ(card ? r.answers.leave : r.answers.closue, QList<bool> {false});
+    }
+}
+
+// Return answers with the confirming button, Escape with the other, with the
+// focus where the prompt put it or on the window itself.
+TEST(RecordRemind, ReturnConfirmsAndEscapeDeclines)
+{
+    struct Case
+    {
+        bool card;
+        Qt::Key key;
+        bool focusOnWindow;
+        QList<bool> closue, leave;
+    };
+    const Case cases[] = {
+        {true, Qt::Key_Return, false, {}, {true}},
+        {true, Qt::Key_Enter, true, {}, {true}},
+        {true, Qt::Key_Escape, false, {}, {false}},
+        {false, Qt::Key_Return, false, {true}, {}},
+        {false, Qt::Key_Return, true, {true}, {}},
+        {false, Qt::Key_Escape, true, {false}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 key %2 window focus %3")
+                         .arg(c.card ? "card" : "strip")
+                         .arg(c.key)
+                         .arg(c.focusOnWindow)
+                         .toStdString());
+        ShownReminder r(c.card);
+        RecordRemindWindow *w = r.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        if (c.focusOnWindow) {
+            if (QWidget *focused = w->focusWidget())
+                focused->clearFocus();
+        }
+        QTest::keyClick(w->windowHandle(), c.key);
+        EXPECT_EQ(r.answers.closue, c.closue);
+        EXPECT_EQ(r.answers.leave, c.leave);
+    }
+}
+
+// Without a compositor a see-through window shows black around its prompt:
+// the reminder is opaque there and cut to the prompt it shows.
+TEST(RecordRemind, WithoutACompositorTheWindowIsCutToItsPrompt)
+{
+    WindowTranslucency::setProbeForTesting([] { return false; });
+    {
+        ShownReminder r(true);
+        RecordRemindWindow *w = r.window();
+        EXPECT_FALSE(WindowTranslucency::isTranslucent(w));
+        const auto within = [&](QWidget *prompt) {
+            const QRect area(prompt->mapTo(w, QPoint(0, 0)), prompt->size());
+            return w->mask().boundingRect() == area;
+        };
+        EXPECT_TRUE(within(r.content->cancelTipView()));
+        r.content->cancelTipView()->hide();
+        r.content->recordReadyView()->show();
+        EXPECT_TRUE(within(r.content->recordReadyView()));
+        // Its rounded corners stay out, its middle in.
+        QWidget *strip = r.content->recordReadyView();
+        EXPECT_FALSE(w->mask().contains(strip->mapTo(w, QPoint(0, 0))));
+        EXPECT_TRUE(w->mask().contains(r.centreOf(strip)));
+    }
+    WindowTranslucency::setProbeForTesting([] { return true; });
+    {
+        ShownReminder r(true);
+        EXPECT_TRUE(WindowTranslucency::isTranslucent(r.window()));
+        EXPECT_TRUE(r.window()->mask().isEmpty());
+    }
+    WindowTranslucency::setProbeForTesting({});
+}
 
 TEST(RecordRemind, EachButtonAnswersItsClosure)
 {

@@ -2,6 +2,7 @@
 
 #include "settings/model/RecordingSettings.h"
 #include "TestSupport.h"
+#include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "settings/profile/SettingSplitVc.h"
@@ -45,6 +46,30 @@ TEST_F(RecordingSettingsTest, FreshInstallShowsBoxOffAnd720p)
         items.append(page.definitionPopUp()->itemText(i));
     EXPECT_EQ(
         items, (QStringList {QStringLiteral("请选择录屏分辨率"), "720p", "600p", "480p", "360p"}));
+}
+
+TEST_F(RecordingSettingsTest, TheRecordingChoicesShowInTheirCaptionedRowUnderTheCacheRow)
+{
+    SettingSplitVc page;
+    page.resize(600, 630);
+    page.show();
+    QWidget *row = page.recordingRow();
+    EXPECT_EQ(page.definitionCaption()->text(), QStringLiteral("请选择录屏分辨率"));
+    EXPECT_GT(row->geometry().top(), page.cacheRow()->geometry().bottom());
+    EXPECT_TRUE(page.rect().contains(row->geometry()));
+    const QWidget *parts[]
+        = {page.definitionCaption(), page.definitionPopUp(), page.hardwareEncoderBox()};
+    for (const QWidget *part : parts) {
+        EXPECT_TRUE(part->isVisible());
+        EXPECT_EQ(part->parentWidget(), row);
+        EXPECT_TRUE(row->rect().contains(part->geometry())) << part->metaObject()->className();
+    }
+    // Left to right, none over another: caption, pop-up, check box.
+    EXPECT_LT(page.definitionCaption()->geometry().right(), page.definitionPopUp()->x());
+    EXPECT_LT(page.definitionPopUp()->geometry().right(), page.hardwareEncoderBox()->x());
+    // The check box's own label is drawn whole.
+    const QCheckBox *box = page.hardwareEncoderBox();
+    EXPECT_GE(box->width(), box->sizeHint().width());
 }
 
 TEST_F(RecordingSettingsTest, ChoicesAreStoredAndReadBackWhenThePageIsRebuilt)

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -75,4 +76,41 @@ TEST(ClassroomService, ScriptsTakePrecedenceInOrderAndExpire)
     EXPECT_NE(fetch(nam, "GET", url).error, QNetworkReply::NoError);
     stand.http().clearScripts();
     EXPECT_EQ(fetch(nam, "GET", url).body, QByteArray(R"({"data":"ok","success":true})"));
+}
+
+TEST(ClassroomService, TheDrivesDocumentsShowAsPages)
+{
+    StandInTest stand;
+    QNetworkAccessManager nam;
+    const QString base = stand.service().httpBase();
+    const QString furl = QString::fromLatin1(
+        QUrl::toPercentEncoding(base + QStringLiteral("web/client/skydrive/files/a<b.pdf")));
+
+    const Fetched viewer = fetch(nam, "GET",
+        base + QStringLiteral("web/office?syn=true&displaytype=normal&ssl=1&sn=0&furl=") + furl);
+    EXPECT_EQ(viewer.status, 200);
+    EXPECT_TRUE(viewer.body.contains("/web/office/page?n="));
+    // The file's name cannot close the viewer's script.
+    EXPECT_TRUE(viewer.body.contains(R"(["a\u003cb.pdf"])"));
+    EXPECT_FALSE(viewer.body.contains("a<b"));
+
+    // The drive's diagnosis report is a page of its own, loaded as it is.
+    const Fetched report
+        = fetch(nam, "GET", base + QStringLiteral("web/client/skydrive/files/report.html"));
+    EXPECT_EQ(report.status, 200);
+    EXPECT_TRUE(report.body.startsWith("<!DOCTYPE html>"));
+
+    const struct
+    {
+        const char *n;
+        int status;
+    } pages[] = {{"0", 200}, {"2", 200}, {"3", 404}, {"-1", 404}, {"one", 404}};
+    for (const auto &page : pages) {
+        const Fetched f = fetch(
+            nam, "GET", base + QStringLiteral("web/office/page?n=") + QLatin1String(page.n));
+        EXPECT_EQ(f.status, page.status) << page.n;
+        if (page.status == 200) {
+            EXPECT_EQ(QImage::fromData(f.body, "PNG").size(), QSize(595, 842)) << page.n;
+        }
+    }
 }

@@ -56,11 +56,31 @@ SelectItemBtn::SelectItemBtn(QWidget *parent)
     resize(100, 20);
 }
 
+void SelectTableView::setVisible(bool visible)
+{
+    // Outside a window the list would open as an empty window of its own.
+    if (visible && !parentWidget())
+        return;
+    QWidget::setVisible(visible);
+}
+
 SelectTableView *SelectItemBtn::selectTable()
 {
-    if (!m_selectTable)
+    if (!m_selectTable) {
         m_selectTable = new SelectTableView;
+        adoptTable();
+    }
     return m_selectTable;
+}
+
+void SelectItemBtn::adoptTable()
+{
+    if (!m_selectTable || m_selectTable->parentWidget() || !parentWidget())
+        return;
+    m_selectTable->setParent(parentWidget());
+    m_selectTable->hide();
+    parentWidget()->installEventFilter(this);
+    placeTable();
 }
 
 QList<ChooseItemBtn *> SelectItemBtn::itemButtons() const
@@ -74,10 +94,7 @@ void SelectItemBtn::setItems(const QList<SelectItemModel> &items)
     if (items.isEmpty())
         return;
     SelectTableView *table = selectTable();
-    if (!table->parentWidget() && parentWidget()) {
-        table->setParent(parentWidget());
-        parentWidget()->installEventFilter(this);
-    }
+    adoptTable();
     allItems = items;
     setText(items.first().title);
     id = items.first().id;

@@ -26,12 +26,14 @@ public:
         = 0;
 };
 
-// The list of choices, shown directly below its selector.
+// The list of choices, shown directly below its selector, inside its
+// selector's window only.
 class SelectTableView : public QWidget
 {
     Q_OBJECT
 public:
     explicit SelectTableView(QWidget *parent = nullptr);
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -82,6 +84,8 @@ protected:
 
 private:
     void placeTable();
+    // The list lives in the selector's parent, from when there is one.
+    void adoptTable();
     SelectTableView *m_selectTable = nullptr;
     QLabel *m_rightImg;
 };

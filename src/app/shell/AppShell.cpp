@@ -3,9 +3,11 @@
 #include "core/Preferences.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWindow>
 
 namespace AppShell {
@@ -94,6 +96,21 @@ void forceLightAppearance()
     light.setColor(QPalette::WindowText, Qt::black);
     light.setColor(QPalette::ButtonText, Qt::black);
     QApplication::setPalette(light);
+}
+
+int loadQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    int loaded = 0;
+    for (const char *catalogue : {"qtbase", "qtwebengine"}) {
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(QLatin1String(catalogue) + QStringLiteral("_zh_CN"), folder)
+            && QCoreApplication::installTranslator(translator))
+            ++loaded;
+        else
+            delete translator;
+    }
+    return loaded;
 }
 
 } // namespace AppShell

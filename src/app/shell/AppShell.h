@@ -23,4 +23,8 @@ void bringForward(QWidget *window);
 void startWindowMove(QWidget *view);
 // The whole interface stays light whatever the desktop's theme.
 void forceLightAppearance();
+// Qt's own texts (file dialogs, standard buttons, the web views' menus) in
+// the program's language, Simplified Chinese. Returns how many of Qt's
+// catalogues were found; without them Qt speaks English.
+int loadQtTranslations();
 } // namespace AppShell

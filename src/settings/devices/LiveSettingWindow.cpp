@@ -1,5 +1,7 @@
 #include "settings/devices/LiveSettingWindow.h"
 
+#include "app/helpers/WindowTranslucency.h"
+
 #include "settings/model/DevicePanelRules.h"
 
 #include <QVBoxLayout>
@@ -9,7 +11,10 @@ LiveSettingWindow::LiveSettingWindow(int height, QWidget *parent)
 {
     setObjectName(QStringLiteral("LiveSettingWindow"));
     setWindowTitle(QStringLiteral("liveSettingWindow"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The panel's rounded card; cut to it where the display cannot show the
+    // corners clear.
+    WindowTranslucency::apply(
+        this, [this] { return WindowTranslucency::roundedRegion(rect(), kCornerRadius); });
     setFixedSize(DevicePanelRules::kPanelWidth, height);
 }
 

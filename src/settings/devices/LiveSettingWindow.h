@@ -14,6 +14,8 @@ class LiveSettingWindow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kCornerRadius = 5; // the device panel's
+
     explicit LiveSettingWindow(int height, QWidget *parent = nullptr);
 };
 

@@ -20,6 +20,27 @@ SettingSplitVc::WebDataCleaner &cleaner()
 }
 } // namespace
 
+namespace {
+
+// A white row with rounded corners, as the cache row draws itself.
+class RoundedRow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(rect(), 5, 5);
+    }
+};
+
+} // namespace
+
 SettingBaseBar::SettingBaseBar(QWidget *parent)
     : QPushButton(parent)
     , m_leftLabel(new AlimentTextF(this))
@@ -70,11 +91,21 @@ void SettingSplitVc::setUpSubviews()
     m_cacheRow->setProperty("tag", 0);
     connect(m_cacheRow, &QPushButton::clicked, this, [this] { setChoose(m_cacheRow); });
 
-    m_hardwareEncoder = new QCheckBox(QStringLiteral("推流硬编"), this);
+    // The recording choices share one row like the cache row's, so they
+    // read as settings and not as controls left on the page.
+    m_recordingRow = new RoundedRow(this);
+    m_definitionCaption = new AlimentTextF(m_recordingRow);
+    m_definitionCaption->setTextColor(Qt::black);
+    QFont captionFont = m_definitionCaption->font();
+    captionFont.setPixelSize(15);
+    m_definitionCaption->setFont(captionFont);
+    m_definitionCaption->setText(RecordingSettings::definitionTitles().value(0));
+
+    m_hardwareEncoder = new QCheckBox(QStringLiteral("推流硬编"), m_recordingRow);
     m_hardwareEncoder->setChecked(RecordingSettings::hardwareEncoderForced());
     connect(m_hardwareEncoder, &QCheckBox::clicked, this, &SettingSplitVc::switchHardwareEncoder);
 
-    m_definition = new QComboBox(this);
+    m_definition = new QComboBox(m_recordingRow);
     m_definition->addItems(RecordingSettings::definitionTitles());
     QFont font = m_definition->font();
     font.setPixelSize(14);
@@ -91,9 +122,10 @@ void SettingSplitVc::resizeEvent(QResizeEvent *event)
 {
     BaseVC::resizeEvent(event);
     m_cacheRow->setGeometry(20, 40, width() - 40, 40);
-    // Both controls sit 160 points above the page's bottom edge.
-    m_hardwareEncoder->setGeometry(200, height() - 160 - 40, 100, 40);
-    m_definition->setGeometry(50, height() - 160 - 40 + 8, 140, 24);
+    m_recordingRow->setGeometry(20, 40 + 40 + 10, width() - 40, 40);
+    m_definitionCaption->setGeometry(5, 0, 130, 40);
+    m_definition->setGeometry(140, 8, 140, 24);
+    m_hardwareEncoder->setGeometry(300, 0, 100, 40);
 }
 
 void SettingSplitVc::setChoose(QWidget *sender)

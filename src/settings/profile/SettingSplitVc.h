@@ -39,6 +39,10 @@ public:
     SettingBaseBar *cacheRow() const { return m_cacheRow; }
     QCheckBox *hardwareEncoderBox() const { return m_hardwareEncoder; }
     QComboBox *definitionPopUp() const { return m_definition; }
+    // The white row that holds the two recording choices under the cache
+    // row, the pop-up's prompt as its caption.
+    QWidget *recordingRow() const { return m_recordingRow; }
+    AlimentTextF *definitionCaption() const { return m_definitionCaption; }
 
     void setChoose(QWidget *sender);
     void switchHardwareEncoder();
@@ -59,4 +63,6 @@ private:
     SettingBaseBar *m_cacheRow = nullptr;
     QCheckBox *m_hardwareEncoder = nullptr;
     QComboBox *m_definition = nullptr;
+    QWidget *m_recordingRow = nullptr;
+    AlimentTextF *m_definitionCaption = nullptr;
 };

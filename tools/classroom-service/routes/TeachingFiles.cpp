@@ -1,5 +1,7 @@
 #include "classroom-service/routes/TeachingFiles.h"
 
+#include "classroom-service/routes/DriveFiles.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +13,30 @@
 
 namespace TeachingFiles {
 
+namespace {
+
+// One page of the handout on a page of 595 by 842 points (A4 at 72 dpi).
+void paintHandoutPage(QPainter &p, int i)
+{
+    p.fillRect(QRect(40, 40, 515, 60), QColor(248, 84, 21));
+    p.fillRect(QRect(40, 140 + 60 * i, 300, 200), QColor::fromHsv(90 * i, 160, 220));
+    p.drawRect(QRect(40, 500, 515, 280));
+    // Text needs fonts, which a plain core application has not.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QFont font = p.font();
+    font.setPixelSize(28);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(
+        QRect(40, 40, 515, 60), Qt::AlignCenter, QStringLiteral("课堂讲义 第%1页").arg(i + 1));
+    p.setPen(Qt::black);
+    p.drawText(QRect(60, 520, 480, 240), Qt::AlignLeft | Qt::TextWordWrap,
+        QStringLiteral("Page %1 of %2").arg(i + 1).arg(kHandoutPages));
+}
+
+} // namespace
+
 QByteArray handoutPdf()
 {
     static const QByteArray bytes = [] {
@@ -21,30 +47,32 @@ QByteArray handoutPdf()
         writer.setResolution(72);
         writer.setTitle(QStringLiteral("课堂讲义"));
         QPainter p(&writer);
-        // Text needs fonts, which a plain core application has not.
-        const bool text = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
         for (int i = 0; i < kHandoutPages; ++i) {
             if (i > 0)
                 writer.newPage();
-            p.fillRect(QRect(40, 40, 515, 60), QColor(248, 84, 21));
-            p.fillRect(QRect(40, 140 + 60 * i, 300, 200), QColor::fromHsv(90 * i, 160, 220));
-            p.drawRect(QRect(40, 500, 515, 280));
-            if (text) {
-                QFont font = p.font();
-                font.setPixelSize(28);
-                p.setFont(font);
-                p.setPen(Qt::white);
-                p.drawText(QRect(40, 40, 515, 60), Qt::AlignCenter,
-                    QStringLiteral("课堂讲义 第%1页").arg(i + 1));
-                p.setPen(Qt::black);
-                p.drawText(QRect(60, 520, 480, 240), Qt::AlignLeft | Qt::TextWordWrap,
-                    QStringLiteral("Page %1 of %2").arg(i + 1).arg(kHandoutPages));
-            }
+            paintHandoutPage(p, i);
         }
         p.end();
         return buffer.data();
     }();
     return bytes;
+}
+
+QByteArray handoutPagePng(int page)
+{
+    if (page < 0 || page >= kHandoutPages)
+        return QByteArray();
+    QImage image(595, 842, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintHandoutPage(p, page);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QByteArray drawnPicture(const QString &caption, int hue, QSize size)
@@ -125,6 +153,12 @@ bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase)
             + a.captured(1) + QLatin1Char('-') + page + QStringLiteral("&homeworkId=") + cid)
                             .toStdString());
         control.set_total(2);
+        return true;
+    }
+    // A drive PDF opened in class: the file its record names.
+    if (const auto path = DriveFiles::pdfPath(cid)) {
+        control.set_uri((httpBase + *path).toStdString());
+        control.set_total(kHandoutPages);
         return true;
     }
     static const QRegularExpression handout(QStringLiteral("^(\\d+)-1$"));
