@@ -12,6 +12,7 @@
 #include <QSurfaceFormat>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 // Qt's own setter of the context QGuiApplication makes at start when asked
 // (Qt::AA_ShareOpenGLContexts), exported by Qt GUI without a public header;
@@ -72,9 +73,40 @@ void SubsystemsLoader::start(QWidget *noticeView)
 {
     if (m_state != State::idle)
         return;
-    m_state = State::loading;
+    m_state = State::waitingForWindow;
     m_noticeView = noticeView;
     ShellFactories::shared().setPagesPending(true);
+
+    // The loading would take the disk and the processor from the window's
+    // first frame: it starts once the window is on the screen, or after a
+    // while should it never be (started minimised).
+    QWindow *window = noticeView ? noticeView->window()->windowHandle() : nullptr;
+    if (window && !window->isExposed()) {
+        m_exposedWindow = window;
+        window->installEventFilter(this);
+        QTimer::singleShot(kWindowWaitMs, this, &SubsystemsLoader::beginLoading);
+        return;
+    }
+    beginLoading();
+}
+
+bool SubsystemsLoader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == m_exposedWindow
+        && m_exposedWindow->isExposed()) {
+        // After the expose has been handled: the window has its first frame.
+        QTimer::singleShot(0, this, &SubsystemsLoader::beginLoading);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SubsystemsLoader::beginLoading()
+{
+    if (m_state != State::waitingForWindow)
+        return;
+    if (m_exposedWindow)
+        m_exposedWindow->removeEventFilter(this);
+    m_state = State::loading;
     m_loadClock.start();
     if (qEnvironmentVariableIntValue("TALIRO_REPORT_SUBSYSTEMS_LOAD") > 0)
         startStallWatch();
@@ -143,7 +175,10 @@ void SubsystemsLoader::loadModule()
 void SubsystemsLoader::moduleLoaded(std::function<void()> entry, const QString &error)
 {
     if (entry) {
+        QElapsedTimer install;
+        install.start();
         entry();
+        m_installMs = install.elapsed();
         m_state = State::installed;
     } else {
         consoleLog(QStringLiteral("subsystems: not loaded (%1)").arg(error));
@@ -168,9 +203,11 @@ void SubsystemsLoader::startStallWatch()
             return;
         m_tick.stop();
         if (m_state == State::installed)
-            consoleLog(QStringLiteral("subsystems: loaded in %1 ms, longest main-thread stall %2 ms")
+            consoleLog(QStringLiteral(
+                "subsystems: loaded in %1 ms, longest main-thread stall %2 ms, install %3 ms")
                            .arg(m_loadMs)
-                           .arg(m_longestStall));
+                           .arg(m_longestStall)
+                           .arg(m_installMs));
     });
     m_tick.start();
 }

@@ -11,9 +11,10 @@
 class QOpenGLContext;
 class QThread;
 class QWidget;
+class QWindow;
 
 // Loads the subsystems above the shell (the module of src/subsystems/) once
-// the login window shows. Linked into the program they made every start map
+// the login window shows (is exposed). Linked into the program they made every start map
 // and relocate the web engine, GStreamer, Qt PDF, Qt Multimedia and Qt Quick
 // before the first window, and make the web views' shared OpenGL context,
 // which on a machine without a GPU loads a software renderer. Both now
@@ -48,18 +49,26 @@ public:
     // Shown over the login window when the module does not load.
     static QString failureNotice();
 
-    // Holds the shell's main content back and starts loading; a failure's
-    // notice shows over `noticeView`. Once.
+    // Holds the shell's main content back and starts loading once the
+    // window of `noticeView` is on the screen; a failure's notice shows over
+    // `noticeView`. Once.
     void start(QWidget *noticeView);
 
-    enum class State { idle, loading, installed, failed };
+    enum class State { idle, waitingForWindow, loading, installed, failed };
     State state() const { return m_state; }
+
+    // How long the loading waits for a window that is not shown.
+    static constexpr int kWindowWaitMs = 1000;
 
 signals:
     // Emitted once, when the subsystems are installed or the module failed.
     void finished(bool installed);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void beginLoading();
     void runStep(std::function<void()> work);
     void shareContextMade(QOpenGLContext *context);
     void loadModule();
@@ -70,14 +79,17 @@ private:
     SharedContext m_sharedContext;
     State m_state = State::idle;
     QPointer<QWidget> m_noticeView;
+    QPointer<QWindow> m_exposedWindow;
     std::unique_ptr<QThread> m_worker;
 
     // With TALIRO_REPORT_SUBSYSTEMS_LOAD=1 the console gets how long the
     // loading took and the longest the main thread went without its 5 ms
-    // timer firing meanwhile (the cold-start benchmark reads it).
+    // timer firing meanwhile, and how long of that the install() calls took
+    // (the cold-start benchmark reads it).
     QElapsedTimer m_loadClock;
     QElapsedTimer m_tickClock;
     QTimer m_tick;
     qint64 m_longestStall = 0;
     qint64 m_loadMs = -1;
+    qint64 m_installMs = 0;
 };

@@ -53,4 +53,27 @@ TEST(SubsystemsLoaderTest, AModuleThatDoesNotLoadReleasesThePagesWithANotice)
     ShellFactories::shared().clearForTesting();
 }
 
+// The loading would take the disk and the processor from the window's first
+// frame: it waits until the window is on the screen.
+TEST(SubsystemsLoaderTest, LoadingWaitsForTheWindowToShow)
+{
+    ShellFactories::shared().clearForTesting();
+    QWidget window;
+    window.resize(350, 500);
+    window.winId(); // a window of the platform's, not shown yet
+    SubsystemsLoader loader(
+        QStringLiteral("/nonexistent/libTaliroSubsystems.so"), SubsystemsLoader::SharedContext::leave);
+    QSignalSpy finished(&loader, &SubsystemsLoader::finished);
+    loader.start(&window);
+    EXPECT_EQ(loader.state(), SubsystemsLoader::State::waitingForWindow);
+    EXPECT_TRUE(ShellFactories::shared().pagesPending());
+
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_EQ(loader.state(), SubsystemsLoader::State::failed);
+    EXPECT_FALSE(ShellFactories::shared().pagesPending());
+    DJTipHUD::dismiss();
+    ShellFactories::shared().clearForTesting();
+}
+
 } // namespace
