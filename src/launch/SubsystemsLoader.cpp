@@ -78,24 +78,28 @@ void SubsystemsLoader::start(QWidget *noticeView)
     ShellFactories::shared().setPagesPending(true);
 
     // The loading would take the disk and the processor from the window's
-    // first frame: it starts once the window is on the screen, or after a
-    // while should it never be (started minimised).
+    // first moments on the screen (its first frames, the launch steps'
+    // answers): it starts a little after the window shows, or after a while
+    // should it never show (started minimised).
     QWindow *window = noticeView ? noticeView->window()->windowHandle() : nullptr;
-    if (window && !window->isExposed()) {
-        m_exposedWindow = window;
-        window->installEventFilter(this);
-        QTimer::singleShot(kWindowWaitMs, this, &SubsystemsLoader::beginLoading);
+    if (!window) {
+        beginLoading();
         return;
     }
-    beginLoading();
+    if (window->isExposed()) {
+        QTimer::singleShot(kAfterShownMs, this, &SubsystemsLoader::beginLoading);
+        return;
+    }
+    m_exposedWindow = window;
+    window->installEventFilter(this);
+    QTimer::singleShot(kWindowWaitMs, this, &SubsystemsLoader::beginLoading);
 }
 
 bool SubsystemsLoader::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == m_exposedWindow
         && m_exposedWindow->isExposed()) {
-        // After the expose has been handled: the window has its first frame.
-        QTimer::singleShot(0, this, &SubsystemsLoader::beginLoading);
+        QTimer::singleShot(kAfterShownMs, this, &SubsystemsLoader::beginLoading);
     }
     return QObject::eventFilter(watched, event);
 }

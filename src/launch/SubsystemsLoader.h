@@ -57,7 +57,9 @@ public:
     enum class State { idle, waitingForWindow, loading, installed, failed };
     State state() const { return m_state; }
 
-    // How long the loading waits for a window that is not shown.
+    // How long after the window shows the loading starts, and how long it
+    // waits for a window that does not show.
+    static constexpr int kAfterShownMs = 300;
     static constexpr int kWindowWaitMs = 1000;
 
 signals:
