@@ -1,1 +1,2 @@
-// Compiled only to make the shared precompiled headers.
+// Compiled where a target needs a source of its own: the shared precompiled
+// headers, and the module made of libraries (taliro_module).

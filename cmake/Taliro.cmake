@@ -146,6 +146,147 @@ function(taliro_program target)
   taliro_set_layer(${target} program)
 endfunction()
 
+# The libraries of ours that ITEMS link, directly or through others (OURS),
+# and what the libraries of ours among them link from outside (Qt, the
+# system's libraries) (OUTSIDE).
+function(_taliro_link_closure ours_out outside_out)
+  set(ours "")
+  set(outside "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "^\\$<LINK_ONLY:(.*)>$")
+      set(item "${CMAKE_MATCH_1}")
+    endif()
+    set(layer "")
+    if(TARGET "${item}")
+      get_target_property(layer ${item} TALIRO_LAYER)
+    endif()
+    if(NOT layer)
+      if(NOT item IN_LIST outside)
+        list(APPEND outside "${item}")
+      endif()
+      continue()
+    endif()
+    if(item IN_LIST ours)
+      continue()
+    endif()
+    list(APPEND ours ${item})
+    get_target_property(type ${item} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${item} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${item} LINK_LIBRARIES)
+    endif()
+    if(deps)
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${ours_out} ${ours} PARENT_SCOPE)
+  set(${outside_out} ${outside} PARENT_SCOPE)
+endfunction()
+
+# Whether LIB is an archive of compiled code of its own (the resources'
+# library hands its objects on to what links it instead).
+function(_taliro_is_archive out lib)
+  set(${out} FALSE PARENT_SCOPE)
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  get_target_property(sources ${lib} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# taliro_module(<target> PROGRAM <program> LIBS ...)
+# A shared module that PROGRAM loads at run time (built beside it, and with
+# it), made of LIBS and what they link, except what PROGRAM links itself:
+# the module finds that in the program. A static library linked into both
+# would give each its own copy of every static object (two
+# NotificationCenters, two Preferences, two ShellFactories: pages installed
+# into one, the shell reading the other). So the program holds its
+# libraries whole and exports their symbols, and the module is linked
+# without them; its references to them bind to the program's copy when it
+# loads. The link lines are made at the end of the configure step, once
+# every library is known. Static libraries may go into a shared object only
+# when compiled position-independent: ours are, as Qt requires of all code
+# that uses it (Qt6::Core adds -fPIC to every target linking it).
+function(taliro_module target)
+  cmake_parse_arguments(ARG "" "PROGRAM" "LIBS" ${ARGN})
+  add_library(${target} MODULE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/PchAnchor.cpp)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:${ARG_PROGRAM}>)
+  # Building the program builds what it loads.
+  add_dependencies(${ARG_PROGRAM} ${target})
+  taliro_set_layer(${target} program)
+  # A deferred call reads variables when it runs: the values go in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+    CALL _taliro_module_link [[${target}]] [[${ARG_PROGRAM}]] ${ARG_LIBS})")
+endfunction()
+
+function(_taliro_module_link target program)
+  set(libs ${ARGN})
+  get_target_property(program_libs ${program} LINK_LIBRARIES)
+  _taliro_link_closure(provided ignored ${program_libs})
+  _taliro_link_closure(wanted ignored ${libs})
+
+  # The program: every library of ours it links, whole, ahead of the rest
+  # (a member already loaded is not loaded again from a later mention).
+  set(whole "")
+  foreach(lib IN LISTS provided)
+    _taliro_is_archive(archive ${lib})
+    if(archive)
+      list(APPEND whole "$<TARGET_FILE:${lib}>")
+    endif()
+  endforeach()
+  set_property(TARGET ${program} PROPERTY LINK_LIBRARIES
+    "-Wl,--whole-archive" ${whole} "-Wl,--no-whole-archive" ${program_libs})
+  get_target_property(exports ${program} ENABLE_EXPORTS)
+  if(NOT exports)
+    message(FATAL_ERROR "${program} loads ${target}: it must export its symbols (ENABLE_EXPORTS)")
+  endif()
+
+  # The module: LIBS whole (nothing in it calls their entry point), the rest
+  # of its own libraries as needed, by file, so that CMake adds none of the
+  # program's libraries after them; then what those link from outside.
+  set(own "")
+  set(outside "")
+  foreach(lib IN LISTS wanted)
+    if(lib IN_LIST provided)
+      continue()
+    endif()
+    _taliro_is_archive(archive ${lib})
+    if(NOT archive)
+      continue()
+    endif()
+    if(NOT lib IN_LIST libs)
+      list(APPEND own "$<TARGET_FILE:${lib}>")
+    endif()
+    add_dependencies(${target} ${lib})
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      set(layer "")
+      if(TARGET "${dep}")
+        get_target_property(layer ${dep} TALIRO_LAYER)
+      endif()
+      if(NOT layer)
+        list(APPEND outside "${dep}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  set(entry "")
+  foreach(lib IN LISTS libs)
+    list(APPEND entry "$<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE
+    "-Wl,--whole-archive" ${entry} "-Wl,--no-whole-archive"
+    "-Wl,--start-group" ${own} "-Wl,--end-group" ${outside})
+endfunction()
+
 # taliro_test(<name> [SOURCES ...] LIBS ...)
 # Without SOURCES: every .cpp of the current folder, so several people can add
 # test files to one folder without touching this list.

@@ -44,6 +44,11 @@ void AppDelegate::applicationDidFinishLaunching()
             &WindowMenu::trayActivated);
         m_trayIcon->show();
     }
+
+    // The rest of the program loads behind the login window. After the
+    // sequence: its steps set the media engine's environment, which the
+    // loading thread must not read meanwhile.
+    m_subsystems.start(window);
 }
 
 void AppDelegate::checkWindowStatus()

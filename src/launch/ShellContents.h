@@ -1,6 +1,7 @@
 #pragma once
 
-// Lets every subsystem hand the shell and the layers below it what it
-// provides (factories, hooks), one install() per subsystem. Runs once, before
-// the main window is first built; the only caller of those install()s.
+// Hands the shell what the program itself holds: the login and request
+// layer, the launch-time services. Runs once, before the main window is first
+// built. The subsystems above the shell install theirs when their module has
+// loaded (registerSubsystemContents()).
 void registerShellContents();

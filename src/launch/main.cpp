@@ -8,9 +8,11 @@
 
 int main(int argc, char *argv[])
 {
-    // The web views' engine shares its GL contexts; this must precede the
-    // application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: the application would make the web
+    // views' shared OpenGL context before the first window, loading the
+    // OpenGL driver (without a GPU, a software renderer: half a second). The
+    // subsystems' loader makes it off the main thread once the login window
+    // shows, before the web engine loads.
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name);
     QApplication::setApplicationVersion(AppInfo::version());

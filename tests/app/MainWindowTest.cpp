@@ -166,6 +166,60 @@ TEST_F(MainWindowTest, OnlyTheLoginContentGoesWithoutTheSystemFrame)
     EXPECT_TRUE(w->isVisible());
 }
 
+// The tab pages load after the login window shows: a login that completes
+// first (once or again) waits for them, and the main content is built once,
+// with the pages that arrived.
+TEST_F(MainWindowTest, ALoginBeforeThePagesArriveWaitsForThem)
+{
+    ShellFactories &factories = ShellFactories::shared();
+    factories.setPagesPending(true);
+    QWidget *loginContent = controller->window()->content();
+    auto *button = loginContent->findChild<QPushButton *>(QStringLiteral("loginButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(controller->tabVC(), nullptr);
+    EXPECT_EQ(controller->window()->content(), loginContent);
+    EXPECT_FALSE(controller->window()->isFramed());
+
+    int built = 0;
+    factories.registerPage(QStringLiteral("student"), [&built] {
+        ++built;
+        return new BaseSubTabVC;
+    });
+    factories.setPagesPending(false);
+    ASSERT_NE(controller->tabVC(), nullptr);
+    EXPECT_EQ(controller->window()->content(), controller->tabVC());
+    EXPECT_TRUE(controller->window()->isFramed());
+    EXPECT_EQ(built, 1);
+}
+
+// What waits for the pages runs in order once they are in, not when its
+// owner has gone, and at once when nothing is pending.
+TEST(ShellFactoriesTest, WaitersRunWhenThePagesArriveUnlessTheirOwnerDied)
+{
+    ShellFactories &factories = ShellFactories::shared();
+    factories.clearForTesting();
+    QStringList ran;
+    factories.whenPagesReady(nullptr, [&ran] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran, QStringList {QStringLiteral("at once")});
+
+    factories.setPagesPending(true);
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    factories.whenPagesReady(&kept, [&ran] { ran << QStringLiteral("first"); });
+    factories.whenPagesReady(gone.get(), [&ran] { ran << QStringLiteral("gone"); });
+    factories.whenPagesReady(&kept, [&ran] { ran << QStringLiteral("second"); });
+    gone.reset();
+    EXPECT_EQ(ran.size(), 1);
+    factories.setPagesPending(false);
+    EXPECT_EQ(ran,
+        (QStringList {QStringLiteral("at once"), QStringLiteral("first"), QStringLiteral("second")}));
+    factories.setPagesPending(false);
+    EXPECT_EQ(ran.size(), 3);
+    factories.clearForTesting();
+}
+
 TEST_F(MainWindowTest, TheTabContentFillsALargerWindow)
 {
     login();

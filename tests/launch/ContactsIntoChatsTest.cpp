@@ -1,4 +1,5 @@
 #include "launch/ShellContents.h"
+#include "subsystems/SubsystemContents.h"
 
 #include "StandInIm.h"
 #include "TestSupport.h"
@@ -48,6 +49,7 @@ protected:
 
         ShellFactories::shared().clearForTesting();
         registerShellContents();
+        registerSubsystemContents();
         // Straight past the login.
         ShellFactories::shared().setLoginContentFactory([](std::function<void()> done) {
             auto *content = new QPushButton(QStringLiteral("登录"));

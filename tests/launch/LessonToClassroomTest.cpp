@@ -2,6 +2,7 @@
 // against the in-process stand-in: the room is joined, the header shows the
 // lesson, and every way out logs out of the room.
 #include "launch/ShellContents.h"
+#include "subsystems/SubsystemContents.h"
 
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
@@ -61,6 +62,7 @@ protected:
         // The classroom's device test passes at once.
         LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
         registerShellContents();
+        registerSubsystemContents();
         const QJsonArray today = data().lessonsOn(QDate::currentDate());
         ASSERT_FALSE(today.isEmpty());
         lessonJson = today.first().toObject();

@@ -1,4 +1,5 @@
 #include "launch/ShellContents.h"
+#include "subsystems/SubsystemContents.h"
 
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
@@ -38,6 +39,7 @@ protected:
         V2TIMManager::sharedInstance().initSDK(2735962054, 3);
         LoginVC::setAnimationMsForTesting(0);
         registerShellContents();
+        registerSubsystemContents();
     }
     ~LogOutSessionTest() override
     {

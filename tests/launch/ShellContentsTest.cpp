@@ -1,4 +1,5 @@
 #include "launch/ShellContents.h"
+#include "subsystems/SubsystemContents.h"
 
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
@@ -30,7 +31,12 @@ namespace {
 class ShellContentsTest : public ::testing::Test
 {
 protected:
-    ShellContentsTest() { registerShellContents(); }
+    ShellContentsTest()
+    {
+        registerShellContents();
+        registerSubsystemContents();
+        registerSubsystemContents();
+    }
     ~ShellContentsTest() override
     {
         DJTipHUD::dismiss();
@@ -124,6 +130,7 @@ namespace {
 TEST(ShellContentsLinksTest, ContactsHandNewGroupsToTheMessagesTabAsConversationRows)
 {
     registerShellContents();
+    registerSubsystemContents();
     const ContactsLinks::Hooks &links = ContactsLinks::hooks();
     ASSERT_TRUE(links.groupConversation && links.addMembersToGroup);
     const auto row = links.groupConversation(QStringLiteral("@TGS#9"), QStringLiteral("答疑群"))
@@ -140,6 +147,7 @@ TEST(ShellContentsLinksTest, ContactsHandNewGroupsToTheMessagesTabAsConversation
 TEST(ShellContentsLinksTest, TheStudentCardHasTheErrorBook)
 {
     registerShellContents();
+    registerSubsystemContents();
     const ContactsLinks::ErrorBook &book = ContactsLinks::errorBook();
     ASSERT_TRUE(book.makePage && book.loadGradeCourses);
     QWidget tab;

@@ -163,6 +163,19 @@ void MainWindowController::showLoginContent()
 
 void MainWindowController::showMainContent()
 {
+    // The tab pages load after the login window shows; a login that is
+    // quicker waits for them, once however often it is asked again.
+    ShellFactories &factories = ShellFactories::shared();
+    if (factories.pagesPending()) {
+        if (!m_waitingForPages) {
+            m_waitingForPages = true;
+            factories.whenPagesReady(this, [this] {
+                m_waitingForPages = false;
+                showMainContent();
+            });
+        }
+        return;
+    }
     LoginWindow *w = window();
     // The pages keep their own buttons hidden: the system's title bar serves.
     w->setFramed(true);

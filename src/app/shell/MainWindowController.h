@@ -64,6 +64,7 @@ private:
     QPointer<LoginWindow> m_window;
     QPointer<LogOutView> m_logoutView;
     QPointer<MainTabVC> m_tabVC;
+    bool m_waitingForPages = false;
 };
 
 // The page of the messages tab as the main window sees it.

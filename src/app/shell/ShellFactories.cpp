@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 ShellFactories &ShellFactories::shared()
 {
@@ -60,9 +61,34 @@ void ShellFactories::fetchAvatarAddress(
         m_avatar(context, std::move(done));
 }
 
+void ShellFactories::setPagesPending(bool pending)
+{
+    m_pagesPending = pending;
+    if (pending)
+        return;
+    // A waiter may wait again (pending set anew) or add waiters: take them out first.
+    auto waiters = std::exchange(m_pageWaiters, {});
+    for (auto &[context, fn] : waiters)
+        if (context)
+            fn();
+}
+
+void ShellFactories::whenPagesReady(QObject *context, std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!m_pagesPending) {
+        fn();
+        return;
+    }
+    m_pageWaiters.emplace_back(context, std::move(fn));
+}
+
 void ShellFactories::clearForTesting()
 {
     m_login = nullptr;
     m_pages.clear();
     m_avatar = nullptr;
+    m_pagesPending = false;
+    m_pageWaiters.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 // How the shell gets the contents that later subsystems build: the program
 // registers a login-content factory and one factory per tab page identifier
@@ -33,6 +35,14 @@ public:
     void setAvatarAddressFetcher(AvatarAddressFetcher fetcher);
     void fetchAvatarAddress(QObject *context, std::function<void(const QString &)> done) const;
 
+    // The program registers the later subsystems' pages after the login
+    // window shows (they load meanwhile): until it has, the pages are
+    // pending, and what needs them waits in `whenPagesReady` (in order;
+    // dropped when `context` has died). Without pending pages it runs at once.
+    void setPagesPending(bool pending);
+    bool pagesPending() const { return m_pagesPending; }
+    void whenPagesReady(QObject *context, std::function<void()> fn);
+
     void clearForTesting();
 
 private:
@@ -40,4 +50,6 @@ private:
     LoginContentFactory m_login;
     QHash<QString, PageFactory> m_pages;
     AvatarAddressFetcher m_avatar;
+    bool m_pagesPending = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
 };
