@@ -8,8 +8,8 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/ClassroomSound.h"
 #include "panels/LayerStack.h"
 #include "panels/LeftToolExtendBtn.h"
@@ -202,9 +202,11 @@ void LiveRoomVC::layoutRoomViews()
     placeShotScreenTool();
     placeHandsUp();
     // The board follows the window; docked and maximised tiles follow it.
-    // A classroom left no longer owns the shared layout.
-    if (!m_closed)
-        LiveRoomVLayoutManager::shared().setFullArea(board);
+    // A classroom left no longer owns the shared layout; while sharing the
+    // window is a strip and the board keeps its size.
+    if (!m_closed && !LiveRoomVLayoutManager::shared().isSharing)
+        LiveRoomVLayoutManager::shared().setFullArea(
+            board, PanelGeometry::toolBarArea(board, tools->height()));
     placeTestSettingView();
 }
 
