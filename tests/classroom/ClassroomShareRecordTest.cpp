@@ -346,6 +346,50 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
     EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
 }
 
+TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureShowsAsOne)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    // This classroom is the teacher's temporary one (before recording is
+    // first asked for).
+    const QString temporary
+        = ServiceData::of(stand.service()).tempClassroom().value("id").toString();
+    vc->entity->tableId = temporary;
+    Global::shared().isTempClass = true;
+    const int before = requestsTo("/live/ali/live/rtmp/pushUrl");
+
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
+    const auto asked = stand.http().requestsTo("/live/ali/live/rtmp/pushUrl");
+    ASSERT_EQ(asked.size(), before + 1);
+    EXPECT_EQ(asked.last().query().queryItemValue("classId"), temporary);
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));
+    EXPECT_EQ(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
+    EXPECT_TRUE(vc->isRecording());
+    // A temporary classroom records on this computer.
+    EXPECT_TRUE(LiveRoomPusher::shared().isLocalRecord);
+    EXPECT_FALSE(vc->recordRightMenu()->actions()[1]->icon().isNull());
+    ASSERT_TRUE(waitUntil([&] { return postNames().contains("RecordStart"); }));
+    vc->answerStopRecordPrompt(true);
+    EXPECT_FALSE(vc->isRecording());
+
+    // The service refuses: the button stays idle and the tip is no orange
+    // "recording" bubble.
+    stand.http().script("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
+        StandInReply::failure(QStringLiteral("课堂不存在")));
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
+    ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("获取录课地址失败，请重试"));
+    EXPECT_TRUE(vc->recordTipView()->isVisible());
+    EXPECT_NE(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+    EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
+    Global::shared().isTempClass = false;
+    LiveRoomPusher::shared().isLocalRecord = false;
+}
+
 TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)
 {
     LiveRoomVC *vc = enter();

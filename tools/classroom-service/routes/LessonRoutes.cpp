@@ -114,14 +114,21 @@ void registerLessonRoutes(ClassroomService &service)
     http.route("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
         [&data, &media](const RecordedRequest &r) {
             const QString classId = queryValue(r, QStringLiteral("classId"));
+            // A lesson, or the teacher's temporary classroom.
             const auto lesson = data.lesson(classId);
-            if (!lesson)
+            const QJsonObject temporary = data.tempClassroom();
+            const bool isTemporary = !lesson && classId == temporary.value("id").toString();
+            if (!lesson && !isTemporary)
                 return StandInReply::failure(QStringLiteral("课堂不存在"));
             // The recorder's stand-in (Reelmark) reads the class's media
             // room, a credential for it and the screen share's user here.
-            const bool s = data.channels.value(classId) == QLatin1String("S");
-            const QString room = (s ? QStringLiteral("S-") : QStringLiteral("T-"))
-                + QString::number(data.classRoomInfo(*lesson).value("pid").toInteger());
+            const bool s = isTemporary
+                ? temporary.value("channelKey").toString() == QLatin1String("S")
+                : data.channels.value(classId) == QLatin1String("S");
+            const qint64 pid = isTemporary ? temporary.value("pid").toInteger()
+                                           : data.classRoomInfo(*lesson).value("pid").toInteger();
+            const QString room
+                = (s ? QStringLiteral("S-") : QStringLiteral("T-")) + QString::number(pid);
             const QString token = QStringLiteral("006") + mediaCredential();
             media.registerToken(token);
             const QString share = s ? QString::number(data.teacher().userCode + 1)
