@@ -223,7 +223,8 @@ TEST_F(ClassroomTilesTest, TilesStayClearOfTheToolBarOnEverySide)
         EXPECT_EQ(tiles.last()->geometry(), before);
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
-        spinFor(20);
+        EXPECT_TRUE(waitUntil(
+            [&] { return LiveRoomVLayoutManager::shared().cameraDockContainer.isEmpty(); }));
     }
 }
 
