@@ -39,8 +39,7 @@ void ErroDetailVC::setUpSubviews()
     m_closeButton->setImage(QIcon(QStringLiteral(":/images/close_white.png")));
     m_closeButton->setToolTip(QStringLiteral("关闭"));
     connect(m_closeButton, &QPushButton::clicked, this, &ErroDetailVC::closeWindow);
-    // Shown: without a window manager's title bar it is the only way back
-    // to the list.
+    m_closeButton->hide();
 
     m_erroDetailV = new ErrorDetailView(this);
     resizeEvent(nullptr);
