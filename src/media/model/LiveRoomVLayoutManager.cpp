@@ -234,7 +234,8 @@ void LiveRoomVLayoutManager::layoutDock()
     double rowY = D.y();
     if (row && D.right() < fullArea->right()) {
         const double hub = isStudyHubRoom ? 1.0 : 0.0;
-        const double widest = (D.width() - 2.0 * double(n) + 2.0) / (double(n) + hub);
+        // Half a point to spare: the last tile never touches the bar.
+        const double widest = (D.width() - 2.0 * double(n) + 1.5) / (double(n) + hub);
         if (tileW > widest && tileW > 0) {
             const double k = std::max(0.0, widest) / tileW;
             tileW *= k;
