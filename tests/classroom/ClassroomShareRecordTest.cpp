@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -370,7 +371,9 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
     // A temporary classroom records on this computer.
     EXPECT_TRUE(LiveRoomPusher::shared().isLocalRecord);
     EXPECT_FALSE(vc->recordRightMenu()->actions()[1]->icon().isNull());
-    ASSERT_TRUE(waitUntil([&] { return postNames().contains("RecordStart"); }));
+    // The recorder gets the temporary classroom's own address.
+    EXPECT_TRUE(QUrl(LiveRoomPusher::shared().rtmpStr).path().endsWith(temporary))
+        << LiveRoomPusher::shared().rtmpStr.toStdString();
     vc->answerStopRecordPrompt(true);
     EXPECT_FALSE(vc->isRecording());
 
