@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -123,6 +124,25 @@ void LiveRoomUIManager::stopCountdown()
         m_restingView->timer().stop();
 }
 
+void LiveRoomUIManager::setFloatingOver(QWidget *window)
+{
+    if (!m_setUp || !m_view || window == m_floatOwner)
+        return;
+    m_floatOwner = window;
+    for (QWidget *card :
+        {static_cast<QWidget *>(restingView()), static_cast<QWidget *>(timeBreakTipView())}) {
+        const bool shown = !card->isHidden();
+        if (window)
+            card->setParent(window,
+                Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                    | Qt::NoDropShadowWindowHint);
+        else
+            card->setParent(m_view);
+        card->setVisible(shown);
+    }
+    layoutControls();
+}
+
 bool LiveRoomUIManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
@@ -138,6 +158,16 @@ void LiveRoomUIManager::layoutControls()
     const int h = m_view->height();
     timeBreakBtnBg()->setGeometry(w - 80 - 90, 5, 90, 20);
     timeBreakButton()->move((90 - 80) / 2, 0);
+    if (m_floatOwner) {
+        // Where they would lie on a classroom window filling the screen.
+        QScreen *screen = m_floatOwner->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1200, 680);
+        restingView()->setGeometry(
+            area.right() + 1 - 102 - 300, area.top() + 5 + 20 + 15, 300, 300);
+        timeBreakTipView()->setGeometry(
+            QRect(QPoint(), QSize(400, 300)).translated(area.center() - QPoint(200, 150)));
+        return;
+    }
     restingView()->setGeometry(w - 102 - 300, 5 + 20 + 15, 300, 300);
     timeBreakTipView()->setGeometry((w - 400) / 2, (h - 300) / 2, 400, 300);
 }

@@ -45,6 +45,11 @@ public:
     void timeBreakNow();
     // Leaving: the countdown stops.
     void stopCountdown();
+    // While the classroom window is a strip beside a screen share, the two
+    // cards float as windows of their own over window's screen (window set),
+    // or lie on the classroom's view again (nullptr). Shown cards stay shown.
+    void setFloatingOver(QWidget *window);
+    bool isFloating() const { return m_floatOwner != nullptr; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,6 +68,7 @@ private:
     QPointer<LiveRoomBreakTimeView> m_timeBreakTipView;
     QPointer<QWidget> m_timeBreakBtnBg;
     QPointer<QPushButton> m_timeBreakButton;
+    QPointer<QWidget> m_floatOwner;
     bool m_setUp = false;
 
 public:

@@ -203,9 +203,11 @@ void LiveRoomVC::layoutRoomViews()
     placeShotScreenTool();
     placeHandsUp();
     // The board follows the window; docked and maximised tiles follow it.
-    // A classroom left no longer owns the shared layout.
-    if (!m_closed)
-        LiveRoomVLayoutManager::shared().setFullArea(board);
+    // A classroom left no longer owns the shared layout; while sharing the
+    // window is a strip and the board keeps its size.
+    if (!m_closed && !LiveRoomVLayoutManager::shared().isSharing)
+        LiveRoomVLayoutManager::shared().setFullArea(
+            board, PanelGeometry::toolBarArea(board, tools->height()));
     placeTestSettingView();
 }
 

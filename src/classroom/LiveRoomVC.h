@@ -19,10 +19,10 @@
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/TRTCCloud.h"
 #include "platform/rtc/TRTCParams.h"
+#include "players/MediaPlayerDelegate.h"
 #include "settings/devices/EnterSettingDelegate.h"
 #include "settings/devices/LiveSettingDelegate.h"
 #include "signalling/ZelRoomSocketDelegate.h"
-#include "players/MediaPlayerDelegate.h"
 
 #include <QLabel>
 #include <QObject>
@@ -706,6 +706,7 @@ private:
     void recordShareChanged(bool isDesk);
     quint32 m_shareDisplayId = 0;
     std::optional<QSize> m_roomMinimumSize; // the classroom window's, during a share
+    std::optional<QRect> m_roomFrameBeforeShare; // where the classroom window goes back to
     bool m_isRecording = false;
     bool m_pusherAttached = false;
     QPointer<RecordButton> m_recordButton;

@@ -10,9 +10,10 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LiveClassRoomNetWorkView.h"
+#include "platform/rtc/TRTCCloud.h"
 #include "settings/model/DevicePanelRules.h"
 
 namespace {
@@ -82,6 +83,9 @@ void LiveRoomVC::onUserVideoAvailable(const QString &userId, bool available)
         return;
     }
     const QString own = storedUserId();
+    // The teacher's own screen share is nobody's tile.
+    if (userId == TRTCCloud::screenUserId(own))
+        return;
     // Until the roster makes the members' tiles: a tile for a member whose
     // video arrives without one.
     if (userId != own && !tileForUid(userId))

@@ -5,6 +5,7 @@
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/DelayedCall.h"
 #include "core/Preferences.h"
@@ -57,6 +58,12 @@ LiveRoomPusher *LiveRoomVC::livePusher()
         m_pusherAttached = true;
         pusher.classId = entity ? entity->tableId.value_or(QString()) : QString();
         pusher.setDelegate(this, this);
+        // A temporary classroom records on this computer.
+        pusher.isLocalRecord = Global::shared().isTempClass;
+        const QList<QAction *> ways = recordRightMenu()->actions();
+        QAction *marked = ways.value(pusher.isLocalRecord ? 1 : 0);
+        for (QAction *a : ways)
+            a->setIcon(a == marked ? recordImage(QStringLiteral("checkBtn")) : QIcon());
     }
     return &pusher;
 }
@@ -300,6 +307,7 @@ void LiveRoomVC::recordingStateChanged(bool recording, const std::optional<QStri
 void LiveRoomVC::recordWayAction(QAction *item)
 {
     const bool local = item->data().toInt() != 1000;
+    livePusher(); // attached first: its first use marks the room's own way
     const QList<QAction *> items = recordRightMenu()->actions();
     for (QAction *a : items)
         a->setIcon(a == item ? recordImage(QStringLiteral("checkBtn")) : QIcon());

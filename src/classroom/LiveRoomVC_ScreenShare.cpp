@@ -7,13 +7,14 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Log.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/FullScreenShareWindow.h"
 #include "media/LiveRoomScreenShare.h"
 #include "media/ScreenShareVC.h"
 #include "media/ScreenShareWindowController.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/LiveClassRoomNetWorkView.h"
@@ -63,6 +64,8 @@ void LiveRoomVC::startScreenShare()
     if (m_closed)
         return;
     LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    // The board keeps its size while the window is a strip (see
+    // layoutRoomViews): the tiles keep theirs and the room comes back as it was.
     layout.isSharing = true;
     if (screenShareWC)
         screenShareWC->deleteLater();
@@ -97,6 +100,9 @@ void LiveRoomVC::startScreenShare()
     }
     arrangeWindowsForShare();
     layout.layoutCamerasForScreenShare();
+    // The break cards would not fit the strip: they float over the screen.
+    if (m_uiManager && delegate)
+        m_uiManager->setFloatingOver(delegate->window());
     if (isRecording())
         recordShareChanged(true);
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main))
@@ -138,9 +144,30 @@ void LiveRoomVC::arrangeWindowsForShare()
     // The strip is narrower than a classroom window may be made by hand.
     if (!m_roomMinimumSize)
         m_roomMinimumSize = room->minimumSize();
+    if (!m_roomFrameBeforeShare)
+        m_roomFrameBeforeShare = room->geometry();
     room->setMinimumSize(QSize(0, 0));
     room->setGeometry(c);
-    share->move(sOrigin);
+    // The share window lies whole on the screen beside the strip, shrunk
+    // when it would not fit there.
+    QRect free = v;
+    switch (layout.parkPosition) {
+    case CameraViewDockPosition::camera_left:
+        free.setLeft(c.right() + 1);
+        break;
+    case CameraViewDockPosition::camera_right:
+        free.setRight(c.left() - 1);
+        break;
+    case CameraViewDockPosition::camera_top:
+        free.setTop(c.bottom() + 1);
+        break;
+    case CameraViewDockPosition::camera_bottom:
+        free.setBottom(c.top() - 1);
+        break;
+    }
+    if (free.width() < share->minimumWidth() || free.height() < share->minimumHeight())
+        free = v;
+    share->setGeometry(FullScreenShareWindow::fitInto(QRect(sOrigin, s), free));
 }
 
 void LiveRoomVC::startScreenShareCapture()
@@ -224,8 +251,11 @@ void LiveRoomVC::startHelperShareWithToken(
 
 void LiveRoomVC::showShareTokenFailure()
 {
-    DJTipHUD::showStatus(
-        QStringLiteral("获取桌面分享agoraToken失败，请关闭分享窗口重试"), view(), 2);
+    // Over the share window while it is open: the classroom is a strip then.
+    QWidget *over = screenShareWC && screenShareWC->hasWindow()
+        ? static_cast<QWidget *>(screenShareWC->window())
+        : view();
+    DJTipHUD::showStatus(QStringLiteral("获取桌面分享agoraToken失败，请关闭分享窗口重试"), over, 2);
 }
 
 void LiveRoomVC::updateScreenShareArea(const QRect &frame)
@@ -286,12 +316,16 @@ void LiveRoomVC::stopScreenShare()
     for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
         if (tile)
             tile->isForTestPreview = false;
+    if (m_uiManager)
+        m_uiManager->setFloatingOver(nullptr);
+    // The classroom window goes back where it was before the share.
     if (room) {
         if (m_roomMinimumSize)
             room->setMinimumSize(*m_roomMinimumSize);
-        room->setGeometry(visibleFrame());
+        room->setGeometry(m_roomFrameBeforeShare.value_or(visibleFrame()));
     }
     m_roomMinimumSize.reset();
+    m_roomFrameBeforeShare.reset();
     layoutRoomViews();
     if (isRecording())
         recordShareChanged(false);

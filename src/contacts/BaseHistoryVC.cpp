@@ -73,6 +73,11 @@ CloseButton *BaseHistoryVC::backButton()
         font.setPixelSize(14);
         m_backButton->setFont(font);
         setTitleColor(m_backButton, Qt::black);
+        // Black on the orange bar, hovered or not: the button's own hover
+        // colours are the bar's orange.
+        m_backButton->enterColor = Qt::transparent;
+        m_backButton->enterTitleColor = Qt::black;
+        m_backButton->exitTitleColor = Qt::black;
         connect(m_backButton, &QPushButton::clicked, this, &BaseHistoryVC::backToMain);
         m_backButton->setGeometry(0, 0, 80, kTitleHeight);
     }

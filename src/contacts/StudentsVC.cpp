@@ -347,6 +347,9 @@ void StudentsVC::didChooseTab(int tag)
     if (tag < 100 || tag > 102)
         return;
     titleTapIndex = tag - 100;
+    // A student's error book and class history go with the students' view.
+    if (tag != 100)
+        hideRecordPages();
     m_tableView->setVisible(tag == 100);
     m_classGroupTableV->setVisible(tag == 101);
     m_rightTreeView->setVisible(tag == 102);
@@ -459,13 +462,10 @@ void StudentsVC::studentChosen(const StudentModelPtr &student)
 
 void StudentsVC::classGroupChosen(const ClassGroupModelPtr &group)
 {
+    // The class panel takes the place of the student's card and pages.
+    hideRecordPages();
     m_classInfoV->show();
     m_classInfoV->raise();
-    // A record page left open stays in front of the class panel.
-    if (m_historyVc && m_historyVc->isVisible())
-        m_historyVc->raise();
-    if (m_errorVc && m_errorVc->isVisible())
-        m_errorVc->raise();
     m_inforV->hide();
     m_classInfoV->showGroup(group);
 }

@@ -44,7 +44,9 @@ QString token()
     return StoredCredentials::token().value_or(QString());
 }
 
-// The name the server suggests in Content-Disposition, if any.
+// The name the server suggests in Content-Disposition; without one, the last
+// part of the address ("handout.pdf" of ".../handout.pdf"), as browsers name
+// a download.
 QString suggestedName(const QNetworkReply &reply)
 {
     const QString header = QString::fromUtf8(reply.rawHeader("Content-Disposition"));
@@ -56,7 +58,7 @@ QString suggestedName(const QNetworkReply &reply)
         return QUrl::fromPercentEncoding(m.captured(1).trimmed().toUtf8());
     if (const auto m = plain.match(header); m.hasMatch())
         return m.captured(1).trimmed();
-    return QString();
+    return reply.url().fileName();
 }
 
 } // namespace

@@ -8,20 +8,37 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 FullScreenShareWindow::FullScreenShareWindow(const QRect &contentRect)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setupWindow();
     // The frame the teacher left the last share window with wins, as long as
-    // a screen still shows it.
+    // a screen still shows it; it comes back whole on that screen.
     const QRect saved = Preferences::shared().value(kFrameKey).toRect();
-    bool onScreen = false;
-    for (QScreen *screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->geometry().intersects(saved);
-    setGeometry(saved.isValid() && onScreen ? saved : contentRect);
+    QScreen *holder = nullptr;
+    qint64 shown = 0;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(saved);
+        if (qint64(common.width()) * common.height() > shown) {
+            shown = qint64(common.width()) * common.height();
+            holder = screen;
+        }
+    }
+    setGeometry(
+        saved.isValid() && holder ? fitInto(saved, holder->availableGeometry()) : contentRect);
+    updateShape();
+}
+
+QRect FullScreenShareWindow::fitInto(const QRect &frame, const QRect &area)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() + 1 - fitted.height()));
+    return fitted;
 }
 
 void FullScreenShareWindow::closeEvent(QCloseEvent *event)
@@ -51,20 +68,15 @@ void FullScreenShareWindow::setContentView(QWidget *content)
     m_content.set(content);
 }
 
-void FullScreenShareWindow::setPassThrough(bool on)
+void FullScreenShareWindow::updateShape()
 {
-    m_passThrough = on;
-    applyMask();
-}
-
-void FullScreenShareWindow::applyMask()
-{
-    if (!m_passThrough) {
-        clearMask();
-        return;
-    }
+    // A shape rather than a translucent inside: without a compositor a
+    // translucent window is black.
     const QRect inner = rect().adjusted(kBorder, kTitleHeight, -kBorder, -kBorder);
-    setMask(QRegion(rect()).subtracted(QRegion(inner)));
+    QRegion shape = QRegion(rect()).subtracted(QRegion(inner));
+    if (contentShape)
+        shape += contentShape();
+    setMask(shape);
 }
 
 void FullScreenShareWindow::moveEvent(QMoveEvent *)
@@ -76,7 +88,7 @@ void FullScreenShareWindow::moveEvent(QMoveEvent *)
 void FullScreenShareWindow::resizeEvent(QResizeEvent *)
 {
     m_content.fit();
-    applyMask();
+    updateShape();
     if (onFrameChanged)
         onFrameChanged();
 }

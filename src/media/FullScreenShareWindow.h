@@ -3,14 +3,16 @@
 #include "app/controls/FillingContent.h"
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
-// The share-area window: a frameless, translucent, always-on-top frame that
-// the teacher moves and resizes over what is to be shared. Its content (the
-// control panel) draws the border and the title strip. Once sharing, only the
-// border and the title strip take the mouse (an input mask), so the teacher
-// works in the shared windows underneath. Moving by the title strip and
+// The share-area window: a frameless, always-on-top frame that the teacher
+// moves and resizes over what is to be shared. Its content (the control
+// panel) draws the border and the title strip. The window is shaped to the
+// border, the title strip and whatever the content asks to keep (the start
+// button): inside, the screen itself shows and takes the mouse, on any X
+// server, with or without a compositor. Moving by the title strip and
 // resizing by the border go through the window manager (X11).
 //
 // Main thread.
@@ -32,10 +34,13 @@ public:
     void setContentView(QWidget *content);
     QWidget *contentView() const { return m_content.get(); }
 
-    // Only the border and the title strip take the mouse (true), or the whole
-    // window (false).
-    void setPassThrough(bool on);
-    bool isPassThrough() const { return m_passThrough; }
+    // What of the content stays part of the window besides the border and
+    // the title strip, in window coordinates; asked again by updateShape().
+    std::function<QRegion()> contentShape;
+    void updateShape();
+
+    // A frame moved and, when it must be, shrunk to lie within area.
+    static QRect fitInto(const QRect &frame, const QRect &area);
 
     // Moves and resizes, from the program or from the window manager.
     std::function<void()> onFrameChanged;
@@ -49,9 +54,7 @@ protected:
 
 private:
     void setupWindow();
-    void applyMask();
     Qt::Edges edgesAt(const QPoint &pos) const;
 
     FillingContent m_content {this, FillingContent::Previous::Delete};
-    bool m_passThrough = false;
 };

@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 
-// The orange speech bubble under the header's record button that says what
-// the class recording is doing, its pointer above it; a click hides it.
+// The speech bubble under the header's record button, its pointer above it,
+// that says what the class recording is doing: orange while it starts or
+// runs, grey when it failed (a dimmed tip), so a failure never looks like a
+// recording. A click hides it.
 //
 // Main thread.
 class LiveRoomRecordingTipView : public QPushButton
@@ -19,6 +21,7 @@ public:
     // As showTip, then hidden 2 s later.
     void showTipBriefly(const QString &title, bool dimmed);
     QColor titleColor() const { return m_titleColor; }
+    QColor bubbleColor() const { return m_bubbleColor; }
 
     static void setBriefMsForTesting(int ms);
 
@@ -30,4 +33,5 @@ protected:
 
 private:
     QColor m_titleColor = Qt::white;
+    QColor m_bubbleColor;
 };

@@ -73,6 +73,15 @@ void ScreenShareVC::layoutViews()
             (m_hudView->height() - m_startButton->height()) / 2);
     }
     m_closeButton->move(width() - 10 - m_closeButton->width(), 10);
+    if (onShapeChanged)
+        onShapeChanged();
+}
+
+QRegion ScreenShareVC::keptRegion() const
+{
+    if (!m_hudView)
+        return {};
+    return QRegion(QRect(m_hudView->mapTo(this, m_startButton->pos()), m_startButton->size()));
 }
 
 void ScreenShareVC::resizeEvent(QResizeEvent *)
@@ -102,6 +111,8 @@ void ScreenShareVC::startShareAction()
     m_hudView->deleteLater();
     m_hudView->hide();
     m_hudView = nullptr;
+    if (onShapeChanged)
+        onShapeChanged();
     m_titleLabel->setText(QStringLiteral("正在共享内容"));
     if (delegate)
         DelayedCall::perform(this, QStringLiteral("eraseShadow"), 250, [this] {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <functional>
 
 class AlimentTextF;
 class CloseButton;
@@ -17,7 +19,9 @@ public:
 };
 
 // The share-area window's content: an orange frame, a title strip with a
-// close button and, until sharing starts, a dimming layer with "开始共享".
+// close button and, until sharing starts, "开始共享" in the middle. The
+// window shows only these: the area to be shared stays in sight through the
+// frame from the start.
 //
 // Main thread.
 class ScreenShareVC : public QWidget
@@ -36,6 +40,12 @@ public:
 
     void startShareAction();
     void closeScreenShareWindow();
+
+    // What of the panel stays part of the window besides its frame and title
+    // strip: the start button while it shows (panel coordinates).
+    QRegion keptRegion() const;
+    // The kept region changed.
+    std::function<void()> onShapeChanged;
 
 protected:
     void paintEvent(QPaintEvent *) override;

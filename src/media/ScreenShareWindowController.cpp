@@ -1,8 +1,8 @@
 #include "media/ScreenShareWindowController.h"
 
 #include "core/DelayedCall.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/FullScreenShareWindow.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -64,7 +64,20 @@ void ScreenShareWindowController::setUpContent()
     if (!relateContentVC)
         return;
     relateContentVC->delegate = this;
-    window()->setContentView(relateContentVC);
+    FullScreenShareWindow *w = window();
+    w->setContentView(relateContentVC);
+    QPointer<ScreenShareVC> panel = relateContentVC;
+    QPointer<FullScreenShareWindow> guard = w;
+    w->contentShape = [panel, guard] {
+        if (!panel || !guard || !guard->isAncestorOf(panel))
+            return QRegion();
+        return panel->keptRegion().translated(panel->mapTo(guard.data(), QPoint(0, 0)));
+    };
+    panel->onShapeChanged = [guard] {
+        if (guard)
+            guard->updateShape();
+    };
+    w->updateShape();
 }
 
 void ScreenShareWindowController::showWindow()
@@ -101,11 +114,8 @@ void ScreenShareWindowController::eraseShadow()
 {
     QRect frame = m_window ? m_window->geometry() : QRect(200, 100, 600, 400);
     frame.setSize(frame.size() - QSize(20, 20));
-    if (m_window) {
+    if (m_window)
         m_window->setGeometry(frame);
-        // From now on the shared windows underneath take the mouse.
-        m_window->setPassThrough(true);
-    }
     if (screenWindowDelegate)
         screenWindowDelegate->startScreenShareCapture();
 }

@@ -293,6 +293,41 @@ TEST_F(ClassroomMediaTest, TKitCallbacksDriveTilesMasksAndFigures)
     EXPECT_EQ(vc->sdkAVNetwork, SDKNetworkStatus::bad);
 }
 
+TEST_F(ClassroomMediaTest, AStudentsMeterFollowsEveryLevelReceived)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    // A student whose video arrived: microphone on, level shown.
+    RtcEngineObserver *kit = fakeT()->observer();
+    ASSERT_NE(kit, nullptr);
+    kit->engineRemoteUserJoined(QStringLiteral("s1"));
+    kit->engineRemoteVideoAvailable(QStringLiteral("s1"), true);
+    CameraIconView *student = vc->tileForUid(QStringLiteral("s1"));
+    ASSERT_NE(student, nullptr);
+    SoundWaveView *meter = student->frameGraph();
+    // A voice rising and falling, report after report: the bar is the
+    // latest level every time, drawn where it is.
+    for (const int level : {10, 80, 35, 100, 0, 60}) {
+        kit->engineVolumes({{QString(), 20}, {QStringLiteral("s1"), level}});
+        EXPECT_DOUBLE_EQ(meter->waveLayerFrame().height(), meter->height() * level / 100.0)
+            << level;
+        // Drawn: a bar below the level shows green, one above it does not.
+        const QImage drawn = meter->grab().toImage();
+        const int litRows = int(
+            std::count_if(meter->bars().begin(), meter->bars().end(), [&](const QRectF &bar) {
+                const QPoint centre(int(bar.center().x()), meter->height() - int(bar.center().y()));
+                return drawn.pixelColor(centre).green() > 150;
+            }));
+        EXPECT_EQ(litRows,
+            std::count_if(meter->bars().begin(), meter->bars().end(),
+                [&](const QRectF &bar) {
+                    return bar.center().y() < meter->height() * level / 100.0;
+                }))
+            << level;
+    }
+}
+
 TEST_F(ClassroomMediaTest, SKitCallbacksMakeTilesBindVideoAndReportDevices)
 {
     useChannel(QStringLiteral("S"));

@@ -9,10 +9,11 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/FullScreenShareWindow.h"
 #include "media/LiveRoomPusher.h"
 #include "media/LiveRoomRecordingTipView.h"
@@ -20,6 +21,7 @@
 #include "media/NewRecordRemindVC.h"
 #include "media/RecordRemindWindow.h"
 #include "media/ScreenShareWindowController.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LiveRoomTitleL.h"
 #include "panels/LiveRoomWindow.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
@@ -36,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +194,7 @@ TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSi
     for (auto side : {CameraViewDockPosition::camera_left, CameraViewDockPosition::camera_top}) {
         LiveRoomVLayoutManager::shared().parkPosition = side;
         LiveRoomVLayoutManager::shared().parkPositionFromOuter = side;
+        const QRect before = room->geometry();
         vc->startScreenShare();
         const QRect c = room->geometry();
         const QRect s = vc->screenShareWC->window()->geometry();
@@ -206,8 +210,71 @@ TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSi
             EXPECT_EQ(s.top(), c.bottom() + 1);
         }
         vc->stopScreenShare();
-        EXPECT_EQ(room->geometry(), v);
+        EXPECT_EQ(room->geometry(), before);
     }
+}
+
+TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWhole)
+{
+    ServiceData::of(stand.service())
+        .saveClassroomSetting(teacherId,
+            QJsonObject {{"uId", teacherId}, {"cameraAreaType", 2}, {"logoPositionType", 1},
+                {"cameraAreaShow", true}});
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_EQ(LiveRoomVLayoutManager::shared().parkPosition, CameraViewDockPosition::camera_right);
+    for (int i = 0; i < 3; ++i)
+        vc->makeMemberTile(QStringLiteral("s%1").arg(i), QStringLiteral("S"));
+    QWidget *room = vc->delegate->window();
+    const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
+    // A classroom window the teacher made narrower than the screen.
+    room->setGeometry(v.adjusted(40, 0, -40, 0));
+    ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == room->size(); }));
+    const QRect roomBefore = room->geometry();
+    const auto frames = [&] {
+        QMap<QString, QRect> out;
+        for (const QPointer<CameraIconView> &t : vc->cameraIcons)
+            if (t)
+                out.insert(t->uid.value_or(QString()), t->geometry());
+        return out;
+    };
+    const QMap<QString, QRect> tilesBefore = frames();
+    ASSERT_EQ(tilesBefore.size(), 4);
+
+    vc->startScreenShare();
+    FullScreenShareWindow *share = vc->screenShareWC->window();
+    ASSERT_TRUE(waitUntil([&] { return room->width() < roomBefore.width() / 2; }));
+    // The share window lies whole on the screen, beside the strip.
+    EXPECT_TRUE(v.contains(share->geometry()))
+        << share->geometry().x() << "," << share->geometry().y();
+    EXPECT_FALSE(share->geometry().intersects(room->geometry()));
+    // The tiles keep their size in the strip; the share's own publisher is
+    // nobody's tile.
+    for (const QPointer<CameraIconView> &t : vc->cameraIcons)
+        EXPECT_EQ(t->size(), tilesBefore.value(t->uid.value_or(QString())).size());
+    RtcEngineObserver *kit = fakeT()->observer();
+    kit->engineRemoteUserJoined(teacherId + QStringLiteral("-screen"));
+    kit->engineRemoteVideoAvailable(teacherId + QStringLiteral("-screen"), true);
+    EXPECT_EQ(vc->cameraIcons.size(), 4);
+    // The break's card does not fit the strip: it floats whole on the screen.
+    vc->uiManager()->timeBreakNow();
+    QWidget *card = vc->uiManager()->timeBreakTipView();
+    EXPECT_TRUE(card->isWindow());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(v.contains(card->geometry()));
+    EXPECT_EQ(card->size(), QSize(400, 300));
+
+    vc->stopScreenShare();
+    ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == roomBefore.size(); }));
+    EXPECT_EQ(room->geometry(), roomBefore);
+    EXPECT_EQ(frames(), tilesBefore);
+    // The card is the classroom's again, still shown, in the middle.
+    EXPECT_FALSE(card->isWindow());
+    EXPECT_EQ(card->parentWidget(), vc->view());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_LE((card->geometry().center() - vc->view()->rect().center()).manhattanLength(), 2);
+    kit->engineRemoteUserLeft(teacherId + QStringLiteral("-screen"));
+    EXPECT_EQ(frames(), tilesBefore);
 }
 
 TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)
@@ -278,6 +345,52 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
     EXPECT_EQ(requestsTo("/live/ali/live/rtmp/pushUrl"), pushBefore + 1);
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("录屏启动失败，关闭重试"));
     EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+}
+
+TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureShowsAsOne)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    // This classroom is the teacher's temporary one (before recording is
+    // first asked for).
+    const QString temporary
+        = ServiceData::of(stand.service()).tempClassroom().value("id").toString();
+    vc->entity->tableId = temporary;
+    Global::shared().isTempClass = true;
+    const int before = requestsTo("/live/ali/live/rtmp/pushUrl");
+
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
+    const auto asked = stand.http().requestsTo("/live/ali/live/rtmp/pushUrl");
+    ASSERT_EQ(asked.size(), before + 1);
+    EXPECT_EQ(asked.last().query().queryItemValue("classId"), temporary);
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));
+    EXPECT_EQ(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
+    EXPECT_TRUE(vc->isRecording());
+    // A temporary classroom records on this computer.
+    EXPECT_TRUE(LiveRoomPusher::shared().isLocalRecord);
+    EXPECT_FALSE(vc->recordRightMenu()->actions()[1]->icon().isNull());
+    // The recorder gets the temporary classroom's own address.
+    EXPECT_TRUE(QUrl(LiveRoomPusher::shared().rtmpStr).path().endsWith(temporary))
+        << LiveRoomPusher::shared().rtmpStr.toStdString();
+    vc->answerStopRecordPrompt(true);
+    EXPECT_FALSE(vc->isRecording());
+
+    // The service refuses: the button stays idle and the tip is no orange
+    // "recording" bubble.
+    stand.http().script("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
+        StandInReply::failure(QStringLiteral("课堂不存在")));
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
+    ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("获取录课地址失败，请重试"));
+    EXPECT_TRUE(vc->recordTipView()->isVisible());
+    EXPECT_NE(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
+    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+    EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
+    Global::shared().isTempClass = false;
+    LiveRoomPusher::shared().isLocalRecord = false;
 }
 
 TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)

@@ -6,10 +6,12 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/model/RoomUIGargetManager.h"
+#include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/WindowPercent.h"
-#include "media/CameraIconView.h"
+#include "panels/LeftToolExtendBtn.h"
+#include "panels/LeftToolView.h"
 #include "panels/OperationTips.h"
 #include "panels/model/PanelGeometry.h"
 #include "platform/rtc/FakeRtcEngine.h"
@@ -175,6 +177,54 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
         EXPECT_TRUE(waitUntil([&] { return layout.cameraDockContainer.isEmpty(); }));
+    }
+}
+
+TEST_F(ClassroomTilesTest, TilesStayClearOfTheToolBarOnEverySide)
+{
+    struct Case
+    {
+        int areaType;
+        QSize window;
+    } cases[] = {
+        {2, {1280, 720}}, // the dock on the right, beside the bar
+        {2, {1000, 720}},
+        {1, {1280, 720}},
+        {3, {1280, 560}}, // a short window: the bar reaches the top row
+        {4, {1280, 560}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("area %1 window %2x%3")
+                         .arg(c.areaType)
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .toStdString());
+        saveSetting(c.areaType, true);
+        ASSERT_TRUE(enter());
+        QWidget *room = vc->delegate->window();
+        room->setMinimumSize(0, 0);
+        room->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        room->resize(c.window);
+        ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == c.window; }));
+        QList<CameraIconView *> tiles {vc->teacherIcon()};
+        for (int i = 0; i < 9; ++i) {
+            tiles.append(vc->makeMemberTile(QStringLiteral("s%1").arg(i), QStringLiteral("S")));
+            const QRect bar
+                = vc->leftToolView()->geometry().united(vc->leftToolExtendBtn()->geometry());
+            ASSERT_TRUE(vc->leftToolView()->isVisible());
+            for (CameraIconView *t : tiles)
+                EXPECT_FALSE(t->geometry().intersects(bar))
+                    << i << " tiles " << t->uid.value_or(QString()).toStdString() << " at "
+                    << t->geometry().x() << "," << t->geometry().y();
+        }
+        // The bar collapsed or extended, the tiles stay where they are.
+        const QRect before = tiles.last()->geometry();
+        vc->extendLeftToolAction();
+        EXPECT_EQ(tiles.last()->geometry(), before);
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        EXPECT_TRUE(waitUntil(
+            [&] { return LiveRoomVLayoutManager::shared().cameraDockContainer.isEmpty(); }));
     }
 }
 

@@ -440,15 +440,20 @@ TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
     ASSERT_TRUE(waitUntil([&] { return !historyRequests().isEmpty(); }));
     EXPECT_EQ(historyRequests().first(), *chosen->id + "/1");
 
-    // Choosing a class group leaves the page in front of the class panel.
+    // The class groups' view has no student: the page goes with the switch,
+    // and a class group chosen shows its panel alone.
     page->didChooseTab(101);
+    EXPECT_FALSE(vc->isVisible());
+    page->didChooseTab(100);
+    page->studentCardAction(3, chosen);
+    EXPECT_TRUE(vc->isVisible());
     page->classGroupAdapter()->tableViewShouldSelectRow(0);
     EXPECT_TRUE(page->classInfoV()->isVisible());
-    EXPECT_TRUE(vc->isVisible());
-    EXPECT_GT(page->children().indexOf(vc), page->children().indexOf(page->classInfoV()));
-    page->didChooseTab(100);
+    EXPECT_FALSE(vc->isVisible());
 
     // Choosing another student hides the page; the error book is not there.
+    page->studentCardAction(3, chosen);
+    EXPECT_TRUE(vc->isVisible());
     page->adapter()->tableViewShouldSelectRow(3);
     EXPECT_FALSE(vc->isVisible());
     page->studentCardAction(2, chosen);

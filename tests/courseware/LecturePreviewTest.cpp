@@ -155,6 +155,21 @@ TEST_F(LecturePreviewTest, ADownloadedStudyResourceIsSavedAndABadRequestSaysSo)
     EXPECT_EQ(saved.readAll(), QByteArray("%PDF-1.4 resource"));
     EXPECT_EQ(hudText(), QStringLiteral("成功下载至 文稿-TaliroTeacher-StudyResources目录"));
     EXPECT_FALSE(preview.progressIndicator()->isVisible());
+
+    // Without a suggested name the file keeps the name in its address, not
+    // "http.xls".
+    StandInReply plain;
+    plain.contentType = "application/pdf";
+    plain.body = "%PDF-1.4 handout";
+    standIn.http().script("GET", QStringLiteral("/files/l1/handout.pdf"), plain);
+    const QString named = LecturePreviewVC::studyResourceFilePath() + QStringLiteral("handout.pdf");
+    QFile::remove(named);
+    preview.handleScriptMessage(QStringLiteral("downloadLearnData"),
+        QStringLiteral("{\"uri\":\"%1files/l1/handout.pdf\"}").arg(standIn.service().httpBase()));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(named); }));
+    QFile handout(named);
+    ASSERT_TRUE(handout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(handout.readAll(), QByteArray("%PDF-1.4 handout"));
 }
 
 TEST_F(LecturePreviewTest, ClosingFromThePageClosesEveryWebWindow)

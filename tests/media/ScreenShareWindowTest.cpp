@@ -10,7 +10,9 @@
 #include "core/Preferences.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,7 +98,14 @@ TEST_F(ScreenShareWindowTest, StartDropsTheDimmingTrimsTheWindowAndAsksForCaptur
     FullScreenShareWindow *w = wc->window();
     w->setGeometry(100, 100, 700, 500);
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("准备开始分享"));
-    EXPECT_FALSE(w->isPassThrough());
+    // From the start the window is its frame, its title strip and the start
+    // button: the area to share shows through, with or without a compositor.
+    const QPoint button = panel->startButton()->mapTo(w, panel->startButton()->rect().center());
+    EXPECT_TRUE(w->mask().contains(button));
+    EXPECT_TRUE(w->mask().contains(QPoint(2, 200)));
+    EXPECT_TRUE(w->mask().contains(QPoint(300, 10)));
+    EXPECT_FALSE(w->mask().contains(QPoint(100, 200)));
+    EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
     QTest::mouseClick(panel->startButton(), Qt::LeftButton);
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("正在共享内容"));
     EXPECT_EQ(panel->hudView(), nullptr);
@@ -104,10 +113,10 @@ TEST_F(ScreenShareWindowTest, StartDropsTheDimmingTrimsTheWindowAndAsksForCaptur
     ASSERT_TRUE(waitUntil([&] { return recorder.starts == 1; }));
     EXPECT_EQ(w->size(), QSize(680, 480));
     // The shared windows underneath take the mouse; the frame still does.
-    EXPECT_TRUE(w->isPassThrough());
     EXPECT_TRUE(w->mask().contains(QPoint(2, 200)));
     EXPECT_TRUE(w->mask().contains(QPoint(300, 10)));
     EXPECT_FALSE(w->mask().contains(QPoint(300, 200)));
+    EXPECT_FALSE(w->mask().contains(w->rect().center())); // the button went
     ASSERT_TRUE(outlastTimers(1000)); // well past the quarter second
     EXPECT_EQ(recorder.starts, 1);
 }
@@ -142,11 +151,17 @@ TEST(FullScreenShareWindow, TheNextShareWindowOpensWithTheFrameTheLastOneClosedW
     first->close();
     FullScreenShareWindow second(QRect(50, 60, 400, 350));
     EXPECT_EQ(second.geometry(), QRect(70, 80, 500, 420));
-    // A frame no screen shows any more is not used.
+    // A frame no screen shows any more is not used; one partly off its
+    // screen comes back whole on it.
     Preferences::shared().setValue(
         QRect(-90000, -90000, 400, 400), FullScreenShareWindow::kFrameKey);
     FullScreenShareWindow third(QRect(50, 60, 400, 350));
     EXPECT_EQ(third.geometry(), QRect(50, 60, 400, 350));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Preferences::shared().setValue(
+        QRect(area.right() - 100, area.top() - 50, 400, 350), FullScreenShareWindow::kFrameKey);
+    FullScreenShareWindow fourth(QRect(50, 60, 400, 350));
+    EXPECT_EQ(fourth.geometry(), QRect(area.right() + 1 - 400, area.top(), 400, 350));
     Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
 }
 

@@ -108,6 +108,48 @@ TEST(SignallingPersistence, ARestartedServerHasTheSameRooms)
     EXPECT_EQ(server.room(kClass)->windows().size(), 1);
 }
 
+TEST(SignallingPersistence, ASeededBoardIsStoredOnceWithTheRoom)
+{
+    QTemporaryDir dir;
+    const auto strokeIds = [](const SignallingRoom &room) {
+        QStringList ids;
+        room.strokes().forEach(
+            [&](const TrailHistory &s) { ids.append(QString::fromStdString(s.lid())); });
+        ids.sort();
+        return ids;
+    };
+    QStringList before;
+    {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        SignallingServer server;
+        server.setStore(&store);
+        server.setBoardSeed(4);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto teacher = member(QStringLiteral("t1"), port, 2);
+        auto s1 = member(QStringLiteral("s1"), port);
+        teacher->send(2, PEN_DOWN, penDown("mine"));
+        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, PEN_DOWN).size() == 1; }));
+        before = strokeIds(*server.room(kClass));
+        ASSERT_EQ(before.size(), 5);
+    }
+    // Two restarts, still seeding: the seed and the teacher's stroke, once.
+    for (int restart = 0; restart < 2; ++restart) {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        SignallingServer server;
+        server.setStore(&store);
+        server.setBoardSeed(4);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto late = member(QStringLiteral("late"), port);
+        ASSERT_NE(server.room(kClass), nullptr);
+        EXPECT_EQ(strokeIds(*server.room(kClass)), before) << restart;
+        QStringList replayed = lids(*late);
+        replayed.sort();
+        EXPECT_EQ(replayed, before) << restart;
+    }
+}
+
 TEST(SignallingPersistence, AKilledStandInReplaysTheSameHistory)
 {
     QTemporaryDir dir;

@@ -61,15 +61,17 @@ void LiveRoomVLayoutManager::beginClassroom(
     standardCameraWidth = camera.minW;
     standardCameraHeight = camera.minH;
     fullArea = board;
+    toolBarArea.reset();
     m_teacherId = teacher;
     isStudyHubRoom = studyHubRoom;
 }
 
-void LiveRoomVLayoutManager::setFullArea(const QRectF &board)
+void LiveRoomVLayoutManager::setFullArea(const QRectF &board, const std::optional<QRectF> &toolBar)
 {
-    if (fullArea && *fullArea == board)
+    if (fullArea && *fullArea == board && toolBarArea == toolBar)
         return;
     fullArea = board;
+    toolBarArea = toolBar;
     relayoutAfterResize();
     if (relayoutDocuments)
         relayoutDocuments();
@@ -112,6 +114,17 @@ void LiveRoomVLayoutManager::applyCameraAreaType()
     computeAreas();
 }
 
+std::optional<double> LiveRoomVLayoutManager::toolBarLeftBeside(double top, double bottom) const
+{
+    if (!toolBarArea || !fullArea || toolBarArea->isEmpty())
+        return std::nullopt;
+    if (toolBarArea->bottom() <= top || toolBarArea->top() >= bottom)
+        return std::nullopt;
+    if (toolBarArea->left() >= fullArea->right())
+        return std::nullopt;
+    return std::max(fullArea->left(), toolBarArea->left());
+}
+
 void LiveRoomVLayoutManager::computeAreas()
 {
     if (!fullArea)
@@ -120,23 +133,31 @@ void LiveRoomVLayoutManager::computeAreas()
     const double x = f.x(), y = f.y(), W = f.width(), H = f.height();
     const QSizeF cam = tileSize();
     const double camW = cam.width(), camH = cam.height();
+    // The tool bar stands at the board's trailing edge: a dock there, or a
+    // row beside it, ends where the bar begins.
     switch (parkPosition) {
     case CameraViewDockPosition::camera_left:
         cameraViewsDockArea = QRectF(x, y, camW, H);
         documentsMaximumArea = QRectF(x + camW, y, W - camW, H);
         break;
-    case CameraViewDockPosition::camera_right:
-        cameraViewsDockArea = QRectF(x + W - camW, y, camW, H);
-        documentsMaximumArea = QRectF(x, y, W - camW, H);
+    case CameraViewDockPosition::camera_right: {
+        const double right = toolBarLeftBeside(y, y + H).value_or(x + W);
+        cameraViewsDockArea = QRectF(right - camW, y, camW, H);
+        documentsMaximumArea = QRectF(x, y, std::max(0.0, right - camW - x), H);
         break;
-    case CameraViewDockPosition::camera_top:
-        cameraViewsDockArea = QRectF(x, y, W, camH);
+    }
+    case CameraViewDockPosition::camera_top: {
+        const double right = toolBarLeftBeside(y, y + camH).value_or(x + W);
+        cameraViewsDockArea = QRectF(x, y, right - x, camH);
         documentsMaximumArea = QRectF(x, y + camH, W, H - camH);
         break;
-    case CameraViewDockPosition::camera_bottom:
-        cameraViewsDockArea = QRectF(x, y + H - camH, W, camH);
+    }
+    case CameraViewDockPosition::camera_bottom: {
+        const double right = toolBarLeftBeside(y + H - camH, y + H).value_or(x + W);
+        cameraViewsDockArea = QRectF(x, y + H - camH, right - x, camH);
         documentsMaximumArea = QRectF(x, y, W, H - camH);
         break;
+    }
     }
     pureBlackBoardOrigin = documentsMaximumArea.topLeft() - f.topLeft();
 }
@@ -201,13 +222,28 @@ void LiveRoomVLayoutManager::layoutDock()
     consoleLog(QStringLiteral("cameraDockCamsNums:") + QString::number(cameraDockContainer.size()));
     sortTiles(cameraDockContainer);
     const QSizeF size = tileSize();
-    const double tileW = size.width(), tileH = size.height();
+    double tileW = size.width(), tileH = size.height();
     const qsizetype n = cameraDockContainer.size();
     if (n == 0)
         return;
     const QRectF D = cameraViewsDockArea;
     const bool row = parkPosition == CameraViewDockPosition::camera_top
         || parkPosition == CameraViewDockPosition::camera_bottom;
+    // A row that the tool bar shortens holds its tiles smaller rather than
+    // running under the bar.
+    double rowY = D.y();
+    if (row && D.right() < fullArea->right()) {
+        const double hub = isStudyHubRoom ? 1.0 : 0.0;
+        // Half a point to spare: the last tile never touches the bar.
+        const double widest = (D.width() - 2.0 * double(n) + 1.5) / (double(n) + hub);
+        if (tileW > widest && tileW > 0) {
+            const double k = std::max(0.0, widest) / tileW;
+            tileW *= k;
+            tileH *= k;
+            if (parkPosition == CameraViewDockPosition::camera_bottom)
+                rowY = D.bottom() - tileH;
+        }
+    }
     double x0 = D.x() + (D.width() - double(n) * tileW - double(n + 1) * 2) * 0.5;
     double y0 = D.y();
     if (isStudyHubRoom) {
@@ -217,7 +253,7 @@ void LiveRoomVLayoutManager::layoutDock()
     for (qsizetype i = 0; i < n; ++i) {
         CameraLayoutTile *tile = cameraDockContainer[i];
         const QRectF frame = row
-            ? QRectF(x0 + double(i) * tileW + 2.0 * double(i + 1), D.y(), tileW, tileH)
+            ? QRectF(x0 + double(i) * tileW + 2.0 * double(i + 1), rowY, tileW, tileH)
             : QRectF(D.x(), y0 + double(i) * (tileH + 1), tileW, tileH);
         tile->setTileFrame(frame);
         tile->originRect = frame;

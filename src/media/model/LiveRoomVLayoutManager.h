@@ -53,6 +53,9 @@ public:
     QRectF cameraViewsDockArea;
     QRectF documentsMaximumArea;
     bool isStudyHubRoom = false; // the classroom's, taken at its first access
+    // The tool bar with its tab at the board's trailing edge, in classroom
+    // view points: the dock and its tiles keep out of it.
+    std::optional<QRectF> toolBarArea;
 
     // Maximised documents re-fit to the documents area (the document
     // registry's relayoutDocuments).
@@ -67,8 +70,9 @@ public:
     // the tile size from the current camera window limits.
     void beginClassroom(
         const QRectF &board, double leftCap, double top, const QString &teacher, bool studyHubRoom);
-    // The classroom's view was resized: the board follows.
-    void setFullArea(const QRectF &board);
+    // The classroom's view was laid out: the board and the tool bar's place
+    // follow.
+    void setFullArea(const QRectF &board, const std::optional<QRectF> &toolBar);
 
     void applyCameraAreaType();
     void computeAreas();
@@ -111,6 +115,9 @@ public:
 private:
     LiveRoomVLayoutManager() = default;
     static void sortTiles(QList<CameraLayoutTile *> &tiles);
+    // Where the tool bar begins when it stands beside the band [top, bottom)
+    // of the board.
+    std::optional<double> toolBarLeftBeside(double top, double bottom) const;
     void relayout();
 
     std::optional<QString> m_teacherId;

@@ -129,4 +129,11 @@ QRectF boardArea(const QSizeF &root, double leftCapSpace, double topSpace)
         root.height() - 2 * topSpace - 30};
 }
 
+QRectF toolBarArea(const QRectF &board, double barHeight)
+{
+    constexpr double kBar = 44, kTab = 12;
+    return {board.right() + 1 - kBar - kTab, board.center().y() - barHeight / 2, kBar + kTab,
+        barHeight};
+}
+
 } // namespace PanelGeometry

@@ -47,5 +47,8 @@ WindowLimits liveRoomWindowLimits(
 
 // The board inside a classroom view of that size.
 QRectF boardArea(const QSizeF &root, double leftCapSpace, double topSpace);
+// The room the tool bar takes at the board's trailing edge when extended,
+// with its tab: 44 + 12 wide, centred on the board, one point past its edge.
+QRectF toolBarArea(const QRectF &board, double barHeight);
 
 } // namespace PanelGeometry

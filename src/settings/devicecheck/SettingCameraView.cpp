@@ -126,9 +126,14 @@ void SettingCameraView::frameArrived()
 
 void SettingCameraView::nextAction(int tag)
 {
-    checkResult = tag == 0;
+    // Without a camera the step failed, whatever was seen (a test picture
+    // stands in for the missing device).
+    const bool found = !DeviceCheckMedia::current().cameraName().isEmpty();
+    checkResult = tag == 0 && found;
     checkResultStr = checkResult ? QStringLiteral("正常") : QStringLiteral("异常");
-    checkResultReason = checkResult ? QStringLiteral("能看见") : QStringLiteral("不能看见");
+    checkResultReason = !found ? QStringLiteral("未检测到摄像头")
+        : checkResult          ? QStringLiteral("能看见")
+                               : QStringLiteral("不能看见");
     if (nextBtnCallBack)
         nextBtnCallBack();
     stopCapture();

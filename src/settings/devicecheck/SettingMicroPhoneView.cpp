@@ -59,9 +59,11 @@ void SettingMicroPhoneView::startMonitoring()
 {
     stopMonitoring();
     m_audioEngine = DeviceCheckMedia::current().makeMicrophone();
+    m_microphoneFound = false;
     if (!m_audioEngine)
         return;
     const QString name = m_audioEngine->microphoneName();
+    m_microphoneFound = !name.isEmpty();
     if (!name.isEmpty())
         louderList->setText(name);
     m_audioEngine->setMonitorVolume(m_monitorVolume);
@@ -134,10 +136,13 @@ void SettingMicroPhoneView::nextAction(int tag)
     stopMonitoring();
     if (isRecording)
         return;
-    checkResult = tag == 0;
+    // Without a microphone the step failed, whatever was heard (a test tone
+    // stands in for the missing device).
+    checkResult = tag == 0 && m_microphoneFound;
     checkResultStr = checkResult ? QStringLiteral("正常") : QStringLiteral("异常");
-    checkResultReason
-        = checkResult ? QStringLiteral("能听见且看见") : QStringLiteral("不能听见或看见");
+    checkResultReason = !m_microphoneFound ? QStringLiteral("未检查到麦克风")
+        : checkResult                      ? QStringLiteral("能听见且看见")
+                                           : QStringLiteral("不能听见或看见");
     if (nextBtnCallBack)
         nextBtnCallBack();
 }

@@ -64,5 +64,6 @@ private:
 
     std::unique_ptr<RtcMicrophoneSession> m_audioEngine;
     float m_monitorVolume = 0.5f;
+    bool m_microphoneFound = false; // by the last start of the monitor
     QPointer<MicrophoneRecording> m_recorder;
 };

@@ -14,14 +14,35 @@ QString IPAdressTool::getDeviceIPAddresses() const
 QString IPAdressTool::addressOf(const QList<QNetworkInterface> &interfaces)
 {
     const auto wanted = QNetworkInterface::IsUp | QNetworkInterface::IsRunning;
+    QList<Interface> read;
     for (const QNetworkInterface &i : interfaces) {
-        if ((i.flags() & wanted) != wanted || (i.flags() & QNetworkInterface::IsLoopBack))
+        Interface one;
+        one.upAndRunning = (i.flags() & wanted) == wanted;
+        one.loopbackInterface = i.flags() & QNetworkInterface::IsLoopBack;
+        for (const QNetworkAddressEntry &entry : i.addressEntries())
+            one.addresses.append(entry.ip());
+        read.append(one);
+    }
+    return addressOf(read);
+}
+
+QString IPAdressTool::addressOf(const QList<Interface> &interfaces)
+{
+    // A machine whose only network carries a loopback-range address (a
+    // private network namespace, as the local run makes) still has that
+    // address; the loopback interface itself never counts.
+    QString loopbackRange;
+    for (const Interface &i : interfaces) {
+        if (!i.upAndRunning || i.loopbackInterface)
             continue;
-        for (const QNetworkAddressEntry &entry : i.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+        for (const QHostAddress &ip : i.addresses) {
+            if (ip.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (!ip.isLoopback())
                 return ip.toString();
+            if (loopbackRange.isEmpty())
+                loopbackRange = ip.toString();
         }
     }
-    return QStringLiteral("error");
+    return loopbackRange.isEmpty() ? QStringLiteral("error") : loopbackRange;
 }

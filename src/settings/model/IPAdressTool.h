@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QList>
 #include <QNetworkInterface>
 #include <QString>
@@ -12,10 +13,20 @@ class IPAdressTool
 public:
     static IPAdressTool &sharedInstance();
 
+    // What the lookup reads of one network interface.
+    struct Interface
+    {
+        bool upAndRunning = false;
+        bool loopbackInterface = false;
+        QList<QHostAddress> addresses;
+    };
+
     // The first IPv4 address of the first interface that is up, running and
-    // not the loopback; "error" when there is none.
+    // not the loopback, preferring one outside 127/8; "error" when there is
+    // none.
     QString getDeviceIPAddresses() const;
     static QString addressOf(const QList<QNetworkInterface> &interfaces);
+    static QString addressOf(const QList<Interface> &interfaces);
 
 private:
     IPAdressTool() = default;

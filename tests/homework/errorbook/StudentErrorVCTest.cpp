@@ -14,6 +14,7 @@
 #include "schedule/DetailCellView.h"
 #include "RequestsAnswered.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -298,6 +299,13 @@ TEST_F(ErrorBookPage, BackThenAgainStartsAtPageOne)
     ASSERT_TRUE(loaded(10));
     scrollToBottom();
     ASSERT_TRUE(book->pageRequestUnderWay());
+    // The pointer passing over the back button leaves it readable.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(book->backButton(), &enter);
+    EXPECT_EQ(book->backButton()->titleColor(), QColor(Qt::black));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(book->backButton(), &leave);
+    EXPECT_EQ(book->backButton()->titleColor(), QColor(Qt::black));
     QTest::mouseClick(book->backButton(), Qt::LeftButton);
     EXPECT_FALSE(book->isVisible());
     EXPECT_EQ(book->curPage, 1);

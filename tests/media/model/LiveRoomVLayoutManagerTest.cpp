@@ -122,6 +122,69 @@ TEST_F(LayoutTest, AreasAndDockedTilesPerSide)
     }
 }
 
+TEST_F(LayoutTest, TheDockAndItsTilesKeepOutOfTheToolBar)
+{
+    // The tool bar with its tab, 56 wide, centred on the board at its
+    // trailing edge, as the classroom places it.
+    const auto toolBar = [](const QRectF &board, double height) {
+        return QRectF(board.right() + 1 - 56, board.center().y() - height / 2, 56, height);
+    };
+    struct Board
+    {
+        QRectF area;
+        double barHeight;
+    } boards[] = {
+        {{0, 30, 1280, 690}, 440}, // a laptop screen
+        {{0, 30, 1280, 480}, 440}, // a short window: the bar reaches the top and bottom strips
+        {{40, 60, 1920, 1000}, 480}, // a large screen with margins, a study-hub bar
+        {{0, 30, 900, 600}, 400},
+    };
+    for (const Board &b : boards)
+        for (const Side side :
+            {Side::camera_left, Side::camera_right, Side::camera_top, Side::camera_bottom})
+            for (const bool hub : {false, true})
+                for (int n = 1; n <= 12; ++n) {
+                    SCOPED_TRACE(QStringLiteral("board %1x%2 side %3 hub %4 tiles %5")
+                                     .arg(b.area.width())
+                                     .arg(b.area.height())
+                                     .arg(int(side))
+                                     .arg(hub)
+                                     .arg(n)
+                                     .toStdString());
+                    m.resetForTesting();
+                    tiles.clear();
+                    const QRectF bar = toolBar(b.area, b.barHeight);
+                    m.beginClassroom(b.area, b.area.x(), b.area.y() - 30, QStringLiteral("t"), hub);
+                    m.parkPositionFromOuter = m.parkPosition = side;
+                    m.setFullArea(b.area, bar);
+                    for (int i = 0; i < n; ++i)
+                        m.dockCamera(tile(QString::number(i), 1, quint64(i)));
+                    EXPECT_FALSE(m.cameraViewsDockArea.intersects(bar));
+                    EXPECT_TRUE(b.area.contains(m.cameraViewsDockArea));
+                    for (const auto &t : tiles) {
+                        EXPECT_FALSE(t->frame.intersects(bar)) << t->uid->toStdString();
+                        EXPECT_GT(t->frame.width(), 0);
+                    }
+                }
+}
+
+TEST_F(LayoutTest, ADockBesideTheToolBarFollowsTheBoardsResize)
+{
+    board(Side::camera_right);
+    FakeTile *a = tile(QStringLiteral("a"));
+    m.dockCamera(a);
+    relayouts = 0;
+    m.setFullArea(QRectF(0, 30, 1280, 690), QRectF(1225, 155, 56, 440));
+    EXPECT_EQ(m.cameraViewsDockArea, QRectF(1045, 30, 180, 690));
+    EXPECT_EQ(m.documentsMaximumArea, QRectF(0, 30, 1045, 690));
+    EXPECT_EQ(a->frame, QRectF(1045, 30, 180, 97));
+    EXPECT_EQ(relayouts, 1);
+    // The window narrowed: the bar came along with the board's edge.
+    m.setFullArea(QRectF(0, 30, 1000, 690), QRectF(945, 155, 56, 440));
+    EXPECT_EQ(a->frame.right(), 945);
+    EXPECT_EQ(relayouts, 2);
+}
+
 TEST_F(LayoutTest, TileSizeFollowsTheBoardWidthAndTheLimitsOfEachClassroom)
 {
     m.beginClassroom(QRectF(10, 40, 1920, 900), 10, 10, QStringLiteral("t"), false);

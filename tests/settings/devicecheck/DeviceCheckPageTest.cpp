@@ -223,6 +223,33 @@ TEST_F(DeviceCheckPageTest, StepsFollowEachOtherToTheResults)
         "能看见");
 }
 
+TEST_F(DeviceCheckPageTest, AStepWhoseDeviceIsMissingFailsWhateverTheAnswer)
+{
+    // A test picture and a test tone stand in for the missing devices: the
+    // teacher sees and hears them, yet nothing was found.
+    devices.cameraName.clear();
+    devices.microphone->name.clear();
+    click(page->sytemCheckV->nextBtn);
+    ASSERT_TRUE(page->hasCameraStep());
+    EXPECT_EQ(page->cameraCheckView()->cameraList->text(), "未检测到摄像头");
+    click(page->cameraCheckView()->visitableBtn);
+    click(page->speakerCheckView()->visitableBtn);
+    ASSERT_TRUE(page->hasMicrophoneStep());
+    EXPECT_EQ(page->micPhoneCheckView()->louderList->text(), "未检查到麦克风");
+    click(page->micPhoneCheckView()->visitableBtn);
+    ASSERT_TRUE(page->resultView);
+    const SettingCheckResult *r = page->resultView;
+    EXPECT_EQ(r->cameraResult->text(), "异常");
+    EXPECT_EQ(r->cameraResultDetail->text(), "未检测到摄像头");
+    EXPECT_EQ(r->louderResult->text(), "正常");
+    EXPECT_EQ(r->micResult->text(), "异常");
+    EXPECT_EQ(r->micResultDetail->text(), "未检查到麦克风");
+    const QVariantMap report = page->buildDeviceReport();
+    EXPECT_EQ(report.value("cameraDTO").toMap().value("cameraDetail").toString(), "未检测到摄像头");
+    EXPECT_FALSE(page->cameraCheckView()->checkResult);
+    EXPECT_FALSE(page->micPhoneCheckView()->checkResult);
+}
+
 TEST_F(DeviceCheckPageTest, MenuStartsAndStopsTheDevices)
 {
     // Straight to the microphone: made, shown and monitored.

@@ -253,7 +253,25 @@ TEST(DeviceCheckSteps, MenuTable)
 
 TEST(DeviceCheckSteps, LocalAddressWithoutInterfacesIsError)
 {
-    EXPECT_EQ(IPAdressTool::addressOf({}), "error");
+    EXPECT_EQ(IPAdressTool::addressOf(QList<QNetworkInterface>()), "error");
+    using I = IPAdressTool::Interface;
+    const QHostAddress lan("192.168.1.20"), v6("fe80::1"), ns("127.0.0.2"), lo("127.0.0.1");
+    struct Case
+    {
+        const char *what;
+        QList<I> interfaces;
+        QString expected;
+    } cases[] = {
+        {"nothing", {}, "error"},
+        {"only the loopback", {{true, true, {lo}}}, "error"},
+        {"a network", {{true, true, {lo}}, {true, false, {v6, lan}}}, "192.168.1.20"},
+        {"a network that is down", {{false, false, {lan}}}, "error"},
+        // The local run's private network namespace: jv0 carries 127.0.0.2.
+        {"a namespace's own link", {{true, true, {lo}}, {true, false, {ns}}}, "127.0.0.2"},
+        {"a real address wins", {{true, false, {ns}}, {true, false, {lan}}}, "192.168.1.20"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IPAdressTool::addressOf(c.interfaces), c.expected) << c.what;
     const QString mine = IPAdressTool::sharedInstance().getDeviceIPAddresses();
     EXPECT_TRUE(mine == "error" || QHostAddress(mine).protocol() == QAbstractSocket::IPv4Protocol)
         << mine.toStdString();

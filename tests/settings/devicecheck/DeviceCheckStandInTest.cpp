@@ -15,6 +15,7 @@
 #include "core/Preferences.h"
 #include "platform/rtc/RtcLocalMicrophone.h"
 #include "settings/Settings.h"
+#include "settings/devicecheck/DeviceCheckMedia.h"
 #include "settings/devicecheck/MicrophoneRecording.h"
 #include "settings/devicecheck/SettingCameraView.h"
 #include "settings/devicecheck/SettingCheckResult.h"
@@ -134,8 +135,14 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     const QJsonObject report = reports.front();
     const QString captureUrl = report["cameraDTO"].toObject()["captureUrl"].toString();
     const QString recordUrl = report["mircophoneDTO"].toObject()["recordUrl"].toString();
-    EXPECT_EQ(report["cameraDTO"].toObject()["cameraResult"], QJsonValue("正常"));
-    EXPECT_EQ(report["mircophoneDTO"].toObject()["mircophoneDetail"], QJsonValue("能听见且看见"));
+    // Seen and heard; a step whose device this machine lacks (the test
+    // picture or tone stood in) is reported as failed all the same.
+    const bool cameraFound = !DeviceCheckMedia::current().cameraName().isEmpty();
+    const bool microphoneFound = !RtcLocalMicrophone().microphoneName().isEmpty();
+    EXPECT_EQ(report["cameraDTO"].toObject()["cameraResult"],
+        QJsonValue(cameraFound ? "正常" : "异常"));
+    EXPECT_EQ(report["mircophoneDTO"].toObject()["mircophoneDetail"],
+        QJsonValue(microphoneFound ? "能听见且看见" : "未检查到麦克风"));
     EXPECT_EQ(
         report["userId"], QJsonValue(Preferences::shared().value(PrefKeys::userId).toString()));
 

@@ -7,6 +7,7 @@
 
 FakeDevices::FakeDevices()
 {
+    microphone->name = QStringLiteral("Fake Microphone");
     DeviceCheckMedia media;
     media.makeCamera = [this](QObject *parent) -> CameraFrameSource * {
         auto *camera = new FakeFrameSource(parent);

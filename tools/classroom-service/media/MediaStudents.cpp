@@ -62,9 +62,18 @@ void MediaStudents::seat(const QString &classId)
         config.videoSource = QStringLiteral(
             "videotestsrc is-live=true pattern=ball background-color=%1 motion=sweep")
                                  .arg(QLatin1String(colours[n % 3]));
+        // Two tones a little apart beat: the student's loudness rises and
+        // falls (once to twice a second), as a voice's does, so the level
+        // bars have something to follow.
+        const double tone = 330 + 110 * n;
         config.audioSource
-            = QStringLiteral("audiotestsrc is-live=true wave=sine freq=%1 volume=0.15")
-                  .arg(330 + 110 * n);
+            = QStringLiteral("audiotestsrc is-live=true wave=sine freq=%1 volume=0.1 ! "
+                             "audiomixer name=beat%3 "
+                             "audiotestsrc is-live=true wave=sine freq=%2 volume=0.1 ! beat%3. "
+                             "beat%3.")
+                  .arg(tone)
+                  .arg(tone + 1 + 0.5 * n)
+                  .arg(n);
         config.audioSink = QStringLiteral("fakesink sync=false");
         config.receiveOnly = {teacherFeed};
         auto *engine = new JanusRtcEngine(config, this);

@@ -4,6 +4,8 @@
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -114,14 +116,21 @@ void registerLessonRoutes(ClassroomService &service)
     http.route("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
         [&data, &media](const RecordedRequest &r) {
             const QString classId = queryValue(r, QStringLiteral("classId"));
+            // A lesson, or the teacher's temporary classroom.
             const auto lesson = data.lesson(classId);
-            if (!lesson)
+            const QJsonObject temporary = data.tempClassroom();
+            const bool isTemporary = !lesson && classId == temporary.value("id").toString();
+            if (!lesson && !isTemporary)
                 return StandInReply::failure(QStringLiteral("课堂不存在"));
             // The recorder's stand-in (Reelmark) reads the class's media
             // room, a credential for it and the screen share's user here.
-            const bool s = data.channels.value(classId) == QLatin1String("S");
-            const QString room = (s ? QStringLiteral("S-") : QStringLiteral("T-"))
-                + QString::number(data.classRoomInfo(*lesson).value("pid").toInteger());
+            const bool s = isTemporary
+                ? temporary.value("channelKey").toString() == QLatin1String("S")
+                : data.channels.value(classId) == QLatin1String("S");
+            const qint64 pid = isTemporary ? temporary.value("pid").toInteger()
+                                           : data.classRoomInfo(*lesson).value("pid").toInteger();
+            const QString room
+                = (s ? QStringLiteral("S-") : QStringLiteral("T-")) + QString::number(pid);
             const QString token = QStringLiteral("006") + mediaCredential();
             media.registerToken(token);
             const QString share = s ? QString::number(data.teacher().userCode + 1)
@@ -165,6 +174,55 @@ void registerLessonRoutes(ClassroomService &service)
     });
     http.route("GET", QStringLiteral("/web/checkreport"), [page](const RecordedRequest &r) {
         return page(QStringLiteral("课堂核录"), queryValue(r, QStringLiteral("id")));
+    });
+    // The study material of a lesson's student: its files, each downloaded
+    // into the client's documents ("downloadLearnData"), one opened in the
+    // browser ("extra_open").
+    http.route("GET", QStringLiteral("/web/lecture/learnData"), [&data](const RecordedRequest &r) {
+        const QString lessonNo = queryValue(r, QStringLiteral("lessonNo"));
+        QJsonArray records;
+        for (const QJsonValue &f : data.teachFiles(lessonNo)) {
+            const QJsonObject file = f.toObject();
+            records.append(QJsonObject {{"name", file.value("fileName")},
+                {"uri", file.value("fileUrl")}, {"key", "download"}});
+        }
+        if (!records.isEmpty())
+            records.append(QJsonObject {{"name", QStringLiteral("在浏览器中查看学习报告")},
+                {"uri",
+                    static_cast<const ClassroomService *>(data.parent())->httpBase()
+                        + QStringLiteral("web/studyreport?id=") + lessonNo},
+                {"key", "extra_open"}});
+        // Names from the data never end the script early.
+        const QString json
+            = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact))
+                  .replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+        StandInReply reply;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = (QStringLiteral(R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+<title>学习资料</title><style>
+body { font-family: sans-serif; margin: 16px; color: #333; }
+li { margin: 8px 0; cursor: pointer; color: #f85415; }
+</style></head><body><h3>学习资料</h3><p id="empty" hidden>暂无学习资料</p><ul id="files"></ul>
+<button id="close">关闭</button>
+<script>
+var records = )")
+            + json + QStringLiteral(R"(;
+var handlers = window.webkit && window.webkit.messageHandlers;
+document.getElementById('empty').hidden = records.length > 0;
+records.forEach(function (r) {
+  var li = document.createElement('li');
+  li.textContent = r.name;
+  li.onclick = function () {
+    if (handlers) handlers.downloadLearnData.postMessage(JSON.stringify({ uri: r.uri, key: r.key }));
+  };
+  document.getElementById('files').appendChild(li);
+});
+document.getElementById('close').onclick = function () {
+  if (handlers) handlers.sendMessage.postMessage('closeDialog');
+};
+</script></body></html>)"))
+                         .toUtf8();
+        return reply;
     });
     http.route("GET", QStringLiteral("/teacherplatform/lecture/*"),
         [page](const RecordedRequest &r) { return page(QStringLiteral("讲义预览"), r.path); });

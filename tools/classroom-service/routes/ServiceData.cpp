@@ -231,6 +231,9 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
             studentIdx = {slot.student};
             grade = QString::fromUtf8(kStudents[slot.student].grade);
             course = QStringLiteral("数学");
+            // A one-to-one lesson is a course of its own, named like one.
+            classCourseId = QStringLiteral("oo-") + QString::fromLatin1(kStudents[slot.student].id);
+            classCourseName = grade + course + QStringLiteral("一对一");
         }
         QJsonArray ids, names, subs,
             codes {QJsonObject {{"userId", m_teacher.userId}, {"userCode", m_teacher.userCode}}};

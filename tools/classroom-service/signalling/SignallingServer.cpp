@@ -249,8 +249,17 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
     auto &room = m_rooms[classId];
     if (!room) {
         room = std::make_shared<SignallingRoom>(classId);
-        if (m_boardSeed > 0)
-            StudentDrawing::seedStrokes(*room, m_boardSeed);
+        // The seeded board is stored like anything drawn: a restarted
+        // server has it, and what the teacher erased of it stays erased.
+        if (m_boardSeed > 0) {
+            QList<std::pair<quint16, QByteArray>> seeded;
+            for (const StudentDrawing::SeedMessage &m : StudentDrawing::seedMessages(m_boardSeed)) {
+                room->apply(m.type, m.payload, QString());
+                seeded.append({m.type, m.payload});
+            }
+            if (m_store)
+                m_store->recordMessages(classId, seeded, QString());
+        }
     }
     const qint64 now = nowMs();
     room->login(request, now);

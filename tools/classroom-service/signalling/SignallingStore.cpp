@@ -42,6 +42,19 @@ bool SignallingStore::recordMessage(
     return insert(classId, Message, type, payload, senderId, 0);
 }
 
+bool SignallingStore::recordMessages(const QString &classId,
+    const QList<std::pair<quint16, QByteArray>> &messages, const QString &senderId)
+{
+    if (!m_ready)
+        return false;
+    return m_db.transaction([&] {
+        for (const auto &[type, payload] : messages)
+            if (!insert(classId, Message, type, payload, senderId, 0))
+                return false;
+        return true;
+    });
+}
+
 bool SignallingStore::insert(const QString &classId, int kind, quint16 type,
     const QByteArray &payload, const QString &senderId, qint64 nowMs)
 {

@@ -3,8 +3,10 @@
 #include "classroom-service/signalling/SignallingRoom.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class StandInDatabase;
 
@@ -27,6 +29,9 @@ public:
         const QString &classId, const ProtoMsg::MemLoginRequest &request, qint64 nowMs);
     bool recordMessage(
         const QString &classId, quint16 type, const QByteArray &payload, const QString &senderId);
+    // Several messages of one sender, in one transaction.
+    bool recordMessages(const QString &classId,
+        const QList<std::pair<quint16, QByteArray>> &messages, const QString &senderId);
 
     // Every stored room, rebuilt.
     QHash<QString, std::shared_ptr<SignallingRoom>> loadRooms() const;

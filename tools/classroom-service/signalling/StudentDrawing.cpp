@@ -128,8 +128,9 @@ void picture(SignallingStudent &student, const QString &cid, const QString &lid,
     student.send(moduleLive, IMAGE_ADDED, image);
 }
 
-void seedStrokes(SignallingRoom &room, int n, int points)
+QList<SeedMessage> seedMessages(int n, int points)
 {
+    QList<SeedMessage> out;
     QRandomGenerator rng(2024);
     for (int i = 0; i < n; ++i) {
         const std::string lid = "seed." + std::to_string(i);
@@ -142,7 +143,7 @@ void seedStrokes(SignallingRoom &room, int n, int points)
         down.set_y(y);
         down.set_weight(0.2f);
         down.set_color(0xff000000u | rng.bounded(0x1000000u));
-        room.apply(PEN_DOWN, QByteArray::fromStdString(down.SerializeAsString()), QString());
+        out.append({PEN_DOWN, QByteArray::fromStdString(down.SerializeAsString())});
         CanvasPenDraw draw;
         draw.set_cid("5000");
         draw.set_lid(lid);
@@ -152,8 +153,15 @@ void seedStrokes(SignallingRoom &room, int n, int points)
             draw.add_coordinate(x);
             draw.add_coordinate(y);
         }
-        room.apply(PEN_DRAW, QByteArray::fromStdString(draw.SerializeAsString()), QString());
+        out.append({PEN_DRAW, QByteArray::fromStdString(draw.SerializeAsString())});
     }
+    return out;
+}
+
+void seedStrokes(SignallingRoom &room, int n, int points)
+{
+    for (const SeedMessage &m : seedMessages(n, points))
+        room.apply(m.type, m.payload, QString());
 }
 
 } // namespace StudentDrawing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -25,8 +26,17 @@ void text(SignallingStudent &student, const QString &cid, const QString &lid, QP
 void picture(SignallingStudent &student, const QString &cid, const QString &lid, const QString &url,
     const QRectF &frame);
 
-// Adds n finished strokes of `points` points each to the room's main board
-// history, spread over the board's 50 pages.
+// One message of a seeded history: its live type and payload.
+struct SeedMessage
+{
+    quint16 type;
+    QByteArray payload;
+};
+
+// n finished strokes of `points` points each on the main board, spread over
+// the board's 50 pages: the same strokes on every call.
+QList<SeedMessage> seedMessages(int n, int points = 24);
+// Adds them to the room's history.
 void seedStrokes(SignallingRoom &room, int n, int points = 24);
 
 } // namespace StudentDrawing

@@ -367,7 +367,8 @@ void JanusRtcEngine::publish()
 
 void JanusRtcEngine::addRemote(const QString &feed)
 {
-    if (feed.isEmpty() || feed == m_request.userId || m_remotes.contains(feed) || !m_session)
+    if (feed.isEmpty() || feed == m_request.userId || m_ownScreenFeeds.contains(feed)
+        || m_remotes.contains(feed) || !m_session)
         return;
     if (!m_config.receiveOnly.isEmpty() && !m_config.receiveOnly.contains(feed))
         return;
@@ -771,6 +772,7 @@ void JanusRtcEngine::startScreenPublish(const QString &userId, const RtcScreenAr
     if (!m_joined && !m_joining)
         return;
     Config config = m_config;
+    m_ownScreenFeeds.insert(userId);
     m_screenPublisher = std::make_unique<JanusRtcEngine>(config);
     m_screenPublisher->setReceiveVideo(false);
     m_screenPublisher->setVideoEncoding(m_screenEncoding);

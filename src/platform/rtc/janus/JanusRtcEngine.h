@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -156,4 +157,7 @@ private:
     bool m_receiveVideo = true;
     // The second publisher (a screen share beside the camera).
     std::unique_ptr<JanusRtcEngine> m_screenPublisher;
+    // The screen publishers this engine made: its own screen is never a
+    // remote user of its own room.
+    QSet<QString> m_ownScreenFeeds;
 };
