@@ -526,8 +526,9 @@ TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
     ASSERT_TRUE(waitUntil([&] { return !setDataCalls(vc).isEmpty(); }));
     const int first = stepOf(setDataCalls(vc).first());
     ASSERT_GE(first, 1) << setDataCalls(vc).first().toStdString();
-    if (first < 5)
+    if (first < 5) {
         ASSERT_TRUE(waitUntil([&] { return setDataCalls(vc).size() >= 2; }));
+    }
     const QStringList calls = setDataCalls(vc);
     for (int i = 0; i < calls.size(); ++i)
         EXPECT_EQ(stepOf(calls[i]), first + i) << calls[i].toStdString();
