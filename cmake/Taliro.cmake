@@ -305,12 +305,60 @@ function(taliro_test name)
   target_compile_options(${name} PRIVATE ${TALIRO_WARNINGS})
   target_link_libraries(${name} PRIVATE taliro_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM taliro_test_support)
+  set(sanitizer_env)
+  if(TALIRO_SANITIZE)
+    _taliro_links_web_engine(web_engine ${ARG_LIBS})
+    if(web_engine)
+      # The web engine's browser frees some of its own objects through a base
+      # of another size, which AddressSanitizer's size check reports on every
+      # page closed. The check stays on for the programs without the engine.
+      set(sanitizer_env ENVIRONMENT_MODIFICATION
+        "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+    endif()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${TALIRO_GST_REGISTRY}"
                FIXTURES_REQUIRED gst_registry
-               TIMEOUT 120)
+               TIMEOUT 120
+               ${sanitizer_env})
+endfunction()
+
+# _taliro_links_web_engine(<out> <libraries>...)
+# TRUE when the libraries link the web engine, themselves or through ours.
+function(_taliro_links_web_engine out)
+  set(queue ${ARGN})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib MATCHES "^Qt6?::WebEngine")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(imported ${lib} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+    endif()
+    foreach(dep IN LISTS deps)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      list(APPEND queue ${dep})
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 # taliro_add_subdirectories([DIR <dir>])

@@ -20,6 +20,8 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] {
             QWebSocket *socket = m_server.nextPendingConnection();
+            // The web-socket server leaves its connections to the caller.
+            socket->setParent(&m_server);
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                 [this, socket](const QString &text) {
                     const QJsonObject msg = QJsonDocument::fromJson(text.toUtf8()).object();

@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef TALIRO_SANITIZE_RUNTIME
+// The signals under test are the program's own to handle and die of.
+extern "C" const char *__asan_default_options()
+{
+    return "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0";
+}
+#endif
+
 extern "C" __attribute__((noinline)) void taliroCrashNow(const char *how)
 {
     if (strcmp(how, "segv") == 0) {
