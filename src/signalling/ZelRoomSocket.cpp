@@ -235,7 +235,7 @@ void ZelRoomSocket::dropClient(bool flush)
 
 void ZelRoomSocket::handleConnected(quint64 attempt)
 {
-    if (attempt != m_attempt || !m_tcpClient || m_isOutSide)
+    if (attempt != m_attempt || !m_tcpClient || m_isOutSide || m_attemptEpoch != m_epoch)
         return;
     m_isReconnecting = false;
     m_bufferData->reset();
@@ -244,7 +244,10 @@ void ZelRoomSocket::handleConnected(quint64 attempt)
 
 void ZelRoomSocket::handleReadyRead(quint64 attempt)
 {
-    if (attempt != m_attempt || !m_tcpClient)
+    // An attempt of before disconnect or connectToHost: its events may still
+    // be queued here after a new classroom has started its own, and must not
+    // reach it.
+    if (attempt != m_attempt || !m_tcpClient || m_attemptEpoch != m_epoch)
         return;
     const QByteArray data = m_tcpClient->readAll();
     if (!m_isConnecting) {
