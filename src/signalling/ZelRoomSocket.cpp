@@ -421,7 +421,10 @@ void ZelRoomSocket::roomJoined()
         std::lock_guard lock(m_outboxMutex);
         if (!m_tcpClient || m_isOutSide)
             return;
-        m_loggedIn = true;
+        // A second "success" on this connection: its writes went straight
+        // out and stay kept in case this connection is cut.
+        if (std::exchange(m_loggedIn, true))
+            return;
         // The history has arrived (the "success" follows it): of the last
         // connection's writes only those the room lacks go again; the rest
         // are forgotten, as is this history.

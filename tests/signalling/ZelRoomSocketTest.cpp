@@ -567,4 +567,21 @@ TEST_F(RoomSocketTest, WhatTheRoomLacksIsWrittenAgainBeforeAnythingLater)
     expected = frame("e");
     ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
     EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+
+    // A second "success" on the same connection forgets none of its writes:
+    // e, lost with the next cut, still goes again.
+    MemberReconnect ok;
+    ok.set_action("success");
+    const int before = count("receiveReconnect");
+    peer.send(ZelFrame::encodeIncoming(1, MEMBER_RECONNECT, bytesOf(ok)));
+    ASSERT_TRUE(waitUntil([&] { return count("receiveReconnect") == before + 1; }));
+    peer.closeLast();
+    ASSERT_TRUE(peer.waitForConnections(4));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 4; }));
+    peer.send(history({"a", "b", "c", "d"}));
+    join();
+    socket().sendPenDownMsg(pen("f"));
+    expected = frame("e") + frame("f");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
 }
