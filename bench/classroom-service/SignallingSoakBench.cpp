@@ -4,10 +4,12 @@
 // history must hold every stroke sent, each once, the teacher's in the order
 // drawn.
 //
-// One allowance, reported as "in_flight_lost": a stroke written on a
-// connection that was still up when the server was killed, within the last
-// moments before the kill, may have died in the server's socket buffers: the
-// protocol has no acknowledgement to resend it by. Every other stroke
+// The teacher's strokes drawn within the last second before a kill, on a
+// connection still up, die in the server's socket buffers; the teacher's
+// socket writes again what the room's history lacks after the rejoin, so
+// these must arrive too ("teacher_last_second" counts them). The scripted
+// students' bare connections have no such memory: theirs are the one
+// allowance, reported as "student_in_flight_lost". Every other stroke
 // missing, and every stroke twice, fails the run.
 //
 // Options (before Google Benchmark's own):
@@ -291,23 +293,28 @@ void soak(benchmark::State &state, Options options)
             duplicates += it.value() - 1;
 
         qint64 missing = 0;
+        qint64 teacherMissing = 0;
+        qint64 teacherLastSecond = 0;
         qint64 inFlight = 0;
         qint64 sentWhileAway = 0;
         QStringList teacherKept; // the teacher's strokes the history has, in order drawn
-        auto check = [&](const QList<Sent> &sent) {
-            for (const Sent &s : sent) {
-                if (!s.onLiveConnection)
-                    ++sentWhileAway;
-                if (seen.contains(s.lid))
-                    continue;
-                if (run.inFlightAtAKill(s))
-                    ++inFlight;
-                else
-                    ++missing;
-            }
-        };
-        check(run.m_teacherSent);
-        check(run.m_studentSent);
+        for (const Sent &s : run.m_teacherSent) {
+            if (!s.onLiveConnection)
+                ++sentWhileAway;
+            if (run.inFlightAtAKill(s))
+                ++teacherLastSecond;
+            if (!seen.contains(s.lid))
+                ++teacherMissing;
+        }
+        for (const Sent &s : run.m_studentSent) {
+            if (seen.contains(s.lid))
+                continue;
+            if (run.inFlightAtAKill(s))
+                ++inFlight;
+            else
+                ++missing;
+        }
+        missing += teacherMissing;
         for (const Sent &s : run.m_teacherSent) {
             if (seen.contains(s.lid))
                 teacherKept.append(s.lid);
@@ -323,11 +330,15 @@ void soak(benchmark::State &state, Options options)
         state.counters["cycles"] = options.cycles;
         state.counters["strokes_sent"]
             = double(run.m_teacherSent.size() + run.m_studentSent.size());
-        state.counters["sent_while_away"] = double(sentWhileAway);
+        state.counters["teacher_strokes"] = double(run.m_teacherSent.size());
+        state.counters["teacher_sent_while_away"] = double(sentWhileAway);
+        state.counters["teacher_last_second"] = double(teacherLastSecond);
+        state.counters["teacher_missing"] = double(teacherMissing);
         state.counters["in_history"] = double(run.m_history.size());
-        state.counters["in_flight_lost"] = double(inFlight);
+        state.counters["student_in_flight_lost"] = double(inFlight);
         state.counters["missing"] = double(missing);
         state.counters["duplicates"] = double(duplicates);
+        state.counters["teacher_in_order"] = ordered ? 1 : 0;
 
         if (missing != 0)
             problem = QStringLiteral("%1 strokes missing from the history").arg(missing);

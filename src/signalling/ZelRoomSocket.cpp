@@ -7,6 +7,7 @@
 #include "signalling/SocketAddress.h"
 #include "signalling/ZelFrame.h"
 #include "signalling/ZelSocketMsgDispatch.h"
+#include "signalling/proto/TrailRedisMoudleRoot.pb.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <chrono>
 #include <limits>
 
 using namespace ProtoMsg;
@@ -40,7 +42,11 @@ public:
             if (answer.ParsePartialFromArray(payload.data(), int(payload.size()))
                 && std::string_view(answer.action()).find("success") != std::string_view::npos)
                 m_socket.roomJoined();
+            return;
         }
+        if (module == SignallingModules::kHistory
+            || (module == SignallingModules::kWindow && type == WINDOW_HISTORY))
+            m_socket.historyReceived(module, type, payload);
     }
     void errorWordReceived(qint32 error) override
     {
@@ -50,6 +56,13 @@ public:
 private:
     ZelRoomSocket &m_socket;
 };
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString threadDescription()
 {
@@ -205,11 +218,16 @@ void ZelRoomSocket::startAttempt(quint64 epoch)
 
 void ZelRoomSocket::dropClient(bool flush)
 {
+    bool wasLoggedIn = false;
     {
         // Whatever connection comes next must log in again first.
         std::lock_guard lock(m_outboxMutex);
-        m_loggedIn = false;
+        wasLoggedIn = std::exchange(m_loggedIn, false);
     }
+    // What was written in the last seconds of this connection may not have
+    // reached the room; the next join tells.
+    if (wasLoggedIn)
+        m_recent.connectionLost(monotonicMs());
     QTcpSocket *client = std::exchange(m_tcpClient, nullptr);
     m_bufferData->reset();
     if (!client)
@@ -235,16 +253,22 @@ void ZelRoomSocket::dropClient(bool flush)
 
 void ZelRoomSocket::handleConnected(quint64 attempt)
 {
-    if (attempt != m_attempt || !m_tcpClient || m_isOutSide)
+    if (attempt != m_attempt || !m_tcpClient || m_isOutSide || m_attemptEpoch != m_epoch)
         return;
     m_isReconnecting = false;
     m_bufferData->reset();
     ZelSocketMsgDispatch::getInstance().socketDidConnect();
+    // Of this join's history only what can settle the recent writes is kept
+    // (the history is read on this thread, after this).
+    m_historyCheck.expect(m_recent.entries());
 }
 
 void ZelRoomSocket::handleReadyRead(quint64 attempt)
 {
-    if (attempt != m_attempt || !m_tcpClient)
+    // An attempt of before disconnect or connectToHost: its events may still
+    // be queued here after a new classroom has started its own, and must not
+    // reach it.
+    if (attempt != m_attempt || !m_tcpClient || m_attemptEpoch != m_epoch)
         return;
     const QByteArray data = m_tcpClient->readAll();
     if (!m_isConnecting) {
@@ -367,6 +391,7 @@ void ZelRoomSocket::writeKept(quint64 seq, const QByteArray &frame)
         return;
     }
     m_tcpClient->write(frame);
+    m_recent.add(seq, monotonicMs(), frame);
 }
 
 void ZelRoomSocket::keep(quint64 seq, const QByteArray &frame)
@@ -389,26 +414,64 @@ void ZelRoomSocket::keep(quint64 seq, const QByteArray &frame)
 
 void ZelRoomSocket::roomJoined()
 {
+    qsizetype again = 0;
     qsizetype sent = 0;
     qsizetype dropped = 0;
     {
         std::lock_guard lock(m_outboxMutex);
         if (!m_tcpClient || m_isOutSide)
             return;
-        m_loggedIn = true;
-        // Written under the lock, so that nothing written meanwhile on
-        // another thread can overtake them.
-        for (const ZelOutbox::Entry &entry : m_outbox.takeAll()) {
-            m_tcpClient->write(entry.frame);
-            ++sent;
+        // A second "success" on this connection: its writes went straight
+        // out and stay kept in case this connection is cut.
+        if (std::exchange(m_loggedIn, true))
+            return;
+        // The history has arrived (the "success" follows it): of the last
+        // connection's writes only those the room lacks go again; the rest
+        // are forgotten, as is this history.
+        std::deque<ZelRecentWrites::Entry> recent = m_recent.takeAll();
+        std::deque<ZelRecentWrites::Entry> lacking;
+        if (!recent.empty()) {
+            for (const qsizetype i : m_historyCheck.missing(recent))
+                lacking.push_back(std::move(recent[size_t(i)]));
+        }
+        m_historyCheck.clear();
+        std::deque<ZelOutbox::Entry> waiting = m_outbox.takeAll();
+        again = qsizetype(lacking.size());
+        sent = qsizetype(waiting.size());
+        // Both in the order they were first written; written under the lock,
+        // so that nothing written meanwhile on another thread can overtake
+        // them. They are this connection's writes now.
+        const qint64 now = monotonicMs();
+        auto write = [&](quint64 seq, QByteArray &frame) {
+            m_tcpClient->write(frame);
+            m_recent.add(seq, now, std::move(frame));
+        };
+        auto l = lacking.begin();
+        auto w = waiting.begin();
+        while (l != lacking.end() || w != waiting.end()) {
+            if (w == waiting.end() || (l != lacking.end() && l->seq < w->seq)) {
+                write(l->seq, l->frame);
+                ++l;
+            } else {
+                write(w->seq, w->frame);
+                ++w;
+            }
         }
         dropped = std::exchange(m_droppedThisOutage, 0);
     }
+    if (again > 0)
+        consoleLog(QStringLiteral("socket joined: %1 messages the room did not have written again")
+                       .arg(again));
     if (sent > 0 || dropped > 0)
         consoleLog(QStringLiteral("socket joined: %1 messages written while disconnected sent, "
                                   "%2 dropped")
                        .arg(sent)
                        .arg(dropped));
+}
+
+void ZelRoomSocket::historyReceived(quint16 module, quint16 type, QByteArrayView payload)
+{
+    m_historyCheck.historyReceived(module, type, payload);
 }
 
 void ZelRoomSocket::setOutboxLimits(ZelOutbox::Limits limits)
@@ -425,9 +488,15 @@ qsizetype ZelRoomSocket::outboxSize() const
 
 void ZelRoomSocket::clearOutbox()
 {
-    std::lock_guard lock(m_outboxMutex);
-    m_outbox.clear();
-    m_droppedThisOutage = 0;
+    {
+        std::lock_guard lock(m_outboxMutex);
+        m_outbox.clear();
+        m_droppedThisOutage = 0;
+    }
+    postToSocketThread([this] {
+        m_recent.clear();
+        m_historyCheck.clear();
+    });
 }
 
 bool ZelRoomSocket::isLoggedIn() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "signalling/WHPingTester.h"
+#include "signalling/ZelHistoryCheck.h"
 #include "signalling/ZelOutbox.h"
+#include "signalling/ZelRecentWrites.h"
 #include "signalling/ZelRoomSocketDelegate.h"
 
 #include <QByteArrayView>
@@ -28,6 +30,12 @@ class MessageLite;
 // ZelSocketMsgDispatch, and reconnects by itself after every loss the user
 // did not ask for: the first at once, every later one after the retry delay,
 // each attempt bounded by the connection time-out.
+//
+// The protocol has no acknowledgement, so the room messages written in the
+// last seconds of a connection are kept (ZelRecentWrites); after the next
+// join they are matched with the room's history (ZelHistoryCheck) and the
+// ones the room lacks are written again, the same bytes in the same order,
+// ahead of anything written later.
 //
 // The connection, the frame reader and the router run on a worker thread of
 // their own; every delivery reaches the delegates on the main thread.
@@ -66,8 +74,8 @@ public:
     // Any thread. The outbox of room messages written while not logged in.
     void setOutboxLimits(ZelOutbox::Limits limits);
     qsizetype outboxSize() const;
-    // Empties it: the router's reset calls this, so that a new classroom
-    // starts with nothing of the last one.
+    // Empties it, and forgets what was written recently: the router's reset
+    // calls this, so that a new classroom starts with nothing of the last one.
     void clearOutbox();
     // The current connection completed the join (the server's "success").
     bool isLoggedIn() const;
@@ -151,9 +159,13 @@ public:
     // from the future or from before the current connection gives no round
     // trip and is ignored.
     void heartBeatReceive(QByteArrayView payload);
-    // The socket's thread: the server answered the join with "success"; the
-    // kept room messages go out now, before anything written later.
+    // The socket's thread: the server answered the join with "success". What
+    // the room's history lacks of the last connection's writes goes out
+    // again, then the messages written while away, before anything later.
     void roomJoined();
+    // The socket's thread: a history list of the join (module 3, or the
+    // window history under module 5).
+    void historyReceived(quint16 module, quint16 type, QByteArrayView payload);
 
     // Main thread. A ping tester's report: the round trip, or that the
     // network cannot be reached.
@@ -210,6 +222,8 @@ private:
     HeartBeatBlock m_heartBeatBlock;
 
     // Owned by the socket's thread.
+    ZelRecentWrites m_recent; // written on a logged-in connection
+    ZelHistoryCheck m_historyCheck; // the history of the join under way
     QThread *m_thread = nullptr;
     QObject *m_context = nullptr; // lives on m_thread; queued work targets it
     QTcpSocket *m_tcpClient = nullptr;

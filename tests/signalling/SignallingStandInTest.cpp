@@ -1,10 +1,12 @@
 // The client's room socket against the stand-in signalling server: the join
-// handshake, live strokes both ways, a server restart during the class and a
-// late joiner.
+// handshake, live strokes both ways, a server restart during the class, a
+// late joiner, and cuts with strokes in flight.
 #include "EnteredStudent.h"
 #include "RoomRoundTrip.h"
+#include "SignallingTestSupport.h"
 #include "TestSupport.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "signalling/ZelFrame.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
@@ -343,4 +345,134 @@ TEST_F(SignallingStandInTest, StrokesDrawnWhileReconnectingReachTheServerOnceAnd
             (std::vector<float> {10, 20, float(i), float(i + 1)}))
             << i;
     }
+}
+
+namespace {
+// The teacher's strokes as the socket writes them, frame by frame, and the
+// points the room must end up with for each.
+class Strokes
+{
+public:
+    void begin(const QString &lid)
+    {
+        CanvasPenDown m = penDown(lid);
+        m.set_x(m_next++);
+        m.set_y(m_next++);
+        m_order.append(lid);
+        m_points[lid] = {m.x(), m.y()};
+        ZelRoomSocket::sharedSocket().sendPenDownMsg(m);
+        frames.append(ZelFrame::encodeOutgoing(2, PEN_DOWN, bytesOf(m)));
+    }
+    void point(const QString &lid)
+    {
+        CanvasPenDraw m;
+        m.set_cid("5000");
+        m.set_lid(lid.toStdString());
+        m.add_coordinate(m_next++);
+        m.add_coordinate(m_next++);
+        m_points[lid].insert(m_points[lid].end(), m.coordinate().begin(), m.coordinate().end());
+        ZelRoomSocket::sharedSocket().sendPenDrawMsg(m);
+        frames.append(ZelFrame::encodeOutgoing(2, PEN_DRAW, bytesOf(m)));
+    }
+    void finish(const QString &lid)
+    {
+        CanvasPenDone m;
+        m.set_cid("5000");
+        m.set_lid(lid.toStdString());
+        m.set_x(m_next++);
+        m.set_y(m_next++);
+        m_points[lid].insert(m_points[lid].end(), {m.x(), m.y()});
+        ZelRoomSocket::sharedSocket().sendPenDoneMsg(m);
+        frames.append(ZelFrame::encodeOutgoing(2, PEN_DONE, bytesOf(m)));
+    }
+    void draw(const QString &lid, int points)
+    {
+        begin(lid);
+        for (int i = 0; i < points; ++i)
+            point(lid);
+        finish(lid);
+    }
+
+    // The room has every stroke, in the order begun, each once, whole.
+    bool filedIn(const SignallingRoom &room) const
+    {
+        QStringList lids;
+        bool whole = true;
+        room.strokes().forEach([&](const TrailHistory &h) {
+            const QString lid = QString::fromStdString(h.lid());
+            lids.append(lid);
+            whole = whole
+                && std::vector<float>(h.coordinates().begin(), h.coordinates().end())
+                    == m_points.value(lid);
+        });
+        return whole && lids == m_order;
+    }
+
+    QList<QByteArray> frames;
+
+private:
+    float m_next = 1;
+    QStringList m_order;
+    QHash<QString, std::vector<float>> m_points;
+};
+} // namespace
+
+TEST_F(SignallingStandInTest, StrokesInFlightAtACutReachTheRoomOnceAfterTheRejoin)
+{
+    CuttingProxy proxy(server().port());
+    ASSERT_TRUE(socket().connectToHost(QStringLiteral("127.0.0.1"), proxy.port()));
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 1; }));
+    // The teacher's pen frames as the server read them.
+    auto received = [&] {
+        QList<QByteArray> frames;
+        for (const SignallingReceived &f : server().received()) {
+            if (f.uId == kTeacher && f.module == 2 && f.type >= PEN_DOWN && f.type <= PEN_DONE)
+                frames.append(ZelFrame::encodeOutgoing(f.module, f.type, f.payload));
+        }
+        return frames;
+    };
+
+    Strokes strokes;
+    strokes.draw(QStringLiteral("live"), 2);
+    strokes.begin(QStringLiteral("split"));
+    strokes.point(QStringLiteral("split"));
+    ASSERT_TRUE(waitUntil([&] { return received() == strokes.frames; }));
+
+    // The network stops carrying the teacher's bytes: the rest of one stroke
+    // and two more are in flight.
+    const qsizetype before = strokes.frames.size();
+    proxy.hold();
+    strokes.point(QStringLiteral("split"));
+    strokes.finish(QStringLiteral("split"));
+    strokes.draw(QStringLiteral("held-1"), 3);
+    strokes.draw(QStringLiteral("held-2"), 1);
+    QByteArray inFlight;
+    for (qsizetype i = before; i < strokes.frames.size(); ++i)
+        inFlight += strokes.frames[i];
+    ASSERT_TRUE(waitUntil([&] { return proxy.held() == inFlight; }));
+    // Two frames and a few bytes of the third get through; the rest is lost.
+    proxy.release(strokes.frames[before].size() + strokes.frames[before + 1].size() + 5);
+    ASSERT_TRUE(waitUntil([&] { return received() == strokes.frames.mid(0, before + 2); }));
+    // Drawn while the socket is away, before the next login.
+    classroom.beforeLogin = [&](ZelRoomSocket &) { strokes.draw(QStringLiteral("away"), 1); };
+    proxy.cut();
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    classroom.beforeLogin = nullptr;
+    strokes.draw(QStringLiteral("after"), 1);
+
+    // What the room lacked went again, as first written and ahead of what
+    // was drawn later; nothing arrived twice.
+    ASSERT_TRUE(waitUntil([&] { return strokes.filedIn(*server().room(kClass)); }));
+    EXPECT_EQ(received(), strokes.frames);
+    EXPECT_EQ(classroom.disconnects, 1);
+
+    // A cut with nothing in flight: the room has everything, nothing goes again.
+    proxy.cut();
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 3; }, 8000));
+    strokes.draw(QStringLiteral("last"), 0);
+    ASSERT_TRUE(waitUntil([&] { return received().size() == strokes.frames.size(); }));
+    EXPECT_EQ(received(), strokes.frames);
+    EXPECT_TRUE(strokes.filedIn(*server().room(kClass)));
+    // The device report of every join went once.
+    EXPECT_EQ(server().receivedOf(2, DEVICES_CHANGED).size(), 3);
 }

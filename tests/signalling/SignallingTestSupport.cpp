@@ -70,6 +70,109 @@ bool RoomPeer::waitForBytes(int n, int timeoutMs)
     return waitUntil([&] { return lastReceived().size() >= n; }, timeoutMs);
 }
 
+CuttingProxy::CuttingProxy(quint16 serverPort)
+    : m_serverPort(serverPort)
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket *client = m_server.nextPendingConnection()) {
+            auto link = std::make_shared<Link>();
+            link->client = client;
+            link->server = new QTcpSocket(client);
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_links.append(link);
+            Link *l = link.get();
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this, l] {
+                const QByteArray bytes = l->client->readAll();
+                l->fromClient += bytes;
+                l->unsent += bytes;
+                forward(*l);
+            });
+            QObject::connect(l->server, &QTcpSocket::connected, client, [this, l] {
+                l->server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                forward(*l);
+            });
+            QObject::connect(l->server, &QTcpSocket::readyRead, client,
+                [l] { l->client->write(l->server->readAll()); });
+            // Either side gone takes the other with it.
+            QObject::connect(l->server, &QTcpSocket::disconnected, client, [l] {
+                if (l->client)
+                    l->client->abort();
+            });
+            QObject::connect(client, &QTcpSocket::disconnected, client, [l] {
+                if (l->server)
+                    l->server->abort();
+            });
+            l->server->connectToHost(QHostAddress::LocalHost, m_serverPort);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+CuttingProxy::~CuttingProxy()
+{
+    // The handlers refer to the links, which go first.
+    for (const auto &link : std::as_const(m_links)) {
+        for (QTcpSocket *s : {link->client.data(), link->server.data()}) {
+            if (s) {
+                s->disconnect();
+                s->abort();
+            }
+        }
+    }
+}
+
+QByteArray CuttingProxy::fromClient(int i) const
+{
+    return i < m_links.size() ? m_links[i]->fromClient : QByteArray();
+}
+
+void CuttingProxy::hold()
+{
+    if (!m_links.isEmpty())
+        m_links.last()->holding = true;
+}
+
+QByteArray CuttingProxy::held() const
+{
+    return m_links.isEmpty() || !m_links.last()->holding ? QByteArray() : m_links.last()->unsent;
+}
+
+void CuttingProxy::release(qsizetype n)
+{
+    if (m_links.isEmpty())
+        return;
+    Link &l = *m_links.last();
+    if (!l.server || l.server->state() != QAbstractSocket::ConnectedState)
+        return;
+    n = std::min(n, l.unsent.size());
+    l.server->write(l.unsent.left(n));
+    l.server->flush();
+    l.unsent.remove(0, n);
+}
+
+void CuttingProxy::cut()
+{
+    if (m_links.isEmpty())
+        return;
+    Link &l = *m_links.last();
+    l.holding = false;
+    l.unsent.clear();
+    if (l.server)
+        l.server->abort();
+    if (l.client)
+        l.client->abort();
+}
+
+void CuttingProxy::forward(Link &link)
+{
+    if (link.holding || !link.server || link.server->state() != QAbstractSocket::ConnectedState
+        || link.unsent.isEmpty())
+        return;
+    link.server->write(link.unsent);
+    link.server->flush();
+    link.unsent.clear();
+}
+
 QStringList RecordingDelegate::names() const
 {
     QStringList out;

@@ -58,6 +58,45 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A loopback TCP proxy in front of a server, on the main thread: the server's
+// bytes go to the client at once, the client's to the server unless the
+// proxy holds them. cut() aborts both sides of the current connection and
+// drops what it holds, as a dead network does with what was in flight; the
+// next connection is forwarded again.
+class CuttingProxy
+{
+public:
+    explicit CuttingProxy(quint16 serverPort);
+    ~CuttingProxy();
+
+    quint16 port() const { return m_server.serverPort(); }
+    int connectionCount() const { return int(m_links.size()); }
+    // Everything the client wrote on connection i, forwarded or not.
+    QByteArray fromClient(int i) const;
+
+    // The client's bytes stay here from now on, until released or cut.
+    void hold();
+    QByteArray held() const;
+    // Forwards the first n held bytes.
+    void release(qsizetype n);
+    void cut();
+
+private:
+    struct Link
+    {
+        QPointer<QTcpSocket> client;
+        QPointer<QTcpSocket> server;
+        QByteArray fromClient;
+        QByteArray unsent; // held, or waiting for the server connection
+        bool holding = false;
+    };
+    void forward(Link &link);
+
+    quint16 m_serverPort;
+    QTcpServer m_server;
+    QList<std::shared_ptr<Link>> m_links;
+};
+
 // Records every delegate call as "name" or "name:<payload bytes>";
 // an absent message is recorded as "name:<absent>".
 class RecordingDelegate : public ZelRoomSocketDelegate

@@ -512,3 +512,76 @@ TEST_F(RoomSocketTest, RoomMessagesWaitForTheJoinAndTheOldestGoPastTheBound)
     EXPECT_EQ(socket().outboxSize(), 0);
     socket().setOutboxLimits({});
 }
+
+TEST_F(RoomSocketTest, WhatTheRoomLacksIsWrittenAgainBeforeAnythingLater)
+{
+    socket().setTiming({20ms, 10s});
+    auto pen = [](const char *lid) {
+        CanvasPenDown m;
+        m.set_cid("5000");
+        m.set_lid(lid);
+        m.set_x(1);
+        m.set_y(2);
+        return m;
+    };
+    auto frame
+        = [&](const char *lid) { return ZelFrame::encodeOutgoing(2, PEN_DOWN, bytesOf(pen(lid))); };
+    auto history = [&](std::initializer_list<const char *> lids) {
+        TrailHistoryList list;
+        for (const char *lid : lids) {
+            TrailHistory *h = list.add_trailhistorys();
+            h->set_cid("5000");
+            h->set_lid(lid);
+            h->add_coordinates(1);
+            h->add_coordinates(2);
+        }
+        return ZelFrame::encodeIncoming(3, TRAIL_HISTORY, bytesOf(list));
+    };
+    connectAndWait();
+    join();
+    socket().sendPenDownMsg(pen("a"));
+    socket().sendPenDownMsg(pen("b"));
+    ASSERT_TRUE(peer.waitForBytes(int(frame("a").size() + frame("b").size())));
+
+    // The connection dies with b unfiled; c is drawn while away.
+    peer.closeLast();
+    ASSERT_TRUE(waitUntil([&] { return !socket().isLoggedIn(); }));
+    socket().sendPenDownMsg(pen("c"));
+    ASSERT_TRUE(peer.waitForConnections(2));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 2; }));
+    peer.send(history({"a"}));
+    join();
+    socket().sendPenDownMsg(pen("d"));
+    // b again, the same bytes, before what was written after it.
+    QByteArray expected = frame("b") + frame("c") + frame("d");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+
+    // A cut the room missed nothing of: only what follows the join goes.
+    peer.closeLast();
+    ASSERT_TRUE(peer.waitForConnections(3));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 3; }));
+    peer.send(history({"a", "b", "c", "d"}));
+    join();
+    socket().sendPenDownMsg(pen("e"));
+    expected = frame("e");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+
+    // A second "success" on the same connection forgets none of its writes:
+    // e, lost with the next cut, still goes again.
+    MemberReconnect ok;
+    ok.set_action("success");
+    const int before = count("receiveReconnect");
+    peer.send(ZelFrame::encodeIncoming(1, MEMBER_RECONNECT, bytesOf(ok)));
+    ASSERT_TRUE(waitUntil([&] { return count("receiveReconnect") == before + 1; }));
+    peer.closeLast();
+    ASSERT_TRUE(peer.waitForConnections(4));
+    ASSERT_TRUE(waitUntil([&] { return count("socketDidConnect") == 4; }));
+    peer.send(history({"a", "b", "c", "d"}));
+    join();
+    socket().sendPenDownMsg(pen("f"));
+    expected = frame("e") + frame("f");
+    ASSERT_TRUE(peer.waitForBytes(int(expected.size())));
+    EXPECT_EQ(hex(peer.lastReceived()), hex(expected));
+}
