@@ -1,0 +1,73 @@
+// The camera's capture branch at 640 × 480, 15 fps, with the beauty filter
+// off and on (full smoothing and whitening), in one run: the process's CPU
+// time per frame, the branch's conversions and the preview's delivery
+// included. The frames come as fast as the branch takes them; the CPU time
+// is what counts. Target: the filter adds at most 3 ms a frame.
+//
+//   build/bench/media/bench_beauty_filter
+#include "QtBenchmarkMain.h"
+
+#include "platform/rtc/RtcVideoSink.h"
+#include "platform/rtc/janus/GstMediaPeer.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int kFrames = 300;
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_CaptureBranch(benchmark::State &state)
+{
+    const bool filtered = state.range(0) != 0;
+    for (auto _ : state) {
+        GstMediaPeer::Options options;
+        // A textured, moving picture (not live: frames as fast as taken).
+        options.videoSource = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball "
+                                             "background-color=0xff806050 ! "
+                                             "video/x-raw,framerate=15/1")
+                                  .arg(kFrames);
+        options.encoding = {640, 480, 15, 300, false};
+        options.withBeauty = true;
+        if (filtered)
+            options.beauty = {1.0, 1.0, 1};
+        auto sink = std::make_shared<RtcVideoSink>();
+        GstMediaPeer peer(GstMediaPeer::Role::preview, options);
+        peer.setVideoSink(sink);
+        const double cpuBefore = processCpuSeconds();
+        if (!peer.start()) {
+            state.SkipWithError("the capture branch did not start");
+            return;
+        }
+        // The main thread sleeps while GStreamer's threads work.
+        while (peer.videoFrames() < quint64(kFrames))
+            QThread::msleep(5);
+        const double cpu = processCpuSeconds() - cpuBefore;
+        state.SetIterationTime(cpu / kFrames);
+        state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / kFrames;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CaptureBranch)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("filter")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    return runQtBenchmarks<QCoreApplication>(argc, argv);
+}
