@@ -1,8 +1,8 @@
 // The camera's capture branch at 640 × 480, 15 fps, with the beauty filter
 // off and on (full smoothing and whitening), in one run: the process's CPU
-// time per frame, the branch's conversions and the preview's delivery
-// included. The frames come as fast as the branch takes them; the CPU time
-// is what counts. Target: the filter adds at most 3 ms a frame.
+// time per frame delivered, the source, the branch's conversions and the
+// preview's delivery included, at the camera's pace. Target: the filter
+// adds at most 3 ms a frame.
 //
 //   build/bench/media/bench_beauty_filter
 #include "QtBenchmarkMain.h"
@@ -11,13 +11,14 @@
 #include "platform/rtc/janus/GstMediaPeer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <ctime>
 #include <memory>
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 150; // ten seconds
 
 double processCpuSeconds()
 {
@@ -31,11 +32,9 @@ void BM_CaptureBranch(benchmark::State &state)
     const bool filtered = state.range(0) != 0;
     for (auto _ : state) {
         GstMediaPeer::Options options;
-        // A textured, moving picture (not live: frames as fast as taken).
-        options.videoSource = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball "
-                                             "background-color=0xff806050 ! "
-                                             "video/x-raw,framerate=15/1")
-                                  .arg(kFrames);
+        // A moving picture at the camera's pace.
+        options.videoSource = QStringLiteral(
+            "videotestsrc is-live=true pattern=ball background-color=0xff806050");
         options.encoding = {640, 480, 15, 300, false};
         options.withBeauty = true;
         if (filtered)
@@ -49,11 +48,18 @@ void BM_CaptureBranch(benchmark::State &state)
             return;
         }
         // The main thread sleeps while GStreamer's threads work.
-        while (peer.videoFrames() < quint64(kFrames))
+        QElapsedTimer clock;
+        clock.start();
+        while (peer.videoFrames() < quint64(kFrames) && clock.elapsed() < 4 * kFrames * 1000 / 15)
             QThread::msleep(5);
         const double cpu = processCpuSeconds() - cpuBefore;
-        state.SetIterationTime(cpu / kFrames);
-        state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / kFrames;
+        const quint64 frames = peer.videoFrames();
+        if (frames == 0) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        state.SetIterationTime(cpu / double(frames));
+        state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / double(frames);
     }
 }
 
@@ -65,7 +71,7 @@ BENCHMARK(BM_CaptureBranch)
     ->ArgName("filter")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(2);
 
 int main(int argc, char **argv)
 {

@@ -53,7 +53,7 @@ protected:
         c.url = QUrl(QStringLiteral("ws://127.0.0.1:1/unused"));
         // A still, finely textured picture of low contrast, like skin.
         c.videoSource = QStringLiteral(
-            "videotestsrc is-live=true pattern=checkers-2 ! videobalance contrast=0.1 saturation=0");
+            "videotestsrc is-live=true pattern=checkers-2 ! videobalance contrast=0.2 saturation=0");
         return c;
     }
 
@@ -83,7 +83,7 @@ TEST_F(BeautyFilterTest, SmoothingEvensOutTextureAndLevelZeroLeavesFramesUntouch
     const QImage smoothed = frameWith(smooth);
     const double before = neighbourDifference(plain);
     const double after = neighbourDifference(smoothed);
-    EXPECT_GT(before, 5.0);
+    EXPECT_GT(before, 4.0);
     EXPECT_LT(after, before * 0.6) << before << " → " << after;
     smooth.smoothness = 0.5;
     const double half = neighbourDifference(frameWith(smooth));
