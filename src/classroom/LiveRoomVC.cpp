@@ -71,6 +71,12 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
 {
     if (classRoomDataEnity)
         entity = classRoomDataEnity->arrangementInfoModel;
+    // The T kit's own settings, made at creation on either channel: no
+    // console output of its own, smoothness before clarity.
+    TRTCCloud::setConsoleEnabled(false);
+    TRTCNetworkQosParam qos;
+    qos.preference = 1;
+    TRTCCloud::sharedInstance()->setNetworkQosParam(qos);
     const ClassRoomStudentModel student = ClassroomSessionRules::firstStudent(entity);
     Preferences::shared().setValue(student.name, PrefKeys::CurStudentName);
     studentArr.append(student);

@@ -436,10 +436,17 @@ void LiveRoomVC::selectTestDevice(int kind, bool enabled, const QString &deviceI
 
 void LiveRoomVC::setTestBeauty(float beauty, float whitening)
 {
-    // The T kit here has no beauty filter; the S kit's options are kept.
-    if (!isTRTC)
-        if (AgoraRtcEngineKit *kit = agoraEngine())
-            kit->setBeautyEffectOptions(true, AgoraBeautyOptions {whitening, beauty});
+    if (isTRTC) {
+        TXBeautyManager *manager = TRTCCloud::sharedInstance()->getBeautyManager();
+        manager->setBeautyStyle(1);
+        manager->setBeautyLevel(beauty * 10);
+        manager->setWhitenessLevel(whitening * 10);
+    } else if (AgoraRtcEngineKit *kit = agoraEngine()) {
+        AgoraBeautyOptions options;
+        options.lighteningLevel = whitening;
+        options.smoothnessLevel = beauty;
+        kit->setBeautyEffectOptions(true, options);
+    }
 }
 
 void LiveRoomVC::setDeviceVolume(double volume)

@@ -163,10 +163,20 @@ void LiveRoomVC::applyDeviceSetting(int kind, bool enabled, const QString &devic
 
 void LiveRoomVC::applyBeauty(float beauty, float whitening)
 {
-    // The T kit here has no beauty filter; the S kit's options are kept.
-    if (!isTRTC)
-        if (AgoraRtcEngineKit *kit = agoraEngine())
-            kit->setBeautyEffectOptions(true, AgoraBeautyOptions {whitening, beauty});
+    if (isTRTC) {
+        if (engine) {
+            TXBeautyManager *manager = engine->getBeautyManager();
+            manager->setBeautyStyle(1);
+            manager->setBeautyLevel(beauty * 10);
+            manager->setWhitenessLevel(whitening * 10);
+        }
+    } else if (AgoraRtcEngineKit *kit = agoraEngine()) {
+        AgoraBeautyOptions options;
+        options.lighteningContrastLevel = 1;
+        options.lighteningLevel = whitening;
+        options.smoothnessLevel = beauty;
+        kit->setBeautyEffectOptions(true, options);
+    }
     Global::shared().cameraWhiteness = qint64(10 * whitening);
     Global::shared().cameraSmooth = qint64(10 * beauty);
     m_neighbours.deviceReport->report(*this, 3);

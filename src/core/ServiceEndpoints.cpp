@@ -83,6 +83,11 @@ QString webBase()
     return withSlash(env("TALIRO_WEB_BASE", QStringLiteral("https://web.taliro-edu.example/")));
 }
 
+QString mediaUrl()
+{
+    return env("TALIRO_MEDIA_URL", QStringLiteral("wss://media.taliro-edu.example/janus"));
+}
+
 QString makerWebBase()
 {
     return webBase() + QStringLiteral("maker/");

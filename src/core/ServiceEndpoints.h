@@ -16,6 +16,7 @@
 //   TALIRO_UPLOAD_ENDPOINT  upload service for avatars
 //   TALIRO_IM_ENDPOINT      instant-messaging service
 //   TALIRO_WEB_BASE         web pages shown in the program (ends in "/")
+//   TALIRO_MEDIA_URL        classroom media service (WebSocket address)
 //
 // Any thread (reads the environment each call; values are small).
 namespace ServiceEndpoints {
@@ -29,6 +30,7 @@ QString ossEndpoint();
 QString uploadEndpoint();
 QString imEndpoint();
 QString webBase();
+QString mediaUrl();
 
 // The web hosts that the request layer's page addresses are built from.
 QString makerWebBase();

@@ -23,6 +23,7 @@
 
 #include "ClassroomEntry.h"
 #include "RoomRoundTrip.h"
+#include "FakeMediaEngines.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -203,6 +204,7 @@ protected:
         return memberLogin(uid, classId);
     }
 
+    FakeMediaEngines fakeMedia; // the classroom carries no media
     StandInTest stand;
     RoomRoundTrip roundTrip;
     QString teacherId;

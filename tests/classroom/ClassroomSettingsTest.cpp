@@ -154,6 +154,10 @@ void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
         EXPECT_EQ(engine->calls.last(), "setCaptureVolume 99");
 
         vc->applyBeauty(0.55f, 0.3f);
+        // Either kit turns the sliders into the engine's filter setting.
+        const QStringList beauty = engine->callsStartingWith("setBeauty");
+        ASSERT_FALSE(beauty.isEmpty());
+        EXPECT_EQ(beauty.last(), "setBeauty 0.55 0.3 1");
         EXPECT_EQ(Global::shared().cameraSmooth, 5);
         EXPECT_EQ(Global::shared().cameraWhiteness, 3);
         EXPECT_EQ(reports.last(), 3);

@@ -4,6 +4,7 @@
 #include "launch/ShellContents.h"
 #include "subsystems/SubsystemContents.h"
 
+#include "FakeMediaEngines.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -38,6 +39,7 @@ namespace {
 class LessonToClassroomTest : public ::testing::Test
 {
 protected:
+    FakeMediaEngines fakeMedia; // the classroom carries no media
     StandInTest stand;
     QString teacherId;
     QJsonObject lessonJson;

@@ -1,16 +1,25 @@
 // The avatar editor's camera over the local capture: frames arrive once
 // started, none is kept or arrives after a stop, and a stop before the
-// capture opened wins.
+// capture opened wins. The machine has no camera: the test picture stands in
+// where the switch asks for it, and nothing does without it.
+#include "app/shell/WindowRegistry.h"
 #include "platform/rtc/RtcLocalCamera.h"
+#include "settings/avatar/IconPreview.h"
+#include "settings/avatar/UpdateIconController.h"
+#include "settings/avatar/UpdateIconWindow.h"
 #include "settings/camera/DeviceCameraFrameSource.h"
 
+#include "TestDevicesSwitch.h"
 #include "TestSupport.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(DeviceCamera, FramesFlowWhileStartedAndStopWithTheSource)
 {
+    const TestDevicesSwitch testDevices;
     DeviceCameraFrameSource source;
     QSignalSpy started(&source, &CameraFrameSource::started);
     source.start();
@@ -34,6 +43,7 @@ TEST(DeviceCamera, FramesFlowWhileStartedAndStopWithTheSource)
 
 TEST(DeviceCamera, StopBeforeTheCaptureOpenedWins)
 {
+    const TestDevicesSwitch testDevices;
     DeviceCameraFrameSource source;
     QSignalSpy started(&source, &CameraFrameSource::started);
     source.start();
@@ -48,9 +58,52 @@ TEST(DeviceCamera, StopBeforeTheCaptureOpenedWins)
     EXPECT_TRUE(waitUntil([&] { return !source.previewFrame().isNull(); }));
 }
 
-TEST(DeviceCamera, TestPictureWhereNoCameraIsNamed)
+TEST(DeviceCamera, TestPictureOnlyWhereTheSwitchAsksForIt)
 {
-    EXPECT_TRUE(RtcLocalCamera::sourceDescription(QString()).startsWith("videotestsrc"));
-    EXPECT_TRUE(RtcLocalCamera::sourceDescription(QStringLiteral("/dev/video-none"))
-                    .startsWith("videotestsrc"));
+    {
+        const TestDevicesSwitch testDevices;
+        EXPECT_TRUE(RtcLocalCamera::sourceDescription(QString()).startsWith("videotestsrc"));
+        EXPECT_TRUE(RtcLocalCamera::sourceDescription(QStringLiteral("/dev/video-none"))
+                        .startsWith("videotestsrc"));
+    }
+    const TestDevicesSwitch noTestDevices(false);
+    EXPECT_TRUE(RtcLocalCamera::sourceDescription(QString()).isEmpty());
+    EXPECT_TRUE(RtcLocalCamera::sourceDescription(QStringLiteral("/dev/video-none")).isEmpty());
+}
+
+// Without a camera and without the switch, the editor's camera never starts:
+// "拍照" finds no picture and there is nothing to confirm or upload.
+TEST(DeviceCamera, WithoutACameraTheAvatarEditorHasNothingToShoot)
+{
+    const TestDevicesSwitch noTestDevices(false);
+    if (!RtcLocalCamera::defaultCameraId().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    DeviceCameraFrameSource source;
+    QSignalSpy started(&source, &CameraFrameSource::started);
+    source.start();
+    ASSERT_TRUE(waitForQueuedWork()); // an opening would have been reported by now
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_NE(source.state(), CameraFrameSource::State::running);
+    EXPECT_TRUE(source.previewFrame().isNull());
+    source.stop();
+
+    QList<QImage> uploaded;
+    UpdateIconController::setHooks({{}, {}, {},
+        [&](const QImage &picture, HttpCallback, HttpCallback) { uploaded.append(picture); }});
+    auto *controller = new UpdateIconWindowContrl;
+    controller->relateContentVC = new UpdateIconController;
+    controller->showRelatedContent();
+    controller->showEditorWindow();
+    QPointer<UpdateIconController> editor = controller->relateContentVC;
+    QTest::mouseClick(editor->cameraChoiceBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_FALSE(editor->hugeIconView()->hasSource());
+    QTest::mouseClick(editor->takePhotoBtn(), Qt::LeftButton);
+    EXPECT_TRUE(editor->hugeIconView()->image().isNull());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+    editor->sureBtn()->click();
+    EXPECT_TRUE(uploaded.isEmpty());
+    UpdateIconController::setHooks({});
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
+        delete w;
 }

@@ -5,6 +5,8 @@
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/TRTCCloud.h"
 
+#include "TestDevicesSwitch.h"
+
 #include <gtest/gtest.h>
 
 using namespace DeviceItems;
@@ -167,5 +169,28 @@ TEST(DeviceItems, RefreshByKindTable)
             has(ListKind::cameras) ? QStringList({"禁用", "CX", "CY"}) : titles(before.cameras));
         EXPECT_EQ(titles(lists.speakers),
             has(ListKind::speakers) ? QStringList({"SX", "SY"}) : titles(before.speakers));
+    }
+}
+
+// On a machine without a camera or microphone the kit's own lists (the real
+// engine's device watch) are empty, and the test devices are never listed:
+// the drop-downs offer only "禁用".
+TEST(DeviceItems, WithoutDevicesOnlyDisabledIsOffered)
+{
+    for (const bool testDevices : {false, true}) {
+        const TestDevicesSwitch devicesSwitch(testDevices);
+        TXDeviceManager *manager = TRTCCloud::sharedInstance()->getDeviceManager();
+        const QList<TXMediaDeviceInfo> microphones = manager->getDevicesList(0);
+        const QList<TXMediaDeviceInfo> cameras = manager->getDevicesList(2);
+        const QList<TXMediaDeviceInfo> speakers = manager->getDevicesList(1);
+        TRTCCloud::destroySharedInstance();
+        if (!microphones.isEmpty() || !cameras.isEmpty())
+            GTEST_SKIP() << "this machine has a camera or a microphone";
+        DeviceList mics = fromKit(std::optional(microphones));
+        DeviceList cams = fromKit(std::optional(cameras));
+        const Lists lists
+            = rebuildDeviceItems(mics, cams, fromKit(std::optional(speakers)), SystemDevices());
+        EXPECT_EQ(titles(lists.cameras), QStringList({"禁用"}));
+        EXPECT_EQ(titles(lists.micPhones), QStringList({"禁用"}));
     }
 }

@@ -79,6 +79,12 @@ QList<QPair<QByteArray, QByteArray>> ClassroomService::clientEnvironment() const
     if (media && media->isRunning()) {
         environment.append({"TALIRO_MEDIA_URL", media->url().toUtf8()});
         environment.append({"TALIRO_MEDIA_ICE_ADDRESS", media->iceAddress().toUtf8()});
+    } else {
+        // No media service: the client is refused here rather than reaching
+        // for the production one.
+        environment.append({"TALIRO_MEDIA_URL",
+            QByteArrayLiteral("ws://127.0.0.1:") + QByteArray::number(m_httpPort)
+                + "/media-unavailable"});
     }
     return environment;
 }

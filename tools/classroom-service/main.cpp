@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
             mediaService.setScriptedStudents(true);
         else
             QTextStream(stderr) << "classroom-service: no media (" << why
-                                << "): classrooms run without video and sound\n";
+                                << "): classrooms cannot enter their media room\n";
     }
 
     // A terminated run ends through the event loop, so the service stops what

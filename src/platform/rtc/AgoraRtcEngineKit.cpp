@@ -3,6 +3,10 @@
 #include "core/Preferences.h"
 #include "platform/rtc/RtcEngineChoice.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+
 namespace {
 
 AgoraRtcEngineKit *&instance()
@@ -95,7 +99,24 @@ AgoraRtcEngineKit::~AgoraRtcEngineKit()
 int AgoraRtcEngineKit::setLogFile(const QString &path)
 {
     m_logFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return -2;
+    file.close();
+    log(QStringLiteral("log started"));
     return 0;
+}
+
+void AgoraRtcEngineKit::log(const QString &line) const
+{
+    if (m_logFile.isEmpty())
+        return;
+    QFile file(m_logFile);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    file.write((QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+        + line + QLatin1Char('\n'))
+                   .toUtf8());
 }
 
 int AgoraRtcEngineKit::joinChannelByToken(
@@ -106,6 +127,7 @@ int AgoraRtcEngineKit::joinChannelByToken(
     m_channel = channelId;
     m_uid = uid;
     m_joinSuccess = std::move(block);
+    log(QStringLiteral("joinChannel %1 uid %2").arg(channelId).arg(uid));
     m_engine->join({QStringLiteral("S-") + channelId, QString::number(uid), token});
     return 0;
 }
@@ -113,6 +135,7 @@ int AgoraRtcEngineKit::joinChannelByToken(
 int AgoraRtcEngineKit::leaveChannel(std::function<void()> block)
 {
     m_joinSuccess = nullptr;
+    log(QStringLiteral("leaveChannel ") + m_channel);
     m_engine->leave();
     if (block)
         block();
@@ -305,8 +328,15 @@ int AgoraRtcEngineKit::getDeviceVolume(int type) const
     return deviceKind(type) == RtcDeviceKind::speaker ? m_playoutVolume : m_recordingVolume;
 }
 
-int AgoraRtcEngineKit::setBeautyEffectOptions(bool, const AgoraBeautyOptions &)
+int AgoraRtcEngineKit::setBeautyEffectOptions(bool enable, const AgoraBeautyOptions &options)
 {
+    RtcBeauty beauty;
+    if (enable) {
+        beauty.smoothness = std::clamp(options.smoothnessLevel, 0.0, 1.0);
+        beauty.lightening = std::clamp(options.lighteningLevel, 0.0, 1.0);
+        beauty.lighteningContrast = std::clamp(options.lighteningContrastLevel, 0, 2);
+    }
+    m_engine->setBeauty(beauty);
     return 0;
 }
 
@@ -367,13 +397,15 @@ int AgoraRtcEngineKit::stopRecordingDeviceTest()
 void AgoraRtcEngineKit::engineJoined(int elapsedMs)
 {
     // The block may leave the channel or destroy the kit: call a copy last.
+    log(QStringLiteral("joined %1 in %2 ms").arg(m_channel).arg(elapsedMs));
     const JoinSuccess block = m_joinSuccess;
     if (block)
         block(m_channel, m_uid, elapsedMs);
 }
 
-void AgoraRtcEngineKit::engineJoinFailed(int, const QString &)
+void AgoraRtcEngineKit::engineJoinFailed(int code, const QString &message)
 {
+    log(QStringLiteral("join %1 failed %2: %3").arg(m_channel).arg(code).arg(message));
     m_joinSuccess = nullptr;
     if (m_delegate)
         m_delegate->didOccurError(*this, kErrJoinChannelRejected);
@@ -381,12 +413,14 @@ void AgoraRtcEngineKit::engineJoinFailed(int, const QString &)
 
 void AgoraRtcEngineKit::engineConnectionLost()
 {
+    log(QStringLiteral("connection lost ") + m_channel);
     if (m_delegate)
         m_delegate->rtcEngineConnectionDidLost(*this);
 }
 
-void AgoraRtcEngineKit::engineError(int code, const QString &)
+void AgoraRtcEngineKit::engineError(int code, const QString &message)
 {
+    log(QStringLiteral("error %1: %2").arg(code).arg(message));
     if (m_delegate)
         m_delegate->didOccurError(*this, code < 0 ? -code : code);
 }

@@ -37,8 +37,9 @@ struct AgoraVideoEncoderConfiguration
 
 struct AgoraBeautyOptions
 {
-    double lighteningLevel = 0;
-    double smoothnessLevel = 0;
+    int lighteningContrastLevel = 1; // 0 low, 1 normal, 2 high
+    double lighteningLevel = 0; // 0 to 1
+    double smoothnessLevel = 0; // 0 to 1
 };
 
 struct AgoraRtcDeviceInfo
@@ -106,6 +107,8 @@ public:
     QString appId() const { return m_appId; }
     void setDelegate(AgoraRtcEngineDelegate *delegate) { m_delegate = delegate; }
     AgoraRtcEngineDelegate *delegate() const { return m_delegate; }
+    // The kit's log: its joins, leaves and errors, appended to the file
+    // (made if missing; the folder must exist).
     int setLogFile(const QString &path);
     QString logFile() const { return m_logFile; }
 
@@ -181,6 +184,7 @@ private:
     void engineStatistics(const RtcStatistics &stats) override;
     void engineDeviceChanged(RtcDeviceKind kind, const QString &deviceId, int state) override;
     void restartPreview();
+    void log(const QString &line) const;
 
     std::unique_ptr<RtcEngine> m_engine;
     AgoraRtcEngineDelegate *m_delegate = nullptr;

@@ -120,6 +120,14 @@ void FakeRtcEngine::muteLocalVideo(bool mute)
     m_videoMuted = mute;
 }
 
+void FakeRtcEngine::setBeauty(const RtcBeauty &beauty)
+{
+    record(QStringLiteral("setBeauty %1 %2 %3")
+               .arg(beauty.smoothness)
+               .arg(beauty.lightening)
+               .arg(beauty.lighteningContrast));
+}
+
 void FakeRtcEngine::startLocalAudio(const QString &microphoneId)
 {
     record(QStringLiteral("startLocalAudio ") + microphoneId);

@@ -10,8 +10,8 @@
 // An engine without media: it records every call as a line ("join T-7 u1
 // sig", "startLocalVideo cam1", …) and answers a join by itself (after the
 // current event) unless told to wait. Tests drive its observer directly, and
-// push frames into the sinks it was given. Also the engine of a run without
-// a media service.
+// push frames into the sinks it was given. Made only by tests that install
+// it; the program never falls back to it.
 //
 // Main thread.
 class FakeRtcEngine : public RtcEngine
@@ -53,6 +53,7 @@ public:
     void startLocalVideo(const QString &cameraId, RtcVideoSinkPtr preview) override;
     void stopLocalVideo() override;
     void muteLocalVideo(bool mute) override;
+    void setBeauty(const RtcBeauty &beauty) override;
     void startLocalAudio(const QString &microphoneId) override;
     void stopLocalAudio() override;
     void muteLocalAudio(bool mute) override;

@@ -50,6 +50,16 @@ struct RtcVideoEncoding
     bool mirror = false;
 };
 
+// The local camera's beauty filter, each level 0 to 1 (0: frames as
+// captured); the lightening contrast 0 low, 1 normal, 2 high.
+struct RtcBeauty
+{
+    double smoothness = 0;
+    double lightening = 0;
+    int lighteningContrast = 1;
+    bool operator==(const RtcBeauty &) const = default;
+};
+
 // Network quality as both kits number it: 0 unknown, 1 excellent … 5 very
 // bad, 6 down.
 enum RtcQuality { kRtcQualityUnknown = 0, kRtcQualityDown = 6 };
@@ -105,6 +115,9 @@ public:
     virtual void startLocalVideo(const QString &cameraId, RtcVideoSinkPtr preview) = 0;
     virtual void stopLocalVideo() = 0;
     virtual void muteLocalVideo(bool mute) = 0;
+    // The beauty filter of the local camera, in the preview and in what is
+    // sent alike.
+    virtual void setBeauty(const RtcBeauty &beauty) { Q_UNUSED(beauty); }
     // The local microphone.
     virtual void startLocalAudio(const QString &microphoneId) = 0;
     virtual void stopLocalAudio() = 0;

@@ -1,5 +1,6 @@
 #include "platform/rtc/RtcLocalCamera.h"
 
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
 #include "platform/rtc/janus/GstMediaPeer.h"
 
@@ -9,7 +10,7 @@ QString RtcLocalCamera::sourceDescription(const QString &cameraId)
 {
     if (cameraId.startsWith(QLatin1String("/dev/video")) && QFileInfo::exists(cameraId))
         return QStringLiteral("v4l2src device=%1").arg(cameraId);
-    return QStringLiteral("videotestsrc is-live=true pattern=ball");
+    return RtcTestDevices::pictureSource();
 }
 
 QString RtcLocalCamera::defaultCameraId()
@@ -40,6 +41,8 @@ bool RtcLocalCamera::start(RtcVideoSinkPtr sink)
     stop();
     GstMediaPeer::Options options;
     options.videoSource = sourceDescription(m_cameraId);
+    if (options.videoSource.isEmpty())
+        return false; // no camera
     auto peer = std::make_unique<GstMediaPeer>(GstMediaPeer::Role::preview, options);
     peer->setVideoSink(std::move(sink));
     if (!peer->start())

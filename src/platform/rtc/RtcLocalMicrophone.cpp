@@ -1,6 +1,7 @@
 #include "platform/rtc/RtcLocalMicrophone.h"
 
 #include "platform/rtc/RtcLevelMeter.h"
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/RtcWavWriter.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
 #include "platform/rtc/janus/GstThreading.h"
@@ -134,9 +135,7 @@ QString RtcLocalMicrophone::sourceDescription(const QString &microphoneId)
             .arg(microphoneId)
             .arg(qint64(kBufferFrames) * 1000000 / kSampleRate);
     }
-    return QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.2 "
-                          "samplesperbuffer=%1")
-        .arg(kBufferFrames);
+    return RtcTestDevices::toneSource(kBufferFrames);
 }
 
 QString RtcLocalMicrophone::monitorPipeline(
@@ -165,6 +164,11 @@ QString RtcLocalMicrophone::recordingPipeline(const QString &source)
 bool RtcLocalMicrophone::startMonitoring(QString *error)
 {
     stopMonitoring();
+    if (sourceDescription(m_microphoneId).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no microphone");
+        return false;
+    }
     GstElement *pipeline
         = launch(monitorPipeline(sourceDescription(m_microphoneId), m_sink, m_volume), error);
     if (!pipeline)
@@ -205,6 +209,11 @@ bool RtcLocalMicrophone::startRecording(const QString &path, QString *error)
     if (m_recording) {
         if (error)
             *error = QStringLiteral("a recording is running");
+        return false;
+    }
+    if (sourceDescription(m_microphoneId).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no microphone");
         return false;
     }
     auto recording = std::make_unique<Recording>();

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-// The microphone session over GStreamer: the default microphone (PulseAudio)
-// or, where there is none, the engine's test tone; the monitor plays to the
+// The microphone session over GStreamer: the default microphone (PulseAudio);
+// where there is none nothing starts (the test tone only with
+// RtcTestDevices' switch). The monitor plays to the
 // default output (nowhere when there is none). Each part runs a pipeline of
 // its own.
 class RtcLocalMicrophone : public RtcMicrophoneSession
@@ -34,7 +35,8 @@ public:
     // The pipelines, for a source and a sink description.
     static QString monitorPipeline(const QString &source, const QString &sink, float volume);
     static QString recordingPipeline(const QString &source);
-    // The capture of a microphone id; the test tone for an empty id.
+    // The capture of a microphone id; for an empty id the test tone with
+    // the switch, else empty.
     static QString sourceDescription(const QString &microphoneId);
 
     struct Recording;

@@ -4,8 +4,8 @@
 
 // The microphone outside any media room, as the device check uses it: heard
 // live through the default output, and recorded to a WAV file whose level is
-// measured as it goes. Where there is no microphone the engine's test tone
-// stands in. Monitor and recording are independent: either may run alone.
+// measured as it goes. Where there is no microphone neither starts. Monitor
+// and recording are independent: either may run alone.
 //
 // Main thread. Once a stop or the destructor returns, nothing of what it
 // stopped runs any more.

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -54,9 +55,45 @@ void TRTCCloud::destroySharedInstance()
     instance() = nullptr;
 }
 
+namespace {
+bool g_consoleEnabled = true;
+}
+
+void TRTCCloud::setConsoleEnabled(bool enabled)
+{
+    g_consoleEnabled = enabled;
+}
+
+bool TRTCCloud::isConsoleEnabled()
+{
+    return g_consoleEnabled;
+}
+
+void TXBeautyManager::setBeautyLevel(float level)
+{
+    m_beautyLevel = level;
+    apply();
+}
+
+void TXBeautyManager::setWhitenessLevel(float level)
+{
+    m_whitenessLevel = level;
+    apply();
+}
+
+void TXBeautyManager::apply()
+{
+    // The kit's 0–10 levels; it has no lightening contrast of its own.
+    RtcBeauty beauty;
+    beauty.smoothness = std::clamp(double(m_beautyLevel) / 10.0, 0.0, 1.0);
+    beauty.lightening = std::clamp(double(m_whitenessLevel) / 10.0, 0.0, 1.0);
+    m_cloud.rtcEngine().setBeauty(beauty);
+}
+
 TRTCCloud::TRTCCloud()
     : m_engine(RtcEngineChoice::create())
     , m_deviceManager(*this)
+    , m_beautyManager(*this)
 {
     m_engine->setObserver(this);
 }

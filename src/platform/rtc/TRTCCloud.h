@@ -131,6 +131,36 @@ private:
     int m_microphoneVolume = 100;
 };
 
+// The kit's network quality preference: 1 smoothness first, 2 clarity
+// first.
+struct TRTCNetworkQosParam
+{
+    int preference = 2;
+};
+
+// The kit's beauty filter: style (kept), smoothness and whiteness levels 0
+// to 10.
+class TXBeautyManager
+{
+public:
+    explicit TXBeautyManager(TRTCCloud &cloud)
+        : m_cloud(cloud)
+    {
+    }
+    void setBeautyStyle(int style) { m_style = style; }
+    int beautyStyle() const { return m_style; }
+    void setBeautyLevel(float level);
+    void setWhitenessLevel(float level);
+
+private:
+    void apply();
+
+    TRTCCloud &m_cloud;
+    int m_style = 0;
+    float m_beautyLevel = 0;
+    float m_whitenessLevel = 0;
+};
+
 class TRTCCloud : private RtcEngineObserver
 {
 public:
@@ -139,7 +169,13 @@ public:
     // makes a new one.
     static void destroySharedInstance();
 
+    // The kit's own console output, for every instance.
+    static void setConsoleEnabled(bool enabled);
+    static bool isConsoleEnabled();
+
     void setDelegate(TRTCCloudDelegate *delegate) { m_delegate = delegate; }
+    void setNetworkQosParam(const TRTCNetworkQosParam &param) { m_qos = param; }
+    TRTCNetworkQosParam networkQosParam() const { return m_qos; }
     TRTCCloudDelegate *delegate() const { return m_delegate; }
 
     // appScene 0: a video call.
@@ -162,6 +198,7 @@ public:
     int startSpeedTest(const TRTCSpeedTestParams &params);
     void stopSpeedTest();
     TXDeviceManager *getDeviceManager() { return &m_deviceManager; }
+    TXBeautyManager *getBeautyManager() { return &m_beautyManager; }
 
     // Screen sharing on the secondary stream (streamType 2): the displays
     // to choose from, the capture, and its target rectangle (pixels of the
@@ -199,6 +236,8 @@ private:
 
     std::unique_ptr<RtcEngine> m_engine;
     TXDeviceManager m_deviceManager;
+    TXBeautyManager m_beautyManager;
+    TRTCNetworkQosParam m_qos;
     TRTCCloudDelegate *m_delegate = nullptr;
     RtcVideoEncoding m_encoding;
     bool m_previewOn = false;

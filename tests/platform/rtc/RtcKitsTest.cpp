@@ -7,10 +7,15 @@
 #include "platform/rtc/TRTCCloud.h"
 #include "platform/rtc/TRTCParams.h"
 #include "platform/rtc/janus/GstDeviceWatch.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
 
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -235,6 +240,64 @@ TEST_F(Kits, SKitApplicationIdIsASettingWithTheBuiltInDefault)
     Preferences::shared().setValue(QVariant(), AgoraRtcEngineKit::appIdSettingKey());
 }
 
+// Both kits' beauty calls reach the engine as one filter setting: the T
+// kit's 0–10 levels scaled, the S kit's options as they are (switched off:
+// untouched frames).
+TEST_F(Kits, BeautyCallsOfEitherKitDriveTheEnginesFilter)
+{
+    TRTCCloud *cloud = TRTCCloud::sharedInstance();
+    FakeRtcEngine *tEngine = made[0];
+    TXBeautyManager *manager = cloud->getBeautyManager();
+    manager->setBeautyStyle(1);
+    manager->setBeautyLevel(5.5f);
+    manager->setWhitenessLevel(10.0f);
+    EXPECT_EQ(manager->beautyStyle(), 1);
+    EXPECT_EQ(tEngine->callsStartingWith("setBeauty"),
+        (QStringList {"setBeauty 0.55 0 1", "setBeauty 0.55 1 1"}));
+
+    SDelegate d;
+    AgoraRtcEngineKit *kit = AgoraRtcEngineKit::sharedEngineWithAppId("app", &d);
+    FakeRtcEngine *sEngine = made[1];
+    AgoraBeautyOptions options;
+    options.lighteningContrastLevel = 2;
+    options.lighteningLevel = 0.3;
+    options.smoothnessLevel = 0.7;
+    kit->setBeautyEffectOptions(true, options);
+    kit->setBeautyEffectOptions(false, options);
+    EXPECT_EQ(sEngine->callsStartingWith("setBeauty"),
+        (QStringList {"setBeauty 0.7 0.3 2", "setBeauty 0 0 1"}));
+}
+
+// The T kit keeps its console switch and quality preference; the S kit
+// writes its joins and failures into its log file.
+TEST_F(Kits, KitSettingsAreKeptAndTheSKitWritesItsLog)
+{
+    TRTCCloud::setConsoleEnabled(false);
+    EXPECT_FALSE(TRTCCloud::isConsoleEnabled());
+    TRTCCloud::setConsoleEnabled(true);
+    TRTCNetworkQosParam qos;
+    qos.preference = 1;
+    TRTCCloud::sharedInstance()->setNetworkQosParam(qos);
+    EXPECT_EQ(TRTCCloud::sharedInstance()->networkQosParam().preference, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("AgoraRtcSDK.log");
+    SDelegate d;
+    AgoraRtcEngineKit *kit = AgoraRtcEngineKit::sharedEngineWithAppId("app", &d);
+    FakeRtcEngine *fake = made[1];
+    EXPECT_EQ(kit->setLogFile(path), 0);
+    kit->joinChannelByToken("tok", "555", QString(), 8, {});
+    fake->finishJoin(RtcErrors::kServiceUnreachable);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("joinChannel 555 uid 8")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("join 555 failed %1").arg(RtcErrors::kServiceUnreachable)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("tok")); // the token stays out of the log
+    EXPECT_EQ(kit->setLogFile(dir.filePath("missing/folder/x.log")), -2);
+}
+
 TEST(GstDeviceWatchTest, PluggedAndRemovedDevicesUpdateTheListsAndAreReported)
 {
     GstDeviceWatch watch;
@@ -251,4 +314,53 @@ TEST(GstDeviceWatchTest, PluggedAndRemovedDevicesUpdateTheListsAndAreReported)
     watch.deviceChanged(RtcDeviceKind::camera, {"/dev/video9", "Desk camera"}, false);
     EXPECT_EQ(watch.devices(RtcDeviceKind::camera).size(), before);
     EXPECT_EQ(told, (QStringList {"2 /dev/video9 1", "2 /dev/video9 1", "2 /dev/video9 0"}));
+}
+
+namespace {
+
+// Notes how a join ended.
+struct JoinOutcome : RtcEngineObserver
+{
+    std::optional<int> failed;
+    bool joined = false;
+    void engineJoined(int) override { joined = true; }
+    void engineJoinFailed(int code, const QString &) override { failed = code; }
+    void engineConnectionLost() override { }
+    void engineError(int, const QString &) override { }
+    void engineRemoteUserJoined(const QString &) override { }
+    void engineRemoteUserLeft(const QString &) override { }
+    void engineRemoteVideoAvailable(const QString &, bool) override { }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
+    void engineNetworkQuality(int) override { }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+};
+
+} // namespace
+
+// Without a factory a test installed, the engine is the media service's,
+// at its production address unless TALIRO_MEDIA_URL says otherwise; an
+// address that refuses or cannot be used fails the join, never joins.
+TEST(RtcEngineChoiceTest, TheMediaServicesEngineFailsWhereNoServiceAnswers)
+{
+    qunsetenv("TALIRO_MEDIA_URL");
+    EXPECT_TRUE(RtcEngineChoice::mediaServiceUrl().startsWith("wss://"));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString closed = QStringLiteral("ws://127.0.0.1:%1/janus").arg(probe.serverPort());
+    probe.close();
+    for (const QString &address : {closed, QStringLiteral("not a media address")}) {
+        qputenv("TALIRO_MEDIA_URL", address.toUtf8());
+        std::unique_ptr<RtcEngine> engine = RtcEngineChoice::create();
+        ASSERT_TRUE(dynamic_cast<JanusRtcEngine *>(engine.get())) << address.toStdString();
+        JoinOutcome outcome;
+        engine->setObserver(&outcome);
+        engine->join({"T-1", "u1", "credential"});
+        ASSERT_TRUE(waitUntil([&] { return outcome.failed.has_value(); })) << address.toStdString();
+        EXPECT_EQ(*outcome.failed, RtcErrors::kServiceUnreachable);
+        EXPECT_FALSE(outcome.joined);
+        EXPECT_FALSE(engine->isJoined());
+    }
+    qunsetenv("TALIRO_MEDIA_URL");
 }

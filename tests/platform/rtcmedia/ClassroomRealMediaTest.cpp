@@ -9,9 +9,12 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "media/CameraIconView.h"
+#include "panels/LiveRoomMaskTipView.h"
+#include "platform/rtc/TRTCCloud.h"
 #include "signalling/ZelRoomSocket.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <iostream>
 
 using ClassroomRealMedia = RealMediaClassroomTest;
@@ -74,5 +77,39 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
+    ASSERT_TRUE(leave(wc));
+}
+
+// A media service that does not answer fails the room with a code on the
+// mask, never "joined"; once it is back, the mask's reload enters.
+TEST_F(ClassroomRealMedia, AClosedMediaPortFailsTheRoomAndTheReloadJoinsOnceItIsUp)
+{
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
+    Global::shared().isTRTC = true;
+    putLessonOn(QStringLiteral("T"));
+    TRTCCloud::destroySharedInstance();
+    media->stop(); // its address (TALIRO_MEDIA_URL) now refuses connections
+
+    LiveRoomWC *wc = enter();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    LiveRoomMaskTipView *mask = vc->loadingTipView();
+    QStringList shown;
+    QObject::connect(mask, &LiveRoomMaskTipView::stateShown, mask,
+        [&](RemindTipsType state, const QString &message) {
+            if (state == RemindTipsType::enterRoomFail)
+                shown.append(message);
+        });
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().contains(QString::number(RtcErrors::kServiceUnreachable)))
+        << shown.first().toStdString();
+    EXPECT_FALSE(TRTCCloud::sharedInstance()->rtcEngine().isJoined());
+    EXPECT_FALSE(mask->isHidden());
+
+    ASSERT_TRUE(media->start());
+    ASSERT_EQ(QString::fromUtf8(qgetenv("TALIRO_MEDIA_URL")), media->url());
+    mask->finalBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); }));
+    ASSERT_TRUE(waitUntil([&] { return mask->isHidden(); }));
     ASSERT_TRUE(leave(wc));
 }

@@ -3,6 +3,7 @@
 // countdown, the menu's table; the microphone session's level and WAV file;
 // and the stand-in's check of a report.
 #include "DeviceCheckTestSupport.h"
+#include "TestDevicesSwitch.h"
 #include "TestSupport.h"
 #include "classroom-service/routes/DeviceReports.h"
 #include "platform/rtc/RtcLevelMeter.h"
@@ -344,7 +345,16 @@ TEST(MicrophoneSession, PipelinesOfTheMonitorAndTheRecording)
     EXPECT_TRUE(RtcLocalMicrophone::recordingPipeline("audiotestsrc")
                     .contains("format=S16LE,rate=44100,channels=2"));
     qunsetenv("TALIRO_MEDIA_AUDIO_SOURCE");
-    EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).startsWith("audiotestsrc"));
-    EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).contains("samplesperbuffer=512"));
+    {
+        const TestDevicesSwitch testDevices;
+        EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).startsWith("audiotestsrc"));
+        EXPECT_TRUE(
+            RtcLocalMicrophone::sourceDescription(QString()).contains("samplesperbuffer=512"));
+    }
+    // Without the switch no tone stands in for a missing microphone.
+    {
+        const TestDevicesSwitch noTestDevices(false);
+        EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).isEmpty());
+    }
     EXPECT_TRUE(RtcLocalMicrophone::sourceDescription("alsa_input.x").startsWith("pulsesrc"));
 }

@@ -5,6 +5,7 @@
 // read back with Python's zipfile.
 #include "DeviceCheckTestSupport.h"
 #include "RequestsAnswered.h"
+#include "TestDevicesSwitch.h"
 #include "TestSupport.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -13,6 +14,7 @@
 #include "classroom-service/routes/StandInObjectStorage.h"
 #include "core/AppFolders.h"
 #include "core/Preferences.h"
+#include "platform/rtc/RtcLocalCamera.h"
 #include "platform/rtc/RtcLocalMicrophone.h"
 #include "settings/Settings.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
@@ -92,6 +94,8 @@ protected:
 
     void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+    // The machine has no camera or microphone: the test picture and tone.
+    TestDevicesSwitch testDevices;
     StandInTest standIn;
 };
 
@@ -167,6 +171,41 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     QFile kept(SettingMicroPhoneView::recordingFilePath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), recording->body); // the file is left in place
+}
+
+// Without a camera or microphone and without the switch, the steps find
+// none, nothing runs in their place and nothing of them is uploaded.
+TEST_F(DeviceCheckStandInTest, WithoutDevicesTheStepsFindNoneAndUploadNothing)
+{
+    const TestDevicesSwitch noTestDevices(false);
+    qunsetenv("TALIRO_MEDIA_AUDIO_SOURCE");
+    if (!RtcLocalCamera::defaultCameraId().isEmpty()
+        || !RtcLocalMicrophone().microphoneName().isEmpty())
+        GTEST_SKIP() << "this machine has a camera or a microphone";
+    QPointer<SettingsVC> page = open();
+    ASSERT_TRUE(page);
+    click(page->sytemCheckV->nextBtn);
+    SettingCameraView *camera = page->cameraCheckView();
+    EXPECT_EQ(camera->cameraList->text(), "未检测到摄像头");
+    ASSERT_TRUE(waitForQueuedWork()); // an opened camera would have said so
+    EXPECT_TRUE(camera->image.isNull());
+    click(camera->visitableBtn);
+    EXPECT_TRUE(camera->image.isNull());
+
+    click(page->speakerCheckView()->visitableBtn);
+    SettingMicroPhoneView *mic = page->micPhoneCheckView();
+    EXPECT_EQ(mic->louderList->text(), "未检查到麦克风");
+    EXPECT_FALSE(mic->isMonitoring());
+    click(mic->playBtn);
+    EXPECT_FALSE(mic->isRecording); // nothing to record: the step stays usable
+    EXPECT_EQ(mic->recorder(), nullptr);
+    click(mic->unVisitableBtn);
+    ASSERT_TRUE(page->resultView && page->resultView->isVisible());
+
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(standIn.http().requestsTo("/live/upload/device").isEmpty());
+    EXPECT_EQ(camera->fileSaveURL, "");
+    EXPECT_EQ(mic->fileSaveURL, "");
 }
 
 TEST_F(DeviceCheckStandInTest, RecordingStillUploadsAfterTheWindowClosed)
@@ -357,6 +396,7 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
 TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)
 {
     qunsetenv("TALIRO_MEDIA_AUDIO_SOURCE");
+    const TestDevicesSwitch testDevices;
     QTemporaryDir dir;
     RtcLocalMicrophone session;
     QString error;

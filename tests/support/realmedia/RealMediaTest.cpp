@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const kClientEnvironment[]
-    = {"TALIRO_MEDIA_URL", "TALIRO_MEDIA_ICE_ADDRESS", "TALIRO_MEDIA_AUDIO_SINK"};
+const char *const kClientEnvironment[] = {"TALIRO_MEDIA_URL", "TALIRO_MEDIA_ICE_ADDRESS",
+    "TALIRO_MEDIA_AUDIO_SINK", "TALIRO_MEDIA_TEST_DEVICES"};
 
 } // namespace
 
@@ -44,6 +44,9 @@ void RealMediaTest::SetUp()
     qputenv("TALIRO_MEDIA_URL", media->url().toUtf8());
     qputenv("TALIRO_MEDIA_ICE_ADDRESS", media->iceAddress().toUtf8());
     qputenv("TALIRO_MEDIA_AUDIO_SINK", "fakesink sync=false");
+    // The machine has no camera or microphone: the test picture and tone
+    // are the teacher's.
+    qputenv("TALIRO_MEDIA_TEST_DEVICES", "1");
 }
 
 void RealMediaTest::TearDown()

@@ -15,7 +15,8 @@
 class LiveRoomWC;
 
 // The media service started and the client's engines pointed at it, their
-// sound going nowhere. Where the program cannot have it, the test is
+// sound going nowhere, the test picture and tone standing in for the
+// machine's missing camera and microphone. Where the program cannot have it, the test is
 // skipped with the reason, also on the console as "<kind> tests skipped: …".
 class RealMediaTest : public ::testing::Test
 {

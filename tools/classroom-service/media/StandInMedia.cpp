@@ -29,6 +29,12 @@ quint16 freePort()
     return probe.serverPort();
 }
 
+bool portIsFree(quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
 QString randomText(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
@@ -199,7 +205,9 @@ bool StandInMedia::start(QString *whyNot)
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())
         return failWith(QStringLiteral("no folder for the media configuration"));
-    m_wsPort = freePort();
+    // A restarted service comes back at its earlier address when it can.
+    m_wsPort = m_lastWsPort && portIsFree(m_lastWsPort) ? m_lastWsPort : freePort();
+    m_lastWsPort = m_wsPort;
     m_adminPort = freePort();
     m_adminSecret = randomText(16);
     m_iceAddress = mediaAddress();

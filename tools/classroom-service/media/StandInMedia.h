@@ -26,7 +26,8 @@ public:
     ~StandInMedia() override;
 
     // Starts Janus; false with the reason when it cannot (no janus program,
-    // no media interface, no answer).
+    // no media interface, no answer). Started again after a stop, it listens
+    // at its earlier address when that is still free.
     bool start(QString *whyNot = nullptr);
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running && m_wsPort != 0; }
@@ -58,6 +59,7 @@ private:
     QProcess m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     quint16 m_wsPort = 0;
+    quint16 m_lastWsPort = 0;
     quint16 m_adminPort = 0;
     QString m_adminSecret;
     QString m_iceAddress;

@@ -1,5 +1,6 @@
 #define GST_USE_UNSTABLE_API
 #include "platform/rtc/janus/GstMediaPeer.h"
+#include "platform/rtc/janus/GstBeautyFilter.h"
 #include "platform/rtc/janus/GstThreading.h"
 
 #include "core/Log.h"
@@ -367,58 +368,55 @@ GstMediaPeer::~GstMediaPeer()
 bool GstMediaPeer::start()
 {
     const RtcVideoEncoding &e = m_options.encoding;
-    const QString rawVideo = QStringLiteral("%1 ! videoconvert ! videoscale ! videorate ! "
-                                            "video/x-raw,width=%2,height=%3,framerate=%4/1")
-                                 .arg(m_options.videoSource)
-                                 .arg(e.width)
-                                 .arg(e.height)
-                                 .arg(e.fps);
+    QString rawVideo = QStringLiteral("%1 ! videoconvert ! videoscale ! videorate ! "
+                                      "video/x-raw,width=%2,height=%3,framerate=%4/1")
+                           .arg(m_options.videoSource)
+                           .arg(e.width)
+                           .arg(e.height)
+                           .arg(e.fps);
+    if (m_options.withBeauty)
+        rawVideo += QStringLiteral(",format=I420 ! ") + GstBeautyFilter::elements();
     const QString preview = QStringLiteral(
         "queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx ! "
         "appsink name=vsink sync=false max-buffers=1 drop=true");
+    if ((m_role == Role::preview && !hasVideo())
+        || (m_role == Role::publisher && !hasVideo() && !hasAudio()))
+        return false; // nothing to capture
     QString description;
     switch (m_role) {
     case Role::preview:
         description = rawVideo + QStringLiteral(" ! ") + preview;
         break;
-    case Role::publisher:
-        if (!m_options.withAudio) {
-            description = QStringLiteral(
-                "webrtcbin name=wb bundle-policy=max-bundle latency=%1 "
-                "%2 ! tee name=vt "
-                "vt. ! %3 "
-                "vt. ! queue ! valve name=vvalve drop=false ! videoconvert ! "
-                "vp8enc name=venc deadline=1 cpu-used=8 target-bitrate=%4 "
+    case Role::publisher: {
+        // Each branch only with its source: a missing camera or microphone
+        // sends nothing in its place.
+        description = QStringLiteral("webrtcbin name=wb bundle-policy=max-bundle latency=%1")
+                          .arg(m_options.latencyMs);
+        if (hasVideo())
+            description += QStringLiteral(
+                " %1 ! tee name=vt "
+                "vt. ! %2 "
+                "vt. ! queue ! valve name=vvalve drop=false ! videoflip name=vflip method=%3 ! "
+                "videoconvert ! vp8enc name=venc deadline=1 cpu-used=8 target-bitrate=%4 "
                 "keyframe-max-dist=60 error-resilient=partitions ! rtpvp8pay pt=96 "
                 "picture-id-mode=15-bit ! "
-                "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! wb.")
-                              .arg(m_options.latencyMs)
-                              .arg(rawVideo, preview)
-                              .arg(e.bitrateKbps * 1000);
-            break;
-        }
-        description = QStringLiteral(
-            "webrtcbin name=wb bundle-policy=max-bundle latency=%1 "
-            "%2 ! tee name=vt "
-            "vt. ! %3 "
-            "vt. ! queue ! valve name=vvalve drop=false ! videoflip name=vflip method=%4 ! "
-            "videoconvert ! vp8enc name=venc deadline=1 cpu-used=8 target-bitrate=%5 "
-            "keyframe-max-dist=60 error-resilient=partitions ! rtpvp8pay pt=96 "
-            "picture-id-mode=15-bit ! "
-            "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! wb. "
-            "%6 ! audioconvert ! volume name=avolume volume=%7 ! audioresample ! "
-            "level name=alevel interval=100000000 "
-            "post-messages=true ! "
-            "queue ! valve name=avalve drop=false ! opusenc ! rtpopuspay pt=111 ! "
-            "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! wb.")
-                          .arg(m_options.latencyMs)
-                          .arg(rawVideo, preview)
-                          .arg(
-                              e.mirror ? QStringLiteral("horizontal-flip") : QStringLiteral("none"))
-                          .arg(e.bitrateKbps * 1000)
-                          .arg(m_options.audioSource)
-                          .arg(m_options.captureVolume);
+                "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! "
+                "wb.")
+                               .arg(rawVideo, preview)
+                               .arg(e.mirror ? QStringLiteral("horizontal-flip")
+                                             : QStringLiteral("none"))
+                               .arg(e.bitrateKbps * 1000);
+        if (hasAudio())
+            description += QStringLiteral(
+                " %1 ! audioconvert ! volume name=avolume volume=%2 ! audioresample ! "
+                "level name=alevel interval=100000000 post-messages=true ! "
+                "queue ! valve name=avalve drop=false ! opusenc ! rtpopuspay pt=111 ! "
+                "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! "
+                "wb.")
+                               .arg(m_options.audioSource)
+                               .arg(m_options.captureVolume);
         break;
+    }
     case Role::subscriber:
         description = QStringLiteral("webrtcbin name=wb bundle-policy=max-bundle latency=%1")
                           .arg(m_options.latencyMs);
@@ -441,6 +439,13 @@ bool GstMediaPeer::start()
         if (pipeline)
             gst_object_unref(pipeline);
         return false;
+    }
+    if (m_options.withBeauty) {
+        m_beauty = std::make_unique<GstBeautyFilter>();
+        if (m_beauty->attach(pipeline))
+            m_beauty->set(pipeline, m_options.beauty);
+        else
+            m_beauty.reset();
     }
     Shared *shared = m_shared.get();
     GstBus *bus = gst_element_get_bus(pipeline);
@@ -598,6 +603,13 @@ void GstMediaPeer::setMirror(bool mirror)
         gst_util_set_object_arg(G_OBJECT(flip), "method", mirror ? "horizontal-flip" : "none");
         gst_object_unref(flip);
     }
+}
+
+void GstMediaPeer::setBeauty(const RtcBeauty &beauty)
+{
+    m_options.beauty = beauty;
+    if (m_beauty)
+        m_beauty->set(m_shared->pipeline, beauty);
 }
 
 void GstMediaPeer::setCrop(int left, int top, int right, int bottom)

@@ -23,8 +23,8 @@ public:
 
     struct Options
     {
-        QString videoSource; // a GStreamer source description
-        QString audioSource;
+        QString videoSource; // a GStreamer source description; empty: none
+        QString audioSource; // empty: none
         QString audioSink; // subscribers' sound output
         // ICE candidates only on these local addresses, and only to remote
         // addresses with this prefix.
@@ -34,13 +34,23 @@ public:
         int latencyMs = 50;
         double captureVolume = 1.0; // the microphone's, 0–1
         bool withAudio = true; // a publisher without sound (the screen)
+        // The camera's beauty filter in the capture, before preview and
+        // encoder (not for a screen).
+        bool withBeauty = false;
+        RtcBeauty beauty;
     };
 
     GstMediaPeer(Role role, const Options &options, QObject *parent = nullptr);
     ~GstMediaPeer() override;
 
+    // False when the pipeline could not be made, or it would capture
+    // nothing (no video source for a preview, neither source for a
+    // publisher).
     bool start();
     Role role() const { return m_role; }
+    // What a publisher sends: a branch for each source it was given.
+    bool hasVideo() const { return !m_options.videoSource.isEmpty(); }
+    bool hasAudio() const { return m_options.withAudio && !m_options.audioSource.isEmpty(); }
 
     // Signalling (publisher: offer → answer; subscriber: offer → answer).
     std::function<void(const QString &sdp)> onLocalDescription;
@@ -57,6 +67,7 @@ public:
     void setVideoSending(bool on);
     void setAudioSending(bool on);
     void setMirror(bool mirror);
+    void setBeauty(const RtcBeauty &beauty);
     // The screen source's crop (its element named screencrop), live.
     void setCrop(int left, int top, int right, int bottom);
     void setPlaybackVolume(int volume);
@@ -80,6 +91,7 @@ private:
     Role m_role;
     Options m_options;
     std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<class GstBeautyFilter> m_beauty;
     QTimer m_capsPoll;
     int m_capsPolls = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/rtc/janus/JanusRtcEngine.h"
 
 #include "platform/rtc/RtcLocalCamera.h"
+#include "platform/rtc/RtcTestDevices.h"
 
 #include "core/Log.h"
 #include "platform/rtc/RtcEngineChoice.h"
@@ -103,11 +104,13 @@ JanusRtcEngine::Config JanusRtcEngine::configFromEnvironment(const QUrl &url)
 
 std::unique_ptr<RtcEngine> RtcEngineChoice::createJanusEngine(const QString &url)
 {
-    const QUrl parsed(url);
-    if (!parsed.isValid()
-        || (parsed.scheme() != QLatin1String("ws") && parsed.scheme() != QLatin1String("wss")))
-        return nullptr;
-    return std::make_unique<JanusRtcEngine>(JanusRtcEngine::configFromEnvironment(parsed));
+    return std::make_unique<JanusRtcEngine>(JanusRtcEngine::configFromEnvironment(QUrl(url)));
+}
+
+bool JanusRtcEngine::isUsableAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("ws") || url.scheme() == QLatin1String("wss"));
 }
 
 JanusRtcEngine::JanusRtcEngine(const Config &config, QObject *parent)
@@ -140,6 +143,15 @@ void JanusRtcEngine::join(const RtcJoinRequest &request)
     m_joinClock.start();
     m_joinTimeout.start(m_config.joinTimeoutMs);
     const quint64 generation = ++m_generation;
+    if (!isUsableAddress(m_config.url)) {
+        // Told from the loop, as an unreachable service would be.
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_generation)
+                joinFailed(RtcErrors::kServiceUnreachable,
+                    QStringLiteral("no usable media address: ") + m_config.url.toString());
+        });
+        return;
+    }
     auto *session = new JanusSession(m_config.url, request.credential, this);
     m_session = session;
     session->onFailed = [this, generation](int code, const QString &reason) {
@@ -293,7 +305,7 @@ QString JanusRtcEngine::audioSourceDescription() const
     const QString microphone = m_current.value(RtcDeviceKind::microphone);
     if (!microphone.isEmpty())
         return QStringLiteral("pulsesrc device=\"%1\"").arg(microphone);
-    return QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.2");
+    return RtcTestDevices::toneSource();
 }
 
 QString JanusRtcEngine::audioSinkDescription() const
@@ -323,6 +335,11 @@ void JanusRtcEngine::publish()
     options.allowedPrefix = m_config.allowedPrefix;
     options.encoding = m_screen ? m_screenEncoding : m_encoding;
     options.captureVolume = m_captureVolume / 100.0;
+    options.withBeauty = !m_screen;
+    options.beauty = m_beauty;
+    // Neither a camera nor a microphone: in the room, publishing nothing.
+    if (options.videoSource.isEmpty() && (!options.withAudio || options.audioSource.isEmpty()))
+        return;
     auto *peer = new GstMediaPeer(GstMediaPeer::Role::publisher, options, this);
     m_publisher = peer;
     const quint64 generation = m_generation;
@@ -340,11 +357,12 @@ void JanusRtcEngine::publish()
         if (m_observer)
             m_observer->engineError(RtcErrors::kMediaFailed, error);
     };
-    peer->onLocalDescription = [this, generation, handle](const QString &sdp) {
+    const bool audio = peer->hasAudio();
+    const bool video = peer->hasVideo();
+    peer->onLocalDescription = [this, generation, handle, audio, video](const QString &sdp) {
         if (generation != m_generation || !m_session)
             return;
-        m_session->message(handle,
-            {{"request", "configure"}, {"audio", !m_screen.has_value()}, {"video", true}},
+        m_session->message(handle, {{"request", "configure"}, {"audio", audio}, {"video", video}},
             QJsonObject {{"type", "offer"}, {"sdp", sdp}},
             [this, generation](const QJsonObject &reply) {
                 if (generation != m_generation || !m_publisher)
@@ -515,7 +533,11 @@ void JanusRtcEngine::updatePreview()
         return;
     GstMediaPeer::Options options;
     options.videoSource = videoSourceDescription();
+    if (options.videoSource.isEmpty())
+        return; // no camera: nothing to show
     options.encoding = m_encoding;
+    options.withBeauty = true;
+    options.beauty = m_beauty;
     auto *preview = new GstMediaPeer(GstMediaPeer::Role::preview, options, this);
     preview->setVideoSink(m_previewSink);
     m_preview = preview;
@@ -577,6 +599,15 @@ void JanusRtcEngine::muteLocalVideo(bool mute)
 {
     m_videoMuted = mute;
     updateSending();
+}
+
+void JanusRtcEngine::setBeauty(const RtcBeauty &beauty)
+{
+    m_beauty = beauty;
+    if (m_preview)
+        m_preview->setBeauty(beauty);
+    if (m_publisher && !m_screen)
+        m_publisher->setBeauty(beauty);
 }
 
 void JanusRtcEngine::startLocalAudio(const QString &microphoneId)
@@ -832,6 +863,8 @@ void JanusRtcEngine::stopScreenCapture()
 void JanusRtcEngine::startMicrophoneTest(int intervalMs, std::function<void(int level)> onLevel)
 {
     stopMicrophoneTest();
+    if (audioSourceDescription().isEmpty())
+        return; // no microphone: no level to report
     const QString description
         = QStringLiteral("%1 ! audioconvert ! volume name=gain volume=%3 ! level name=meter "
                          "post-messages=true interval=%2 ! fakesink sync=false")

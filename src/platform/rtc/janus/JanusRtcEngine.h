@@ -40,6 +40,8 @@ public:
     };
     // The configuration from TALIRO_MEDIA_* variables.
     static Config configFromEnvironment(const QUrl &url);
+    // A WebSocket address (ws or wss) with a host.
+    static bool isUsableAddress(const QUrl &url);
 
     explicit JanusRtcEngine(const Config &config, QObject *parent = nullptr);
     ~JanusRtcEngine() override;
@@ -52,6 +54,7 @@ public:
     void startLocalVideo(const QString &cameraId, RtcVideoSinkPtr preview) override;
     void stopLocalVideo() override;
     void muteLocalVideo(bool mute) override;
+    void setBeauty(const RtcBeauty &beauty) override;
     void startLocalAudio(const QString &microphoneId) override;
     void stopLocalAudio() override;
     void muteLocalAudio(bool mute) override;
@@ -141,6 +144,7 @@ private:
     bool m_audioMuted = false;
     RtcVideoSinkPtr m_previewSink;
     RtcVideoEncoding m_encoding;
+    RtcBeauty m_beauty;
     QTimer m_volumeTimer;
     QTimer m_statsTimer;
     quint64 m_cpuBusy = 0;

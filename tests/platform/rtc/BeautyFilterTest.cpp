@@ -1,0 +1,135 @@
+// The local camera's beauty filter, measured on frames of the engine's own
+// preview (the capture branch that also feeds the encoder): smoothing evens
+// out fine texture, whitening brightens, and level 0 gives back the very
+// frames the camera gave.
+#include "platform/rtc/janus/GstBeautyFilter.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
+
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QUrl>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Mean absolute difference between horizontally neighbouring pixels' green.
+double neighbourDifference(const QImage &image)
+{
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 1; x < image.width(); ++x, ++count)
+            sum += std::abs(qGreen(line[x]) - qGreen(line[x - 1]));
+    }
+    return count ? sum / double(count) : 0;
+}
+
+double meanBrightness(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(line[x]);
+    }
+    return sum / double(image.width() * image.height());
+}
+
+class BeautyFilterTest : public ::testing::Test
+{
+protected:
+    BeautyFilterTest()
+        : engine(config())
+    {
+        engine.startLocalVideo(QString(), sink);
+    }
+
+    static JanusRtcEngine::Config config()
+    {
+        JanusRtcEngine::Config c;
+        c.url = QUrl(QStringLiteral("ws://127.0.0.1:1/unused"));
+        // A still, finely textured picture of low contrast, like skin.
+        c.videoSource = QStringLiteral(
+            "videotestsrc is-live=true pattern=checkers-2 ! videobalance contrast=0.2 saturation=0");
+        return c;
+    }
+
+    // The first frame that passed the filter after the setting.
+    QImage frameWith(const RtcBeauty &beauty)
+    {
+        engine.setBeauty(beauty);
+        // Frames already past the filter are in the preview's queues: a few
+        // more arrive before one that met the new setting.
+        const quint64 from = sink->frameCount();
+        EXPECT_TRUE(waitUntil([&] { return sink->frameCount() >= from + 5; }));
+        return sink->latestFrame().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::shared_ptr<RtcVideoSink> sink = std::make_shared<RtcVideoSink>();
+    JanusRtcEngine engine;
+};
+
+} // namespace
+
+TEST_F(BeautyFilterTest, SmoothingEvensOutTextureAndLevelZeroLeavesFramesUntouched)
+{
+    const QImage plain = frameWith({});
+    ASSERT_FALSE(plain.isNull());
+    RtcBeauty smooth;
+    smooth.smoothness = 1;
+    const QImage smoothed = frameWith(smooth);
+    const double before = neighbourDifference(plain);
+    const double after = neighbourDifference(smoothed);
+    EXPECT_GT(before, 4.0);
+    EXPECT_LT(after, before * 0.6) << before << " → " << after;
+    smooth.smoothness = 0.5;
+    const double half = neighbourDifference(frameWith(smooth));
+    EXPECT_LT(half, before);
+    EXPECT_GT(half, after);
+
+    // Back at 0 the frames are again exactly the camera's.
+    EXPECT_EQ(frameWith({}), plain);
+}
+
+TEST_F(BeautyFilterTest, WhiteningRaisesTheBrightness)
+{
+    const double plain = meanBrightness(frameWith({}));
+    RtcBeauty white;
+    white.lightening = 1;
+    const double whitened = meanBrightness(frameWith(white));
+    EXPECT_GT(whitened, plain + 20) << plain << " → " << whitened;
+    white.lightening = 0.5;
+    const double half = meanBrightness(frameWith(white));
+    EXPECT_GT(half, plain + 5);
+    EXPECT_LT(half, whitened);
+}
+
+// On a plane alone: low differences are evened out, a hard edge is kept
+// where it is, and level 0 touches nothing.
+TEST(BeautyFilterPlane, SmoothsTextureAndKeepsEdges)
+{
+    const int w = 64;
+    const int h = 48;
+    QByteArray plane(w * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[y * w + x] = char((x < w / 2 ? 60 : 200) + ((x + y) % 2 ? 6 : -6));
+    const QByteArray original = plane;
+    GstBeautyFilter::Scratch scratch;
+    auto *data = reinterpret_cast<uchar *>(plane.data());
+    GstBeautyFilter::smoothPlane(data, w, h, w, 0.0, scratch);
+    EXPECT_EQ(plane, original);
+    GstBeautyFilter::smoothPlane(data, w, h, w, 1.0, scratch);
+    // Inside each half the ±6 texture is almost gone.
+    for (const int x : {5, 10, 50, 58}) {
+        const int v = uchar(plane[20 * w + x]);
+        const int centre = x < w / 2 ? 60 : 200;
+        EXPECT_LE(std::abs(v - centre), 2) << "x " << x << " value " << v;
+    }
+    // The edge itself stays sharp: the pixels beside it keep their sides.
+    EXPECT_LT(uchar(plane[20 * w + w / 2 - 1]), 80);
+    EXPECT_GT(uchar(plane[20 * w + w / 2]), 180);
+}
