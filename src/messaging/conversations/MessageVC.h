@@ -140,7 +140,16 @@ private:
     void showOpenedChat(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
         int chatType, const QString &title, bool invite);
     void importPeer(const MessageListModelPtr &row, std::function<void()> then);
+    // A chosen row without a conversation: fetched (and its peer imported)
+    // again, then shown.
+    void reopenRow(const MessageListModelPtr &row, const QString &title);
+    // The row of allMsgArr for a conversation (shown or hidden by a search).
+    MessageListModelPtr listedRow(const QString &conversationId) const;
+    // The row of allMsgArr for a conversation that the shown list leaves out.
+    MessageListModelPtr rowHiddenBySearch(const QString &conversationId) const;
     void sendInvitationWhenRefreshed();
+    // The members of the group, then `done` (also after a failure).
+    void reloadGroupMembers(const QString &groupId, std::function<void()> done);
 
     QWidget *m_barBack;
     QLineEdit *m_searchBar = nullptr;
