@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <optional>
 
 class ChatTableView;
@@ -163,5 +164,7 @@ private:
     QLabel *m_placeholder = nullptr;
     // Per group, the newest notice applied (time, sequence).
     QHash<QString, std::pair<qint64, qint64>> m_appliedNotice;
+    // Groups whose members a shown notice is refreshing now.
+    QSet<QString> m_noticeMemberReloads;
     quint64 m_loadGeneration = 0;
 };
