@@ -430,6 +430,32 @@ TEST_F(ClassHistoryPage, RepliesForAnEarlierStudentAreDropped)
                 .size()));
 }
 
+TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
+{
+    makePage("2001");
+    StandInReply late;
+    late.body = R"({"data":[]})";
+    late.delayMs = 300;
+    standIn.service().http().script("GET", kHistory, late, 2);
+    const QVariantList courses {QVariantMap {{"gradeId", "g"}, {"courseId", "c"}}};
+
+    // Another student whose details cannot be had: nothing new loads, and
+    // the late reply for 2001 is dropped.
+    history->fillFilters(courses);
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    history->setInfor(std::make_shared<StudentModel>(std::optional<QString>("nobody")));
+    history->refreshAction();
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // The back button while a page is on its way.
+    history->setInfor(student("2001"));
+    history->fillFilters(courses);
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    QTest::mouseClick(history->backButton(), Qt::LeftButton);
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
 {
     openPage();
