@@ -1,5 +1,6 @@
 #include "ContactsFixture.h"
 
+#include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
 #include "core/DelayedCall.h"
 #include "contacts/ContactRows.h"
@@ -44,6 +45,8 @@ TEST_F(StudentsPageTest, FirstLoadsFillStudentsStateListsClassesAndTree)
     EXPECT_FALSE(page->rightTreeView()->isVisible());
     EXPECT_FALSE(page->classInfoV()->isVisible());
     EXPECT_EQ(page->searchBar()->placeholderText(), QStringLiteral("   搜索"));
+    // The search field's text cursor is the program's orange.
+    EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(page->searchBar()));
 }
 
 TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)

@@ -1,6 +1,7 @@
 #include "messaging/conversations/MessageVC.h"
 #include "ImTestLogin.h"
 #include "app/controls/DragableButton.h"
+#include "app/controls/TextFields.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
@@ -258,4 +259,6 @@ TEST_F(MessageVCTest, ReturnInTheSearchFieldEndsEditingAndKeepsTheFilter)
     EXPECT_FALSE(vc->searchBar()->hasFocus());
     EXPECT_EQ(vc->adapter->items().size(), 1);
     EXPECT_EQ(*vc->adapter->items()[0]->userName, "Amy");
+    // The search field's text cursor is the program's orange.
+    EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(vc->searchBar()));
 }

@@ -3,6 +3,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/controls/TextFields.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/shell/Global.h"
 #include "messaging/IMErrorMsgManager.h"
@@ -122,7 +123,8 @@ void MessageVC::resizeEvent(QResizeEvent *event)
 QLineEdit *MessageVC::searchBar()
 {
     if (!m_searchBar) {
-        m_searchBar = new QLineEdit(m_barBack);
+        // The text cursor in the program's orange, as every search field.
+        m_searchBar = new ColorSearchFieldCell(m_barBack);
         QFont font;
         font.setPixelSize(12);
         m_searchBar->setFont(font);
