@@ -454,6 +454,9 @@ TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
     QTest::mouseClick(history->backButton(), Qt::LeftButton);
     EXPECT_FALSE(history->isVisible());
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    // The dropped replies, when they come, show nothing again.
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
 }
 
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)

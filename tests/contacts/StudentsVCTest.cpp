@@ -288,8 +288,9 @@ TEST_F(StudentsPageTest, ClearingASearchBeforeItsAnswerTakesItsNoticeAlong)
     ASSERT_TRUE(overlayShown());
     type(QString());
     EXPECT_FALSE(overlayShown());
+    // Answered late enough that only a search still out can see the notice.
     StandInReply late = StandInReply::success(QJsonArray());
-    late.delayMs = 300;
+    late.delayMs = 3000;
     standIn.http().script("GET", classes, late);
     const int sent = requestsTo(classes);
     type(QStringLiteral("四"));
@@ -318,6 +319,9 @@ TEST_F(StudentsPageTest, ClearingASearchBeforeItsAnswerTakesItsNoticeAlong)
     ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 2; }));
     DJLayerView::showStatus(QStringLiteral("别处"), &other);
     type(QString());
+    EXPECT_TRUE(overlayShown());
+    // Nor do the dropped answers, when they come.
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(overlayShown());
 }
 
