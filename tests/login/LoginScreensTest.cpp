@@ -568,6 +568,9 @@ TEST(LoginHelpers, PasswordLengthCountsUserPerceivedCharacters)
 // the button is usable again and no countdown starts.
 TEST_F(LoginScreensTest, RefusedSmsCodeSaysWhy)
 {
+    // The notices stay their full time: a loaded machine may look at one
+    // a few milliseconds after it showed.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     ForgetPwdView reset;
     const struct
     {
