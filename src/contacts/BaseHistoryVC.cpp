@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 
 #include <QEvent>
@@ -146,6 +147,8 @@ void BaseHistoryVC::invalidateRequests()
 {
     ++m_generation;
     m_loading = false;
+    // The dropped replies will not dismiss the page's loading notice.
+    DJLayerView::dismissFrom(this);
 }
 
 quint64 BaseHistoryVC::beginPageRequest()

@@ -1,10 +1,8 @@
 #include "contacts/ClassesRecordCell.h"
 
-#include "api/HttpHandler.h"
 #include "app/controls/TextLabel.h"
 #include "contacts/RowIcons.h"
 #include "core/ServiceEndpoints.h"
-#include "schedule/model/LessonActionPlans.h"
 #include "schedule/model/LessonWindows.h"
 
 #include <QDesktopServices>
@@ -184,11 +182,15 @@ void ClassesRecordCell::historyBtnAction(int tag)
         LessonWindows::openPreview(request);
         return;
     }
-    case 2:
-        LessonWindows::openInBrowser(
-            LessonActionPlans::reportAddress(HttpRequest::shared().studyReportURL(),
-                viewModel ? viewModel->push : false, viewModel ? viewModel->id : QString()));
+    case 2: {
+        // The report opens in the program's own web window.
+        PreviewRequest request;
+        request.kind = PreviewRequest::Kind::StudyReport;
+        request.value = viewModel ? viewModel->id : QString();
+        request.push = viewModel && viewModel->push;
+        LessonWindows::openPreview(request);
         return;
+    }
     case 3:
         if (viewModel) {
             if (const auto url = replayAddress(*viewModel))

@@ -32,6 +32,10 @@ void ColleagueSearch::textChanged()
     DelayedCall::cancel(this, kSearchAction);
     if (m_field->text().isEmpty()) {
         ++m_generation; // a search still out is no longer wanted
+        // Its notice goes with it, or it would stay up swallowing clicks.
+        if (m_noticeUp)
+            DJLayerView::dismissFrom(m_page);
+        m_noticeUp = false;
         m_results->hide();
         return;
     }
@@ -43,6 +47,7 @@ void ColleagueSearch::textChanged()
 void ColleagueSearch::searchingTeachers()
 {
     DJLayerView::showStatus(QStringLiteral("搜索中..."), m_page);
+    m_noticeUp = true;
     const quint64 generation = ++m_generation;
     QPointer<ColleagueSearch> self(this);
     HttpRequest::shared().searchTeacherByName(
@@ -50,6 +55,7 @@ void ColleagueSearch::searchingTeachers()
         [self, generation](const QVariant &reply) {
             if (!self || generation != self->m_generation)
                 return;
+            self->m_noticeUp = false;
             DJLayerView::dismiss();
             std::vector<NodePtr> found = Node::listFromJson(ContactRequests::jsonList(reply), true);
             if (self->m_checkable) {
@@ -60,7 +66,9 @@ void ColleagueSearch::searchingTeachers()
             self->m_adapter->reloadData();
         },
         [self, generation](const QVariant &) {
-            if (self && generation == self->m_generation)
+            if (self && generation == self->m_generation) {
+                self->m_noticeUp = false;
                 DJLayerView::dismiss();
+            }
         });
 }

@@ -35,4 +35,5 @@ private:
     int m_delayMs;
     bool m_checkable;
     quint64 m_generation = 0;
+    bool m_noticeUp = false; // "搜索中..." is up for a search out
 };

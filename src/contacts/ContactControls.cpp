@@ -1,6 +1,7 @@
 #include "contacts/ContactControls.h"
 
 #include "app/controls/CloudTopTabView.h"
+#include "app/controls/TextFields.h"
 #include "contacts/RowIcons.h"
 #include "contacts/model/StudentModel.h"
 
@@ -11,7 +12,8 @@ namespace ContactControls {
 
 QLineEdit *makeSearchBar(QWidget *parent)
 {
-    auto *bar = new QLineEdit(parent);
+    // The text cursor in the program's orange, as every search field.
+    auto *bar = new ColorSearchFieldCell(parent);
     bar->setPlaceholderText(QStringLiteral("   搜索"));
     bar->setFrame(false);
     bar->setStyleSheet(

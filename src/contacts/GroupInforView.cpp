@@ -205,13 +205,12 @@ void GroupInforView::loadGroup(const QString &groupId)
 void GroupInforView::applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results)
 {
     if (results.isEmpty() || !results.first()) {
-        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        reportFailure(QStringLiteral("无相关群信息"), 0, this);
         return;
     }
     const auto &first = results.first();
     if (first->resultCode != 0) {
-        reportIMFailure(
-            QStringLiteral("获取群信息回调状态码失败"), first->resultCode, QString(), this);
+        reportFailure(QStringLiteral("获取群信息回调状态码失败"), first->resultCode, this);
         return;
     }
     groupInfo = first->info;
@@ -276,12 +275,13 @@ QStringList GroupInforView::memberNames() const
 void GroupInforView::reportIMFailure(
     const QString &prefix, int code, const QString &desc, QWidget *near)
 {
-    // As every IM failure of the chats: a 2-second notice in the key window;
-    // a lost IM login signs in again.
-    const QString text = prefix.endsWith(u':')
-        ? prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc)
-        : prefix;
-    // The key window, else the panel's own.
+    reportFailure(prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code, near);
+}
+
+void GroupInforView::reportFailure(const QString &text, int code, QWidget *near)
+{
+    // As every IM failure of the chats: a 2-second notice in the key window
+    // (else the panel's own); a lost IM login signs in again.
     QWidget *target = QApplication::activeWindow();
     if (!target && near)
         target = near->window();
@@ -315,7 +315,7 @@ void GroupInforView::commitRename()
     if (name == originalTitle)
         return;
     if (!groupInfo) {
-        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        reportFailure(QStringLiteral("无相关群信息"), 0, this);
         return;
     }
     groupInfo->groupName = name;
@@ -384,7 +384,7 @@ void GroupInforView::kickMember(const QString &userID)
 void GroupInforView::deleteAction()
 {
     if (!groupInfo) {
-        reportIMFailure(QStringLiteral("无相关群信息"), 0, QString(), this);
+        reportFailure(QStringLiteral("无相关群信息"), 0, this);
         return;
     }
     leaveOrDismiss(groupInfo->owner, curGroupId);

@@ -81,6 +81,8 @@ public:
     // without one).
     static void reportIMFailure(
         const QString &prefix, int code, const QString &desc, QWidget *near = nullptr);
+    // Shows a failure found by the panel itself (no description) for 2 s.
+    static void reportFailure(const QString &text, int code, QWidget *near = nullptr);
 
     static constexpr int kRenameLimit = 10;
 

@@ -101,11 +101,7 @@ AlimentTextF *StudentInforView::makeRow(int row, const QString &caption, Aliment
 
 QString StudentInforView::genderText(const std::optional<QString> &gender)
 {
-    if (gender == QStringLiteral("1"))
-        return QStringLiteral("女");
-    if (gender == QStringLiteral("0"))
-        return QStringLiteral("男");
-    return QString();
+    return gender == QStringLiteral("1") ? QStringLiteral("女") : QStringLiteral("男");
 }
 
 void StudentInforView::setDefaultAvatar()

@@ -57,7 +57,7 @@ public:
 
     void clickAction(int tag);
 
-    // "女" for "1", "男" for "0", else empty.
+    // "女" for "1", "男" for every other value, none included.
     static QString genderText(const std::optional<QString> &gender);
 
 private:

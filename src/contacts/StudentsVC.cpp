@@ -392,11 +392,16 @@ void StudentsVC::filterCurrentTab()
     case 1:
         if (!text.isEmpty()) {
             DJLayerView::showStatus(QStringLiteral("正在搜索中"), this);
+            m_classSearchNotice = true;
             DelayedCall::restart(
                 this, kClassSearch, kSearchDelayMs, [this] { searchingClassGroupNow(); });
         } else {
             DelayedCall::cancel(this, kClassSearch);
             ++m_classGeneration; // a search still out is no longer wanted
+            // Its notice goes with it, or it would stay up swallowing clicks.
+            if (m_classSearchNotice)
+                DJLayerView::dismissFrom(this);
+            m_classSearchNotice = false;
             m_classGroupAdapter->items = classGroupArr;
             m_classGroupAdapter->reloadData();
         }
@@ -418,6 +423,7 @@ void StudentsVC::searchingClassGroupNow()
         [self, generation](const QVariant &reply) {
             if (!self || generation != self->m_classGeneration)
                 return;
+            self->m_classSearchNotice = false;
             DJLayerView::dismiss();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
@@ -426,8 +432,10 @@ void StudentsVC::searchingClassGroupNow()
             self->m_classGroupAdapter->reloadData();
         },
         [self, generation](const QVariant &failure) {
-            if (self && generation == self->m_classGeneration)
+            if (self && generation == self->m_classGeneration) {
+                self->m_classSearchNotice = false;
                 self->classGroupsFailed(failure);
+            }
         });
 }
 

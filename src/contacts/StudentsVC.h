@@ -152,5 +152,6 @@ private:
     // The latest request of each kind wins; older replies are dropped.
     quint64 m_studentGeneration = 0;
     quint64 m_classGeneration = 0;
+    bool m_classSearchNotice = false; // "正在搜索中" is up for a class search
     quint64 m_treeGeneration = 0;
 };

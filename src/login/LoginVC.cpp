@@ -4,6 +4,7 @@
 #include "api/UpdateGate.h"
 #include "login/LoginHelpers.h"
 #include "app/controls/CloseButton.h"
+#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJTipHUD.h"
@@ -116,8 +117,9 @@ LoginVC::LoginVC(QWidget *parent)
     connect(m_minBtn, &QPushButton::clicked, this, &LoginVC::minimumAction);
 
     auto field = [this](bool secret, const QString &placeholder) {
-        auto *f = new QLineEdit(m_loginBaseView);
-        f->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+        // Both draw their text cursor in the program's orange.
+        QLineEdit *f = secret ? new ColorSecureSearchFieldCell(m_loginBaseView)
+                              : new ColorSearchFieldCell(m_loginBaseView);
         f->setPlaceholderText(placeholder);
         f->setFrame(false);
         f->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -217,7 +219,7 @@ void LoginVC::viewDidLoad()
         QPalette::Window, ColorHelper::fromHexStringWithHex(QStringLiteral("0xf7f7f7")));
     m_loginBaseView->setPalette(formPal);
 
-    m_pwdShowTxd = new QLineEdit(m_loginBaseView);
+    m_pwdShowTxd = new ColorSearchFieldCell(m_loginBaseView);
     m_pwdShowTxd->setGeometry(m_pwdTxt->geometry());
     m_pwdShowTxd->setFrame(false);
     setFontSize(m_pwdShowTxd, 17);
@@ -281,9 +283,9 @@ void LoginVC::showEvent(QShowEvent *event)
     if (m_appeared)
         return;
     m_appeared = true;
-    m_accountTxt->selectAll();
-    m_pwdTxt->selectAll();
-    m_pwdTxt->setFocus();
+    // The password field ends up with the focus.
+    selectAllWithCursorColor(m_accountTxt, ColorHelper::baseBackColor());
+    selectAllWithCursorColor(m_pwdTxt, ColorHelper::baseBackColor());
 }
 
 void LoginVC::setLoginEnabled(bool enabled)

@@ -100,6 +100,12 @@ void openLessonPreview(const PreviewRequest &request)
             if (request.lesson)
                 preview.loadStudyResources(*request.lesson, request.value);
             break;
+        case Kind::StudyReport:
+            preview.studyOrCheck
+                = request.push ? QStringLiteral("studyreport") : QStringLiteral("checkreport");
+            preview.classId = request.value;
+            preview.loadStudyReport();
+            break;
         }
         if (!request.title.isEmpty())
             preview.titleLabel()->setText(request.title);

@@ -4,6 +4,7 @@
 #include "web/WebScriptBridge.h"
 
 #include <QFileDialog>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -23,12 +24,11 @@ protected:
         consoleLog(QStringLiteral("runJavaScriptTextInputPanelWithPrompt"));
         return false;
     }
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList &, const QStringList &) override
     {
         QFileDialog dialog(QWebEngineView::forPage(this));
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+        FileWebView::prepareOpenPanel(dialog, mode);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.selectedFiles().mid(0, 1);
@@ -71,19 +71,85 @@ void WKDelegateController::attach(QWebEngineView *view, const QStringList &names
         });
     }
     QPointer<QWebEngineView> guard(view);
-    connect(view, &QWebEngineView::loadFinished, this, [this, guard](bool ok) {
-        if (!guard)
-            return;
-        consoleLog(ok ? QStringLiteral("webViewDidFinish")
-                      : QStringLiteral("didFailProvisionalNavigation"));
-        WKDelegate *d = target();
-        if (!d)
-            return;
-        if (ok)
-            d->wkDidFinishNavigation(guard);
-        else
-            d->wkDidFailProvisionalNavigation(guard);
-    });
+    connect(view->page(), &QWebEnginePage::loadingChanged, this,
+        [this, guard](const QWebEngineLoadingInfo &info) {
+            if (!guard)
+                return;
+            const std::optional<NavigationEnd> end = navigationEnd(info);
+            if (!end)
+                return;
+            switch (*end) {
+            case NavigationEnd::finished:
+                consoleLog(QStringLiteral("webViewDidFinish"));
+                break;
+            case NavigationEnd::failed:
+                consoleLog(QStringLiteral("webViewDidFail"));
+                break;
+            case NavigationEnd::failedProvisional:
+                consoleLog(QStringLiteral("didFailProvisionalNavigation"));
+                break;
+            }
+            WKDelegate *d = target();
+            if (!d)
+                return;
+            switch (*end) {
+            case NavigationEnd::finished:
+                d->wkDidFinishNavigation(guard);
+                break;
+            case NavigationEnd::failed:
+                d->wkDidFailNavigation(guard);
+                break;
+            case NavigationEnd::failedProvisional:
+                d->wkDidFailProvisionalNavigation(guard);
+                break;
+            }
+        });
+}
+
+std::optional<WKDelegateController::NavigationEnd> WKDelegateController::navigationEnd(
+    const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        return NavigationEnd::finished;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // The server answered with an error status: the page's content
+        // arrived and then the navigation failed. Every other failure (no
+        // connection, no name, a refused certificate, an aborted load) came
+        // before any content.
+        return info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+            ? NavigationEnd::failed
+            : NavigationEnd::failedProvisional;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped, or replaced by another load, before it finished.
+        return NavigationEnd::failedProvisional;
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        break;
+    }
+    return std::nullopt;
+}
+
+void FileWebView::prepareOpenPanel(QFileDialog &dialog, QWebEnginePage::FileSelectionMode mode)
+{
+    switch (mode) {
+    case QWebEnginePage::FileSelectUploadFolder:
+        // The page asked for a folder.
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    case QWebEnginePage::FileSelectSave:
+        // A name to write: it may be new.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    case QWebEnginePage::FileSelectOpen:
+    case QWebEnginePage::FileSelectOpenMultiple:
+        // A file to read: a name that does not exist is refused.
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    }
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
 }
 
 WebScriptBridge *WKDelegateController::bridge(QWebEngineView *view)
@@ -108,4 +174,5 @@ void WKDelegateController::detach(QWebEngineView *view)
             bridge->removeScriptMessageHandler(name);
     }
     disconnect(view, nullptr, this, nullptr);
+    disconnect(view->page(), nullptr, this, nullptr);
 }

@@ -2,8 +2,12 @@
 
 #include <QPointer>
 #include <QVariant>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <optional>
 
+class QFileDialog;
+class QWebEngineLoadingInfo;
 class WebScriptBridge;
 
 // What a page controller hears from its web views: script messages posted
@@ -30,6 +34,10 @@ class FileWebView : public QWebEngineView
 public:
     explicit FileWebView(QWidget *parent = nullptr);
     bool hasLoaded = false;
+
+    // The "打开" panel for what a page's file input asks: one existing file,
+    // a folder for an input that takes folders, a name to write for a save.
+    static void prepareOpenPanel(QFileDialog &dialog, QWebEnginePage::FileSelectionMode mode);
 };
 
 // Takes the script-message and navigation roles for the web views of one
@@ -52,6 +60,12 @@ public:
     void removeScriptMessageHandler(QWebEngineView *view, const QString &name);
     // The bridge attach made for the view, or none.
     static WebScriptBridge *bridge(QWebEngineView *view);
+
+    // How a page load ended, as the pages hear it: a failure after the
+    // server answered is a failed navigation, one before any content a
+    // failed provisional navigation. None while it runs.
+    enum class NavigationEnd { finished, failed, failedProvisional };
+    static std::optional<NavigationEnd> navigationEnd(const QWebEngineLoadingInfo &info);
 
 private:
     WKDelegate *target() const;

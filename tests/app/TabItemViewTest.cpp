@@ -63,6 +63,30 @@ TEST(TabItemViewTest, ClickRunsTheActionOnlyWhenSet)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(TabItemViewTest, TheAvatarIsClippedToACircle)
+{
+    LeftBar bar;
+    bar.resize(70, 670);
+    auto *head = new TabItemView;
+    bar.placeHeadItem(head);
+    bar.show();
+    const auto colourAt = [&](int x, int y) {
+        const QImage icon = head->imageView()->grab().toImage();
+        return QColor(icon.pixel(x * icon.width() / 30, y * icon.height() / 30));
+    };
+    head->setImage(solid(Qt::red));
+    EXPECT_EQ(colourAt(15, 15), QColor(Qt::red));
+    EXPECT_NE(colourAt(1, 1), QColor(Qt::red)); // the corner is outside the circle
+    EXPECT_NE(colourAt(28, 28), QColor(Qt::red));
+
+    // A downloaded avatar set on the icon itself is clipped as well.
+    QPixmap photo(120, 120);
+    photo.fill(Qt::blue);
+    head->imageView()->setPixmap(photo);
+    EXPECT_EQ(colourAt(15, 15), QColor(Qt::blue));
+    EXPECT_NE(colourAt(1, 1), QColor(Qt::blue));
+}
+
 TEST(TabItemViewTest, SettingsButtonOpensTheSameMenuOnEitherClick)
 {
     LeftBar bar;

@@ -157,6 +157,36 @@ TEST_F(CloudDriveTest, TheTabLoadsEachPageOnceWithItsValuesEncoded)
     EXPECT_EQ(bare.scrollOffset(), 0);
 }
 
+TEST_F(CloudDriveTest, AFailedPageLoadShowsTheNoticeOfItsKind)
+{
+    StandInTest stand;
+    StoredLoginForTesting signedIn {QStringLiteral("tk")};
+    const auto notice = [] {
+        DJTipHUD *tip = DJTipHUD::instance();
+        return tip->displaying() && tip->label() ? tip->label()->text() : QString();
+    };
+    DJTipHUD::dismiss();
+    // The drive's page answers with a server error.
+    const QUrl resource(CloudDiskVC::resourceAddress());
+    ASSERT_EQ(resource.port(), stand.service().httpPort());
+    StandInReply busy;
+    busy.status = 500;
+    busy.contentType = "text/html";
+    busy.body = "<html><body>busy</body></html>";
+    stand.http().script("GET", resource.path(), busy, -1);
+    CloudDiskVC tab;
+    tab.resize(1000, 700);
+    tab.show();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("wkDidFailNavigation"); }));
+    DJTipHUD::dismiss();
+
+    // Nothing answers: the load failed before any content arrived.
+    tab.wkView()->load(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return notice() == QStringLiteral("wkDidFailProvisionalNavigation"); }));
+    DJTipHUD::dismiss();
+}
+
 TEST_F(CloudDriveTest, APageOpensAFileAndIsToldToHideItsLoading)
 {
     CloudDiskVC tab;

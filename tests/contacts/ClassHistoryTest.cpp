@@ -151,21 +151,25 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     EXPECT_EQ(cell->askThinkL()->starImages().count("colorStar"), 0);
     EXPECT_EQ(cell->goodHabitL()->starImages().count("colorStar"), 5);
 
-    // The guide opens even without a guide id; the report by its kind.
+    // The guide opens even without a guide id; the report of its kind, both
+    // in the program's own web window, never in the desktop's browser.
     QTest::mouseClick(cell->coursewareDetailB(), Qt::LeftButton);
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0].kind, PreviewRequest::Kind::Courseware);
     EXPECT_EQ(previews[0].value, "");
     QTest::mouseClick(cell->studyReportB(), Qt::LeftButton);
-    ASSERT_EQ(browsed.size(), 1);
-    EXPECT_TRUE(browsed[0].toString().contains("checkreport?id=8202403040"))
-        << browsed[0].toString().toStdString();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(previews[1].kind, PreviewRequest::Kind::StudyReport);
+    EXPECT_EQ(previews[1].value, "8202403040");
+    EXPECT_FALSE(previews[1].push); // the check report
     record->push = true;
     cell->historyBtnAction(2);
-    ASSERT_EQ(browsed.size(), 2);
-    EXPECT_TRUE(browsed[1].toString().contains("studyreport?id=8202403040"));
+    ASSERT_EQ(previews.size(), 3);
+    EXPECT_TRUE(previews[2].push); // the study report
     cell->historyBtnAction(9);
-    EXPECT_EQ(previews.size() + browsed.size(), 3);
+    EXPECT_EQ(previews.size(), 3);
+    EXPECT_TRUE(browsed.isEmpty());
+    EXPECT_EQ(desktop.opened.size(), 1); // the replay only
 
     LessonWindows::setPreview({});
     LessonWindows::setBrowser({});
@@ -424,6 +428,35 @@ TEST_F(ClassHistoryPage, RepliesForAnEarlierStudentAreDropped)
         qMin<qsizetype>(10,
             historyOf("2003", history->gradeItemBtn()->id, history->subjectTypeItemB()->id)
                 .size()));
+}
+
+TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
+{
+    makePage("2001");
+    StandInReply late;
+    late.body = R"({"data":[]})";
+    late.delayMs = 300;
+    standIn.service().http().script("GET", kHistory, late, 2);
+    const QVariantList courses {QVariantMap {{"gradeId", "g"}, {"courseId", "c"}}};
+
+    // Another student whose details cannot be had: nothing new loads, and
+    // the late reply for 2001 is dropped.
+    history->fillFilters(courses);
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    history->setInfor(std::make_shared<StudentModel>(std::optional<QString>("nobody")));
+    history->refreshAction();
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // The back button while a page is on its way.
+    history->setInfor(student("2001"));
+    history->fillFilters(courses);
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    QTest::mouseClick(history->backButton(), Qt::LeftButton);
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    // The dropped replies, when they come, show nothing again.
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
 }
 
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)

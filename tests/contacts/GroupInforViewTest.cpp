@@ -188,6 +188,23 @@ TEST_F(GroupInforViewTest, RenameKeepsTenCharactersAndNeedsTheGroupInformation)
     EXPECT_TRUE(owner.renamed.isEmpty());
 }
 
+TEST_F(GroupInforViewTest, ARefusedRenameSaysSoWithTheServicesWords)
+{
+    const QString id = group(QStringLiteral("m1"), {me});
+    open(id, 2);
+    // The teacher is no longer in the group: the service refuses the name.
+    bool left = false;
+    V2TIMManager::sharedInstance().quitGroup(id, [&] { left = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return left; }));
+    panel->originalTitle = QStringLiteral("周末组");
+    panel->editAction();
+    panel->chatNameL()->setText(QStringLiteral("新名字"));
+    panel->commitRename();
+    ASSERT_TRUE(waitUntil([] { return tipText().startsWith("修改群信息失败"); }));
+    EXPECT_EQ(tipText(), "修改群信息失败not a member of the group");
+    EXPECT_TRUE(owner.renamed.isEmpty());
+}
+
 TEST_F(GroupInforViewTest, AddMembersHandsThePresentMembersOver)
 {
     const QString id = group(me, {"m1", "m2"});

@@ -17,13 +17,13 @@ StudentModelPtr student(const QJsonObject &json)
 
 } // namespace
 
-TEST(StudentInforViewTest, GenderIsFemaleForOneMaleForZeroElseEmpty)
+TEST(StudentInforViewTest, GenderIsFemaleForOneAndMaleForEveryOtherValue)
 {
     const struct
     {
         std::optional<QString> gender;
         QString shown;
-    } cases[] = {{"1", "女"}, {"0", "男"}, {"2", ""}, {QString(), ""}, {std::nullopt, ""}};
+    } cases[] = {{"1", "女"}, {"0", "男"}, {"2", "男"}, {QString(), "男"}, {std::nullopt, "男"}};
     for (const auto &c : cases)
         EXPECT_EQ(StudentInforView::genderText(c.gender), c.shown);
 }
@@ -53,7 +53,7 @@ TEST(StudentInforViewTest, StudentRowsHeadingAndTeacherMode)
     EXPECT_TRUE(card.headTitleL()->text().contains("李</span><span style=\"font-size:14px; "
                                                    "color:black;\">  -</span>"))
         << card.headTitleL()->text().toStdString();
-    EXPECT_EQ(card.genderL()->text(), "");
+    EXPECT_EQ(card.genderL()->text(), "男"); // no gender given
 
     auto node = std::make_shared<Node>();
     node->ID = "1002";

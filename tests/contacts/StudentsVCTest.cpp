@@ -1,5 +1,6 @@
 #include "ContactsFixture.h"
 
+#include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
 #include "core/DelayedCall.h"
 #include "contacts/ContactRows.h"
@@ -44,6 +45,8 @@ TEST_F(StudentsPageTest, FirstLoadsFillStudentsStateListsClassesAndTree)
     EXPECT_FALSE(page->rightTreeView()->isVisible());
     EXPECT_FALSE(page->classInfoV()->isVisible());
     EXPECT_EQ(page->searchBar()->placeholderText(), QStringLiteral("   搜索"));
+    // The search field's text cursor is the program's orange.
+    EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(page->searchBar()));
 }
 
 TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)
@@ -272,6 +275,54 @@ TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullLis
     EXPECT_EQ(DelayedCall::pendingCount(page, QStringLiteral("searchingClassGroupNow")), 0);
     ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(standIn.http().requestsTo(path).size(), 1);
+}
+
+TEST_F(StudentsPageTest, ClearingASearchBeforeItsAnswerTakesItsNoticeAlong)
+{
+    openPage();
+    // The class search: cleared while it waits for the keystrokes to stop,
+    // then while its request is out.
+    page->didChooseTab(101);
+    const QString classes = QStringLiteral("/live/classCourse/page");
+    type(QStringLiteral("四"));
+    ASSERT_TRUE(overlayShown());
+    type(QString());
+    EXPECT_FALSE(overlayShown());
+    // Answered late enough that only a search still out can see the notice.
+    StandInReply late = StandInReply::success(QJsonArray());
+    late.delayMs = 3000;
+    standIn.http().script("GET", classes, late);
+    const int sent = requestsTo(classes);
+    type(QStringLiteral("四"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == sent + 1; }));
+    ASSERT_TRUE(overlayShown());
+    type(QString());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(page->classGroupAdapter()->items.size(), 3);
+
+    // The colleague search, cleared while its request is out.
+    page->didChooseTab(102);
+    const QString colleagues = QStringLiteral("/live/teacher/findTeacherByName");
+    standIn.http().script("GET", colleagues, late);
+    type(QStringLiteral("周"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 1; }));
+    ASSERT_TRUE(overlayShown());
+    type(QString());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(page->rightTreeView()->isVisible());
+
+    // Another page's notice is not this page's to take down.
+    QWidget other;
+    other.resize(300, 300);
+    other.show();
+    type(QStringLiteral("周"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 2; }));
+    DJLayerView::showStatus(QStringLiteral("别处"), &other);
+    type(QString());
+    EXPECT_TRUE(overlayShown());
+    // Nor do the dropped answers, when they come.
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(overlayShown());
 }
 
 TEST_F(StudentsPageTest, ClassLoadFailureShowsTheServiceText)

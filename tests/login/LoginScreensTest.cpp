@@ -9,6 +9,7 @@
 #include "login/LoginHelpers.h"
 #include "login/LoginVC.h"
 #include "app/controls/CloseButton.h"
+#include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
@@ -332,6 +333,32 @@ TEST_F(LoginScreensTest, AccountListChoosesDeletesAndFrames)
     EXPECT_EQ(vc.accoutlistTableView()->height(), 0);
 }
 
+TEST_F(LoginScreensTest, TheFieldsDrawTheirTextCursorInOrange)
+{
+    LoginVC vc;
+    vc.resize(350, 500);
+    vc.show();
+    vc.activateWindow();
+    auto *account = qobject_cast<ColorSearchFieldCell *>(vc.accountTxt());
+    auto *password = qobject_cast<ColorSecureSearchFieldCell *>(vc.pwdTxt());
+    ASSERT_TRUE(account && password);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(account->cursorColor(), ColorHelper::baseBackColor());
+    EXPECT_EQ(password->cursorColor(), ColorHelper::baseBackColor());
+    EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(vc.pwdShowTxd()));
+
+    // The password field ends up with the focus; once a character is typed
+    // (nothing selected) its cursor is drawn in orange.
+    ASSERT_TRUE(waitUntil([&] { return password->hasFocus(); }));
+    QTest::keyClicks(password, "a");
+    const QImage shot = password->grab().toImage();
+    int orange = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            orange += QColor(shot.pixel(x, y)) == ColorHelper::baseBackColor() ? 1 : 0;
+    EXPECT_GT(orange, 5);
+}
+
 TEST_F(LoginScreensTest, RolePickerAndShowPassword)
 {
     LoginVC vc;
@@ -541,6 +568,9 @@ TEST(LoginHelpers, PasswordLengthCountsUserPerceivedCharacters)
 // the button is usable again and no countdown starts.
 TEST_F(LoginScreensTest, RefusedSmsCodeSaysWhy)
 {
+    // The notices stay their full time: a loaded machine may look at one
+    // a few milliseconds after it showed.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     ForgetPwdView reset;
     const struct
     {

@@ -330,6 +330,30 @@ TEST(ChatCardBubblesTest, CardButtonsInTheListReachTheOwner)
     delete view;
 }
 
+TEST(ChatCardBubblesTest, AMissingOrFailedThumbnailShowsTheBrokenPicture)
+{
+    const QImage broken(QStringLiteral(":/images/msg_img_broken.png"));
+    ASSERT_FALSE(broken.isNull());
+    QWidget view;
+    const auto withThumb = [](const QString &url) {
+        V2TIMImageElem elem;
+        auto thumb = std::make_shared<V2TIMImage>();
+        thumb->type = V2TIM_IMAGE_TYPE_THUMB;
+        thumb->url = url;
+        elem.imageList = {thumb};
+        return elem;
+    };
+    // No thumbnail at all, or one without a usable address.
+    EXPECT_EQ(ChatImageBubbleView::pictureOf(V2TIMImageElem {}, &view), broken);
+    EXPECT_EQ(ChatImageBubbleView::pictureOf(withThumb(QStringLiteral("thumbs/1.png")), &view),
+        broken);
+    // A thumbnail that never comes (nothing listens there): nothing while it
+    // is on its way, then the broken picture.
+    const V2TIMImageElem failing = withThumb(QStringLiteral("http://127.0.0.1:1/thumb.png"));
+    EXPECT_TRUE(ChatImageBubbleView::pictureOf(failing, &view).isNull());
+    ASSERT_TRUE(waitUntil([&] { return ChatImageBubbleView::pictureOf(failing, &view) == broken; }));
+}
+
 TEST(ChatCardBubblesTest, PeerPictureNamesThatLeaveTheFolderAreRefused)
 {
     for (const char *name : {"a1b2", "pic_1", "x.png", "照片"})

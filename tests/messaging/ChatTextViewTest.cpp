@@ -127,7 +127,7 @@ TEST_F(ChatTextViewTest, WhiteSpaceLineBreaksAndSecondScreenshots)
     EXPECT_TRUE(owner.sent.isEmpty());
     QTest::keyClick(bar.mainTextF(), Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(owner.sent, (QStringList {"text:x\ny"}));
-    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Command+Enter 换行");
+    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Ctrl+Enter 换行");
 
     // A second screenshot replaces the first, whose place stays in the text.
     owner.sent.clear();
@@ -322,7 +322,7 @@ TEST_F(ChatTextViewTest, TheFieldAndTheHintSitWhereTheBarPutsThem)
     EXPECT_EQ(bar.height() - tips.bottom() - 1, 20);
     // The text ends 50 from the bar's right edge.
     EXPECT_EQ(bar.width() - (tips.right() + 1 - bar.bottomTips()->contentsMargins().right()), 50);
-    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Command+Enter 换行");
+    EXPECT_EQ(bar.bottomTips()->text(), "Enter发送，Ctrl+Enter 换行");
     // The four buttons, 7 below the bar's top.
     EXPECT_EQ(bar.emotionBtn()->geometry(), QRect(24, 7, 24, 24));
     EXPECT_EQ(bar.screenShotBtn()->geometry(), QRect(64, 7, 24, 24));

@@ -510,6 +510,36 @@ TEST_F(ChatListFixture, NoticesAreHandedOnOncePerShowingAndAvatarClicksPassUp)
     EXPECT_TRUE(table->selectionModel()->selectedIndexes().isEmpty());
 }
 
+TEST_F(ChatListFixture, ANoticeScrolledOutOfViewAndBackIsHandedOnAgain)
+{
+    Owner owner;
+    adapter.delegate = &owner;
+    auto notice = row(kBase, V2TIMGroupTipsElem {}, false, false);
+    notice->curMsg = std::make_shared<V2TIMMessage>();
+    QList<ChatlistModelPtr> rows {notice};
+    for (int i = 1; i <= 40; ++i)
+        rows.append(row(kBase + i, V2TIMTextElem {"hi"}, false, false));
+    adapter.reloadItems(rows); // at the end: the notice is out of view
+    ResposeMenuTable *table = view->tableView();
+    const auto show = [&](bool top) {
+        if (top)
+            table->scrollToTop();
+        else
+            table->scrollToBottom();
+        QCoreApplication::processEvents();
+        view->grab();
+    };
+    show(false);
+    EXPECT_TRUE(owner.tips.isEmpty());
+    show(true);
+    EXPECT_EQ(owner.tips.size(), 1);
+    show(true); // still in view: the same showing
+    EXPECT_EQ(owner.tips.size(), 1);
+    show(false);
+    show(true);
+    EXPECT_EQ(owner.tips.size(), 2);
+}
+
 TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
 {
     TopWatcher watcher;

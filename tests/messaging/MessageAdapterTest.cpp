@@ -133,18 +133,19 @@ TEST_F(MessageAdapterTest, OpeningFromElsewherePutsTheRowOnTopWithoutOpeningIt)
     adapter->myClosure = [&](const MessageListModelPtr &) { ++opened; };
     const qint64 before = QDateTime::currentSecsSinceEpoch();
 
-    StudentModel existing {QString("c2c_b"), QString("学生B"), QString("http://x/b.png"), false};
-    const MessageListModelPtr kept = adapter->putStudentOnTop(existing);
+    StudentModel existing {QString("b"), QString("学生B"), QString("http://x/b.png"), false};
+    const MessageListModelPtr kept = adapter->putStudentOnTop(existing, "c2c_b");
     EXPECT_EQ(kept, adapter->items()[0]);
     EXPECT_EQ(ids(), QStringList({"c2c_b", "c2c_a", "group_g"}));
     EXPECT_GE(kept->receiveTimeInterval(), before);
     EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
 
-    StudentModel fresh {QString("c2c_z"), QString("学生Z"), std::nullopt, false};
-    const MessageListModelPtr made = adapter->putStudentOnTop(fresh);
+    StudentModel fresh {QString("z"), QString("学生Z"), std::nullopt, false};
+    const MessageListModelPtr made = adapter->putStudentOnTop(fresh, "c2c_z");
     EXPECT_EQ(ids().first(), "c2c_z");
     EXPECT_EQ(made->userName, "学生Z");
     EXPECT_EQ(made->converType, V2TIM_C2C);
+    EXPECT_EQ(fresh.id, "z"); // the record is not touched
 
     auto groupRow = std::make_shared<MessageListModel>();
     groupRow->userId = "group_g";

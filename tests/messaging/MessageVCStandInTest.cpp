@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/notices/DJTipHUD.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -18,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -185,6 +187,132 @@ TEST_F(MessageVCStandInTest, SearchNarrowsByNameAndDeleteRemovesTheConversation)
     EXPECT_GE(vc->adapter->items()[0]->unreadNum, 1);
 }
 
+TEST_F(MessageVCStandInTest, AClickOnAConversationAlwaysShowsItsChat)
+{
+    const QString first = "c2c_" + student[0];
+    ASSERT_GE(indexOf(first), 0);
+    vc->adapter->shouldSelectRow(indexOf(first));
+    ASSERT_EQ(vc->chatVC()->receiver(), student[0]);
+    const QString firstTitle = vc->chatRoomNameL()->text();
+
+    // Another student's chat, opened from the contacts tab.
+    auto other = std::make_shared<StudentModel>(
+        StudentModel {student[1], studentName, std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(other));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == student[1]; }));
+
+    // Back to the conversation the teacher came from.
+    vc->adapter->shouldSelectRow(indexOf(first));
+    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
+    EXPECT_EQ(vc->chatRoomNameL()->text(), firstTitle);
+    EXPECT_EQ(vc->curC2CId, first);
+
+    // Deleting another conversation hides the chat: a click on the one that
+    // showed brings it back.
+    int last = vc->adapter->items().size() - 1;
+    while (last > 0
+        && (vc->adapter->items()[last]->userId == first
+            || vc->adapter->items()[last]->userId == "c2c_" + student[1]))
+        --last;
+    const QString gone = *vc->adapter->items()[last]->userId;
+    ASSERT_NE(gone, first);
+    QMenu *menu = vc->tableView()->tableView()->rightClickRow(last, QPoint(), false);
+    ASSERT_TRUE(menu);
+    menu->actions().first()->trigger();
+    delete menu;
+    ASSERT_TRUE(waitUntil([&] { return indexOf(gone) == -1; }));
+    EXPECT_FALSE(vc->chatVC()->isVisible());
+    vc->adapter->shouldSelectRow(indexOf(first));
+    EXPECT_TRUE(vc->chatVC()->isVisible());
+    EXPECT_TRUE(vc->chatRoomNameL()->isVisible());
+    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
+}
+
+TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
+{
+    const QString first = "c2c_" + student[0];
+    vc->adapter->shouldSelectRow(indexOf(first));
+    ASSERT_EQ(vc->chatVC()->receiver(), student[0]);
+    const QString firstTitle = vc->chatRoomNameL()->text();
+    const auto tipShown = [] {
+        for (QLabel *l : DJTipHUD::instance()->findChildren<QLabel *>())
+            if (l->text() == "导入成员失败，请重试" && DJTipHUD::instance()->displaying())
+                return true;
+        return false;
+    };
+
+    const QString import = "/live/im/importAccount";
+    stand.http().script("GET", import, StandInReply::failure("忙"), 2);
+    auto fresh = std::make_shared<StudentModel>(StudentModel {"9300", "新同学", std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(fresh));
+    ASSERT_TRUE(waitUntil(tipShown));
+    DJTipHUD::dismiss();
+    // The row is on top; the chat and its title still agree on the first student.
+    EXPECT_EQ(indexOf("c2c_9300"), 0);
+    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
+    EXPECT_EQ(vc->chatRoomNameL()->text(), firstTitle);
+
+    // Choosing the row: no chat of another peer under its title; the import
+    // is tried again.
+    vc->adapter->shouldSelectRow(0);
+    EXPECT_FALSE(vc->chatVC()->isVisible());
+    EXPECT_FALSE(vc->chatRoomNameL()->isVisible());
+    EXPECT_NE(vc->chatVC()->receiver(), student[0]);
+    ASSERT_TRUE(waitUntil(tipShown));
+    DJTipHUD::dismiss();
+    EXPECT_FALSE(vc->chatVC()->isVisible());
+
+    // Once the service takes the peer, the row opens its own chat.
+    vc->adapter->shouldSelectRow(0);
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == "9300"; }));
+    EXPECT_TRUE(vc->chatVC()->isVisible());
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "新同学");
+    EXPECT_EQ(vc->curC2CId, "c2c_9300");
+    EXPECT_EQ(stand.http().requestsTo(import).size(), 3);
+}
+
+TEST_F(MessageVCStandInTest, AMessageForAConversationTheSearchHidesKeepsOneRow)
+{
+    const QString hidden = "c2c_" + student[0];
+    ASSERT_TRUE(row(hidden) && row(hidden)->userName);
+    ASSERT_FALSE(row(hidden)->userName->contains(studentName));
+    const int all = vc->allMsgArr.size();
+    vc->searchBar()->setText(studentName);
+    ASSERT_EQ(indexOf(hidden), -1);
+    const int shown = vc->adapter->items().size();
+
+    ImStudent peer(stand.service(), student[0], "学生");
+    peer.sendText(teacher, "搜索时来的消息");
+    const auto listed = [&] {
+        MessageListModelPtr found;
+        int count = 0;
+        for (const auto &r : vc->allMsgArr)
+            if (r && r->userId == hidden) {
+                found = r;
+                ++count;
+            }
+        return std::make_pair(found, count);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const auto [r, n] = listed();
+        return r && r->userLatestWord == QString("搜索时来的消息");
+    }));
+    EXPECT_EQ(listed().second, 1);
+    EXPECT_EQ(vc->allMsgArr.size(), all);
+    EXPECT_EQ(vc->allMsgArr.first()->userId, hidden);
+    // The search still shows what it found.
+    EXPECT_EQ(vc->adapter->items().size(), shown);
+    EXPECT_EQ(indexOf(hidden), -1);
+
+    vc->searchBar()->setText(QString());
+    EXPECT_EQ(vc->adapter->items().size(), all);
+    EXPECT_EQ(indexOf(hidden), 0);
+    int rowsOfIt = 0;
+    for (const auto &r : vc->adapter->items())
+        rowsOfIt += r->userId == hidden ? 1 : 0;
+    EXPECT_EQ(rowsOfIt, 1);
+}
+
 TEST_F(MessageVCStandInTest, GroupsAreCreatedAndExtended)
 {
     ImServer &server = ImServer::of(stand.service());
@@ -232,7 +360,9 @@ TEST_F(MessageVCStandInTest, AChatWithANewStudentImportsThePeerOnce)
     auto s = std::make_shared<StudentModel>(StudentModel {"9200", "新同学", std::nullopt, false});
     vc->openC2CChat(QVariant::fromValue(s));
     ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == "9200"; }));
-    EXPECT_EQ(s->id, "c2c_9200");
+    // The record is the sender's (the contacts list's own): it keeps the
+    // student's id, which its class history and error book ask with.
+    EXPECT_EQ(s->id, "9200");
     EXPECT_TRUE(ImServer::of(stand.service()).hasUser("9200"));
     EXPECT_EQ(vc->chatVC()->conversationType(), V2TIM_C2C);
     EXPECT_EQ(vc->chatRoomNameL()->text(), "新同学");
@@ -240,13 +370,18 @@ TEST_F(MessageVCStandInTest, AChatWithANewStudentImportsThePeerOnce)
     EXPECT_EQ(vc->curC2CId, "c2c_9200");
     EXPECT_EQ(vc->contype, V2TIM_C2C);
 
-    // The same record again: one prefix, one row.
+    // The same record again, and a record that carries the prefix already:
+    // one prefix, one row.
     const int rows = vc->adapter->items().size();
     const int imports = stand.http().requestsTo("/live/im/importAccount").size();
     vc->openC2CChat(QVariant::fromValue(s));
+    auto prefixed
+        = std::make_shared<StudentModel>(StudentModel {"c2c_9200", "新同学", std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(prefixed));
     ASSERT_TRUE(waitUntil(
-        [&] { return stand.http().requestsTo("/live/im/importAccount").size() == imports + 1; }));
-    EXPECT_EQ(s->id, "c2c_9200");
+        [&] { return stand.http().requestsTo("/live/im/importAccount").size() == imports + 2; }));
+    EXPECT_EQ(s->id, "9200");
+    EXPECT_EQ(prefixed->id, "c2c_9200");
     EXPECT_EQ(vc->adapter->items().size(), rows);
     EXPECT_EQ(stand.http()
                   .requestsTo("/live/im/importAccount")

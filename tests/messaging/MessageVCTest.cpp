@@ -1,6 +1,7 @@
 #include "messaging/conversations/MessageVC.h"
 #include "ImTestLogin.h"
 #include "app/controls/DragableButton.h"
+#include "app/controls/TextFields.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
@@ -151,30 +152,37 @@ TEST_F(MessageVCTest, TotalsCountWhatTheServiceReportsNow)
     EXPECT_EQ(totals.last(), 3);
 }
 
-TEST_F(MessageVCTest, AGroupNoticeIsAppliedOnceAndOnlyWhenNewer)
+TEST_F(MessageVCTest, EveryShowingOfANoticeReloadsTheMembersButARenameAppliesOnce)
 {
     login.fake->addGroup("grp1", "一组", "t1", {"s1"});
     vc = std::make_unique<MessageVC>();
     vc->groupInfo()->loadGroup("group_grp1");
     ASSERT_TRUE(waitUntil([&] { return vc->groupInfo()->members.size() == 2; }));
     const int loads = callsOf("getGroupMemberList");
+    const auto reloaded = [&] { return vc->groupInfo()->members.size() == 2; };
 
     const auto rename = notice("grp1", 100, V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE, "新名字");
     vc->handleGroupTips(rename);
     EXPECT_EQ(vc->chatRoomNameL()->text(), "新名字");
     EXPECT_EQ(vc->groupInfo()->chatNameL()->text(), "新名字");
     ASSERT_TRUE(waitUntil([&] { return callsOf("getGroupMemberList") == loads + 1; }));
+    ASSERT_TRUE(waitUntil(reloaded));
 
-    vc->handleGroupTips(rename); // shown again
+    // Shown again (a reload, a scroll): the members reload, the name stays;
+    // an older rename shown meanwhile does not bring its name back.
+    vc->chatRoomNameL()->setText("改过的");
+    vc->handleGroupTips(rename);
+    // An older rename shown while that reload is out: covered by it.
     vc->handleGroupTips(notice("grp1", 50, V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE, "旧名字"));
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "改过的");
     ASSERT_TRUE(login.settled());
-    EXPECT_EQ(vc->chatRoomNameL()->text(), "新名字");
-    EXPECT_EQ(callsOf("getGroupMemberList"), loads + 1);
+    EXPECT_TRUE(reloaded());
+    EXPECT_EQ(callsOf("getGroupMemberList"), loads + 2);
 
     // A newer join only reloads the members.
     vc->handleGroupTips(notice("grp1", 200, V2TIM_GROUP_TIPS_TYPE_JOIN));
-    ASSERT_TRUE(waitUntil([&] { return callsOf("getGroupMemberList") == loads + 2; }));
-    EXPECT_EQ(vc->chatRoomNameL()->text(), "新名字");
+    ASSERT_TRUE(waitUntil([&] { return callsOf("getGroupMemberList") == loads + 3; }));
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "改过的");
 }
 
 TEST_F(MessageVCTest, FailuresShowTheirPrefixAndOpeningFailsQuietly)
@@ -251,4 +259,6 @@ TEST_F(MessageVCTest, ReturnInTheSearchFieldEndsEditingAndKeepsTheFilter)
     EXPECT_FALSE(vc->searchBar()->hasFocus());
     EXPECT_EQ(vc->adapter->items().size(), 1);
     EXPECT_EQ(*vc->adapter->items()[0]->userName, "Amy");
+    // The search field's text cursor is the program's orange.
+    EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(vc->searchBar()));
 }

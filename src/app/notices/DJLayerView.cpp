@@ -21,6 +21,13 @@ void DJLayerView::dismiss()
     instance()->finishHideView();
 }
 
+void DJLayerView::dismissFrom(QWidget *view)
+{
+    DJLayerView *box = instance();
+    if (view && box->isShowing() && box->parentView() == view)
+        box->finishHideView();
+}
+
 void DJLayerView::present(const QString &text, QWidget *view)
 {
     // A box still showing stays in its view and is re-centred on the new one;

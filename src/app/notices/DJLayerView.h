@@ -14,6 +14,9 @@ class DJLayerView : public HudBox
 public:
     static void showStatus(const QString &text, QWidget *view);
     static void dismiss();
+    // Dismisses the box when `view` showed it last (a request of that view
+    // ended, was cancelled or went stale); another view's box stays.
+    static void dismissFrom(QWidget *view);
     static DJLayerView *instance();
 
     bool isShowing() const { return parentWidget() != nullptr; }

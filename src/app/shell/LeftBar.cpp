@@ -106,9 +106,10 @@ void LeftBar::placeHeadItem(TabItemView *item)
     headIcon = item;
     m_headLayout->addWidget(item, 0, Qt::AlignCenter);
     items.append(item);
-    // A circular avatar in the 30 x 30 icon.
+    // A circular avatar in the 30 x 30 icon: a style sheet's radius would
+    // not clip the picture, so the icon paints through a circle.
     item->imageView()->setScaledContents(true);
-    item->imageView()->setStyleSheet(QStringLiteral("border-radius: 15px;"));
+    item->setIconRound(true);
     item->action = [this](TabItemView &) { headIconAction(); };
 }
 

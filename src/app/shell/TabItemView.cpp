@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 std::optional<BarItemIndex> barItemIndexFromRaw(qint64 raw)
@@ -172,4 +173,34 @@ void TabItemView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
+}
+
+void TabItemView::setIconRound(bool round)
+{
+    if (m_iconRound == round)
+        return;
+    m_iconRound = round;
+    if (round)
+        m_imageView->installEventFilter(this);
+    else
+        m_imageView->removeEventFilter(this);
+    m_imageView->update();
+}
+
+bool TabItemView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_iconRound || watched != m_imageView || event->type() != QEvent::Paint)
+        return QWidget::eventFilter(watched, event);
+    // Whoever set the picture (a late avatar download sets it on the label
+    // itself), it is drawn scaled into the icon through a circular clip.
+    const QPixmap picture = m_imageView->pixmap();
+    if (picture.isNull())
+        return true;
+    QPainter painter(m_imageView);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(m_imageView->rect()));
+    painter.setClipPath(circle);
+    painter.drawPixmap(m_imageView->rect(), picture);
+    return true;
 }

@@ -59,6 +59,10 @@ public:
     bool isBadgeShown() const { return !m_badgeHidden; }
     QIcon shownIcon() const { return m_shownIcon; }
 
+    // The icon drawn inside a circle (the avatar), clipped as it is painted.
+    void setIconRound(bool round);
+    bool isIconRound() const { return m_iconRound; }
+
     QSize sizeHint() const override { return {70, 60}; }
     QSize minimumSizeHint() const override { return {70, 60}; }
 
@@ -66,6 +70,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showIcon(const QIcon &icon);
@@ -80,4 +85,5 @@ private:
     QLabel *m_titleLabel;
     QPointer<QPushButton> m_unreadL;
     bool m_badgeHidden = true;
+    bool m_iconRound = false;
 };

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -22,6 +23,13 @@ QCache<QString, QImage> &localPictures()
 {
     static QCache<QString, QImage> cache(64);
     return cache;
+}
+
+// Thumbnails whose download failed in this session.
+QSet<QUrl> &failedThumbnails()
+{
+    static QSet<QUrl> failed;
+    return failed;
 }
 
 } // namespace
@@ -144,6 +152,12 @@ void ChatImageBubbleView::downloadImage(const V2TIMImageElem &elem, QWidget *vie
         });
 }
 
+QImage ChatImageBubbleView::brokenPicture()
+{
+    static const QImage broken(QStringLiteral(":/images/msg_img_broken.png"));
+    return broken;
+}
+
 QImage ChatImageBubbleView::pictureOf(const V2TIMImageElem &elem, QWidget *repaint)
 {
     if (!elem.path.isEmpty()) {
@@ -165,17 +179,21 @@ QImage ChatImageBubbleView::pictureOf(const V2TIMImageElem &elem, QWidget *repai
         if (image && image->type == V2TIM_IMAGE_TYPE_THUMB)
             thumb = image;
     if (!thumb)
-        return {};
+        return brokenPicture();
     const QUrl url(thumb->url);
-    if (!url.isValid() || url.isRelative())
-        return {};
+    if (!url.isValid() || url.isRelative() || failedThumbnails().contains(url))
+        return brokenPicture();
     WebImageLoader &loader = WebImageLoader::shared();
     const QImage cached = loader.cachedImage(url);
     if (!cached.isNull())
         return cached;
     QPointer<QWidget> view(repaint);
-    loader.load(url, repaint, [view](const WebImageResult &result) {
-        if (view && result.ok())
+    // A failed thumbnail is remembered, so the bubble shows the broken
+    // picture instead of asking again at every paint.
+    loader.load(url, nullptr, [view, url](const WebImageResult &result) {
+        if (!result.ok())
+            failedThumbnails().insert(url);
+        if (view)
             view->update();
     });
     return {};

@@ -23,9 +23,12 @@ public:
 
     void setupUI() override;
 
-    // What the bubble shows for an element now; null while the thumbnail
-    // is on its way (the view that painted is repainted when it comes).
+    // What the bubble shows for an element now: the picture, the broken
+    // picture "msg_img_broken" when there is no thumbnail or it failed to
+    // come, null while it is on its way (the view that painted is repainted
+    // when it comes or fails).
     static QImage pictureOf(const V2TIMImageElem &elem, QWidget *repaint);
+    static QImage brokenPicture();
     // The full-size picture: the last entry of type 1, or none.
     static std::shared_ptr<V2TIMImage> originImage(const V2TIMImageElem &elem);
     // "<desktop or home>/TaliroT/MsgImages/".

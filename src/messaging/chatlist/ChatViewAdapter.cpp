@@ -115,6 +115,8 @@ ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)
     tableView->setMouseTracking(false);
     tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView->verticalHeader()->setMinimumSectionSize(0);
+    connect(tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &ChatViewAdapter::forgetTipsOutOfView);
 }
 
 ChatViewAdapter::~ChatViewAdapter() = default;
@@ -222,6 +224,28 @@ void ChatViewAdapter::groupTipsShown(int row)
         return;
     m_shownTips.insert(model.get());
     delegate->chatAdapterDidShowGroupTips(model->curMsg);
+}
+
+void ChatViewAdapter::forgetTipsOutOfView()
+{
+    if (m_shownTips.isEmpty() || !m_tableView)
+        return;
+    // A notice scrolled out of the list is handed on again when it comes
+    // back into view.
+    const QRect visible = m_tableView->viewport()->rect();
+    int first = m_tableView->rowAt(visible.top());
+    int last = m_tableView->rowAt(visible.bottom());
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = int(m_items.size()) - 1;
+    QSet<const ChatlistModel *> stillShown;
+    for (int row = first; row <= last && row < m_items.size(); ++row) {
+        const ChatlistModel *model = m_items.at(row).get();
+        if (model && m_shownTips.contains(model))
+            stillShown.insert(model);
+    }
+    m_shownTips = stillShown;
 }
 
 bool ChatViewAdapter::shouldSelectRow(int row)

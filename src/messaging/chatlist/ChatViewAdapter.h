@@ -104,6 +104,7 @@ public:
 
 private:
     void computeTimeTips(int from, int to, QList<int> *changed);
+    void forgetTipsOutOfView();
     void applyHeights(int from, int to);
     void scrollToEnd();
 
@@ -111,7 +112,8 @@ private:
     ChatRowDelegate *m_delegate = nullptr;
     QList<ChatlistModelPtr> m_items;
     QHash<QString, std::shared_ptr<ChatListCellView>> m_rowViews;
-    // Notices handed to the owner since the rows last changed.
+    // Notices handed to the owner since the rows last changed, while they
+    // stay in view.
     QSet<const ChatlistModel *> m_shownTips;
     // Rows at the top whose time lines were not computed against their
     // neighbours (older pages): every other row already follows the rule.

@@ -99,6 +99,20 @@ void MessageAdapter::applyRowContent(MessageListModel &row, const V2TIMConversat
     row.setReceiveTime(messageTime(lastMessage));
 }
 
+bool MessageAdapter::applyReport(MessageListModel &row, const V2TIMConversation &conversation,
+    const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem) const
+{
+    row.unreadNum = unreadFor(row.userId, conversation);
+    row.userLatestWord = previewText(elem);
+    const std::optional<QDateTime> time = lastMessage ? messageTime(*lastMessage) : std::nullopt;
+    const bool sameTime = row.receiveTime() && time
+        && row.receiveTime()->toMSecsSinceEpoch() == time->toMSecsSinceEpoch();
+    if (!sameTime && conversation.type == V2TIM_GROUP)
+        row.userName = conversation.showName;
+    row.setReceiveTime(time);
+    return !sameTime;
+}
+
 MessageListModelPtr MessageAdapter::updateConversation(const V2TIMConversation &conversation,
     const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem)
 {
@@ -111,20 +125,11 @@ MessageListModelPtr MessageAdapter::updateConversation(const V2TIMConversation &
         }
     }
     if (found) {
-        found->userLatestWord = previewText(elem);
-        const std::optional<QDateTime> time
-            = lastMessage ? messageTime(*lastMessage) : std::nullopt;
-        const bool sameTime = found->receiveTime() && time
-            && found->receiveTime()->toMSecsSinceEpoch() == time->toMSecsSinceEpoch();
-        if (sameTime) {
+        if (!applyReport(*found, conversation, lastMessage, elem)) {
             consoleLog(QStringLiteral("是同一个timElem"));
-            found->setReceiveTime(time);
             reloadRow(rowOf(found.get()));
             return nullptr;
         }
-        if (conversation.type == V2TIM_GROUP)
-            found->userName = conversation.showName;
-        found->setReceiveTime(time);
         moveIdToTop(id);
         return nullptr;
     }
@@ -143,25 +148,29 @@ MessageListModelPtr MessageAdapter::updateConversation(const V2TIMConversation &
     return row;
 }
 
-MessageListModelPtr MessageAdapter::putStudentOnTop(const StudentModel &student)
+MessageListModelPtr MessageAdapter::putStudentOnTop(
+    const StudentModel &student, const QString &conversationId, const MessageListModelPtr &known)
 {
-    auto made = std::make_shared<MessageListModel>();
-    made->userName = student.name;
-    made->userId = student.id;
-    made->userIconUrl = student.headImageUrl;
-    made->converType = V2TIM_C2C;
     const QDateTime now = QDateTime::currentDateTime();
+    MessageListModelPtr made = known;
+    if (!made) {
+        made = std::make_shared<MessageListModel>();
+        made->userName = student.name;
+        made->userId = conversationId;
+        made->userIconUrl = student.headImageUrl;
+        made->converType = V2TIM_C2C;
+    }
     made->setReceiveTime(now);
 
     MessageListModelPtr found;
     for (const MessageListModelPtr &row : std::as_const(m_items)) {
-        if (row && sameId(row->userId, made->userId)) {
+        if (row && sameId(row->userId, conversationId)) {
             row->setReceiveTime(now);
             found = row;
         }
     }
     if (found) {
-        moveIdToTop(made->userId);
+        moveIdToTop(conversationId);
     } else {
         beginInsertRows(QModelIndex(), 0, 0);
         m_items.prepend(made);
@@ -257,10 +266,11 @@ void MessageAdapter::deleteConversation()
         [self, id] {
             if (!self)
                 return;
-            // Forget the deleted conversation everywhere, so a later message
-            // there makes a fresh row that counts as unread.
-            if (self->currentRow == id)
-                self->currentRow.reset();
+            // The chat is hidden below, whichever row went: a click on any
+            // row shows its chat again. The deleted conversation is
+            // forgotten, so a later message there makes a fresh row that
+            // counts as unread.
+            self->currentRow.reset();
             if (self->seletItem && self->seletItem->userId == id)
                 self->seletItem.reset();
             if (self->rightChooseItem && self->rightChooseItem->userId == id)

@@ -28,9 +28,10 @@ public:
     explicit MessageAdapter(ResposeMenuTable *tableView);
     ~MessageAdapter() override;
 
-    // The conversation id of the row last opened through myClosure; choosing
-    // that conversation again does not reopen it. Kept by id, so rows moving
-    // under it do not matter.
+    // The conversation id of the chat on show; choosing that conversation
+    // again does not reopen it. Kept by id, so rows moving under it do not
+    // matter. The tab keeps it in step with its chat (a chat opened from
+    // elsewhere, a chat hidden); every deletion clears it.
     std::optional<QString> currentRow;
     std::function<void(const MessageListModelPtr &)> myClosure;
     std::function<void()> deleteConvClosure;
@@ -60,9 +61,16 @@ public:
     // changed) or puts a new row on top and returns it.
     MessageListModelPtr updateConversation(const V2TIMConversation &conversation,
         const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem);
-    // A chat opened from elsewhere: its row (existing or new) goes on top
-    // with the current time. The student's id is already the conversation id.
-    MessageListModelPtr putStudentOnTop(const StudentModel &student);
+    // A report's content for a row that has one already: unread count,
+    // preview, time, and a group's name when the time moved. Answers whether
+    // the time moved (the row goes up).
+    bool applyReport(MessageListModel &row, const V2TIMConversation &conversation,
+        const V2TIMMessagePtr &lastMessage, const V2TIMElem &elem) const;
+    // A chat opened from elsewhere: its row (existing, else `known`, else a
+    // new one from the student) goes on top with the current time. The
+    // student's record is not touched: `conversationId` is "c2c_" + its id.
+    MessageListModelPtr putStudentOnTop(const StudentModel &student,
+        const QString &conversationId, const MessageListModelPtr &known = nullptr);
     MessageListModelPtr putRowOnTop(const MessageListModelPtr &row);
 
     // The teacher chose a row (a press of the left button on it).

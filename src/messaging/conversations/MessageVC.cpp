@@ -3,6 +3,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/controls/TextFields.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/shell/Global.h"
 #include "messaging/IMErrorMsgManager.h"
@@ -122,7 +123,8 @@ void MessageVC::resizeEvent(QResizeEvent *event)
 QLineEdit *MessageVC::searchBar()
 {
     if (!m_searchBar) {
-        m_searchBar = new QLineEdit(m_barBack);
+        // The text cursor in the program's orange, as every search field.
+        m_searchBar = new ColorSearchFieldCell(m_barBack);
         QFont font;
         font.setPixelSize(12);
         m_searchBar->setFont(font);
@@ -247,17 +249,22 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
     curC2CId = row->userId;
     const QString title
         = row->userName && !row->userName->isEmpty() ? *row->userName : *row->userId;
-    showChatView(true);
-    setTitle(title);
     const QString plain = ConversationRows::plainId(*row->userId);
     for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
         if (c && c->conversationID == *row->userId) {
+            showChatView(true);
+            setTitle(title);
             chatVC()->openConversation(*contype, plain, c);
             if (*contype == V2TIM_GROUP)
                 groupInfo()->loadGroup(plain);
             return;
         }
     }
+    // No conversation behind the row (its peer's import failed): the chat of
+    // the previous peer must not stay under this row's title. The chat hides
+    // and the conversation is fetched (and the peer imported) again.
+    hideChat();
+    reopenRow(row, title);
 }
 
 void MessageVC::hideChat()
@@ -265,6 +272,9 @@ void MessageVC::hideChat()
     showChatView(false);
     // Messages of a conversation no longer shown stay unread.
     chatVC()->closeConversation();
+    // No chat shows: a click on any row opens its chat.
+    if (adapter)
+        adapter->currentRow.reset();
 }
 
 void MessageVC::addGroupAction()

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <optional>
 
 class ChatTableView;
@@ -140,7 +141,16 @@ private:
     void showOpenedChat(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
         int chatType, const QString &title, bool invite);
     void importPeer(const MessageListModelPtr &row, std::function<void()> then);
+    // A chosen row without a conversation: fetched (and its peer imported)
+    // again, then shown.
+    void reopenRow(const MessageListModelPtr &row, const QString &title);
+    // The row of allMsgArr for a conversation (shown or hidden by a search).
+    MessageListModelPtr listedRow(const QString &conversationId) const;
+    // The row of allMsgArr for a conversation that the shown list leaves out.
+    MessageListModelPtr rowHiddenBySearch(const QString &conversationId) const;
     void sendInvitationWhenRefreshed();
+    // The members of the group, then `done` (also after a failure).
+    void reloadGroupMembers(const QString &groupId, std::function<void()> done);
 
     QWidget *m_barBack;
     QLineEdit *m_searchBar = nullptr;
@@ -154,5 +164,7 @@ private:
     QLabel *m_placeholder = nullptr;
     // Per group, the newest notice applied (time, sequence).
     QHash<QString, std::pair<qint64, qint64>> m_appliedNotice;
+    // Groups whose members a shown notice is refreshing now.
+    QSet<QString> m_noticeMemberReloads;
     quint64 m_loadGeneration = 0;
 };

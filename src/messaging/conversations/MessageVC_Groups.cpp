@@ -82,6 +82,11 @@ void MessageVC::addMembersToGroup(const QString &groupId, const QList<StudentMod
 
 void MessageVC::reloadGroupMembers(const QString &groupId)
 {
+    reloadGroupMembers(groupId, {});
+}
+
+void MessageVC::reloadGroupMembers(const QString &groupId, std::function<void()> done)
+{
     QPointer<GroupInforView> view(groupInfo());
     view->members.clear();
     const QString id = GroupMembershipService::imGroupId(groupId);
@@ -90,15 +95,19 @@ void MessageVC::reloadGroupMembers(const QString &groupId)
     // dropped.
     GroupInforView::getAllMembers(
         id,
-        [view, id](const GroupInforView::Members &infos) {
+        [view, id, done](const GroupInforView::Members &infos) {
             if (view && (view->curGroupId.isEmpty() || view->curGroupId == id))
                 view->showMembers(infos);
+            if (done)
+                done();
         },
-        [self](int code, const QString &desc) {
+        [self, done](int code, const QString &desc) {
             IMErrorMsgManager::shared().showError(self,
                 QStringLiteral("更新群成员信息失败:")
                     + (desc.isEmpty() ? QStringLiteral("出错") : desc),
                 code);
+            if (done)
+                done();
         });
 }
 
@@ -129,17 +138,27 @@ void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)
 {
     if (!message)
         return;
-    // A notice is applied once: showing it again (a reload, a scroll) or
-    // showing an older one changes nothing.
-    const QString group = message->groupID.isEmpty() ? groupInfo()->curGroupId : message->groupID;
+    // Every showing of a notice refreshes the members; a showing while a
+    // refresh is out is covered by it.
+    const QString shownGroup = groupInfo()->curGroupId;
+    if (shownGroup.size() >= 3 && !m_noticeMemberReloads.contains(shownGroup)) {
+        m_noticeMemberReloads.insert(shownGroup);
+        QPointer<MessageVC> self(this);
+        reloadGroupMembers(shownGroup, [self, shownGroup] {
+            if (self)
+                self->m_noticeMemberReloads.remove(shownGroup);
+        });
+    }
+
+    // A rename is applied once: showing it again (a reload, a scroll) or
+    // showing an older one does not bring an old name back.
+    const QString group = message->groupID.isEmpty() ? shownGroup : message->groupID;
     const std::pair<qint64, qint64> stamp {message->timestamp, message->seq};
     const auto applied = m_appliedNotice.constFind(group);
     if (applied != m_appliedNotice.constEnd() && stamp <= applied.value())
         return;
     m_appliedNotice.insert(group, stamp);
 
-    if (groupInfo()->curGroupId.size() >= 3)
-        reloadGroupMembers(groupInfo()->curGroupId);
     const V2TIMGroupTipsElem *tips = message->groupTipsElem();
     if (!tips || tips->type != V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE
         || tips->groupChangeInfoList.isEmpty() || !tips->groupChangeInfoList.first())

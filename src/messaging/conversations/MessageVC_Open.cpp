@@ -55,19 +55,20 @@ void MessageVC::openC2CChat(const StudentModelPtr &student)
 {
     if (!student)
         return;
-    // A record that already carries the prefix keeps it once.
+    // The conversation id is built apart: the record is the sender's (the
+    // contacts list's own), and keeps the student's id. A record that
+    // already carries the prefix keeps it once.
     const QString conversationId
         = withPrefix(QStringLiteral("c2c_"), student->id.value_or(QString()));
-    student->id = conversationId;
     QPointer<MessageVC> self(this);
     V2TIMManager::sharedInstance().getConversation(
         conversationId,
-        [self, student](const V2TIMConversationPtr &conversation) {
+        [self, student, conversationId](const V2TIMConversationPtr &conversation) {
             if (!self || !self->adapter)
                 return;
-            const MessageListModelPtr row = self->adapter->putStudentOnTop(*student);
-            const QString title
-                = !student->name.isEmpty() ? student->name : student->id.value_or(QString());
+            const MessageListModelPtr row = self->adapter->putStudentOnTop(
+                *student, conversationId, self->listedRow(conversationId));
+            const QString title = !student->name.isEmpty() ? student->name : conversationId;
             self->openFetched(row, conversation, V2TIM_C2C, title, student->carryCreateTempClass);
         },
         [self](int code, const QString &desc) {
@@ -86,14 +87,16 @@ void MessageVC::openGroupChat(const MessageListModelPtr &given)
     QPointer<MessageVC> self(this);
     V2TIMManager::sharedInstance().getConversation(
         conversationId,
-        [self, given](const V2TIMConversationPtr &conversation) {
+        [self, given, conversationId](const V2TIMConversationPtr &conversation) {
             if (!self || !self->adapter)
                 return;
-            const MessageListModelPtr row = self->adapter->putRowOnTop(given);
+            // A row the search hides stays the conversation's one row.
+            const MessageListModelPtr known = self->listedRow(conversationId);
+            self->adapter->putRowOnTop(known ? known : given);
             const QString title = given->userName && !given->userName->isEmpty()
                 ? *given->userName
                 : QStringLiteral("群聊");
-            self->openFetched(row, conversation, V2TIM_GROUP, title, false);
+            self->openFetched(known ? known : given, conversation, V2TIM_GROUP, title, false);
         },
         [self](int code, const QString &desc) {
             if (self)
@@ -113,11 +116,14 @@ void MessageVC::openClassGroupChat(const ClassGroupModelPtr &classGroup)
         [self, classGroup, conversationId](const V2TIMConversationPtr &conversation) {
             if (!self || !self->adapter)
                 return;
-            auto made = std::make_shared<MessageListModel>();
-            made->userName = classGroup->groupName;
-            made->converType = V2TIM_GROUP;
-            made->userId = conversationId;
-            const MessageListModelPtr row = self->adapter->putRowOnTop(made);
+            MessageListModelPtr row = self->listedRow(conversationId);
+            if (!row) {
+                row = std::make_shared<MessageListModel>();
+                row->userName = classGroup->groupName;
+                row->converType = V2TIM_GROUP;
+                row->userId = conversationId;
+            }
+            self->adapter->putRowOnTop(row);
             const QString title = classGroup->groupName && !classGroup->groupName->isEmpty()
                 ? *classGroup->groupName
                 : QStringLiteral("群聊");
@@ -134,11 +140,7 @@ void MessageVC::openFetched(const MessageListModelPtr &row,
 {
     if (!row)
         return;
-    bool listed = false;
-    for (const MessageListModelPtr &r : std::as_const(allMsgArr))
-        if (r && r->userId == row->userId)
-            listed = true;
-    if (!listed)
+    if (!row->userId || !listedRow(*row->userId))
         allMsgArr.append(row);
     moveToTop(allMsgArr, row->userId);
     if (!row->userId)
@@ -170,6 +172,48 @@ void MessageVC::showOpenedChat(const MessageListModelPtr &row,
         sendInvitationWhenRefreshed();
     contype = chatType;
     curC2CId = row->userId;
+    // The list knows which chat shows: a click on another row opens it,
+    // this one's does not open it twice.
+    if (adapter)
+        adapter->currentRow = row->userId;
+}
+
+void MessageVC::reopenRow(const MessageListModelPtr &row, const QString &title)
+{
+    const int type = row->converType.value_or(V2TIM_C2C);
+    const QString id = *row->userId;
+    QPointer<MessageVC> self(this);
+    // Shown only while the teacher has not chosen another row meanwhile.
+    const auto stillChosen = [self, id] { return self && self->curC2CId == id; };
+    V2TIMManager::sharedInstance().getConversation(
+        id,
+        [self, row, type, title, stillChosen](const V2TIMConversationPtr &conversation) {
+            if (!stillChosen())
+                return;
+            if (type != V2TIM_C2C) {
+                self->showOpenedChat(row, conversation, type, title, false);
+                return;
+            }
+            self->importPeer(row, [self, row, conversation, type, title, stillChosen] {
+                if (stillChosen())
+                    self->showOpenedChat(row, conversation, type, title, false);
+            });
+        },
+        [self, type](int code, const QString &desc) {
+            if (self)
+                self->showIMFailure(code, desc,
+                    type == V2TIM_C2C ? QStringLiteral("getConversation Failed:")
+                                      : QStringLiteral("群聊getConversation Failed:"));
+        });
+}
+
+MessageListModelPtr MessageVC::listedRow(const QString &conversationId) const
+{
+    MessageListModelPtr found;
+    for (const MessageListModelPtr &r : std::as_const(allMsgArr))
+        if (r && r->userId == conversationId)
+            found = r;
+    return found;
 }
 
 void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()> then)

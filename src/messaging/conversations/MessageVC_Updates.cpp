@@ -171,9 +171,22 @@ void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &convers
         if (!qualifiesForRow(*c))
             continue;
         MessageListModelPtr added;
-        if (adapter)
+        if (adapter) {
+            // A row the search hides is updated where it is: the shown list
+            // must not get a second row for its conversation.
+            if (const MessageListModelPtr hidden = rowHiddenBySearch(c->conversationID)) {
+                if (adapter->applyReport(*hidden, *c, c->lastMessage, c->lastMessage->elem))
+                    moveToTop(allMsgArr, c->conversationID);
+                continue;
+            }
             added = adapter->updateConversation(*c, c->lastMessage, c->lastMessage->elem);
+        }
         if (added) {
+            // One row per conversation: a deleted conversation's old row
+            // gives way to the new one.
+            allMsgArr.removeIf([&](const MessageListModelPtr &r) {
+                return r && r->userId == c->conversationID;
+            });
             allMsgArr.prepend(added);
             if (!held)
                 allConvers.append(c);
@@ -182,6 +195,16 @@ void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &convers
         }
     }
     postUnreadTotal(unreadTotal(allConvers));
+}
+
+MessageListModelPtr MessageVC::rowHiddenBySearch(const QString &conversationId) const
+{
+    if (!adapter || !m_searchBar || m_searchBar->text().isEmpty())
+        return nullptr;
+    for (const MessageListModelPtr &shown : adapter->items())
+        if (shown && shown->userId == conversationId)
+            return nullptr;
+    return listedRow(conversationId);
 }
 
 void MessageVC::raiseMessageRow(

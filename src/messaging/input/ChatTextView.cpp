@@ -85,7 +85,7 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
     : QWidget(parent)
     , isInroom(isInroom)
     , m_mainTextF(new CopyPasteTextField(this))
-    , m_bottomTips(new QLabel(QStringLiteral("Enter发送，Command+Enter 换行"), this))
+    , m_bottomTips(new QLabel(QStringLiteral("Enter发送，Ctrl+Enter 换行"), this))
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(isInroom ? QStringLiteral("ChatTextView { border: none; }")

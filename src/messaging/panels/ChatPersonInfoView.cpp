@@ -21,6 +21,17 @@ const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 constexpr int kCardWidth = 300;
 constexpr int kCardHeight = 360;
 constexpr int kIconSide = 56;
+
+// The person card names only the two genders it knows; anything else is left
+// blank (the contacts card says "男" for it).
+QString cardGender(const std::optional<QString> &gender)
+{
+    if (gender == QStringLiteral("1"))
+        return QStringLiteral("女");
+    if (gender == QStringLiteral("0"))
+        return QStringLiteral("男");
+    return QString();
+}
 constexpr int kIconTop = 22;
 constexpr int kHeadingTop = kIconTop + kIconSide + 10;
 constexpr int kRowsTop = kHeadingTop + 20 + 30;
@@ -208,7 +219,7 @@ void ChatPersonInfoView::showStudent(const StudentModelPtr &student)
     m_nameL->setText(name);
     m_gradeOrgL->setText(student ? student->grade.value_or(QString()) : QString());
     m_statusL->setText(student ? StudyState::cardText(student->status) : QString());
-    m_genderL->setText(student ? StudentInforView::genderText(student->gender) : QString());
+    m_genderL->setText(student ? cardGender(student->gender) : QString());
     m_teleL->setText(student ? student->mobile.value_or(QString()) : QString());
     changePictureTo(student ? student->id : std::nullopt);
     if (student && student->headImageUrl)

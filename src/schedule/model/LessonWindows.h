@@ -17,11 +17,13 @@ struct PreviewRequest
         Audio,
         Video,
         StudyResources, // `lesson` and `value` (the student id)
+        StudyReport, // `value` is the lesson's id; `push`: the study report, else the check report
     };
     Kind kind = Kind::Empty;
     QString value;
     QString title;
     ScheduleDetailmodelPtr lesson;
+    bool push = false;
 };
 
 // The windows the lesson actions open belong to the courseware and player
