@@ -615,6 +615,8 @@ public:
     RecordButton *recordButton();
     LiveRoomRecordingTipView *recordTipView();
     QMenu *recordRightMenu();
+    // Puts the check mark on the record-way item of that way.
+    void markRecordWay(bool local);
     void startRecording(bool start, bool beforeClass);
     void showRecordPrompt(bool beforeClass);
     void answerStartRecordPrompt(bool yes);

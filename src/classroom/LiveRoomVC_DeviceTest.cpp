@@ -4,6 +4,7 @@
 #include "classroom/LiveRoomVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/controls/RecordButton.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -168,6 +169,7 @@ void LiveRoomVC::enterDeviceTestMode()
     channelSymbol()->hide();
     timeTipL()->hide();
     settingButton()->hide();
+    recordButton()->hide();
     // The tool bar on its select tool, out of sight past the board.
     if (LeftToolBtn *select = leftToolView()->buttonWithTag(0))
         leftToolView()->selectTool(select);
@@ -547,6 +549,7 @@ void LiveRoomVC::finishDeviceTest()
     channelSymbol()->show();
     timeTipL()->show();
     settingButton()->show();
+    recordButton()->show();
     leftToolExtendBtn()->show();
     layoutRoomViews();
     // The in-class panel takes over the card's choices.
@@ -566,8 +569,12 @@ void LiveRoomVC::finishDeviceTest()
         }
     }
     topAlertV()->hide();
-    if (!Global::shared().isTempClass)
+    if (!Global::shared().isTempClass) {
+        // A lesson may forbid recording; one that says nothing keeps the button.
+        if (entity && entity->allowRecord)
+            recordButton()->setVisible(*entity->allowRecord);
         uiManager()->setUpSubviews();
+    }
 }
 
 void LiveRoomVC::stopDeviceTests()

@@ -138,6 +138,16 @@ void LiveRoomVC::updateMemberTiles(bool replaying, const ProtoMsg::MemberOnlineS
         return;
     }
 
+    // A member who left and comes back takes up the tile left waiting off
+    // the board in the window list.
+    const QString wid = QStringLiteral("camera_") + uid;
+    auto *waiting = dynamic_cast<CameraIconView *>(BaseWindowView::windowList().value(wid).data());
+    if (waiting && waiting != m_teacherIcon && !waiting->parentWidget() && waiting->uid == uid) {
+        cameraIcons.append(waiting);
+        refreshMemberTile(waiting, msg, replaying);
+        return;
+    }
+
     auto *tile = new CameraIconView;
     tile->isAnchor = false;
     tile->setUpSubviews(QRectF());

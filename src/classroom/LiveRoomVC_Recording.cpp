@@ -58,21 +58,30 @@ LiveRoomPusher *LiveRoomVC::livePusher()
         m_pusherAttached = true;
         pusher.classId = entity ? entity->tableId.value_or(QString()) : QString();
         pusher.setDelegate(this, this);
-        // A temporary classroom records on this computer.
+        // Each classroom starts from its own way: a temporary classroom
+        // records locally, a lesson pushes a live stream.
         pusher.isLocalRecord = Global::shared().isTempClass;
-        const QList<QAction *> ways = recordRightMenu()->actions();
-        QAction *marked = ways.value(pusher.isLocalRecord ? 1 : 0);
-        for (QAction *a : ways)
-            a->setIcon(a == marked ? recordImage(QStringLiteral("checkBtn")) : QIcon());
+        markRecordWay(pusher.isLocalRecord);
     }
     return &pusher;
+}
+
+void LiveRoomVC::markRecordWay(bool local)
+{
+    // The menu is built with the mark of the way that holds; before that
+    // there is nothing to mark.
+    if (!m_recordRightMenu)
+        return;
+    const QList<QAction *> items = m_recordRightMenu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        items[i]->setIcon(i == (local ? 1 : 0) ? recordImage(QStringLiteral("checkBtn")) : QIcon());
 }
 
 RecordButton *LiveRoomVC::recordButton()
 {
     if (!m_recordButton) {
         m_recordButton = new RecordButton(headerBar());
-        m_recordButton->setToolTip(QStringLiteral("录课"));
+        m_recordButton->setToolTip(QStringLiteral("录制"));
         m_recordButton->recordButtonRightMouseAction
             = [this](RecordButton &) { return recordRightMenu(); };
         connect(m_recordButton, &QPushButton::clicked, this, [this] { recordAction(); });
@@ -106,6 +115,7 @@ QMenu *LiveRoomVC::recordRightMenu()
         local->setData(1001);
         for (QAction *a : {remote, local})
             connect(a, &QAction::triggered, this, [this, a] { recordWayAction(a); });
+        markRecordWay(livePusher()->isLocalRecord);
     }
     return m_recordRightMenu;
 }
@@ -307,11 +317,8 @@ void LiveRoomVC::recordingStateChanged(bool recording, const std::optional<QStri
 void LiveRoomVC::recordWayAction(QAction *item)
 {
     const bool local = item->data().toInt() != 1000;
-    livePusher(); // attached first: its first use marks the room's own way
-    const QList<QAction *> items = recordRightMenu()->actions();
-    for (QAction *a : items)
-        a->setIcon(a == item ? recordImage(QStringLiteral("checkBtn")) : QIcon());
     livePusher()->isLocalRecord = local;
+    markRecordWay(local);
     if (m_isRecording)
         livePusher()->switchRecordWay(local);
 }

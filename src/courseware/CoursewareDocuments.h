@@ -137,8 +137,10 @@ private:
     QPointer<DocumentVC> m_documentsVC;
     QPointer<SubjectAttachVC> m_subjectAttachV;
     QPointer<DiagnoseVC> m_diagnoseV;
-    bool m_showDiagnoseWhenLoaded = false;
-    void diagnoseLessonsLoaded();
+    bool m_diagnoseLoading = false;
+    // Asks for the lesson student's diagnostic lessons; they replace
+    // diagnoseArr, a failure empties it.
+    void loadDiagnoseLessons(bool withOverlay);
     void showDiagnoseList();
     // After a choice: the web document page and (attachments) the
     // attachment picker give way.

@@ -95,25 +95,32 @@ void CoursewareDocuments::refreshDocumentList()
 
 void CoursewareDocuments::refreshDiagnoseLessons()
 {
+    loadDiagnoseLessons(true);
+}
+
+void CoursewareDocuments::loadDiagnoseLessons(bool withOverlay)
+{
     // Without a lesson no request follows, so no overlay either: nothing
     // would take it down.
     if (!m_room || !m_room->entity) {
         consoleLog(QStringLiteral("refreshDiagnoseLessons: 没有课次"));
         return;
     }
-    DJLayerView::showStatus(QStringLiteral("正在刷新诊断课数据"), m_room->view());
+    if (withOverlay)
+        DJLayerView::showStatus(QStringLiteral("正在刷新诊断课数据"), m_room->view());
     const auto &ids = m_room->entity->studentIdList;
     const QString studentId = ids && !ids->isEmpty() ? ids->first() : QString();
     QPointer<LiveRoomVC> room = m_room;
+    m_diagnoseLoading = true;
     HttpRequest::shared().getStudentReport({{QStringLiteral("studentId"), studentId}},
         HttpRequest::guarded(room,
             [this](const QVariant &reply) {
+                m_diagnoseLoading = false;
                 diagnoseArr = DiagnoseModels::courses(json(reply));
-                diagnoseLessonsLoaded();
             }),
         HttpRequest::guarded(room, [this](const QVariant &) {
+            m_diagnoseLoading = false;
             diagnoseArr.clear();
-            diagnoseLessonsLoaded();
         }));
 }
 
@@ -189,16 +196,12 @@ bool CoursewareDocuments::openDiagnoseList()
         showDiagnoseList();
         return true;
     }
-    if (m_showDiagnoseWhenLoaded)
-        return true;
-    if (!m_room->entity) {
-        notice(QStringLiteral("无诊断课"), 1);
-        return false;
-    }
-    // None loaded yet: ask now, show them when they come.
-    m_showDiagnoseWhenLoaded = true;
-    refreshDiagnoseLessons();
-    return true;
+    notice(QStringLiteral("无诊断课"), 1);
+    // The list fills only from its own window's refresh, which cannot open
+    // while it is empty: fetch it quietly so the next opening finds it.
+    if (!m_diagnoseLoading)
+        loadDiagnoseLessons(false);
+    return false;
 }
 
 void CoursewareDocuments::showDiagnoseList()
@@ -211,17 +214,6 @@ void CoursewareDocuments::showDiagnoseList()
     for (int i = 0; i < diagnoseArr.size(); ++i)
         diagnoseArr.at(i)->index = i;
     window->adapter()->setModels(diagnoseArr);
-}
-
-void CoursewareDocuments::diagnoseLessonsLoaded()
-{
-    if (!m_showDiagnoseWhenLoaded || !m_room)
-        return;
-    m_showDiagnoseWhenLoaded = false;
-    if (diagnoseArr.isEmpty())
-        notice(QStringLiteral("无诊断课"), 1);
-    else
-        showDiagnoseList();
 }
 
 void CoursewareDocuments::openArrangementImport(const DocuModelPtr &document)

@@ -469,13 +469,17 @@ void HomeworkVC::saveComment()
 
 void HomeworkVC::sendComment(const HomeworkControl &msg, const QString &success)
 {
-    // Success only when the room took it: a message the socket only keeps
-    // for later is no comment sent.
-    const HomeworkTransport &t = transport();
-    if (t.connected && t.connected() && send(msg))
+    if (sentToRoom(msg))
         notice(success);
     else
         notice(QStringLiteral("网络不正常，请检查您的网络"));
+}
+
+bool HomeworkVC::sentToRoom(const HomeworkControl &msg)
+{
+    // A message the socket only keeps for later has not reached the room.
+    const HomeworkTransport &t = transport();
+    return t.connected && t.connected() && send(msg);
 }
 
 void HomeworkVC::previousPage()

@@ -172,6 +172,8 @@ private:
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.
     void sendComment(const ProtoMsg::HomeworkControl &msg, const QString &success);
+    // Sent only over a connected socket that took the message.
+    bool sentToRoom(const ProtoMsg::HomeworkControl &msg);
     HomeworkMessages::Sender controlSender() const { return {cid, homeworktype, homeworkStatus}; }
     // The question of the message last received, where the teacher's
     // verdict and toggles are kept; none before a message.

@@ -224,9 +224,13 @@ void HomeworkVC::submitPageCorrection()
                 self->notice(QStringLiteral("页面已切换，本页批改轨迹未提交"));
                 return;
             }
-            self->send(HomeworkMessages::writingUpload(
-                self->controlSender(), question, address, self->viewWidth()));
-            self->notice(QStringLiteral("本页批改轨迹提交成功"));
+            // Success only when the room took the page, as for the comments.
+            const auto upload = HomeworkMessages::writingUpload(
+                self->controlSender(), question, address, self->viewWidth());
+            if (upload && self->sentToRoom(*upload))
+                self->notice(QStringLiteral("本页批改轨迹提交成功"));
+            else
+                self->notice(QStringLiteral("网络不正常，请检查您的网络"));
         },
         [self, kept](const QVariant &) {
             delete kept.data();

@@ -103,7 +103,10 @@ QLabel *CameraIconView::micLogo()
 {
     if (!m_micLogo) {
         m_micLogo = new QLabel(this);
+        m_micLogo->setObjectName(QStringLiteral("micLogo"));
         m_micLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_micLogo->setScaledContents(true);
+        m_micLogo->setPixmap(QPixmap(QStringLiteral(":/images/%1.png").arg(m_micImageName)));
         m_micLogo->show();
     }
     return m_micLogo;
@@ -496,7 +499,7 @@ void CameraIconView::updateMicLogo(
     micOnUse = onUse;
     m_micImageName = image;
     frameGraph()->setWaveHidden(!onUse);
-    micLogo()->setToolTip(image);
+    micLogo()->setPixmap(QPixmap(QStringLiteral(":/images/%1.png").arg(image)));
 }
 
 void CameraIconView::setVolume(int volume)

@@ -87,7 +87,9 @@ void StudyHubTimeCellView::configure()
 {
     if (!viewModel)
         return;
-    m_nameLabel->setText(viewModel->userName.value_or(QStringLiteral("2b")) + QStringLiteral(":"));
+    // A member without a name is called "学生", as in the other lists.
+    m_nameLabel->setText(
+        viewModel->userName.value_or(QStringLiteral("学生")) + QStringLiteral(":"));
     const qint64 t = viewModel->studyHubMsg ? viewModel->studyHubMsg->props().remainingtime() : 0;
     // The time-over notice is the panel's, once per tick (refreshTimes), not
     // the painted row's.

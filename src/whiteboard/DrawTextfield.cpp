@@ -140,10 +140,11 @@ void DrawTextfield::commitEditingTextFields()
     const QString text = field->text();
     const float weight = Global::shared().weight;
     if (!text.isEmpty()) {
+        const quint32 colour = field->takeCurrentColour();
         if (view->delegate)
             view->delegate->sendTextDone(text, field->lid, field->cid, float(field->sendP.x()),
-                float(field->sendP.y()), weight, field->layerZ, field->uint32Color);
-        view->addCommittedText(text, field->lid, field->uint32Color, weight,
+                float(field->sendP.y()), weight, field->layerZ, colour);
+        view->addCommittedText(text, field->lid, colour, weight,
             view->percentAt(field->geometry().topLeft()), field->layerZ);
     } else if (view->delegate) {
         view->delegate->sendTextDeleted(field->lid, field->cid);
@@ -151,4 +152,10 @@ void DrawTextfield::commitEditingTextFields()
     Global::shared().textField = nullptr;
     field->hide();
     field->deleteLater();
+}
+
+quint32 DrawTextfield::takeCurrentColour()
+{
+    uint32Color = CanvasRules::colorFromText(Global::shared().chooseColor);
+    return uint32Color;
 }

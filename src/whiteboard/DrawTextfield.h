@@ -46,6 +46,10 @@ public:
     // Turns the open field into a text on its canvas (and sends it), or
     // withdraws an empty one; the field closes. Nothing without a field.
     static void commitEditingTextFields();
+    // A finished text takes the pen colour of the moment it is finished,
+    // also when it was changed while typing: the field keeps it for the
+    // message.
+    quint32 takeCurrentColour();
 
 protected:
     explicit DrawTextfield(QWidget *parent);

@@ -510,9 +510,9 @@ void DrawingVC::drawingTextFinished(QObject *object)
     if (!field || !m_drawView || field->cid != m_drawView->cid)
         return; // another canvas's field
     DrawingView *view = drawView();
-    // The text keeps the colour it was typed in, on the canvas and on the
-    // wire.
-    const quint32 color = field->uint32Color;
+    // The pen colour at the moment the text is finished, on the canvas, in
+    // the field and on the wire alike.
+    const quint32 color = field->takeCurrentColour();
     const float weight = Global::shared().weight;
     const QPointF origin = view->percentAt(field->geometry().topLeft());
     view->addCommittedText(field->text(), field->lid, color, weight, origin, field->layerZ);

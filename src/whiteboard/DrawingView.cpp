@@ -372,7 +372,7 @@ void DrawingView::clearAllLayers()
     tempAllLayerCount = 0;
     m_tiles.clear();
     m_maxMargin = 2;
-    drawedMaxY = 0;
+    drawedMaxY = kInitialDrawedMaxY;
     ++m_generation;
     update();
 }

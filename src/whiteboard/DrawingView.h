@@ -125,7 +125,9 @@ public:
     void scheduleBandSelection() { m_bandTimer.start(); }
 
     // Extent and scroll state, in view points.
-    double drawedMaxY = 200;
+    // A new or cleared canvas counts as drawn down to here.
+    static constexpr double kInitialDrawedMaxY = 200;
+    double drawedMaxY = kInitialDrawedMaxY;
     double drawingOffset = 0;
     QRectF superVisibleRect;
     void raiseDrawedMaxY(double y);

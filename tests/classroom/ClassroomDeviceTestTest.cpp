@@ -3,6 +3,7 @@
 // microphone and network tests, device choices on both kits with their
 // report, the class mode's notices, and the enter button joining the room.
 #include "app/controls/CloseButton.h"
+#include "app/controls/RecordButton.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -81,6 +82,7 @@ TEST_F(ClassroomDeviceTestTest, TheTestRunsBehindTheCardAndEnterJoins)
     EXPECT_FALSE(tile->dragable);
     EXPECT_EQ(tile->geometry(), vc->liveRoomBaseV()->geometry());
     EXPECT_FALSE(tile->nameL()->isVisible());
+    EXPECT_FALSE(vc->recordButton()->isVisible());
     FakeRtcEngine *engine = fake(vc);
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->callsStartingWith("join ").isEmpty());
@@ -116,8 +118,13 @@ TEST_F(ClassroomDeviceTestTest, TheTestRunsBehindTheCardAndEnterJoins)
     engine->reportSpeakerLevel(40, false);
     EXPECT_DOUBLE_EQ(card->speakerGraph()->waveLayerFrame().width(), 104);
 
-    // Enter: the tests stop, the mask says so, the room is joined.
+    // Enter: the tests stop, the mask says so, the room is joined. This
+    // lesson may not be recorded: its record button stays hidden.
+    ASSERT_TRUE(vc->entity);
+    vc->entity->allowRecord = false;
     QTest::mouseClick(card->finishBtn(), Qt::LeftButton);
+    EXPECT_TRUE(vc->settingButton()->isVisible());
+    EXPECT_FALSE(vc->recordButton()->isVisible());
     EXPECT_FALSE(card->isVisible());
     EXPECT_FALSE(tile->isForTestPreview);
     EXPECT_TRUE(tile->dragable);

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -462,12 +463,19 @@ TEST_F(ClassroomShareRecordTest, TheRecordWayMenuAndTheVersionLabel)
     QCoreApplication::setApplicationVersion(QString());
     ASSERT_NE(vc, nullptr);
     EXPECT_EQ(vc->versionLabel()->text(), QStringLiteral("v1.2.3"));
+    // A lesson that allows recording shows the button once the class begins.
+    EXPECT_TRUE(vc->recordButton()->isVisible());
+    EXPECT_EQ(vc->recordButton()->toolTip(), QStringLiteral("录制"));
     QMenu *menu = vc->recordButton()->menuForRightClick();
     ASSERT_EQ(menu, vc->recordRightMenu());
     const QList<QAction *> items = menu->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("推流直播录制"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("本地录制"));
+    // A lesson pushes a live stream unless told otherwise; the menu says so.
+    EXPECT_FALSE(LiveRoomPusher::shared().isLocalRecord);
+    EXPECT_FALSE(items[0]->icon().isNull());
+    EXPECT_TRUE(items[1]->icon().isNull());
 
     // Not recording: only the check mark and the way change.
     posts.clear();
@@ -488,6 +496,44 @@ TEST_F(ClassroomShareRecordTest, TheRecordWayMenuAndTheVersionLabel)
     ASSERT_FALSE(posts.isEmpty());
     EXPECT_EQ(posts.first().name, QStringLiteral("RecordExit"));
     LiveRoomPusher::shared().isLocalRecord = false;
+}
+
+// The record way belongs to the classroom: local recording chosen in one
+// lesson is not where the next classroom starts; a temporary classroom
+// starts recording locally.
+TEST_F(ClassroomShareRecordTest, EachClassroomStartsFromItsOwnRecordWay)
+{
+    const auto checked = [](LiveRoomVC *vc) {
+        QList<bool> marks;
+        for (QAction *a : vc->recordRightMenu()->actions())
+            marks.append(!a->icon().isNull());
+        return marks;
+    };
+    struct Row
+    {
+        bool temporary;
+        bool local;
+    };
+    const auto restore = qScopeGuard([] { Global::shared().isTempClass = false; });
+    for (const Row &r : {Row {false, false}, Row {true, true}, Row {false, false}}) {
+        Global::shared().isTempClass = r.temporary;
+        LiveRoomVC *vc = enter();
+        ASSERT_NE(vc, nullptr) << r.temporary;
+        EXPECT_EQ(vc->livePusher()->isLocalRecord, r.local) << r.temporary;
+        EXPECT_EQ(checked(vc), (QList<bool> {!r.local, r.local})) << r.temporary;
+        // The other way, chosen here, stays here.
+        vc->recordRightMenu()->actions()[r.local ? 0 : 1]->trigger();
+        EXPECT_EQ(LiveRoomPusher::shared().isLocalRecord, !r.local);
+        EXPECT_EQ(checked(vc), (QList<bool> {r.local, !r.local}));
+        // Left outside the planned time: no reminder holds the close.
+        vc->stopClassTimeTips();
+        vc->timeFromGap = vc->timeToGap = vc->timeCurrentGap = 0;
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+        masks.clear();
+        server().clearReceived();
+    }
 }
 
 } // namespace

@@ -713,11 +713,19 @@ TEST_F(ClassroomMembersTest, StudentsComeOnStageLeaveAndReturnWithTheirDevices)
     EXPECT_TRUE(tips().contains(nameOf(1) + QStringLiteral("退出课室")));
     EXPECT_EQ(layout.cameraDockContainer.size(), 2);
 
-    // And returns: a fresh tile, docked again.
+    // And returns: the same tile, shown and docked again; nothing left behind.
     student->connectToServer(stand.service().signallingPort());
     ASSERT_TRUE(waitUntil([&] { return vc->tileForUid(ids[1]) != nullptr; }));
     CameraIconView *back = vc->tileForUid(ids[1]);
-    EXPECT_NE(back, leaving);
+    EXPECT_EQ(back, leaving);
+    EXPECT_EQ(back->parentWidget(), vc->view());
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(vc->view()->findChildren<CameraIconView *>().count(back), 1);
+    int tilesOfMember = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *t = qobject_cast<CameraIconView *>(w); t && t->uid == ids[1])
+            ++tilesOfMember;
+    EXPECT_EQ(tilesOfMember, 1);
     EXPECT_TRUE(in(layout.cameraDockContainer, back));
     EXPECT_EQ(windows.value(QStringLiteral("camera_") + ids[1]), back);
 

@@ -213,9 +213,18 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     SignallingStudent student(studentLogin(QStringLiteral("diag-student")));
     ASSERT_TRUE(connectStudent(student));
 
+    // Nothing loaded yet: the notice at once, the tool state unchanged; the
+    // lessons are fetched for the next opening.
+    const int toolBefore = room->leftToolIndex;
     room->handleToolAction(LeftToolType::diagnose);
+    EXPECT_EQ(documents->lastNotice(), QStringLiteral("无诊断课"));
+    EXPECT_EQ(room->leftToolIndex, toolBefore);
     DiagnoseVC *window = documents->diagnoseV();
-    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget() == room->liveRoomBaseV(); }));
+    EXPECT_FALSE(window->view()->parentWidget());
+    ASSERT_TRUE(waitUntil([&] { return documents->diagnoseArr.size() == 2; }));
+
+    room->handleToolAction(LeftToolType::diagnose);
+    EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
     EXPECT_EQ(room->leftToolIndex, int(LeftToolType::diagnose));
     DiagnoseTableAdapter *tree = window->adapter();
     ASSERT_EQ(tree->dataItems.size(), 2);

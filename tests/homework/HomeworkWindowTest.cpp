@@ -399,6 +399,18 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
         waitUntil([&] { return notice() == QStringLiteral("页面已切换，本页批改轨迹未提交"); }));
     EXPECT_TRUE(sent.isEmpty());
 
+    // Uploaded, but the room's socket is down: no success is claimed.
+    stand.http().script("POST", "/live/upload/imageUpload*",
+        StandInReply::json(QJsonObject {{"success", true}, {"data", "http://x/down.png"}}));
+    receive(page);
+    connected = false;
+    DJTipHUD::dismiss();
+    vc.submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("网络不正常，请检查您的网络"); }))
+        << notice().toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    connected = true;
+
     // A failed upload says so.
     DJTipHUD::dismiss();
     stand.http().script("POST", "/live/upload/imageUpload*", StandInReply::failure("no"));

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <thread>
@@ -107,6 +108,16 @@ TEST(CameraIconViewTest, MicrophoneIconFollowsStageSpeakableAndMicrophone)
         tile.updateMicLogo(c.hasProps, c.stage, c.speakable, c.mic);
         EXPECT_EQ(tile.micImageName(), QString::fromLatin1(c.image)) << c.stage << c.speakable;
         EXPECT_EQ(tile.micOnUse, c.onUse);
+        // The chosen picture is drawn; its name never shows as a tip.
+        const QPixmap drawn = tile.micLogo()->pixmap();
+        ASSERT_FALSE(drawn.isNull()) << c.image;
+        const QImage expected
+            = QPixmap(QStringLiteral(":/images/%1.png").arg(QString::fromLatin1(c.image)))
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << c.image;
+        EXPECT_EQ(drawn.toImage().convertToFormat(QImage::Format_ARGB32), expected) << c.image;
+        EXPECT_TRUE(tile.micLogo()->toolTip().isEmpty()) << c.image;
         // A volume of 50 sizes the bar either way; it shows only in use.
         tile.setVolume(50);
         EXPECT_DOUBLE_EQ(tile.frameGraph()->waveLayerFrame().height(), 30);

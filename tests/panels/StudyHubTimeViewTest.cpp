@@ -103,7 +103,7 @@ TEST_F(StudyHubTimeViewTest, RowTextsAndColours)
     unnamed.viewModel = member("s", 1, 1, 0);
     unnamed.viewModel->userName.reset();
     unnamed.configure();
-    EXPECT_EQ(unnamed.nameLabel()->text(), QStringLiteral("2b:"));
+    EXPECT_EQ(unnamed.nameLabel()->text(), QStringLiteral("学生:"));
     StudyHubTimeCellView empty;
     empty.configure();
     EXPECT_EQ(empty.timeLabel()->text(), QStringLiteral(":"));

@@ -249,5 +249,11 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
     const auto tall = vc->saveDrawingAsPicture();
     ASSERT_TRUE(tall);
     EXPECT_EQ(QImageReader(*tall).size(), QSize(1000, 600)); // never past the canvas
+
+    // A board just cleared saves the band of a new one again.
+    view->clearAllLayers();
+    const auto cleared = vc->saveDrawingAsPicture();
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(QImageReader(*cleared).size(), QSize(1000, 230));
     qputenv("HOME", oldHome);
 }

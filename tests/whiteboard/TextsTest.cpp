@@ -68,20 +68,25 @@ TEST_F(TextsTest, ATypedTextGoesOutOnEveryChangeAndIsFinishedByTheNextPress)
     EXPECT_EQ(changes.back(), lid + "|ab\nc");
     EXPECT_GT(typing->width(), 15); // fitted to the text
 
-    // The pen colour changes meanwhile: the text keeps the one it was typed in.
+    // The pen colour changes meanwhile, as the palette changes it: the text
+    // is finished in the new one, in the field, on the board, in the notes
+    // and on the wire alike.
     Global::shared().chooseColor = QStringLiteral("#FF00FF00");
+    typing->chooseColor = Global::shared().chooseColor;
+    typing->updateColors();
     sink.sent.clear();
     click(DrawType::texting, {600, 400});
     const auto done = sentOf<CanvasTextDone>(3002);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].content(), "ab\nc");
-    EXPECT_EQ(done[0].color(), 0xffff1900u);
+    EXPECT_EQ(done[0].color(), 0xff00ff00u);
     EXPECT_FLOAT_EQ(done[0].x(), 10);
     auto text = view->textLayerArr.first(QString::fromStdString(lid));
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->color, 0xffff1900u);
+    EXPECT_EQ(text->color, 0xff00ff00u);
     ASSERT_EQ(stored<CanvasText>().size(), 1u);
     EXPECT_EQ(stored<CanvasText>()[0]->content(), "ab\nc");
+    EXPECT_EQ(stored<CanvasText>()[0]->color(), 0xff00ff00u);
     ASSERT_TRUE(field());
     EXPECT_NE(field()->lid.toStdString(), lid);
 
@@ -96,10 +101,16 @@ TEST_F(TextsTest, APressOnATextOpensItAgainAndAnEmptyCommitWithdrawsIt)
     click(DrawType::texting, {100, 100});
     QTest::keyClicks(field(), "hi");
     const QString lid = field()->lid;
+    // Committed after a colour change: in the new colour everywhere.
+    Global::shared().chooseColor = QStringLiteral("#FF0000FF");
     DrawTextfield::commitEditingTextFields();
     EXPECT_FALSE(field());
     ASSERT_EQ(sentOf<CanvasTextDone>(3002).size(), 1u);
+    EXPECT_EQ(sentOf<CanvasTextDone>(3002)[0].color(), 0xff0000ffu);
     ASSERT_TRUE(view->textLayerArr.first(lid));
+    EXPECT_EQ(view->textLayerArr.first(lid)->color, 0xff0000ffu);
+    ASSERT_EQ(stored<CanvasText>().size(), 1u);
+    EXPECT_EQ(stored<CanvasText>()[0]->color(), 0xff0000ffu);
 
     sink.sent.clear();
     click(DrawType::texting, {105, 105});
