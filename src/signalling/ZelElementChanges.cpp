@@ -166,6 +166,10 @@ ZelElementChanges batch(quint16 type, QByteArrayView payload)
         if (!parse(copied, payload))
             return {};
         auto cidOf = [&](const std::string &cid) { return cid.empty() ? copied.cid() : cid; };
+        auto replace = [&](Shelf shelf, const auto &m) {
+            d.changes.push_back(
+                {shelf, elementId(cidOf(m.cid()), m.lid()), Effect::Replace, fieldsOf(m)});
+        };
         for (const GeneralTrailMsg &e : copied.singlemsg()) {
             switch (e.content_case()) {
             case GeneralTrailMsg::kTrailMsg: {
@@ -175,24 +179,16 @@ ZelElementChanges batch(quint16 type, QByteArrayView payload)
                 break;
             }
             case GeneralTrailMsg::kTextMsg:
-                d.changes.push_back(
-                    {Shelf::Texts, elementId(cidOf(e.textmsg().cid()), e.textmsg().lid()),
-                        Effect::Replace, fieldsOf(e.textmsg())});
+                replace(Shelf::Texts, e.textmsg());
                 break;
             case GeneralTrailMsg::kRectMsg:
-                d.changes.push_back(
-                    {Shelf::Rects, elementId(cidOf(e.rectmsg().cid()), e.rectmsg().lid()),
-                        Effect::Replace, fieldsOf(e.rectmsg())});
+                replace(Shelf::Rects, e.rectmsg());
                 break;
             case GeneralTrailMsg::kEllipseMsg:
-                d.changes.push_back(
-                    {Shelf::Ellipses, elementId(cidOf(e.ellipsemsg().cid()), e.ellipsemsg().lid()),
-                        Effect::Replace, fieldsOf(e.ellipsemsg())});
+                replace(Shelf::Ellipses, e.ellipsemsg());
                 break;
             case GeneralTrailMsg::kImageMsg:
-                d.changes.push_back(
-                    {Shelf::Images, elementId(cidOf(e.imagemsg().cid()), e.imagemsg().lid()),
-                        Effect::Replace, fieldsOf(e.imagemsg())});
+                replace(Shelf::Images, e.imagemsg());
                 break;
             default:
                 break;

@@ -1,7 +1,13 @@
 #!/bin/sh
-# Runs the X11 capture tests on a private Xvfb display split into two
+# Runs a test program on a private Xvfb display, where no compositing manager
+# runs: 800x600, or with --two-monitors a 1600x600 display split into two
 # monitors (Left 0..799, Right 800..1599). Exits 77 (skipped) with the reason
 # when the display cannot be made, and never waits longer than four minutes.
+split=
+if [ "$1" = "--two-monitors" ]; then
+  split=1
+  shift
+fi
 program="$1"
 for tool in xvfb-run Xvfb xauth xrandr timeout; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -12,6 +18,10 @@ done
 if ! timeout -k 5 30 xvfb-run -a true >/dev/null 2>&1; then
   echo "SKIP: Xvfb does not start here"
   exit 77
+fi
+if [ -z "$split" ]; then
+  exec timeout -k 10 200 xvfb-run -a -s "-screen 0 800x600x24" \
+    env QT_QPA_PLATFORM=xcb "$program"
 fi
 # -noreset: the server keeps the monitors when xrandr disconnects.
 exec timeout -k 10 200 xvfb-run -a -s "-noreset -screen 0 1600x600x24" sh -c '
