@@ -211,31 +211,58 @@ TEST_F(WebCoursewareTest, DataReachesThePageUnchanged)
 }
 
 // A burst of page states goes to the class as one web-view control with
-// the last state, 0.25 s after the burst.
+// the last state, 0.25 s after the burst. The quiet time runs between the
+// states' arrivals: a burst that a loaded machine stretched towards it may
+// rightly go out twice, so it is sent again.
 TEST_F(WebCoursewareTest, StatesRelayedOnceAfterTheBurst)
 {
     WebViewContentVC *vc = openedByStudent(QStringLiteral("relay-1"), pageAddress());
     ASSERT_TRUE(vc);
     ASSERT_TRUE(prepared(vc));
     ASSERT_TRUE(classHeard(vc));
-    const qsizetype before = follower->controls().size();
-    QElapsedTimer clock;
-    clock.start();
-    runInPage(vc, QStringLiteral("emitBurst(10, 60)"));
-    ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > before; }));
-    // Nine gaps of 60 ms, then the quarter second.
-    EXPECT_GE(clock.elapsed(), 9 * 60 + 250 - 40);
-    // Past another quarter second after the last state: nothing more.
-    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()) && outlastTimers(600));
-    ASSERT_TRUE(classHeard(vc));
-    ASSERT_EQ(follower->controls().size(), before + 1);
-    const QStringList parts = follower->controls().last().split(QLatin1Char('|'));
-    ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[0], QStringLiteral("relay-1"));
-    EXPECT_EQ(parts[1], QStringLiteral("-"));
-    const QJsonObject state = QJsonDocument::fromJson(parts[2].toUtf8()).object();
-    EXPECT_EQ(state.value("key").toString(), QString());
-    EXPECT_EQ(state.value("value").toObject().value("step").toInt(), 10);
+    for (int attempt = 1;; ++attempt) {
+        ConsoleCapture console;
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype before = follower->controls().size();
+        runInPage(vc, QStringLiteral("emitBurst(10, 60)"));
+        // When each state reached the client.
+        QList<qint64> arrivals;
+        ASSERT_TRUE(waitUntil([&] {
+            arrivals.clear();
+            const QStringList lines = console.lines();
+            const QList<qint64> times = console.lineTimes();
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].startsWith(QLatin1String("webContent messageBody:"))
+                    && lines[i].contains(QLatin1String("\"step\"")))
+                    arrivals.append(times[i]);
+            return arrivals.size() == 10;
+        }));
+        ASSERT_TRUE(waitUntil([&] { return follower->controls().size() > before; }));
+        const qint64 firstRelaySeen = clock.elapsed();
+        // Past another quarter second after the last state: nothing more.
+        ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()) && outlastTimers(600));
+        ASSERT_TRUE(classHeard(vc));
+        qint64 longestGap = 0;
+        for (qsizetype i = 1; i < arrivals.size(); ++i)
+            longestGap = std::max(longestGap, arrivals[i] - arrivals[i - 1]);
+        if (longestGap >= 200) {
+            ASSERT_LT(attempt, 5) << "every burst was stretched to " << longestGap << " ms";
+            continue;
+        }
+        // One relay, a quarter second after the last state (a coarse
+        // timer may fire a little early).
+        ASSERT_EQ(follower->controls().size(), before + 1);
+        EXPECT_GE(firstRelaySeen, arrivals.last() + 250 - 15);
+        const QStringList parts = follower->controls().last().split(QLatin1Char('|'));
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[0], QStringLiteral("relay-1"));
+        EXPECT_EQ(parts[1], QStringLiteral("-"));
+        const QJsonObject state = QJsonDocument::fromJson(parts[2].toUtf8()).object();
+        EXPECT_EQ(state.value("key").toString(), QString());
+        EXPECT_EQ(state.value("value").toObject().value("step").toInt(), 10);
+        break;
+    }
 }
 
 // The class's web-view controls: data goes in at once, an equal address

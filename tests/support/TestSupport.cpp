@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -47,7 +48,9 @@ bool outlastTimers(int ms)
 namespace {
 std::mutex g_consoleMutex;
 QStringList g_consoleLines;
+QList<qint64> g_consoleLineTimes;
 QStringList g_consoleWarnings;
+QElapsedTimer g_consoleClock;
 } // namespace
 
 ConsoleCapture::ConsoleCapture()
@@ -55,14 +58,17 @@ ConsoleCapture::ConsoleCapture()
     {
         std::lock_guard lock(g_consoleMutex);
         g_consoleLines.clear();
+        g_consoleLineTimes.clear();
         g_consoleWarnings.clear();
+        g_consoleClock.start();
     }
     m_previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext &, const QString &text) {
             std::lock_guard lock(g_consoleMutex);
-            if (type == QtInfoMsg)
+            if (type == QtInfoMsg) {
                 g_consoleLines.append(text);
-            else if (type != QtDebugMsg)
+                g_consoleLineTimes.append(g_consoleClock.elapsed());
+            } else if (type != QtDebugMsg)
                 g_consoleWarnings.append(text);
         });
 }
@@ -76,6 +82,12 @@ QStringList ConsoleCapture::lines() const
 {
     std::lock_guard lock(g_consoleMutex);
     return g_consoleLines;
+}
+
+QList<qint64> ConsoleCapture::lineTimes() const
+{
+    std::lock_guard lock(g_consoleMutex);
+    return g_consoleLineTimes;
 }
 
 QStringList ConsoleCapture::warnings() const

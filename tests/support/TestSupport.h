@@ -51,6 +51,8 @@ public:
     ConsoleCapture &operator=(const ConsoleCapture &) = delete;
 
     QStringList lines() const;
+    // When each line was written, in ms since the capture began.
+    QList<qint64> lineTimes() const;
     QStringList warnings() const;
     bool hasLineStartingWith(const QString &prefix) const;
 
