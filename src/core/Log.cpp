@@ -53,12 +53,24 @@ QStringList keyWords(QStringView key)
 // "id") ends in one of the secret words: "access_token", "rtcToken",
 // "oauthClientSecret", "usersig", "kTXYSigId". A key that only mentions one
 // on the way ("mytoken_count", "tokenExpiry") and ordinary words that
-// merely contain the letters ("design", "signal") are not secrets.
+// merely contain the letters ("design", "signal") are not secrets, and
+// neither is the name of a request that fetches or changes one
+// ("getUserSig: no stored user"): what follows it is the request's story.
+// Secrets inside that story still have keys of their own and stay hidden.
 bool isSecretKey(QStringView key)
 {
     static const char *const kWords[]
         = {"token", "secret", "password", "passwd", "pwd", "sig", "signature", "authorization"};
+    // Not "refresh" or "request": refreshToken and requestToken are secrets.
+    static const char *const kOperations[] = {"get", "set", "fetch", "load", "save", "check",
+        "reset", "change", "update", "modify", "verify", "send", "upload"};
     QStringList words = keyWords(key);
+    if (words.size() > 1) {
+        for (const char *op : kOperations) {
+            if (words.first() == QLatin1String(op))
+                return false;
+        }
+    }
     if (words.size() > 1 && (words.last() == u"id" || words.last() == u"ids"))
         words.removeLast();
     if (words.isEmpty())

@@ -70,3 +70,26 @@ TEST(Log, MaskSecretsCoversEverySpellingOfASecretKey)
     for (const auto &c : cases)
         EXPECT_EQ(maskSecrets(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
 }
+
+// A request's name that fetches or changes a secret is no secret: the line
+// it starts is shown whole, while a secret inside that line still is hidden.
+TEST(Log, MaskSecretsLeavesRequestNamesAndHidesWhatTheyCarry)
+{
+    const MaskCase cases[] = {
+        {"getUserSig: no stored user", "getUserSig: no stored user"},
+        {"getOssStsToken: no stored user", "getOssStsToken: no stored user"},
+        {"getUserSig failed: 500 internal error", "getUserSig failed: 500 internal error"},
+        {"resetPassword: code sent", "resetPassword: code sent"},
+        // What the request carries keeps its own key and stays hidden.
+        {"getUserSig: {\"sig\":\"eJyrVkrxCdYrLkksSVWyUrJRqgUAO4gFZA\"}",
+            "getUserSig: {\"sig\":\"***\"}"},
+        {"fetchToken: GET https://h/a?access_token=abc&x=1",
+            "fetchToken: GET https://h/a?access_token=***&x=1"},
+        // Still secrets: the value itself, and tokens named after what they do.
+        {"userSig: eJyrVkrxCdYrLkksSVWyUrJRqgUAO4gFZA", "userSig: ***"},
+        {"refreshToken=abc&requestToken=def", "refreshToken=***&requestToken=***"},
+        {"getter_sig=abc", "getter_sig=***"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(maskSecrets(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
+}
