@@ -4,6 +4,7 @@
 // where the switch asks for it, and nothing does without it.
 #include "app/shell/WindowRegistry.h"
 #include "platform/rtc/RtcLocalCamera.h"
+#include "platform/rtc/RtcTestDevices.h"
 #include "settings/avatar/IconPreview.h"
 #include "settings/avatar/UpdateIconController.h"
 #include "settings/avatar/UpdateIconWindow.h"
@@ -65,10 +66,17 @@ TEST(DeviceCamera, TestPictureOnlyWhereTheSwitchAsksForIt)
         EXPECT_TRUE(RtcLocalCamera::sourceDescription(QString()).startsWith("videotestsrc"));
         EXPECT_TRUE(RtcLocalCamera::sourceDescription(QStringLiteral("/dev/video-none"))
                         .startsWith("videotestsrc"));
+        EXPECT_TRUE(RtcLocalCamera::sourceDescription(RtcTestDevices::cameraId)
+                        .startsWith("videotestsrc"));
+        // The test camera is the one a camera without a choice opens.
+        EXPECT_EQ(RtcLocalCamera::defaultCameraId(), RtcTestDevices::cameraId);
+        EXPECT_EQ(RtcLocalCamera::defaultCameraName(), "测试摄像头（测试画面）");
     }
     const TestDevicesSwitch noTestDevices(false);
     EXPECT_TRUE(RtcLocalCamera::sourceDescription(QString()).isEmpty());
     EXPECT_TRUE(RtcLocalCamera::sourceDescription(QStringLiteral("/dev/video-none")).isEmpty());
+    EXPECT_TRUE(RtcLocalCamera::sourceDescription(RtcTestDevices::cameraId).isEmpty());
+    EXPECT_NE(RtcLocalCamera::defaultCameraId(), RtcTestDevices::cameraId);
 }
 
 // Without a camera and without the switch, the editor's camera never starts:

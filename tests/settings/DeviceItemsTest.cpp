@@ -173,9 +173,10 @@ TEST(DeviceItems, RefreshByKindTable)
 }
 
 // On a machine without a camera or microphone the kit's own lists (the real
-// engine's device watch) are empty, and the test devices are never listed:
-// the drop-downs offer only "禁用".
-TEST(DeviceItems, WithoutDevicesOnlyDisabledIsOffered)
+// engine's device watch) are empty and the drop-downs offer only "禁用";
+// with the switch the test picture and tone are listed as the test devices
+// they are, with ids of their own, and come first.
+TEST(DeviceItems, WithoutDevicesOnlyDisabledOrTheTestDevicesAreOffered)
 {
     for (const bool testDevices : {false, true}) {
         const TestDevicesSwitch devicesSwitch(testDevices);
@@ -184,13 +185,24 @@ TEST(DeviceItems, WithoutDevicesOnlyDisabledIsOffered)
         const QList<TXMediaDeviceInfo> cameras = manager->getDevicesList(2);
         const QList<TXMediaDeviceInfo> speakers = manager->getDevicesList(1);
         TRTCCloud::destroySharedInstance();
-        if (!microphones.isEmpty() || !cameras.isEmpty())
+        const qsizetype standIns = testDevices ? 1 : 0;
+        if (microphones.size() > standIns || cameras.size() > standIns)
             GTEST_SKIP() << "this machine has a camera or a microphone";
         DeviceList mics = fromKit(std::optional(microphones));
         DeviceList cams = fromKit(std::optional(cameras));
         const Lists lists
             = rebuildDeviceItems(mics, cams, fromKit(std::optional(speakers)), SystemDevices());
-        EXPECT_EQ(titles(lists.cameras), QStringList({"禁用"}));
-        EXPECT_EQ(titles(lists.micPhones), QStringList({"禁用"}));
+        if (!testDevices) {
+            EXPECT_EQ(titles(lists.cameras), QStringList({"禁用"}));
+            EXPECT_EQ(titles(lists.micPhones), QStringList({"禁用"}));
+            continue;
+        }
+        EXPECT_EQ(titles(lists.cameras), QStringList({"测试摄像头（测试画面）", "禁用"}));
+        EXPECT_EQ(titles(lists.micPhones), QStringList({"测试麦克风（测试音）", "禁用"}));
+        EXPECT_EQ(ids(lists.cameras).first(), "taliro-test-camera");
+        EXPECT_EQ(ids(lists.micPhones).first(), "taliro-test-microphone");
+        // No stand-in speaker: the tone is a microphone's, never played as output.
+        for (const TXMediaDeviceInfo &speaker : speakers)
+            EXPECT_FALSE(speaker.deviceName.contains(QStringLiteral("测试")));
     }
 }

@@ -19,7 +19,8 @@ public:
     // The capture for a camera id ("/dev/videoN"); for an id that names no
     // existing device the test picture with the switch, else empty.
     static QString sourceDescription(const QString &cameraId);
-    // The first camera device, empty when there is none.
+    // The first camera device (the stand-in with the switch), empty when
+    // there is none.
     static QString defaultCameraId();
     // That camera's name, empty when there is none.
     static QString defaultCameraName();

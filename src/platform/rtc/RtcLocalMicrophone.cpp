@@ -129,7 +129,7 @@ QString RtcLocalMicrophone::sourceDescription(const QString &microphoneId)
     const QString configured = qEnvironmentVariable("TALIRO_MEDIA_AUDIO_SOURCE");
     if (!configured.isEmpty())
         return configured;
-    if (!microphoneId.isEmpty()) {
+    if (!microphoneId.isEmpty() && !RtcTestDevices::isStandIn(microphoneId)) {
         // latency-time in µs: one buffer of 512 frames.
         return QStringLiteral("pulsesrc device=\"%1\" latency-time=%2")
             .arg(microphoneId)

@@ -35,8 +35,8 @@ public:
     // The pipelines, for a source and a sink description.
     static QString monitorPipeline(const QString &source, const QString &sink, float volume);
     static QString recordingPipeline(const QString &source);
-    // The capture of a microphone id; for an empty id the test tone with
-    // the switch, else empty.
+    // The capture of a microphone id; for the stand-in's id or an empty id
+    // the test tone with the switch, else empty.
     static QString sourceDescription(const QString &microphoneId);
 
     struct Recording;

@@ -8,6 +8,7 @@
 #include "classroom-service/routes/DeviceReports.h"
 #include "platform/rtc/RtcLevelMeter.h"
 #include "platform/rtc/RtcLocalMicrophone.h"
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/RtcWavWriter.h"
 #include "settings/model/DeviceCheckReport.h"
 #include "settings/model/DeviceCheckSteps.h"
@@ -350,11 +351,15 @@ TEST(MicrophoneSession, PipelinesOfTheMonitorAndTheRecording)
         EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).startsWith("audiotestsrc"));
         EXPECT_TRUE(
             RtcLocalMicrophone::sourceDescription(QString()).contains("samplesperbuffer=512"));
+        EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(RtcTestDevices::microphoneId)
+                        .startsWith("audiotestsrc"));
     }
-    // Without the switch no tone stands in for a missing microphone.
+    // Without the switch no tone stands in for a missing microphone, even
+    // where the test microphone's id is still stored.
     {
         const TestDevicesSwitch noTestDevices(false);
         EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(QString()).isEmpty());
+        EXPECT_TRUE(RtcLocalMicrophone::sourceDescription(RtcTestDevices::microphoneId).isEmpty());
     }
     EXPECT_TRUE(RtcLocalMicrophone::sourceDescription("alsa_input.x").startsWith("pulsesrc"));
 }

@@ -139,14 +139,12 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     const QJsonObject report = reports.front();
     const QString captureUrl = report["cameraDTO"].toObject()["captureUrl"].toString();
     const QString recordUrl = report["mircophoneDTO"].toObject()["recordUrl"].toString();
-    // Seen and heard; a step whose device this machine lacks (the test
-    // picture or tone stood in) is reported as failed all the same.
-    const bool cameraFound = !DeviceCheckMedia::current().cameraName().isEmpty();
-    const bool microphoneFound = !RtcLocalMicrophone().microphoneName().isEmpty();
-    EXPECT_EQ(report["cameraDTO"].toObject()["cameraResult"],
-        QJsonValue(cameraFound ? "正常" : "异常"));
-    EXPECT_EQ(report["mircophoneDTO"].toObject()["mircophoneDetail"],
-        QJsonValue(microphoneFound ? "能听见且看见" : "未检查到麦克风"));
+    // Seen and heard: with the switch the checked devices are the test
+    // devices, found under their own names.
+    EXPECT_EQ(DeviceCheckMedia::current().cameraName(), "测试摄像头（测试画面）");
+    EXPECT_EQ(RtcLocalMicrophone().microphoneName(), "测试麦克风（测试音）");
+    EXPECT_EQ(report["cameraDTO"].toObject()["cameraResult"], QJsonValue("正常"));
+    EXPECT_EQ(report["mircophoneDTO"].toObject()["mircophoneDetail"], QJsonValue("能听见且看见"));
     EXPECT_EQ(
         report["userId"], QJsonValue(Preferences::shared().value(PrefKeys::userId).toString()));
 
@@ -406,24 +404,21 @@ TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)
     const QString path = dir.filePath("rec.wav");
     ASSERT_TRUE(session.startRecording(path, &error)) << error.toStdString();
     EXPECT_FALSE(session.startRecording(path)); // one at a time
-    // The tone at a fifth of full scale: about -17 dB.
+    // The test microphone comes first, whatever else the machine has: the
+    // tone at a fifth of full scale, about -17 dB.
+    EXPECT_EQ(session.microphoneName(), "测试麦克风（测试音）");
     float loudest = -160;
-    // A real microphone may never be that loud: it gets a few seconds.
-    waitUntil(
-        [&] {
-            loudest = std::max(loudest, session.averagePower());
-            return loudest > -18.5f;
-        },
-        session.microphoneName().isEmpty() ? kWaitMs : 5000);
+    waitUntil([&] {
+        loudest = std::max(loudest, session.averagePower());
+        return loudest > -18.5f;
+    });
     // A tenth of a second and more recorded.
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(path).size() > 44 + 44100 * 4 / 10; }));
     session.stopMonitoring();
     EXPECT_FALSE(session.isMonitoring());
     ASSERT_TRUE(session.stopRecording(&error)) << error.toStdString();
     EXPECT_EQ(session.averagePower(), -160.0f);
-    if (session.microphoneName().isEmpty()) {
-        EXPECT_NEAR(loudest, -17.0f, 1.5f);
-    }
+    EXPECT_NEAR(loudest, -17.0f, 1.5f);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_GT(f.size(), 44 + 44100 * 4 / 10);

@@ -1,5 +1,6 @@
 #include "platform/rtc/janus/GstDeviceWatch.h"
 
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/janus/GstThreading.h"
 
 #include <QMutex>
@@ -124,6 +125,15 @@ GstDeviceWatch::~GstDeviceWatch()
         gst_object_unref(bus);
         gst_object_unref(monitor);
     }
+}
+
+QList<RtcDeviceInfo> GstDeviceWatch::devices(RtcDeviceKind kind) const
+{
+    QList<RtcDeviceInfo> list = m_devices.value(kind);
+    // First, so that it is what opens by default: it is what the switch asked for.
+    if (const std::optional<RtcDeviceInfo> standIn = RtcTestDevices::device(kind))
+        list.prepend(*standIn);
+    return list;
 }
 
 void GstDeviceWatch::deviceChanged(RtcDeviceKind kind, const RtcDeviceInfo &device, bool added)

@@ -9,7 +9,8 @@
 
 // The cameras, microphones and speakers GStreamer's device monitor sees
 // (V4L2, PulseAudio), with ids its sources and sinks accept, kept current:
-// a device plugged in or removed is reported on the main thread.
+// a device plugged in or removed is reported on the main thread. With
+// RtcTestDevices' switch the stand-in camera and microphone head the lists.
 //
 // Main thread.
 class GstDeviceWatch : public QObject
@@ -19,7 +20,7 @@ public:
     explicit GstDeviceWatch(QObject *parent = nullptr);
     ~GstDeviceWatch() override;
 
-    QList<RtcDeviceInfo> devices(RtcDeviceKind kind) const { return m_devices.value(kind); }
+    QList<RtcDeviceInfo> devices(RtcDeviceKind kind) const;
     // (kind, id, 1 added / 0 removed), after the lists changed.
     std::function<void(RtcDeviceKind, const QString &, int)> onChanged;
 

@@ -303,7 +303,7 @@ QString JanusRtcEngine::audioSourceDescription() const
     if (!m_config.audioSource.isEmpty())
         return m_config.audioSource;
     const QString microphone = m_current.value(RtcDeviceKind::microphone);
-    if (!microphone.isEmpty())
+    if (!microphone.isEmpty() && !RtcTestDevices::isStandIn(microphone))
         return QStringLiteral("pulsesrc device=\"%1\"").arg(microphone);
     return RtcTestDevices::toneSource();
 }

@@ -1,0 +1,117 @@
+// The test picture and tone on the real engine, as scripts/run has them: with
+// the switch they are the devices the card and the in-class settings list and
+// choose, and what the teacher's tile shows; without it a machine without a
+// camera or microphone is offered "禁用" alone.
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
+#include "media/CameraIconView.h"
+#include "media/RtcVideoView.h"
+#include "platform/rtc/RtcTestDevices.h"
+#include "platform/rtc/janus/GstDeviceWatch.h"
+#include "platform/rtc/janus/JanusRtcEngine.h"
+#include "settings/devices/EnterroomSettingView.h"
+#include "settings/devices/LiveSettingView.h"
+
+#include "ClassroomEnginesFixture.h"
+#include "TestDevicesSwitch.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCamera = QStringLiteral("测试摄像头（测试画面）");
+const QString kMicrophone = QStringLiteral("测试麦克风（测试音）");
+
+QStringList titles(SelectItemBtn *dropDown)
+{
+    QStringList out;
+    for (ChooseItemBtn *item : dropDown->itemButtons())
+        out.append(item->text());
+    return out;
+}
+
+class ClassroomStandInDevicesTest : public ClassroomEnginesFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomEnginesFixture::SetUp();
+        // The card stays up: the test behind it runs, nothing is entered.
+        LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
+        useChannel(QStringLiteral("T"));
+        // The engine the program makes, with no media service behind it and
+        // no sound leaving the machine.
+        RtcEngineChoice::setFactoryForTesting([]() -> std::unique_ptr<RtcEngine> {
+            JanusRtcEngine::Config c;
+            c.url = QUrl(QStringLiteral("ws://127.0.0.1:1/unused"));
+            c.audioSink = QStringLiteral("fakesink sync=false");
+            return std::make_unique<JanusRtcEngine>(c);
+        });
+    }
+
+    LiveRoomVC *openToCard()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc)
+            return nullptr;
+        LiveRoomVC *vc = wc->relateContentVC();
+        EXPECT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
+        return vc;
+    }
+
+    static bool machineHasDevices()
+    {
+        const TestDevicesSwitch off(false);
+        const GstDeviceWatch watch;
+        return !watch.devices(RtcDeviceKind::camera).isEmpty()
+            || !watch.devices(RtcDeviceKind::microphone).isEmpty();
+    }
+};
+
+} // namespace
+
+TEST_F(ClassroomStandInDevicesTest, WithTheSwitchTheStandInsAreListedChosenAndShown)
+{
+    const TestDevicesSwitch on;
+    LiveRoomVC *vc = openToCard();
+    ASSERT_NE(vc, nullptr);
+    EnterroomSettingView *card = vc->testSettingView();
+    // Listed first, ahead of any device of the machine, and chosen.
+    EXPECT_EQ(titles(card->cameraItemBtn()).value(0), kCamera);
+    EXPECT_EQ(titles(card->cameraItemBtn()).last(), "禁用");
+    EXPECT_EQ(titles(card->micItemBtn()).value(0), kMicrophone);
+    EXPECT_EQ(card->cameraItemBtn()->text(), kCamera);
+    EXPECT_EQ(card->micItemBtn()->text(), kMicrophone);
+    EXPECT_EQ(vc->liveSettingV.currentCameraId, RtcTestDevices::cameraId);
+    EXPECT_EQ(TRTCCloud::sharedInstance()->getDeviceManager()->getCurrentDevice(2),
+        RtcTestDevices::cameraId);
+    // What the card names is what the teacher's tile shows.
+    RtcVideoSinkPtr sink = vc->teacherIcon()->contentView()->sink();
+    EXPECT_TRUE(waitUntil([&] { return sink->frameCount() > 0; }));
+
+    // The in-class settings offer and show the same.
+    LiveSettingView *panel = vc->liveSettingPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(titles(panel->cameraItemBtn()).value(0), kCamera);
+    EXPECT_EQ(titles(panel->micItemBtn()).value(0), kMicrophone);
+    EXPECT_EQ(panel->cameraItemBtn()->text(), kCamera);
+    EXPECT_EQ(panel->micItemBtn()->text(), kMicrophone);
+}
+
+TEST_F(ClassroomStandInDevicesTest, WithoutTheSwitchAMachineWithoutDevicesOffersOnlyDisabled)
+{
+    if (machineHasDevices())
+        GTEST_SKIP() << "this machine has a camera or a microphone";
+    const TestDevicesSwitch off(false);
+    LiveRoomVC *vc = openToCard();
+    ASSERT_NE(vc, nullptr);
+    EnterroomSettingView *card = vc->testSettingView();
+    EXPECT_EQ(titles(card->cameraItemBtn()), QStringList({"禁用"}));
+    EXPECT_EQ(titles(card->micItemBtn()), QStringList({"禁用"}));
+    EXPECT_EQ(TRTCCloud::sharedInstance()->getDeviceManager()->getCurrentDevice(2), QString());
+    LiveSettingView *panel = vc->liveSettingPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(titles(panel->cameraItemBtn()), QStringList({"禁用"}));
+    EXPECT_EQ(titles(panel->micItemBtn()), QStringList({"禁用"}));
+}
