@@ -7,6 +7,7 @@
 //   build/bench/media/bench_beauty_filter
 #include "QtBenchmarkMain.h"
 
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/RtcVideoSink.h"
 #include "platform/rtc/janus/GstMediaPeer.h"
 
@@ -32,9 +33,10 @@ void BM_CaptureBranch(benchmark::State &state)
     const bool filtered = state.range(0) != 0;
     for (auto _ : state) {
         GstMediaPeer::Options options;
-        // A moving picture at the camera's pace.
-        options.videoSource = QStringLiteral(
-            "videotestsrc is-live=true pattern=ball background-color=0xff806050");
+        // The test camera's grained, moving picture at the camera's pace:
+        // texture the smoothing has to work on, as a face gives it.
+        qputenv("TALIRO_MEDIA_TEST_DEVICES", "1");
+        options.videoSource = RtcTestDevices::pictureSource();
         options.encoding = {640, 480, 15, 300, false};
         options.withBeauty = true;
         if (filtered)

@@ -2,9 +2,11 @@
 // preview (the capture branch that also feeds the encoder): smoothing evens
 // out fine texture, whitening brightens, and level 0 gives back the very
 // frames the camera gave.
+#include "platform/rtc/RtcTestDevices.h"
 #include "platform/rtc/janus/GstBeautyFilter.h"
 #include "platform/rtc/janus/JanusRtcEngine.h"
 
+#include "TestDevicesSwitch.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -41,19 +43,20 @@ double meanBrightness(const QImage &image)
 class BeautyFilterTest : public ::testing::Test
 {
 protected:
-    BeautyFilterTest()
-        : engine(config())
+    // A still, finely textured picture of low contrast, like skin.
+    explicit BeautyFilterTest(const QString &videoSource = QStringLiteral(
+                                  "videotestsrc is-live=true pattern=checkers-2 ! "
+                                  "videobalance contrast=0.2 saturation=0"))
+        : engine(config(videoSource))
     {
         engine.startLocalVideo(QString(), sink);
     }
 
-    static JanusRtcEngine::Config config()
+    static JanusRtcEngine::Config config(const QString &videoSource)
     {
         JanusRtcEngine::Config c;
         c.url = QUrl(QStringLiteral("ws://127.0.0.1:1/unused"));
-        // A still, finely textured picture of low contrast, like skin.
-        c.videoSource = QStringLiteral(
-            "videotestsrc is-live=true pattern=checkers-2 ! videobalance contrast=0.2 saturation=0");
+        c.videoSource = videoSource;
         return c;
     }
 
@@ -105,6 +108,37 @@ TEST_F(BeautyFilterTest, WhiteningRaisesTheBrightness)
     const double half = meanBrightness(frameWith(white));
     EXPECT_GT(half, plain + 5);
     EXPECT_LT(half, whitened);
+}
+
+namespace {
+
+// The test camera's own picture, as scripts/run shows it in the classroom.
+class BeautyFilterOnTheTestPicture : public BeautyFilterTest
+{
+protected:
+    BeautyFilterOnTheTestPicture()
+        : BeautyFilterTest(testPicture())
+    {
+    }
+    static QString testPicture()
+    {
+        const TestDevicesSwitch on;
+        return RtcTestDevices::pictureSource();
+    }
+};
+
+} // namespace
+
+// The test picture is grained finely enough for full smoothing to take away
+// most of the difference between neighbours, so the slider shows on it.
+TEST_F(BeautyFilterOnTheTestPicture, SmoothingVisiblySoftensIt)
+{
+    const double before = neighbourDifference(frameWith({}));
+    RtcBeauty smooth;
+    smooth.smoothness = 1;
+    const double after = neighbourDifference(frameWith(smooth));
+    EXPECT_GT(before, 2.0);
+    EXPECT_LT(after, before * 0.5) << before << " → " << after;
 }
 
 // On a plane alone: low differences are evened out, a hard edge is kept
