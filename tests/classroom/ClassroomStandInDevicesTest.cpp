@@ -39,7 +39,6 @@ protected:
         ClassroomEnginesFixture::SetUp();
         // The card stays up: the test behind it runs, nothing is entered.
         LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
-        useChannel(QStringLiteral("T"));
         // The engine the program makes, with no media service behind it and
         // no sound leaving the machine.
         RtcEngineChoice::setFactoryForTesting([]() -> std::unique_ptr<RtcEngine> {
@@ -60,6 +59,8 @@ protected:
         return vc;
     }
 
+    void checkStandIns(const QString &channel);
+
     static bool machineHasDevices()
     {
         const TestDevicesSwitch off(false);
@@ -71,26 +72,33 @@ protected:
 
 } // namespace
 
-TEST_F(ClassroomStandInDevicesTest, WithTheSwitchTheStandInsAreListedChosenAndShown)
+// With the switch, on the lesson's channel: listed first, ahead of any
+// device of the machine, chosen, and what the teacher's tile shows; the
+// in-class settings offer and show the same.
+void ClassroomStandInDevicesTest::checkStandIns(const QString &channel)
 {
     const TestDevicesSwitch on;
+    useChannel(channel);
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     EnterroomSettingView *card = vc->testSettingView();
-    // Listed first, ahead of any device of the machine, and chosen.
     EXPECT_EQ(titles(card->cameraItemBtn()).value(0), kCamera);
     EXPECT_EQ(titles(card->cameraItemBtn()).last(), "禁用");
     EXPECT_EQ(titles(card->micItemBtn()).value(0), kMicrophone);
     EXPECT_EQ(card->cameraItemBtn()->text(), kCamera);
     EXPECT_EQ(card->micItemBtn()->text(), kMicrophone);
     EXPECT_EQ(vc->liveSettingV.currentCameraId, RtcTestDevices::cameraId);
-    EXPECT_EQ(TRTCCloud::sharedInstance()->getDeviceManager()->getCurrentDevice(2),
-        RtcTestDevices::cameraId);
-    // What the card names is what the teacher's tile shows.
-    RtcVideoSinkPtr sink = vc->teacherIcon()->contentView()->sink();
+    RtcEngine &engine = vc->isTRTC ? TRTCCloud::sharedInstance()->rtcEngine()
+                                   : vc->agoraEngine()->rtcEngine();
+    EXPECT_EQ(engine.currentDevice(RtcDeviceKind::camera), RtcTestDevices::cameraId);
+    // The T kit draws into the tile's content view, the S kit through its canvas.
+    CameraIconView *tile = vc->teacherIcon();
+    RtcVideoSinkPtr sink = vc->isTRTC ? tile->contentView()->sink()
+        : tile->agoraCanvas            ? tile->agoraCanvas->view
+                                       : nullptr;
+    ASSERT_TRUE(sink);
     EXPECT_TRUE(waitUntil([&] { return sink->frameCount() > 0; }));
 
-    // The in-class settings offer and show the same.
     LiveSettingView *panel = vc->liveSettingPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(titles(panel->cameraItemBtn()).value(0), kCamera);
@@ -99,11 +107,22 @@ TEST_F(ClassroomStandInDevicesTest, WithTheSwitchTheStandInsAreListedChosenAndSh
     EXPECT_EQ(panel->micItemBtn()->text(), kMicrophone);
 }
 
+TEST_F(ClassroomStandInDevicesTest, WithTheSwitchTheStandInsAreListedChosenAndShownOnTheTKit)
+{
+    checkStandIns(QStringLiteral("T"));
+}
+
+TEST_F(ClassroomStandInDevicesTest, WithTheSwitchTheStandInsAreListedChosenAndShownOnTheSKit)
+{
+    checkStandIns(QStringLiteral("S"));
+}
+
 TEST_F(ClassroomStandInDevicesTest, WithoutTheSwitchAMachineWithoutDevicesOffersOnlyDisabled)
 {
     if (machineHasDevices())
         GTEST_SKIP() << "this machine has a camera or a microphone";
     const TestDevicesSwitch off(false);
+    useChannel(QStringLiteral("T"));
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     EnterroomSettingView *card = vc->testSettingView();
