@@ -54,10 +54,11 @@ QStringList keyWords(QStringView key)
 // "oauthClientSecret", "usersig", "kTXYSigId". A key that only mentions one
 // on the way ("mytoken_count", "tokenExpiry") and ordinary words that
 // merely contain the letters ("design", "signal") are not secrets, and
-// neither is the name of a request that fetches or changes one
-// ("getUserSig: no stored user"): what follows it is the request's story.
+// neither is the name of a request that fetches or changes one when it
+// opens a console line ("getUserSig: no stored user"): what follows it is
+// the request's story. Anywhere else ("setPassword=…") it stays a secret.
 // Secrets inside that story still have keys of their own and stay hidden.
-bool isSecretKey(QStringView key)
+bool isSecretKey(QStringView key, bool startsStory)
 {
     static const char *const kWords[]
         = {"token", "secret", "password", "passwd", "pwd", "sig", "signature", "authorization"};
@@ -65,7 +66,7 @@ bool isSecretKey(QStringView key)
     static const char *const kOperations[] = {"get", "set", "fetch", "load", "save", "check",
         "reset", "change", "update", "modify", "verify", "send", "upload"};
     QStringList words = keyWords(key);
-    if (words.size() > 1) {
+    if (startsStory && words.size() > 1) {
         for (const char *op : kOperations) {
             if (words.first() == QLatin1String(op))
                 return false;
@@ -217,7 +218,10 @@ QString maskWith(const QRegularExpression &re, const QString &text)
         const bool quoted = m.hasCaptured(u"qk");
         const QString key = quoted ? m.captured(u"qk") : m.captured(u"bk");
         const qsizetype valueStart = m.capturedEnd();
-        if (!isSecretKey(key) || valueStart >= out.size()) {
+        // "getUserSig: no stored user": a request's name opening its line.
+        const bool startsStory = !quoted && m.capturedView(u"sep").trimmed() == u":"
+            && atLineStart(out, m.capturedStart());
+        if (!isSecretKey(key, startsStory) || valueStart >= out.size()) {
             from = m.capturedEnd(u"sep") > m.capturedStart() ? m.capturedEnd(u"sep")
                                                              : m.capturedStart() + 1;
             continue;

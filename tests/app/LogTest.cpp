@@ -89,6 +89,10 @@ TEST(Log, MaskSecretsLeavesRequestNamesAndHidesWhatTheyCarry)
         {"userSig: eJyrVkrxCdYrLkksSVWyUrJRqgUAO4gFZA", "userSig: ***"},
         {"refreshToken=abc&requestToken=def", "refreshToken=***&requestToken=***"},
         {"getter_sig=abc", "getter_sig=***"},
+        // Only a bare name opening its line tells a story.
+        {"setPassword=abc", "setPassword=***"},
+        {"{\"changePassword\":\"abc\"}", "{\"changePassword\":\"***\"}"},
+        {"user 5 resetPassword: abc", "user 5 resetPassword: ***"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(maskSecrets(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
