@@ -31,6 +31,18 @@ void ZelRecentWrites::trim(qint64 nowMs)
     }
 }
 
+void ZelRecentWrites::forget(const std::function<bool(const Entry &)> &pred)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (pred(*it)) {
+            m_bytes -= it->frame.size();
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::deque<ZelRecentWrites::Entry> ZelRecentWrites::takeAll()
 {
     m_bytes = 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 
 // The room messages the socket wrote on a logged-in connection in the last
 // few seconds. The protocol has no acknowledgement: what the kernel still
@@ -40,6 +41,8 @@ public:
     void add(quint64 seq, qint64 nowMs, QByteArray frame);
     // The connection ended at nowMs: what is older than the bound then goes.
     void connectionLost(qint64 nowMs);
+    // Forgets the writes pred picks, wherever they are.
+    void forget(const std::function<bool(const Entry &)> &pred);
     std::deque<Entry> takeAll();
     void clear();
 

@@ -15,8 +15,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <set>
 
 using namespace ProtoMsg;
 
@@ -47,6 +49,8 @@ public:
         if (module == SignallingModules::kHistory
             || (module == SignallingModules::kWindow && type == WINDOW_HISTORY))
             m_socket.historyReceived(module, type, payload);
+        else
+            m_socket.liveFrameReceived(module, type, payload);
     }
     void errorWordReceived(qint32 error) override
     {
@@ -472,6 +476,26 @@ void ZelRoomSocket::roomJoined()
 void ZelRoomSocket::historyReceived(quint16 module, quint16 type, QByteArrayView payload)
 {
     m_historyCheck.historyReceived(module, type, payload);
+}
+
+void ZelRoomSocket::liveFrameReceived(quint16 module, quint16 type, QByteArrayView payload)
+{
+    if (m_recent.isEmpty() || !ZelElementChanges::settles(module, type))
+        return;
+    std::set<std::pair<ZelElementChanges::Shelf, QString>> removed;
+    for (const auto &c : ZelElementChanges::of(module, type, payload).changes) {
+        if (c.effect == ZelElementChanges::Effect::Remove)
+            removed.emplace(c.shelf, c.id);
+    }
+    if (removed.empty())
+        return;
+    m_recent.forget([&](const ZelRecentWrites::Entry &e) {
+        const ZelElementChanges mine = ZelElementChanges::ofFrame(e.frame);
+        return !mine.changes.empty()
+            && std::all_of(mine.changes.begin(), mine.changes.end(), [&](const auto &c) {
+                   return removed.count({c.shelf, c.id}) > 0;
+               });
+    });
 }
 
 void ZelRoomSocket::setOutboxLimits(ZelOutbox::Limits limits)

@@ -166,6 +166,10 @@ public:
     // The socket's thread: a history list of the join (module 3, or the
     // window history under module 5).
     void historyReceived(quint16 module, quint16 type, QByteArrayView payload);
+    // The socket's thread: a live room message. Elements another member
+    // removed are gone from the room: the writes about them are forgotten,
+    // or a rejoin would bring them back.
+    void liveFrameReceived(quint16 module, quint16 type, QByteArrayView payload);
 
     // Main thread. A ping tester's report: the round trip, or that the
     // network cannot be reached.

@@ -103,8 +103,14 @@ public:
         if (m)
             draws.append(*m);
     }
+    void receivePenDeleteMsg(ZelRoomSocket &, const CanvasPenDeleted *m) override
+    {
+        if (m)
+            deleted.append(QString::fromStdString(m->lid()));
+    }
     QStringList downs;
     QList<CanvasPenDraw> draws;
+    QStringList deleted;
 };
 
 CanvasPenDown penDown(const QString &lid)
@@ -475,4 +481,46 @@ TEST_F(SignallingStandInTest, StrokesInFlightAtACutReachTheRoomOnceAfterTheRejoi
     EXPECT_TRUE(strokes.filedIn(*server().room(kClass)));
     // The device report of every join went once.
     EXPECT_EQ(server().receivedOf(2, DEVICES_CHANGED).size(), 3);
+}
+
+// A stroke another member erased just before a cut is gone from the room:
+// the rejoin does not bring it back.
+TEST_F(SignallingStandInTest, AStrokeErasedByAnotherMemberStaysErasedAfterACut)
+{
+    CuttingProxy proxy(server().port());
+    ASSERT_TRUE(socket().connectToHost(QStringLiteral("127.0.0.1"), proxy.port()));
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 1; }));
+    auto roomStrokes = [&] {
+        QStringList lids;
+        server().room(kClass)->strokes().forEach(
+            [&](const TrailHistory &h) { lids.append(QString::fromStdString(h.lid())); });
+        return lids;
+    };
+    auto teacherPenFrames = [&] {
+        qsizetype n = 0;
+        for (const SignallingReceived &f : server().received())
+            n += f.uId == kTeacher && f.module == 2 && f.type >= PEN_DOWN && f.type <= PEN_DONE;
+        return n;
+    };
+    Strokes strokes;
+    strokes.draw(QStringLiteral("kept"), 1);
+    strokes.draw(QStringLiteral("erased"), 2);
+    ASSERT_TRUE(waitUntil([&] { return roomStrokes() == QStringList {"kept", "erased"}; }));
+
+    std::unique_ptr<SignallingStudent> other = student(QStringLiteral("2001"));
+    ASSERT_TRUE(other);
+    CanvasPenDeleted erase;
+    erase.set_cid("5000");
+    erase.set_lid("erased");
+    other->send(2, PEN_DELETED, erase);
+    ASSERT_TRUE(waitUntil([&] { return board.deleted == QStringList {"erased"}; }));
+    ASSERT_EQ(roomStrokes(), QStringList {"kept"});
+
+    proxy.cut();
+    ASSERT_TRUE(waitUntil([&] { return classroom.entries == 2; }, 8000));
+    // A stroke drawn after the rejoin arrives behind whatever went again.
+    strokes.draw(QStringLiteral("after"), 0);
+    ASSERT_TRUE(waitUntil([&] { return teacherPenFrames() >= strokes.frames.size(); }));
+    EXPECT_EQ(teacherPenFrames(), strokes.frames.size());
+    EXPECT_EQ(roomStrokes(), (QStringList {"kept", "after"}));
 }

@@ -51,3 +51,16 @@ TEST(ZelRecentWrites, KeepsTheLastSecondsUpToTheLossWithinTheBytes)
         EXPECT_EQ(recent.bytes(), 0);
     }
 }
+
+// Forgotten writes free their bytes: the bound then keeps the later ones.
+TEST(ZelRecentWrites, ForgettingFreesItsBytes)
+{
+    ZelRecentWrites recent;
+    recent.setLimits({1000, 25});
+    recent.add(1, 0, QByteArray(10, 'a'));
+    recent.add(2, 1, QByteArray(10, 'b'));
+    recent.forget([](const ZelRecentWrites::Entry &e) { return e.seq == 1; });
+    EXPECT_EQ(recent.bytes(), 10);
+    recent.add(3, 2, QByteArray(10, 'c'));
+    EXPECT_EQ(seqs(recent.entries()), (QList<quint64> {2, 3}));
+}
