@@ -175,18 +175,26 @@ TEST_F(PalettesTest, ChoicesGoToTheDelegate)
 TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
 {
     ColorBoardView palette;
-    std::vector<int> modes;
-    ColorBoardChoices::connect(palette, [&](int mode) { modes.push_back(mode); });
+    std::vector<ColorGraphBtnType> shapes;
+    std::vector<bool> colourTools; // true: the text tool's
+    ColorBoardChoices::ToolBar toolBar;
+    toolBar.shapeChosen = [&](ColorGraphBtnType shape) { shapes.push_back(shape); };
+    toolBar.penColorChosen = [&](bool forText) { colourTools.push_back(forText); };
+    ColorBoardChoices::connect(palette, toolBar);
     palette.show();
+    palette.setShapeRowHidden(false);
     palette.selectColorButton(palette.swatches().at(5));
     EXPECT_EQ(Global::shared().chooseColor, QStringLiteral("#FF1E6DFF"));
     EXPECT_EQ(
         Preferences::shared().stringForKey(PrefKeys::chooseColor), QStringLiteral("#FF1E6DFF"));
     ASSERT_TRUE(waitUntil([&] { return palette.isHidden(); })); // 0.25 s later
+    palette.setShapeRowHidden(true); // opened for the text tool
+    palette.selectColorButton(palette.swatches().at(2));
+    EXPECT_EQ(colourTools, std::vector<bool>({false, true}));
 
     palette.show();
     palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::circleBtn));
-    EXPECT_EQ(modes, std::vector<int>({5}));
+    EXPECT_EQ(shapes, std::vector<ColorGraphBtnType>({ColorGraphBtnType::circleBtn}));
     EXPECT_FALSE(palette.fillColorBoard()->isHidden());
     EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->colorFilled);
     EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->ellipse);
@@ -194,7 +202,7 @@ TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
     EXPECT_EQ(Global::shared().fillColor, QStringLiteral("#00000000"));
     EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::fillColor), QStringLiteral("#00000000"));
     palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::lineBtn));
-    EXPECT_EQ(modes.back(), 4);
+    EXPECT_EQ(shapes.back(), ColorGraphBtnType::lineBtn);
     EXPECT_TRUE(palette.fillColorBoard()->isHidden());
 
     palette.slider()->slider()->setValueF(0.75);
