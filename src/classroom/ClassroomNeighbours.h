@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ColorGraphBtnType.h"
 #include "signalling/proto/TrailRedisMoudleRoot.pb.h"
 
 #include <QPoint>
@@ -55,6 +56,10 @@ public:
     virtual void hideColorBoard() { }
     // The mouse is inside the board.
     virtual bool colorBoardEntered() const { return false; }
+    // A shape shortcut: the board's shape button, chosen as a click would
+    // (which comes back to the classroom's selectShape). False without a
+    // colour board.
+    virtual bool selectShapeButton(ColorGraphBtnType) { return false; }
     // The tool bar's drawing mode (a canvas DrawType raw value) on every
     // canvas, and its delete tool on the canvas pressed last.
     virtual void setDrawType(int /*drawType*/) { }

@@ -6,6 +6,7 @@
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/ClassRoomDataEntity.h"
 #include "classroom/model/LessonClock.h"
+#include "core/ColorGraphBtnType.h"
 #include "core/LeftToolType.h"
 #include "media/CameraIconView.h"
 #include "media/ExtraFuncView.h"
@@ -283,6 +284,16 @@ public:
     int currentType = 1; // the canvases' drawing mode, a DrawType raw value
     int leftToolIndex = 1;
     void handleToolAction(LeftToolType tool);
+    // The drawing mode (a DrawType raw value) of the main board and every
+    // document canvas; document windows opened later start in it.
+    void setDrawingMode(int drawType);
+    // A shape chosen on the colour board: every canvas draws it and the
+    // tool bar's pen button carries it (selecting the pen when another tool
+    // was selected).
+    void selectShape(ColorGraphBtnType shape);
+    // A pen colour chosen on the colour board opened for the text tool
+    // (forText) or the pen: that tool becomes the bar's selected tool.
+    void penColorChosen(bool forText);
     // The tool bar's chat button (refused in a temporary classroom).
     void showRoomChat();
     // A canvas's tool shortcut, from ClassTool::shared().

@@ -26,10 +26,8 @@ void LiveRoomVC::handleToolAction(LeftToolType tool)
         = action.arrowCursor ? QCursor(Qt::ArrowCursor) : QCursor(global.image(), 0, 17);
     if (action.commitsTexts)
         m_neighbours.board->commitEditingTextFields();
-    if (action.drawType) {
-        currentType = *action.drawType;
-        m_neighbours.board->setDrawType(currentType);
-    }
+    if (action.drawType)
+        setDrawingMode(*action.drawType);
     switch (action.effect) {
     case ToolEffect::deleteSelection:
         m_neighbours.board->deleteSelection();
@@ -260,14 +258,43 @@ void LiveRoomVC::hideBoards()
     m_neighbours.board->hideColorBoard();
 }
 
+void LiveRoomVC::setDrawingMode(int drawType)
+{
+    currentType = drawType;
+    m_neighbours.board->setDrawType(drawType);
+}
+
+void LiveRoomVC::selectShape(ColorGraphBtnType shape)
+{
+    setDrawingMode(drawTypeForShape(shape));
+    LeftToolView *tools = leftToolView();
+    if (tools->selectBtn)
+        tools->setPenToolImage(tools->selectBtn);
+}
+
+void LiveRoomVC::penColorChosen(bool forText)
+{
+    LeftToolView *tools = leftToolView();
+    if (forText)
+        tools->selectTool(tools->selectTextBtn);
+    else
+        tools->setPenToolImage(tools->selectBtn);
+}
+
 void LiveRoomVC::toolShotCut()
 {
     const ShortcutAction action = shortcutAction(ClassTool::shared().toolType);
     if (action.shape) {
-        Global::shared().chooseGraphBtn = *action.shape;
-        currentType = drawTypeForShape(*action.shape);
-        m_neighbours.board->setDrawType(currentType);
+        if (!m_neighbours.board->selectShapeButton(*action.shape)) {
+            // No colour board to choose on: the shape still applies.
+            Global::shared().chooseGraphBtn = *action.shape;
+            selectShape(*action.shape);
+        }
         return;
     }
-    handleToolAction(*action.tool);
+    // Through the bar, so its highlight follows the keyboard.
+    LeftToolView *tools = leftToolView();
+    tools->selectTool(*action.tool == LeftToolType::texting
+            ? tools->selectTextBtn
+            : tools->buttonWithTag(int(*action.tool)));
 }

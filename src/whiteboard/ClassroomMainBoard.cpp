@@ -74,7 +74,16 @@ void ClassroomMainBoard::setUp(LiveRoomVC &room, QWidget *boardArea)
     m_palette
         = new ColorBoardView(boardArea->parentWidget() ? boardArea->parentWidget() : boardArea);
     m_palette->hide();
-    ColorBoardChoices::connect(*m_palette, [this](int type) { setDrawType(type); });
+    ColorBoardChoices::ToolBar toolBar;
+    toolBar.shapeChosen = [owner](ColorGraphBtnType shape) {
+        if (owner)
+            owner->selectShape(shape);
+    };
+    toolBar.penColorChosen = [owner](bool forText) {
+        if (owner)
+            owner->penColorChosen(forText);
+    };
+    ColorBoardChoices::connect(*m_palette, toolBar);
 }
 
 ColorBoardView *ClassroomMainBoard::palette() const
@@ -110,6 +119,15 @@ void ClassroomMainBoard::hideColorBoard()
 bool ClassroomMainBoard::colorBoardEntered() const
 {
     return m_palette && m_palette->mouseEntered;
+}
+
+bool ClassroomMainBoard::selectShapeButton(ColorGraphBtnType shape)
+{
+    if (!m_palette)
+        return false;
+    auto *button = qobject_cast<ColorGraphBtn *>(m_palette->viewWithTag(colorGraphBtnTag(shape)));
+    m_palette->selectGraphButton(button);
+    return button != nullptr;
 }
 
 void ClassroomMainBoard::commitEditingTextFields()

@@ -26,6 +26,7 @@ public:
     void showColorBoard(bool forText) override;
     void hideColorBoard() override;
     bool colorBoardEntered() const override;
+    bool selectShapeButton(ColorGraphBtnType shape) override;
     void setDrawType(int drawType) override;
     void deleteSelection() override;
     void clearAllLayers() override;

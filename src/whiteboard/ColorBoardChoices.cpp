@@ -1,7 +1,6 @@
 #include "whiteboard/ColorBoardChoices.h"
 
 #include "app/shell/Global.h"
-#include "classroom/model/ToolActionRules.h"
 #include "core/DelayedCall.h"
 #include "core/Preferences.h"
 #include "whiteboard/ColorBoardView.h"
@@ -31,16 +30,19 @@ DrawTextfield *openField()
 
 namespace ColorBoardChoices {
 
-void connect(ColorBoardView &palette, std::function<void(int)> setDrawType)
+void connect(ColorBoardView &palette, ToolBar toolBar)
 {
     ColorBoardView *board = &palette;
-    palette.selectPenColor = [board](const QString &color) {
+    palette.selectPenColor = [board, toolBar](const QString &color) {
         Global::shared().chooseColor = color;
         if (DrawTextfield *field = openField()) {
             field->chooseColor = color;
             field->updateColors();
         }
         Preferences::shared().setValue(color, PrefKeys::chooseColor);
+        // Without its shape row the board was opened for the text tool.
+        if (toolBar.penColorChosen)
+            toolBar.penColorChosen(board->graphBaseV()->isHidden());
         hideLater(board, 250);
     };
     palette.fillColorBoard()->selectFillColor = [board](const QString &color) {
@@ -56,9 +58,7 @@ void connect(ColorBoardView &palette, std::function<void(int)> setDrawType)
         }
         Preferences::shared().setFloat(weight, PrefKeys::penWeight);
     };
-    palette.selectShape = [board, setDrawType](ColorGraphBtnType shape) {
-        if (setDrawType)
-            setDrawType(ToolActionRules::drawTypeForShape(shape));
+    palette.selectShape = [board, toolBar](ColorGraphBtnType shape) {
         FillColorBoard *fill = board->fillColorBoard();
         if (shape == ColorGraphBtnType::rectBtn)
             fill->showShape(LeftToolType::rect);
@@ -66,6 +66,8 @@ void connect(ColorBoardView &palette, std::function<void(int)> setDrawType)
             fill->showShape(LeftToolType::ellipse);
         else
             fill->hide();
+        if (toolBar.shapeChosen)
+            toolBar.shapeChosen(shape);
     };
 }
 

@@ -15,7 +15,10 @@
 using PaletteParts::flippedRect;
 
 namespace {
-const char *const kTips[] = {"⎇+1", "⎇+2", "⎇+3", "⎇+4"};
+// Each shape's tip names the key that chooses it on a canvas: Option with 3
+// gives the ellipse and with 4 the rectangle, so those two buttons, which
+// stand rectangle first, carry 4 and 3.
+const char *const kTips[] = {"⎇+1", "⎇+2", "⎇+4", "⎇+3"};
 }
 
 ColorGraphBtn::ColorGraphBtn(ColorGraphBtnType t, const QString &tip, QWidget *parent)

@@ -69,10 +69,16 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     isShift = mods == Qt::ShiftModifier;
     isOption = mods == Qt::AltModifier;
+    // The tool the classroom chose shows at once under the pointer, not only
+    // once it leaves and comes back.
+    const auto shortcut = [this](ClassToolShorCutType type) {
+        toolShortcut(type);
+        setCursor(Global::shared().drawCursor);
+    };
     if (isOption && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_4) {
         static const ClassToolShorCutType tools[] = {ClassToolShorCutType::curve,
             ClassToolShorCutType::line, ClassToolShorCutType::ellipse, ClassToolShorCutType::rect};
-        toolShortcut(tools[event->key() - Qt::Key_1]);
+        shortcut(tools[event->key() - Qt::Key_1]);
         return;
     }
     if (mods != Qt::ControlModifier) {
@@ -101,7 +107,7 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
             snipDelegate();
         break;
     case Qt::Key_L:
-        toolShortcut(ClassToolShorCutType::light);
+        shortcut(ClassToolShorCutType::light);
         break;
     case Qt::Key_A:
         selectAll();
@@ -111,13 +117,13 @@ void DrawingView::keyPressEvent(QKeyEvent *event)
         deleteSelectedLayers();
         break;
     case Qt::Key_T:
-        toolShortcut(ClassToolShorCutType::textEdit);
+        shortcut(ClassToolShorCutType::textEdit);
         break;
     case Qt::Key_G:
-        toolShortcut(ClassToolShorCutType::firstSelect);
+        shortcut(ClassToolShorCutType::firstSelect);
         break;
     case Qt::Key_P:
-        toolShortcut(ClassToolShorCutType::curve);
+        shortcut(ClassToolShorCutType::curve);
         break;
     default:
         QWidget::keyPressEvent(event);

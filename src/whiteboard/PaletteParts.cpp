@@ -2,7 +2,11 @@
 
 #include "app/helpers/ColorHelper.h"
 
+#include <QLineF>
 #include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace PaletteParts {
 const QStringList &penColors()
@@ -26,7 +30,47 @@ ColorSwatch::ColorSwatch(const QString &color, int tag, QWidget *parent)
 void ColorSwatch::setMarked(bool marked)
 {
     m_marked = marked;
+    if (m_markAnimation)
+        m_markAnimation->stop();
+    if (!marked) {
+        update();
+        return;
+    }
+    if (!m_markAnimation) {
+        m_markAnimation = new QVariantAnimation(this);
+        m_markAnimation->setStartValue(0.0);
+        m_markAnimation->setEndValue(1.0);
+        m_markAnimation->setDuration(kMarkMilliseconds);
+        connect(m_markAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_markProgress = v.toDouble();
+            update();
+        });
+    }
+    m_markProgress = 0;
+    m_markAnimation->start();
     update();
+}
+
+QPainterPath ColorSwatch::markPath(const QRectF &square, double progress)
+{
+    const QPointF corners[] = {square.bottomLeft(), square.bottomRight(), square.topRight(),
+        square.topLeft(), square.bottomLeft()};
+    const double perimeter = 2 * (square.width() + square.height());
+    double left = std::clamp(progress, 0.0, 1.0) * perimeter;
+    QPainterPath path(corners[0]);
+    for (int i = 1; i < 5 && left > 0; ++i) {
+        const QPointF from = corners[i - 1], to = corners[i];
+        const double side = QLineF(from, to).length();
+        if (left >= side) {
+            path.lineTo(to);
+        } else {
+            path.lineTo(from + (to - from) * (left / side));
+        }
+        left -= side;
+    }
+    if (progress >= 1)
+        path.closeSubpath();
+    return path;
 }
 
 void ColorSwatch::paintEvent(QPaintEvent *)
@@ -47,5 +91,5 @@ void ColorSwatch::paintEvent(QPaintEvent *)
     p.setPen(dash);
     p.setBrush(Qt::NoBrush);
     const QRectF r = rect();
-    p.drawRect(QRectF(r.center() - QPointF(10, 10), QSizeF(20, 20)));
+    p.drawPath(markPath(QRectF(r.center() - QPointF(10, 10), QSizeF(20, 20)), m_markProgress));
 }

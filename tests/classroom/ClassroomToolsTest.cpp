@@ -92,15 +92,23 @@ TEST_F(ClassroomToolsTest, ToolsSetTheModeTheCursorAndThePermission)
     EXPECT_TRUE(first.allpermission());
     EXPECT_FALSE(second.allpermission());
 
+    // Without a colour board a shape shortcut still reaches the pen button.
+    LeftToolView *tools = vc->leftToolView();
     ClassTool::shared().toolType = ClassToolShorCutType::ellipse;
     vc->toolShotCut();
     EXPECT_EQ(Global::shared().chooseGraphBtn, ColorGraphBtnType::circleBtn);
     EXPECT_EQ(calls.modes.back(), 5);
-    // The canvas posts the shortcut.
+    EXPECT_EQ(vc->currentType, 5);
+    EXPECT_EQ(tools->selectBtn, tools->selectDrawingBtn);
+    EXPECT_EQ(tools->selectDrawingBtn->tag, int(LeftToolType::ellipse));
+    // The canvas posts the shortcut; the bar's highlight follows.
     ClassTool::shared().toolType = ClassToolShorCutType::light;
     NotificationCenter::defaultCenter().post(
         NotificationNames::LeftToolShotCut, QVariant::fromValue(&ClassTool::shared()));
     EXPECT_EQ(calls.modes.back(), 3);
+    EXPECT_EQ(tools->selectBtn, tools->buttonWithTag(int(LeftToolType::lazer)));
+    EXPECT_EQ(tools->selectBtn->state(), 1);
+    EXPECT_EQ(tools->selectDrawingBtn->state(), 0);
     Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
 }
 

@@ -1,8 +1,11 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PdfManageModel.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
+#include "whiteboard/ClassroomMainBoard.h"
+#include "whiteboard/ColorBoardView.h"
 #include "whiteboard/DrawingVC.h"
+#include "whiteboard/DrawingView.h"
 
 #include "CoursewareClassroomFixture.h"
 #include "PageFiles.h"
@@ -174,4 +177,69 @@ TEST_F(DocumentWindowsTest, ChoosingDocumentsSendsTheirKind)
     EXPECT_EQ(w.wid(), "f1");
     EXPECT_EQ(w.document().total(), 2u);
     EXPECT_EQ(w.windowstatus(), ProtoMsg::WINDOW_STATUS_OPEN);
+}
+
+namespace {
+
+// With the main board and its colour board.
+class DocumentWindowsOnTheBoardTest : public CoursewareClassroomFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoursewareClassroomFixture::SetUp();
+        ClassroomNeighbours::shared().board
+            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
+        ASSERT_TRUE(enterWithDocuments());
+        page = files.write("p.png", drawnPng(300, 200));
+    }
+    void TearDown() override
+    {
+        CoursewareClassroomFixture::TearDown();
+        ClassroomNeighbours::shared().resetForTesting();
+        Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
+    }
+    PDFVC *openWindow(const QString &cid)
+    {
+        ProtoMsg::DocumentControl m;
+        m.set_cid(cid.toStdString());
+        m.set_controltype(ProtoMsg::DCT_OPEN);
+        m.set_uri(page.toString().toStdString());
+        m.set_total(1);
+        room->receiveDocumentControlMsg(ZelRoomSocket::sharedSocket(), &m);
+        PdfManageModelPtr record = PdfManageModel::find(cid);
+        return record ? record->pdfVC.data() : nullptr;
+    }
+
+    PageFiles files;
+    QUrl page;
+};
+
+} // namespace
+
+TEST_F(DocumentWindowsOnTheBoardTest, WindowsOpenedAfterAShapeWasChosenDrawThatShape)
+{
+    auto *board = dynamic_cast<ClassroomMainBoard *>(room->neighbours().board.get());
+    ASSERT_TRUE(board && board->palette());
+    PDFVC *before = openWindow("d1");
+    ASSERT_TRUE(before);
+
+    const struct
+    {
+        ColorGraphBtnType shape;
+        DrawType mode;
+    } shapes[] = {
+        {ColorGraphBtnType::rectBtn, DrawType::rect},
+        {ColorGraphBtnType::circleBtn, DrawType::ellipse},
+        {ColorGraphBtnType::lineBtn, DrawType::line},
+    };
+    int n = 0;
+    for (const auto &s : shapes) {
+        SCOPED_TRACE(int(s.shape));
+        QTest::mouseClick(board->palette()->graphButton(s.shape), Qt::LeftButton);
+        EXPECT_EQ(before->drawVc()->drawView()->typeTemp, s.mode); // already open
+        PDFVC *after = openWindow(QStringLiteral("n%1").arg(++n));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->drawVc()->drawView()->typeTemp, s.mode);
+    }
 }

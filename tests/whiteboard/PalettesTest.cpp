@@ -10,7 +10,10 @@
 #include "whiteboard/FontSlider.h"
 #include "whiteboard/PaletteParts.h"
 
+#include <QPainterPath>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,18 +178,26 @@ TEST_F(PalettesTest, ChoicesGoToTheDelegate)
 TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
 {
     ColorBoardView palette;
-    std::vector<int> modes;
-    ColorBoardChoices::connect(palette, [&](int mode) { modes.push_back(mode); });
+    std::vector<ColorGraphBtnType> shapes;
+    std::vector<bool> colourTools; // true: the text tool's
+    ColorBoardChoices::ToolBar toolBar;
+    toolBar.shapeChosen = [&](ColorGraphBtnType shape) { shapes.push_back(shape); };
+    toolBar.penColorChosen = [&](bool forText) { colourTools.push_back(forText); };
+    ColorBoardChoices::connect(palette, toolBar);
     palette.show();
+    palette.setShapeRowHidden(false);
     palette.selectColorButton(palette.swatches().at(5));
     EXPECT_EQ(Global::shared().chooseColor, QStringLiteral("#FF1E6DFF"));
     EXPECT_EQ(
         Preferences::shared().stringForKey(PrefKeys::chooseColor), QStringLiteral("#FF1E6DFF"));
     ASSERT_TRUE(waitUntil([&] { return palette.isHidden(); })); // 0.25 s later
+    palette.setShapeRowHidden(true); // opened for the text tool
+    palette.selectColorButton(palette.swatches().at(2));
+    EXPECT_EQ(colourTools, std::vector<bool>({false, true}));
 
     palette.show();
     palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::circleBtn));
-    EXPECT_EQ(modes, std::vector<int>({5}));
+    EXPECT_EQ(shapes, std::vector<ColorGraphBtnType>({ColorGraphBtnType::circleBtn}));
     EXPECT_FALSE(palette.fillColorBoard()->isHidden());
     EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->colorFilled);
     EXPECT_TRUE(palette.fillColorBoard()->leftTopTipV()->ellipse);
@@ -194,10 +205,62 @@ TEST_F(PalettesTest, TheClassroomStoresAndAppliesTheChoices)
     EXPECT_EQ(Global::shared().fillColor, QStringLiteral("#00000000"));
     EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::fillColor), QStringLiteral("#00000000"));
     palette.selectGraphButton(palette.graphButton(ColorGraphBtnType::lineBtn));
-    EXPECT_EQ(modes.back(), 4);
+    EXPECT_EQ(shapes.back(), ColorGraphBtnType::lineBtn);
     EXPECT_TRUE(palette.fillColorBoard()->isHidden());
 
     palette.slider()->slider()->setValueF(0.75);
     EXPECT_FLOAT_EQ(Global::shared().weight, 0.75f);
     EXPECT_NEAR(Preferences::shared().floatForKey(PrefKeys::penWeight), 0.75, 1e-6);
+}
+
+TEST_F(PalettesTest, TheMarkDrawsItselfAroundEachChosenSwatch)
+{
+    // From the lower left corner along the bottom, up, back along the top.
+    const QRectF square(0, 0, 20, 20);
+    const struct
+    {
+        double progress;
+        QPointF end;
+        double length;
+    } steps[] = {
+        {0, QPointF(0, 20), 0},
+        {0.25, QPointF(20, 20), 20},
+        {0.5, QPointF(20, 0), 40},
+        {0.625, QPointF(10, 0), 50},
+        {1, QPointF(0, 20), 80},
+        {2, QPointF(0, 20), 80},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.progress);
+        const QPainterPath path = ColorSwatch::markPath(square, s.progress);
+        EXPECT_EQ(path.currentPosition(), s.end);
+        EXPECT_NEAR(path.length(), s.length, 1e-9);
+    }
+
+    ColorBoardView palette;
+    FillColorBoard *fill = palette.fillColorBoard();
+    const struct
+    {
+        std::function<void()> choose;
+        ColorSwatch *swatch;
+    } picks[] = {
+        {[&] { QTest::mouseClick(palette.swatches().at(4), Qt::LeftButton); },
+            palette.swatches().at(4)},
+        {[&] { QTest::mouseClick(palette.swatches().at(4), Qt::LeftButton); },
+            palette.swatches().at(4)}, // again: drawn anew
+        {[&] { fill->selectColorButton(fill->buttonWithTag(12)); }, fill->buttonWithTag(12)},
+    };
+    for (const auto &p : picks) {
+        SCOPED_TRACE(p.swatch->tag());
+        p.choose();
+        ASSERT_TRUE(p.swatch->marked());
+        EXPECT_EQ(p.swatch->markProgress(), 0);
+        std::vector<double> seen;
+        ASSERT_TRUE(waitUntil([&] {
+            if (seen.empty() || seen.back() != p.swatch->markProgress())
+                seen.push_back(p.swatch->markProgress());
+            return p.swatch->markProgress() == 1;
+        }));
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    }
 }
