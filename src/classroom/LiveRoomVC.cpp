@@ -1,5 +1,6 @@
 #include "classroom/LiveRoomVC.h"
 
+#include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
 #include "classroom/LiveRoomWC.h"
 #include "classroom/model/ClassroomSessionRules.h"
@@ -27,7 +28,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -125,13 +125,31 @@ LiveRoomVC::~LiveRoomVC()
 LiveRoomView *LiveRoomVC::view()
 {
     if (!m_view) {
-        QScreen *screen = QGuiApplication::primaryScreen();
+        QScreen *screen = classroomScreen();
         const QSize size = screen ? screen->availableGeometry().size() : QSize(1200, 680);
         m_view = new LiveRoomView;
         m_view->resize(size);
         viewDidLoad();
     }
     return m_view;
+}
+
+QScreen *LiveRoomVC::classroomScreen() const
+{
+    if (delegate && delegate->classroomWindow())
+        return ClassroomScreen::of(delegate->classroomWindow());
+    return ClassroomScreen::forNewWindow();
+}
+
+void LiveRoomVC::screenDidChange()
+{
+    if (!m_view || m_closed)
+        return;
+    // The margins move the board even where the window keeps its size.
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.cap = Global::shared().leftCapSpace;
+    layout.topS = Global::shared().topSpace;
+    layoutRoomViews();
 }
 
 void LiveRoomVC::viewDidLoad()

@@ -35,6 +35,7 @@
 #include <optional>
 
 class CameraIconView;
+class QScreen;
 class QTimer;
 class EnterroomSettingView;
 class LiveSettingView;
@@ -398,6 +399,13 @@ public:
     void minAction();
     bool isClosed() const { return m_closed; }
 
+    // The window went to another screen and the board's margins were measured
+    // for it: the views, the docked tiles and the documents follow.
+    void screenDidChange();
+    // The screen the classroom is on: its window's, or before the window is
+    // made the one it will open on.
+    QScreen *classroomScreen() const;
+
     // LiveTipViewDelegate.
     void joinChannel() override;
     void clearUserSig() override;
@@ -712,6 +720,8 @@ private:
     void lessonClockOpenedInLesson();
     void lessonClockReachedStart();
     QRect shareFrame() const;
+    // The visible area of the classroom's screen (1200 x 680 without one).
+    QRect classroomVisibleFrame() const;
     void arrangeWindowsForShare();
     std::optional<TRTCScreenCaptureSourceInfo> displaySource(quint32 display);
     void showShareTokenFailure();

@@ -17,7 +17,6 @@
 #include "panels/RosterWindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QScreen>
 
 RosterVC *LiveRoomVC::rosterVC()
@@ -41,8 +40,8 @@ void LiveRoomVC::openRoster()
     // x = W − 592 and y = 240 are measured from the screen's bottom left.
     const int w = view()->width();
     QRect screen(0, 0, 0, 0);
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screen = primary->geometry();
+    if (QScreen *own = classroomScreen())
+        screen = own->geometry();
     window->setFixedSize(472, 312);
     window->move(screen.left() + w - 592, screen.top() + screen.height() - 240 - 312);
     window->show();

@@ -23,19 +23,14 @@
 #include "platform/rtc/RtcScreenCapture.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-QRect visibleFrame()
+QRect LiveRoomVC::classroomVisibleFrame() const
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen())
+    if (QScreen *screen = classroomScreen())
         return screen->availableGeometry();
     return QRect(0, 0, 1200, 680);
 }
-
-} // namespace
 
 LiveRoomScreenShare *LiveRoomVC::agoraShareWindow()
 {
@@ -115,7 +110,7 @@ void LiveRoomVC::arrangeWindowsForShare()
     if (!room || !screenShareWC)
         return;
     FullScreenShareWindow *share = screenShareWC->window();
-    const QRect v = visibleFrame();
+    const QRect v = classroomVisibleFrame();
     const LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
     CameraIconView *teacher = teacherIcon();
     const int tw = int(teacher->width() + layout.cap);
@@ -322,7 +317,7 @@ void LiveRoomVC::stopScreenShare()
     if (room) {
         if (m_roomMinimumSize)
             room->setMinimumSize(*m_roomMinimumSize);
-        room->setGeometry(m_roomFrameBeforeShare.value_or(visibleFrame()));
+        room->setGeometry(m_roomFrameBeforeShare.value_or(classroomVisibleFrame()));
     }
     m_roomMinimumSize.reset();
     m_roomFrameBeforeShare.reset();

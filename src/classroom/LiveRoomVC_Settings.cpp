@@ -10,9 +10,9 @@
 #include "classroom/model/ClassroomSessionRules.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
 #include "media/ExtraFuncView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "settings/devices/EnterroomSettingView.h"
 #include "settings/devices/LiveSettingView.h"
 #include "settings/devices/LiveSettingWindow.h"
@@ -20,7 +20,6 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include <QAudioOutput>
-#include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QScreen>
 
@@ -84,8 +83,8 @@ void LiveRoomVC::settingAction()
     }
     if (!liveSetVWinController)
         return;
-    // Shown again at its place on every opening, inside the screen.
-    QScreen *screen = QGuiApplication::primaryScreen();
+    // Shown again at its place on every opening, inside the classroom's screen.
+    QScreen *screen = classroomScreen();
     const QPoint origin = DevicePanelRules::settingWindowOrigin(
         screen ? std::optional(screen->geometry()) : std::nullopt,
         screen ? std::optional(screen->availableGeometry()) : std::nullopt,

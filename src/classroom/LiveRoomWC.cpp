@@ -1,13 +1,15 @@
 #include "classroom/LiveRoomWC.h"
 
+#include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/LiveRoomVC.h"
 #include "media/NewRecordRemindVC.h"
 #include "media/RecordRemindWindow.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/model/PanelGeometry.h"
+#include "schedule/model/EntryRules.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 
 LiveRoomWC::LiveRoomWC() = default;
@@ -28,7 +30,7 @@ LiveRoomWindow *LiveRoomWC::window()
 
 void LiveRoomWC::loadWindow()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen *screen = ClassroomScreen::forNewWindow();
     const QRect content = PanelGeometry::liveRoomContentRect(
         screen ? std::optional<QRectF>(QRectF(screen->availableGeometry())) : std::nullopt)
                               .toRect();
@@ -40,13 +42,46 @@ void LiveRoomWC::loadWindow()
 
 void LiveRoomWC::windowDidLoad()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen it opens on, which may not be the primary one.
+    if (QScreen *screen = m_window->screenOfWindow()) {
         QRect frame = m_window->geometry();
         frame.moveCenter(screen->availableGeometry().center());
         m_window->move(frame.topLeft());
     }
+    // The board is laid out for that screen, also when the entry measured
+    // another (the teacher went to a window on another screen meanwhile).
+    QScreen *measured = ClassroomScreen::boardScreen();
+    if (measured && measured != m_window->screenOfWindow())
+        measureBoard();
     // Shown again when the device test ends.
     setCloseButtonHidden(true);
+}
+
+void LiveRoomWC::measureBoard()
+{
+    QScreen *screen = m_window->screenOfWindow();
+    if (!screen)
+        return;
+    const auto board = EntryRules::boardGeometry(QSizeF(screen->availableGeometry().size()));
+    Global &g = Global::shared();
+    if (board.iconWidth)
+        g.iconWidth = *board.iconWidth;
+    g.topSpace = board.topSpace;
+    g.leftCapSpace = board.leftCapSpace;
+    ClassroomScreen::setBoardScreen(screen);
+}
+
+void LiveRoomWC::windowDidChangeScreen()
+{
+    LiveRoomVC *vc = m_relateContentVC;
+    // During a share the window is a strip of the shared screen; it takes
+    // its screen again when the share ends.
+    if (!m_window || (vc && vc->isClosed()) || LiveRoomVLayoutManager::shared().isSharing)
+        return;
+    measureBoard();
+    m_window->applyScreenLimits();
+    if (vc)
+        vc->screenDidChange();
 }
 
 void LiveRoomWC::setRelateContentVC(LiveRoomVC *vc)

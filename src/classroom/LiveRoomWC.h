@@ -8,7 +8,8 @@
 
 class LiveRoomVC;
 
-// The classroom window's controller: builds the window from the screen,
+// The classroom window's controller: builds the window on the screen it
+// opens on, lays the board out for the screen the window is on,
 // shows the classroom controller as its content and decides whether the
 // window may close (a running screen share stops first; inside the lesson's
 // planned time the teacher confirms). Every way of closing ends in the
@@ -41,6 +42,9 @@ public:
     // LiveRoomWindowDelegate.
     bool windowShouldClose() override;
     void windowWillClose() override;
+    // The board, the window's limits and the classroom's views are laid out
+    // for the new screen.
+    void windowDidChangeScreen() override;
 
     // Asks before leaving inside the lesson's planned time; a second close
     // request brings the same reminder back.
@@ -51,6 +55,8 @@ public:
 private:
     void loadWindow();
     void windowDidLoad();
+    // The board's margins and the tile width for the window's screen.
+    void measureBoard();
 
     QPointer<LiveRoomWindow> m_window;
     QPointer<LiveRoomVC> m_relateContentVC;

@@ -1,15 +1,16 @@
 #include "panels/LiveRoomWindow.h"
 
+#include "app/shell/ClassroomScreen.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Preferences.h"
 #include "panels/LayerStack.h"
 #include "panels/model/PanelGeometry.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -54,17 +55,67 @@ void LiveRoomWindow::configure()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("LiveRoomWindow"));
     setObjectName(QStringLiteral("LiveRoom"));
-    QScreen *screen = QGuiApplication::primaryScreen();
+    // A place kept on a screen no longer there is not taken.
+    const QRect saved = Preferences::shared().value(ClassroomScreen::kFrameKey).toRect();
+    if (ClassroomScreen::holding(saved))
+        setGeometry(saved);
+    applyScreenLimits();
+}
+
+QScreen *LiveRoomWindow::screenOfWindow() const
+{
+    return ClassroomScreen::of(this);
+}
+
+void LiveRoomWindow::applyScreenLimits()
+{
+    QScreen *screen = screenOfWindow();
     const std::optional<double> width
         = screen ? std::optional<double>(screen->geometry().width()) : std::nullopt;
     const std::optional<QSizeF> visible
         = screen ? std::optional<QSizeF>(QSizeF(screen->availableGeometry().size())) : std::nullopt;
     const auto limits = PanelGeometry::liveRoomWindowLimits(width, visible);
-    setMinimumSize(limits.minimum.toSize());
+    // The old limits could forbid the new ones' sizes in between.
+    setMinimumSize(0, 0);
     setMaximumSize(limits.maximum.toSize());
-    const QRect saved = Preferences::shared().value(kFrameKey).toRect();
-    if (saved.isValid())
-        setGeometry(saved);
+    setMinimumSize(limits.minimum.toSize());
+    m_limitsScreen = screen;
+    if (!screen || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = geometry();
+    frame.moveLeft(std::clamp(
+        frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(
+        frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (frame.topLeft() != geometry().topLeft())
+        move(frame.topLeft());
+}
+
+void LiveRoomWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &LiveRoomWindow::screenChanged,
+            Qt::UniqueConnection);
+}
+
+void LiveRoomWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        screenChanged();
+}
+
+void LiveRoomWindow::screenChanged()
+{
+    QScreen *now = screenOfWindow();
+    if (!now || now == m_limitsScreen)
+        return;
+    if (delegate)
+        delegate->windowDidChangeScreen();
+    else
+        applyScreenLimits();
 }
 
 void LiveRoomWindow::setContentView(QWidget *content)
@@ -86,7 +137,7 @@ void LiveRoomWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Preferences::shared().setValue(geometry(), kFrameKey);
+    Preferences::shared().setValue(geometry(), ClassroomScreen::kFrameKey);
     if (delegate)
         delegate->windowWillClose();
     event->accept();

@@ -7,12 +7,12 @@
 #include "app/controls/CloudTopTabView.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Preferences.h"
 #include "schedule/model/EntryRules.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -79,13 +79,9 @@ bool singleClassroomRule(QWidget *page)
     return false;
 }
 
-void applyBoardGeometry()
+void applyBoardGeometry(const QWidget *page)
 {
-    QScreen *screen = nullptr;
-    if (QWidget *active = QApplication::activeWindow())
-        screen = active->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen *screen = ClassroomScreen::forNewWindow(page);
     if (!screen)
         return;
     const auto geometry = EntryRules::boardGeometry(screen->availableGeometry().size());
@@ -94,6 +90,7 @@ void applyBoardGeometry()
         g.iconWidth = *geometry.iconWidth;
     g.topSpace = geometry.topSpace;
     g.leftCapSpace = geometry.leftCapSpace;
+    ClassroomScreen::setBoardScreen(screen);
 }
 
 namespace {
@@ -102,7 +99,7 @@ namespace {
 void requestRoom(QWidget *page, const std::optional<QString> &arrangementId, bool studyHub,
     std::function<void(QPointer<QWidget>, const QVariantMap &)> done)
 {
-    applyBoardGeometry();
+    applyBoardGeometry(page);
     Global::shared().isTempClass = false;
     Global::shared().isStudyHubRoom = studyHub;
     DJLayerView::showStatus(QStringLiteral("正在进入房间..."), page);

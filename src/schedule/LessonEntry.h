@@ -28,8 +28,9 @@ void setAskForTesting(Ask ask);
 // press ends there either way. Answers true when the entry may go on.
 bool singleClassroomRule(QWidget *page);
 
-// The board's place on the main screen, into Global.
-void applyBoardGeometry();
+// The board's place on the screen the classroom window will open on (see
+// ClassroomScreen; `page` is where the teacher pressed), into Global.
+void applyBoardGeometry(const QWidget *page = nullptr);
 
 // The enter action of a lesson row on the schedule (studyHub false) or the
 // self-study page.

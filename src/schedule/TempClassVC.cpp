@@ -274,7 +274,7 @@ void TempClassVC::enterRoomAction()
         DJTipHUD::showStatus(QStringLiteral("无邀请码，请刷新重试"), this, 1);
         return;
     }
-    LessonEntry::applyBoardGeometry();
+    LessonEntry::applyBoardGeometry(this);
     DJLayerView::showStatus(QStringLiteral("正在获取临时课堂信息.."), this);
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().getTempClassroomInfo(

@@ -18,7 +18,7 @@ void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCod
     QPointer<QWidget> window(view ? view->window() : nullptr);
     if (!LessonEntry::singleClassroomRule(window))
         return;
-    LessonEntry::applyBoardGeometry();
+    LessonEntry::applyBoardGeometry(window);
     if (!inviteCode || inviteCode->isEmpty())
         return;
     Global::shared().isTempClass = true;
