@@ -371,4 +371,15 @@ TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
     ASSERT_GT(vc->drawVc()->height(), vc->drawVc()->width() * 2 / 3 + 10);
     const QRectF tall = staysOnItsPoint("tall");
     EXPECT_NEAR(tall.top(), vc->drawVc()->height() - tall.bottom(), 1.5);
+
+    // The teacher drags the lower right corner: the handle is there to take
+    // the press, over the page bar.
+    const QSize before = vc->view()->size();
+    QWidget *handle = vc->view()->childAt(before.width() - 3, before.height() - 3);
+    ASSERT_EQ(handle, vc->view()->rightDownBtn());
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(handle, QPoint(130, 40));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(vc->view()->size(), before + QSize(120, 30));
+    staysOnItsPoint("dragged wider");
 }
