@@ -116,6 +116,11 @@ void PDFVC::layoutParts()
     placeFailure();
     m_headBar->raise();
     m_bottomBar->raise();
+    // The corner handles stay over the bars: the page bar takes its presses,
+    // so the lower corners could not be dragged otherwise.
+    for (ClassFileCornerView *handle : {m_view->leftUpBtn(), m_view->rightUpBtn(),
+             m_view->leftDownBtn(), m_view->rightDownBtn()})
+        handle->raise();
 }
 
 void PDFVC::raise()

@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "core/Log.h"
 #include "courseware/PdfManageModel.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
 #include "whiteboard/DocumentManager.h"
@@ -48,6 +49,15 @@ QString PPTVC::playerAddress(const QString &base, int page, const QString &fileU
         + QStringLiteral("&furl=") + fileUrl;
 }
 
+std::optional<double> PPTVC::deckAspect()
+{
+    // The window's two bars take 50 points of its configured height.
+    const LimitWindowModel &size = LiveRoomViewSizeManager::shared().pptWindow;
+    if (!(size.w > 0) || !(size.h > 50))
+        return std::nullopt;
+    return (double(size.h) - 50) / double(size.w);
+}
+
 std::optional<int> PPTVC::integralValue(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -74,6 +84,7 @@ void PPTVC::viewDidLoad()
     view()->winType = BaseWindowViewType::ppt_w;
     drawVc()->documentType = DrawingVC::DocumentType::ppt;
     drawVc()->pptJSDelegate = this;
+    drawVc()->setSlideAspect(deckAspect());
     previousStepBtn()->show();
     nextStepBtn()->show();
     resetBtn()->show();

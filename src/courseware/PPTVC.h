@@ -41,6 +41,11 @@ public:
     QPushButton *resetBtn();
     QPushButton *nextStepBtn();
 
+    // The decks' proportion (height per unit of width): a deck window's
+    // canvas area at its configured size. None when that size leaves no
+    // canvas.
+    static std::optional<double> deckAspect();
+
     // The deck's record under a control id, or none.
     static std::shared_ptr<PdfManageModel> record(const QString &cid);
     // The player's address for a deck file shown from a page.

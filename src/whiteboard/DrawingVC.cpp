@@ -185,6 +185,8 @@ void DrawingVC::setupCanvas()
         scrollBaseV()->show();
     }
     if (documentType == DocumentType::ppt) {
+        // A slide never scrolls: it fits the window.
+        scrollView()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // What shows before the slide page has drawn.
         scrollBaseV()->setAutoFillBackground(true);
         QPalette palette = scrollBaseV()->palette();
@@ -208,6 +210,20 @@ void DrawingVC::layoutCanvas()
         drawView()->resize(w, w * CanvasRules::kMainBoardPages);
         return;
     }
+    if (m_scrollBaseV && documentType == DocumentType::ppt) {
+        // The slide player shows the slide at the deck's proportion: its
+        // view and the canvas take exactly that frame, so the canvas's
+        // percent coordinates are points of the slide.
+        m_scrollBaseV->resize(w, h);
+        const QRect slide = m_slideAspect
+            ? CanvasRules::slideFrame(QSizeF(w, h), *m_slideAspect).toRect()
+            : QRect(0, 0, w, h);
+        drawView()->setGeometry(slide);
+        drawView()->superVisibleRect = QRectF(QPointF(0, 0), slide.size());
+        if (m_pptView)
+            m_pptView->setGeometry(slide);
+        return;
+    }
     if (m_scrollBaseV) {
         const int pageH = m_pageAspect ? std::max(1, int(std::lround(w * *m_pageAspect))) : h;
         const int baseH = m_contentHeight ? std::max(1, int(std::lround(*m_contentHeight)))
@@ -226,6 +242,14 @@ void DrawingVC::setPageAspect(std::optional<double> heightPerWidth)
     if (heightPerWidth && !(*heightPerWidth > 0 && std::isfinite(*heightPerWidth)))
         heightPerWidth.reset();
     m_pageAspect = heightPerWidth;
+    layoutCanvas();
+}
+
+void DrawingVC::setSlideAspect(std::optional<double> heightPerWidth)
+{
+    if (heightPerWidth && !(*heightPerWidth > 0 && std::isfinite(*heightPerWidth)))
+        heightPerWidth.reset();
+    m_slideAspect = heightPerWidth;
     layoutCanvas();
 }
 

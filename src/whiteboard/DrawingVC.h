@@ -87,6 +87,12 @@ public:
     // than the view. None: the page fills the view.
     void setPageAspect(std::optional<double> heightPerWidth);
     std::optional<double> pageAspect() const { return m_pageAspect; }
+    // A slide deck's proportion (height per unit of width): the slide view
+    // and the canvas over it keep it, centred in the canvas's area, so that
+    // what is drawn stays on its slide point whatever the window's shape.
+    // None: both fill the area.
+    void setSlideAspect(std::optional<double> heightPerWidth);
+    std::optional<double> slideAspect() const { return m_slideAspect; }
     // A homework page sizes its canvas itself: the content's height in
     // points (none: as tall as the page picture or the view, whichever is
     // taller).
@@ -235,5 +241,6 @@ private:
     QTimer m_rescaleTimer;
     bool m_applyingScroll = false;
     std::optional<double> m_pageAspect;
+    std::optional<double> m_slideAspect;
     std::optional<double> m_contentHeight;
 };

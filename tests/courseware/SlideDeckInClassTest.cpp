@@ -9,10 +9,13 @@
 #include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
 #include "media/BaseWindowView.h"
+#include "app/shell/Global.h"
+#include "whiteboard/DrawingLayer.h"
 #include "whiteboard/PptWebView.h"
 
 #include "CoursewareClassroomFixture.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -31,6 +34,45 @@ protected:
         return {p.value("page", -1).toInt(), p.value("step", -1).toInt()};
     }
     int playerLoads() { return int(stand.http().requestsTo(QStringLiteral("/web/office")).size()); }
+
+    // The slide the player shows, in the canvas controller's points, once
+    // the player has taken the slide view's current size; empty when it
+    // does not.
+    QRectF slideOnCanvas(PPTVC *vc)
+    {
+        PptWebView *web = vc->drawVc()->pptView();
+        QVariantMap slide;
+        const bool laidOut = waitUntil([&] {
+            slide = js(vc, "standIn.slide()").toMap();
+            return slide.value("vw").toInt() == web->width()
+                && slide.value("vh").toInt() == web->height();
+        });
+        if (!laidOut)
+            return {};
+        const QPointF origin = web->mapTo(vc->drawVc(), QPoint(0, 0));
+        return QRectF(origin.x() + slide.value("x").toDouble(),
+            origin.y() + slide.value("y").toDouble(), slide.value("w").toDouble(),
+            slide.value("h").toDouble());
+    }
+    // Where the canvas's stroke starts, in the canvas controller's points,
+    // once it shows one (after a repaint from the notes, too).
+    static std::optional<QPointF> strokeStart(PPTVC *vc)
+    {
+        DrawingView *canvas = vc->drawVc()->drawView();
+        std::shared_ptr<DrawingLayer> stroke;
+        const bool shown = waitUntil([&] {
+            for (const auto &item : canvas->tempAllLayerArr()) {
+                if (auto layer = std::dynamic_pointer_cast<DrawingLayer>(item);
+                    layer && !layer->pointsArr.isEmpty())
+                    stroke = layer;
+            }
+            return bool(stroke);
+        });
+        if (!shown)
+            return std::nullopt;
+        const QPointF p = stroke->pointsArr.first() * canvas->scale();
+        return QPointF(canvas->mapTo(vc->drawVc(), QPoint(0, 0))) + p;
+    }
 };
 
 } // namespace
@@ -256,4 +298,88 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
         return deck.position(cid) == DeckStudent::Position {last - 1, 0};
     }));
     EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(last - 1, 0); }));
+}
+
+TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    documents->openDocumentList();
+    const QString cid = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(cid.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
+    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
+
+    // A stroke from the slide's top left corner mark towards its centre.
+    const QRectF first = slideOnCanvas(vc);
+    ASSERT_FALSE(first.isEmpty());
+    const QPointF at(0.02, 0.03); // of the slide's width and height
+    const auto onSlide = [](const QRectF &slide, QPointF f) {
+        return slide.topLeft() + QPointF(f.x() * slide.width(), f.y() * slide.height());
+    };
+    Global::shared().permission = true;
+    DrawingView *canvas = vc->drawVc()->drawView();
+    canvas->typeTemp = DrawType::drawing;
+    const auto mouse = [&](QEvent::Type type, QPointF inController) {
+        const QPointF p = canvas->mapFrom(vc->drawVc(), inController.toPoint());
+        QMouseEvent e(type, p, canvas->mapToGlobal(p),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    };
+    mouse(QEvent::MouseButtonPress, onSlide(first, at));
+    mouse(QEvent::MouseMove, onSlide(first, {0.2, 0.3}));
+    mouse(QEvent::MouseButtonRelease, onSlide(first, {0.4, 0.5}));
+
+    const auto staysOnItsPoint = [&](const char *when) {
+        const QRectF slide = slideOnCanvas(vc);
+        if (slide.isEmpty()) {
+            ADD_FAILURE() << "the player did not take the slide view's size " << when;
+            return slide;
+        }
+        const QPointF wanted = onSlide(slide, at);
+        const std::optional<QPointF> shown = strokeStart(vc);
+        if (!shown) {
+            ADD_FAILURE() << "no stroke " << when;
+            return slide;
+        }
+        // A point of rounding either way.
+        EXPECT_NEAR(shown->x(), wanted.x(), 1.5) << when;
+        EXPECT_NEAR(shown->y(), wanted.y(), 1.5) << when;
+        return slide;
+    };
+    staysOnItsPoint("as drawn");
+
+    // Maximised over the documents' area, which is not of the slide's shape.
+    QTest::mouseClick(vc->headBar()->scaleBtn(), Qt::LeftButton);
+    ASSERT_TRUE(vc->scaleTemp());
+    const QSizeF area = vc->drawVc()->size();
+    ASSERT_GT(std::abs(area.height() / area.width() - 2.0 / 3.0), 0.01);
+    const QRectF maximised = slideOnCanvas(vc);
+    staysOnItsPoint("maximised");
+    // The slide is as large as the area allows, centred.
+    EXPECT_GT(maximised.width(), first.width());
+    EXPECT_NEAR(maximised.left(), area.width() - maximised.right(), 1.5);
+
+    // Restored, then given a tall shape by a placement from the room.
+    QTest::mouseClick(vc->headBar()->scaleBtn(), Qt::LeftButton);
+    ASSERT_FALSE(vc->scaleTemp());
+    staysOnItsPoint("restored");
+    vc->applyRemoteFrame(10, 5, 30, 40);
+    ASSERT_GT(vc->drawVc()->height(), vc->drawVc()->width() * 2 / 3 + 10);
+    const QRectF tall = staysOnItsPoint("tall");
+    EXPECT_NEAR(tall.top(), vc->drawVc()->height() - tall.bottom(), 1.5);
+
+    // The teacher drags the lower right corner: the handle is there to take
+    // the press, over the page bar.
+    const QSize before = vc->view()->size();
+    QWidget *handle = vc->view()->childAt(before.width() - 3, before.height() - 3);
+    ASSERT_EQ(handle, vc->view()->rightDownBtn());
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(handle, QPoint(130, 40));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(vc->view()->size(), before + QSize(120, 30));
+    staysOnItsPoint("dragged wider");
 }

@@ -159,4 +159,20 @@ double aspectRatio(double w, double h)
     return w / h;
 }
 
+QRectF slideFrame(const QSizeF &area, double heightPerWidth)
+{
+    const QRectF whole(QPointF(0, 0), area);
+    const double w = area.width();
+    const double h = area.height();
+    if (!(heightPerWidth > 0) || !std::isfinite(heightPerWidth) || !(w > 0) || !(h > 0)
+        || !std::isfinite(w) || !std::isfinite(h))
+        return whole;
+    if (w * heightPerWidth > h) {
+        const double dx = (w - h / heightPerWidth) * 0.5;
+        return QRectF(dx, 0, w - 2 * dx, h);
+    }
+    const double dy = (h - w * heightPerWidth) * 0.5;
+    return QRectF(0, dy, w, h - 2 * dy);
+}
+
 } // namespace CanvasRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -75,5 +77,11 @@ double unixNow();
 float clampPosition(float value);
 // Width / height of a picture, 1 when the height is not positive.
 double aspectRatio(double w, double h);
+
+// Where a slide of the deck's proportion (height per unit of width) shows in
+// an area: as large as fits, centred, with equal insets on the two sides
+// that are left over. The whole area when the proportion or the area is
+// unusable.
+QRectF slideFrame(const QSizeF &area, double heightPerWidth);
 
 } // namespace CanvasRules

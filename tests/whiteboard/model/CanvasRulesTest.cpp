@@ -103,6 +103,34 @@ TEST(CanvasRules, PercentCoordinates)
     EXPECT_FLOAT_EQ(scrollPercent(0, 1000), 0);
 }
 
+TEST(CanvasRules, SlideFrameKeepsTheDecksProportionCentred)
+{
+    const double r = 2.0 / 3.0;
+    const double nan = std::nan("");
+    const struct
+    {
+        QSizeF area;
+        double heightPerWidth;
+        QRectF frame;
+    } cases[] = {
+        {{600, 400}, r, {0, 0, 600, 400}}, // the deck's own shape
+        {{1000, 400}, r, {200, 0, 600, 400}}, // wider: equal left and right insets
+        {{600, 800}, r, {0, 200, 600, 400}}, // taller: equal top and bottom insets
+        {{1218, 715}, r, {(1218 - 715 * 1.5) / 2, 0, 715 * 1.5, 715}},
+        {{600, 400}, 0, {0, 0, 600, 400}}, // no usable proportion: the whole area
+        {{600, 400}, -1, {0, 0, 600, 400}},
+        {{600, 400}, nan, {0, 0, 600, 400}},
+        {{0, 400}, r, {0, 0, 0, 400}},
+    };
+    for (const auto &c : cases) {
+        const QRectF frame = slideFrame(c.area, c.heightPerWidth);
+        EXPECT_NEAR(frame.x(), c.frame.x(), 1e-9) << c.area.width() << "x" << c.area.height();
+        EXPECT_NEAR(frame.y(), c.frame.y(), 1e-9) << c.area.width() << "x" << c.area.height();
+        EXPECT_NEAR(frame.width(), c.frame.width(), 1e-9) << c.area.width();
+        EXPECT_NEAR(frame.height(), c.frame.height(), 1e-9) << c.area.height();
+    }
+}
+
 TEST(CanvasRules, DepthsAndNumberGuards)
 {
     EXPECT_EQ(shapeZ(1700000000.5), 170000000050000);

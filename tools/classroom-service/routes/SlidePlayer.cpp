@@ -12,15 +12,21 @@ namespace {
 const char *const kPage = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>幻灯片</title>
 <style>
-html, body { margin: 0; height: 100%; font-family: sans-serif; background: #fff; }
-#slide { position: absolute; inset: 0; display: flex; flex-direction: column;
-  align-items: center; justify-content: center; }
+html, body { margin: 0; height: 100%; overflow: hidden; font-family: sans-serif;
+  background: #3a3a3a; }
+#slide { position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%);
+  width: min(100vw, 150vh); height: min(100vh, 66.6667vw); background: #fff;
+  display: flex; flex-direction: column; align-items: center; justify-content: center; }
 #title { font-size: 32px; color: #2a4d8f; margin: 0 0 16px; }
 .item { font-size: 20px; margin: 6px; opacity: 0.1; transition: opacity 0.2s; }
 .item.shown { opacity: 1; }
-#where { position: absolute; right: 12px; bottom: 8px; color: #999; font-size: 12px; }
+.corner { position: absolute; width: 16px; height: 16px; background: #e8552a; }
+#where { position: absolute; right: 24px; bottom: 8px; color: #999; font-size: 12px; }
 </style></head>
-<body><div id="slide"><h1 id="title"></h1><div id="items"></div></div><div id="where"></div>
+<body><div id="slide"><h1 id="title"></h1><div id="items"></div>
+<div class="corner" style="left: 0; top: 0"></div><div class="corner" style="right: 0; top: 0"></div>
+<div class="corner" style="left: 0; bottom: 0"></div><div class="corner" style="right: 0; bottom: 0"></div>
+<div id="where"></div></div>
 <script>
 (function () {
   var steps = %STEPS%;
@@ -88,6 +94,11 @@ html, body { margin: 0; height: 100%; font-family: sans-serif; background: #fff;
     clear: function () { calls.length = 0; },
     set: function (p, s) { page = p; stepOf[p] = s; render(); },
     position: function () { return { page: page, step: stepOf[page] }; },
+    slide: function () {
+      var r = document.getElementById('slide').getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height,
+               vw: window.innerWidth, vh: window.innerHeight };
+    },
     answer: function (name, value) { answers[name] = value; },
     silence: function (name) { answers[name] = undefined; },
     reallyAnswer: function (name) { delete answers[name]; }

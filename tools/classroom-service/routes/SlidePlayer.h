@@ -8,7 +8,10 @@
 
 // The service's slide player as the stand-in plays it. Every deck file the
 // stand-in serves has the same slides: kDeckSteps[p] animation steps on page
-// p (steps count from 0 to that number). The player page shows the deck of
+// p (steps count from 0 to that number). Its slides are 3:2, the shape of a
+// deck window's canvas; like the service's player it shows a slide as large
+// as the page allows, centred, with a marked corner in each corner, and
+// tells tests where (standIn.slide()). The player page shows the deck of
 // its "furl" from page "sn", offers the script functions the client drives
 // (getPageNum, getStepNum, goPage, controlBtnClick), posts "sendMessage"
 // whenever its page or step changes, and logs every call in
