@@ -347,8 +347,12 @@ void CameraIconView::layoutSubviews()
         m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
     if (m_extraView)
         m_extraView->setGeometry(0, 0, w, std::min(34, std::max(17, h / 3)));
-    if (m_actionStateLogo)
-        m_actionStateLogo->setGeometry(w - 20 - 11, 10, 11, 13);
+    if (m_actionStateLogo) {
+        // Below the cup badge, which sits in the same corner here.
+        const bool badge = m_rewardBadge && m_rewardBadge->isVisibleTo(this);
+        m_actionStateLogo->setGeometry(
+            w - 20 - 11, badge ? m_rewardBadge->geometry().bottom() + 4 : 10, 11, 13);
+    }
     if (m_corners[0])
         m_corners[0]->move(0, 0);
     if (m_corners[1])

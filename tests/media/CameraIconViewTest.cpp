@@ -503,6 +503,10 @@ TEST(CameraIconViewTest, TheDrawingRightMarkerShowsOnAStudentWithoutTheRight)
         EXPECT_EQ(logo->isVisibleTo(&tile), c.shown) << c.uid.value_or("-").toStdString();
         EXPECT_EQ(logo->geometry(), QRect(181 - 20 - 11, 10, 11, 13));
         EXPECT_EQ(logo->pixmap().toImage(), marker);
+        // With a cup badge in the same corner it moves below it.
+        tile.setRewardNumber(2);
+        if (tile.rewardBadge()->isVisibleTo(&tile))
+            EXPECT_GT(logo->y(), tile.rewardBadge()->geometry().bottom());
         // Given the right, it is dimmed again.
         status->memPro.set_actionable(1);
         tile.applyMemberProps();
