@@ -12,7 +12,6 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include <QDateTime>
-#include <QPropertyAnimation>
 
 namespace {
 
@@ -79,23 +78,17 @@ void LiveRoomVC::animateCameraUndock(CameraIconView *tile, bool send, double x, 
     if (!tile)
         return;
     LiveRoomVLayoutManager::shared().setCameraDocked(tile, false);
-    const QSizeF target = tile->windowFrame().size() * 2;
-    const QRectF to(QPointF(x, y), target);
-    auto *animation = new QPropertyAnimation(tile, "geometry", tile);
-    animation->setDuration(250);
-    animation->setStartValue(tile->geometry());
-    animation->setEndValue(to.toRect());
+    // Twice its size at the point, on the board even near its far edges.
+    const QRectF to = tile->keptOnBoard(QRectF(QPointF(x, y), tile->windowFrame().size() * 2));
     QPointer<LiveRoomVC> guard(this);
-    QPointer<CameraIconView> tileGuard(tile);
-    // Sent when it ends, and only for a tile that still exists (the
-    // animation dies with its tile).
-    connect(animation, &QPropertyAnimation::finished, tile, [guard, tileGuard, send, to] {
-        if (!guard || !tileGuard || guard->m_closed)
+    // Sent when it gets there, where a drag during the slide took it; a
+    // slide cut short (the tile snapped back or went) sends nothing.
+    tile->slideTo(to, [guard, tile, send] {
+        if (!guard || guard->m_closed)
             return;
-        tileGuard->setWindowFrame(to);
-        guard->sendCameraFrame(send, tileGuard, to.width(), to.height(), to.x(), to.y());
+        const QRectF frame = tile->windowFrame();
+        guard->sendCameraFrame(send, tile, frame.width(), frame.height(), frame.x(), frame.y());
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void LiveRoomVC::sendCameraFrame(

@@ -2,11 +2,8 @@
 
 #include "app/controls/SoundWaveView.h"
 #include "app/helpers/ImageHelpers.h"
-#include "app/shell/Global.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 
-#include <QEnterEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -25,6 +22,11 @@ CameraIconView::CameraIconView(QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
+    // A pointer passing from the tile to its bar, or briefly off and back,
+    // keeps the bar.
+    m_exitTimer.setSingleShot(true);
+    m_exitTimer.setInterval(500);
+    connect(&m_exitTimer, &QTimer::timeout, this, &CameraIconView::extraExitEvent);
 }
 
 QLabel *CameraIconView::noCameraView()
@@ -144,6 +146,35 @@ QLabel *CameraIconView::brandLogoView()
     return m_brandLogoView;
 }
 
+QLabel *CameraIconView::actionStateLogo()
+{
+    if (!m_actionStateLogo) {
+        m_actionStateLogo = new QLabel(this);
+        m_actionStateLogo->setObjectName(QStringLiteral("actionStateLogo"));
+        m_actionStateLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_actionStateLogo->setAlignment(Qt::AlignCenter);
+        m_actionStateLogo->setPixmap(QPixmap(QStringLiteral(":/images/roster_action.png"))
+                .scaled(11, 13, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_actionStateLogo->hide();
+        layoutSubviews();
+    }
+    return m_actionStateLogo;
+}
+
+void CameraIconView::setUpCornerViews()
+{
+    for (QPointer<QWidget> &corner : m_corners) {
+        if (corner)
+            continue;
+        // Only hit areas: the press lands on the tile, which asks them.
+        corner = new QWidget(this);
+        corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        corner->resize(10, 10);
+        corner->show();
+    }
+    layoutSubviews();
+}
+
 void CameraIconView::setBrandLogo(const QString &url)
 {
     QLabel *logo = brandLogoView();
@@ -209,6 +240,10 @@ void CameraIconView::applyMemberProps()
     if (clientMemProps->devicePros && clientMemProps->devicePros->has_microphonestatus())
         microphone = int(clientMemProps->devicePros->microphonestatus());
     updateMicLogo(true, props.stagestatus(), props.speakable(), microphone);
+    // The marker is dimmed on a member who may draw; the teacher's tile has none.
+    if (props.has_actionable()
+        && !(uid && *uid == LiveRoomVLayoutManager::shared().teacherId()))
+        actionStateLogo()->setVisible(props.actionable() != 1);
     // A raised hand blinks on the tile until it is lowered.
     if (props.handup() != 0) {
         if (!handsupLogo()->isBlinking())
@@ -240,6 +275,12 @@ QRectF CameraIconView::windowFrame() const
 
 void CameraIconView::setWindowFrame(const QRectF &frame)
 {
+    stopSlide();
+    applyFrame(frame);
+}
+
+void CameraIconView::applyFrame(const QRectF &frame)
+{
     m_frame = frame;
     setGeometry(frame.toRect());
 }
@@ -248,114 +289,6 @@ void CameraIconView::moveEvent(QMoveEvent *)
 {
     if (m_frame.toRect() != geometry())
         m_frame = QRectF(geometry());
-}
-
-bool CameraIconView::dropInsideDock(const QPointF &point) const
-{
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    const QRectF D = layout.cameraViewsDockArea;
-    switch (layout.parkPosition) {
-    case CameraViewDockPosition::camera_left:
-        return point.x() <= D.right();
-    case CameraViewDockPosition::camera_right:
-        return point.x() >= D.left();
-    case CameraViewDockPosition::camera_top:
-        return point.y() <= D.bottom();
-    case CameraViewDockPosition::camera_bottom:
-        return point.y() >= D.top();
-    }
-    return false;
-}
-
-void CameraIconView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !Global::shared().permission || isForTestPreview
-        || LiveRoomVLayoutManager::shared().isSharing)
-        return;
-    isMoving = true;
-    m_dragged = false;
-    m_pressOffset = event->position();
-    if (delegate)
-        delegate->cameraPressed(this);
-}
-
-void CameraIconView::mouseMoveEvent(QMouseEvent *event)
-{
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (!isMoving || !dragable || layout.isSharing || layout.isMaxed || !parentWidget())
-        return;
-    const QPointF inParent = mapToParent(event->position());
-    raise();
-    setWindowFrame(QRectF(inParent - m_pressOffset, windowFrame().size()));
-    m_dragged = true;
-}
-
-void CameraIconView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!isMoving)
-        return;
-    isMoving = false;
-    const auto &layout = LiveRoomVLayoutManager::shared();
-    if (delegate)
-        delegate->cameraReleased(this);
-    if (m_dragged && !layout.isSharing && !layout.isMaxed && delegate && parentWidget()) {
-        const QPointF drop = mapToParent(event->position());
-        const bool inside = dropInsideDock(drop);
-        if (isInDock) {
-            if (inside)
-                setWindowFrame(originRect);
-            else
-                delegate->animateCameraUndock(this, true, drop.x(), drop.y());
-        } else if (inside) {
-            delegate->sendCameraMinimized(this, true);
-        } else {
-            const QRectF frame = windowFrame();
-            delegate->sendCameraMoved(this, frame.x(), frame.y());
-        }
-    }
-    m_dragged = false;
-    if (delegate && !isForTestPreview)
-        delegate->raiseCameraWindow(this);
-}
-
-void CameraIconView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !Global::shared().permission || isForTestPreview
-        || LiveRoomVLayoutManager::shared().isSharing || !delegate)
-        return;
-    isMoving = false;
-    if (isInDock) {
-        isScale = !isScale;
-        dragable = !isScale;
-        delegate->sendCameraMaximized(isScale, this, true);
-    } else if (isScale) {
-        isScale = false;
-        delegate->sendCameraMaximized(false, this, true);
-    } else {
-        delegate->sendCameraMinimized(this, true);
-    }
-}
-
-void CameraIconView::enterEvent(QEnterEvent *event)
-{
-    BaseWindowView::enterEvent(event);
-    if (isForTestPreview)
-        return;
-    ExtraFuncView *bar = extraView();
-    QPointer<ExtraFuncView> guard(bar);
-    bar->extraExitCallBack = [guard] {
-        if (guard)
-            guard->hide();
-    };
-    bar->show();
-    bar->raise();
-}
-
-void CameraIconView::leaveEvent(QEvent *event)
-{
-    BaseWindowView::leaveEvent(event);
-    // Leaving the tile altogether leaves its bar too.
-    hideExtraView();
 }
 
 void CameraIconView::setUpSubviews(const QRectF &rect)
@@ -368,6 +301,8 @@ void CameraIconView::setUpSubviews(const QRectF &rect)
     rewardBadge();
     frameGraph();
     micLogo();
+    actionStateLogo();
+    setUpCornerViews();
     const auto &layout = LiveRoomVLayoutManager::shared();
     if (layout.fullArea)
         scaledMinWidth = layout.fullArea->width() * 181.0 / 1280.0;
@@ -412,9 +347,24 @@ void CameraIconView::layoutSubviews()
         m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
     if (m_extraView)
         m_extraView->setGeometry(0, 0, w, std::min(34, std::max(17, h / 3)));
+    if (m_actionStateLogo) {
+        // Below the cup badge, which sits in the same corner here.
+        const bool badge = m_rewardBadge && m_rewardBadge->isVisibleTo(this);
+        m_actionStateLogo->setGeometry(
+            w - 20 - 11, badge ? m_rewardBadge->geometry().bottom() + 4 : 10, 11, 13);
+    }
+    if (m_corners[0])
+        m_corners[0]->move(0, 0);
+    if (m_corners[1])
+        m_corners[1]->move(0, h - 10);
+    if (m_corners[2])
+        m_corners[2]->move(w - 10, 0);
+    if (m_corners[3])
+        m_corners[3]->move(w - 10, h - 10);
     // Above the video, in the order the tile stacks them.
     for (QWidget *v :
         {static_cast<QWidget *>(m_nameL.data()), static_cast<QWidget *>(m_brandLogoView.data()),
+            static_cast<QWidget *>(m_actionStateLogo.data()),
             static_cast<QWidget *>(m_rewardBadge.data()),
             static_cast<QWidget *>(m_handsupLogo.data()),
             static_cast<QWidget *>(m_frameGraph.data()), static_cast<QWidget *>(m_micLogo.data()),

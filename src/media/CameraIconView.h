@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CornerType.h"
 #include "media/model/CameraLayoutTile.h"
 #include "media/BaseWindowView.h"
 #include "media/CameraHandsupView.h"
@@ -10,9 +11,12 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
 class CameraIconView;
+class QVariantAnimation;
 class SoundWaveView;
 
 // The classroom controller's side of a tile's mouse actions: it updates the
@@ -22,9 +26,10 @@ class CameraIconDelegate
 {
 public:
     virtual ~CameraIconDelegate() = default;
-    // A docked tile released outside the dock; (x, y) becomes its origin.
+    // A docked tile dragged or released past the dock's inner edge; (x, y)
+    // becomes its origin.
     virtual void animateCameraUndock(CameraIconView *tile, bool send, double x, double y) = 0;
-    // A floating tile released outside the dock at its origin (x, y).
+    // A floating tile moved or resized, released at its origin (x, y).
     virtual void sendCameraMoved(CameraIconView *tile, double x, double y) = 0;
     virtual void sendCameraMaximized(bool maximised, CameraIconView *tile, bool send) = 0;
     virtual void sendCameraMinimized(CameraIconView *tile, bool send) = 0;
@@ -37,8 +42,10 @@ public:
 // The video tile of one classroom participant: from back to front the
 // camera-off picture, the video (the T kit draws into contentView, the S kit
 // into agoraContentView through the tile's canvas), the name strip, and the
-// microphone icon with its vertical level bar. Where it sits and how it is
-// dragged is the camera dock's.
+// microphone icon with its vertical level bar. Where it sits is the camera
+// dock's; the teacher drags it along the dock, out of it and back, moves it
+// on the board and resizes it by its corners, and the controller tells the
+// other clients.
 //
 // Main thread.
 class CameraIconView : public BaseWindowView, public CameraLayoutTile
@@ -50,8 +57,10 @@ public:
     QString cid;
     bool isAnchor = false;
     bool isForTestPreview = false;
+    CornerType corner = CornerType::none;
     double WHRate = 181.0 / 97.0;
     double scaledMinWidth = 181;
+    bool isInArea = false; // the pointer is over the tile
     std::optional<bool> micOnUse;
     qint32 tcpStatus = 99; // the member's last online status (0 present)
     CameraIconDelegate *delegate = nullptr;
@@ -73,11 +82,20 @@ public:
     CameraHandsupView *handsupLogo();
     // The organisation's logo, top right.
     QLabel *brandLogoView();
+    // The drawing-right marker, top right: shown on a student's tile while
+    // the member's record says they may not draw.
+    QLabel *actionStateLogo();
+    // Hit areas for corner resizing, 10 × 10 in each corner.
+    QWidget *leftUpBtn() const { return m_corners[0]; }
+    QWidget *leftDownBtn() const { return m_corners[1]; }
+    QWidget *rightUpBtn() const { return m_corners[2]; }
+    QWidget *rightDownBtn() const { return m_corners[3]; }
     // The hover bar, built on first use with the tile's anchor flag and uid.
     ExtraFuncView *extraView();
     bool hasExtraView() const { return m_extraView; }
 
     void setUpSubviews(const QRectF &originRect);
+    void setUpCornerViews();
     // On a student's tile: the badge with the cup count.
     void setRewardNumber(quint32 count);
     // Shows the S kit's view and binds the tile's canvas to the user.
@@ -108,6 +126,17 @@ public:
     void applyScale(bool flag);
     void setBrandLogo(const QString &url);
 
+    // Slides the tile to `to` in 0.25 s; `done` runs when it gets there. A
+    // drag during the slide moves where it is heading; a frame set from
+    // outside, or the tile going, ends it without `done`.
+    void slideTo(const QRectF &to, std::function<void()> done = {});
+    bool isSliding() const;
+    // The frame kept within the board, when there is one.
+    QRectF keptOnBoard(const QRectF &frame) const;
+    // Half a second after the pointer left: the hover bar goes unless the
+    // pointer is back over the tile or on the bar.
+    void extraExitEvent();
+
     // CameraLayoutTile.
     QRectF tileFrame() const override { return windowFrame(); }
     void setTileFrame(const QRectF &frame) override { setWindowFrame(frame); }
@@ -135,6 +164,16 @@ protected:
 private:
     void layoutSubviews();
     bool dropInsideDock(const QPointF &point) const;
+    // One drag step: the pointer at `pointer` in the parent, moved by delta.
+    void handleDrag(const QPointF &pointer, const QPointF &delta);
+    void resizeFromCorner(double dx, double dy);
+    void moveFreely(double dx, double dy);
+    void snapIntoDock();
+    // Where the tile is heading: the slide's end while sliding.
+    QRectF targetFrame() const;
+    void setTargetFrame(const QRectF &frame);
+    void applyFrame(const QRectF &frame);
+    void stopSlide();
 
     QPointer<QLabel> m_noCameraView;
     QPointer<RtcVideoView> m_contentView;
@@ -146,8 +185,13 @@ private:
     QPointer<CameraHandsupView> m_handsupLogo;
     QPointer<QLabel> m_brandLogoView;
     QPointer<ExtraFuncView> m_extraView;
+    QPointer<QLabel> m_actionStateLogo;
+    QPointer<QWidget> m_corners[4];
+    QPointer<QVariantAnimation> m_slide;
+    QTimer m_exitTimer;
     QRectF m_frame;
-    QPointF m_pressOffset;
+    QPointF m_lastPointer; // in the parent
+    bool m_pressed = false; // a press this tile took, until its release
     bool m_dragged = false;
     bool m_logoHidden = false;
     QString m_micImageName = QStringLiteral("ic_mc_mkf_normal");

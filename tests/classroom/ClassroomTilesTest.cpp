@@ -448,8 +448,10 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
 
     // A floating tile moved: its frame without status.
     int mark = int(sentWindows().size());
+    // It moves as far as the pointer did (the grip is 10, 10 from the
+    // widget's corner).
     const QPointF moved = stu->windowFrame().topLeft() + QPointF(40, 30);
-    drag(stu, moved + QPointF(10, 10));
+    drag(stu, QPointF(stu->pos()) + QPointF(50, 40));
     ASSERT_TRUE(sentSoFar());
     QList<WindowControl> sentNow = sentWindows(mark);
     ASSERT_GE(sentNow.size(), 2);
@@ -520,6 +522,98 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
             EXPECT_EQ(m.wid(), "camera_s4");
         }
     }
+}
+
+TEST_F(ClassroomTilesTest, TilesLeaveAndReenterTheDockMidDragAndResizeByTheirCorners)
+{
+    ASSERT_TRUE(enter());
+    CameraIconView *stu = vc->makeMemberTile(QStringLiteral("s1"), QStringLiteral("Amy"));
+    const QRectF board = *layout.fullArea;
+    const double W = board.width();
+    const QPointF origin(layout.cap, layout.topS + 30);
+    const QRectF D = layout.cameraViewsDockArea;
+    ASSERT_EQ(layout.parkPosition, CameraViewDockPosition::camera_left);
+    const auto frames = [&](int from) {
+        QList<WindowControl> out;
+        for (const WindowControl &m : sentWindows(from))
+            if (m.windowstatus() == WINDOW_STATUS_NORMALIZED)
+                out.append(m);
+        return out;
+    };
+
+    // Held past the dock's edge, the tile is out before any release, and
+    // a drag during its slide moves where it comes to rest.
+    const QSizeF docked = stu->windowFrame().size();
+    int mark = int(sentWindows().size());
+    mouse(stu, QEvent::MouseButtonPress, QPointF(10, 10));
+    const QPointF out(D.right() + 100, D.top() + 100);
+    mouse(stu, QEvent::MouseMove, stu->mapFromParent(out));
+    EXPECT_FALSE(stu->isInDock);
+    EXPECT_FALSE(in(layout.cameraDockContainer, stu));
+    EXPECT_TRUE(stu->isSliding());
+    mouse(stu, QEvent::MouseMove, stu->mapFromParent(out + QPointF(30, 20)));
+    mouse(stu, QEvent::MouseButtonRelease, stu->mapFromParent(out + QPointF(30, 20)));
+    ASSERT_TRUE(waitUntil([&] { return !frames(mark).isEmpty(); }));
+    const WindowControl rest = frames(mark).last();
+    EXPECT_EQ(frames(mark).size(), 1);
+    EXPECT_FLOAT_EQ(rest.x(), float((out.x() + 30 - origin.x()) / W * 100));
+    EXPECT_FLOAT_EQ(rest.y(), float((out.y() + 20 - origin.y()) / W * 100));
+    EXPECT_FLOAT_EQ(rest.w(), float(docked.width() * 2 / W * 100));
+    const auto close = [](const QRectF &a, const QRectF &b) {
+        // The frame comes back from the service in single precision.
+        return std::abs(a.x() - b.x()) < 1e-3 && std::abs(a.y() - b.y()) < 1e-3
+            && std::abs(a.width() - b.width()) < 1e-3 && std::abs(a.height() - b.height()) < 1e-3;
+    };
+    EXPECT_TRUE(close(stu->windowFrame(), QRectF(out + QPointF(30, 20), docked * 2)));
+
+    // The bottom right corner: larger at the tile's ratio, the frame sent
+    // on release.
+    mark = int(sentWindows().size());
+    const QRectF before = stu->windowFrame();
+    const QPointF corner = before.bottomRight() - QPointF(4, 4);
+    mouse(stu, QEvent::MouseButtonPress, stu->mapFromParent(corner));
+    mouse(stu, QEvent::MouseMove, stu->mapFromParent(corner + QPointF(40, 25)));
+    mouse(stu, QEvent::MouseButtonRelease, stu->mapFromParent(corner + QPointF(40, 25)));
+    ASSERT_TRUE(sentSoFar());
+    const QRectF larger = stu->windowFrame();
+    EXPECT_TRUE(close(larger,
+        QRectF(before.topLeft(), QSizeF(before.width() + 40, (before.width() + 40) / stu->WHRate))));
+    QList<WindowControl> sentNow = sentWindows(mark);
+    ASSERT_EQ(sentNow.size(), 2);
+    EXPECT_FALSE(sentNow[0].has_windowstatus());
+    EXPECT_FLOAT_EQ(sentNow[0].w(), float(larger.width() / W * 100));
+    EXPECT_FLOAT_EQ(sentNow[0].h(), float(larger.height() / W * 100));
+    EXPECT_TRUE(sentNow[1].has_z());
+
+    // Dragged onto the strip it is docked again before the release (3),
+    // and let go there it slides to its place, sending only the raise.
+    mark = int(sentWindows().size());
+    mouse(stu, QEvent::MouseButtonPress, QPointF(20, 20));
+    const QPointF over(D.center().x(), stu->windowFrame().y() + 20);
+    mouse(stu, QEvent::MouseMove, stu->mapFromParent(over));
+    ASSERT_TRUE(sentSoFar());
+    sentNow = sentWindows(mark);
+    ASSERT_EQ(sentNow.size(), 1);
+    EXPECT_EQ(sentNow[0].windowstatus(), WINDOW_STATUS_MINIMIZED);
+    EXPECT_TRUE(stu->isInDock && in(layout.cameraDockContainer, stu));
+    mouse(stu, QEvent::MouseMove, stu->mapFromParent(over + QPointF(0, 15)));
+    mouse(stu, QEvent::MouseButtonRelease, stu->mapFromParent(over + QPointF(0, 15)));
+    ASSERT_TRUE(waitUntil([&] { return !stu->isSliding(); }));
+    EXPECT_TRUE(close(stu->windowFrame(), stu->originRect));
+    ASSERT_TRUE(sentSoFar());
+    sentNow = sentWindows(mark);
+    ASSERT_EQ(sentNow.size(), 2);
+    EXPECT_TRUE(sentNow[1].has_z() && !sentNow[1].has_windowstatus());
+
+    // Taken out at the board's far corner it doubles without leaving it.
+    mark = int(sentWindows().size());
+    drag(stu, board.bottomRight() - QPointF(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return !frames(mark).isEmpty(); }));
+    EXPECT_TRUE(board.contains(stu->windowFrame()));
+    EXPECT_NEAR(stu->windowFrame().right(), board.right(), 1e-6);
+    EXPECT_NEAR(stu->windowFrame().bottom(), board.bottom(), 1e-6);
+    EXPECT_FLOAT_EQ(frames(mark).last().x(),
+        float((board.right() - docked.width() * 2 - origin.x()) / W * 100));
 }
 
 TEST_F(ClassroomTilesTest, HoverBarsAskForOperationsCupsAndTheReset)
