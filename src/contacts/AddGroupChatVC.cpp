@@ -459,8 +459,11 @@ void AddGroupChatVC::teachersChecked(const NodePtr &node)
     refreshChosenMembers();
 }
 
-void AddGroupChatVC::studentItemRemove(const StudentModelPtr &member)
+void AddGroupChatVC::studentItemRemove(const StudentModelPtr &removed)
 {
+    // Our own reference: the caller's may be an entry of the list the member
+    // is removed from, gone once the list lets go of it.
+    const StudentModelPtr member = removed;
     if (!member)
         return;
     const QString id = member->id.value_or(QString());

@@ -1,6 +1,8 @@
 #include "app/controls/TextLabel.h"
+#include "app/helpers/RowPictures.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ContactRows.h"
+#include "contacts/RowIcons.h"
 #include "contacts/StudentListTableAdapter.h"
 #include "contacts/StudentListViews.h"
 #include "contacts/TeacherOrgAdapter.h"
@@ -311,6 +313,13 @@ TEST_F(TreeFixture, TeacherIconNeedsAnAddressOfFourCharacters)
         EXPECT_EQ(adapter->index(i, 0).data(ContactRows::iconNameRole).toString(),
             QLatin1String(expected[i]))
             << i;
+    // Nothing listens on port 9, so the load fails at once. Waiting for it
+    // keeps the program from ending with the request still running, which
+    // Qt's network thread would leave unfreed.
+    EXPECT_TRUE(waitUntil([] {
+        return contactPictures().picture(QStringLiteral("http://127.0.0.1:9/t.png"), 20).state
+            == RowPictures::State::failed;
+    }));
 }
 
 TEST(ClassGroupAdapterTest, EveryClickReportedAndNamelessShowsUnknown)

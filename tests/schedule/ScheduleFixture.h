@@ -67,6 +67,9 @@ protected:
 
     void TearDown() override
     {
+        // A page loads its day as it opens; a request still running when the
+        // program ends is left unfreed by Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         ClassroomHandOver::setOpener({});
         ClassroomHandOver::setLeave({});
         LessonWindows::setBrowser({});

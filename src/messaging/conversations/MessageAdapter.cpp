@@ -31,8 +31,8 @@ MessageAdapter::MessageAdapter(ResposeMenuTable *tableView)
 
 MessageAdapter::~MessageAdapter()
 {
-    if (m_tableView)
-        m_tableView->setContextMenuOwner(nullptr);
+    if (ResposeMenuTable *table = tableView())
+        table->setContextMenuOwner(nullptr);
 }
 
 void MessageAdapter::setItems(const QList<MessageListModelPtr> &items)
@@ -177,8 +177,8 @@ MessageListModelPtr MessageAdapter::putStudentOnTop(
         endInsertRows();
     }
     // Marks the row only: the caller opens the chat itself.
-    if (m_tableView && !m_items.isEmpty())
-        m_tableView->selectRow(0);
+    if (ResposeMenuTable *table = tableView(); table && !m_items.isEmpty())
+        table->selectRow(0);
     return found ? found : made;
 }
 

@@ -40,7 +40,11 @@ public:
     // The row of the last right-button click: what "删除会话" deletes.
     MessageListModelPtr rightChooseItem;
 
-    ResposeMenuTable *tableView() const { return m_tableView; }
+    // None once the table is gone, and while it is being destroyed.
+    ResposeMenuTable *tableView() const
+    {
+        return qobject_cast<ResposeMenuTable *>(m_tableView.data());
+    }
     MessageListCellView *cellView() const { return m_cell; }
 
     const QList<MessageListModelPtr> &items() const { return m_items; }
@@ -89,7 +93,9 @@ private:
     void repaintRowsWithIcon(const QString &url);
     void removeRowsWithId(const QString &id);
 
-    QPointer<ResposeMenuTable> m_tableView;
+    // Held as a plain object: as the table's child we are destroyed inside
+    // its destructor, when it is no longer a table.
+    QPointer<QObject> m_tableView;
     MessageListCellView *m_cell = nullptr;
     QList<MessageListModelPtr> m_items;
 };
