@@ -34,7 +34,9 @@ class BoardPicture
 public:
     virtual ~BoardPicture() = default;
     virtual QString fielUrl() const = 0; // the local file; empty: nothing to upload
-    virtual QRectF frame() const = 0; // board points
+    // In percent of the board's width on both axes, as canvas messages
+    // carry places and sizes.
+    virtual QRectF frame() const = 0;
     virtual bool isOnBoard() const = 0; // not deleted or undone meanwhile
     virtual void setLid(const QString &) = 0;
     virtual void setRemoteUrl(const QString &) = 0;

@@ -172,18 +172,17 @@ void LiveRoomVC::uploadBoardImage(const std::shared_ptr<BoardPicture> &picture)
             // Deleted or undone meanwhile: the room never learns of it.
             if (!p->isOnBoard())
                 return;
-            const double D = self->view()->width() - Global::shared().iconWidth;
-            if (!(D > 0))
-                return;
+            // In percent of the board's own width, the length every canvas
+            // (a student's, and this one replaying its history) reads back.
             const QRectF f = p->frame();
             ProtoMsg::CanvasImage msg;
             msg.set_cid("5000");
             msg.set_lid(lid.toStdString());
             msg.set_url(url.toStdString());
-            msg.set_x(float(f.x() * 100 / D));
-            msg.set_y(float(f.y() * 100 / D));
-            msg.set_w(float(f.width() * 100 / D));
-            msg.set_h(float(f.height() * 100 / D));
+            msg.set_x(float(f.x()));
+            msg.set_y(float(f.y()));
+            msg.set_w(float(f.width()));
+            msg.set_h(float(f.height()));
             msg.set_z(qint64(std::floor(secondsNow())));
             ZelRoomSocket::sharedSocket().sendImageAddMsg(msg);
             self->m_neighbours.board->pictureAnnounced(msg);

@@ -56,7 +56,10 @@ LiveRoomPusher *LiveRoomVC::livePusher()
     if (!m_pusherAttached) {
         // First use in this classroom: the class and this controller.
         m_pusherAttached = true;
-        pusher.classId = entity ? entity->tableId.value_or(QString()) : QString();
+        // A classroom without a lesson id still records: the service files
+        // such recordings under class "5", as the class report does.
+        const QString tableId = entity ? entity->tableId.value_or(QString()) : QString();
+        pusher.classId = tableId.isEmpty() ? QStringLiteral("5") : tableId;
         pusher.setDelegate(this, this);
         // Each classroom starts from its own way: a temporary classroom
         // records locally, a lesson pushes a live stream.

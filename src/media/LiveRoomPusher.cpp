@@ -151,7 +151,8 @@ void LiveRoomPusher::startRecord()
         return;
     }
     if (classId.isEmpty()) {
-        // No lesson: there is no class to ask an address for.
+        // No classroom has claimed the recorder (each one names its class,
+        // "5" without a lesson): there is no class to ask an address for.
         consoleLog(QStringLiteral("拉取地址失败：没有课程"));
         report(false, std::nullopt);
         return;

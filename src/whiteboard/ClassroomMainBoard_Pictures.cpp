@@ -24,12 +24,7 @@ public:
     }
 
     QString fielUrl() const override { return m_picture->fielUrl; }
-    QRectF frame() const override
-    {
-        const double k = m_view ? m_view->scale() : 0;
-        const QRectF f = m_picture->frame;
-        return QRectF(f.topLeft() * k, f.size() * k);
-    }
+    QRectF frame() const override { return m_picture->frame; }
     bool isOnBoard() const override { return m_view && m_picture->onCanvas(); }
     void setLid(const QString &lid) override
     {

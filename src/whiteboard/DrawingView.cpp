@@ -394,15 +394,28 @@ std::shared_ptr<LocalImgView> DrawingView::addPicture(
     picture->wHRatio = CanvasRules::aspectRatio(frame.width(), frame.height());
     localImgArr.append(lid, picture);
     registerItem(picture, false);
+    loadPictureImage(picture);
+    return picture;
+}
 
-    const QUrl address(url);
+void DrawingView::loadPictureImage(const std::shared_ptr<LocalImgView> &picture)
+{
+    const quint64 ticket = ++picture->loadTicket;
+    if (!picture->image.isNull()) {
+        const QRectF before = reach(picture.get());
+        picture->image = QImage();
+        if (picture->indexed || picture->live)
+            changed(picture.get(), before);
+    }
+    const QUrl address(picture->remoteUrl);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return picture; // only web pictures load; the placeholder stays
+        return; // only web pictures load; the placeholder stays
     std::weak_ptr<LocalImgView> weak = picture;
-    WebImageLoader::shared().load(address, this, [this, weak](const WebImageResult &result) {
+    WebImageLoader::shared().load(address, this, [this, weak, ticket](const WebImageResult &result) {
         auto p = weak.lock();
-        if (!p || !result.ok())
+        // A later reload owns the picture now.
+        if (!p || p->loadTicket != ticket || !result.ok())
             return; // failures keep the placeholder
         const QRectF before = reach(p.get());
         QImage image = result.image;
@@ -413,7 +426,6 @@ std::shared_ptr<LocalImgView> DrawingView::addPicture(
         if (p->indexed || p->live)
             changed(p.get(), before);
     });
-    return picture;
 }
 
 void DrawingView::setPictureFrame(LocalImgView &picture, const QRectF &frame)

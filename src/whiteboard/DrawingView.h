@@ -208,6 +208,10 @@ public:
     static constexpr double kMinPicturePoints = 20;
     void resizePicture(LocalImgView &picture, CornerType corner, double dx, double dy);
     void finishPictureResize();
+    // The reload button of the picture on top under p (points), if any; its
+    // press fetches the picture's address again, with any tool.
+    std::shared_ptr<LocalImgView> reloadButtonAt(QPointF p) const;
+    void reloadPicture(const std::shared_ptr<LocalImgView> &picture);
 
     // Received strokes and shapes.
     void applyPenDown(const ProtoMsg::CanvasPenDown &msg);
@@ -282,6 +286,7 @@ public:
     static ProtoMsg::TrailPenMsgType trailTypeOf(const DrawingLayer &layer);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -298,6 +303,8 @@ private:
     void addCopiedLayer(
         ProtoMsg::CanvasMsgAmountCopyed &batch, const DrawingLayer &u, const QString &id);
     void announcePicture(LocalImgView &picture);
+    // Shows the placeholder and fetches the picture's address afresh.
+    void loadPictureImage(const std::shared_ptr<LocalImgView> &picture);
     void sweepEmptyTexts(const QString &finishing);
     void invalidate(const QRectF &points);
     void markDirty(const QRectF &points);
@@ -335,4 +342,5 @@ private:
     QPointer<QWidget> m_band;
     QTimer m_bandTimer;
     QPointF m_lastDragPoint; // points
+    bool m_pressOnReload = false; // the rest of that press is the button's
 };

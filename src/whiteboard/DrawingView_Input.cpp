@@ -10,14 +10,40 @@
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
+
+bool DrawingView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (reloadButtonAt(help->pos())) {
+            // No widget: the board's transparent style would make the tip
+            // transparent too.
+            QToolTip::showText(help->globalPos(), QStringLiteral("刷新图片"));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void DrawingView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressOnReload = false;
+    // The button sits above the drawing: no tool sees this press.
+    if (auto picture = reloadButtonAt(event->position())) {
+        m_pressOnReload = true;
+        reloadPicture(picture);
         return;
     }
     DocumentManager::shared().curDrawView = this;
@@ -35,7 +61,8 @@ void DrawingView::mousePressEvent(QMouseEvent *event)
 
 void DrawingView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !Global::shared().permission || scale() <= 0)
+    if (m_pressOnReload || !(event->buttons() & Qt::LeftButton) || !Global::shared().permission
+        || scale() <= 0)
         return;
     const QPointF p = percentAt(event->position());
     const QPointF delta = percentAt(event->position() - m_lastDragPoint);
@@ -49,6 +76,10 @@ void DrawingView::mouseMoveEvent(QMouseEvent *event)
 
 void DrawingView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_pressOnReload) {
+        m_pressOnReload = false;
+        return;
+    }
     if (event->button() != Qt::LeftButton || !Global::shared().permission || scale() <= 0)
         return;
     const QPointF p = percentAt(event->position());

@@ -1,5 +1,6 @@
 // Resizing a picture by its corner handles: the picture keeps its ratio,
-// and the new size goes out once, at the release.
+// and the new size goes out once, at the release. Its reload button fetches
+// a picture that did not arrive again.
 #include "whiteboard/DrawingView.h"
 
 #include <algorithm>
@@ -84,4 +85,31 @@ void DrawingView::finishPictureResize()
     const QRectF f = picture->frame;
     delegate->sendImage(picture->lid, cid, picture->remoteUrl, float(f.x()), float(f.y()),
         float(f.width()), float(f.height()), true);
+}
+
+std::shared_ptr<LocalImgView> DrawingView::reloadButtonAt(QPointF p) const
+{
+    const double s = scale();
+    if (s <= 0)
+        return nullptr;
+    std::shared_ptr<LocalImgView> best;
+    for (const auto &picture : localImgArr) {
+        if (!picture->onCanvas())
+            continue;
+        const QRectF f(picture->frame.topLeft() * s, picture->frame.size() * s);
+        if (!LocalImgView::reloadButtonRect(f).contains(p))
+            continue;
+        if (!best || best->zPosition < picture->zPosition
+            || (best->zPosition == picture->zPosition && best->seq < picture->seq))
+            best = picture;
+    }
+    return best;
+}
+
+void DrawingView::reloadPicture(const std::shared_ptr<LocalImgView> &picture)
+{
+    // Too short to be an address: nothing to fetch again.
+    if (!picture || picture->remoteUrl.size() < 3)
+        return;
+    loadPictureImage(picture);
 }

@@ -2,6 +2,15 @@
 
 #include <QPainter>
 
+namespace {
+// An image, not a pixmap: tiles are painted on worker threads too.
+const QImage &reloadImage()
+{
+    static const QImage image(QStringLiteral(":/images/pptReload.png"));
+    return image;
+}
+} // namespace
+
 LocalImgView::LocalImgView()
     : CanvasItem(Kind::image)
 {
@@ -28,6 +37,7 @@ void LocalImgView::paint(QPainter &painter, double scale) const
         painter.fillRect(target, QColor(0xee, 0xee, 0xee));
         painter.setPen(QColor(0xcc, 0xcc, 0xcc));
         painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
+        paintReloadButton(painter, target);
         paintSelection(painter, target);
         return;
     }
@@ -38,7 +48,30 @@ void LocalImgView::paint(QPainter &painter, double scale) const
     const QRectF placed(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     painter.drawImage(placed, image);
     painter.restore();
+    paintReloadButton(painter, target);
     paintSelection(painter, target);
+}
+
+QRectF LocalImgView::reloadButtonRect(const QRectF &shown)
+{
+    return QRectF(shown.right() - 20 - 15, shown.top(), 15, 15);
+}
+
+void LocalImgView::paintReloadButton(QPainter &painter, const QRectF &target) const
+{
+    const QImage &icon = reloadImage();
+    if (icon.isNull())
+        return;
+    const QRectF button = reloadButtonRect(target);
+    // Scaled down to the button, never up.
+    QSizeF size = icon.deviceIndependentSize();
+    if (size.width() > button.width() || size.height() > button.height())
+        size.scale(button.size(), Qt::KeepAspectRatio);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(
+        QRectF(button.center() - QPointF(size.width() / 2, size.height() / 2), size), icon);
+    painter.restore();
 }
 
 void LocalImgView::paintSelection(QPainter &painter, const QRectF &target) const

@@ -28,6 +28,10 @@ public:
 
     // The handles are 10 points square, inside the corners.
     static constexpr double kHandlePoints = 10;
+    // The reload button, always shown: 15 points square on the top edge,
+    // 20 points in from the right, clear of the top right handle.
+    static QRectF reloadButtonRect(const QRectF &shown);
+    quint64 loadTicket = 0; // the latest fetch of its image; older ones are stale
 
     QRectF bounds() const override { return frame; }
     double marginPoints() const override { return 1; }
@@ -35,4 +39,5 @@ public:
 
 private:
     void paintSelection(QPainter &painter, const QRectF &target) const;
+    void paintReloadButton(QPainter &painter, const QRectF &target) const;
 };

@@ -394,6 +394,43 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
     LiveRoomPusher::shared().isLocalRecord = false;
 }
 
+// A classroom without a lesson id still asks for a recording address, for
+// class "5", as its class report does; a lesson asks for its own.
+TEST_F(ClassroomShareRecordTest, TheRecorderAsksForTheLessonsClassOrClassFive)
+{
+    struct Row
+    {
+        std::optional<QString> tableId;
+        QString asked;
+    };
+    for (const Row &r : {Row {std::nullopt, QStringLiteral("5")},
+             Row {QStringLiteral("lesson-77"), QStringLiteral("lesson-77")}}) {
+        LiveRoomVC *vc = enter();
+        ASSERT_NE(vc, nullptr) << r.asked.toStdString();
+        // Before recording is first asked for.
+        vc->entity->tableId = r.tableId;
+        const int before = requestsTo("/live/ali/live/rtmp/pushUrl");
+        QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return requestsTo("/live/ali/live/rtmp/pushUrl") == before + 1 && !vc->isRecording();
+        })) << r.asked.toStdString();
+        EXPECT_EQ(LiveRoomPusher::shared().classId, r.asked);
+        EXPECT_EQ(stand.http()
+                      .requestsTo("/live/ali/live/rtmp/pushUrl")
+                      .last()
+                      .query()
+                      .queryItemValue("classId"),
+            r.asked);
+        vc->stopClassTimeTips();
+        vc->timeFromGap = vc->timeToGap = vc->timeCurrentGap = 0;
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+        masks.clear();
+        server().clearReceived();
+    }
+}
+
 TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)
 {
     LiveRoomVC *vc = enter();

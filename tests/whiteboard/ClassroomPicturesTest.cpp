@@ -1,7 +1,7 @@
 // Pictures the teacher puts on the main board of an entered classroom: placed
 // below each other, uploaded to the stand-in, announced to a student in
-// percent of the board's width; cancelled captures and failed uploads send
-// nothing.
+// percent of the board's width, and found at the same place after the
+// history replay; cancelled captures and failed uploads send nothing.
 #include "../classroom/ClassroomFixture.h"
 
 #include "FakeSnipSources.h"
@@ -125,7 +125,7 @@ TEST_F(ClassroomPicturesTest, ImportedPicturesStackAndReachTheStudentInPercentOf
     EXPECT_EQ(vc->leftToolIndex, 0); // the selection tool, to move them
     EXPECT_EQ(canvas().tempAllLayerArr().size(), 2);
 
-    const double D = vc->view()->width() - Global::shared().iconWidth;
+    const double D = canvas().width();
     const QList<ProtoMsg::CanvasImage> sent = announced();
     for (int i = 0; i < 2; ++i) {
         const ProtoMsg::CanvasImage &m = sent[i];
@@ -196,4 +196,54 @@ TEST_F(ClassroomPicturesTest, ScreenshotsArePlacedOnlyWhenTakenAndUploadsThatFai
     EXPECT_EQ(canvas().localImgArr.size(), 3);
     ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, *student));
     EXPECT_EQ(announced().size(), 2);
+}
+
+// The board is narrower than the classroom less a tile (by about a tenth on
+// a wide screen): a picture announced in percent of anything but the board's
+// own width lands elsewhere on a student's board of another width, and on
+// the teacher's own board once the history is replayed.
+TEST_F(ClassroomPicturesTest, APictureKeepsItsPlaceOnAStudentsBoardAndAfterTheHistoryReplay)
+{
+    enterWithStudent();
+    ASSERT_NE(canvas().width(), vc->view()->width() - Global::shared().iconWidth);
+    chosen = {file(QStringLiteral("wide.png"), QSize(400, 100))};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    const std::shared_ptr<LocalImgView> placed = *canvas().localImgArr.begin();
+    const QRectF shown = points(*placed);
+    const double W = canvas().width();
+
+    // A student's board of another width shows it at the same share of its
+    // width, on both axes.
+    const ProtoMsg::CanvasImage m = announced().first();
+    DrawingView other;
+    other.resize(int(W * 0.7), int(W * 0.7) * 50);
+    auto seen = other.addPicture(QString::fromStdString(m.lid()), QString::fromStdString(m.url()),
+        QRectF(m.x(), m.y(), m.w(), m.h()), double(m.z()));
+    const double k = other.scale();
+    const QRectF there(seen->frame.topLeft() * k, seen->frame.size() * k);
+    const double w2 = other.width();
+    EXPECT_NEAR(there.x() / w2, shown.x() / W, 1e-5);
+    EXPECT_NEAR(there.y() / w2, shown.y() / W, 1e-5);
+    EXPECT_NEAR(there.width() / w2, shown.width() / W, 1e-5);
+    EXPECT_NEAR(there.height() / w2, shown.height() / W, 1e-5);
+
+    // A cut connection: the board is drawn again from the history, and the
+    // picture comes back where the teacher put it.
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto again = canvas().localImgArr.first(placed->lid);
+        return again && again != placed && again->onCanvas();
+    }));
+    const auto again = canvas().localImgArr.first(placed->lid);
+    EXPECT_EQ(canvas().localImgArr.size(), 1);
+    const QRectF replayed = points(*again);
+    EXPECT_NEAR(replayed.x(), shown.x(), 1e-3);
+    EXPECT_NEAR(replayed.y(), shown.y(), 1e-3);
+    EXPECT_NEAR(replayed.width(), shown.width(), 1e-3);
+    EXPECT_NEAR(replayed.height(), shown.height(), 1e-3);
 }
