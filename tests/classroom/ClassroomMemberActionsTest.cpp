@@ -25,6 +25,7 @@
 #include "ClassroomFixture.h"
 #include "TestSupport.h"
 
+#include <QChildEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +183,26 @@ TEST_F(ClassroomMemberActionsTest, ReceivedOperationsMoveTilesAndTellEverybodyNo
     EXPECT_EQ(vc->teacherIcon()->parentWidget(), vc->view());
 }
 
+// Where each flying cup was when it showed: the flight starts at once, so
+// its frame read later depends on how busy the machine was.
+class CupStarts : public QObject
+{
+public:
+    explicit CupStarts(QWidget *room) { room->installEventFilter(this); }
+    QList<QRect> shown;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent *>(e)->child()->installEventFilter(this);
+        else if (e->type() == QEvent::Show)
+            if (auto *cup = qobject_cast<GifImageView *>(o))
+                shown.append(cup->geometry());
+        return false;
+    }
+};
+
 TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
 {
     ASSERT_TRUE(enter());
@@ -197,6 +218,7 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
         return m;
     };
     sounds->clear();
+    CupStarts starts(vc->view());
     deliver(2, CLASSROOM_REWARD_CONTROL, control(CRCT_GRANT_REWARD_INCREASE, "s1", 1));
     EXPECT_EQ(rewards.value("s1"), 1u);
     EXPECT_EQ(amy->rewardNumbers, 1u);
@@ -210,7 +232,8 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
     QList<GifImageView *> cups = vc->view()->findChildren<GifImageView *>();
     ASSERT_EQ(cups.size(), 1);
     QPointer<GifImageView> cup = cups.first();
-    EXPECT_EQ(cup->geometry(), aboveTop);
+    ASSERT_EQ(starts.shown.size(), 1);
+    EXPECT_EQ(starts.shown[0], aboveTop);
     QRect finalRect;
     QObject::connect(cup, &GifImageView::finished, [&] { finalRect = cup->geometry(); });
     ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }));
@@ -223,7 +246,8 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
     ASSERT_EQ(cups.size(), 1);
     cup = cups.first();
     const QPointF onAmy = QRectF(amy->geometry()).center();
-    EXPECT_EQ(cup->geometry(), QRectF(onAmy.x() - 50, onAmy.y() - 50, 100, 100).toRect());
+    ASSERT_EQ(starts.shown.size(), 2);
+    EXPECT_EQ(starts.shown[1], QRectF(onAmy.x() - 50, onAmy.y() - 50, 100, 100).toRect());
     finalRect = QRect();
     QObject::connect(cup, &GifImageView::finished, [&] { finalRect = cup->geometry(); });
     ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }));

@@ -452,7 +452,9 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     // widget's corner).
     const QPointF moved = stu->windowFrame().topLeft() + QPointF(40, 30);
     drag(stu, QPointF(stu->pos()) + QPointF(50, 40));
-    ASSERT_TRUE(sentSoFar());
+    // The room echoes window controls to their sender too: each step waits
+    // for its echo, or a late one would undo the next step mid-slide.
+    ASSERT_TRUE(sentSoFar() && handledSoFar());
     QList<WindowControl> sentNow = sentWindows(mark);
     ASSERT_GE(sentNow.size(), 2);
     EXPECT_FALSE(sentNow[0].has_windowstatus());
@@ -464,7 +466,7 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     // double click maximises it (2), another restores it (3, not 1).
     const auto doubleClick = [&] {
         mouse(stu, QEvent::MouseButtonDblClick, QPointF(5, 5));
-        ASSERT_TRUE(sentSoFar());
+        ASSERT_TRUE(sentSoFar() && handledSoFar());
     };
     mark = int(sentWindows().size());
     doubleClick();
@@ -495,6 +497,7 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     }));
     // The frame goes out as the slide starts; the tile leaves the dock as it ends.
     ASSERT_TRUE(waitUntil([&] { return !stu->isInDock; }));
+    ASSERT_TRUE(sentSoFar() && handledSoFar());
     mark = int(sentWindows().size());
     drag(stu, layout.cameraViewsDockArea.center());
     ASSERT_TRUE(sentSoFar());
@@ -502,6 +505,7 @@ TEST_F(ClassroomTilesTest, DragsDoubleClicksAndRaisesSendFramesInPercentOfTheBoa
     ASSERT_FALSE(sentNow.isEmpty());
     EXPECT_EQ(sentNow[0].windowstatus(), WINDOW_STATUS_MINIMIZED);
     EXPECT_TRUE(waitUntil([&] { return stu->isInDock; }));
+    ASSERT_TRUE(sentSoFar() && handledSoFar());
 
     // A tile gone before its undock animation ends sends no frame: the
     // frame of one undocked after it comes alone.

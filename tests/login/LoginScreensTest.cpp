@@ -474,6 +474,9 @@ TEST_F(LoginScreensTest, PasswordResetEndToEnd)
     EXPECT_EQ(reset->verifyCount, 50) << "every later countdown runs from 50";
 
     // A wrong code: the overlay goes, the failure shows, the button works again.
+    // The answers' notices stay until read: a loaded machine may take longer
+    // than a shortened notice lasts to get from the answer to the check.
+    DJTipHUD::setMillisecondsPerSecond(60000);
     DJTipHUD::dismiss();
     reset->verifyBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return reset->timer()->isActive(); }));
@@ -498,6 +501,8 @@ TEST_F(LoginScreensTest, PasswordResetEndToEnd)
         waitUntil([&] { return accounts().byAccount("teacher01")->password == "newpass1"; }));
     ASSERT_TRUE(waitUntil([&] { return vc.loginBaseView()->pos() == QPoint(0, 0); }));
     EXPECT_EQ(notice(), QString::fromUtf8("设置密码成功!"));
+    DJTipHUD::dismiss();
+    DJTipHUD::setMillisecondsPerSecond(1);
     EXPECT_TRUE(reset->clickable);
     EXPECT_FALSE(reset->timer()->isActive());
     EXPECT_EQ(reset->verifyBtn()->text(), QString::fromUtf8("获取验证码"));
