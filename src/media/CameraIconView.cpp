@@ -239,10 +239,15 @@ void CameraIconView::applyMemberProps()
     std::optional<int> microphone;
     if (clientMemProps->devicePros && clientMemProps->devicePros->has_microphonestatus())
         microphone = int(clientMemProps->devicePros->microphonestatus());
-    updateMicLogo(true, props.stagestatus(), props.speakable(), microphone);
+    // The teacher is always on stage and may speak: only the microphone
+    // of the room's record counts on the teacher's own tile.
+    const bool teacher = uid && *uid == LiveRoomVLayoutManager::shared().teacherId();
+    if (teacher)
+        updateMicLogo(true, 1, 1, microphone);
+    else
+        updateMicLogo(true, props.stagestatus(), props.speakable(), microphone);
     // The marker is dimmed on a member who may draw; the teacher's tile has none.
-    if (props.has_actionable()
-        && !(uid && *uid == LiveRoomVLayoutManager::shared().teacherId()))
+    if (props.has_actionable() && !teacher)
         actionStateLogo()->setVisible(props.actionable() != 1);
     // A raised hand blinks on the tile until it is lowered.
     if (props.handup() != 0) {

@@ -514,3 +514,38 @@ TEST(CameraIconViewTest, TheDrawingRightMarkerShowsOnAStudentWithoutTheRight)
     }
     LiveRoomVLayoutManager::shared().setTeacherId(QString());
 }
+
+// The room's record of the teacher has no stage or speaking right: on the
+// teacher's own tile only its microphone counts.
+TEST(CameraIconViewTest, TheTeachersTileShowsOnlyItsMicrophoneFromTheRoomsRecord)
+{
+    LiveRoomVLayoutManager::shared().setTeacherId(QStringLiteral("t1"));
+    struct Case
+    {
+        QString uid;
+        std::optional<int> mic;
+        const char *image;
+    };
+    const Case cases[] = {
+        {QStringLiteral("t1"), 1, "ic_mc_mkf_normal"},
+        {QStringLiteral("t1"), 2, "ic_mc_mkf_jinyan_yichang"},
+        {QStringLiteral("s1"), 1, "ic_mc_mkf_jinyanjinyongyichang_tx"},
+    };
+    for (const Case &c : cases) {
+        CameraIconView tile;
+        tile.setUpSubviews(QRectF());
+        tile.uid = c.uid;
+        ProtoMsg::MemberProps props;
+        props.set_stagestatus(0);
+        props.set_speakable(0);
+        auto status = std::make_shared<ClientMemberStatus>(c.uid, props, 0, std::nullopt);
+        if (c.mic) {
+            ProtoMsg::DevicesProps devices;
+            devices.set_microphonestatus(ProtoMsg::DeviceStatus(*c.mic));
+            status->devicePros = devices;
+        }
+        tile.clientMemProps = status;
+        tile.applyMemberProps();
+        EXPECT_EQ(tile.micImageName(), QString::fromLatin1(c.image)) << c.uid.toStdString();
+    }
+}

@@ -48,14 +48,16 @@ QByteArray postLoopback(quint16 port, const QByteArray &path, const QByteArray &
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(2000))
+    // Generous: a busy machine may keep the media server from answering for
+    // seconds, and a token it never got refuses a join.
+    if (!socket.waitForConnected(10000))
         return {};
     socket.write("POST " + path
         + " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
           "Content-Length: "
         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray reply;
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             break;
