@@ -480,7 +480,11 @@ void ZelRoomSocket::historyReceived(quint16 module, quint16 type, QByteArrayView
 
 void ZelRoomSocket::liveFrameReceived(quint16 module, quint16 type, QByteArrayView payload)
 {
-    if (m_recent.isEmpty() || !ZelElementChanges::settles(module, type))
+    // Stroke points are most of what arrives and never remove anything:
+    // they are not decoded again here.
+    if (m_recent.isEmpty() || !ZelElementChanges::settles(module, type)
+        || (module == SignallingModules::kLive
+            && (type == PEN_DOWN || type == PEN_DRAW || type == PEN_DONE)))
         return;
     std::set<std::pair<ZelElementChanges::Shelf, QString>> removed;
     for (const auto &c : ZelElementChanges::of(module, type, payload).changes) {

@@ -38,22 +38,31 @@ protected:
         ClassroomFixture::TearDown();
         ClassroomNeighbours::shared().resetForTesting();
     }
+    // The classroom entered with its main board, colour board and tool bar.
+    void enterWithBoard()
+    {
+        LiveRoomWC *wc = open();
+        ASSERT_NE(wc, nullptr);
+        vc = wc->relateContentVC();
+        ASSERT_TRUE(entered());
+        board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
+        ASSERT_NE(board, nullptr);
+        palette = board->palette();
+        tools = vc->leftToolView();
+    }
+    LiveRoomVC *vc = nullptr;
+    ClassroomMainBoard *board = nullptr;
+    ColorBoardView *palette = nullptr;
+    LeftToolView *tools = nullptr;
 };
 
 } // namespace
 
 TEST_F(ClassroomColorBoardTest, ToolsAndHoverShowAndHideTheBoardBesideTheBar)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
-    auto *board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-    ASSERT_NE(board, nullptr);
-    ColorBoardView *palette = board->palette();
+    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
     ASSERT_NE(palette, nullptr);
     EXPECT_FALSE(palette->isVisible());
-    LeftToolView *tools = vc->leftToolView();
     const QRect bar = tools->geometry();
 
     const struct
@@ -127,14 +136,7 @@ void drag(QWidget *view, QPointF from, QPointF to)
 
 TEST_F(ClassroomColorBoardTest, AColourPickedAfterHoveringAToolSelectsThatTool)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
-    auto *board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-    ASSERT_NE(board, nullptr);
-    ColorBoardView *palette = board->palette();
-    LeftToolView *tools = vc->leftToolView();
+    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
 
     const struct
     {
@@ -186,14 +188,7 @@ TEST_F(ClassroomColorBoardTest, AColourPickedAfterHoveringAToolSelectsThatTool)
 
 TEST_F(ClassroomColorBoardTest, AShapeOnTheBoardIsThePensShapeAndEveryCanvassMode)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
-    auto *board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-    ASSERT_NE(board, nullptr);
-    ColorBoardView *palette = board->palette();
-    LeftToolView *tools = vc->leftToolView();
+    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
     LeftToolBtn *pen = tools->selectDrawingBtn;
 
     const struct
@@ -228,14 +223,7 @@ TEST_F(ClassroomColorBoardTest, AShapeOnTheBoardIsThePensShapeAndEveryCanvassMod
 
 TEST_F(ClassroomColorBoardTest, ShortcutsGoThroughTheBarAndTheBoardsShapeButtons)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
-    auto *board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-    ASSERT_NE(board, nullptr);
-    ColorBoardView *palette = board->palette();
-    LeftToolView *tools = vc->leftToolView();
+    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
     LeftToolBtn *pen = tools->selectDrawingBtn;
     DrawingView *canvas = board->drawVc()->drawView();
     canvas->setFocus();
