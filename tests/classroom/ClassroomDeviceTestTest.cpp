@@ -19,7 +19,7 @@
 #include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/EnterroomSettingView.h"
 
-#include "ClassroomEnginesFixture.h"
+#include "ClassroomDevicesFixture.h"
 #include "TestSupport.h"
 
 #include <QMessageBox>
@@ -29,38 +29,21 @@
 
 namespace {
 
-class ClassroomDeviceTestTest : public ClassroomEnginesFixture
+class ClassroomDeviceTestTest : public ClassroomDevicesFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomEnginesFixture::SetUp();
+        ClassroomDevicesFixture::SetUp();
         // Results a few seconds after the start: long enough for the samples a
         // test reports at once to be in, however loaded the machine.
         LiveRoomVC::setDeviceTestTimingForTesting({10, 3000, false});
-        DJTipHUD::setMillisecondsPerSecond(100);
-        useChannel(QStringLiteral("T"));
-        useEnginesWithDevices();
-        recordDeviceReports();
     }
 
     void TearDown() override
     {
-        DJTipHUD::dismiss();
-        DJTipHUD::setMillisecondsPerSecond(1000);
-        ClassroomEnginesFixture::TearDown();
+        ClassroomDevicesFixture::TearDown();
         Preferences::shared().setBool(false, PrefKeys::mirrorMode);
-    }
-
-    // Opens the classroom and waits for its card.
-    LiveRoomVC *openToCard()
-    {
-        LiveRoomWC *wc = open();
-        if (!wc)
-            return nullptr;
-        LiveRoomVC *vc = wc->relateContentVC();
-        EXPECT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
-        return vc;
     }
 
     void checkDeviceChoices(const QString &channel);
@@ -181,46 +164,26 @@ TEST_F(ClassroomDeviceTestTest, NoSampleShowsTheNetworkUnusable)
 // stored, "禁用" closes the device, and every choice is reported (reason 8).
 void ClassroomDeviceTestTest::checkDeviceChoices(const QString &channel)
 {
-    {
-        useChannel(channel);
-        LiveRoomVC *vc = openToCard();
-        ASSERT_NE(vc, nullptr);
-        EXPECT_EQ(vc->isTRTC, channel == "T");
-        FakeRtcEngine *engine = fake(vc);
-        ASSERT_TRUE(engine);
-        EnterroomSettingView *card = vc->testSettingView();
-        auto &prefs = Preferences::shared();
+    const auto [vc, engine] = openOn(channel, Until::card);
+    ASSERT_TRUE(engine);
+    EnterroomSettingView *card = vc->testSettingView();
 
-        pick(card->cameraItemBtn(), "Cam B");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), "cam2");
-        EXPECT_FALSE(engine->callsStartingWith("startLocalVideo cam2").isEmpty());
-        EXPECT_TRUE(engine->localVideoOn());
-        EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
-        EXPECT_FALSE(prefs.boolForKey(PrefKeys::localCameraClosed));
+    chooseCamera(card, engine, "Cam B", "cam2");
+    EXPECT_FALSE(engine->callsStartingWith("startLocalVideo cam2").isEmpty());
+    EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
+    switchCameraOff(card, engine, vc);
+    EXPECT_TRUE(engine->videoMuted());
 
-        pick(card->cameraItemBtn(), "禁用");
-        EXPECT_FALSE(engine->localVideoOn());
-        EXPECT_TRUE(engine->videoMuted());
-        EXPECT_EQ(vc->liveSettingV.currentCameraId, QString());
-        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localCameraClosed));
+    chooseMicrophone(card, engine, "Mic B", "mic2");
+    EXPECT_TRUE(engine->microphoneTestRunning());
+    EXPECT_EQ(vc->liveSettingV.currentMicId, QStringLiteral("mic2"));
+    switchMicrophoneOff(card);
+    EXPECT_FALSE(engine->microphoneTestRunning());
+    EXPECT_TRUE(engine->audioMuted());
+    EXPECT_EQ(vc->liveSettingV.currentMicId, QString());
 
-        pick(card->micItemBtn(), "Mic B");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::microphone), "mic2");
-        EXPECT_TRUE(engine->microphoneTestRunning());
-        EXPECT_FALSE(engine->audioMuted());
-        EXPECT_EQ(vc->liveSettingV.currentMicId, QStringLiteral("mic2"));
-
-        pick(card->micItemBtn(), "禁用");
-        EXPECT_FALSE(engine->microphoneTestRunning());
-        EXPECT_TRUE(engine->audioMuted());
-        EXPECT_EQ(vc->liveSettingV.currentMicId, QString());
-        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localMicClosed));
-        EXPECT_FALSE(card->frameGraph()->isVisible());
-
-        pick(card->louderItemBtn(), "Speaker");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::speaker), "spk1");
-        EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8}));
-    }
+    chooseSpeaker(card, engine);
+    EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8}));
 }
 
 TEST_F(ClassroomDeviceTestTest, DeviceChoicesOnTheTKit)
@@ -251,7 +214,7 @@ TEST_F(ClassroomDeviceTestTest, SwitchedOffDevicesStayOffUntilChosen)
     EXPECT_FALSE(card->frameGraph()->isVisible());
     EXPECT_TRUE(card->isConvert);
     EXPECT_EQ(DevicePanelArt::imageName(card->horizonconvertBtn()), "checkBtn");
-    pick(card->micItemBtn(), "Mic A");
+    chooseMicrophone(card, engine, "Mic A", "mic1");
     EXPECT_TRUE(engine->microphoneTestRunning());
     EXPECT_TRUE(card->frameGraph()->isVisible());
     EXPECT_FALSE(Preferences::shared().boolForKey(PrefKeys::localMicClosed));

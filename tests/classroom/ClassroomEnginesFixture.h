@@ -5,11 +5,14 @@
 #include "app/controls/SelectItemBtn.h"
 #include "app/shell/Global.h"
 #include "classroom/ClassroomNeighbours.h"
+#include "classroom/LiveRoomVC.h"
+#include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/TRTCCloud.h"
+#include "settings/devices/EnterroomSettingView.h"
 
 #include "ClassroomFixture.h"
 
@@ -91,6 +94,21 @@ protected:
     }
     // The engine of the kit the classroom is on.
     static FakeRtcEngine *fake(LiveRoomVC *vc) { return vc->isTRTC ? fakeT() : fakeS(vc); }
+
+    // Opens the classroom and waits for its device card; null when the card
+    // does not show.
+    LiveRoomVC *openToCard()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc)
+            return nullptr;
+        LiveRoomVC *vc = wc->relateContentVC();
+        if (!waitUntil([&] { return vc->testSettingView()->isVisible(); })) {
+            ADD_FAILURE() << "the device card did not show";
+            return nullptr;
+        }
+        return vc;
+    }
 
     // Chooses the drop-down's item shown as `title`.
     static void pick(SelectItemBtn *dropDown, const QString &title)

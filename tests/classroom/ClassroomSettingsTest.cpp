@@ -19,7 +19,7 @@
 #include "settings/devices/LiveSettingWindow.h"
 #include "settings/model/DevicePanelRules.h"
 
-#include "ClassroomEnginesFixture.h"
+#include "ClassroomDevicesFixture.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>
@@ -29,25 +29,9 @@
 
 namespace {
 
-class ClassroomSettingsTest : public ClassroomEnginesFixture
+class ClassroomSettingsTest : public ClassroomDevicesFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClassroomEnginesFixture::SetUp();
-        DJTipHUD::setMillisecondsPerSecond(100);
-        useChannel(QStringLiteral("T"));
-        useEnginesWithDevices();
-        recordDeviceReports();
-    }
-
-    void TearDown() override
-    {
-        DJTipHUD::dismiss();
-        DJTipHUD::setMillisecondsPerSecond(1000);
-        ClassroomEnginesFixture::TearDown();
-    }
-
     QList<int> micStatesSent()
     {
         QList<int> states;
@@ -103,65 +87,44 @@ TEST_F(ClassroomSettingsTest, TheGearOpensOneWindowAtItsPlaceEveryTime)
 // the empty id, every change is reported.
 void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
 {
-    {
-        useChannel(channel);
-        LiveRoomVC *vc = enter();
-        ASSERT_NE(vc, nullptr);
-        EXPECT_EQ(vc->isTRTC, channel == "T");
-        FakeRtcEngine *engine = fake(vc);
-        ASSERT_TRUE(engine);
-        // The room's own report (entered) first.
-        ASSERT_TRUE(waitUntil([&] { return reports.contains(2); }));
-        reports.clear();
-        vc->settingAction();
-        LiveSettingView *panel = vc->liveSettingPanel();
-        auto &prefs = Preferences::shared();
-        const qsizetype sentBefore = micStatesSent().size();
+    const auto [vc, engine] = openOn(channel, Until::entered);
+    ASSERT_TRUE(engine);
+    // The room's own report (entered) first.
+    ASSERT_TRUE(waitUntil([&] { return reports.contains(2); }));
+    reports.clear();
+    LiveSettingView *panel = openSettings(vc);
+    const qsizetype sentBefore = micStatesSent().size();
 
-        pick(panel->cameraItemBtn(), "Cam B");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), "cam2");
-        EXPECT_TRUE(engine->localVideoOn());
-        EXPECT_FALSE(engine->videoMuted());
-        EXPECT_EQ(panel->currentCameraId, QStringLiteral("cam2"));
-        pick(panel->cameraItemBtn(), "禁用");
-        EXPECT_FALSE(engine->localVideoOn());
-        EXPECT_EQ(panel->currentCameraId, QString());
-        EXPECT_EQ(vc->liveSettingV.currentCameraId, QString());
-        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localCameraClosed));
-        pick(panel->cameraItemBtn(), "Cam A");
-        EXPECT_TRUE(engine->localVideoOn());
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::camera), "cam1");
-        EXPECT_FALSE(prefs.boolForKey(PrefKeys::localCameraClosed));
+    chooseCamera(panel, engine, "Cam B", "cam2");
+    EXPECT_FALSE(engine->videoMuted());
+    EXPECT_EQ(panel->currentCameraId, QStringLiteral("cam2"));
+    switchCameraOff(panel, engine, vc);
+    EXPECT_EQ(panel->currentCameraId, QString());
+    chooseCamera(panel, engine, "Cam A", "cam1");
 
-        pick(panel->micItemBtn(), "Mic B");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::microphone), "mic2");
-        EXPECT_TRUE(engine->localAudioOn());
-        EXPECT_FALSE(engine->audioMuted());
-        pick(panel->micItemBtn(), "禁用");
-        EXPECT_FALSE(engine->localAudioOn());
-        EXPECT_EQ(panel->currentMicId, QString());
-        EXPECT_TRUE(prefs.boolForKey(PrefKeys::localMicClosed));
-        EXPECT_FALSE(panel->frameGraph()->isVisible());
-        ASSERT_TRUE(waitUntil([&] { return micStatesSent().size() == sentBefore + 2; }));
-        EXPECT_EQ(micStatesSent().mid(sentBefore), (QList<int> {1, 2}));
+    chooseMicrophone(panel, engine, "Mic B", "mic2");
+    EXPECT_TRUE(engine->localAudioOn());
+    switchMicrophoneOff(panel);
+    EXPECT_FALSE(engine->localAudioOn());
+    EXPECT_EQ(panel->currentMicId, QString());
+    ASSERT_TRUE(waitUntil([&] { return micStatesSent().size() == sentBefore + 2; }));
+    EXPECT_EQ(micStatesSent().mid(sentBefore), (QList<int> {1, 2}));
 
-        pick(panel->louderItemBtn(), "Speaker");
-        EXPECT_EQ(engine->currentDevice(RtcDeviceKind::speaker), "spk1");
-        EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8, 8}));
+    chooseSpeaker(panel, engine);
+    EXPECT_EQ(reports, (QList<int> {8, 8, 8, 8, 8, 8}));
 
-        // The microphone's volume: 0.999 is 99, not 100.
-        vc->setDeviceVolume(0.999);
-        EXPECT_EQ(engine->calls.last(), "setCaptureVolume 99");
+    // The microphone's volume: 0.999 is 99, not 100.
+    vc->setDeviceVolume(0.999);
+    EXPECT_EQ(engine->calls.last(), "setCaptureVolume 99");
 
-        vc->applyBeauty(0.55f, 0.3f);
-        // Either kit turns the sliders into the engine's filter setting.
-        const QStringList beauty = engine->callsStartingWith("setBeauty");
-        ASSERT_FALSE(beauty.isEmpty());
-        EXPECT_EQ(beauty.last(), "setBeauty 0.55 0.3 1");
-        EXPECT_EQ(Global::shared().cameraSmooth, 5);
-        EXPECT_EQ(Global::shared().cameraWhiteness, 3);
-        EXPECT_EQ(reports.last(), 3);
-    }
+    vc->applyBeauty(0.55f, 0.3f);
+    // Either kit turns the sliders into the engine's filter setting.
+    const QStringList beauty = engine->callsStartingWith("setBeauty");
+    ASSERT_FALSE(beauty.isEmpty());
+    EXPECT_EQ(beauty.last(), "setBeauty 0.55 0.3 1");
+    EXPECT_EQ(Global::shared().cameraSmooth, 5);
+    EXPECT_EQ(Global::shared().cameraWhiteness, 3);
+    EXPECT_EQ(reports.last(), 3);
 }
 
 TEST_F(ClassroomSettingsTest, DeviceChangesLiveOnTheTKit)
@@ -180,8 +143,7 @@ TEST_F(ClassroomSettingsTest, ClassModeMarksWithTheConnectionUpOnly)
 {
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
-    vc->settingAction();
-    LiveSettingView *panel = vc->liveSettingPanel();
+    LiveSettingView *panel = openSettings(vc);
     QTest::mouseClick(panel->commonModeBtn(), Qt::LeftButton);
     EXPECT_EQ(DevicePanelArt::imageName(panel->commonModeBtn()), "classModeBtn_Selected");
     ASSERT_TRUE(waitUntil([&] { return server().receivedOf(2, 8010).size() == 1; }));
@@ -204,8 +166,7 @@ TEST_F(ClassroomSettingsTest, HidingTheCameraAreaSavesAndMarks)
 {
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
-    vc->settingAction();
-    LiveSettingView *panel = vc->liveSettingPanel();
+    LiveSettingView *panel = openSettings(vc);
     QTest::mouseClick(panel->hideCamareAreBtn(), Qt::LeftButton);
     EXPECT_EQ(DevicePanelArt::imageName(panel->hideCamareAreBtn()), "classModeBtn_Selected");
     ASSERT_TRUE(waitUntil([&] {
@@ -221,10 +182,8 @@ TEST_F(ClassroomSettingsTest, HidingTheCameraAreaSavesAndMarks)
 TEST_F(ClassroomSettingsTest, ThePanelTakesOverThePreClassChoices)
 {
     LiveRoomVC::setDeviceTestTimingForTesting({10, 400, false});
-    LiveRoomWC *wc = open();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
+    LiveRoomVC *vc = openToCard();
+    ASSERT_NE(vc, nullptr);
     EnterroomSettingView *card = vc->testSettingView();
     pick(card->cameraItemBtn(), "Cam B");
     pick(card->micItemBtn(), "禁用");

@@ -49,16 +49,6 @@ protected:
         });
     }
 
-    LiveRoomVC *openToCard()
-    {
-        LiveRoomWC *wc = open();
-        if (!wc)
-            return nullptr;
-        LiveRoomVC *vc = wc->relateContentVC();
-        EXPECT_TRUE(waitUntil([&] { return vc->testSettingView()->isVisible(); }));
-        return vc;
-    }
-
     void checkStandIns(const QString &channel);
 
     static bool machineHasDevices()
