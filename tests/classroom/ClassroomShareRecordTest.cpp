@@ -44,6 +44,9 @@
 
 namespace {
 
+// Where the recorder's address is asked for.
+const QString kPushUrl = QStringLiteral("/live/ali/live/rtmp/pushUrl");
+
 class ClassroomShareRecordTest : public ClassroomEnginesFixture
 {
 protected:
@@ -82,10 +85,8 @@ protected:
         if (room && room->screenShareWC)
             room->stopScreenShare();
         // Nor may a lesson still running ask before leaving.
-        if (room) {
-            room->stopClassTimeTips();
-            room->timeFromGap = room->timeToGap = room->timeCurrentGap = 0;
-        }
+        if (room)
+            stopLessonClock(room);
         ClassroomEnginesFixture::TearDown();
         DistributedNotificationCenter::defaultCenter().onPostForTesting = {};
         LiveRoomVC::setLessonClockForTesting({});
@@ -110,6 +111,50 @@ protected:
         return room;
     }
     QPointer<LiveRoomVC> room;
+
+    // The lesson's planned time, in seconds from ten o'clock, and its clock
+    // started.
+    void startLesson(LiveRoomVC *vc, int from, int to, bool autoRecord)
+    {
+        vc->entity->timeFrom = at(from);
+        vc->entity->timeTo = at(to);
+        vc->entity->hasAutoRecord = autoRecord;
+        vc->startClassTimeTips();
+    }
+
+    // No reminder of the planned time is left to hold a close.
+    static void stopLessonClock(LiveRoomVC *vc)
+    {
+        vc->stopClassTimeTips();
+        vc->timeFromGap = vc->timeToGap = vc->timeCurrentGap = 0;
+    }
+
+    // Leaves the classroom, for the next to start afresh; true once closed.
+    bool leave(LiveRoomVC *vc)
+    {
+        stopLessonClock(vc);
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        if (!waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }))
+            return false;
+        masks.clear();
+        server().clearReceived();
+        return true;
+    }
+
+    // A share on the S channel started, once the helper was told to.
+    bool shareStarted(LiveRoomVC *vc)
+    {
+        vc->startScreenShare();
+        vc->startScreenShareCapture();
+        return waitUntil([&] { return postNames().contains("Start"); });
+    }
+
+    // The record button's picture: "recordNow" while recording.
+    static QString recordImage(LiveRoomVC *vc)
+    {
+        return vc->recordButton()->property("imageName").toString();
+    }
 
     QStringList postNames() const
     {
@@ -284,9 +329,7 @@ TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     const int before = requestsTo("/live/agora/createRtcTokenAndUserInfo");
-    vc->startScreenShare();
-    vc->startScreenShareCapture();
-    ASSERT_TRUE(waitUntil([&] { return postNames().contains("Start"); }));
+    ASSERT_TRUE(shareStarted(vc));
     EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), before + 1);
     const Post start = posts[postNames().indexOf("Start")];
     EXPECT_FALSE(start.info.value("token").toString().isEmpty());
@@ -301,9 +344,7 @@ TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)
 
     // The next share keeps the token.
     posts.clear();
-    vc->startScreenShare();
-    vc->startScreenShareCapture();
-    ASSERT_TRUE(waitUntil([&] { return postNames().contains("Start"); }));
+    ASSERT_TRUE(shareStarted(vc));
     EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), before + 1);
     // Closing the share window's panel ends the share.
     vc->screenShareWC->closeShare();
@@ -315,10 +356,7 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
 {
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
-    vc->entity->timeFrom = at(90);
-    vc->entity->timeTo = at(3690);
-    vc->entity->hasAutoRecord = false;
-    vc->startClassTimeTips();
+    startLesson(vc, 90, 3690, false);
     ASSERT_TRUE(vc->newRecordmindWC);
     NewRecordRemindVC *prompt = vc->newRecordmindVc;
     EXPECT_TRUE(vc->newRecordmindWC->window()->isVisible());
@@ -335,7 +373,7 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
     EXPECT_TRUE(vc->newRecordmindWC->window()->isVisible());
     EXPECT_EQ(prompt->recordReadyView()->tipSLabel()->text(),
         QStringLiteral("当前未录课，是否开启录课？"));
-    const int pushBefore = requestsTo("/live/ali/live/rtmp/pushUrl");
+    const int pushBefore = requestsTo(kPushUrl);
     LiveRoomPusher::setPathsForTesting(dir.filePath("none"), dir.filePath("none2"));
     QTest::mouseClick(prompt->recordReadyView()->openRecordBtn(), Qt::LeftButton);
     EXPECT_TRUE(vc->isRecording());
@@ -343,9 +381,9 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
     // The address arrives, but no recorder is installed: back to idle.
     ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
-    EXPECT_EQ(requestsTo("/live/ali/live/rtmp/pushUrl"), pushBefore + 1);
+    EXPECT_EQ(requestsTo(kPushUrl), pushBefore + 1);
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("录屏启动失败，关闭重试"));
-    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("unRecord"));
 }
 
 TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureShowsAsOne)
@@ -358,15 +396,15 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
         = ServiceData::of(stand.service()).tempClassroom().value("id").toString();
     vc->entity->tableId = temporary;
     Global::shared().isTempClass = true;
-    const int before = requestsTo("/live/ali/live/rtmp/pushUrl");
+    const int before = requestsTo(kPushUrl);
 
     QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
     ASSERT_TRUE(
         waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
-    const auto asked = stand.http().requestsTo("/live/ali/live/rtmp/pushUrl");
+    const auto asked = stand.http().requestsTo(kPushUrl);
     ASSERT_EQ(asked.size(), before + 1);
     EXPECT_EQ(asked.last().query().queryItemValue("classId"), temporary);
-    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("recordNow"));
     EXPECT_EQ(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
     EXPECT_TRUE(vc->isRecording());
     // A temporary classroom records on this computer.
@@ -380,15 +418,14 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
 
     // The service refuses: the button stays idle and the tip is no orange
     // "recording" bubble.
-    stand.http().script("GET", QStringLiteral("/live/ali/live/rtmp/pushUrl"),
-        StandInReply::failure(QStringLiteral("课堂不存在")));
+    stand.http().script("GET", kPushUrl, StandInReply::failure(QStringLiteral("课堂不存在")));
     QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
     ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("获取录课地址失败，请重试"));
     EXPECT_TRUE(vc->recordTipView()->isVisible());
     EXPECT_NE(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
-    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("unRecord"));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("unRecord"));
     EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
     Global::shared().isTempClass = false;
     LiveRoomPusher::shared().isLocalRecord = false;
@@ -409,25 +446,15 @@ TEST_F(ClassroomShareRecordTest, TheRecorderAsksForTheLessonsClassOrClassFive)
         ASSERT_NE(vc, nullptr) << r.asked.toStdString();
         // Before recording is first asked for.
         vc->entity->tableId = r.tableId;
-        const int before = requestsTo("/live/ali/live/rtmp/pushUrl");
+        const int before = requestsTo(kPushUrl);
         QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] {
-            return requestsTo("/live/ali/live/rtmp/pushUrl") == before + 1 && !vc->isRecording();
+            return requestsTo(kPushUrl) == before + 1 && !vc->isRecording();
         })) << r.asked.toStdString();
         EXPECT_EQ(LiveRoomPusher::shared().classId, r.asked);
-        EXPECT_EQ(stand.http()
-                      .requestsTo("/live/ali/live/rtmp/pushUrl")
-                      .last()
-                      .query()
-                      .queryItemValue("classId"),
-            r.asked);
-        vc->stopClassTimeTips();
-        vc->timeFromGap = vc->timeToGap = vc->timeCurrentGap = 0;
-        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
-            w->close();
-        ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
-        masks.clear();
-        server().clearReceived();
+        EXPECT_EQ(
+            stand.http().requestsTo(kPushUrl).last().query().queryItemValue("classId"), r.asked);
+        ASSERT_TRUE(leave(vc));
     }
 }
 
@@ -435,15 +462,12 @@ TEST_F(ClassroomShareRecordTest, AutomaticRecordingAndTheStopQuestion)
 {
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
-    vc->entity->timeFrom = at(-600);
-    vc->entity->timeTo = at(3000);
-    vc->entity->hasAutoRecord = true;
-    vc->startClassTimeTips();
+    startLesson(vc, -600, 3000, true);
     // A second later the lesson records by itself.
     ASSERT_TRUE(waitUntil([&] { return vc->isRecording(); }));
     ASSERT_TRUE(
         waitUntil([&] { return vc->recordTipView()->text() == QStringLiteral("开始录课"); }));
-    EXPECT_EQ(vc->recordButton()->property("imageName").toString(), QStringLiteral("recordNow"));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("recordNow"));
     EXPECT_TRUE(vc->delegate->window()->miniaturizeButton()->isHidden());
 
     // The record button asks first; "取消" keeps recording.
@@ -524,8 +548,7 @@ TEST_F(ClassroomShareRecordTest, TheRecordWayMenuAndTheVersionLabel)
 
     // Recording: the recorder quits and starts again the other way.
     QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil(
-        [&] { return vc->recordButton()->property("imageName") == QStringLiteral("recordNow"); }));
+    ASSERT_TRUE(waitUntil([&] { return recordImage(vc) == QStringLiteral("recordNow"); }));
     posts.clear();
     items[0]->trigger();
     EXPECT_FALSE(LiveRoomPusher::shared().isLocalRecord);
@@ -563,13 +586,7 @@ TEST_F(ClassroomShareRecordTest, EachClassroomStartsFromItsOwnRecordWay)
         EXPECT_EQ(LiveRoomPusher::shared().isLocalRecord, !r.local);
         EXPECT_EQ(checked(vc), (QList<bool> {r.local, !r.local}));
         // Left outside the planned time: no reminder holds the close.
-        vc->stopClassTimeTips();
-        vc->timeFromGap = vc->timeToGap = vc->timeCurrentGap = 0;
-        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
-            w->close();
-        ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
-        masks.clear();
-        server().clearReceived();
+        ASSERT_TRUE(leave(vc));
     }
 }
 
