@@ -35,6 +35,47 @@ protected:
     }
     int playerLoads() { return int(stand.http().requestsTo(QStringLiteral("/web/office")).size()); }
 
+    // True once the player shows the page and step.
+    bool shows(PPTVC *vc, int page, int step)
+    {
+        return waitUntil([&] { return position(vc) == qMakePair(page, step); });
+    }
+
+    // The deck's window, once the room has made it, and the deck's record;
+    // null when there is none.
+    static PPTVC *deckWindow(const QString &cid, PdfManageModelPtr &record)
+    {
+        if (!waitUntil([&] { return bool(record = PPTVC::record(cid)); })) {
+            ADD_FAILURE() << "no record of the deck " << cid.toStdString();
+            return nullptr;
+        }
+        return qobject_cast<PPTVC *>(record->pdfVC.data());
+    }
+    // The lesson's deck, chosen in the native list, and its window.
+    PPTVC *openLessonDeck(QString &cid, PdfManageModelPtr &record)
+    {
+        documents->openDocumentList();
+        cid = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+        if (cid.isEmpty()) {
+            ADD_FAILURE() << "no deck in the list";
+            return nullptr;
+        }
+        return deckWindow(cid, record);
+    }
+
+    // A deck's control from the room, of the given type.
+    void receive(ProtoMsg::PptControl &msg, ProtoMsg::PptControlType type)
+    {
+        msg.set_controltype(type);
+        room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    }
+    // The deck's controls and page steps the teacher has sent.
+    size_t deckFramesSent()
+    {
+        return size_t(server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
+            + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size());
+    }
+
     // The slide the player shows, in the canvas controller's points, once
     // the player has taken the slide view's current size; empty when it
     // does not.
@@ -84,13 +125,9 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     SignallingStudent student(studentLogin(QStringLiteral("deck-student")));
     ASSERT_TRUE(connectStudent(student));
 
-    // The lesson's deck, chosen in the native list.
-    documents->openDocumentList();
-    const QString cid = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
-    ASSERT_FALSE(cid.isEmpty());
+    QString cid;
     PdfManageModelPtr record;
-    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
-    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    PPTVC *vc = openLessonDeck(cid, record);
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
     EXPECT_EQ(BaseWindowView::windowList().value(cid), vc->view());
@@ -147,8 +184,7 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     // driven back to where the class is.
     vc->headBar()->reloadAction();
     ASSERT_TRUE(waitUntil([&] { return playerLoads() == 2; }));
-    ASSERT_TRUE(
-        waitUntil([&] { return position(vc) == qMakePair(2, SlidePlayer::kDeckSteps[2]); }));
+    ASSERT_TRUE(shows(vc, 2, SlidePlayer::kDeckSteps[2]));
 
     // Reset is told to the room and changes nothing here.
     QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
@@ -179,29 +215,25 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     }));
     ProtoMsg::PptControl reopen;
     reopen.set_cid(cid.toStdString());
-    reopen.set_controltype(ProtoMsg::PCT_OPEN);
     reopen.set_uri(record->fileUrl.toStdString());
     reopen.set_currentpage(4);
     reopen.set_totalpage(5);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &reopen);
+    receive(reopen, ProtoMsg::PCT_OPEN);
     EXPECT_EQ(PPTVC::record(cid)->pdfVC, vc);
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
     EXPECT_TRUE(vc->pptTimer);
     EXPECT_EQ(vc->headBar()->titleLabel()->text(), "PPT");
-    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(4, 0); }));
+    EXPECT_TRUE(shows(vc, 4, 0));
     EXPECT_EQ(playerLoads(), 2);
 
     // A window whose deck was unregistered sends nothing.
     DocumentManager::shared().pptList.remove(cid);
-    const auto before = server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
-        + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size();
+    const size_t before = deckFramesSent();
     QTest::mouseClick(vc->resetBtn(), Qt::LeftButton);
     QTest::mouseClick(vc->nextStepBtn(), Qt::LeftButton);
     vc->sendPPTGoPage(1);
     ASSERT_TRUE(sentSoFar());
-    EXPECT_EQ(server().receivedOf(2, ProtoMsg::PPT_CONTROL).size()
-            + server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).size(),
-        before);
+    EXPECT_EQ(deckFramesSent(), before);
     DocumentManager::shared().pptList.insert(cid, record);
 }
 
@@ -212,29 +244,25 @@ TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
     ProtoMsg::PptControl msg;
     msg.set_cid("no-such-deck");
     for (auto type : {ProtoMsg::PCT_CLOSE, ProtoMsg::PCT_MOVED, ProtoMsg::PCT_MAXIMIZED,
-             ProtoMsg::PCT_CHANGED, ProtoMsg::PCT_REFRESH, ProtoMsg::PCT_RESET}) {
-        msg.set_controltype(type);
-        room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
-    }
+             ProtoMsg::PCT_CHANGED, ProtoMsg::PCT_REFRESH, ProtoMsg::PCT_RESET})
+        receive(msg, type);
     EXPECT_FALSE(PPTVC::record("no-such-deck"));
     EXPECT_FALSE(BaseWindowView::windowList().contains("no-such-deck"));
 
     // An open makes the window; a raise or a reset only updates the record.
-    msg.set_controltype(ProtoMsg::PCT_OPEN);
     msg.set_uri((stand.service().httpBase() + "files/1/deck.pptx").toStdString());
     msg.set_currentpage(1);
     msg.set_totalpage(5);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    receive(msg, ProtoMsg::PCT_OPEN);
     const PdfManageModelPtr record = PPTVC::record("no-such-deck");
     ASSERT_TRUE(record);
     auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->bottomBar()->allPageNum, 5);
     for (auto type : {ProtoMsg::PCT_RAISE, ProtoMsg::PCT_RESET}) {
-        msg.set_controltype(type);
         msg.set_currentpage(3);
         msg.set_currentstep(1);
-        room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+        receive(msg, type);
         EXPECT_EQ(record->curPage, 3);
         EXPECT_EQ(record->curStep, 1);
         EXPECT_EQ(vc->tempCurPage, 1);
@@ -242,25 +270,21 @@ TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
     }
 
     // A page message for a closed window moves the hidden window.
-    msg.set_controltype(ProtoMsg::PCT_CLOSE);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    receive(msg, ProtoMsg::PCT_CLOSE);
     EXPECT_FALSE(vc->view()->parentWidget());
     EXPECT_TRUE(vc->pptTimer); // a received close leaves the poll running
-    msg.set_controltype(ProtoMsg::PCT_CHANGED);
     msg.set_currentpage(2);
     msg.set_currentstep(2);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    receive(msg, ProtoMsg::PCT_CHANGED);
     EXPECT_EQ(vc->tempCurPage, 2);
     EXPECT_EQ(vc->tempCurStep, 2);
     EXPECT_EQ(vc->drawVc()->drawCid, "2@no-such-deck");
     EXPECT_FALSE(vc->view()->parentWidget());
 
     // Maximise and restore, each once.
-    msg.set_controltype(ProtoMsg::PCT_MAXIMIZED);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    receive(msg, ProtoMsg::PCT_MAXIMIZED);
     EXPECT_TRUE(vc->scaleTemp());
-    msg.set_controltype(ProtoMsg::PCT_NORMALIZED);
-    room->receivePPTControlMsg(ZelRoomSocket::sharedSocket(), &msg);
+    receive(msg, ProtoMsg::PCT_NORMALIZED);
     EXPECT_FALSE(vc->scaleTemp());
 }
 
@@ -277,8 +301,7 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     deck.present(cid, DeckPresenter::deckUri(stand.service(), classId),
         QStringLiteral("课堂幻灯片.pptx"), 300);
     PdfManageModelPtr record;
-    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
-    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    PPTVC *vc = deckWindow(cid, record);
     ASSERT_TRUE(vc);
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
@@ -288,7 +311,7 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     const DeckStudent::Position end {last, SlidePlayer::kDeckSteps[last]};
     ASSERT_TRUE(
         waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }));
-    ASSERT_TRUE(waitUntil([&] { return position(vc) == qMakePair(end.page, end.step); }));
+    ASSERT_TRUE(shows(vc, end.page, end.step));
     EXPECT_EQ(record->curPage, end.page);
     EXPECT_EQ(vc->drawVc()->drawCid, QString::number(end.page) + "@" + cid);
 
@@ -297,18 +320,15 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     EXPECT_TRUE(waitUntil([&] {
         return deck.position(cid) == DeckStudent::Position {last - 1, 0};
     }));
-    EXPECT_TRUE(waitUntil([&] { return position(vc) == qMakePair(last - 1, 0); }));
+    EXPECT_TRUE(shows(vc, last - 1, 0));
 }
 
 TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
 {
     ASSERT_TRUE(enterWithDocuments());
-    documents->openDocumentList();
-    const QString cid = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
-    ASSERT_FALSE(cid.isEmpty());
+    QString cid;
     PdfManageModelPtr record;
-    ASSERT_TRUE(waitUntil([&] { return bool(record = PPTVC::record(cid)); }));
-    auto *vc = qobject_cast<PPTVC *>(record->pdfVC.data());
+    PPTVC *vc = openLessonDeck(cid, record);
     ASSERT_TRUE(vc);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
 
