@@ -31,6 +31,8 @@ protected:
     }
     ~LayoutSettingsTest() override
     {
+        // A save still on its way when the program ends is left inside Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
         LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
