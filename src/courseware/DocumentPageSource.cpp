@@ -22,6 +22,10 @@ void DocumentPageSource::clear()
 {
     cancel();
     for (const auto &d : std::as_const(m_documents)) {
+        // Qt's renderer stops its render thread when destroyed but never
+        // frees it; back on one thread, it frees the thread itself.
+        if (d->renderer)
+            d->renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
         delete d->renderer.data();
         delete d->pdf.data();
     }

@@ -569,6 +569,9 @@ TEST_F(ClassroomTilesTest, TilesLeaveAndReenterTheDockMidDragAndResizeByTheirCor
             && std::abs(a.width() - b.width()) < 1e-3 && std::abs(a.height() - b.height()) < 1e-3;
     };
     EXPECT_TRUE(close(stu->windowFrame(), QRectF(out + QPointF(30, 20), docked * 2)));
+    // The room relays each frame back to its sender too: a late echo would
+    // put the tile back where the next step has just moved it from.
+    ASSERT_TRUE(handledSoFar());
 
     // The bottom right corner: larger at the tile's ratio, the frame sent
     // on release.
@@ -588,6 +591,7 @@ TEST_F(ClassroomTilesTest, TilesLeaveAndReenterTheDockMidDragAndResizeByTheirCor
     EXPECT_FLOAT_EQ(sentNow[0].w(), float(larger.width() / W * 100));
     EXPECT_FLOAT_EQ(sentNow[0].h(), float(larger.height() / W * 100));
     EXPECT_TRUE(sentNow[1].has_z());
+    ASSERT_TRUE(handledSoFar());
 
     // Dragged onto the strip it is docked again before the release (3),
     // and let go there it slides to its place, sending only the raise.
@@ -608,6 +612,7 @@ TEST_F(ClassroomTilesTest, TilesLeaveAndReenterTheDockMidDragAndResizeByTheirCor
     sentNow = sentWindows(mark);
     ASSERT_EQ(sentNow.size(), 2);
     EXPECT_TRUE(sentNow[1].has_z() && !sentNow[1].has_windowstatus());
+    ASSERT_TRUE(handledSoFar());
 
     // Taken out at the board's far corner it doubles without leaving it.
     mark = int(sentWindows().size());

@@ -188,6 +188,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(requestsAnswered());
         delete history;
         DJTipHUD::setMillisecondsPerSecond(1000);
         ContactsFixture::TearDown();

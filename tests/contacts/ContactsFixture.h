@@ -41,6 +41,9 @@ protected:
 
     void TearDown() override
     {
+        // A request still on its way when the program ends is left inside
+        // Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         delete page;
         ContactsLinks::setHooks({});
         DJTipHUD::dismiss();

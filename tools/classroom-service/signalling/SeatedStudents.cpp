@@ -209,8 +209,12 @@ void SeatedStudents::answerInvitation(SignallingStudent *student, const Signalli
     if (!m.ParsePartialFromArray(frame.payload.constData(), int(frame.payload.size()))
         || !m.has_type() || m.type() != MIC_CONNECTION_CTRL_TYPE_REQUEST)
         return;
-    // The teacher's invitation: answered after a moment, as a person would.
+    // Another student's request reaches everybody: only an invitation
+    // addressed to this student is answered.
     const QString teacher = QString::fromStdString(m.uid());
+    if (m.targetid_size() == 0 || QString::fromStdString(m.targetid(0)) != student->login().uId)
+        return;
+    // Answered after a moment, as a person would.
     const bool accept = m_acceptsInvitations;
     QPointer<SignallingStudent> s(student);
     QTimer::singleShot(300, this, [s, teacher, accept] {
