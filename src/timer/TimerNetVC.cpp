@@ -77,6 +77,10 @@ QWebEngineView *TimerNetVC::wkView()
             consoleLog(QStringLiteral("计时器页面加载超时"));
             web->stop();
         });
+        // Counted from the load's start: stopped before the engine has begun
+        // it, a load is dropped without ever reporting its end.
+        connect(web, &QWebEngineView::loadStarted, m_loadTimeout,
+            [this] { m_loadTimeout->start(pageTimeout); });
         connect(web, &QWebEngineView::loadFinished, m_loadTimeout, &QTimer::stop);
         userContentC();
     }
@@ -129,7 +133,6 @@ void TimerNetVC::loadTimerPage()
     if (!WebAddress::isWebAddress(address))
         return;
     wkView()->load(QUrl(address));
-    m_loadTimeout->start(pageTimeout);
 }
 
 void TimerNetVC::handleScriptMessage(const QString &name, const QVariant &body)

@@ -40,7 +40,7 @@ public:
     static TimerNetVC *controllerOf(const QWidget *view);
 
     // The timer page; nothing for an address that is not a web page's. A load
-    // still under way after pageTimeout is stopped.
+    // still under way pageTimeout after it started is stopped.
     void loadTimerPage();
     std::chrono::milliseconds pageTimeout {60000};
     // A script message of the page (the bridge delivers only those posted

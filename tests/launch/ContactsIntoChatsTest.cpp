@@ -2,6 +2,7 @@
 #include "subsystems/SubsystemContents.h"
 
 #include "StandInIm.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -75,6 +76,9 @@ protected:
     }
     void TearDown() override
     {
+        // A request still on its way when the program ends is left inside
+        // Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         controller.reset();
         resetIm();
         WindowRegistry::shared().clearForTesting();

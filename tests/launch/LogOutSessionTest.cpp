@@ -1,6 +1,7 @@
 #include "launch/ShellContents.h"
 #include "subsystems/SubsystemContents.h"
 
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -43,6 +44,9 @@ protected:
     }
     ~LogOutSessionTest() override
     {
+        // A request still on its way when the program ends is left inside
+        // Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
         HttpRequest::setUiHooks({});

@@ -14,7 +14,6 @@ class LianmaiAlarmManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        log = FakeClassroomSound::install();
         ring.reloadSounds();
         ring.reset();
         ring.setRingTimeoutForTesting(300);
@@ -29,8 +28,10 @@ protected:
     }
     bool ringing() const { return ring.holdOnSound && ring.holdOnSound->isPlaying(); }
 
+    // Fakes before the manager is first made: a real sound dropped while
+    // Qt still loads it is left behind by Qt's loader thread.
+    std::shared_ptr<QStringList> log = FakeClassroomSound::install();
     LianmaiAlarmManager &ring = LianmaiAlarmManager::shared();
-    std::shared_ptr<QStringList> log;
 };
 
 } // namespace

@@ -20,14 +20,16 @@ namespace {
 class CountingContent : public QWidget, public WebWindowContent
 {
 public:
-    explicit CountingContent(int *teardowns)
-        : m_teardowns(teardowns)
+    explicit CountingContent(std::shared_ptr<int> teardowns)
+        : m_teardowns(std::move(teardowns))
     {
     }
     void webWindowWillClose() override { ++*m_teardowns; }
 
 private:
-    int *m_teardowns;
+    // Shared: a window the test leaves open is closed after the test's own
+    // count is gone.
+    std::shared_ptr<int> m_teardowns;
 };
 
 struct Opened
@@ -41,7 +43,7 @@ Opened openCounting()
 {
     Opened o;
     o.vc = new WKWindowVC;
-    o.content = new CountingContent(o.teardowns.get());
+    o.content = new CountingContent(o.teardowns);
     o.vc->relateContentVC = o.content.data();
     o.vc->attachRelateContent();
     return o;

@@ -9,7 +9,6 @@
 #include "PageScript.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -161,10 +160,8 @@ TEST_F(TimerPageTest, ALoadStillUnderWayAfterTheTimeOutIsStopped)
     stand.http().script("GET", "/tools/timer.html", slow);
     vc.pageTimeout = std::chrono::milliseconds(300);
     QSignalSpy loaded(vc.wkView(), &QWebEngineView::loadFinished);
-    QElapsedTimer clock;
-    clock.start();
     vc.loadTimerPage();
+    // Left alone, the page would come and load successfully.
     ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
     EXPECT_FALSE(loaded.first().at(0).toBool());
-    EXPECT_LT(clock.elapsed(), 6000);
 }

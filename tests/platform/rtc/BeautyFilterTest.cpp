@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,15 +61,18 @@ protected:
         return c;
     }
 
-    // The first frame that passed the filter after the setting.
-    QImage frameWith(const RtcBeauty &beauty)
+    // A frame from after the setting that shows what the test waits for.
+    // How many frames the preview's queues still hold from before the
+    // setting, and when a source's first frames arrive, depend on the load.
+    QImage frameWith(const RtcBeauty &beauty, const std::function<bool(const QImage &)> &shows)
     {
         engine.setBeauty(beauty);
-        // Frames already past the filter are in the preview's queues: a few
-        // more arrive before one that met the new setting.
-        const quint64 from = sink->frameCount();
-        EXPECT_TRUE(waitUntil([&] { return sink->frameCount() >= from + 5; }));
-        return sink->latestFrame().convertToFormat(QImage::Format_RGB32);
+        QImage frame;
+        EXPECT_TRUE(waitUntil([&] {
+            frame = sink->latestFrame().convertToFormat(QImage::Format_RGB32);
+            return !frame.isNull() && shows(frame);
+        }));
+        return frame;
     }
 
     std::shared_ptr<RtcVideoSink> sink = std::make_shared<RtcVideoSink>();
@@ -79,35 +83,37 @@ protected:
 
 TEST_F(BeautyFilterTest, SmoothingEvensOutTextureAndLevelZeroLeavesFramesUntouched)
 {
-    const QImage plain = frameWith({});
-    ASSERT_FALSE(plain.isNull());
+    const auto difference = [](double atLeast, double below) {
+        return [=](const QImage &image) {
+            const double d = neighbourDifference(image);
+            return d > atLeast && d < below;
+        };
+    };
+    const QImage plain = frameWith({}, difference(4.0, 256));
+    const double before = neighbourDifference(plain);
     RtcBeauty smooth;
     smooth.smoothness = 1;
-    const QImage smoothed = frameWith(smooth);
-    const double before = neighbourDifference(plain);
-    const double after = neighbourDifference(smoothed);
-    EXPECT_GT(before, 4.0);
-    EXPECT_LT(after, before * 0.6) << before << " → " << after;
+    const double after = neighbourDifference(frameWith(smooth, difference(0, before * 0.6)));
+    // Half way smooths less than full, but smooths.
     smooth.smoothness = 0.5;
-    const double half = neighbourDifference(frameWith(smooth));
-    EXPECT_LT(half, before);
-    EXPECT_GT(half, after);
+    frameWith(smooth, difference(after, before));
 
     // Back at 0 the frames are again exactly the camera's.
-    EXPECT_EQ(frameWith({}), plain);
+    frameWith({}, [&](const QImage &image) { return image == plain; });
 }
 
 TEST_F(BeautyFilterTest, WhiteningRaisesTheBrightness)
 {
-    const double plain = meanBrightness(frameWith({}));
+    const double plain = meanBrightness(frameWith({}, [](const QImage &) { return true; }));
     RtcBeauty white;
     white.lightening = 1;
-    const double whitened = meanBrightness(frameWith(white));
-    EXPECT_GT(whitened, plain + 20) << plain << " → " << whitened;
+    const double whitened = meanBrightness(
+        frameWith(white, [&](const QImage &image) { return meanBrightness(image) > plain + 20; }));
     white.lightening = 0.5;
-    const double half = meanBrightness(frameWith(white));
-    EXPECT_GT(half, plain + 5);
-    EXPECT_LT(half, whitened);
+    frameWith(white, [&](const QImage &image) {
+        const double half = meanBrightness(image);
+        return half > plain + 5 && half < whitened;
+    });
 }
 
 namespace {
@@ -133,12 +139,13 @@ protected:
 // most of the difference between neighbours, so the slider shows on it.
 TEST_F(BeautyFilterOnTheTestPicture, SmoothingVisiblySoftensIt)
 {
-    const double before = neighbourDifference(frameWith({}));
+    // The grain joins the picture once its own branch has started.
+    const double before = neighbourDifference(frameWith(
+        {}, [](const QImage &image) { return neighbourDifference(image) > 2.0; }));
     RtcBeauty smooth;
     smooth.smoothness = 1;
-    const double after = neighbourDifference(frameWith(smooth));
-    EXPECT_GT(before, 2.0);
-    EXPECT_LT(after, before * 0.5) << before << " → " << after;
+    frameWith(smooth,
+        [&](const QImage &image) { return neighbourDifference(image) < before * 0.5; });
 }
 
 // On a plane alone: low differences are evened out, a hard edge is kept
