@@ -8,7 +8,7 @@
 #include "media/RecordRemindWindow.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/model/PanelGeometry.h"
-#include "schedule/model/EntryRules.h"
+#include "schedule/LessonEntry.h"
 
 #include <QScreen>
 
@@ -52,23 +52,9 @@ void LiveRoomWC::windowDidLoad()
     // another (the teacher went to a window on another screen meanwhile).
     QScreen *measured = ClassroomScreen::boardScreen();
     if (measured && measured != m_window->screenOfWindow())
-        measureBoard();
+        LessonEntry::measureBoard(m_window->screenOfWindow());
     // Shown again when the device test ends.
     setCloseButtonHidden(true);
-}
-
-void LiveRoomWC::measureBoard()
-{
-    QScreen *screen = m_window->screenOfWindow();
-    if (!screen)
-        return;
-    const auto board = EntryRules::boardGeometry(QSizeF(screen->availableGeometry().size()));
-    Global &g = Global::shared();
-    if (board.iconWidth)
-        g.iconWidth = *board.iconWidth;
-    g.topSpace = board.topSpace;
-    g.leftCapSpace = board.leftCapSpace;
-    ClassroomScreen::setBoardScreen(screen);
 }
 
 void LiveRoomWC::windowDidChangeScreen()
@@ -78,7 +64,7 @@ void LiveRoomWC::windowDidChangeScreen()
     // its screen again when the share ends.
     if (!m_window || (vc && vc->isClosed()) || LiveRoomVLayoutManager::shared().isSharing)
         return;
-    measureBoard();
+    LessonEntry::measureBoard(m_window->screenOfWindow());
     m_window->applyScreenLimits();
     if (vc)
         vc->screenDidChange();

@@ -55,8 +55,6 @@ public:
 private:
     void loadWindow();
     void windowDidLoad();
-    // The board's margins and the tile width for the window's screen.
-    void measureBoard();
 
     QPointer<LiveRoomWindow> m_window;
     QPointer<LiveRoomVC> m_relateContentVC;

@@ -79,18 +79,22 @@ bool singleClassroomRule(QWidget *page)
     return false;
 }
 
-void applyBoardGeometry(const QWidget *page)
+void measureBoard(QScreen *screen)
 {
-    QScreen *screen = ClassroomScreen::forNewWindow(page);
     if (!screen)
         return;
-    const auto geometry = EntryRules::boardGeometry(screen->availableGeometry().size());
+    const auto geometry = EntryRules::boardGeometry(QSizeF(screen->availableGeometry().size()));
     Global &g = Global::shared();
     if (geometry.iconWidth)
         g.iconWidth = *geometry.iconWidth;
     g.topSpace = geometry.topSpace;
     g.leftCapSpace = geometry.leftCapSpace;
     ClassroomScreen::setBoardScreen(screen);
+}
+
+void applyBoardGeometry(const QWidget *page)
+{
+    measureBoard(ClassroomScreen::forNewWindow(page));
 }
 
 namespace {

@@ -15,6 +15,7 @@
 // the signature or token, and the hand-over.
 //
 // Main thread.
+class QScreen;
 class VerticalSwitchTable;
 
 namespace LessonEntry {
@@ -28,6 +29,10 @@ void setAskForTesting(Ask ask);
 // press ends there either way. Answers true when the entry may go on.
 bool singleClassroomRule(QWidget *page);
 
+// The board's place on `screen` into Global, noted as the screen the board
+// was measured for; nothing without a screen. The classroom window measures
+// its own screen again when it goes to another.
+void measureBoard(QScreen *screen);
 // The board's place on the screen the classroom window will open on (see
 // ClassroomScreen; `page` is where the teacher pressed), into Global.
 void applyBoardGeometry(const QWidget *page = nullptr);

@@ -9,8 +9,12 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <iterator>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 using namespace ProtoMsg;
 using google::protobuf::FieldDescriptor;
@@ -86,7 +90,7 @@ QString ownId(const std::string &id)
 // The plain fields a message sets. The ids are the element's key;
 // lists and nested messages are left to the element's points or not read;
 // leftOut names what the server may fill in or change itself.
-Fields fieldsOf(const Message &m, std::initializer_list<std::string_view> leftOut = {})
+Fields fieldsOf(const Message &m, std::span<const std::string_view> leftOut = {})
 {
     std::vector<const FieldDescriptor *> set;
     m.GetReflection()->ListFields(m, &set);
@@ -102,9 +106,132 @@ Fields fieldsOf(const Message &m, std::initializer_list<std::string_view> leftOu
     return out;
 }
 
+constexpr std::array<std::string_view, 0> kNothing {};
+// The server fills in a lecture page's contents and count...
+constexpr std::array<std::string_view, 3> kLecturePage {"type", "remark", "totalPage"};
+// ... and a document page's address and count.
+constexpr std::array<std::string_view, 2> kDocumentPage {"uri", "total"};
+// A batch names each element's kind; the element's own list does not.
+constexpr std::array<std::string_view, 1> kTrailType {"trailType"};
+// A stroke's start point opens its point list; it is not its position.
+constexpr std::array<std::string_view, 2> kStartPoint {"x", "y"};
+
 std::vector<float> floats(const google::protobuf::RepeatedField<float> &list)
 {
     return {list.begin(), list.end()};
+}
+
+// What an element is filed under on its shelf.
+enum class Key { Element, Canvas, Member, Window, Subject, Room };
+
+template<Key key, typename T> QString keyOf(const T &m)
+{
+    if constexpr (key == Key::Element)
+        return elementId(m.cid(), m.lid());
+    else if constexpr (key == Key::Canvas)
+        return ownId(m.cid());
+    else if constexpr (key == Key::Member)
+        return ownId(m.uid());
+    else if constexpr (key == Key::Window)
+        return ownId(m.wid());
+    else if constexpr (key == Key::Subject)
+        return ZelElementChanges::subjectId(m);
+    else
+        return QString(); // one for the room
+}
+
+// A control closing its canvas removes it; any other makes or updates it.
+template<auto closed> struct ClosedBy
+{
+    template<typename T> Effect operator()(const T &m) const
+    {
+        return m.controltype() == closed ? Effect::Remove : Effect::Create;
+    }
+};
+
+// A text finished empty is gone.
+struct EmptyTextGone
+{
+    Effect operator()(const CanvasTextDone &m) const
+    {
+        return m.content().empty() ? Effect::Remove : Effect::Create;
+    }
+};
+
+// A window opens afresh; other messages change the window they find.
+struct WindowStatusEffect
+{
+    Effect operator()(const WindowControl &m) const
+    {
+        if (m.windowstatus() == WINDOW_STATUS_CLOSE)
+            return Effect::Remove;
+        return m.windowstatus() == WINDOW_STATUS_OPEN ? Effect::Replace : Effect::Create;
+    }
+};
+
+// A message about one element, read as a T: filed on `shelf` under its
+// key and changing the element as `effect` is, or says for the message.
+// A removal carries no fields.
+template<typename T, Shelf shelf, Key key, auto effect, const auto &leftOut = kNothing>
+ZelElementChanges one(QByteArrayView payload)
+{
+    T m;
+    if (!parse(m, payload))
+        return {};
+    Effect e;
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(effect)>, Effect>)
+        e = effect;
+    else
+        e = effect(m);
+    return {
+        {{shelf, keyOf<key>(m), e, e == Effect::Remove ? Fields() : fieldsOf(m, leftOut)}}, true};
+}
+
+// Documents, decks, lectures and homework: one per canvas until closed.
+template<typename T, Shelf shelf, auto closed, const auto &leftOut = kNothing>
+ZelElementChanges control(QByteArrayView payload)
+{
+    return one<T, shelf, Key::Canvas, ClosedBy<closed> {}, leftOut>(payload);
+}
+
+ZelElementChanges penDown(QByteArrayView payload)
+{
+    CanvasPenDown m;
+    if (!parse(m, payload))
+        return {};
+    return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Replace,
+                fieldsOf(m, kStartPoint), Points::Start, {m.x(), m.y()}}},
+        true};
+}
+
+ZelElementChanges penDraw(QByteArrayView payload)
+{
+    CanvasPenDraw m;
+    if (!parse(m, payload))
+        return {};
+    return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Update, {}, Points::Append,
+                floats(m.coordinate())}},
+        true};
+}
+
+ZelElementChanges penDone(QByteArrayView payload)
+{
+    CanvasPenDone m;
+    if (!parse(m, payload))
+        return {};
+    return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Update, {}, Points::Append,
+                {m.x(), m.y()}}},
+        true};
+}
+
+ZelElementChanges pageStep(QByteArrayView payload)
+{
+    // The room answers it with a deck state of its own: the deck's
+    // history no longer tells what was sent before it.
+    PptControlPageStep m;
+    if (!parse(m, payload))
+        return {};
+    return {{{Shelf::Ppts, ownId(m.cid()), Effect::Unknown, {}}}, false};
 }
 
 std::optional<Shelf> shelfOfTrail(TrailPenMsgType type)
@@ -125,290 +252,148 @@ std::optional<Shelf> shelfOfTrail(TrailPenMsgType type)
     }
 }
 
-// A rectangle, ellipse or picture message carries the element whole: every
-// kind but the deletion makes or updates it.
-template<typename T> ZelElementChanges shape(Shelf shelf, bool deleted, QByteArrayView payload)
+// Moves and deletions of several elements of one canvas.
+template<typename Batch, Effect effect> ZelElementChanges grouped(QByteArrayView payload)
 {
-    T m;
-    if (!parse(m, payload))
+    Batch batch;
+    if (!parse(batch, payload))
         return {};
-    return {{{shelf, elementId(m.cid(), m.lid()), deleted ? Effect::Remove : Effect::Create,
-                deleted ? Fields() : fieldsOf(m)}},
-        true};
-}
-
-template<typename T>
-ZelElementChanges control(Shelf shelf, QByteArrayView payload, bool (*closes)(const T &),
-    std::initializer_list<std::string_view> leftOut = {})
-{
-    T m;
-    if (!parse(m, payload))
-        return {};
-    return {{{shelf, ownId(m.cid()), closes(m) ? Effect::Remove : Effect::Create,
-                fieldsOf(m, leftOut)}},
-        true};
-}
-
-template<typename T>
-ZelElementChanges state(Shelf shelf, QString id, QByteArrayView payload, Effect effect)
-{
-    T m;
-    if (!parse(m, payload))
-        return {};
-    return {{{shelf, std::move(id), effect, fieldsOf(m)}}, true};
-}
-
-ZelElementChanges batch(quint16 type, QByteArrayView payload)
-{
     ZelElementChanges d;
-    if (type == GENERAL_MSG_AMOUNT_COPY) {
-        CanvasMsgAmountCopyed copied;
-        if (!parse(copied, payload))
-            return {};
-        auto cidOf = [&](const std::string &cid) { return cid.empty() ? copied.cid() : cid; };
-        auto replace = [&](Shelf shelf, const auto &m) {
-            d.changes.push_back(
-                {shelf, elementId(cidOf(m.cid()), m.lid()), Effect::Replace, fieldsOf(m)});
-        };
-        for (const GeneralTrailMsg &e : copied.singlemsg()) {
-            switch (e.content_case()) {
-            case GeneralTrailMsg::kTrailMsg: {
-                const CanvasPen &pen = e.trailmsg();
-                d.changes.push_back({Shelf::Strokes, elementId(cidOf(pen.cid()), pen.lid()),
-                    Effect::Replace, fieldsOf(pen), Points::Start, floats(pen.coordinates())});
-                break;
-            }
-            case GeneralTrailMsg::kTextMsg:
-                replace(Shelf::Texts, e.textmsg());
-                break;
-            case GeneralTrailMsg::kRectMsg:
-                replace(Shelf::Rects, e.rectmsg());
-                break;
-            case GeneralTrailMsg::kEllipseMsg:
-                replace(Shelf::Ellipses, e.ellipsemsg());
-                break;
-            case GeneralTrailMsg::kImageMsg:
-                replace(Shelf::Images, e.imagemsg());
-                break;
-            default:
-                break;
-            }
-        }
-        d.settlesAll = !d.changes.empty();
-        return d;
-    }
-    const bool deleted = type == GENERAL_MSG_AMOUNT_DELETE;
-    CanvasMsgAmountMoved moved;
-    CanvasMsgAmountDeleted removed;
-    if (deleted ? !parse(removed, payload) : !parse(moved, payload))
-        return {};
-    const auto &elements = deleted ? removed.singlemsg() : moved.singlemsg();
-    const std::string &cid = deleted ? removed.cid() : moved.cid();
-    for (const GeneralCanvasMsg &e : elements) {
+    for (const GeneralCanvasMsg &e : batch.singlemsg()) {
         const std::optional<Shelf> shelf = shelfOfTrail(e.trailtype());
         if (!shelf)
             continue;
-        d.changes.push_back(
-            {*shelf, elementId(cid, e.lid()), deleted ? Effect::Remove : Effect::Update,
-                deleted ? Fields() : fieldsOf(e, {"trailType"})});
+        d.changes.push_back({*shelf, elementId(batch.cid(), e.lid()), effect,
+            effect == Effect::Remove ? Fields() : fieldsOf(e, kTrailType)});
     }
     d.settlesAll = !d.changes.empty();
     return d;
 }
 
-ZelElementChanges pen(quint16 type, QByteArrayView payload)
+// Copies: each element whole, on the batch's canvas unless it names its own.
+ZelElementChanges copied(QByteArrayView payload)
 {
-    switch (type) {
-    case PEN_DOWN: {
-        CanvasPenDown m;
-        if (!parse(m, payload))
-            return {};
-        // The start point opens the stroke's point list; it is not its position.
-        return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Replace,
-                    fieldsOf(m, {"x", "y"}), Points::Start, {m.x(), m.y()}}},
-            true};
-    }
-    case PEN_DRAW: {
-        CanvasPenDraw m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Update, {}, Points::Append,
-                    floats(m.coordinate())}},
-            true};
-    }
-    case PEN_DONE: {
-        CanvasPenDone m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Update, {}, Points::Append,
-                    {m.x(), m.y()}}},
-            true};
-    }
-    case PEN_DELETED: {
-        CanvasPenDeleted m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Remove, {}}}, true};
-    }
-    case PEN_MOVED: {
-        CanvasPenMoved m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Strokes, elementId(m.cid(), m.lid()), Effect::Update, fieldsOf(m)}}, true};
-    }
-    default:
+    CanvasMsgAmountCopyed copied;
+    if (!parse(copied, payload))
         return {};
+    ZelElementChanges d;
+    auto cidOf = [&](const std::string &cid) { return cid.empty() ? copied.cid() : cid; };
+    auto replace = [&](Shelf shelf, const auto &m) {
+        d.changes.push_back(
+            {shelf, elementId(cidOf(m.cid()), m.lid()), Effect::Replace, fieldsOf(m)});
+    };
+    for (const GeneralTrailMsg &e : copied.singlemsg()) {
+        switch (e.content_case()) {
+        case GeneralTrailMsg::kTrailMsg: {
+            const CanvasPen &pen = e.trailmsg();
+            d.changes.push_back({Shelf::Strokes, elementId(cidOf(pen.cid()), pen.lid()),
+                Effect::Replace, fieldsOf(pen), Points::Start, floats(pen.coordinates())});
+            break;
+        }
+        case GeneralTrailMsg::kTextMsg:
+            replace(Shelf::Texts, e.textmsg());
+            break;
+        case GeneralTrailMsg::kRectMsg:
+            replace(Shelf::Rects, e.rectmsg());
+            break;
+        case GeneralTrailMsg::kEllipseMsg:
+            replace(Shelf::Ellipses, e.ellipsemsg());
+            break;
+        case GeneralTrailMsg::kImageMsg:
+            replace(Shelf::Images, e.imagemsg());
+            break;
+        default:
+            break;
+        }
     }
+    d.settlesAll = !d.changes.empty();
+    return d;
 }
 
-ZelElementChanges text(quint16 type, QByteArrayView payload)
+using SignallingModules::kLive;
+using SignallingModules::kWindow;
+
+// The kinds of message whose changes the room's history files.
+struct Kind
 {
-    auto one = [](const auto &m, Effect effect) {
-        return ZelElementChanges {{{Shelf::Texts, elementId(m.cid(), m.lid()), effect,
-                                      effect == Effect::Remove ? Fields() : fieldsOf(m)}},
-            true};
-    };
-    switch (type) {
-    case TEXT_ADDED: {
-        CanvasTextAdded m;
-        return parse(m, payload) ? one(m, Effect::Create) : ZelElementChanges();
-    }
-    case TEXT_CHANGED: {
-        CanvasTextChanged m;
-        return parse(m, payload) ? one(m, Effect::Update) : ZelElementChanges();
-    }
-    case TEXT_DONE: {
-        // A text finished empty is gone.
-        CanvasTextDone m;
-        return parse(m, payload) ? one(m, m.content().empty() ? Effect::Remove : Effect::Create)
-                                 : ZelElementChanges();
-    }
-    case TEXT_DELETED: {
-        CanvasTextDeleted m;
-        return parse(m, payload) ? one(m, Effect::Remove) : ZelElementChanges();
-    }
-    case TEXT_MOVED: {
-        CanvasTextMoved m;
-        return parse(m, payload) ? one(m, Effect::Update) : ZelElementChanges();
-    }
-    default:
-        return {};
-    }
+    quint16 module;
+    quint16 type;
+    ZelElementChanges (*decode)(QByteArrayView payload);
+    bool settles = true; // whether the history can tell that it arrived
+};
+
+constexpr Kind kKinds[] = {
+    {kLive, PEN_DOWN, penDown},
+    {kLive, PEN_DRAW, penDraw},
+    {kLive, PEN_DONE, penDone},
+    {kLive, PEN_DELETED, one<CanvasPenDeleted, Shelf::Strokes, Key::Element, Effect::Remove>},
+    {kLive, PEN_MOVED, one<CanvasPenMoved, Shelf::Strokes, Key::Element, Effect::Update>},
+    // A rectangle, ellipse or picture message carries the element whole:
+    // every kind but the deletion makes or updates it.
+    {kLive, RECT_DOWN, one<CanvasRect, Shelf::Rects, Key::Element, Effect::Create>},
+    {kLive, RECT_DRAW, one<CanvasRect, Shelf::Rects, Key::Element, Effect::Create>},
+    {kLive, RECT_DONE, one<CanvasRect, Shelf::Rects, Key::Element, Effect::Create>},
+    {kLive, RECT_DELETED, one<CanvasRect, Shelf::Rects, Key::Element, Effect::Remove>},
+    {kLive, RECT_MOVED, one<CanvasRect, Shelf::Rects, Key::Element, Effect::Create>},
+    {kLive, ELLIPSE_DOWN, one<CanvasEllipse, Shelf::Ellipses, Key::Element, Effect::Create>},
+    {kLive, ELLIPSE_DRAW, one<CanvasEllipse, Shelf::Ellipses, Key::Element, Effect::Create>},
+    {kLive, ELLIPSE_DONE, one<CanvasEllipse, Shelf::Ellipses, Key::Element, Effect::Create>},
+    {kLive, ELLIPSE_DELETED, one<CanvasEllipse, Shelf::Ellipses, Key::Element, Effect::Remove>},
+    {kLive, ELLIPSE_MOVED, one<CanvasEllipse, Shelf::Ellipses, Key::Element, Effect::Create>},
+    {kLive, TEXT_ADDED, one<CanvasTextAdded, Shelf::Texts, Key::Element, Effect::Create>},
+    {kLive, TEXT_CHANGED, one<CanvasTextChanged, Shelf::Texts, Key::Element, Effect::Update>},
+    {kLive, TEXT_DONE, one<CanvasTextDone, Shelf::Texts, Key::Element, EmptyTextGone {}>},
+    {kLive, TEXT_DELETED, one<CanvasTextDeleted, Shelf::Texts, Key::Element, Effect::Remove>},
+    {kLive, TEXT_MOVED, one<CanvasTextMoved, Shelf::Texts, Key::Element, Effect::Update>},
+    {kLive, IMAGE_ADDED, one<CanvasImage, Shelf::Images, Key::Element, Effect::Create>},
+    {kLive, IMAGE_RESIZED, one<CanvasImage, Shelf::Images, Key::Element, Effect::Create>},
+    {kLive, IMAGE_DELETED, one<CanvasImage, Shelf::Images, Key::Element, Effect::Remove>},
+    {kLive, IMAGE_MOVED, one<CanvasImage, Shelf::Images, Key::Element, Effect::Create>},
+    {kLive, CANVAS_SCROLL, one<CanvasScroll, Shelf::Scrolls, Key::Canvas, Effect::Replace>},
+    {kLive, GENERAL_MSG_AMOUNT_MOVE, grouped<CanvasMsgAmountMoved, Effect::Update>},
+    {kLive, GENERAL_MSG_AMOUNT_DELETE, grouped<CanvasMsgAmountDeleted, Effect::Remove>},
+    {kLive, GENERAL_MSG_AMOUNT_COPY, copied},
+    {kLive, SUBJECT_CONTROL, one<SubjectControl, Shelf::Subjects, Key::Subject, Effect::Replace>},
+    {kLive, SUBJECT_CONTROL_V2,
+        one<SubjectControl, Shelf::Subjects, Key::Subject, Effect::Replace>},
+    {kLive, COURSEWARE_CONTROL,
+        control<CoursewareControl, Shelf::Coursewares, CCT_CLOSE, kLecturePage>},
+    {kLive, COURSEWARE_CONTROL_V2,
+        control<CoursewareControl, Shelf::Coursewares, CCT_CLOSE, kLecturePage>},
+    {kLive, DOCUMENT_CONTROL, control<DocumentControl, Shelf::Documents, DCT_CLOSE, kDocumentPage>},
+    {kLive, DOCUMENT_V2_CONTROL,
+        control<DocumentControl, Shelf::Documents, DCT_CLOSE, kDocumentPage>},
+    {kLive, PPT_CONTROL, control<PptControl, Shelf::Ppts, PCT_CLOSE>},
+    {kLive, PPT_CONTROL_PAGE_STEP, pageStep, false},
+    {kLive, HOMEWORK_CONTROL,
+        control<HomeworkControl, Shelf::Homeworks, HOMEWORK_CONTROL_TYPE_CLOSE>},
+    {kLive, CAMERA_CONTROL, one<CameraControl, Shelf::Cameras, Key::Member, Effect::Replace>},
+    {kLive, DEVICES_CHANGED, one<DevicesProps, Shelf::Devices, Key::Member, Effect::Replace>},
+    {kLive, PERMISSION_CONTROL,
+        one<PermissionControl, Shelf::Permission, Key::Room, Effect::Replace>},
+    {kLive, SWITCH_CHANNEL, one<SwitchChannel, Shelf::Channel, Key::Room, Effect::Replace>},
+    {kLive, CLASS_MODE_CONTROL,
+        one<ClassModeControl, Shelf::ClassMode, Key::Room, Effect::Replace>},
+    {kLive, CLASSROOM_SETTINGS_CHANGED,
+        one<ClassroomSettings, Shelf::Settings, Key::Room, Effect::Create>},
+    // Only the window's own fields: the server may fill in its content.
+    {kWindow, WINDOW_CONTROL,
+        one<WindowControl, Shelf::Windows, Key::Window, WindowStatusEffect {}>},
+};
+
+const Kind *kindOf(quint16 module, quint16 type)
+{
+    const auto *kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+        [&](const Kind &k) { return k.module == module && k.type == type; });
+    return kind == std::end(kKinds) ? nullptr : kind;
 }
 
 } // namespace
 
 ZelElementChanges ZelElementChanges::of(quint16 module, quint16 type, QByteArrayView payload)
 {
-    if (module == SignallingModules::kWindow) {
-        WindowControl m;
-        if (type != WINDOW_CONTROL || !parse(m, payload))
-            return {};
-        // Only the window's own fields: the server may fill in its content.
-        const Effect effect = m.windowstatus() == WINDOW_STATUS_CLOSE ? Effect::Remove
-            : m.windowstatus() == WINDOW_STATUS_OPEN                  ? Effect::Replace
-                                                                      : Effect::Create;
-        return {{{Shelf::Windows, ownId(m.wid()), effect, fieldsOf(m)}}, true};
-    }
-    if (module != SignallingModules::kLive)
-        return {};
-    switch (type) {
-    case PEN_DOWN:
-    case PEN_DRAW:
-    case PEN_DONE:
-    case PEN_DELETED:
-    case PEN_MOVED:
-        return pen(type, payload);
-    case RECT_DOWN:
-    case RECT_DRAW:
-    case RECT_DONE:
-    case RECT_DELETED:
-    case RECT_MOVED:
-        return shape<CanvasRect>(Shelf::Rects, type == RECT_DELETED, payload);
-    case ELLIPSE_DOWN:
-    case ELLIPSE_DRAW:
-    case ELLIPSE_DONE:
-    case ELLIPSE_DELETED:
-    case ELLIPSE_MOVED:
-        return shape<CanvasEllipse>(Shelf::Ellipses, type == ELLIPSE_DELETED, payload);
-    case TEXT_ADDED:
-    case TEXT_CHANGED:
-    case TEXT_DONE:
-    case TEXT_DELETED:
-    case TEXT_MOVED:
-        return text(type, payload);
-    case IMAGE_ADDED:
-    case IMAGE_RESIZED:
-    case IMAGE_DELETED:
-    case IMAGE_MOVED:
-        return shape<CanvasImage>(Shelf::Images, type == IMAGE_DELETED, payload);
-    case CANVAS_SCROLL: {
-        CanvasScroll m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Scrolls, ownId(m.cid()), Effect::Replace, fieldsOf(m)}}, true};
-    }
-    case GENERAL_MSG_AMOUNT_MOVE:
-    case GENERAL_MSG_AMOUNT_DELETE:
-    case GENERAL_MSG_AMOUNT_COPY:
-        return batch(type, payload);
-    case SUBJECT_CONTROL:
-    case SUBJECT_CONTROL_V2: {
-        SubjectControl m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Subjects, subjectId(m), Effect::Replace, fieldsOf(m)}}, true};
-    }
-    case COURSEWARE_CONTROL:
-    case COURSEWARE_CONTROL_V2:
-        // The server fills in a lecture page's contents and count.
-        return control<CoursewareControl>(Shelf::Coursewares, payload,
-            [](const CoursewareControl &m) { return m.controltype() == CCT_CLOSE; },
-            {"type", "remark", "totalPage"});
-    case DOCUMENT_CONTROL:
-    case DOCUMENT_V2_CONTROL:
-        // ... and a document page's address and count.
-        return control<DocumentControl>(Shelf::Documents, payload,
-            [](const DocumentControl &m) { return m.controltype() == DCT_CLOSE; },
-            {"uri", "total"});
-    case PPT_CONTROL:
-        return control<PptControl>(
-            Shelf::Ppts, payload, [](const PptControl &m) { return m.controltype() == PCT_CLOSE; });
-    case PPT_CONTROL_PAGE_STEP: {
-        // The room answers it with a deck state of its own: the deck's
-        // history no longer tells what was sent before it.
-        PptControlPageStep m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Ppts, ownId(m.cid()), Effect::Unknown, {}}}, false};
-    }
-    case HOMEWORK_CONTROL:
-        return control<HomeworkControl>(Shelf::Homeworks, payload, [](const HomeworkControl &m) {
-            return m.controltype() == HOMEWORK_CONTROL_TYPE_CLOSE;
-        });
-    case CAMERA_CONTROL: {
-        CameraControl m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Cameras, ownId(m.uid()), Effect::Replace, fieldsOf(m)}}, true};
-    }
-    case DEVICES_CHANGED: {
-        DevicesProps m;
-        if (!parse(m, payload))
-            return {};
-        return {{{Shelf::Devices, ownId(m.uid()), Effect::Replace, fieldsOf(m)}}, true};
-    }
-    case PERMISSION_CONTROL:
-        return state<PermissionControl>(Shelf::Permission, {}, payload, Effect::Replace);
-    case SWITCH_CHANNEL:
-        return state<SwitchChannel>(Shelf::Channel, {}, payload, Effect::Replace);
-    case CLASS_MODE_CONTROL:
-        return state<ClassModeControl>(Shelf::ClassMode, {}, payload, Effect::Replace);
-    case CLASSROOM_SETTINGS_CHANGED:
-        return state<ClassroomSettings>(Shelf::Settings, {}, payload, Effect::Create);
-    default:
-        return {};
-    }
+    const Kind *kind = kindOf(module, type);
+    return kind ? kind->decode(payload) : ZelElementChanges();
 }
 
 ZelElementChanges ZelElementChanges::ofFrame(const QByteArray &frame)
@@ -470,55 +455,6 @@ std::optional<ZelElementChanges::Shelf> ZelElementChanges::shelfOfList(quint16 m
 
 bool ZelElementChanges::settles(quint16 module, quint16 type)
 {
-    if (module == SignallingModules::kWindow)
-        return type == WINDOW_CONTROL;
-    if (module != SignallingModules::kLive)
-        return false;
-    switch (type) {
-    case PEN_DOWN:
-    case PEN_DRAW:
-    case PEN_DONE:
-    case PEN_DELETED:
-    case PEN_MOVED:
-    case RECT_DOWN:
-    case RECT_DRAW:
-    case RECT_DONE:
-    case RECT_DELETED:
-    case RECT_MOVED:
-    case ELLIPSE_DOWN:
-    case ELLIPSE_DRAW:
-    case ELLIPSE_DONE:
-    case ELLIPSE_DELETED:
-    case ELLIPSE_MOVED:
-    case TEXT_ADDED:
-    case TEXT_CHANGED:
-    case TEXT_DONE:
-    case TEXT_DELETED:
-    case TEXT_MOVED:
-    case IMAGE_ADDED:
-    case IMAGE_RESIZED:
-    case IMAGE_DELETED:
-    case IMAGE_MOVED:
-    case CANVAS_SCROLL:
-    case GENERAL_MSG_AMOUNT_MOVE:
-    case GENERAL_MSG_AMOUNT_DELETE:
-    case GENERAL_MSG_AMOUNT_COPY:
-    case SUBJECT_CONTROL:
-    case SUBJECT_CONTROL_V2:
-    case COURSEWARE_CONTROL:
-    case COURSEWARE_CONTROL_V2:
-    case DOCUMENT_CONTROL:
-    case DOCUMENT_V2_CONTROL:
-    case PPT_CONTROL:
-    case HOMEWORK_CONTROL:
-    case CAMERA_CONTROL:
-    case DEVICES_CHANGED:
-    case PERMISSION_CONTROL:
-    case SWITCH_CHANNEL:
-    case CLASS_MODE_CONTROL:
-    case CLASSROOM_SETTINGS_CHANGED:
-        return true;
-    default:
-        return false;
-    }
+    const Kind *kind = kindOf(module, type);
+    return kind && kind->settles;
 }

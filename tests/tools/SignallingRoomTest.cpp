@@ -391,3 +391,67 @@ TEST(SignallingRoom, OperationsChangeMemberPropsButNotRoles)
     EXPECT_EQ(room.member(QStringLiteral("s2"))->props.speakable(), 1);
     EXPECT_EQ(room.member(QStringLiteral("s1"))->props.stagestatus(), 0);
 }
+
+TEST(SignallingRoom, ScrollsSubjectsCamerasAndTheClassModeKeepTheLatestPerKey)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+    auto scroll = [&](const char *cid, float y) {
+        CanvasScroll m;
+        m.set_cid(cid);
+        m.set_y(y);
+        room.apply(CANVAS_SCROLL, encodeMessage(m), t);
+    };
+    scroll("5000", 1);
+    scroll("6000", 3);
+    scroll("5000", 2);
+    // A subject page is one per canvas and page, whichever of the two kinds sent it.
+    auto subject = [&](quint16 type, const char *cid, float page, CoursewareType kind) {
+        SubjectControl m;
+        m.set_cid(cid);
+        m.set_page(page);
+        m.set_coursewaretype(kind);
+        room.apply(type, encodeMessage(m), t);
+    };
+    subject(SUBJECT_CONTROL, "s", 1, COURSEWARE_TYPE_STANDARD);
+    subject(SUBJECT_CONTROL_V2, "s", 2, COURSEWARE_TYPE_STANDARD);
+    subject(SUBJECT_CONTROL_V2, "s", 1, COURSEWARE_TYPE_NORMAL_PAPER);
+    auto camera = [&](const char *uid, float rotation) {
+        CameraControl m;
+        m.set_uid(uid);
+        m.set_rotation(rotation);
+        room.apply(CAMERA_CONTROL, encodeMessage(m), t);
+    };
+    camera("s1", 90);
+    camera("s2", 0);
+    camera("s1", 180);
+    ClassModeControl mode;
+    mode.set_type(CLASS_MODE_CONTROL_TYPE_COMMON);
+    room.apply(CLASS_MODE_CONTROL, encodeMessage(mode), t);
+    // What does not decode changes nothing.
+    for (quint16 type : {CANVAS_SCROLL, SUBJECT_CONTROL, CAMERA_CONTROL, CLASS_MODE_CONTROL})
+        room.apply(type, QByteArray("\xff\xff"), t);
+
+    const auto frames = room.historyFrames();
+    const auto scrolls
+        = decoded<CanvasScrollHistoryList>(*findFrame(frames, 3, CANVASSCROLL_HISTORY));
+    ASSERT_EQ(scrolls.canvasscrollhistorylist_size(), 2);
+    EXPECT_EQ(scrolls.canvasscrollhistorylist(0).cid(), "5000");
+    EXPECT_EQ(scrolls.canvasscrollhistorylist(0).y(), 2);
+    EXPECT_EQ(scrolls.canvasscrollhistorylist(1).y(), 3);
+    const auto subjects
+        = decoded<SubjectPageDataHistoryList>(*findFrame(frames, 3, SUBJECT_PAGE_HISTORY));
+    ASSERT_EQ(subjects.subjectpagehistorylist_size(), 2);
+    EXPECT_EQ(subjects.subjectpagehistorylist(0).page(), 1);
+    EXPECT_EQ(subjects.subjectpagehistorylist(0).coursewaretype(), COURSEWARE_TYPE_NORMAL_PAPER);
+    EXPECT_EQ(subjects.subjectpagehistorylist(1).page(), 2);
+    const auto cameras
+        = decoded<CameraControlHistoryList>(*findFrame(frames, 3, CAMERA_CONTROL_HISTORY));
+    ASSERT_EQ(cameras.cameracontrollist_size(), 2);
+    EXPECT_EQ(cameras.cameracontrollist(0).uid(), "s1");
+    EXPECT_EQ(cameras.cameracontrollist(0).rotation(), 180);
+    EXPECT_EQ(cameras.cameracontrollist(1).uid(), "s2");
+    EXPECT_EQ(
+        decoded<ClassModeControlHistory>(*findFrame(frames, 3, CLASS_MODE_CONTROL_HISTORY)).type(),
+        CLASS_MODE_CONTROL_TYPE_COMMON);
+}

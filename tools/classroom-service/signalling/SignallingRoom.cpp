@@ -5,6 +5,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace ProtoMsg;
@@ -25,6 +26,37 @@ QString text(const std::string &s)
 template<typename T> bool decode(T &message, const QByteArray &payload)
 {
     return message.ParsePartialFromArray(payload.constData(), int(payload.size()));
+}
+
+template<typename T> std::optional<T> decoded(const QByteArray &payload)
+{
+    T message;
+    if (!decode(message, payload))
+        return std::nullopt;
+    return message;
+}
+
+// Kept whole, the latest under its key.
+template<typename T, typename Key>
+void keepLatest(KeyedHistory<T> &history, const QByteArray &payload, Key keyOf)
+{
+    if (std::optional<T> message = decoded<T>(payload))
+        history.upsert(keyOf(*message)) = std::move(*message);
+}
+
+template<typename T> QString byCanvas(const T &message)
+{
+    return text(message.cid());
+}
+
+template<typename T> QString byMember(const T &message)
+{
+    return text(message.uid());
+}
+
+QString byPage(const SubjectControl &subject)
+{
+    return text(subject.cid()) + QLatin1Char('\n') + QString::number(subject.page());
 }
 
 template<typename T> SignallingOutFrame frame(quint16 module, quint16 type, const T &message)
@@ -244,26 +276,18 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
     case IMAGE_MOVED:
         upsertWhole(m_images, type, IMAGE_DELETED, payload);
         break;
-    case CANVAS_SCROLL: {
-        CanvasScroll scroll;
-        if (decode(scroll, payload))
-            m_scrolls.upsert(text(scroll.cid())) = scroll;
+    case CANVAS_SCROLL:
+        keepLatest(m_scrolls, payload, byCanvas<CanvasScroll>);
         break;
-    }
     case GENERAL_MSG_AMOUNT_MOVE:
     case GENERAL_MSG_AMOUNT_DELETE:
     case GENERAL_MSG_AMOUNT_COPY:
         applyBatch(type, payload);
         break;
     case SUBJECT_CONTROL:
-    case SUBJECT_CONTROL_V2: {
-        SubjectControl subject;
-        if (decode(subject, payload))
-            m_subjects.upsert(
-                text(subject.cid()) + QLatin1Char('\n') + QString::number(subject.page()))
-                = subject;
+    case SUBJECT_CONTROL_V2:
+        keepLatest(m_subjects, payload, byPage);
         break;
-    }
     case COURSEWARE_CONTROL:
     case COURSEWARE_CONTROL_V2:
         upsertUntilClosed(m_coursewares, payload, CCT_CLOSE);
@@ -278,45 +302,31 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
     case HOMEWORK_CONTROL:
         upsertUntilClosed(m_homeworks, payload, HOMEWORK_CONTROL_TYPE_CLOSE);
         break;
-    case CAMERA_CONTROL: {
-        CameraControl camera;
-        if (decode(camera, payload))
-            m_cameras.upsert(text(camera.uid())) = camera;
+    case CAMERA_CONTROL:
+        keepLatest(m_cameras, payload, byMember<CameraControl>);
         break;
-    }
-    case DEVICES_CHANGED: {
-        DevicesProps devices;
-        if (decode(devices, payload))
-            m_devices.upsert(text(devices.uid())) = devices;
+    case DEVICES_CHANGED:
+        keepLatest(m_devices, payload, byMember<DevicesProps>);
         break;
-    }
-    case PERMISSION_CONTROL: {
-        PermissionControl permission;
-        if (decode(permission, payload))
-            m_permission = permission;
+    case PERMISSION_CONTROL:
+        if (auto permission = decoded<PermissionControl>(payload))
+            m_permission = std::move(*permission);
         break;
-    }
-    case SWITCH_CHANNEL: {
-        SwitchChannel channel;
-        if (decode(channel, payload))
-            m_channel = channel.type();
+    case SWITCH_CHANNEL:
+        if (auto channel = decoded<SwitchChannel>(payload))
+            m_channel = channel->type();
         break;
-    }
-    case CLASS_MODE_CONTROL: {
-        ClassModeControl mode;
-        if (decode(mode, payload))
-            m_classMode = mode.type();
+    case CLASS_MODE_CONTROL:
+        if (auto mode = decoded<ClassModeControl>(payload))
+            m_classMode = mode->type();
         break;
-    }
-    case CLASSROOM_SETTINGS_CHANGED: {
-        ClassroomSettings settings;
-        if (decode(settings, payload)) {
+    case CLASSROOM_SETTINGS_CHANGED:
+        if (auto settings = decoded<ClassroomSettings>(payload)) {
             if (!m_settings)
                 m_settings.emplace();
-            m_settings->MergeFrom(settings);
+            m_settings->MergeFrom(*settings);
         }
         break;
-    }
     case WINDOW_CONTROL:
         applyWindow(payload);
         break;
