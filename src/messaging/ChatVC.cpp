@@ -117,8 +117,10 @@ void ChatVC::openConversation(
     const quint64 generation = ++m_generation;
     const bool isGroup = type == V2TIM_GROUP;
     QPointer<ChatVC> self(this);
+    // What arrives while the history is asked for is not lost when it comes.
+    const qsizetype arrivedFrom = adapter()->items().size();
     IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, receiver, isGroup,
-        [self, generation, type, receiver, isGroup](const IMSendMsgResult &r) {
+        [self, generation, type, receiver, isGroup, arrivedFrom](const IMSendMsgResult &r) {
             // An answer for a conversation no longer open changes nothing.
             if (!self || self->m_generation != generation)
                 return;
@@ -128,7 +130,7 @@ void ChatVC::openConversation(
                 return;
             if (!page->isEmpty())
                 self->msgForGet = page->last();
-            self->adapter()->reloadPage(*page, type);
+            self->adapter()->reloadPage(*page, type, arrivedFrom);
             self->markRead(receiver, isGroup);
         });
 }

@@ -160,6 +160,9 @@ void RoomChatVC::didFailClassGroup(const QVariant &failure)
 
 void RoomChatVC::openGroupConversation(const QString &groupId)
 {
+    // The group's messages are taken from here on: what arrives before the
+    // history has answered is not lost when it comes.
+    m_arrivedFrom = m_adapter->items().size();
     curReceiver = groupId;
     QPointer<RoomChatVC> self(this);
     V2TIMManager::sharedInstance().getConversation(
@@ -178,12 +181,15 @@ void RoomChatVC::openGroupConversation(const QString &groupId)
 
 void RoomChatVC::openConversation(int type, const QString &receiver)
 {
+    if (curReceiver != receiver)
+        m_arrivedFrom = m_adapter->items().size();
     curReceiver = receiver;
     curConverType = type;
     msgForGet = nullptr;
     QPointer<RoomChatVC> self(this);
+    const qsizetype arrivedFrom = m_arrivedFrom;
     IMSendMsgManager::shared().getHistoryMessages(
-        nullptr, 10, receiver, true, [self, receiver](const IMSendMsgResult &r) {
+        nullptr, 10, receiver, true, [self, receiver, arrivedFrom](const IMSendMsgResult &r) {
             if (!self)
                 return;
             const auto page
@@ -192,7 +198,7 @@ void RoomChatVC::openConversation(int type, const QString &receiver)
                 return;
             if (!page->isEmpty())
                 self->msgForGet = page->last();
-            self->m_adapter->reloadPage(*page, V2TIM_GROUP);
+            self->m_adapter->reloadPage(*page, V2TIM_GROUP, arrivedFrom);
             self->markRead(receiver, true);
         });
 }

@@ -102,6 +102,8 @@ private:
     bool isLoadingMore = false;
     V2TIMMessagePtr msgForGet;
     std::optional<QString> curReceiver;
+    // The first row that came after the receiver was chosen.
+    qsizetype m_arrivedFrom = 0;
     V2TIMConversationPtr curConv;
     QWidget *m_headerBar;
     QLabel *m_title;

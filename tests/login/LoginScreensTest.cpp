@@ -456,8 +456,11 @@ TEST_F(LoginScreensTest, PasswordResetEndToEnd)
     EXPECT_EQ(notice(), QString::fromUtf8("手机号不能为空"));
     EXPECT_TRUE(standIn.http().requests().empty());
 
-    // The SMS code, then the countdown from 60.
+    // The SMS code, then the countdown from 60. The answers' notices stay
+    // until read from here on: a loaded machine may take longer than a
+    // shortened notice lasts to get from the answer to the check.
     DJTipHUD::dismiss();
+    DJTipHUD::setMillisecondsPerSecond(60000);
     reset->telField()->setText("13800000001");
     QStringList titles;
     QObject::connect(
@@ -474,9 +477,6 @@ TEST_F(LoginScreensTest, PasswordResetEndToEnd)
     EXPECT_EQ(reset->verifyCount, 50) << "every later countdown runs from 50";
 
     // A wrong code: the overlay goes, the failure shows, the button works again.
-    // The answers' notices stay until read: a loaded machine may take longer
-    // than a shortened notice lasts to get from the answer to the check.
-    DJTipHUD::setMillisecondsPerSecond(60000);
     DJTipHUD::dismiss();
     reset->verifyBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return reset->timer()->isActive(); }));

@@ -97,6 +97,32 @@ TEST(RoomChatVCTest, TheNamedGroupsHistoryPagesAndArrivalsInTheClassroomStyle)
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 3);
 }
 
+TEST(RoomChatVCTest, MessagesArrivingWhileTheHistoryIsAskedForStayOnce)
+{
+    ImFakeLogin login;
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    login.fake->deliver("s1", {}, "cg", text("earlier"), now - 10);
+    ASSERT_TRUE(login.settled());
+
+    RoomChatVC chat;
+    chat.didGetClassGroup(groupReply("cg"));
+    // Stored before the history is read and pushed as well: shown once,
+    // whichever comes first.
+    login.fake->deliver("s1", {}, "cg", text("both"), now - 5);
+    // Pushed before the history's answer and not in it.
+    auto late = std::make_shared<V2TIMMessage>();
+    late->msgID = "late-1";
+    late->groupID = "cg";
+    late->sender = "s1";
+    late->timestamp = now;
+    late->elem = V2TIMTextElem {"late"};
+    chat.onRecvNewMessage(late);
+    ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("earlier"); }));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(texts(*chat.adapter()), QStringList({"earlier", "both", "late"}));
+}
+
 TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirNotice)
 {
     ImFakeLogin login;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -391,9 +392,21 @@ QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows)
 
 } // namespace
 
-void ChatViewAdapter::reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType)
+void ChatViewAdapter::reloadPage(
+    const QList<V2TIMMessagePtr> &page, int conversationType, qsizetype arrivedFrom)
 {
-    const QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
+    QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
+    if (arrivedFrom >= 0) {
+        QSet<QString> inPage;
+        for (const V2TIMMessagePtr &message : page)
+            if (message && !message->msgID.isEmpty())
+                inPage.insert(message->msgID);
+        for (qsizetype i = arrivedFrom; i < m_items.size(); ++i) {
+            const ChatlistModelPtr &row = m_items.at(i);
+            if (!row || !row->curMsg || !inPage.contains(row->curMsg->msgID))
+                rows.append(row);
+        }
+    }
     reloadItems(rows);
     imageElemArr = pictureEntries(rows);
 }

@@ -72,7 +72,10 @@ public:
     // A history page as the IM layer answers it (newest first) in place of
     // the rows, oldest first, its pictures the preview's (an empty page
     // leaves none: an earlier conversation's stay out of the preview).
-    void reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType);
+    // Rows from arrivedFrom on came while the page was asked for: those the
+    // page does not hold stay below it.
+    void reloadPage(
+        const QList<V2TIMMessagePtr> &page, int conversationType, qsizetype arrivedFrom = -1);
     // An older page above the rows; its pictures go before the others.
     void insertPageAtTop(const QList<V2TIMMessagePtr> &page, int conversationType);
 

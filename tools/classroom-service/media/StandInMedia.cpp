@@ -272,12 +272,24 @@ QString StandInMedia::url() const
 bool StandInMedia::admin(const QJsonObject &request)
 {
     QJsonObject body = request;
-    body.insert("transaction", randomText(8));
     body.insert("admin_secret", m_adminSecret);
-    const QByteArray reply
-        = postLoopback(m_adminPort, "/admin", QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const QJsonObject answer = QJsonDocument::fromJson(reply).object();
-    return answer.value("janus").toString() == QLatin1String("success");
+    // A busy media server may drop or not answer a request: asked again
+    // (adding or removing a token twice is harmless) until it answers.
+    QJsonObject answer;
+    for (int attempt = 0; attempt < 3 && answer.isEmpty() && isRunning(); ++attempt) {
+        body.insert("transaction", randomText(8));
+        answer = QJsonDocument::fromJson(postLoopback(m_adminPort, "/admin",
+                                             QJsonDocument(body).toJson(QJsonDocument::Compact)))
+                     .object();
+    }
+    if (answer.value("janus").toString() == QLatin1String("success"))
+        return true;
+    QTextStream(stderr) << "media server refused " << request.value("janus").toString() << ": "
+                        << (answer.isEmpty() ? QStringLiteral("no answer")
+                                             : QString::fromUtf8(QJsonDocument(answer).toJson(
+                                                 QJsonDocument::Compact)))
+                        << Qt::endl;
+    return false;
 }
 
 bool StandInMedia::registerToken(const QString &token)
