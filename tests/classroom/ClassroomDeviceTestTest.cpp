@@ -23,7 +23,6 @@
 #include "TestSupport.h"
 
 #include <QMessageBox>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,21 +124,20 @@ TEST_F(ClassroomDeviceTestTest, TheTestRunsBehindTheCardAndEnterJoins)
 // the retry; a test without a sample gives 0.
 TEST_F(ClassroomDeviceTestTest, RetryGivesTwoResultsFromTheNewSamples)
 {
-    // Tests long enough for the retry to come within the first.
-    LiveRoomVC::setDeviceTestTimingForTesting({10, 4000, false});
+    // Each test takes its result time when it starts: the first test's
+    // result comes well after the retry, and the retry's well after that,
+    // so a sample can be given between them however busy the machine is.
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 8000, false});
     LiveRoomVC *vc = openToCard();
     ASSERT_NE(vc, nullptr);
     FakeRtcEngine *engine = fake(vc);
     ASSERT_TRUE(waitUntil([&] { return engine->speedTestRunning(); }));
     EnterroomSettingView *card = vc->testSettingView();
     engine->reportSpeedQuality(1);
-    // The retry comes two seconds into the test, so the two results lie
-    // that far apart and a sample can be given between them.
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 2000; }));
+    LiveRoomVC::setDeviceTestTimingForTesting({10, 20000, false});
     vc->startNetworkSpeedTest(); // the retry
     EXPECT_TRUE(vc->qualityArr.isEmpty());
+    EXPECT_TRUE(card->networkResultL()->text().isEmpty());
     engine->reportSpeedQuality(4);
     // The first result arrives on the first test's time, from the new sample.
     ASSERT_TRUE(waitUntil([&] { return card->networkResultL()->text() == "差"; }));
