@@ -439,10 +439,13 @@ TEST_F(TileOnBoard, TheHoverBarOutlastsTheExitByHalfASecond)
     enter(tile);
     EXPECT_TRUE(bar->isVisible());
     leave(tile);
+    QElapsedTimer sinceExit;
+    sinceExit.start();
     EXPECT_TRUE(bar->isVisible());
-    ASSERT_TRUE(outlastTimers(300));
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
+    // Half a second after the exit, never sooner however busy the machine
+    // (a coarse timer may run a twentieth early).
+    ASSERT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
+    EXPECT_GE(sinceExit.elapsed(), 475);
 
     // Back over the tile in time, or on the bar itself: the bar stays.
     enter(tile);
