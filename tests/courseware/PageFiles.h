@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawnPng.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -29,16 +31,6 @@ inline QByteArray drawnPdf(int pages)
     return buffer.data();
 }
 
-inline QByteArray drawnPng(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct PageFiles
 {

@@ -2,12 +2,12 @@
 // fetched again from its address, whatever tool is chosen; a picture with
 // no address yet keeps the image it has.
 #include "ToolsFixture.h"
+#include "DrawnPng.h"
 #include "TestSupport.h"
 #include "app/helpers/WebImageLoader.h"
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/StandInHttpServer.h"
 
-#include <QBuffer>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QUuid>
@@ -23,17 +23,6 @@ protected:
     {
         QToolTip::hideText();
         ToolsFixture::TearDown();
-    }
-
-    static QByteArray png()
-    {
-        QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
     }
 
     // The middle of the reload button of a picture at a frame in percent of
@@ -55,7 +44,7 @@ TEST_F(PictureReloadTest, AFailedPictureIsFetchedAgainByItsReloadButtonWithAnyTo
     // A fresh address each run: the loader keeps what it fetched.
     const QString path = QStringLiteral("/pictures/")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
-    const QByteArray bytes = png();
+    const QByteArray bytes = drawnPng(40, 20);
     stand.http().route("GET", path, [bytes](const RecordedRequest &) {
         StandInReply reply;
         reply.contentType = "image/png";
