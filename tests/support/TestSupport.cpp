@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -118,8 +119,25 @@ StoredLoginForTesting::~StoredLoginForTesting()
     Preferences::shared().setValue(QVariant(), PrefKeys::orgId);
 }
 
+namespace {
+
+// The stand-in's lessons of its start day stay on that day: in the day's last
+// minutes its coming lesson is no longer ahead, and a test still running at
+// midnight would ask for the next day's list. Those tests start after midnight.
+std::unique_ptr<ClassroomService> serviceOutsideTheDaysEnd()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.time() >= QTime(23, 58)) {
+        const QDateTime after(now.date().addDays(1), QTime(0, 0, 1));
+        QThread::msleep(quint64(std::max<qint64>(0, now.msecsTo(after))));
+    }
+    return std::make_unique<ClassroomService>();
+}
+
+} // namespace
+
 StandInTest::StandInTest()
-    : m_service(std::make_unique<ClassroomService>())
+    : m_service(serviceOutsideTheDaysEnd())
 {
     Preferences::shared().clearForTesting();
     EXPECT_TRUE(m_service->start());
