@@ -1,4 +1,5 @@
 #include "app/helpers/ImageHelpers.h"
+#include "DrawnPng.h"
 #include "TestSupport.h"
 #include "app/controls/MaskImageView.h"
 #include "app/helpers/WebImageLoader.h"
@@ -12,26 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray png(QColor colour, QSize size = QSize(8, 8))
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-StandInReply pngReply(QColor colour, int delayMs = 0)
-{
-    StandInReply reply;
-    reply.contentType = "image/png";
-    reply.body = png(colour);
-    reply.delayMs = delayMs;
-    return reply;
-}
 
 QColor shownColour(const QLabel &label)
 {
@@ -52,7 +33,7 @@ protected:
 TEST_F(ImageLoading, ShowsThePictureOnceAndAnswersRepeatsFromMemory)
 {
     stand.http().route("GET", QStringLiteral("/img/red.png"),
-        [](const RecordedRequest &) { return pngReply(Qt::red); });
+        [](const RecordedRequest &) { return pngReply(QSize(8, 8), Qt::red); });
     const QUrl red = url(QStringLiteral("img/red.png"));
 
     // Two views waiting for one address cost one request.
@@ -124,9 +105,9 @@ TEST_F(ImageLoading, FailuresReachTheCompletionAndLeaveTheViewEmpty)
 TEST_F(ImageLoading, TheLatestLoadOwnsTheViewAndAGoneViewGetsNothing)
 {
     stand.http().route("GET", QStringLiteral("/img/slow-blue.png"),
-        [](const RecordedRequest &) { return pngReply(Qt::blue, 150); });
+        [](const RecordedRequest &) { return pngReply(QSize(8, 8), Qt::blue, 150); });
     stand.http().route("GET", QStringLiteral("/img/green.png"),
-        [](const RecordedRequest &) { return pngReply(Qt::green); });
+        [](const RecordedRequest &) { return pngReply(QSize(8, 8), Qt::green); });
 
     QLabel reused; // a table cell shown for another row
     int slowCalls = 0;
@@ -158,7 +139,7 @@ TEST_F(ImageLoading, TheLatestLoadOwnsTheViewAndAGoneViewGetsNothing)
 TEST_F(ImageLoading, ADiskCacheServesAFreshLoaderWithoutTheNetwork)
 {
     stand.http().route("GET", QStringLiteral("/img/cached.png"), [](const RecordedRequest &) {
-        StandInReply r = pngReply(Qt::yellow);
+        StandInReply r = pngReply(QSize(8, 8), Qt::yellow);
         r.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=600")));
         return r;
     });
@@ -210,12 +191,12 @@ TEST(WebImageDecode, CapsRefuseAndPhotosAreTurned)
         WebImageDecodeOptions options;
         QSize size; // empty: refused
     };
-    const QByteArray wide = png(Qt::red, QSize(20, 10));
+    const QByteArray wide = drawnPng(QSize(20, 10), Qt::red);
     const Row rows[] = {
         {"no caps", wide, {}, QSize(20, 10)},
         {"at the side cap", wide, {20, 0}, QSize(20, 10)},
         {"over the side cap", wide, {19, 0}, QSize()},
-        {"over the side cap, upright", png(Qt::red, QSize(10, 20)), {19, 0}, QSize()},
+        {"over the side cap, upright", drawnPng(QSize(10, 20), Qt::red), {19, 0}, QSize()},
         {"at the pixel cap", wide, {0, 200}, QSize(20, 10)},
         {"over the pixel cap", wide, {0, 199}, QSize()},
         {"not a picture", QByteArray("not a picture"), {}, QSize()},
@@ -235,7 +216,7 @@ TEST(ImageHelpers, PictureLargerThanItsViewIsScaledDownKeepingProportions)
     stand.http().route("GET", QStringLiteral("/img/wide.png"), [](const RecordedRequest &) {
         StandInReply r;
         r.contentType = "image/png";
-        r.body = png(Qt::red, QSize(200, 100));
+        r.body = drawnPng(QSize(200, 100), Qt::red);
         return r;
     });
     QLabel avatar;

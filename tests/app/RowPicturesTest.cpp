@@ -1,24 +1,11 @@
 #include "app/helpers/RowPictures.h"
+#include "DrawnPng.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
-
-StandInReply pngReply(QColor colour, QSize size, int delayMs = 0)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    StandInReply reply;
-    reply.contentType = "image/png";
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.delayMs = delayMs;
-    return reply;
-}
 
 class RowPicturesTest : public ::testing::Test
 {
@@ -26,9 +13,9 @@ protected:
     RowPicturesTest()
     {
         stand.http().route("GET", QStringLiteral("/img/red.png"),
-            [](const RecordedRequest &) { return pngReply(Qt::red, QSize(8, 4), 100); });
+            [](const RecordedRequest &) { return pngReply(QSize(8, 4), Qt::red, 100); });
         stand.http().route("GET", QStringLiteral("/img/blue.png"),
-            [](const RecordedRequest &) { return pngReply(Qt::blue, QSize(8, 8)); });
+            [](const RecordedRequest &) { return pngReply(QSize(8, 8), Qt::blue); });
         stand.http().route("GET", QStringLiteral("/img/missing.png"), [](const RecordedRequest &) {
             StandInReply r;
             r.status = 404;

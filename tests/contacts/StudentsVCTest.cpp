@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "DrawnPng.h"
 
 #include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
@@ -6,8 +7,6 @@
 #include "contacts/ContactRows.h"
 #include "contacts/Contacts.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -385,17 +384,8 @@ TEST_F(StudentsPageTest, ReturnEndsEditingInTheSearchField)
 
 TEST_F(StudentsPageTest, StudentPicturesArriveInTheRowsShowingTheirStudent)
 {
-    QImage picture(8, 8, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    StandInReply reply;
-    reply.contentType = "image/png";
-    reply.body = png;
-    reply.delayMs = 200;
-    standIn.http().script("GET", QStringLiteral("/avatars/2002.png"), reply);
+    standIn.http().script(
+        "GET", QStringLiteral("/avatars/2002.png"), pngReply(QSize(8, 8), Qt::red, 200));
     const QString address = standIn.service().httpBase() + QStringLiteral("avatars/2002.png");
     QJsonArray students;
     for (const QString &id : {QStringLiteral("2001"), QStringLiteral("2002")})

@@ -9,9 +9,9 @@
 
 #include "RequestsAnswered.h"
 #include "core/DelayedCall.h"
+#include "DrawnPng.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -225,16 +225,7 @@ TEST_F(HomeworkWindowTest, PagePicturesFromTheRenderServiceAndTheAnswer)
     EXPECT_EQ(canvas->scrollBaseV()->height(), canvas->height());
 
     // A page turned before its picture came: the late picture never shows.
-    QImage red(100, 100, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    red.save(&png, "PNG");
-    StandInReply late;
-    late.contentType = "image/png";
-    late.body = png.data();
-    late.delayMs = 300;
-    stand.http().script("POST", "/html2image/", late);
+    stand.http().script("POST", "/html2image/", pngReply(QSize(100, 100), Qt::red, 300));
     receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
         HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 0));
     const qint64 stale = canvas->imageView()->pixmap().cacheKey();

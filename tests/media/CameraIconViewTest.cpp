@@ -508,8 +508,9 @@ TEST(CameraIconViewTest, TheDrawingRightMarkerShowsOnAStudentWithoutTheRight)
         EXPECT_EQ(logo->pixmap().toImage(), marker);
         // With a cup badge in the same corner it moves below it.
         tile.setRewardNumber(2);
-        if (tile.rewardBadge()->isVisibleTo(&tile))
+        if (tile.rewardBadge()->isVisibleTo(&tile)) {
             EXPECT_GT(logo->y(), tile.rewardBadge()->geometry().bottom());
+        }
         // Given the right, it is dimmed again.
         status->memPro.set_actionable(1);
         tile.applyMemberProps();

@@ -1,4 +1,5 @@
 #include "ImTestLogin.h"
+#include "DrawnPng.h"
 #include "TestSupport.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -14,7 +15,6 @@
 #include "schedule/LessonEntry.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -373,11 +373,6 @@ protected:
         host.resize(500, 400);
         host.show();
         DJTipHUD::dismiss();
-        QImage picture(30, 20, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
     }
     ~PictureSaveTest() override
     {
@@ -419,7 +414,7 @@ protected:
     QByteArray oldHome = qgetenv("HOME");
     QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     QWidget host;
-    QByteArray png;
+    const QByteArray png = drawnPng(QSize(30, 20), Qt::blue);
     ImFakeLogin im;
 };
 

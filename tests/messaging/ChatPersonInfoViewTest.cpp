@@ -1,30 +1,16 @@
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "ImTestLogin.h"
+#include "DrawnPng.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/WebImageLoader.h"
 #include "classroom-service/StandInHttpServer.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-StandInReply pngReply(int delayMs = 0)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    StandInReply reply;
-    reply.contentType = "image/png";
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.delayMs = delayMs;
-    return reply;
-}
 
 class Recorder : public ChatPersonInforViewProtocol
 {
@@ -42,7 +28,7 @@ protected:
     PersonCard()
     {
         stand.http().route("GET", QStringLiteral("/img/*"),
-            [](const RecordedRequest &r) { return pngReply(r.path.contains("slow") ? 400 : 0); });
+            [](const RecordedRequest &r) { return pngReply(QSize(8, 8), Qt::red, r.path.contains("slow") ? 400 : 0); });
         card.resize(1000, 640);
         card.show();
     }

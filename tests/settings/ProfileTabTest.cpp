@@ -1,6 +1,7 @@
 // The profile tab: its menu, the personal page's details, version and avatar.
 
 #include "SettingsTestSupport.h"
+#include "DrawnPng.h"
 #include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "app/helpers/WebImageLoader.h"

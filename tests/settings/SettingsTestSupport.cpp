@@ -4,7 +4,6 @@
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
 
-#include <QBuffer>
 
 void signInTeacher(ClassroomService &service)
 {
@@ -15,13 +14,4 @@ void signInTeacher(ClassroomService &service)
     p.setValue(a->userId, PrefKeys::userId);
     p.setValue(a->name, PrefKeys::userName);
     p.setValue(a->orgId, PrefKeys::orgId);
-}
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }

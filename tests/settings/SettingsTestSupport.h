@@ -56,5 +56,3 @@ inline QImage solidImage(const QColor &color, int w = 40, int h = 30)
 // Signs teacher01 in on the stand-in the way a login would leave the
 // preferences: token, user id and the details.
 void signInTeacher(ClassroomService &service);
-// PNG bytes of a picture.
-QByteArray pngBytes(const QImage &image);

@@ -1,18 +1,42 @@
 #pragma once
 
-// A plain picture's PNG bytes, for tests that upload, download or show one.
+// Plain pictures' PNG bytes, for tests that upload, download, paste or show one.
+
+#include "classroom-service/StandInHttpServer.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QSize>
 
-inline QByteArray drawnPng(int w, int h)
+inline QByteArray pngBytes(const QImage &image)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+inline QByteArray drawnPng(QSize size, QColor colour = Qt::darkCyan)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return pngBytes(image);
+}
+
+inline QByteArray drawnPng(int w, int h)
+{
+    return drawnPng(QSize(w, h));
+}
+
+// A stand-in's answer carrying such a picture, later by delayMs.
+inline StandInReply pngReply(QSize size, QColor colour, int delayMs = 0)
+{
+    StandInReply reply;
+    reply.contentType = "image/png";
+    reply.body = drawnPng(size, colour);
+    reply.delayMs = delayMs;
+    return reply;
 }

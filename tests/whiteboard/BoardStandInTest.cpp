@@ -2,6 +2,7 @@
 // shows on the teacher's board, the teacher's stroke reaches the student in
 // order, and after a cut connection and the history replay the board and
 // the notes store hold every object once.
+#include "DrawnPng.h"
 #include "EnteredStudent.h"
 #include "TestSupport.h"
 #include "app/shell/Global.h"
@@ -15,7 +16,6 @@
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -290,14 +290,8 @@ TEST_F(BoardStandInTest, TheTeachersWholeBoardReachesTheServiceAndALateStudent)
     gesture(DrawType::texting, {100, 500}, {});
     QTest::keyClicks(qobject_cast<DrawTextfield *>(global.textField.data()), "board");
     DrawTextfield::commitEditingTextFields();
-    QImage image(40, 20, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/png"), drawnPng(QSize(40, 20), Qt::blue));
     QGuiApplication::clipboard()->setMimeData(data);
     key(Qt::Key_V);
     ASSERT_TRUE(waitUntil([&] { return storedLids<CanvasImage>().size() == 1; }));

@@ -3,12 +3,11 @@
 // it; hovering a button shows it, leaving hides it a quarter second later.
 // What is chosen on it becomes the bar's tool; the canvas's shortcuts go
 // through the bar and the board's shape buttons.
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomBoardFixture.h"
 
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "panels/LeftToolView.h"
-#include "whiteboard/ClassroomMainBoard.h"
 #include "whiteboard/ColorBoardView.h"
 #include "whiteboard/DrawingLayer.h"
 #include "whiteboard/DrawingVC.h"
@@ -24,34 +23,16 @@
 
 namespace {
 
-class ClassroomColorBoardTest : public ClassroomFixture
+class ClassroomColorBoardTest : public ClassroomBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClassroomFixture::SetUp();
-        ClassroomNeighbours::shared().board
-            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
-    }
-    void TearDown() override
-    {
-        ClassroomFixture::TearDown();
-        ClassroomNeighbours::shared().resetForTesting();
-    }
     // The classroom entered with its main board, colour board and tool bar.
-    void enterWithBoard()
+    void enterWithPalette()
     {
-        LiveRoomWC *wc = open();
-        ASSERT_NE(wc, nullptr);
-        vc = wc->relateContentVC();
-        ASSERT_TRUE(entered());
-        board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-        ASSERT_NE(board, nullptr);
+        ASSERT_NO_FATAL_FAILURE(enterWithBoard());
         palette = board->palette();
         tools = vc->leftToolView();
     }
-    LiveRoomVC *vc = nullptr;
-    ClassroomMainBoard *board = nullptr;
     ColorBoardView *palette = nullptr;
     LeftToolView *tools = nullptr;
 };
@@ -60,7 +41,7 @@ protected:
 
 TEST_F(ClassroomColorBoardTest, ToolsAndHoverShowAndHideTheBoardBesideTheBar)
 {
-    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
+    ASSERT_NO_FATAL_FAILURE(enterWithPalette());
     ASSERT_NE(palette, nullptr);
     EXPECT_FALSE(palette->isVisible());
     const QRect bar = tools->geometry();
@@ -136,7 +117,7 @@ void drag(QWidget *view, QPointF from, QPointF to)
 
 TEST_F(ClassroomColorBoardTest, AColourPickedAfterHoveringAToolSelectsThatTool)
 {
-    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
+    ASSERT_NO_FATAL_FAILURE(enterWithPalette());
 
     const struct
     {
@@ -188,7 +169,7 @@ TEST_F(ClassroomColorBoardTest, AColourPickedAfterHoveringAToolSelectsThatTool)
 
 TEST_F(ClassroomColorBoardTest, AShapeOnTheBoardIsThePensShapeAndEveryCanvassMode)
 {
-    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
+    ASSERT_NO_FATAL_FAILURE(enterWithPalette());
     LeftToolBtn *pen = tools->selectDrawingBtn;
 
     const struct
@@ -223,7 +204,7 @@ TEST_F(ClassroomColorBoardTest, AShapeOnTheBoardIsThePensShapeAndEveryCanvassMod
 
 TEST_F(ClassroomColorBoardTest, ShortcutsGoThroughTheBarAndTheBoardsShapeButtons)
 {
-    ASSERT_NO_FATAL_FAILURE(enterWithBoard());
+    ASSERT_NO_FATAL_FAILURE(enterWithPalette());
     LeftToolBtn *pen = tools->selectDrawingBtn;
     DrawingView *canvas = board->drawVc()->drawView();
     canvas->setFocus();

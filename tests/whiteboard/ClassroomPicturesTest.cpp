@@ -2,7 +2,7 @@
 // below each other, uploaded to the stand-in, announced to a student in
 // percent of the board's width, and found at the same place after the
 // history replay; cancelled captures and failed uploads send nothing.
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomBoardFixture.h"
 
 #include "FakeSnipSources.h"
 #include "app/notices/DJTipHUD.h"
@@ -11,7 +11,6 @@
 #include "media/CameraIconView.h"
 #include "panels/LeftToolView.h"
 #include "screenshot/SnipManager.h"
-#include "whiteboard/ClassroomMainBoard.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/PictureInsertion.h"
@@ -23,15 +22,13 @@
 
 namespace {
 
-class ClassroomPicturesTest : public ClassroomFixture
+class ClassroomPicturesTest : public ClassroomBoardFixture
 {
 protected:
     void SetUp() override
     {
-        ClassroomFixture::SetUp();
+        ClassroomBoardFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        ClassroomNeighbours::shared().board
-            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
         PictureInsertion::Hooks hooks;
         hooks.chooseFiles = [this](QWidget *) { return chosen; };
         hooks.canRecord = [] { return true; };
@@ -49,18 +46,12 @@ protected:
         PictureInsertion::setHooks({});
         DJTipHUD::dismiss();
         student.reset();
-        ClassroomFixture::TearDown();
-        ClassroomNeighbours::shared().resetForTesting();
+        ClassroomBoardFixture::TearDown();
     }
 
     void enterWithStudent()
     {
-        LiveRoomWC *wc = open();
-        ASSERT_NE(wc, nullptr);
-        vc = wc->relateContentVC();
-        ASSERT_TRUE(entered());
-        board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
-        ASSERT_NE(board, nullptr);
+        ASSERT_NO_FATAL_FAILURE(enterWithBoard());
         student = std::make_unique<SignallingStudent>(studentLogin(QStringLiteral("pic-student")));
         ASSERT_TRUE(connectStudent(*student));
     }
@@ -90,8 +81,6 @@ protected:
 
     QTemporaryDir dir;
     QStringList chosen;
-    LiveRoomVC *vc = nullptr;
-    ClassroomMainBoard *board = nullptr;
     std::unique_ptr<SignallingStudent> student;
 };
 

@@ -1,7 +1,7 @@
+#include "DrawnPng.h"
 #include "TestSupport.h"
 #include "ToolsFixture.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -21,16 +21,6 @@ protected:
         ToolsFixture::TearDown();
     }
     void selectEverything() { vc->drawingMenuActions(1000); }
-    static QByteArray png(QColor colour, QSize size = QSize(30, 10))
-    {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
     static void putOnClipboard(const QByteArray &bytes)
     {
         auto *data = new QMimeData;
@@ -122,7 +112,7 @@ TEST_F(ClipboardTest, TooManyObjectsLeaveTheBufferAndAnotherCanvasCentresThePast
 TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsACopy)
 {
     fakeUploads(*view);
-    putOnClipboard(png(Qt::red));
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(view->localImgArr.size(), 1);
     auto picture = *view->localImgArr.begin();
@@ -152,7 +142,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
 
     // A failed upload sends nothing and leaves the picture here.
     sink.sent.clear();
-    putOnClipboard(png(Qt::blue));
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::blue));
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(uploads.size(), 2u);
     uploads[1](std::nullopt);
@@ -166,7 +156,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
 TEST_F(ClipboardTest, APastedPictureUndoneBeforeItsUploadAnswersIsSentOnlyByRedo)
 {
     fakeUploads(*view);
-    putOnClipboard(png(Qt::red));
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(uploads.size(), 1u);
     key(Qt::Key_Z, Qt::ControlModifier);
