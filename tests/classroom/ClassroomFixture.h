@@ -53,10 +53,15 @@ protected:
         // The device test passes at once: its card shows and its enter
         // button is pressed (the device test's own tests set their timing).
         LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
-        const QJsonArray today = ServiceData::of(stand.service()).lessonsOn(QDate::currentDate());
+        ServiceData &data = ServiceData::of(stand.service());
+        const QJsonArray today = data.lessonsOn(QDate::currentDate());
         ASSERT_FALSE(today.isEmpty());
-        lessonJson = today.first().toObject();
-        classId = lessonJson.value("id").toString();
+        classId = today.first().toObject().value("id").toString();
+        // The stand-in's channel depends on the weekday; the teacher is on
+        // channel T, and the lesson says so too (else the room's history
+        // switches the classroom over while a test runs).
+        data.channels.insert(classId, QStringLiteral("T"));
+        lessonJson = data.lessonsOn(QDate::currentDate()).first().toObject();
     }
 
     void TearDown() override
