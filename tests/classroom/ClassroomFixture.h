@@ -22,6 +22,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEntry.h"
+#include "RequestsAnswered.h"
 #include "RoomRoundTrip.h"
 #include "FakeMediaEngines.h"
 #include "TestSupport.h"
@@ -69,6 +70,9 @@ protected:
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
             w->close();
         EXPECT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+        // A request still on its way when the program ends is left inside
+        // Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         ZelRoomSocket::sharedSocket().disconnect();
         ZelSocketMsgDispatch::getInstance().reset();
         MonitorSocket::sharedSocket().disconnect();

@@ -1,6 +1,8 @@
 #include "DrawnPng.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "ToolsFixture.h"
+#include "app/helpers/WebImageLoader.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,6 +20,8 @@ protected:
     void TearDown() override
     {
         QGuiApplication::clipboard()->clear();
+        // A picture's download still running at exit stays in Qt's network thread.
+        EXPECT_TRUE(repliesFinished(WebImageLoader::shared()));
         ToolsFixture::TearDown();
     }
     void selectEverything() { vc->drawingMenuActions(1000); }
