@@ -50,8 +50,9 @@ protected:
     {
         ClassroomFixture::TearDown();
         RtcEngineChoice::setFactoryForTesting(nullptr);
+        // The ring keeps the fakes: real sounds made now would still be
+        // loading when the program ends, which Qt's loader leaves behind.
         ClassroomSound::setFactoryForTesting(nullptr);
-        LianmaiAlarmManager::shared().reloadSounds();
         GifImageView::setLegDurationForTesting(0);
     }
 

@@ -48,8 +48,9 @@ protected:
         ClassroomFixture::TearDown();
         Global::shared().isStudyHubRoom = false;
         RtcEngineChoice::setFactoryForTesting(nullptr);
+        // The ring keeps the fakes: real sounds made now would still be
+        // loading when the program ends, which Qt's loader leaves behind.
         ClassroomSound::setFactoryForTesting(nullptr);
-        LianmaiAlarmManager::shared().reloadSounds();
     }
     std::shared_ptr<QStringList> sounds;
 };

@@ -64,6 +64,9 @@ protected:
     }
     ~LoginScreensTest() override
     {
+        // A request still on its way when the program ends is left inside
+        // Qt's network thread.
+        EXPECT_TRUE(requestsAnswered());
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);

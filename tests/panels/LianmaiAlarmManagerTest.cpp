@@ -23,8 +23,9 @@ protected:
     {
         ring.reset();
         ring.setRingTimeoutForTesting(30'000);
+        // The manager keeps the fakes: real sounds made now would still be
+        // loading when the program ends, which Qt's loader leaves behind.
         ClassroomSound::setFactoryForTesting(nullptr);
-        ring.reloadSounds();
     }
     bool ringing() const { return ring.holdOnSound && ring.holdOnSound->isPlaying(); }
 
