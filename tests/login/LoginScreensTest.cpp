@@ -67,6 +67,7 @@ protected:
         // A request still on its way when the program ends is left inside
         // Qt's network thread.
         EXPECT_TRUE(requestsAnswered());
+        EXPECT_TRUE(repliesFinished(V2TIMManager::sharedInstance().backend()));
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
