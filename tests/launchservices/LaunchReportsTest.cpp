@@ -243,6 +243,8 @@ TEST_F(LaunchReportsTest, UnderADebuggerThePendingReportWaits)
     reports.startCrashReporter();
     EXPECT_EQ(alert.shown, 1);
     EXPECT_FALSE(CrashReporter().hasPendingCrashReport());
+    // Its upload runs to its end: one on its way at exit stays in Qt's network thread.
+    EXPECT_TRUE(settled(reports));
 }
 
 TEST_F(LaunchReportsTest, PushLogsOneALaunchLastNamedFirst)
