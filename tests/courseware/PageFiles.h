@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -30,7 +29,6 @@ inline QByteArray drawnPdf(int pages)
     p.end();
     return buffer.data();
 }
-
 
 struct PageFiles
 {

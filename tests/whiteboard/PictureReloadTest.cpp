@@ -44,13 +44,8 @@ TEST_F(PictureReloadTest, AFailedPictureIsFetchedAgainByItsReloadButtonWithAnyTo
     // A fresh address each run: the loader keeps what it fetched.
     const QString path = QStringLiteral("/pictures/")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
-    const QByteArray bytes = drawnPng(40, 20);
-    stand.http().route("GET", path, [bytes](const RecordedRequest &) {
-        StandInReply reply;
-        reply.contentType = "image/png";
-        reply.body = bytes;
-        return reply;
-    });
+    stand.http().route("GET", path,
+        [](const RecordedRequest &) { return pngReply(QSize(40, 20), Qt::darkCyan); });
     StandInReply missing;
     missing.status = 404;
     missing.contentType = "text/plain";
