@@ -4,13 +4,13 @@
 // obeyed.
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
 #include "panels/MoreToolsView.h"
+#include "signalling/SignallingModules.h"
 #include "timer/ClassroomCountdownTimer.h"
 #include "timer/TimerNetVC.h"
-#include "signalling/SignallingModules.h"
 #include "whiteboard/DocumentManager.h"
 
 #include "../classroom/ClassroomFixture.h"
@@ -79,12 +79,18 @@ protected:
     {
         return sent<WindowControl>(SignallingModules::kWindow, WINDOW_CONTROL);
     }
-    bool pageLoaded(TimerNetVC *timer, int requests)
+    // Says which half failed: the page's request or the view's load.
+    testing::AssertionResult pageLoaded(TimerNetVC *timer, int requests)
     {
         QSignalSpy loaded(timer->wkView(), &QWebEngineView::loadFinished);
-        return waitUntil([&] {
-            return stand.http().requestsTo("/tools/timer.html").size() >= requests;
-        }) && waitUntil([&] { return !loaded.isEmpty(); });
+        const auto asked = [&] { return stand.http().requestsTo("/tools/timer.html").size(); };
+        if (!waitUntil([&] { return asked() >= requests; }))
+            return testing::AssertionFailure() << asked() << " page requests, wanted " << requests;
+        if (!waitUntil([&] { return !loaded.isEmpty(); }))
+            return testing::AssertionFailure()
+                << "no load ended after " << asked() << " page requests; the view shows "
+                << timer->wkView()->url().toString().toStdString();
+        return testing::AssertionSuccess();
     }
 };
 
@@ -177,10 +183,11 @@ TEST_F(ClassroomTimerTest, StartMoveAndCloseReachTheStudentsAndTheRoomsMovesAreO
     EXPECT_EQ(sentByTeacher().size(), sentBefore + 1);
 
     // Opened again: the same window, back on the board, its page loaded again.
+    const auto asked = stand.http().requestsTo("/tools/timer.html").size();
     vc->handleMoreTool(MoreToolType::timer);
     EXPECT_EQ(ClassroomCountdownTimer::timerWindow(), timer);
     EXPECT_EQ(view->parentWidget(), vc->view());
-    EXPECT_TRUE(pageLoaded(timer, 2));
+    EXPECT_TRUE(pageLoaded(timer, int(asked) + 1));
 
     // The room closes it.
     WindowControl roomClose;
