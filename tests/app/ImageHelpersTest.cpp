@@ -213,12 +213,8 @@ TEST(WebImageDecode, CapsRefuseAndPhotosAreTurned)
 TEST(ImageHelpers, PictureLargerThanItsViewIsScaledDownKeepingProportions)
 {
     StandInTest stand;
-    stand.http().route("GET", QStringLiteral("/img/wide.png"), [](const RecordedRequest &) {
-        StandInReply r;
-        r.contentType = "image/png";
-        r.body = drawnPng(QSize(200, 100), Qt::red);
-        return r;
-    });
+    stand.http().route("GET", QStringLiteral("/img/wide.png"),
+        [](const RecordedRequest &) { return pngReply(QSize(200, 100), Qt::red); });
     QLabel avatar;
     avatar.resize(40, 40);
     bool done = false;

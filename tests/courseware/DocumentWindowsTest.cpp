@@ -188,8 +188,7 @@ protected:
     void SetUp() override
     {
         CoursewareClassroomFixture::SetUp();
-        ClassroomNeighbours::shared().board
-            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
+        Whiteboard::install();
         ASSERT_TRUE(enterWithDocuments());
         page = files.write("p.png", drawnPng(300, 200));
     }

@@ -2,11 +2,11 @@
 #include "subsystems/SubsystemContents.h"
 
 #include "RequestsAnswered.h"
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
 #include "api/UpdateGate.h"
-#include "login/LoginVC.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/LogOutView.h"
@@ -15,6 +15,7 @@
 #include "app/shell/ShellFactories.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
+#include "login/LoginVC.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/secrets/SecretStore.h"
 
@@ -47,7 +48,7 @@ protected:
         // A request still on its way when the program ends is left inside
         // Qt's network thread.
         EXPECT_TRUE(requestsAnswered());
-        EXPECT_TRUE(repliesFinished(V2TIMManager::sharedInstance().backend()));
+        EXPECT_TRUE(imRequestsAnswered());
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
         HttpRequest::setUiHooks({});

@@ -1,13 +1,8 @@
 #include "RequestsAnswered.h"
+#include "StandInIm.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/UpdateGate.h"
-#include "login/AccountList.h"
-#include "login/AvatarUpload.h"
-#include "login/ForgetPwdView.h"
-#include "login/LoginContent.h"
-#include "login/LoginHelpers.h"
-#include "login/LoginVC.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
@@ -18,6 +13,12 @@
 #include "app/shell/ShellFactories.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
+#include "login/AccountList.h"
+#include "login/AvatarUpload.h"
+#include "login/ForgetPwdView.h"
+#include "login/LoginContent.h"
+#include "login/LoginHelpers.h"
+#include "login/LoginVC.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/upload/FormUploadClient.h"
@@ -67,7 +68,7 @@ protected:
         // A request still on its way when the program ends is left inside
         // Qt's network thread.
         EXPECT_TRUE(requestsAnswered());
-        EXPECT_TRUE(repliesFinished(V2TIMManager::sharedInstance().backend()));
+        EXPECT_TRUE(imRequestsAnswered());
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);

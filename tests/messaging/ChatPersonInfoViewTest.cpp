@@ -1,6 +1,6 @@
 #include "messaging/panels/ChatPersonInfoView.h"
-#include "ImTestLogin.h"
 #include "DrawnPng.h"
+#include "ImTestLogin.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/WebImageLoader.h"
 #include "classroom-service/StandInHttpServer.h"
@@ -27,8 +27,9 @@ class PersonCard : public ::testing::Test
 protected:
     PersonCard()
     {
-        stand.http().route("GET", QStringLiteral("/img/*"),
-            [](const RecordedRequest &r) { return pngReply(QSize(8, 8), Qt::red, r.path.contains("slow") ? 400 : 0); });
+        stand.http().route("GET", QStringLiteral("/img/*"), [](const RecordedRequest &r) {
+            return pngReply(QSize(8, 8), Qt::red, r.path.contains("slow") ? 400 : 0);
+        });
         card.resize(1000, 640);
         card.show();
     }

@@ -4,7 +4,6 @@
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
 
-
 void signInTeacher(ClassroomService &service)
 {
     StandInAccounts &accounts = StandInAccounts::of(service);

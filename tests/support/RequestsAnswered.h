@@ -25,7 +25,7 @@ inline bool requestsAnswered()
 }
 
 // True once no reply of the network managers under `owner` is still running:
-// for the request layers of their own (the picture loader, the IM backend).
+// for request layers of their own, such as the picture loader.
 inline bool repliesFinished(const QObject &owner)
 {
     return waitUntil([&] {

@@ -12,8 +12,7 @@ protected:
     void SetUp() override
     {
         ClassroomFixture::SetUp();
-        ClassroomNeighbours::shared().board
-            = [](LiveRoomVC &) { return std::make_unique<ClassroomMainBoard>(); };
+        Whiteboard::install();
     }
     void TearDown() override
     {
