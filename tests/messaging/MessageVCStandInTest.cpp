@@ -522,6 +522,10 @@ TEST_F(MessageVCStandInTest, TheTitleShowsTheOpenStudentsDetailsAndIMProfile)
     vc->chatRoomNameL()->click();
     ChatPersonInfoView *card = vc->c2cPersonInfo();
     EXPECT_TRUE(card->isVisible());
+    // The white card lies on the tab, where the teacher sees it.
+    const QRect box(
+        card->personDetailBgV()->mapTo(vc.get(), QPoint(0, 0)), card->personDetailBgV()->size());
+    EXPECT_TRUE(vc->rect().contains(box)) << box.x() << "," << box.y();
     EXPECT_EQ(card->shownId(), student[1]); // the IM user, not the conversation
     EXPECT_EQ(card->item, s);
     EXPECT_EQ(card->gradeOrgL()->text(), QStringLiteral("三年级"));

@@ -114,8 +114,10 @@ void MessageVC::resizeEvent(QResizeEvent *event)
     const QRect panel(std::max(0, w - 300), kTop, std::min(300, w), h - kTop);
     if (m_groupInfo)
         m_groupInfo->setGeometry(panel);
+    // The person card's overlay is the whole tab, its card at the place it
+    // was made with: inside the panel's strip the card would lie outside.
     if (m_c2cPersonInfo)
-        m_c2cPersonInfo->setGeometry(panel);
+        m_c2cPersonInfo->setGeometry(rect());
     if (m_addGroupVC)
         m_addGroupVC->setGeometry(kBarLeft, 0, std::max(0, w - kBarLeft), h);
 }
