@@ -81,6 +81,17 @@ protected:
             sum += c->unreadCount;
         return sum;
     }
+    // "删除会话" from the row's right-button menu; true once it is gone.
+    bool deleteRowByMenu(int index)
+    {
+        const QString id = vc->adapter->items().value(index)->userId.value_or(QString());
+        QMenu *menu = vc->tableView()->tableView()->rightClickRow(index, QPoint(), false);
+        if (!menu)
+            return false;
+        menu->actions().first()->trigger();
+        delete menu;
+        return waitUntil([&] { return indexOf(id) == -1; });
+    }
     QString classGroup()
     {
         const auto g = ServiceData::of(stand.service()).imGroupOfClass("3001");
@@ -217,11 +228,7 @@ TEST_F(MessageVCStandInTest, AClickOnAConversationAlwaysShowsItsChat)
         --last;
     const QString gone = *vc->adapter->items()[last]->userId;
     ASSERT_NE(gone, first);
-    QMenu *menu = vc->tableView()->tableView()->rightClickRow(last, QPoint(), false);
-    ASSERT_TRUE(menu);
-    menu->actions().first()->trigger();
-    delete menu;
-    ASSERT_TRUE(waitUntil([&] { return indexOf(gone) == -1; }));
+    ASSERT_TRUE(deleteRowByMenu(last));
     EXPECT_FALSE(vc->chatVC()->isVisible());
     vc->adapter->shouldSelectRow(indexOf(first));
     EXPECT_TRUE(vc->chatVC()->isVisible());
@@ -481,11 +488,7 @@ TEST_F(MessageVCStandInTest, TheChatOnShowIsTheChosenRowWhereverItWasOpened)
     const QString colleague = QStringLiteral("c2c_1002");
     const int gone = indexOf(colleague);
     ASSERT_GE(gone, 0);
-    QMenu *menu = vc->tableView()->tableView()->rightClickRow(gone, QPoint(), false);
-    ASSERT_TRUE(menu);
-    menu->actions().first()->trigger();
-    delete menu;
-    ASSERT_TRUE(waitUntil([&] { return indexOf(colleague) == -1; }));
+    ASSERT_TRUE(deleteRowByMenu(gone));
     EXPECT_FALSE(vc->chatVC()->isVisible());
     EXPECT_FALSE(vc->adapter->seletItem);
     EXPECT_FALSE(table->selectionModel()->hasSelection());
