@@ -86,10 +86,7 @@ TEST_F(ClassroomSettingsTest, TheGearOpensOneWindowAtItsPlaceEveryTime)
 TEST_F(ClassroomSettingsTest, TheWindowLeavesTheTeachersOwnTileInSight)
 {
     // The dock on the right, where the window's own place is.
-    ServiceData::of(stand.service())
-        .saveClassroomSetting(teacherId,
-            QJsonObject {{"uId", teacherId}, {"cameraAreaType", 2}, {"logoPositionType", 1},
-                {"cameraAreaShow", true}});
+    saveSetting(2, true);
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     CameraIconView *own = vc->teacherIcon();

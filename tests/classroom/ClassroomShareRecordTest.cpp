@@ -267,10 +267,7 @@ TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSi
 
 TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWhole)
 {
-    ServiceData::of(stand.service())
-        .saveClassroomSetting(teacherId,
-            QJsonObject {{"uId", teacherId}, {"cameraAreaType", 2}, {"logoPositionType", 1},
-                {"cameraAreaShow", true}});
+    saveSetting(2, true);
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     ASSERT_EQ(LiveRoomVLayoutManager::shared().parkPosition, CameraViewDockPosition::camera_right);
