@@ -35,9 +35,9 @@ const QString kTeacher = QStringLiteral("老师");
 const QString kPlanner = QStringLiteral("学规师");
 const QString kManager = QStringLiteral("学管师");
 
-// The roles of the picker: the service's code and the title shown.
 const QString kNoSecretStore = QStringLiteral("当前桌面无法记住密码");
 
+// The roles of the picker: the service's code and the title shown.
 const std::pair<QString, QString> kRoles[] = {{QStringLiteral("2"), kTeacher},
     {QStringLiteral("3"), kPlanner}, {QStringLiteral("4"), kManager}};
 
