@@ -15,6 +15,7 @@ QWebEngineProfile *current();
 // Keeps the profile of `page` (made on current()) as long as the page.
 void track(QWebEnginePage *page);
 // Clears the cache, cookies and visited links and leaves the pages' storage
-// behind: no page opened from now on sees any of it.
+// behind: no page opened from now on sees any of it, and the pages still
+// open have their own site's storage emptied.
 void clearAll();
 } // namespace WebProfile

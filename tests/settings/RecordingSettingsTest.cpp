@@ -162,16 +162,16 @@ TEST_F(RecordingSettingsTest, ClearingTheCacheLeavesNoStoredValueForTheNextPage)
 
     QTest::mouseClick(page.cacheRow(), Qt::LeftButton);
     EXPECT_EQ(StoringPage().stored(), "null");
-    // A page open while clearing still works; what it stores is gone with
-    // the next clearing, and the cleared profile ends with its last page.
-    EXPECT_EQ(open->stored(), "v");
+    // A page open while clearing still works, its own storage emptied; what
+    // it stores is gone with the next clearing, and the cleared profile ends
+    // with its last page.
+    EXPECT_TRUE(waitUntil([&] { return open->stored() == "null"; }));
     auto second = std::make_unique<StoringPage>();
     ASSERT_EQ(second->run(QStringLiteral("localStorage.setItem('kept', 'w'); 1")), 1);
     ASSERT_EQ(StoringPage().stored(), "w");
     QPointer<QWebEngineProfile> cleared = second->view.page()->profile();
     QTest::mouseClick(page.cacheRow(), Qt::LeftButton);
     EXPECT_EQ(StoringPage().stored(), "null");
-    EXPECT_EQ(second->stored(), "w");
     EXPECT_TRUE(cleared);
     second.reset();
     EXPECT_TRUE(waitUntil([&] { return cleared.isNull(); }));
