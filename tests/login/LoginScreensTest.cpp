@@ -313,6 +313,7 @@ TEST_F(LoginScreensTest, WithoutASecretStoreTheBoxIsUntickedAndTheTeacherIsToldO
 
 TEST_F(LoginScreensTest, AStoreGoneBeforeTheLoginIsToldAtTheLogin)
 {
+    DJTipHUD::setMillisecondsPerSecond(1000); // the notice comes later than the click
     MainWindowController controller;
     auto *vc = qobject_cast<LoginVC *>(controller.window()->content());
     ASSERT_NE(vc, nullptr);
