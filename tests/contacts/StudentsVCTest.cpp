@@ -34,8 +34,9 @@ TEST_F(StudentsPageTest, FirstLoadsFillStudentsStateListsClassesAndTree)
     EXPECT_EQ(page->adapter()->items.size(), 9);
     EXPECT_EQ(page->readingStuArr.size(), 6);
     EXPECT_EQ(page->finishedStuArr.size(), 1);
-    // The student sent without a state is in none of the state lists.
-    EXPECT_EQ(names(page->withdrawStuArr), QStringList {QStringLiteral("赵俊熙")});
+    // The student sent without a state is refunded.
+    EXPECT_EQ(names(page->withdrawStuArr),
+        (QStringList {QStringLiteral("赵俊熙"), QStringLiteral("孙一诺")}));
     EXPECT_TRUE(page->inforV()->isVisible());
     EXPECT_EQ(page->inforV()->item, page->studentArr.first());
     EXPECT_EQ(page->classGroupArr.size(), 3);
@@ -64,7 +65,7 @@ TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)
     const Case cases[] = {
         {QStringLiteral("102"), QString(), 6, true},
         {QStringLiteral("103"), QString(), 1, true},
-        {QStringLiteral("104"), QString(), 1, true},
+        {QStringLiteral("104"), QString(), 2, true},
         {QStringLiteral("101"), QString(), 9, true},
         {QStringLiteral("999"), QString(), 9, true}, // unknown ids keep the filter
         // The card stays on the first student while a search lists it.
