@@ -371,6 +371,7 @@ void DrawingVC::replay(int count, std::vector<std::shared_ptr<M>> list, Draw dra
 
 void DrawingVC::replayPensInBatches(int count, std::vector<std::shared_ptr<CanvasPen>> list)
 {
+    drawView()->reserveStrokes(qsizetype(list.size()));
     replay(count, std::move(list), [this](const CanvasPen &n) { drawView()->drawStoredPen(n); });
 }
 
