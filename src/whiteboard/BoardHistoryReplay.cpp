@@ -69,49 +69,40 @@ void BoardHistoryReplay::trailHistoryList(const TrailHistoryList *msg)
     if (!msg)
         return;
     LocalNotesDB::shared().reservePens(board(), board(), msg->trailhistorys_size());
-    file(*msg, msg->trailhistorys_size(), &BoardHistory::storeTrails, [](DrawingVC &vc) {
-        vc.replayPensInBatches(
-            vc.maxCount, LocalNotesDB::shared().notes<CanvasPen>(board(), board()));
-    });
+    file(*msg, msg->trailhistorys_size(), &BoardHistory::storeTrails,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::pen, board()); });
 }
 
 void BoardHistoryReplay::textHistoryList(const TextHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    file(*msg, msg->texthistorys_size(), &BoardHistory::storeTexts, [](DrawingVC &vc) {
-        vc.replayTextsInBatches(
-            vc.maxCount, LocalNotesDB::shared().notes<CanvasText>(board(), board()));
-    });
+    file(*msg, msg->texthistorys_size(), &BoardHistory::storeTexts,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::text, board()); });
 }
 
 void BoardHistoryReplay::rectHistoryList(const CanvasRectHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    file(*msg, msg->canvasrectlist_size(), &BoardHistory::storeRects, [](DrawingVC &vc) {
-        vc.replayRectsInBatches(
-            vc.maxCount, LocalNotesDB::shared().notes<CanvasRect>(board(), board()));
-    });
+    file(*msg, msg->canvasrectlist_size(), &BoardHistory::storeRects,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::rect, board()); });
 }
 
 void BoardHistoryReplay::ellipseHistoryList(const CanvasEllipseHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    file(*msg, msg->canvasellipselist_size(), &BoardHistory::storeEllipses, [](DrawingVC &vc) {
-        vc.replayEllipsesInBatches(
-            vc.maxCount, LocalNotesDB::shared().notes<CanvasEllipse>(board(), board()));
-    });
+    file(*msg, msg->canvasellipselist_size(), &BoardHistory::storeEllipses,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::ellipse, board()); });
 }
 
 void BoardHistoryReplay::imageHistoryList(const ImageHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    file(*msg, msg->images_size(), &BoardHistory::storeImages, [](DrawingVC &vc) {
-        vc.replayImagesInBatches(10, LocalNotesDB::shared().notes<CanvasImage>(board(), board()));
-    });
+    file(*msg, msg->images_size(), &BoardHistory::storeImages,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::image, board()); });
 }
 
 void BoardHistoryReplay::canvasScrollHistoryList(const CanvasScrollHistoryList *msg)

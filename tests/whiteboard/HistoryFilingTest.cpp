@@ -45,7 +45,7 @@ protected:
 };
 } // namespace
 
-TEST_F(HistoryFilingTest, ALaterDeletionFindsTheLongHistoryFiledAndTheWindowRunsMeanwhile)
+TEST_F(HistoryFilingTest, ALaterDeletionFindsTheLongHistoryFiledAndIsNotDrawnBackWhileTheWindowRuns)
 {
     constexpr int kStrokes = 40000; // more than one turn files on any machine
     DrawingView &view = show(QStringLiteral("5000"), 400);
@@ -80,8 +80,11 @@ TEST_F(HistoryFilingTest, ALaterDeletionFindsTheLongHistoryFiledAndTheWindowRuns
     ASSERT_TRUE(waitUntil([&] {
         return !db.contains(NoteKind::pen, "gone", "5000", "5000") && filed() == kStrokes - 1;
     }));
-    ASSERT_TRUE(waitUntil([&] { return view.objectCount() >= kStrokes - 1; }));
+    // Drawn from the store's list, which the deletion reached before the
+    // replay drew the stroke: it is not brought back.
+    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == kStrokes - 1; }));
     probe.stop();
     EXPECT_TRUE(ranMidway);
     EXPECT_TRUE(view.drawLayerArr.first("s0"));
+    EXPECT_FALSE(view.drawLayerArr.first("gone"));
 }
