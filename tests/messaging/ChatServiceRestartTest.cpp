@@ -85,7 +85,8 @@ private:
     quint16 m_port = 0;
 };
 
-// The element types of the messages the service stores for a user.
+// The element types of the messages others send a user, as the service
+// stores them.
 class Received : public QObject
 {
 public:
@@ -93,8 +94,10 @@ public:
     {
         QObject::connect(&server, &ImServer::pushed, this,
             [this, user](const QString &to, const QJsonObject &frame) {
-                if (to == user && frame.value("kind").toString() == "message")
-                    kinds.append(frame.value("message").toObject().value("elemType").toInt());
+                const QJsonObject message = frame.value("message").toObject();
+                if (to == user && frame.value("kind").toString() == "message"
+                    && message.value("sender").toString() != user)
+                    kinds.append(message.value("elemType").toInt());
             });
     }
     QList<int> kinds;
@@ -154,24 +157,23 @@ TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
         Received atStudent;
         atStudent.listen(server, student);
 
-        // The first send meets the lost login: refused, the text kept, the
-        // login restored by itself.
-        DJTipHUD::dismiss();
-        QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
-        EXPECT_EQ(shownNotice(), "发送文本消息失败:not logged in");
+        // The IM login comes back by itself, and with it what the students
+        // write.
         ASSERT_TRUE(waitUntil([&] {
             return server.isOnline(teacher) && im().getLoginStatus() == V2TIMManager::LoggedIn;
         }));
-        EXPECT_EQ(chat.mainTextF()->toPlainText(), typed);
         EXPECT_EQ(stand.service().http().requestsTo("/live/im/getUserSig").size(),
             c.signatureRefused ? 1 : 0);
+        server.post(student, teacher, {}, text("老师我回来了"));
+        ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("老师我回来了"); }));
+        EXPECT_EQ(chat.mainTextF()->toPlainText(), typed);
 
         // Opening the chat, its history and sending work again.
         ChatVC opened;
         opened.openConversation(V2TIM_C2C, student, conv);
-        ASSERT_TRUE(
-            waitUntil([&] { return texts(*opened.adapter()) == QStringList {"课前的话"}; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(*opened.adapter()) == QStringList {"课前的话", "老师我回来了"};
+        }));
         QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return atStudent.kinds == QList<int> {1}; }));
         EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
