@@ -281,6 +281,9 @@ public:
     // Fetches the IM signature, then logs the IM service out and in again.
     // The callbacks (optional) tell whether a signature arrived.
     void getIMUserSig(HttpCallback success = {}, HttpCallback failure = {});
+    // Logs in to IM with the stored user id and signature; a signature the
+    // service refuses (expired, or one it no longer knows) is replaced by a
+    // fresh one from getIMUserSig, once per signature that last worked.
     void loginIM();
     void saveLiveLoginUser(const QJsonValue &reply);
     void saveLoginUser(const QJsonValue &data);
@@ -413,6 +416,9 @@ public:
 
 private:
     HttpRequest() = default;
+    // The signature getIMUserSig fetched, until a login with it succeeds:
+    // refused as well, it is not replaced again in a loop.
+    QString m_freshImSig;
     HttpTask *send(QNetworkAccessManager *nam, int timeoutMs, const QString &address,
         HttpMethod method, ParameterEncoding encoding, const HttpParams &params,
         const HttpHeaders &headers);

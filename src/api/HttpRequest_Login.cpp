@@ -224,6 +224,7 @@ void HttpRequest::getIMUserSig(HttpCallback success, HttpCallback failure)
             }
             const auto sig = HttpJson::text(reply[QStringLiteral("data")][QStringLiteral("sig")]);
             Preferences::shared().setValue(sig.value_or(QString()), PrefKeys::imSig);
+            m_freshImSig = sig.value_or(QString());
             auto relogin = [this] { loginIM(); };
             V2TIMManager::sharedInstance().logout(
                 relogin, [relogin](int, const QString &) { relogin(); });
@@ -242,9 +243,18 @@ void HttpRequest::loginIM()
     if (userId.isEmpty() || sig.isEmpty())
         consoleLog(QStringLiteral("IM 登录参数不对"));
     V2TIMManager::sharedInstance().login(
-        userId, sig, [] { consoleLog(QStringLiteral("IM 登录成功")); },
-        [](int code, const QString &desc) {
+        userId, sig,
+        [this, sig] {
+            consoleLog(QStringLiteral("IM 登录成功"));
+            if (m_freshImSig == sig)
+                m_freshImSig.clear();
+        },
+        [this, sig](int code, const QString &desc) {
             consoleLog(QStringLiteral("IM 登录失败：") + desc + QStringLiteral(" (")
                 + QString::number(code) + QLatin1Char(')'));
+            // The service restarted without it, or it expired: ask for a new
+            // one, unless this one was just fetched.
+            if (code == V2TIMManager::ErrUserSigInvalid && !sig.isEmpty() && sig != m_freshImSig)
+                getIMUserSig();
         });
 }

@@ -2,6 +2,7 @@
 
 #include "app/controls/ResposeMenuTable.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "messaging/IMErrorMsgManager.h"
@@ -200,7 +201,7 @@ void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)
 
 void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     const QString &failPrefix, const std::optional<QString> &progressText,
-    std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem)
+    std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem, std::function<void()> failed)
 {
     if (!message)
         return;
@@ -226,7 +227,8 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
         = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
     const quint64 generation = m_generation;
     IMSendMsgManager::shared().sendMessage(model, progress,
-        [self, message, failPrefix, type, overlay, rowElem, generation](const IMSendMsgResult &r) {
+        [self, message, failPrefix, type, overlay, rowElem, generation, failed](
+            const IMSendMsgResult &r) {
             if (!self)
                 return;
             if (overlay)
@@ -234,6 +236,8 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!r.isSucceed()) {
                 IMErrorMsgManager::shared().showError(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
+                if (failed)
+                    failed();
                 return;
             }
             // Accepted after the chat changed: the row belongs to the other list.
@@ -253,11 +257,20 @@ void ChatVC::sendText(const QString &text)
 {
     // The length only: what the teacher writes stays out of the console.
     consoleLog(QStringLiteral("sendChatContentNow....%1").arg(text.size()));
-    if (!curReceiver)
+    // Nowhere to send it: it goes back into the input, never lost.
+    if (!curReceiver) {
+        m_input->restoreUnsentText(text);
         return;
-    send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
+    }
+    QPointer<ChatTextView> input(m_input);
+    send(
+        V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
         QStringLiteral("发送文本消息失败:"), std::nullopt,
-        [](const V2TIMMessage &sent) { return sent.elem; });
+        [](const V2TIMMessage &sent) { return sent.elem; },
+        [input, text] {
+            if (input)
+                input->restoreUnsentText(text);
+        });
 }
 
 void ChatVC::sendTempClassInvitation(const QString &code)
@@ -272,9 +285,23 @@ void ChatVC::sendTempClassInvitation(const QString &code)
 
 void ChatVC::sendImage(const QString &path)
 {
-    send(V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
+    sendPicture(path, true);
+}
+
+void ChatVC::sendPicture(const QString &path, bool fromInput)
+{
+    std::function<void()> failed;
+    if (fromInput) {
+        QPointer<ChatTextView> input(m_input);
+        failed = [input, path] {
+            if (input)
+                input->restoreUnsentImage(path);
+        };
+    }
+    send(
+        V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
         QStringLiteral("发送图片消息失败:"), QStringLiteral("正在发送图片,已完成"),
-        [](const V2TIMMessage &sent) { return sent.elem; });
+        [](const V2TIMMessage &sent) { return sent.elem; }, failed);
 }
 
 void ChatVC::sendFile(const QString &path, const QString &fileName)
@@ -357,9 +384,12 @@ void ChatVC::sendChosenFile(const QString &path)
         return;
     }
     if (isPictureFile(info.fileName())) {
-        if (!QImageReader(path).canRead())
+        // Named as a picture but not one: say so rather than do nothing.
+        if (QImageReader(path).read().isNull()) {
+            DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：") + info.fileName(), this, 2);
             return;
-        sendImage(path);
+        }
+        sendPicture(path, false);
         return;
     }
     if (!info.exists()) {

@@ -151,9 +151,14 @@ private:
     void layoutTools();
     // One send: the message, its push text, failure prefix, the progress
     // text (none: no progress) and the element its row shows.
+    // failed runs after the failure is shown.
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
         const std::optional<QString> &progressText,
-        std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem);
+        std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem,
+        std::function<void()> failed = {});
+    // A picture message of the file; one from the input goes back there
+    // when it cannot be sent.
+    void sendPicture(const QString &path, bool fromInput);
     void markRead(const QString &receiver, bool isGroup);
     void layoutViews();
 

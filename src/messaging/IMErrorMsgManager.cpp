@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
 #include "messaging/im/IMSendMsgManager.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,6 +12,12 @@
 namespace {
 constexpr qint32 kImLoginGone = 6014;
 } // namespace
+
+IMErrorMsgManager::IMErrorMsgManager()
+{
+    connect(&V2TIMManager::sharedInstance(), &V2TIMManager::loginLost, this,
+        [] { HttpRequest::shared().loginIM(); });
+}
 
 IMErrorMsgManager &IMErrorMsgManager::shared()
 {

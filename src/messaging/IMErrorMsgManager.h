@@ -9,7 +9,8 @@
 
 class QWidget;
 
-// Shows an IM failure to the teacher, and restores a lost IM login.
+// Shows an IM failure to the teacher, and restores a lost IM login: on
+// 6014, and as soon as the service says it lost the login.
 //
 // Main thread.
 class IMErrorMsgManager : public QObject
@@ -29,5 +30,5 @@ public:
         QWidget *view, const IMSendMsgResult &answer, const QString &failPrefix);
 
 private:
-    IMErrorMsgManager() = default;
+    IMErrorMsgManager();
 };

@@ -256,7 +256,8 @@ void RoomChatVC::showSendProgress(const QString &prefix, quint32 percent)
 }
 
 void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
-    const QString &failPrefix, bool progress, V2TIMElem rowElem, bool textRow)
+    const QString &failPrefix, bool progress, V2TIMElem rowElem, bool textRow,
+    std::function<void()> failed)
 {
     if (!message)
         return;
@@ -273,7 +274,8 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
                 self->showSendProgress(QStringLiteral("正在发送图片,已完成"), percent);
         };
     IMSendMsgManager::shared().sendMessage(model, onProgress,
-        [self, message, failPrefix, type, progress, rowElem, textRow](const IMSendMsgResult &r) {
+        [self, message, failPrefix, type, progress, rowElem, textRow, failed](
+            const IMSendMsgResult &r) {
             if (!self)
                 return;
             if (progress)
@@ -281,6 +283,8 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!r.isSucceed()) {
                 IMErrorMsgManager::shared().showError(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
+                if (failed)
+                    failed();
                 return;
             }
             // A picture's row shows the element the service completed.
@@ -294,17 +298,28 @@ void RoomChatVC::sendText(const QString &text)
 {
     // The length only: what the teacher writes stays out of the console.
     consoleLog(QStringLiteral("sendChatContentNow....%1").arg(text.size()));
-    if (!curReceiver)
+    // No class group yet: the text goes back into the input, never lost.
+    if (!curReceiver) {
+        m_chatTextV->restoreUnsentText(text);
         return;
+    }
+    QPointer<ChatTextView> input(m_chatTextV);
     send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
-        QStringLiteral("发送文本消息失败:"), false, V2TIMTextElem {text}, true);
+        QStringLiteral("发送文本消息失败:"), false, V2TIMTextElem {text}, true, [input, text] {
+            if (input)
+                input->restoreUnsentText(text);
+        });
 }
 
 void RoomChatVC::sendImage(const QString &path)
 {
     const V2TIMMessagePtr message = V2TIMManager::sharedInstance().createImageMessage(path);
+    QPointer<ChatTextView> input(m_chatTextV);
     send(message, QStringLiteral("图片消息"), QStringLiteral("发送图片消息失败:"), true,
-        message ? message->elem : V2TIMElem(), false);
+        message ? message->elem : V2TIMElem(), false, [input, path] {
+            if (input)
+                input->restoreUnsentImage(path);
+        });
 }
 
 void RoomChatVC::sendFace(const StickerItem &sticker)

@@ -95,8 +95,9 @@ protected:
 private:
     void layoutViews();
     void markRead(const QString &receiver, bool isGroup);
+    // failed runs after the failure is shown.
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
-        bool progress, V2TIMElem rowElem, bool textRow);
+        bool progress, V2TIMElem rowElem, bool textRow, std::function<void()> failed = {});
 
     int curConverType = V2TIM_C2C;
     bool isLoadingMore = false;

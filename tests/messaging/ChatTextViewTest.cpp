@@ -155,24 +155,46 @@ TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
     type("t");
     bar.insertScreenshot(home.screenshot("fails.png"), 2.0);
     EXPECT_FALSE(bar.localImgPath);
+    DJTipHUD::dismiss();
     enter();
     EXPECT_EQ(owner.sent, (QStringList {"text:t"}));
+    // Still unwritable on Return: it stays in the field, and the teacher is told.
+    EXPECT_EQ(bar.mainTextF()->toPlainText(), QString(QChar(0xFFFC)));
+    EXPECT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), "发送图片消息失败:图片无法保存");
+    DJTipHUD::dismiss();
 
-    // A pasted picture has no file: only the text around it is sent.
+    // Pasted pictures get files of their own on Return and are sent with
+    // the text around them.
     owner.sent.clear();
     QFile::remove(blocker.fileName());
     bar.insertScreenshot(home.screenshot("ok2.png"), 2.0);
     ASSERT_TRUE(bar.localImgPath);
     bar.mainTextF()->clear();
+    const auto paste = [&](const QColor &colour) {
+        QMimeData mime;
+        QImage pasted(10, 10, QImage::Format_RGB32);
+        pasted.fill(colour);
+        mime.setImageData(pasted);
+        bar.mainTextF()->insertFromMimeData(&mime);
+    };
     type("p");
-    QMimeData mime;
-    QImage pasted(10, 10, QImage::Format_RGB32);
-    pasted.fill(Qt::blue);
-    mime.setImageData(pasted);
-    bar.mainTextF()->insertFromMimeData(&mime);
+    paste(Qt::blue);
+    paste(Qt::green);
     type("q");
     enter();
-    EXPECT_EQ(owner.sent, (QStringList {"text:p", "text:q"}));
+    ASSERT_EQ(owner.sent.size(), 4);
+    // The first picture's place stays in the text before the last one.
+    EXPECT_EQ(owner.sent.mid(2), (QStringList {QString("text:p\uFFFC"), "text:q"}));
+    QStringList files;
+    for (const QString &sent : owner.sent.mid(0, 2)) {
+        ASSERT_TRUE(sent.startsWith("image:" + QDir::homePath())) << sent.toStdString();
+        files << sent.mid(6);
+    }
+    EXPECT_NE(files[0], files[1]);
+    EXPECT_EQ(QImage(files[0]).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(QImage(files[1]).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(bar.mainTextF()->toPlainText().isEmpty());
 
     // Pasted rich text arrives plain.
     owner.sent.clear();

@@ -12,6 +12,7 @@
 #include "messaging/stickers/StickerGridViewAdapter.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -556,14 +557,26 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().first()->text(), "知道了");
     alert->close();
-    // A picture that cannot be read sends nothing; cancelling ends at once.
-    const QString broken = dir.filePath("broken.png");
-    QFile b(broken);
-    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write("not a picture");
-    b.close();
-    chat.openPanel = [&] { return broken; };
-    chat.chooseLocalFile();
+    // A file named as a picture that is none (or a cut-off one) sends
+    // nothing and says so; cancelling ends at once.
+    QImage whole(30, 20, QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    whole.save(&buffer, "PNG");
+    for (const QByteArray &bytes : {QByteArray("not a picture"), png.left(png.size() / 2)}) {
+        const QString broken = dir.filePath("broken.png");
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write(bytes);
+        b.close();
+        DJTipHUD::dismiss();
+        chat.openPanel = [&] { return broken; };
+        chat.chooseLocalFile();
+        EXPECT_EQ(shownNotice(), "无法作为图片读取：broken.png");
+    }
+    DJTipHUD::dismiss();
     chat.openPanel = [] { return QString(); };
     chat.chooseLocalFile();
     ASSERT_TRUE(login.settled());

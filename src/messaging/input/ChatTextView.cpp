@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -222,16 +224,27 @@ void ChatTextView::chatviewBtnsAction(int tag)
 
 std::optional<QString> ChatTextView::makeSendImagePath()
 {
+    const std::optional<QString> path = freeSendImagePath();
+    if (!path)
+        showDiskNotice(this);
+    return path;
+}
+
+std::optional<QString> ChatTextView::freeSendImagePath()
+{
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
         desktop = QDir::homePath();
     const QString folder = desktop + QStringLiteral("/TaliroT/SendImages/");
-    if (!QDir().mkpath(folder)) {
-        showDiskNotice(this);
+    if (!QDir().mkpath(folder))
         return std::nullopt;
+    // Two pictures written within one millisecond get their own files.
+    for (qint64 ms = QDateTime::currentMSecsSinceEpoch();; ++ms) {
+        const QString path
+            = folder + QString::number(ms / 1000.0, 'g', 16) + QStringLiteral(".png");
+        if (!QFileInfo::exists(path))
+            return path;
     }
-    const double seconds = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-    return folder + QString::number(seconds, 'g', 16) + QStringLiteral(".png");
 }
 
 void ChatTextView::insertScreenshot(const QString &fielUrl, double wHRatio)
@@ -315,18 +328,131 @@ ChatTextView::Outgoing ChatTextView::outgoing(const QTextDocument &document)
     return out;
 }
 
+QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
+{
+    QTextDocument *document = m_mainTextF->document();
+    struct Unsaved
+    {
+        int position;
+        QTextImageFormat format;
+    };
+    QList<Unsaved> unsaved;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (QUrl(format.name()).isLocalFile())
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                unsaved.append({fragment.position() + i, format});
+        }
+    }
+    QList<std::pair<QString, QImage>> failed;
+    QHash<QString, QString> written; // picture name -> its file's URL
+    for (const Unsaved &picture : unsaved) {
+        const QString name = picture.format.name();
+        if (!written.contains(name)) {
+            const QImage image
+                = document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            // The teacher is told once, below, for every picture left.
+            const std::optional<QString> path = image.isNull() ? std::nullopt : freeSendImagePath();
+            if (path && image.save(*path, "PNG")) {
+                const QString url = QUrl::fromLocalFile(*path).toString();
+                document->addResource(QTextDocument::ImageResource, QUrl(url), image);
+                written.insert(name, url);
+            } else {
+                consoleLog(QStringLiteral("保存图片失败：") + path.value_or(name));
+                written.insert(name, QString());
+            }
+        }
+        if (written.value(name).isEmpty()) {
+            failed.append({name,
+                document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>()});
+            continue;
+        }
+        QTextCursor cursor(document);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat named = picture.format;
+        named.setName(written.value(name));
+        cursor.setCharFormat(named);
+    }
+    return failed;
+}
+
 void ChatTextView::enterPressed()
 {
+    const QList<std::pair<QString, QImage>> unwritten = filePicturesWithoutFiles();
     const Outgoing out = outgoing(*m_mainTextF->document());
+    // Cleared first: what cannot be sent comes back into the empty field.
+    // Sent (or dropped with the text): never sent again with a later picture.
+    localImgPath.reset();
+    m_mainTextF->clear();
+    m_unsentAt = QTextCursor();
+    for (const auto &[name, image] : unwritten)
+        restorePicture(name, image);
+    if (!unwritten.isEmpty())
+        DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
     if (delegate) {
         for (const QString &image : out.images)
             delegate->sendImage(image);
         for (const QString &text : out.texts)
             delegate->sendText(text);
     }
-    // Sent (or dropped with the text): never sent again with a later picture.
-    localImgPath.reset();
-    m_mainTextF->clear();
+}
+
+QTextCursor &ChatTextView::unsentAt()
+{
+    if (m_unsentAt.isNull() || m_unsentAt.document() != m_mainTextF->document()) {
+        m_unsentAt = QTextCursor(m_mainTextF->document());
+        // What the teacher types where it stands goes after what comes back.
+        m_unsentAt.setKeepPositionOnInsert(true);
+    }
+    return m_unsentAt;
+}
+
+void ChatTextView::restoreUnsentText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor &at = unsentAt();
+    const int position = at.position();
+    const QTextDocument *document = m_mainTextF->document();
+    // Two pieces of text that came back keep a line between them.
+    const QChar before = position > 0 ? document->characterAt(position - 1) : QChar();
+    const bool afterText = !before.isNull() && before != QChar::ObjectReplacementCharacter
+        && before != QChar::LineFeed && before != QChar::ParagraphSeparator;
+    const QString piece = afterText ? QStringLiteral("\n") + text : text;
+    // Its own insert moves it (a line break is inserted in parts).
+    at.setKeepPositionOnInsert(false);
+    at.insertText(piece, QTextCharFormat());
+    at.setKeepPositionOnInsert(true);
+}
+
+void ChatTextView::restoreUnsentImage(const QString &path)
+{
+    const QImage image(path);
+    if (image.isNull())
+        return;
+    restorePicture(QUrl::fromLocalFile(path).toString(), image);
+}
+
+void ChatTextView::restorePicture(const QString &name, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    QTextCursor &at = unsentAt();
+    m_mainTextF->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    const double w = std::min(300, image.width());
+    format.setWidth(w);
+    format.setHeight(w * image.height() / std::max(1, image.width()));
+    at.setKeepPositionOnInsert(false);
+    at.insertImage(format);
+    at.setKeepPositionOnInsert(true);
 }
 
 void ChatTextView::becomeFirstResponder(CopyPasteTextField &)

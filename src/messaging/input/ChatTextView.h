@@ -2,7 +2,9 @@
 
 #include "messaging/CopyPasteTextField.h"
 
+#include <QImage>
 #include <QStringList>
+#include <QTextCursor>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -60,8 +62,14 @@ public:
     // "<desktop or home>/TaliroT/SendImages/<seconds>.png"; none when the
     // folder cannot be made.
     std::optional<QString> makeSendImagePath();
-    // Return in the field: sends and clears.
+    // Return in the field: sends and clears. A picture without a file of
+    // its own (a pasted one) is first written to one; one that cannot be
+    // written is not sent, stays in the field and the teacher is told.
     void enterPressed();
+    // What the owner could not send goes back into the field, in the order
+    // it comes back, before anything typed since the Return.
+    void restoreUnsentText(const QString &text);
+    void restoreUnsentImage(const QString &path);
 
     // What one Return sends from a document: picture files in order, then
     // the non-blank text before and after the last picture.
@@ -76,6 +84,16 @@ public:
     void becomeFirstResponder(CopyPasteTextField &field) override;
 
 private:
+    // Writes the pictures of the text that have no file of their own and
+    // names them by their new files; returns those that could not be
+    // written (name and picture).
+    QList<std::pair<QString, QImage>> filePicturesWithoutFiles();
+    void restorePicture(const QString &name, const QImage &image);
+    QTextCursor &unsentAt();
+    // makeSendImagePath without the notice.
+    std::optional<QString> freeSendImagePath();
+    // Where the next unsent piece goes back: it moves on with each one.
+    QTextCursor m_unsentAt;
     CopyPasteTextField *m_mainTextF;
     QLabel *m_bottomTips;
     QList<QPushButton *> m_buttons;

@@ -174,6 +174,15 @@ void V2TIMManager::handlePush(quint64 generation, const QJsonObject &frame)
 {
     if (generation != m_generation)
         return; // a push of an earlier login
+    if (frame.value(QStringLiteral("kind")).toString() == QLatin1String("sessionUnknown")) {
+        // Told from the push connection's own handler: a new login (which
+        // closes that connection) waits for the next turn of the loop.
+        later([this, generation] {
+            if (generation == m_generation)
+                Q_EMIT loginLost();
+        });
+        return;
+    }
     const qint64 seq = frame.value(QStringLiteral("seq")).toInteger();
     if (seq <= m_pushSeq)
         return; // already handled before a reconnect

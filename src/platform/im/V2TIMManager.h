@@ -125,6 +125,9 @@ public:
 
 Q_SIGNALS:
     void loginStatusChanged(V2TIMManager::LoginStatus status);
+    // The service no longer knows the login (it restarted without it):
+    // calls answer 6014 until someone logs in again.
+    void loginLost();
 
 private:
     V2TIMManager();

@@ -84,10 +84,14 @@ void V2TIMNetworkBackend::connectPushes()
         if (socket != m_socket || !m_push)
             return;
         const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
-        if (frame.value(QStringLiteral("kind")).toString() == QLatin1String("sessionEnded")) {
+        const QString kind = frame.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("sessionEnded") || kind == QLatin1String("sessionUnknown")) {
             // The login is gone: calls now answer 6014; no point reconnecting.
             m_pushUrl.clear();
             m_reconnect->stop();
+            // The service lost it (it restarted): the manager says so.
+            if (kind == QLatin1String("sessionUnknown"))
+                m_push(frame);
             return;
         }
         if (!frame.isEmpty())

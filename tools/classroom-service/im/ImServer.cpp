@@ -142,8 +142,17 @@ bool ImServer::listenForPushes()
 {
     m_pushServer
         = new QWebSocketServer(QStringLiteral("im-push"), QWebSocketServer::NonSecureMode, this);
-    if (!m_pushServer->listen(QHostAddress::LocalHost, 0))
+    // The port of the last run of this data folder: its clients' push
+    // connections come back to where their login said, and learn there
+    // that the login is gone.
+    QSqlQuery stored
+        = m_db.exec(QStringLiteral("SELECT value FROM im_meta WHERE key = 'push_port'"));
+    const quint16 last = stored.next() ? quint16(stored.value(0).toUInt()) : 0;
+    if (!(last != 0 && m_pushServer->listen(QHostAddress::LocalHost, last))
+        && !m_pushServer->listen(QHostAddress::LocalHost, 0))
         return false;
+    m_db.exec(QStringLiteral("INSERT OR REPLACE INTO im_meta (key, value) VALUES ('push_port', ?)"),
+        {QString::number(m_pushServer->serverPort())});
     connect(m_pushServer, &QWebSocketServer::newConnection, this, &ImServer::acceptPushSocket);
     return true;
 }
@@ -161,7 +170,8 @@ void ImServer::acceptPushSocket()
         const QString session = q.queryItemValue(QStringLiteral("session"));
         const QString user = userOfSession(session);
         if (user.isEmpty()) {
-            socket->sendTextMessage(compact({{"kind", "sessionEnded"}}));
+            socket->sendTextMessage(compact(
+                {{"kind", m_endedSessions.contains(session) ? "sessionEnded" : "sessionUnknown"}}));
             socket->close();
             socket->deleteLater();
             continue;
@@ -205,6 +215,7 @@ void ImServer::endSessions(const QString &userID)
     QSet<QString> ended;
     while (q.next())
         ended.insert(q.value(0).toString());
+    m_endedSessions.unite(ended);
     m_db.exec(QStringLiteral("DELETE FROM im_sessions WHERE user_id = ?"), {userID});
     for (auto it = m_sockets.begin(); it != m_sockets.end();) {
         if (ended.contains(it.value())) {
@@ -769,6 +780,7 @@ ImServer::Result ImServer::handle(const QString &op, const QJsonObject &args)
             endSessions(user);
         else if (!user.isEmpty()) {
             m_db.exec(QStringLiteral("DELETE FROM im_sessions WHERE session = ?"), {session});
+            m_endedSessions.insert(session);
             for (auto it = m_sockets.begin(); it != m_sockets.end();) {
                 if (it.value() == session) {
                     QWebSocket *socket = it.key();

@@ -129,6 +129,11 @@ private:
     StandInDatabase &m_db;
     QWebSocketServer *m_pushServer = nullptr;
     QHash<QWebSocket *, QString> m_sockets; // socket -> session
+    // Sessions this run ended (a newer login, a logout): a push connection
+    // for one of them is told so; any other session it does not know (one
+    // from before a restart) is told it is unknown, and its client logs in
+    // again.
+    QSet<QString> m_endedSessions;
     bool m_scripted = false;
     bool m_seeding = false;
     int m_replyMinMs = 400;

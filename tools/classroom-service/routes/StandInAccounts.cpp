@@ -3,6 +3,8 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
+#include <QUuid>
+
 StandInAccounts &StandInAccounts::of(ClassroomService &service)
 {
     if (auto *existing
@@ -44,6 +46,15 @@ void StandInAccounts::loadStored()
         if (Account *a = byUserId(heads.value(0).toString()))
             a->headImageKey = heads.value(1).toString();
     }
+    // A client keeps its IM signature across the service's restarts and
+    // logs in with it again: the signatures issued stay valid.
+    if (!db.migrate(QStringLiteral("im_signatures"),
+            {{QStringLiteral("CREATE TABLE im_signatures (user_id TEXT PRIMARY KEY,"
+                             " sig TEXT NOT NULL)")}}))
+        return;
+    QSqlQuery sigs = db.exec(QStringLiteral("SELECT user_id, sig FROM im_signatures"));
+    while (sigs.next())
+        m_imSigs.insert(sigs.value(0).toString(), sigs.value(1).toString());
 }
 
 void StandInAccounts::storeObject(const QString &key, const QByteArray &data)
@@ -106,8 +117,15 @@ StandInAccounts::Account *StandInAccounts::authorised(const RecordedRequest &req
 
 QString StandInAccounts::issueImSig(const QString &userId)
 {
-    const QString sig = QStringLiteral("imsig-%1-%2").arg(userId).arg(++m_serial);
+    // Unique across restarts, where the serial starts again.
+    const QString sig = QStringLiteral("imsig-%1-%2-%3")
+                            .arg(userId)
+                            .arg(++m_serial)
+                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     m_imSigs.insert(userId, sig);
+    StandInDatabase::of(m_service).exec(
+        QStringLiteral("INSERT OR REPLACE INTO im_signatures (user_id, sig) VALUES (?, ?)"),
+        {userId, sig});
     return sig;
 }
 

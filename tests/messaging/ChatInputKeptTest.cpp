@@ -1,0 +1,119 @@
+// What the teacher typed or pasted into a chat's input and could not send
+// goes back into the input, in the chat window and in the classroom chat.
+#include "ImTestLogin.h"
+#include "app/notices/DJTipHUD.h"
+#include "core/Preferences.h"
+#include "messaging/ChatVC.h"
+#include "messaging/RoomChatVC.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
+void paste(CopyPasteTextField *field, const QColor &colour)
+{
+    QImage copied(60, 40, QImage::Format_RGB32);
+    copied.fill(colour);
+    QMimeData clipboard;
+    clipboard.setImageData(copied);
+    field->insertFromMimeData(&clipboard);
+}
+
+// HOME (where sent pictures are written) in a temporary folder while it lives.
+struct TempHome
+{
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("HOME");
+    TempHome() { qputenv("HOME", dir.path().toUtf8()); }
+    ~TempHome() { qputenv("HOME", old); }
+};
+
+} // namespace
+
+TEST(ChatInputKeptTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
+{
+    TempHome home;
+    Preferences::shared().clearForTesting();
+    ImFakeLogin login;
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+    V2TIMConversationPtr conv;
+    V2TIMManager::sharedInstance().getConversation(
+        "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
+    ChatVC window;
+    window.resize(700, 500);
+    window.show();
+    window.openConversation(V2TIM_C2C, "s1", conv);
+    RoomChatVC room;
+    room.show();
+    room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; }));
+
+    const struct
+    {
+        const char *name;
+        ChatTextView *input;
+        ChatViewAdapter *list;
+    } chats[] = {{"chat window", window.chatTextV(), window.adapter()},
+        {"classroom chat", room.chatTextV(), room.adapter()}};
+    for (const auto &c : chats) {
+        SCOPED_TRACE(c.name);
+        CopyPasteTextField *field = c.input->mainTextF();
+        const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
+        // The service forgot the login: every send fails.
+        login.fake->endSessions();
+        DJTipHUD::dismiss();
+        QTest::keyClicks(field, "ab");
+        paste(field, Qt::darkBlue);
+        QTest::keyClicks(field, "cd");
+        QTest::keyClick(field, Qt::Key_Return);
+        // The picture and both texts come back, with the failure's notice.
+        ASSERT_TRUE(waitUntil([&] {
+            return pending().images.size() == 1 && pending().texts == QStringList {"ab\ncd"};
+        })) << field->toPlainText().toStdString()
+            << " " << pending().images.size();
+        EXPECT_TRUE(shownNotice().startsWith("发送")) << shownNotice().toStdString();
+        EXPECT_TRUE(shownNotice().endsWith("not logged in")) << shownNotice().toStdString();
+        const QString picture = pending().images.first();
+        EXPECT_EQ(QImage(picture).pixelColor(1, 1), QColor(Qt::darkBlue));
+        // What the teacher types next goes after it.
+        QTest::keyClicks(field, "ef");
+
+        // Logged in again, one Return sends it all.
+        bool in = false;
+        V2TIMManager::sharedInstance().login(
+            "t1", "sig", [&] { in = true; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(*c.list).join(QString()) == "ab\ncdef" && c.list->imageElemArr
+                && c.list->imageElemArr->size() == 1;
+        }));
+        EXPECT_TRUE(field->toPlainText().isEmpty());
+    }
+    DJTipHUD::dismiss();
+}
+
+TEST(ChatInputKeptTest, AClassroomChatWithoutItsGroupKeepsTheText)
+{
+    ImFakeLogin login;
+    RoomChatVC room;
+    room.show();
+    room.chatTextV()->mainTextF()->insertPlainText("老师好");
+    QTest::keyClick(room.chatTextV()->mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(room.chatTextV()->mainTextF()->toPlainText(), "老师好");
+    EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
+}

@@ -1,0 +1,196 @@
+// The chat when the service drops mid-lesson and comes back on its data
+// folder: what the teacher typed stays in the input while it cannot be sent,
+// and the IM login comes back by itself, with a new signature when the
+// service refuses the stored one.
+#include "ImTestLogin.h"
+#include "StandInIm.h"
+#include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/storage/StandInDatabase.h"
+#include "core/Preferences.h"
+#include "core/StoredCredentials.h"
+#include "messaging/ChatVC.h"
+#include "platform/im/V2TIMManager.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+V2TIMManager &im()
+{
+    return V2TIMManager::sharedInstance();
+}
+
+QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
+// A stand-in stopped and started again on one data folder and one HTTP port,
+// the client (and HOME, where sent pictures are written) pointed at it.
+class RestartedStandIn
+{
+public:
+    RestartedStandIn()
+    {
+        Preferences::shared().clearForTesting();
+        StandInDatabase::setDataDirectory(m_data.path());
+        for (const char *name : {"TALIRO_API_BASE", "TALIRO_DOWNLOAD_BASE", "TALIRO_OSS_ENDPOINT",
+                 "TALIRO_UPLOAD_ENDPOINT", "TALIRO_IM_ENDPOINT", "TALIRO_WEB_BASE",
+                 "TALIRO_SIGNALLING_HOST", "TALIRO_STATISTICS_PORT", "TALIRO_SIGNALLING_PORT",
+                 "TALIRO_MEDIA_URL", "HOME"})
+            m_savedEnv.append({name, qgetenv(name)});
+        qputenv("HOME", m_home.path().toUtf8());
+        start();
+    }
+    ~RestartedStandIn()
+    {
+        m_service.reset();
+        StandInDatabase::setDataDirectory(QString());
+        for (const auto &[name, value] : m_savedEnv) {
+            if (value.isEmpty())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), value);
+        }
+        Preferences::shared().clearForTesting();
+    }
+
+    void stop() { m_service.reset(); }
+    bool start()
+    {
+        m_service = std::make_unique<ClassroomService>();
+        if (!m_service->start({m_port, 0, 0}))
+            return false;
+        m_port = m_service->httpPort();
+        m_service->exportClientEnvironment();
+        return true;
+    }
+    ClassroomService &service() { return *m_service; }
+
+private:
+    QTemporaryDir m_data;
+    QTemporaryDir m_home;
+    QList<std::pair<QByteArray, QByteArray>> m_savedEnv;
+    std::unique_ptr<ClassroomService> m_service;
+    quint16 m_port = 0;
+};
+
+// The element types of the messages others send a user, as the service
+// stores them.
+class Received : public QObject
+{
+public:
+    void listen(ImServer &server, const QString &user)
+    {
+        QObject::connect(&server, &ImServer::pushed, this,
+            [this, user](const QString &to, const QJsonObject &frame) {
+                const QJsonObject message = frame.value("message").toObject();
+                if (to == user && frame.value("kind").toString() == "message"
+                    && message.value("sender").toString() != user)
+                    kinds.append(message.value("elemType").toInt());
+            });
+    }
+    QList<int> kinds;
+};
+
+} // namespace
+
+TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
+{
+    const struct
+    {
+        const char *name;
+        bool signatureRefused; // the restarted service no longer takes it
+    } cases[] = {{"the stored signature", false}, {"a refused signature", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartedStandIn stand;
+        const QString teacher = ServiceData::of(stand.service()).teacher().userId;
+        const QString student
+            = ServiceData::of(stand.service()).students().at(2).toObject().value("id").toString();
+        StoredCredentials::setUserId(teacher);
+        Preferences::shared().setValue(QStringLiteral("李老师"), PrefKeys::userName);
+        im().resetForTesting();
+        im().setBackend(std::make_unique<V2TIMNetworkBackend>());
+        im().initSDK(2735962054, 3);
+        HttpRequest::shared().getIMUserSig();
+        ASSERT_TRUE(waitUntil([&] { return im().getLoginStatus() == V2TIMManager::LoggedIn; }));
+
+        ChatVC chat;
+        chat.resize(800, 600);
+        chat.show();
+        V2TIMConversationPtr conv;
+        im().getConversation(
+            "c2c_" + student, [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
+        chat.openConversation(V2TIM_C2C, student, conv);
+        chat.sendText("课前的话");
+        ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("课前的话"); }));
+
+        // The service drops: the text sent fails, with the notice, and is
+        // back in the input.
+        ASSERT_TRUE(imRequestsAnswered());
+        stand.stop();
+        const QString typed = QStringLiteral("下课后把第三题再做一遍");
+        DJTipHUD::dismiss();
+        chat.mainTextF()->insertPlainText(typed);
+        QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+        EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:")) << shownNotice().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return chat.mainTextF()->toPlainText() == typed; }));
+
+        if (c.signatureRefused)
+            Preferences::shared().setValue(
+                QStringLiteral("imsig-%1-forgotten").arg(teacher), PrefKeys::imSig);
+        ASSERT_TRUE(stand.start());
+        ImServer &server = ImServer::of(stand.service());
+        Received atStudent;
+        atStudent.listen(server, student);
+
+        // The IM login comes back by itself, and with it what the students
+        // write.
+        ASSERT_TRUE(waitUntil([&] {
+            return server.isOnline(teacher) && im().getLoginStatus() == V2TIMManager::LoggedIn;
+        }));
+        EXPECT_EQ(stand.service().http().requestsTo("/live/im/getUserSig").size(),
+            c.signatureRefused ? 1 : 0);
+        server.post(student, teacher, {}, text("老师我回来了"));
+        ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("老师我回来了"); }));
+        EXPECT_EQ(chat.mainTextF()->toPlainText(), typed);
+
+        // Opening the chat, its history and sending work again.
+        ChatVC opened;
+        opened.openConversation(V2TIM_C2C, student, conv);
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(*opened.adapter()) == QStringList {"课前的话", "老师我回来了"};
+        }));
+        QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return atStudent.kinds == QList<int> {1}; }));
+        EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains(typed); }));
+
+        // A picture pasted from another program is sent as a picture.
+        QImage copied(120, 80, QImage::Format_RGB32);
+        copied.fill(Qt::darkGreen);
+        QMimeData clipboard;
+        clipboard.setImageData(copied);
+        chat.mainTextF()->insertFromMimeData(&clipboard);
+        QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return atStudent.kinds == QList<int> {1, 3}; }));
+        EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+
+        ASSERT_TRUE(imRequestsAnswered());
+        DJTipHUD::dismiss();
+        resetIm();
+    }
+}
