@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
     parser.addOption(timetable);
     QCommandLineOption seat(QStringLiteral("seat-students"),
         QStringLiteral("The lesson's students join its signalling room with the teacher, some on "
-                       "the stage, reporting their devices; one leaves and comes back."));
+                       "the stage, reporting their devices; one leaves and comes back (with "
+                       "--classroom-timetable one more comes in late)."));
     parser.addOption(seat);
     QCommandLineOption deckStudent(QStringLiteral("deck-student"),
         QStringLiteral("With --seat-students: the first seated student opens the lesson's slide "
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
         steps.handDownAfterMs = 50'000;
         steps.lianmaiAfterMs = 30'000;
         steps.webCoursewareAfterMs = 12'000;
+        steps.lateStudentAfterMs = 45'000;
         SeatedStudents::of(service).setSteps(steps);
     }
     if (parser.isSet(deckStudent))

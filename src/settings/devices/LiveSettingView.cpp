@@ -201,8 +201,8 @@ void LiveSettingView::closeSetting()
 
 void LiveSettingView::backgroundPressed()
 {
-    m_cameraItemBtn->selectTable()->hide();
-    m_micItemBtn->selectTable()->hide();
+    closeList(m_cameraItemBtn);
+    closeList(m_micItemBtn);
     // The window moves with a drag anywhere on its panel.
     if (QWidget *top = window(); top != this && top->windowHandle())
         top->windowHandle()->startSystemMove();
