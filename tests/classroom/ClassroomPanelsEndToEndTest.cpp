@@ -53,6 +53,15 @@ protected:
         ClassroomSound::setFactoryForTesting(nullptr);
     }
     std::shared_ptr<QStringList> sounds;
+
+    // The roster's row of a member, or null.
+    static RosterTableCellView *rosterRow(RosterVC *roster, const QString &uid)
+    {
+        for (RosterTableCellView *cell : roster->adapter->cells())
+            if (cell->viewModel && cell->viewModel->uid == uid)
+                return cell;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -120,12 +129,7 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     RosterVC *roster = vc->rosterVC();
     ASSERT_TRUE(roster->window()->isVisible());
     EXPECT_EQ(roster->window()->size(), QSize(472, 312));
-    const auto rowOf = [&](const QString &uid) -> RosterTableCellView * {
-        for (RosterTableCellView *cell : roster->adapter->cells())
-            if (cell->viewModel && cell->viewModel->uid == uid)
-                return cell;
-        return nullptr;
-    };
+    const auto rowOf = [&](const QString &uid) { return rosterRow(roster, uid); };
     ASSERT_TRUE(rowOf(idOf(0)));
     EXPECT_EQ(rowOf(idOf(0))->stageButton->imageName(), QStringLiteral("roster_stage"));
     rowOf(idOf(0))->stageButton->click();
@@ -156,12 +160,7 @@ TEST_F(ClassroomPanelsEndToEndTest, TheRosterFollowsArrivalsAndDepartures)
     vc->handleToolAction(LeftToolType::roster);
     RosterVC *roster = vc->rosterVC();
     ASSERT_TRUE(roster->window()->isVisible());
-    const auto rowOf = [&](const QString &uid) -> RosterTableCellView * {
-        for (RosterTableCellView *cell : roster->adapter->cells())
-            if (cell->viewModel && cell->viewModel->uid == uid)
-                return cell;
-        return nullptr;
-    };
+    const auto rowOf = [&](const QString &uid) { return rosterRow(roster, uid); };
     ASSERT_TRUE(rowOf(idOf(0)));
 
     // Open: a late student's row, whose buttons act on that student.
