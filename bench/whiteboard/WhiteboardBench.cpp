@@ -1,12 +1,18 @@
 // The board's costs (offscreen): joining a room whose history holds 100,000
-// strokes, from the frame's bytes to the replayed board painted; repainting
+// strokes (with and without 500 pictures) or 500, from the frames' arrival to
+// the replayed board painted, with the longest turn of the main thread, for
+// the board's replay and the rule it followed before; a page of 10,000
+// strokes shown again, the same way; repainting
 // the viewport of a board with 10,000 strokes; one remote point applied and
 // repainted on a board of 100 and of 10,000 strokes; a click selection and a
 // rubber band over the same 100 strokes on a board of 100 and of 10,000.
 #include "QtBenchmarkMain.h"
+#include "signalling/SignallingModules.h"
 #include "signalling/ZelRoomSocket.h"
+#include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/BoardHistoryReplay.h"
 #include "whiteboard/DrawingVC.h"
+#include "whiteboard/model/BoardHistory.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
 #include <QApplication>
@@ -14,6 +20,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <thread>
 
 using namespace ProtoMsg;
 
@@ -85,8 +93,8 @@ std::shared_ptr<CanvasPen> benchPen(int i)
     return p;
 }
 
-// Strokes spread over the whole board, drawn at once.
-void addStrokes(DrawingVC &vc, int n, int points)
+// Strokes spread over the whole board.
+std::vector<std::shared_ptr<CanvasPen>> benchStrokes(int n, int points)
 {
     QRandomGenerator rng(7);
     std::vector<std::shared_ptr<CanvasPen>> pens;
@@ -95,14 +103,112 @@ void addStrokes(DrawingVC &vc, int n, int points)
         fillStroke(*p->mutable_coordinates(), rng, points, 5000);
         pens.push_back(p);
     }
-    vc.drawPenNotes(pens);
+    return pens;
 }
 
-void BM_JoinWithHistoryOf100kStrokes(benchmark::State &state)
+// The same, drawn at once.
+void addStrokes(DrawingVC &vc, int n, int points)
+{
+    vc.drawPenNotes(benchStrokes(n, points));
+}
+
+// The longest the event loop was kept from running: a zero-interval timer
+// fires once a pass of the loop, so the longest gap between its firings (and
+// from the start, and to the end) is the longest single turn; turns counts
+// the passes that worked a millisecond or more.
+class TurnProbe
+{
+public:
+    TurnProbe()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { mark(); });
+        m_clock.start();
+        m_timer.start(0);
+    }
+    void mark()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        if (now - m_last >= 1000000)
+            ++m_turns;
+        m_last = now;
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_turns = 0;
+};
+
+// The rule the board followed before: the whole list filed at once, then
+// drawn in batches of the count or a fifth of the list, whichever is larger,
+// each 0.1 s after the previous began (at once when it took longer).
+template<typename M, typename Draw>
+void fifthsReplay(int count, std::vector<std::shared_ptr<M>> list, Draw draw)
+{
+    auto held = std::make_shared<std::vector<std::shared_ptr<M>>>(std::move(list));
+    const qsizetype n = qsizetype(held->size());
+    const qsizetype batch = std::max<qsizetype>(count, (n + 4) / 5);
+    auto step = std::make_shared<std::function<void(qsizetype)>>();
+    *step = [held, n, batch, draw, weak = std::weak_ptr(step)](qsizetype from) {
+        QElapsedTimer spent;
+        spent.start();
+        const qsizetype to = std::min(n, from + batch);
+        draw(std::vector<std::shared_ptr<M>>(held->begin() + from, held->begin() + to));
+        if (to < n)
+            if (auto next = weak.lock())
+                QTimer::singleShot(
+                    int(std::max<qint64>(0, 100 - spent.elapsed())), [next, to] { (*next)(to); });
+    };
+    (*step)(0);
+    // Kept until the last batch has run.
+    QTimer::singleShot(60000, [step] {});
+}
+
+// The classroom's side of the room history: the board's own replay, or the
+// rule before.
+class HistoryRoom : public ZelRoomSocketDelegate
+{
+public:
+    HistoryRoom(DrawingVC &vc, bool timeBoxed)
+        : m_vc(vc)
+        , m_replay(&vc)
+        , m_timeBoxed(timeBoxed)
+    {
+    }
+    void trailHistoryList(ZelRoomSocket &, const TrailHistoryList *msg) override
+    {
+        if (m_timeBoxed)
+            return m_replay.trailHistoryList(msg);
+        m_vc.drawView()->clearAllLayers();
+        BoardHistory::storeTrails(*msg);
+        fifthsReplay(m_vc.maxCount, LocalNotesDB::shared().notes<CanvasPen>("5000", "5000"),
+            [vc = &m_vc](const auto &l) { vc->drawPenNotes(l); });
+    }
+    void imageHistoryList(ZelRoomSocket &, const ImageHistoryList *msg) override
+    {
+        if (m_timeBoxed)
+            return m_replay.imageHistoryList(msg);
+        BoardHistory::storeImages(*msg);
+        fifthsReplay(10, LocalNotesDB::shared().notes<CanvasImage>("5000", "5000"),
+            [vc = &m_vc](const auto &l) { vc->drawImageNotes(l); });
+    }
+
+private:
+    DrawingVC &m_vc;
+    BoardHistoryReplay m_replay;
+    bool m_timeBoxed;
+};
+
+std::string trailHistoryBytes(int strokes)
 {
     QRandomGenerator rng(1);
     TrailHistoryList list;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < strokes; ++i) {
         TrailHistory *h = list.add_trailhistorys();
         h->set_cid("5000");
         h->set_lid("1734182400." + std::to_string(i));
@@ -111,26 +217,136 @@ void BM_JoinWithHistoryOf100kStrokes(benchmark::State &state)
         h->set_z(173418240000000 + i);
         fillStroke(*h->mutable_coordinates(), rng, 24, 5000);
     }
-    const std::string bytes = list.SerializeAsString();
-    state.counters["historyMB"] = double(bytes.size()) / (1024 * 1024);
+    return list.SerializeAsString();
+}
+
+// Pictures at a local address that refuses at once: each builds its view and
+// asks for its file, as on a real board.
+std::string imageHistoryBytes(int pictures)
+{
+    ImageHistoryList list;
+    for (int i = 0; i < pictures; ++i) {
+        CanvasImage *c = list.add_images();
+        c->set_cid("5000");
+        c->set_lid("1734182401." + std::to_string(i));
+        c->set_url("http://127.0.0.1:9/p" + std::to_string(i) + ".png");
+        c->set_x(float(i % 10) * 9);
+        c->set_y(float(i / 10) * 9);
+        c->set_w(8);
+        c->set_h(6);
+        c->set_z(173418240100000 + i);
+    }
+    return list.SerializeAsString();
+}
+
+// Joining a room whose history holds strokes (and pictures): the frames are
+// routed on a thread of their own, as the room socket's, and handed to the
+// main thread; timed from their arrival to the replayed board painted.
+// range(0): 1 the board's replay, 0 the rule before; range(1): strokes;
+// range(2): pictures.
+void BM_JoinWithHistory(benchmark::State &state)
+{
+    const bool timeBoxed = state.range(0) != 0;
+    const int strokes = int(state.range(1));
+    const int pictures = int(state.range(2));
+    const std::string trails = trailHistoryBytes(strokes);
+    const std::string images = imageHistoryBytes(pictures);
+    state.counters["historyMB"] = double(trails.size() + images.size()) / (1024 * 1024);
+    ZelSocketMsgDispatch &dispatch = ZelSocketMsgDispatch::getInstance();
+    double longest = 0;
+    double turns = 0;
+    double paint = 0;
     for (auto _ : state) {
         LocalNotesDB::shared().clearAll();
         auto vc = mainBoard();
-        BoardHistoryReplay replay(vc.get());
+        HistoryRoom room(*vc, timeBoxed);
+        dispatch.setRoomDelegate(&room);
+        DrawingView &view = *vc->drawView();
         QElapsedTimer timer;
         timer.start();
-        TrailHistoryList parsed;
-        parsed.ParseFromString(bytes);
-        replay.trailHistoryList(&parsed);
-        DrawingView &view = *vc->drawView();
-        while (view.drawLayerArr.size() < 100000)
+        TurnProbe probe;
+        std::thread socket([&] {
+            ZelSocketMsgDispatch::Batch batch;
+            dispatch.configModuleNum(SignallingModules::kHistory, TRAIL_HISTORY,
+                QByteArrayView(trails.data(), qsizetype(trails.size())));
+            if (pictures > 0)
+                dispatch.configModuleNum(SignallingModules::kHistory, TRAIL_CANVAS_IMAGE_HISTORY,
+                    QByteArrayView(images.data(), qsizetype(images.size())));
+        });
+        while (view.drawLayerArr.size() < strokes || view.localImgArr.size() < pictures)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        probe.mark();
+        const qint64 drawn = timer.nsecsElapsed();
         paintViewport(view, 0);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        socket.join();
+        longest = std::max(longest, probe.longestMs());
+        turns += probe.turns();
+        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
+        dispatch.reset();
     }
+    state.counters["longestTurnMs"] = longest;
+    state.counters["turns"] = turns / double(state.iterations());
+    state.counters["paintMs"] = paint;
+    state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
     LocalNotesDB::shared().clearAll();
 }
-BENCHMARK(BM_JoinWithHistoryOf100kStrokes)
+BENCHMARK(BM_JoinWithHistory)
+    ->ArgNames({"timeBoxed", "strokes", "pictures"})
+    ->Args({0, 100000, 0})
+    ->Args({1, 100000, 0})
+    ->Args({0, 100000, 500})
+    ->Args({1, 100000, 500})
+    ->Args({0, 500, 0})
+    ->Args({1, 500, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A document page of 10,000 strokes shown again: the canvas is cleared and
+// its notes replayed from the store. range(0): 1 the board's replay, 0 the
+// rule before.
+void BM_PageOf10kStrokesShownAgain(benchmark::State &state)
+{
+    const bool timeBoxed = state.range(0) != 0;
+    LocalNotesDB::shared().clearAll();
+    auto vc = mainBoard();
+    DrawingView &view = *vc->drawView();
+    for (const auto &pen : benchStrokes(10000, 24))
+        LocalNotesDB::shared().addPenNote(pen, "5000", "5000");
+    double longest = 0;
+    double turns = 0;
+    double paint = 0;
+    for (auto _ : state) {
+        view.clearAllLayers();
+        QElapsedTimer timer;
+        timer.start();
+        TurnProbe probe;
+        if (timeBoxed)
+            vc->paintAllNotes("5000");
+        else
+            fifthsReplay(vc->maxCount, LocalNotesDB::shared().notes<CanvasPen>("5000", "5000"),
+                [v = vc.get()](const auto &l) { v->drawPenNotes(l); });
+        while (view.drawLayerArr.size() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        probe.mark();
+        const qint64 drawn = timer.nsecsElapsed();
+        paintViewport(view, 0);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, probe.longestMs());
+        turns += probe.turns();
+        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
+    }
+    state.counters["longestTurnMs"] = longest;
+    state.counters["turns"] = turns / double(state.iterations());
+    state.counters["paintMs"] = paint;
+    state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
+    LocalNotesDB::shared().clearAll();
+}
+BENCHMARK(BM_PageOf10kStrokesShownAgain)
+    ->ArgName("timeBoxed")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

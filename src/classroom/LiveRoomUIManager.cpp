@@ -4,6 +4,8 @@
 #include "classroom/LiveRoomBreakTimeView.h"
 #include "classroom/LiveRoomRestingView.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
+#include "core/Log.h"
+#include "panels/OperationTips.h"
 #include "signalling/ZelRoomSocket.h"
 
 #include <QEvent>
@@ -106,8 +108,16 @@ void LiveRoomUIManager::setUpSubviews()
             sendRest(ProtoMsg::REST_END);
     };
     timeBreakTipView()->sureClickCloure = [weak] {
-        if (weak && weak->delegate() && !LiveRoomClassRestManager::shared().forceToRest)
+        if (!weak || !weak->delegate())
+            return;
+        if (!LiveRoomClassRestManager::shared().forceToRest) {
             sendRest(ProtoMsg::NOW_REST);
+            return;
+        }
+        // The server holds this lesson's breaks: no request goes, and the
+        // teacher learns why nothing starts.
+        consoleLog(QStringLiteral("classRest: the break is forced by the server, none asked for"));
+        OperationTips::shared().showTip(kForcedBreakTip, weak->view());
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 class LiveRoomBreakTimeView;
@@ -26,6 +27,10 @@ class LiveRoomUIManager : public QObject
 {
     Q_OBJECT
 public:
+    // Said when the teacher confirms a break while the server's are forced.
+    static inline const QString kForcedBreakTip
+        = QStringLiteral("本节课的课间休息由系统强制安排，无法手动开始");
+
     // The delegate owns the manager: the cards' closures hold the manager
     // weakly, so nothing reaches a classroom that is gone.
     LiveRoomUIManager(QWidget *view, LiveRoomUIManagerDelegate *delegate);

@@ -2,6 +2,7 @@
 
 #include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
+#include "app/shell/WindowMoveDrag.h"
 #include "classroom/LiveRoomWC.h"
 #include "classroom/model/ClassroomSessionRules.h"
 #include "classroom/model/RttProbeLoop.h"
@@ -49,6 +50,10 @@ void LiveRoomView::resizeEvent(QResizeEvent *)
 LiveRoomHeaderBar::LiveRoomHeaderBar(QWidget *parent)
     : QWidget(parent)
 {
+    WindowMoveDrag::install(this, [this](QPoint) {
+        if (onDragStart)
+            onDragStart();
+    });
 }
 
 void LiveRoomHeaderBar::paintEvent(QPaintEvent *)
@@ -58,8 +63,8 @@ void LiveRoomHeaderBar::paintEvent(QPaintEvent *)
 
 void LiveRoomHeaderBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && onDragStart)
-        onDragStart();
+    // The header keeps its presses; a drag from one moves the window.
+    event->accept();
 }
 
 LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,

@@ -81,7 +81,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 };
 
-// The 30-point header bar; a press on its empty part drags the window.
+// The 30-point header bar; a drag from its empty part moves the window.
 class LiveRoomHeaderBar : public QWidget
 {
     Q_OBJECT
@@ -736,6 +736,16 @@ private:
     quint32 m_shareDisplayId = 0;
     std::optional<QSize> m_roomMinimumSize; // the classroom window's, during a share
     std::optional<QRect> m_roomFrameBeforeShare; // where the classroom window goes back to
+    // The tiles out of the dock when a share began, and where they were: the
+    // strip docks every tile, the end of the share puts these back.
+    struct FreeTile
+    {
+        QPointer<CameraIconView> tile;
+        QRectF frame;
+        bool isScale = false;
+    };
+    QList<FreeTile> m_freeTilesBeforeShare;
+    void putBackFreeTiles();
     bool m_isRecording = false;
     bool m_pusherAttached = false;
     QPointer<RecordButton> m_recordButton;

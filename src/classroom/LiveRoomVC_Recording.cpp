@@ -136,15 +136,17 @@ void LiveRoomVC::addVersionLabel()
     m_versionLabel->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
     m_versionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_versionLabel->show();
+    // Above what the board holds when it is made; a window opened on the
+    // board later comes above it, and a relayout does not change that.
+    m_versionLabel->raise();
 }
 
 void LiveRoomVC::placeRecordViews()
 {
     if (!m_versionLabel)
         addVersionLabel();
-    // At the board's bottom left, above everything on it.
+    // At the board's bottom left.
     m_versionLabel->setGeometry(10, liveRoomBaseV()->height() - 20, 60, 20);
-    m_versionLabel->raise();
     const int W = view()->width();
     // Left of the settings button, clear of the break button that the
     // classroom's corner holds from 80 points in.

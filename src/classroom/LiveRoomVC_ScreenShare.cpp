@@ -23,7 +23,9 @@
 #include "platform/rtc/RtcScreenCapture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
+#include <utility>
 
 QRect LiveRoomVC::classroomVisibleFrame() const
 {
@@ -59,6 +61,12 @@ void LiveRoomVC::startScreenShare()
     if (m_closed)
         return;
     LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.isSharing) {
+        m_freeTilesBeforeShare.clear();
+        for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
+            if (tile && !tile->isInDock && tile->parentWidget())
+                m_freeTilesBeforeShare.append({tile, tile->tileFrame(), tile->isScale});
+    }
     // The board keeps its size while the window is a strip (see
     // layoutRoomViews): the tiles keep theirs and the room comes back as it was.
     layout.isSharing = true;
@@ -322,6 +330,14 @@ void LiveRoomVC::stopScreenShare()
     m_roomMinimumSize.reset();
     m_roomFrameBeforeShare.reset();
     layoutRoomViews();
+    putBackFreeTiles();
+    // The tiles moved under a pointer that stayed still: no leave told them,
+    // so a hover bar goes unless the pointer is over its tile now.
+    for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
+        if (tile && !tile->rect().contains(tile->mapFromGlobal(QCursor::pos()))) {
+            tile->isInArea = false;
+            tile->hideExtraView();
+        }
     if (isRecording())
         recordShareChanged(false);
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -332,4 +348,34 @@ void LiveRoomVC::stopScreenShare()
         screenShareWC->deleteLater();
     }
     screenShareWC = nullptr;
+    // The main window came back from the dock; the classroom stays in front.
+    if (room && room->isVisible()) {
+        room->raise();
+        room->activateWindow();
+    }
+}
+
+void LiveRoomVC::putBackFreeTiles()
+{
+    LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
+    const QList<FreeTile> tiles = std::exchange(m_freeTilesBeforeShare, {});
+    bool moved = false;
+    for (const FreeTile &free : tiles) {
+        CameraIconView *tile = free.tile;
+        // A tile that went during the share, or was hidden with all of them,
+        // stays where the dock put it.
+        if (!tile || !tile->parentWidget() || !cameraIcons.contains(free.tile)
+            || layout.isHiddenAllCamaras)
+            continue;
+        moved = true;
+        if (free.isScale) {
+            tile->isScale = true;
+            layout.setCameraInMaxArea(true, tile);
+            continue;
+        }
+        layout.setCameraDocked(tile, false);
+        tile->setTileFrame(free.frame);
+    }
+    if (moved && layout.relayoutDocuments)
+        layout.relayoutDocuments();
 }

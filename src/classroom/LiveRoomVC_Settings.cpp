@@ -85,11 +85,16 @@ void LiveRoomVC::settingAction()
         return;
     // Shown again at its place on every opening, inside the classroom's screen.
     QScreen *screen = classroomScreen();
-    const QPoint origin = DevicePanelRules::settingWindowOrigin(
+    QPoint origin = DevicePanelRules::settingWindowOrigin(
         screen ? std::optional(screen->geometry()) : std::nullopt,
         screen ? std::optional(screen->availableGeometry()) : std::nullopt,
         int(Global::shared().leftCapSpace), height);
     LiveSettingWindow *window = liveSetVWinController->window();
+    // The teacher watches their own tile while moving the beauty sliders.
+    CameraIconView *own = teacherIcon();
+    if (screen && own->isVisible())
+        origin = DevicePanelRules::settingWindowBesideTile(QRect(origin, window->size()),
+            QRect(own->mapToGlobal(QPoint(0, 0)), own->size()), screen->availableGeometry());
     window->move(origin);
     window->show();
     window->raise();

@@ -70,6 +70,7 @@ bool applyRecord(const QVariantMap &record, LecturePreviewVC &preview)
             preview.videoFile = *uri;
             preview.loadVideoPage();
         } else if (has(".pdf") || has(".ppt") || uri->contains(QLatin1String("https:"))) {
+            preview.documentTitle = text(record, "name").value_or(QString());
             preview.documentFileUrl = *uri;
             preview.loadDocumentPreview();
         } else {

@@ -12,7 +12,9 @@
 // What the contacts' flat lists have in common: the model over `items`, set
 // on its view with a row delegate painting the list's layout, and a click on
 // a row that selects its record and reports it through `myClosure`, on every
-// click or only on a row other than the one reported last.
+// click or only on a row other than the one reported last. The choice is a
+// record, not a position: new rows keep it (and its highlight) only while
+// they list it, so a row number never outlives the list it was taken from.
 //
 // Main thread.
 template<typename Record> class ContactListAdapter : public QAbstractListModel
@@ -29,6 +31,7 @@ public:
     {
         beginResetModel();
         endResetModel();
+        followChoice();
     }
 
     // A click on a row (what the list view calls).
@@ -63,6 +66,16 @@ protected:
             = [this](const QModelIndex &index) { tableViewShouldSelectRow(index.row()); };
     }
 
+    // Makes the record at `row` the chosen one, highlighted, without
+    // reporting it.
+    void choose(int row)
+    {
+        seletItem = items.at(row);
+        currentRow = row;
+        if (m_tableView)
+            m_tableView->selectRow(row);
+    }
+
     // Rows whose record shows a web picture repaint once it settles.
     void repaintOnPictures()
     {
@@ -73,5 +86,18 @@ protected:
     QPointer<ContactListView> m_tableView;
 
 private:
+    void followChoice()
+    {
+        const int row = seletItem ? int(items.indexOf(seletItem)) : -1;
+        if (row >= 0) {
+            choose(row);
+            return;
+        }
+        seletItem = Record();
+        currentRow = -1;
+        if (m_tableView)
+            m_tableView->clearSelection();
+    }
+
     Reports m_reports;
 };

@@ -43,10 +43,13 @@ StudentListTableAdapter::StudentListTableAdapter(ContactListView *tableView)
 
 void StudentListTableAdapter::selectFirstRow()
 {
-    if (m_tableView)
-        m_tableView->selectRow(0);
-    if (myClosure && !items.isEmpty())
-        myClosure(items.first());
+    if (items.isEmpty())
+        return;
+    // The first student is the chosen one, as if clicked: what acts on the
+    // choice acts on the student shown, and a click on that row is no news.
+    choose(0);
+    if (myClosure)
+        myClosure(seletItem);
 }
 
 void StudentListTableAdapter::rightBtnAction(int row)

@@ -15,7 +15,7 @@ public:
 
 // The rows of a student list: picture, name and an optional check box, each
 // painted from the shared records. `myClosure` hears a click on a row other
-// than the one reported last; `currentRow` survives new `items`.
+// than the one reported last.
 //
 // Main thread.
 class StudentListTableAdapter : public ContactListAdapter<StudentModelPtr>,
@@ -27,7 +27,7 @@ public:
 
     std::function<void(const StudentModelPtr &)> studentChecked;
 
-    // Selects row 0 without touching `currentRow` and reports its student.
+    // Chooses row 0 and reports its student.
     void selectFirstRow();
     // A click on a row's check box.
     void rightBtnAction(int row);

@@ -361,7 +361,41 @@ void StudentsVC::didChooseTab(int tag)
         ContactControls::closeDropDown(m_typeBtn);
         m_typeBtn->hide();
     }
+    showChoiceOfView();
     layoutPage();
+}
+
+void StudentsVC::showChoiceOfView()
+{
+    // Beside each list only what was chosen in it: never the card or panel
+    // another view left.
+    m_inforV->hide();
+    m_classInfoV->hide();
+    switch (titleTapIndex) {
+    case 0:
+        if (m_adapter->seletItem) {
+            m_inforV->item = m_adapter->seletItem;
+            m_inforV->showStudent();
+            m_inforV->show();
+        }
+        return;
+    case 1:
+        if (m_classGroupAdapter->seletItem
+            && m_classGroupAdapter->seletItem == m_classInfoV->groupModel) {
+            m_classInfoV->show();
+            m_classInfoV->raise();
+        }
+        return;
+    case 2: {
+        const TeacherOrgAdapter *list
+            = m_searchTableView->isHidden() ? m_treeAdapter : m_searchingAdapter;
+        if (list->seletItem && list->seletItem->finalDot)
+            showTeacherCard(list->seletItem);
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void StudentsVC::didSelectItem(const QString &, SelectLocation, const QString &id)
@@ -383,10 +417,18 @@ void StudentsVC::filterCurrentTab()
         const QList<StudentModelPtr> shown = studentsMatching(text);
         m_adapter->items = shown;
         m_adapter->reloadData();
-        m_inforV->setVisible(!shown.isEmpty());
         // Without a search the first student is chosen again.
-        if (text.isEmpty() && !shown.isEmpty())
+        if (text.isEmpty() && !shown.isEmpty()) {
+            m_inforV->show();
             m_adapter->selectFirstRow();
+            return;
+        }
+        // A search keeps the card only on a student it still lists; the
+        // student's pages go with the card.
+        if (!m_adapter->seletItem) {
+            m_inforV->hide();
+            hideRecordPages();
+        }
         return;
     }
     case 1:
@@ -510,10 +552,10 @@ void StudentsVC::studentCardAction(int action, const StudentModelPtr &student)
 {
     switch (action) {
     case 2:
-        openErrorBook();
+        openErrorBook(student);
         return;
     case 3:
-        openClassHistory();
+        openClassHistory(student);
         return;
     default:
         openStudentChat(action, student);
@@ -529,10 +571,8 @@ void StudentsVC::hideRecordPages()
         m_errorVc->hide();
 }
 
-void StudentsVC::openClassHistory()
+void StudentsVC::openClassHistory(const StudentModelPtr &student)
 {
-    // The page shows the student chosen in the list, not the card's record.
-    const StudentModelPtr student = m_adapter ? m_adapter->seletItem : StudentModelPtr();
     if (m_errorVc)
         m_errorVc->hide();
     if (!m_historyVc) {
@@ -547,16 +587,14 @@ void StudentsVC::openClassHistory()
     m_historyVc->refreshAction();
 }
 
-void StudentsVC::openErrorBook()
+void StudentsVC::openErrorBook(const StudentModelPtr &student)
 {
     const ContactsLinks::ErrorBook &book = ContactsLinks::errorBook();
     if (!book.makePage || !book.loadGradeCourses) {
         consoleLog(QStringLiteral("error book not available"));
         return;
     }
-    // The page shows the student chosen in the list, not the card's record,
-    // and starts again for them each time.
-    const StudentModelPtr student = m_adapter ? m_adapter->seletItem : StudentModelPtr();
+    // The page starts again for the card's student each time.
     if (!m_errorVc) {
         m_errorVc = book.makePage(student, this);
         m_errorVc->loadViewIfNeeded();

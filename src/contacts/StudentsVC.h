@@ -123,8 +123,11 @@ private:
     void searchResultChosen(const NodePtr &node);
     void showTeacherCard(const NodePtr &node);
     void postClassGroup();
-    void openClassHistory();
-    void openErrorBook();
+    // The card's student: the one the list chose.
+    void openClassHistory(const StudentModelPtr &student);
+    void openErrorBook(const StudentModelPtr &student);
+    // The card or class panel of what the current view's list chose.
+    void showChoiceOfView();
     void hideRecordPages();
 
     QWidget *m_barBack;

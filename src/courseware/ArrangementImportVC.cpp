@@ -5,6 +5,7 @@
 #include "courseware/WebContentBaseView.h"
 #include "media/BaseWindowView.h"
 #include "web/WebAddress.h"
+#include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
 #include <QJsonDocument>
@@ -17,7 +18,8 @@ ArrangementImportVC::ArrangementImportVC()
     m_view = view;
     view->resize(500, 500);
     setParent(view);
-    m_web = new QWebEngineView(view);
+    m_web = new QWebEngineView(WebProfile::current(), view);
+    WebProfile::track(m_web->page());
     m_bridge = new WebScriptBridge(m_web->page(), m_web);
     for (const char *name : {"cloudDriveOpen", "callNative", "openNextCW"}) {
         const QString handler = QLatin1String(name);

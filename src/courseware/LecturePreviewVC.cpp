@@ -232,6 +232,10 @@ void LecturePreviewVC::reloadPage()
 
 void LecturePreviewVC::pageDidFinishLoading()
 {
+    if (!documentTitle.isEmpty()) {
+        m_title->setText(documentTitle);
+        return;
+    }
     QString title = m_web->title();
     // A page without a title of its own reads as its address.
     const QUrl url = m_web->url();

@@ -44,6 +44,9 @@ public:
     QString videoFile;
     QString studyOrCheck = QStringLiteral("studyreport");
     QString classId;
+    // The name the opener knows the document by (a drive file's): the title
+    // instead of the page's own, which for a file is its name on the server.
+    QString documentTitle;
 
     FileWebView *wkView() const { return m_web; }
     QLabel *titleLabel() const { return m_title; }

@@ -69,7 +69,8 @@ QString secretKey(const QString &account)
     return QStringLiteral("account/") + account;
 }
 
-void rememberAccount(const QString &account, const QString &password, const QString &roleCode)
+void rememberAccount(const QString &account, const QString &password, const QString &roleCode,
+    std::function<void()> notKept)
 {
     QVariantList list = entries().value_or(QVariantList());
     QString keptRole = QStringLiteral("2");
@@ -96,9 +97,12 @@ void rememberAccount(const QString &account, const QString &password, const QStr
         secrets.remove(secretKey(account), nullptr);
         return;
     }
-    secrets.write(secretKey(account), password, [](bool ok) {
-        if (!ok)
-            noSecretStore();
+    secrets.write(secretKey(account), password, [notKept](bool ok) {
+        if (ok)
+            return;
+        noSecretStore();
+        if (notKept)
+            notKept();
     });
 }
 

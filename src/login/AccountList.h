@@ -29,8 +29,9 @@ namespace SavedAccounts {
 std::optional<QVariantList> entries();
 // After a successful login: the account moves to the front (keeping the role
 // it was saved with); its password is remembered in the secret store, or
-// forgotten when `password` is empty.
-void rememberAccount(const QString &account, const QString &password, const QString &roleCode);
+// forgotten when `password` is empty. `notKept` runs when no store kept it.
+void rememberAccount(const QString &account, const QString &password, const QString &roleCode,
+    std::function<void()> notKept = {});
 // Removes every entry with that name (and its remembered password).
 void deleteAccount(const std::optional<QString> &name);
 // The remembered password of an account; "" when none. Completes later, on

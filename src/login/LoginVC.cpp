@@ -2,7 +2,6 @@
 
 #include "api/HttpHandler.h"
 #include "api/UpdateGate.h"
-#include "login/LoginHelpers.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextFields.h"
 #include "app/controls/TextLabel.h"
@@ -11,6 +10,8 @@
 #include "app/shell/AppShell.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "login/LoginHelpers.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,8 @@ const QString kPrompt = QStringLiteral("请选择您的角色");
 const QString kTeacher = QStringLiteral("老师");
 const QString kPlanner = QStringLiteral("学规师");
 const QString kManager = QStringLiteral("学管师");
+
+const QString kNoSecretStore = QStringLiteral("当前桌面无法记住密码");
 
 // The roles of the picker: the service's code and the title shown.
 const std::pair<QString, QString> kRoles[] = {{QStringLiteral("2"), kTeacher},
@@ -201,10 +204,13 @@ void LoginVC::viewDidLoad()
     m_savePwdBtn->setIcon(QIcon(QStringLiteral(":/images/savePwd.png")));
     m_savePwdBtn->setIconSize(QSize(13, 13));
     m_savePwdBtn->setGeometry(30, 342, 90, 17);
-    m_savePwdBtn->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;text-align:left;font-size:12px;color:%1;}")
-            .arg(ColorHelper::baseBackColor().name()));
+    showSavePwd();
     connect(m_savePwdBtn, &QPushButton::clicked, this, &LoginVC::savePwdAction);
+    // The box says whether the password will truly be kept.
+    SecretStore::shared().probe([screen = QPointer<LoginVC>(this)](bool answers) {
+        if (screen && !answers)
+            screen->noSecretStore();
+    });
 
     m_userTypeBtn = new QComboBox(m_loginBaseView);
     m_userTypeBtn->addItems({kPrompt, kTeacher, kPlanner, kManager});
@@ -352,7 +358,19 @@ void LoginVC::performLogin()
                 m_lgoinTips->setText(QString());
                 SavedAccounts::rememberAccount(m_accountTxt->text(),
                     isSavePwd ? m_pwdTxt->text() : QString(),
-                    Preferences::shared().stringForKey(PrefKeys::loginUserType));
+                    Preferences::shared().stringForKey(PrefKeys::loginUserType),
+                    [screen = QPointer<LoginVC>(this), where = QPointer<QWidget>(window())] {
+                        // The store went away after the screen asked.
+                        if (screen && screen->m_toldNoSecretStore)
+                            return;
+                        if (screen)
+                            screen->m_toldNoSecretStore = true;
+                        if (where)
+                            DJTipHUD::showStatus(kNoSecretStore, where, 2);
+                    });
+                // Found out while this login was under way: said now.
+                if (m_noSecretStore && !m_toldNoSecretStore)
+                    tellNoSecretStore(false);
                 HttpRequest::shared().getIMUserSig();
                 if (loginComplete)
                     loginComplete(QStringLiteral("login success"));
@@ -409,13 +427,41 @@ void LoginVC::selectRole(const QString &code)
 
 void LoginVC::savePwdAction()
 {
+    if (m_noSecretStore) {
+        tellNoSecretStore(true);
+        return;
+    }
     isSavePwd = !isSavePwd;
+    showSavePwd();
+}
+
+void LoginVC::showSavePwd()
+{
     m_savePwdBtn->setIcon(QIcon(isSavePwd ? QStringLiteral(":/images/savePwd.png")
                                           : QStringLiteral(":/images/unsavePwd.png")));
     m_savePwdBtn->setStyleSheet(
         QStringLiteral("QPushButton{border:none;text-align:left;font-size:12px;color:%1;}")
             .arg(isSavePwd ? ColorHelper::baseBackColor().name() : QStringLiteral("#9E9EA8")));
     m_savePwdBtn->setText(QStringLiteral("记住密码"));
+}
+
+void LoginVC::noSecretStore()
+{
+    m_noSecretStore = true;
+    isSavePwd = false;
+    showSavePwd();
+    // A login under way owns the message line; its success tells instead.
+    if (canClickLogin && !m_toldNoSecretStore)
+        tellNoSecretStore(true);
+}
+
+void LoginVC::tellNoSecretStore(bool inMessageLine)
+{
+    m_toldNoSecretStore = true;
+    if (inMessageLine)
+        m_lgoinTips->setText(kNoSecretStore);
+    else
+        DJTipHUD::showStatus(kNoSecretStore, window(), 2);
 }
 
 AccountListView *LoginVC::accoutlistTableView()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/BaseVC.h"
 #include "login/AccountList.h"
 #include "login/ForgetPwdView.h"
-#include "app/shell/BaseVC.h"
 
 #include <QPointer>
 #include <functional>
@@ -91,6 +91,9 @@ private:
     void fillPasswordFromStore(const QString &account);
     void returnPressed();
     void slide(bool toReset);
+    void showSavePwd();
+    void noSecretStore();
+    void tellNoSecretStore(bool inMessageLine);
 
     QWidget *m_loginBaseView;
     QLabel *m_imageView;
@@ -114,4 +117,7 @@ private:
     QPointer<AccountListView> m_accoutlistTableView;
     QPointer<AccountListAdapter> m_adapter;
     bool m_appeared = false;
+    // No secret store answers on this desktop: passwords cannot be kept.
+    bool m_noSecretStore = false;
+    bool m_toldNoSecretStore = false;
 };

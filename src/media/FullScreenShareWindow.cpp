@@ -1,5 +1,6 @@
 #include "media/FullScreenShareWindow.h"
 
+#include "app/shell/WindowMoveDrag.h"
 #include "core/Preferences.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,15 @@ FullScreenShareWindow::FullScreenShareWindow(const QRect &contentRect)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
+    // Dragged by its border it resizes, by its background it moves.
+    WindowMoveDrag::install(this, [this](QPoint pressPos) {
+        if (!windowHandle())
+            return;
+        if (const Qt::Edges edges = edgesAt(pressPos))
+            windowHandle()->startSystemResize(edges);
+        else
+            windowHandle()->startSystemMove();
+    });
     setupWindow();
     // The frame the teacher left the last share window with wins, as long as
     // a screen still shows it; it comes back whole on that screen.
@@ -105,17 +115,6 @@ Qt::Edges FullScreenShareWindow::edgesAt(const QPoint &pos) const
     if (pos.y() >= height() - kBorder)
         edges |= Qt::BottomEdge;
     return edges;
-}
-
-void FullScreenShareWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !windowHandle())
-        return;
-    const Qt::Edges edges = edgesAt(event->position().toPoint());
-    if (edges)
-        windowHandle()->startSystemResize(edges);
-    else
-        windowHandle()->startSystemMove(); // dragged by its background
 }
 
 void FullScreenShareWindow::mouseMoveEvent(QMouseEvent *event)

@@ -215,6 +215,10 @@ void ChatVC::openPersonCard(
     // A shown card is not refilled.
     if (!card->isHidden() || !model)
         return;
+    const bool own = direction == ChatMsgDirection::senderDirection;
+    // Another sender unknown to us: no one to show or act on.
+    if (!own && (!model->userId || model->userId->isEmpty()))
+        return;
     card->setGeometry(rect());
     card->show();
     card->raise();
@@ -223,7 +227,6 @@ void ChatVC::openPersonCard(
     if (!avatar.isNull() && m_tableView)
         near = QRect(
             m_tableView->tableView()->viewport()->mapTo(this, avatar.topLeft()), avatar.size());
-    const bool own = direction == ChatMsgDirection::senderDirection;
     card->placeCard(near, own);
     if (model->userId && !model->userId->isEmpty())
         card->showIMUser(*model->userId,

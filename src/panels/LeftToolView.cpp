@@ -88,8 +88,9 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
     const QStringList names = {QStringLiteral("draw_text"), QStringLiteral("draw_pen_curve"),
         QStringLiteral("laser_btn"), QStringLiteral("textViewPass")};
     const int types[] = {0, 1, 3, 2};
-    const QStringList tips = {QStringLiteral("选择&移动(cmd+g)"), QStringLiteral("画笔(cmd+p)"),
-        QStringLiteral("激光笔(cmd+L)"), QStringLiteral("文本框(cmd+T)")};
+    // The keys the board answers to here (DrawingView's shortcuts).
+    const QStringList tips = {QStringLiteral("选择&移动(Ctrl+G)"), QStringLiteral("画笔(Ctrl+P)"),
+        QStringLiteral("激光笔(Ctrl+L)"), QStringLiteral("文本框(Ctrl+T)")};
     for (int i = 0; i < 4; ++i) {
         LeftToolBtn *b = addButton(4 + 40 * i, types[i], names.at(i), tips.at(i));
         if (i == 3)
@@ -105,7 +106,7 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
         if (importImageAction)
             importImageAction();
     });
-    shotB = addButton(204, -1, QStringLiteral("screenshot"), QStringLiteral("截图(cmd+s)"));
+    shotB = addButton(204, -1, QStringLiteral("screenshot"), QStringLiteral("截图(Ctrl+S)"));
     connect(shotB, &QPushButton::clicked, this, [this] {
         if (screenShotAction)
             screenShotAction();
@@ -114,7 +115,7 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
         if (shotButtonHover)
             shotButtonHover(entered);
     };
-    addButton(244, 4, QStringLiteral("draw_cancel"), QStringLiteral("删除(cmd+d)"));
+    addButton(244, 4, QStringLiteral("draw_cancel"), QStringLiteral("删除(Ctrl+D)"));
     if (hasChat) {
         LeftToolBtn *chatB
             = addButton(284, -1, QStringLiteral("roomChatBtn"), QStringLiteral("聊天"));

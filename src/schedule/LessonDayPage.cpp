@@ -391,10 +391,15 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
         bg->studyResourceListAdapter.items = subs;
         bg->studyResourceListAdapter.itemCount = subs.size();
         bg->studyResourceListAdapter.reloadData();
-        bg->studyResourceListAdapter.callBack = [lesson, title](const SubArrangementPtr &r) {
-            if (r)
-                LessonWindows::openPreview({PreviewRequest::Kind::StudyResources,
-                    r->studentId.value_or(QString()), title, lesson});
+        QPointer<ReportlistBgView> list(bg);
+        bg->studyResourceListAdapter.callBack = [lesson, title, list](const SubArrangementPtr &r) {
+            if (!r)
+                return;
+            // The choice made, the drop-down goes as a click beside it would.
+            if (list && list->clickCallBack)
+                list->clickCallBack();
+            LessonWindows::openPreview({PreviewRequest::Kind::StudyResources,
+                r->studentId.value_or(QString()), title, lesson});
         };
         closeListsCallback(true);
         showReportCard();

@@ -63,19 +63,26 @@ void LessonTabVC::requestMarks(const QString &month, bool showFailure)
     HttpParams params {{QStringLiteral("date"), month}};
     if (m_studyHub)
         params.insert(QStringLiteral("lumoraFlag"), 1);
+    // The marks are those of the month asked for last: a late reply for a
+    // month left meanwhile changes nothing, and a month that could not be
+    // asked about shows none rather than another month's.
+    const quint64 generation = ++m_marksGeneration;
     QPointer<LessonTabVC> self(this);
     HttpRequest::shared().getMonthArrangementCount(
         params,
-        [self](const QVariant &value) {
-            if (!self)
+        [self, generation](const QVariant &value) {
+            if (!self || generation != self->m_marksGeneration)
                 return;
             if (value.typeId() == QMetaType::QVariantList)
                 self->m_calendar->setDaysHaveClasses(value.toList());
             else
                 self->m_calendar->setDaysHaveClasses(std::nullopt);
         },
-        [self, showFailure](const QVariant &text) {
-            if (self && showFailure && text.typeId() == QMetaType::QString)
+        [self, generation, showFailure](const QVariant &text) {
+            if (!self || generation != self->m_marksGeneration)
+                return;
+            self->m_calendar->setDaysHaveClasses(std::nullopt);
+            if (showFailure && text.typeId() == QMetaType::QString)
                 DJTipHUD::showStatus(text.toString(), self, 2);
         });
 }

@@ -32,6 +32,7 @@ private:
     MLCalendarView *m_calendar;
     LessonDayPage *m_content;
     QWidget *m_calendarBase = nullptr;
+    quint64 m_marksGeneration = 0;
 };
 
 class ScheduleVC : public LessonTabVC

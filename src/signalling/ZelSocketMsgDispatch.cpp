@@ -6,6 +6,7 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include <google/protobuf/arena.h>
+#include <utility>
 
 using namespace ProtoMsg;
 using namespace SignallingModules;
@@ -480,12 +481,64 @@ void ZelSocketMsgDispatch::deliverPending()
         m_queue.swap(m_spare); // keeps its capacity for the next burst
         m_drainPosted = false;
     }
-    for (const Delivery &delivery : batch)
-        deliver(delivery);
-    batch.clear();
+    auto it = batch.begin();
+    while (it != batch.end() && m_holds == 0)
+        deliver(*it++);
     std::lock_guard lock(m_queueMutex);
+    if (it != batch.end()) {
+        // Held: what was not delivered goes back before anything that came since.
+        std::move(m_queue.begin(), m_queue.end(), std::back_inserter(batch));
+        batch.erase(batch.begin(), it);
+        m_queue.swap(batch);
+    }
+    batch.clear();
     if (batch.capacity() > m_spare.capacity())
         m_spare.swap(batch);
+}
+
+ZelSocketMsgDispatch::Hold ZelSocketMsgDispatch::holdDeliveries()
+{
+    Hold hold;
+    hold.m_epoch = m_holdEpoch;
+    if (m_current)
+        hold.m_message = m_current->message;
+    ++m_holds;
+    return hold;
+}
+
+void ZelSocketMsgDispatch::release(quint64 epoch)
+{
+    if (epoch == m_holdEpoch && m_holds > 0 && --m_holds == 0)
+        resumeDeliveries();
+}
+
+void ZelSocketMsgDispatch::resumeDeliveries()
+{
+    bool post = false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_queue.empty() && !m_drainPosted)
+            post = m_drainPosted = true;
+    }
+    if (post)
+        runOnMainThread([this] { deliverPending(); });
+}
+
+ZelSocketMsgDispatch::Hold &ZelSocketMsgDispatch::Hold::operator=(Hold &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_epoch = std::exchange(other.m_epoch, 0);
+        m_message = std::move(other.m_message);
+    }
+    return *this;
+}
+
+void ZelSocketMsgDispatch::Hold::reset()
+{
+    if (m_epoch)
+        ZelSocketMsgDispatch::getInstance().release(std::exchange(m_epoch, 0));
+    m_message.reset();
 }
 
 void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
@@ -512,9 +565,11 @@ void ZelSocketMsgDispatch::deliver(const Delivery &delivery)
     }
     if (delivery.target != Target::CurrentRoom && target != delivery.delegate)
         return;
-    if (target)
-        delivery.invoke(
-            *target, ZelRoomSocket::sharedSocket(), delivery.message.get(), delivery.code);
+    if (!target)
+        return;
+    const Delivery *outer = std::exchange(m_current, &delivery);
+    delivery.invoke(*target, ZelRoomSocket::sharedSocket(), delivery.message.get(), delivery.code);
+    m_current = outer;
 }
 
 ZelRoomSocketDelegate *ZelSocketMsgDispatch::roomDelegate() const
@@ -580,6 +635,10 @@ void ZelSocketMsgDispatch::reset()
         r.canvases.clear();
         ++r.generation;
     });
+    // A hold of the last classroom no longer keeps the next one waiting.
+    ++m_holdEpoch;
+    if (std::exchange(m_holds, 0) > 0)
+        resumeDeliveries();
 }
 
 void ZelSocketMsgDispatch::update(const std::function<void(Registry &)> &change)

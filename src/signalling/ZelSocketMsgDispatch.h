@@ -62,6 +62,13 @@ public:
     // router itself, called directly only where no event loop runs.
     void deliverPending();
 
+    // Main thread. Called by a delegate inside a delivery whose work it spreads
+    // over several turns of the event loop: until the hold is released the
+    // deliveries after this one wait, in order, and the message being
+    // delivered stays alive. A classroom reset ends every hold.
+    class Hold;
+    Hold holdDeliveries();
+
     // Any thread. While one is open on a thread, what that thread routes is
     // queued for the main thread in one go when it closes (the socket opens
     // one per read); order is kept either way.
@@ -121,6 +128,14 @@ private:
     // The open batch of the calling thread, if any.
     static thread_local std::vector<Delivery> *s_batch;
     void deliver(const Delivery &delivery);
+    void release(quint64 epoch);
+    void resumeDeliveries();
+
+    // Main thread only: the delivery running now, and the open holds of the
+    // current hold epoch (a reset starts a new one).
+    const Delivery *m_current = nullptr;
+    int m_holds = 0;
+    quint64 m_holdEpoch = 1;
 
     // Written on the main thread only, under m_mutex; the main thread reads
     // it without the lock, other threads through routingView().
@@ -132,6 +147,28 @@ private:
     std::vector<Delivery> m_queue;
     std::vector<Delivery> m_spare;
     bool m_drainPosted = false;
+};
+
+class ZelSocketMsgDispatch::Hold
+{
+public:
+    Hold() = default;
+    ~Hold() { reset(); }
+    Hold(Hold &&other) noexcept { *this = std::move(other); }
+    Hold &operator=(Hold &&other) noexcept;
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+    // Whether the delivered message is kept alive (false outside a delivery:
+    // the caller's message is its own to keep).
+    bool keepsMessage() const { return bool(m_message); }
+    explicit operator bool() const { return m_epoch != 0; }
+    void reset();
+
+private:
+    friend class ZelSocketMsgDispatch;
+    quint64 m_epoch = 0;
+    std::shared_ptr<const google::protobuf::MessageLite> m_message;
 };
 
 class ZelSocketMsgDispatch::Batch

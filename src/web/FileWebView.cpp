@@ -1,6 +1,7 @@
 #include "web/FileWebView.h"
 
 #include "core/Log.h"
+#include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
 #include <QFileDialog>
@@ -43,7 +44,8 @@ const char *kNamesProperty = "taliroDelegateNames";
 FileWebView::FileWebView(QWidget *parent)
     : QWebEngineView(parent)
 {
-    setPage(new QuietPage(this));
+    setPage(new QuietPage(WebProfile::current(), this));
+    WebProfile::track(page());
     // The built-in PDF viewer shows the service's documents in place.
     settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);

@@ -1,7 +1,10 @@
 #include "whiteboard/BoardHistoryReplay.h"
 
+#include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/DrawingVC.h"
+#include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/BoardHistory.h"
+#include "whiteboard/model/CanvasClock.h"
 #include "whiteboard/model/CanvasRules.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
@@ -16,7 +19,39 @@ const QString &board()
 
 BoardHistoryReplay::BoardHistoryReplay(DrawingVC *mainBoard)
     : m_drawVc(mainBoard)
+    , m_clock(std::make_unique<QtCanvasClock>())
 {
+}
+
+BoardHistoryReplay::~BoardHistoryReplay() = default;
+
+template<typename List, typename Store, typename Replay>
+void BoardHistoryReplay::file(const List &msg, int n, Store store, Replay replay)
+{
+    auto drawn = [this, replay] {
+        if (m_drawVc)
+            replay(*m_drawVc);
+    };
+    ZelSocketMsgDispatch::Hold hold = ZelSocketMsgDispatch::getInstance().holdDeliveries();
+    if (!hold.keepsMessage()) {
+        // Not a room delivery: the caller's list lives only for this call.
+        hold.reset();
+        store(msg, BoardHistory::Range {});
+        drawn();
+        return;
+    }
+    // The hold keeps the delivered list alive until the last range is filed.
+    auto held = std::make_shared<ZelSocketMsgDispatch::Hold>(std::move(hold));
+    BatchedReplay::start(
+        *m_clock, n, m_drawVc ? m_drawVc->maxCount : 50,
+        [list = &msg, store, held](qsizetype from, qsizetype to) {
+            store(*list, BoardHistory::Range {int(from), int(to)});
+        },
+        nullptr,
+        [held, drawn] {
+            held->reset();
+            drawn();
+        });
 }
 
 void BoardHistoryReplay::trailHistoryList(const TrailHistoryList *msg)
@@ -33,45 +68,41 @@ void BoardHistoryReplay::trailHistoryList(const TrailHistoryList *msg)
     m_drawVc->drawView()->clearAllLayers();
     if (!msg)
         return;
-    BoardHistory::storeTrails(*msg);
-    m_drawVc->replayPensInBatches(
-        m_drawVc->maxCount, LocalNotesDB::shared().notes<CanvasPen>(board(), board()));
+    LocalNotesDB::shared().reservePens(board(), board(), msg->trailhistorys_size());
+    file(*msg, msg->trailhistorys_size(), &BoardHistory::storeTrails,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::pen, board()); });
 }
 
 void BoardHistoryReplay::textHistoryList(const TextHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    BoardHistory::storeTexts(*msg);
-    m_drawVc->replayTextsInBatches(
-        m_drawVc->maxCount, LocalNotesDB::shared().notes<CanvasText>(board(), board()));
+    file(*msg, msg->texthistorys_size(), &BoardHistory::storeTexts,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::text, board()); });
 }
 
 void BoardHistoryReplay::rectHistoryList(const CanvasRectHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    BoardHistory::storeRects(*msg);
-    m_drawVc->replayRectsInBatches(
-        m_drawVc->maxCount, LocalNotesDB::shared().notes<CanvasRect>(board(), board()));
+    file(*msg, msg->canvasrectlist_size(), &BoardHistory::storeRects,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::rect, board()); });
 }
 
 void BoardHistoryReplay::ellipseHistoryList(const CanvasEllipseHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    BoardHistory::storeEllipses(*msg);
-    m_drawVc->replayEllipsesInBatches(
-        m_drawVc->maxCount, LocalNotesDB::shared().notes<CanvasEllipse>(board(), board()));
+    file(*msg, msg->canvasellipselist_size(), &BoardHistory::storeEllipses,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::ellipse, board()); });
 }
 
 void BoardHistoryReplay::imageHistoryList(const ImageHistoryList *msg)
 {
     if (!m_drawVc || !msg)
         return;
-    BoardHistory::storeImages(*msg);
-    m_drawVc->replayImagesInBatches(
-        10, LocalNotesDB::shared().notes<CanvasImage>(board(), board()));
+    file(*msg, msg->images_size(), &BoardHistory::storeImages,
+        [](DrawingVC &vc) { vc.replayStoredNotes(NoteKind::image, board()); });
 }
 
 void BoardHistoryReplay::canvasScrollHistoryList(const CanvasScrollHistoryList *msg)

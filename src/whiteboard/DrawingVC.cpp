@@ -351,18 +351,54 @@ void DrawingVC::applyCanvasScroll(const CanvasScroll *msg)
 
 // Replay ---------------------------------------------------------------------
 
-template<typename M, typename Draw>
-void DrawingVC::replay(int count, std::vector<std::shared_ptr<M>> list, Draw draw)
+void DrawingVC::drawNote(const CanvasPen &n)
 {
+    drawView()->drawStoredPen(n);
+}
+
+void DrawingVC::drawNote(const CanvasText &n)
+{
+    drawView()->drawStoredText(n);
+}
+
+void DrawingVC::drawNote(const CanvasRect &n)
+{
+    drawView()->applyRectDone(std::make_shared<CanvasRect>(n));
+}
+
+void DrawingVC::drawNote(const CanvasEllipse &n)
+{
+    drawView()->applyEllipseDone(std::make_shared<CanvasEllipse>(n));
+}
+
+void DrawingVC::drawNote(const CanvasImage &n)
+{
+    applyImageMessage(std::make_shared<CanvasImage>(n));
+}
+
+template<typename M>
+void DrawingVC::replay(
+    int count, std::vector<std::shared_ptr<M>> list, std::optional<StoredUnder> stored)
+{
+    if constexpr (std::is_same_v<M, CanvasPen>)
+        drawView()->reserveStrokes(qsizetype(list.size()));
     auto held = std::make_shared<std::vector<std::shared_ptr<M>>>(std::move(list));
     QPointer<DrawingView> view = drawView();
     const quint64 generation = view->generation();
     const QString cid = drawCid;
     BatchedReplay::start(
         *m_clock, qsizetype(held->size()), count,
-        [this, held, draw](qsizetype from, qsizetype to) {
-            for (qsizetype i = from; i < to; ++i)
-                draw(*(*held)[size_t(i)]);
+        [this, held, stored](qsizetype from, qsizetype to) {
+            const LocalNotesDB &db = LocalNotesDB::shared();
+            for (qsizetype i = from; i < to; ++i) {
+                const M &note = *(*held)[size_t(i)];
+                // Deleted since the list was copied: drawing it would bring it back.
+                if (stored
+                    && !db.contains(stored->kind, QString::fromStdString(note.lid()),
+                        stored->baseCid, stored->cid))
+                    continue;
+                drawNote(note);
+            }
         },
         [this, view, generation, cid] {
             return view && view->generation() == generation && drawCid == cid;
@@ -371,72 +407,83 @@ void DrawingVC::replay(int count, std::vector<std::shared_ptr<M>> list, Draw dra
 
 void DrawingVC::replayPensInBatches(int count, std::vector<std::shared_ptr<CanvasPen>> list)
 {
-    replay(count, std::move(list), [this](const CanvasPen &n) { drawView()->drawStoredPen(n); });
+    replay(count, std::move(list));
 }
 
 void DrawingVC::replayTextsInBatches(int count, std::vector<std::shared_ptr<CanvasText>> list)
 {
-    replay(count, std::move(list), [this](const CanvasText &n) { drawView()->drawStoredText(n); });
+    replay(count, std::move(list));
 }
 
 void DrawingVC::replayRectsInBatches(int count, std::vector<std::shared_ptr<CanvasRect>> list)
 {
-    replay(count, std::move(list), [this](const CanvasRect &n) {
-        drawView()->applyRectDone(std::make_shared<CanvasRect>(n));
-    });
+    replay(count, std::move(list));
 }
 
 void DrawingVC::replayEllipsesInBatches(int count, std::vector<std::shared_ptr<CanvasEllipse>> list)
 {
-    replay(count, std::move(list), [this](const CanvasEllipse &n) {
-        drawView()->applyEllipseDone(std::make_shared<CanvasEllipse>(n));
-    });
+    replay(count, std::move(list));
 }
 
 void DrawingVC::replayImagesInBatches(int count, std::vector<std::shared_ptr<CanvasImage>> list)
 {
-    replay(count, std::move(list),
-        [this](const CanvasImage &n) { applyImageMessage(std::make_shared<CanvasImage>(n)); });
+    replay(count, std::move(list));
+}
+
+template<typename M> void DrawingVC::drawNotes(const std::vector<std::shared_ptr<M>> &list)
+{
+    for (const auto &n : list)
+        drawNote(*n);
 }
 
 void DrawingVC::drawPenNotes(const std::vector<std::shared_ptr<CanvasPen>> &list)
 {
-    for (const auto &n : list)
-        drawView()->drawStoredPen(*n);
+    drawNotes(list);
 }
 
 void DrawingVC::drawTextNotes(const std::vector<std::shared_ptr<CanvasText>> &list)
 {
-    for (const auto &n : list)
-        drawView()->drawStoredText(*n);
+    drawNotes(list);
 }
 
 void DrawingVC::drawRectNotes(const std::vector<std::shared_ptr<CanvasRect>> &list)
 {
-    for (const auto &n : list)
-        drawView()->applyRectDone(std::make_shared<CanvasRect>(*n));
+    drawNotes(list);
 }
 
 void DrawingVC::drawEllipseNotes(const std::vector<std::shared_ptr<CanvasEllipse>> &list)
 {
-    for (const auto &n : list)
-        drawView()->applyEllipseDone(std::make_shared<CanvasEllipse>(*n));
+    drawNotes(list);
 }
 
 void DrawingVC::drawImageNotes(const std::vector<std::shared_ptr<CanvasImage>> &list)
 {
-    for (const auto &n : list)
-        applyImageMessage(std::make_shared<CanvasImage>(*n));
+    drawNotes(list);
+}
+
+void DrawingVC::replayStoredNotes(NoteKind kind, const QString &documentKey)
+{
+    const LocalNotesDB &db = LocalNotesDB::shared();
+    const StoredUnder stored {kind, documentKey, drawCid};
+    switch (kind) {
+    case NoteKind::pen:
+        return replay(maxCount, db.notes<CanvasPen>(documentKey, drawCid), stored);
+    case NoteKind::text:
+        return replay(maxCount, db.notes<CanvasText>(documentKey, drawCid), stored);
+    case NoteKind::rect:
+        return replay(maxCount, db.notes<CanvasRect>(documentKey, drawCid), stored);
+    case NoteKind::ellipse:
+        return replay(maxCount, db.notes<CanvasEllipse>(documentKey, drawCid), stored);
+    case NoteKind::image:
+        return replay(10, db.notes<CanvasImage>(documentKey, drawCid), stored);
+    }
 }
 
 void DrawingVC::paintAllNotes(const QString &documentKey)
 {
-    const LocalNotesDB &db = LocalNotesDB::shared();
-    replayPensInBatches(maxCount, db.notes<CanvasPen>(documentKey, drawCid));
-    replayTextsInBatches(maxCount, db.notes<CanvasText>(documentKey, drawCid));
-    replayRectsInBatches(maxCount, db.notes<CanvasRect>(documentKey, drawCid));
-    replayEllipsesInBatches(maxCount, db.notes<CanvasEllipse>(documentKey, drawCid));
-    replayImagesInBatches(10, db.notes<CanvasImage>(documentKey, drawCid));
+    for (NoteKind kind :
+        {NoteKind::pen, NoteKind::text, NoteKind::rect, NoteKind::ellipse, NoteKind::image})
+        replayStoredNotes(kind, documentKey);
 }
 
 // DrawingViewDelegate ---------------------------------------------------------

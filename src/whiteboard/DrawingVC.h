@@ -131,6 +131,10 @@ public:
     void drawRectNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasRect>> &list);
     void drawEllipseNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasEllipse>> &list);
     void drawImageNotes(const std::vector<std::shared_ptr<ProtoMsg::CanvasImage>> &list);
+    // The store's notes of one kind for [documentKey][drawCid], replayed as
+    // above (pictures 10 a batch); a note deleted from the store while the
+    // replay runs is not drawn.
+    void replayStoredNotes(NoteKind kind, const QString &documentKey);
     // Every kind stored for [documentKey][drawCid].
     void paintAllNotes(const QString &documentKey);
 
@@ -222,8 +226,23 @@ private:
     QString baseCidOf(const std::string &cid) const;
     template<typename M> void applyShapeDraw(const M &msg);
     template<typename M> void applyElementMoved(const M &msg, NoteKind kind);
-    template<typename M, typename Draw>
-    void replay(int count, std::vector<std::shared_ptr<M>> list, Draw draw);
+    // Where a replayed list came from: its notes are drawn while the store
+    // still holds them.
+    struct StoredUnder
+    {
+        NoteKind kind;
+        QString baseCid;
+        QString cid;
+    };
+    template<typename M>
+    void replay(int count, std::vector<std::shared_ptr<M>> list,
+        std::optional<StoredUnder> stored = std::nullopt);
+    template<typename M> void drawNotes(const std::vector<std::shared_ptr<M>> &list);
+    void drawNote(const ProtoMsg::CanvasPen &n);
+    void drawNote(const ProtoMsg::CanvasText &n);
+    void drawNote(const ProtoMsg::CanvasRect &n);
+    void drawNote(const ProtoMsg::CanvasEllipse &n);
+    void drawNote(const ProtoMsg::CanvasImage &n);
     void layoutCanvas();
     void scrolled(int value);
     double clampedOffset(double y) const;

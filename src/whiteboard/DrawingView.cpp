@@ -61,6 +61,12 @@ QList<std::shared_ptr<CanvasItem>> DrawingView::tempAllLayerArr() const
     return drawTextLayersArr.mid(0, tempAllLayerCount);
 }
 
+void DrawingView::reserveStrokes(qsizetype more)
+{
+    drawLayerArr.reserve(drawLayerArr.size() + more);
+    drawTextLayersArr.reserve(drawTextLayersArr.size() + more);
+}
+
 double DrawingView::selectionPad() const
 {
     const double s = scale();
@@ -412,20 +418,21 @@ void DrawingView::loadPictureImage(const std::shared_ptr<LocalImgView> &picture)
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return; // only web pictures load; the placeholder stays
     std::weak_ptr<LocalImgView> weak = picture;
-    WebImageLoader::shared().load(address, this, [this, weak, ticket](const WebImageResult &result) {
-        auto p = weak.lock();
-        // A later reload owns the picture now.
-        if (!p || p->loadTicket != ticket || !result.ok())
-            return; // failures keep the placeholder
-        const QRectF before = reach(p.get());
-        QImage image = result.image;
-        if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
-            image = image.scaled(
-                kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p->image = image;
-        if (p->indexed || p->live)
-            changed(p.get(), before);
-    });
+    WebImageLoader::shared().load(
+        address, this, [this, weak, ticket](const WebImageResult &result) {
+            auto p = weak.lock();
+            // A later reload owns the picture now.
+            if (!p || p->loadTicket != ticket || !result.ok())
+                return; // failures keep the placeholder
+            const QRectF before = reach(p.get());
+            QImage image = result.image;
+            if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+                image = image.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio,
+                    Qt::SmoothTransformation);
+            p->image = image;
+            if (p->indexed || p->live)
+                changed(p.get(), before);
+        });
 }
 
 void DrawingView::setPictureFrame(LocalImgView &picture, const QRectF &frame)

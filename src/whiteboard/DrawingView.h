@@ -142,6 +142,8 @@ public:
     QList<std::shared_ptr<CanvasItem>> drawTextLayersArr;
     qsizetype tempAllLayerCount = 0;
     QList<std::shared_ptr<CanvasItem>> tempAllLayerArr() const;
+    // Room for more strokes, before a long list is drawn.
+    void reserveStrokes(qsizetype more);
 
     // The selection.
     QList<std::shared_ptr<DrawingLayer>> areaLayerArr;

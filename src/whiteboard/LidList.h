@@ -106,6 +106,8 @@ public:
         m_index.clear();
     }
     qsizetype size() const { return qsizetype(m_items.size()); }
+    // Room for n ids: a long replay then never stops to grow the index.
+    void reserve(qsizetype n) { m_index.reserve(n); }
     bool isEmpty() const { return m_items.empty(); }
     typename std::list<Ptr>::const_iterator begin() const { return m_items.begin(); }
     typename std::list<Ptr>::const_iterator end() const { return m_items.end(); }

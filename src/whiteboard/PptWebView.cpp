@@ -2,6 +2,7 @@
 
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ protected:
 PptWebView::PptWebView(QWidget *parent)
     : QWebEngineView(parent)
 {
-    setPage(new WebOnlyPage(this));
+    setPage(new WebOnlyPage(WebProfile::current(), this));
+    WebProfile::track(page());
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     m_bridge = new WebScriptBridge(page(), this);
     setFocusPolicy(Qt::StrongFocus);

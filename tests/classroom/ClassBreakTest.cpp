@@ -197,6 +197,31 @@ TEST_F(ClassBreakTest, ForcedReminderStartsTheCountdownAndConfirmSendsNothing)
     EXPECT_TRUE(sentRests().isEmpty());
 }
 
+TEST_F(ClassBreakTest, AfterTheServersForcedBreakTheTeachersConfirmSaysWhyNothingStarts)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomUIManager *ui = vc->uiManager();
+    // The server's plain reminder, then its forced one, whose countdown runs out.
+    receive(vc, REST_REMIND, 60'000, false);
+    ui->timeBreakTipView()->cancelButton()->click();
+    receive(vc, REST_REMIND, 60'000, true);
+    ui->timeBreakTipView()->sureButton()->click();
+    ui->restingView()->number = 0;
+    ui->restingView()->startCount();
+    ASSERT_FALSE(ui->restingView()->isVisible());
+
+    // The teacher asks for a break.
+    ConsoleCapture console;
+    ui->timeBreakButton()->click();
+    ASSERT_TRUE(ui->timeBreakTipView()->isVisible());
+    ui->timeBreakTipView()->sureButton()->click();
+    EXPECT_TRUE(tips().contains(LiveRoomUIManager::kForcedBreakTip));
+    EXPECT_TRUE(console.hasLineStartingWith(QStringLiteral("classRest:")));
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sentRests().isEmpty());
+}
+
 TEST_F(ClassBreakTest, ForcedCardsHideCancelAndCentreConfirm)
 {
     LiveRoomClassRestManager::shared().forceToRest = true;

@@ -203,6 +203,15 @@ protected:
         seated.setEnabled(true);
         return most;
     }
+    // The teacher's stored classroom layout: camera area type (2: the dock
+    // on the right), whether it shows, logo place.
+    void saveSetting(int areaType, bool shown, int logo = 1)
+    {
+        ServiceData::of(stand.service())
+            .saveClassroomSetting(teacherId,
+                QJsonObject {{"uId", teacherId}, {"cameraAreaType", areaType},
+                    {"logoPositionType", logo}, {"cameraAreaShow", shown}});
+    }
     QString idOf(int i) { return lessonJson.value("studentIdList").toArray()[i].toString(); }
     QString nameOf(int i) { return lessonJson.value("studentNameList").toArray()[i].toString(); }
 

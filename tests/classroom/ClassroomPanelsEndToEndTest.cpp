@@ -138,7 +138,7 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
         return rowOf(idOf(0))->stageButton->imageName() == QStringLiteral("roster_stage_disable");
     }));
     EXPECT_EQ(vc->tileForUid(idOf(0))->parentWidget(), nullptr);
-    vc->handleRosterButton(13, record(idOf(1)));
+    rowOf(idOf(1))->cupButton->click();
     ASSERT_TRUE(waitUntil([&] { return record(idOf(1))->cupNum == 1u; }));
     EXPECT_EQ(rowOf(idOf(1))->cupButton->rightLabel->text(), QStringLiteral("1"));
     EXPECT_EQ(vc->tileForUid(idOf(1))->rewardNumbers, 1u);

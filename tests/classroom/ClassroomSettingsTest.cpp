@@ -11,6 +11,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
+#include "media/CameraIconView.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
 #include "settings/devices/DevicePanelArt.h"
@@ -80,6 +81,28 @@ TEST_F(ClassroomSettingsTest, TheGearOpensOneWindowAtItsPlaceEveryTime)
     // The classroom's end closes it.
     vc->closeWindow(QString());
     EXPECT_TRUE(settingWindows().isEmpty());
+}
+
+TEST_F(ClassroomSettingsTest, TheWindowLeavesTheTeachersOwnTileInSight)
+{
+    // The dock on the right, where the window's own place is.
+    saveSetting(2, true);
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    CameraIconView *own = vc->teacherIcon();
+    ASSERT_TRUE(waitUntil([&] { return own->isVisible(); }));
+    const QRect tile(own->mapToGlobal(QPoint(0, 0)), own->size());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QPoint place = DevicePanelRules::settingWindowOrigin(
+        screen->geometry(), screen->availableGeometry(), int(Global::shared().leftCapSpace), 531);
+    ASSERT_TRUE(QRect(place, QSize(400, 531)).intersects(tile));
+    vc->settingAction();
+    ASSERT_EQ(settingWindows().size(), 1);
+    const QRect window = settingWindows().first()->geometry();
+    EXPECT_FALSE(window.intersects(tile))
+        << window.x() << "," << window.y() << " tile " << tile.x() << "," << tile.y();
+    EXPECT_TRUE(screen->availableGeometry().contains(window));
+    vc->closeWindow(QString());
 }
 
 // Device changes reach the engine of either kit with their ids at once; the

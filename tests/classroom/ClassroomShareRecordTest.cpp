@@ -6,6 +6,7 @@
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
+#include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomNeighbours.h"
@@ -14,6 +15,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
+#include "media/CameraIconView.h"
 #include "media/FullScreenShareWindow.h"
 #include "media/LiveRoomPusher.h"
 #include "media/LiveRoomRecordingTipView.h"
@@ -30,7 +32,10 @@
 #include "platform/rtc/RtcEngineChoice.h"
 #include "platform/rtc/TRTCCloud.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -262,10 +267,7 @@ TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSi
 
 TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWhole)
 {
-    ServiceData::of(stand.service())
-        .saveClassroomSetting(teacherId,
-            QJsonObject {{"uId", teacherId}, {"cameraAreaType", 2}, {"logoPositionType", 1},
-                {"cameraAreaShow", true}});
+    saveSetting(2, true);
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     ASSERT_EQ(LiveRoomVLayoutManager::shared().parkPosition, CameraViewDockPosition::camera_right);
@@ -321,6 +323,60 @@ TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWho
     EXPECT_LE((card->geometry().center() - vc->view()->rect().center()).manhattanLength(), 2);
     kit->engineRemoteUserLeft(teacherId + QStringLiteral("-screen"));
     EXPECT_EQ(frames(), tilesBefore);
+}
+
+TEST_F(ClassroomShareRecordTest, AfterAShareTheClassroomIsInFrontWithEveryTileWhereItWas)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    QWidget *room = vc->delegate->window();
+    // The main window, which goes to the dock while the share runs.
+    QWidget main;
+    main.setGeometry(room->geometry().adjusted(100, 100, -100, -100));
+    WindowRegistry::shared().add(&main, WindowKind::Main);
+    main.show();
+    for (int i = 0; i < 2; ++i)
+        vc->makeMemberTile(QStringLiteral("s%1").arg(i), QStringLiteral("S"));
+    CameraIconView *docked = vc->tileForUid(QStringLiteral("s0"));
+    CameraIconView *free = vc->tileForUid(QStringLiteral("s1"));
+    ASSERT_TRUE(docked && free);
+    // The teacher took one tile out of the dock onto the board.
+    vc->animateCameraUndock(free, false, 400, 200);
+    ASSERT_TRUE(waitUntil([&] { return !free->isSliding(); }));
+    ASSERT_FALSE(free->isInDock);
+    const QRect freeFrame = free->geometry();
+    const QRect dockedFrame = docked->geometry();
+    // A slide deck opened on the board after the classroom was built.
+    auto *deck = new QWidget(vc->liveRoomBaseV());
+    deck->setGeometry(0, 0, 400, vc->liveRoomBaseV()->height());
+    deck->show();
+    const auto deckAboveLabel = [&] {
+        const QObjectList order = vc->liveRoomBaseV()->children();
+        return order.indexOf(deck) > order.indexOf(vc->versionLabel());
+    };
+    ASSERT_TRUE(deckAboveLabel());
+    // The pointer was over the free tile, and is elsewhere when the share ends.
+    QCursor::setPos(free->mapToGlobal(QPoint(5, 5)));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), free->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(free, &enter);
+    ASSERT_TRUE(free->hasExtraView() && free->extraView()->isVisible());
+    room->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == room; }));
+
+    vc->startScreenShare();
+    ASSERT_TRUE(waitUntil([&] { return main.isMinimized(); }));
+    EXPECT_TRUE(free->isInDock);
+    QCursor::setPos(room->geometry().bottomRight() + QPoint(50, 50));
+    vc->stopScreenShare();
+
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == room; }));
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_FALSE(free->isInDock);
+    EXPECT_EQ(free->geometry(), freeFrame);
+    EXPECT_TRUE(docked->isInDock);
+    EXPECT_EQ(docked->geometry(), dockedFrame);
+    EXPECT_FALSE(free->extraView()->isVisible());
+    EXPECT_TRUE(deckAboveLabel());
 }
 
 TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)

@@ -87,14 +87,6 @@ protected:
         vc = ClassroomFixture::enter();
         return vc;
     }
-    void saveSetting(int areaType, bool shown, int logo = 1)
-    {
-        ServiceData::of(stand.service())
-            .saveClassroomSetting(teacherId,
-                QJsonObject {{"uId", teacherId}, {"cameraAreaType", areaType},
-                    {"logoPositionType", logo}, {"cameraAreaShow", shown}});
-    }
-
     void SetUp() override
     {
         ClassroomFixture::SetUp();

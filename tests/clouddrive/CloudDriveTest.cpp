@@ -85,6 +85,14 @@ TEST_F(CloudDriveTest, ARecordOpensByItsKind)
         }
     }
 
+    // A document reads as the drive's name for it, not the file's on the server.
+    LecturePreviewVC named;
+    ASSERT_TRUE(CloudDriveOpening::applyRecord(
+        record(R"({"type":".pdf","name":"第一单元讲义.pdf","uri":"https://f/handout.pdf"})"),
+        named));
+    named.pageDidFinishLoading();
+    EXPECT_EQ(named.titleLabel()->text(), QStringLiteral("第一单元讲义.pdf"));
+
     LecturePreviewVC pages;
     ASSERT_TRUE(CloudDriveOpening::applyRecord(
         record(R"({"type":".diag.subject","id":"hw 1","page":["s1","s2"]})"), pages));

@@ -120,7 +120,7 @@ TEST_F(AddGroupChatTest, BuildsLoadsAndPreparesANewGroup)
     EXPECT_EQ(delegate.loads, 1);
     EXPECT_EQ(vc->readingStuArr.size(), 6);
     EXPECT_EQ(vc->finishedStuArr.size(), 1);
-    EXPECT_EQ(vc->withdrawStuArr.size(), 1);
+    EXPECT_EQ(vc->withdrawStuArr.size(), 2); // one was sent without a state
     EXPECT_EQ(vc->adapter()->items.size(), 9);
     EXPECT_TRUE(vc->adapter()->items[0]->hasRightBtn);
     EXPECT_EQ(vc->title(), "新建群聊");

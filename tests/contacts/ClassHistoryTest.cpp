@@ -465,7 +465,7 @@ TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
     openPage();
     page->adapter()->tableViewShouldSelectRow(2);
     const StudentModelPtr chosen = page->adapter()->items.at(2);
-    page->studentCardAction(3, std::make_shared<StudentModel>(std::optional<QString>("other")));
+    page->inforV()->clickAction(103); // the card's button
     ClassHistoryVC *vc = page->historyVc();
     ASSERT_TRUE(vc);
     EXPECT_TRUE(vc->isVisible());

@@ -63,28 +63,52 @@ struct StudentListFixture : ::testing::Test
     QString role(int row, int role) const { return adapter->index(row).data(role).toString(); }
 };
 
-TEST_F(StudentListFixture, SelectionReportsOnlyANewRowAndCurrentRowSurvivesNewItems)
+TEST_F(StudentListFixture, SelectionReportsOnlyANewRowAndNewItemsKeepOnlyAListedChoice)
 {
-    fill({student("1", "a"), student("2", "b"), student("3", "c"), student("4", "d")});
+    const auto a = student("1", "a");
+    const auto b = student("2", "b");
+    const auto c = student("3", "c");
+    const auto d = student("4", "d");
+    fill({a, b, c, d});
     adapter->selectFirstRow();
     ASSERT_EQ(reported.size(), 1);
-    EXPECT_EQ(adapter->currentRow, -1); // the programmatic selection leaves it
-    clickRow(0); // so a click on row 0 reports again
+    // The first student is chosen as a click would choose it.
+    EXPECT_EQ(adapter->seletItem, a);
+    EXPECT_EQ(adapter->currentRow, 0);
+    clickRow(0);
+    EXPECT_EQ(reported.size(), 1);
+    clickRow(2);
+    clickRow(2);
     EXPECT_EQ(reported.size(), 2);
-    clickRow(2);
-    clickRow(2);
+    EXPECT_EQ(reported.last(), c);
+    clickRow(3);
     EXPECT_EQ(reported.size(), 3);
-    EXPECT_EQ(reported.last()->name, QStringLiteral("c"));
-    clickRow(3);
-    EXPECT_EQ(reported.size(), 4);
-    EXPECT_EQ(adapter->seletItem->name, QStringLiteral("d"));
+    EXPECT_EQ(adapter->seletItem, d);
 
-    // New items keep currentRow: a click on that index reports nothing.
+    // A list without the chosen student forgets the choice and its row: the
+    // same row number now reports its own student.
     fill({student("5", "e"), student("6", "f"), student("7", "g"), student("8", "h")});
+    EXPECT_FALSE(adapter->seletItem);
+    EXPECT_EQ(adapter->currentRow, -1);
+    EXPECT_FALSE(view.tableView()->selectionModel()->hasSelection());
     clickRow(3);
-    EXPECT_EQ(reported.size(), 4);
-    EXPECT_EQ(adapter->seletItem->name, QStringLiteral("h"));
+    ASSERT_EQ(reported.size(), 4);
+    EXPECT_EQ(reported.last()->name, QStringLiteral("h"));
     EXPECT_EQ(view.tableView()->selectionModel()->currentIndex().row(), 3);
+
+    // A list that still holds the chosen student keeps it, at its new row.
+    fill({a, b, c, d});
+    clickRow(1);
+    ASSERT_EQ(reported.size(), 5);
+    fill({d, c, b});
+    EXPECT_EQ(adapter->seletItem, b);
+    EXPECT_EQ(adapter->currentRow, 2);
+    EXPECT_EQ(view.tableView()->selectionModel()->currentIndex().row(), 2);
+    clickRow(2);
+    EXPECT_EQ(reported.size(), 5);
+    clickRow(1);
+    ASSERT_EQ(reported.size(), 6);
+    EXPECT_EQ(reported.last(), c);
 }
 
 TEST_F(StudentListFixture, EmptyListSelectsNothing)

@@ -33,9 +33,10 @@ TEST(StudentModelTest, ReadsTextsAndStatusByKind)
         {R"({"id":{},"name":[1],"status":"x"})", QString(), QString(), 0, QStringLiteral("退费")},
         {R"({"id":1.5,"status":true})", QStringLiteral("1.5"), QString(), 1,
             QStringLiteral("结课")},
-        // No state sent: in no state list, no state text.
-        {R"({"id":"s2"})", QStringLiteral("s2"), QString(), std::nullopt, QString()},
-        {R"({"id":"s3","status":null})", QStringLiteral("s3"), QString(), std::nullopt, QString()},
+        // No state sent (or a null one): refunded.
+        {R"({"id":"s2"})", QStringLiteral("s2"), QString(), 0, QStringLiteral("退费")},
+        {R"({"id":"s3","status":null})", QStringLiteral("s3"), QString(), 0,
+            QStringLiteral("退费")},
         {R"({"id":"s4","status":7})", QStringLiteral("s4"), QString(), 7, QString()},
     };
     for (const StudentCase &c : cases) {
@@ -85,7 +86,7 @@ TEST(StudentModelTest, CopyRereadsJsonAndDropsFlags)
     const StudentModelPtr c2 = byHand->copy();
     EXPECT_EQ(c2->id, QString());
     EXPECT_TRUE(c2->name.isEmpty());
-    EXPECT_FALSE(c2->status);
+    EXPECT_EQ(c2->status, 0);
 }
 
 TEST(StudentModelTest, FilterEntriesAndRawValues)

@@ -47,13 +47,20 @@ TEST(StudentInforViewTest, StudentRowsHeadingAndTeacherMode)
     EXPECT_TRUE(card.headTitleL()->text().contains("  三年级-在读"));
     EXPECT_TRUE(card.buttons().at(3)->isVisible());
 
-    // Without a state the heading ends in "-".
+    // Sent without a state: refunded.
     card.item = student({{"name", "李"}});
+    card.showStudent();
+    EXPECT_TRUE(card.headTitleL()->text().contains("李</span><span style=\"font-size:14px; "
+                                                   "color:black;\">  -退费</span>"))
+        << card.headTitleL()->text().toStdString();
+    EXPECT_EQ(card.stateL()->text(), "退费");
+    EXPECT_EQ(card.genderL()->text(), "男"); // no gender given
+    // A record made by hand has no state: the heading ends in "-".
+    card.item = std::make_shared<StudentModel>(QStringLiteral("2001"), QStringLiteral("李"));
     card.showStudent();
     EXPECT_TRUE(card.headTitleL()->text().contains("李</span><span style=\"font-size:14px; "
                                                    "color:black;\">  -</span>"))
         << card.headTitleL()->text().toStdString();
-    EXPECT_EQ(card.genderL()->text(), "男"); // no gender given
 
     auto node = std::make_shared<Node>();
     node->ID = "1002";

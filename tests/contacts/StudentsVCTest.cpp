@@ -3,9 +3,12 @@
 
 #include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
-#include "core/DelayedCall.h"
+#include "contacts/ClassHistoryVC.h"
 #include "contacts/ContactRows.h"
 #include "contacts/Contacts.h"
+#include "core/DelayedCall.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,8 +34,9 @@ TEST_F(StudentsPageTest, FirstLoadsFillStudentsStateListsClassesAndTree)
     EXPECT_EQ(page->adapter()->items.size(), 9);
     EXPECT_EQ(page->readingStuArr.size(), 6);
     EXPECT_EQ(page->finishedStuArr.size(), 1);
-    // The student sent without a state is in none of the state lists.
-    EXPECT_EQ(names(page->withdrawStuArr), QStringList {QStringLiteral("赵俊熙")});
+    // The student sent without a state is refunded.
+    EXPECT_EQ(names(page->withdrawStuArr),
+        (QStringList {QStringLiteral("赵俊熙"), QStringLiteral("孙一诺")}));
     EXPECT_TRUE(page->inforV()->isVisible());
     EXPECT_EQ(page->inforV()->item, page->studentArr.first());
     EXPECT_EQ(page->classGroupArr.size(), 3);
@@ -61,10 +65,12 @@ TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)
     const Case cases[] = {
         {QStringLiteral("102"), QString(), 6, true},
         {QStringLiteral("103"), QString(), 1, true},
-        {QStringLiteral("104"), QString(), 1, true},
+        {QStringLiteral("104"), QString(), 2, true},
         {QStringLiteral("101"), QString(), 9, true},
         {QStringLiteral("999"), QString(), 9, true}, // unknown ids keep the filter
-        {QStringLiteral("102"), QStringLiteral("李"), 1, true},
+        // The card stays on the first student while a search lists it.
+        {QStringLiteral("102"), QStringLiteral("张"), 1, true},
+        {QStringLiteral("102"), QStringLiteral("李"), 1, false},
         {QStringLiteral("103"), QStringLiteral("李"), 0, false},
     };
     for (const Case &c : cases) {
@@ -120,6 +126,83 @@ TEST_F(StudentsPageTest, ChoosingAStudentShowsTheCard)
     EXPECT_EQ(page->inforV()->nameL()->text(), page->adapter()->items.at(2)->name);
     EXPECT_TRUE(page->inforV()->isVisible());
     EXPECT_FALSE(page->classInfoV()->isVisible());
+}
+
+// A teacher's click on a row of the student list.
+void clickStudentRow(StudentsVC *page, int row)
+{
+    ASSERT_TRUE(waitForQueuedWork()); // the list's delayed layout
+    ContactListView *list = page->tableView()->tableView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+        list->visualRect(page->adapter()->index(row)).center());
+}
+
+TEST_F(StudentsPageTest, TheCardItsPagesAndANewListFollowTheChosenStudent)
+{
+    openPage();
+    StudentInforView *card = page->inforV();
+    const auto cardShows = [card](const QString &name) {
+        return card->isVisible() && card->item && card->item->name == name;
+    };
+    // Right after the load the card's student is the chosen one.
+    card->clickAction(103);
+    ASSERT_TRUE(page->historyVc());
+    EXPECT_EQ(page->historyVc()->infor, page->studentArr.first());
+    EXPECT_EQ(page->adapter()->seletItem, page->studentArr.first());
+
+    // A search hides the card's student: the card goes; the one result,
+    // on the row clicked before, is chosen by a click.
+    clickStudentRow(page, 0);
+    type(QStringLiteral("杨欣怡"));
+    EXPECT_FALSE(card->isVisible());
+    clickStudentRow(page, 0);
+    EXPECT_TRUE(cardShows(QStringLiteral("杨欣怡")));
+    EXPECT_EQ(page->adapter()->seletItem, card->item);
+
+    // Cleared, then a study state: the card's student is the one the two
+    // pages and the chat button act on.
+    type(QString());
+    EXPECT_TRUE(cardShows(QStringLiteral("张小明")));
+    page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("103"));
+    ASSERT_TRUE(cardShows(QStringLiteral("陈浩然")));
+    card->clickAction(103);
+    EXPECT_EQ(page->historyVc()->infor, card->item);
+    QList<StudentModelPtr> chats;
+    QObject listener;
+    NotificationCenter::defaultCenter().addObserver(&listener, NotificationNames::receiveSendChat,
+        [&chats](const Notification &n) { chats.append(n.object.value<StudentModelPtr>()); });
+    card->clickAction(100);
+    NotificationCenter::defaultCenter().removeObserver(&listener);
+    ASSERT_EQ(chats.size(), 1);
+    EXPECT_EQ(chats.first(), card->item);
+
+    // A search that keeps the student keeps the card and its page; one that
+    // hides the student takes both away.
+    type(QStringLiteral("陈"));
+    EXPECT_TRUE(cardShows(QStringLiteral("陈浩然")));
+    EXPECT_TRUE(page->historyVc()->isVisible());
+    type(QStringLiteral("陈x"));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(page->historyVc()->isVisible());
+    type(QStringLiteral("陈"));
+    EXPECT_FALSE(card->isVisible());
+    clickStudentRow(page, 0);
+    EXPECT_TRUE(cardShows(QStringLiteral("陈浩然")));
+
+    // Each view shows only what was chosen in it.
+    page->didChooseTab(101);
+    EXPECT_FALSE(card->isVisible());
+    page->classGroupAdapter()->tableViewShouldSelectRow(0);
+    EXPECT_TRUE(page->classInfoV()->isVisible());
+    page->didChooseTab(102);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(page->classInfoV()->isVisible());
+    page->didChooseTab(100);
+    EXPECT_TRUE(cardShows(QStringLiteral("陈浩然")));
+    EXPECT_FALSE(page->classInfoV()->isVisible());
+    page->didChooseTab(101);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(page->classInfoV()->isVisible());
 }
 
 TEST_F(StudentsPageTest, TabsSwitchListsOnlyWithTokenAndOrganisation)

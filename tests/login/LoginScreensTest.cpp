@@ -286,6 +286,50 @@ TEST_F(LoginScreensTest, NoSecretStoreRemembersNoPassword)
     EXPECT_EQ(next.pwdTxt()->text(), "");
 }
 
+TEST_F(LoginScreensTest, WithoutASecretStoreTheBoxIsUntickedAndTheTeacherIsToldOnce)
+{
+    const QString told = QStringLiteral("当前桌面无法记住密码");
+    secrets->setAvailable(false);
+    LoginVC vc;
+    int completions = 0;
+    vc.loginComplete = [&](const QString &) { ++completions; };
+    ASSERT_TRUE(waitUntil([&] { return vc.lgoinTips()->text() == told; }));
+    EXPECT_FALSE(vc.isSavePwd);
+    EXPECT_TRUE(vc.savePwdBtn()->styleSheet().contains("#9E9EA8")) << "the unticked look";
+    // Ticking it cannot keep a password: it stays as it is and says why.
+    vc.lgoinTips()->setText(QString());
+    QTest::mouseClick(vc.savePwdBtn(), Qt::LeftButton);
+    EXPECT_FALSE(vc.isSavePwd);
+    EXPECT_EQ(vc.lgoinTips()->text(), told);
+    // Told once: the login says nothing more.
+    type(vc.accountTxt(), "teacher01");
+    type(vc.pwdTxt(), "123456");
+    vc.performLogin();
+    ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(notice(), QString());
+    EXPECT_TRUE(secrets->secrets().isEmpty());
+}
+
+TEST_F(LoginScreensTest, AStoreGoneBeforeTheLoginIsToldAtTheLogin)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000); // the notice comes later than the click
+    MainWindowController controller;
+    auto *vc = qobject_cast<LoginVC *>(controller.window()->content());
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(waitForQueuedWork()); // the store answered the screen
+    EXPECT_TRUE(vc->isSavePwd);
+    EXPECT_EQ(vc->lgoinTips()->text(), QString());
+    secrets->setAvailable(false);
+    type(vc->accountTxt(), "teacher01");
+    type(vc->pwdTxt(), "123456");
+    vc->performLogin();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("当前桌面无法记住密码"); }));
+    EXPECT_TRUE(qobject_cast<MainTabVC *>(controller.window()->content()));
+    EXPECT_TRUE(secrets->secrets().isEmpty());
+    controller.window()->hide();
+}
+
 TEST_F(LoginScreensTest, AccountListChoosesDeletesAndFrames)
 {
     {

@@ -757,6 +757,45 @@ TEST(ChatVCTest, ThePersonCardAndTheCloudDrivePanel)
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(card->isVisible());
 
+    // Someone who is not a student (a colleague, the staff): the card shows
+    // them, and its buttons act on them, after the teacher's own card as
+    // after a student's.
+    NotificationCenter::defaultCenter().addObserver(&observer, "receiveSendChat",
+        [&](const Notification &n) { posted.append(n.object.value<StudentModelPtr>()); });
+    struct Case
+    {
+        QString before; // the avatar clicked and closed before
+        ChatMsgDirection beforeSide;
+        QString other;
+        int button;
+    };
+    const Case cases[] = {
+        {"t1", ChatMsgDirection::senderDirection, "x1", 100},
+        {"s1", ChatMsgDirection::receiverDirection, "x2", 101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.other.toStdString());
+        chat.openPersonCard(row(c.before, "之前"), c.beforeSide, {});
+        card->hide();
+        chat.openPersonCard(
+            row(c.other, "教务" + c.other), ChatMsgDirection::receiverDirection, {});
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(card->shownName(), "教务" + c.other);
+        EXPECT_FALSE(card->sendMsgBtn()->isHidden());
+        const qsizetype before = posted.size();
+        card->clickBtnAction(c.button);
+        ASSERT_EQ(posted.size(), before + 1);
+        ASSERT_TRUE(posted.last());
+        EXPECT_EQ(posted.last()->id, c.other);
+        EXPECT_EQ(posted.last()->name, "教务" + c.other);
+        EXPECT_EQ(posted.last()->carryCreateTempClass, c.button == 101);
+        EXPECT_NE(posted.last(), student);
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    // A sender without an id is nobody to show.
+    chat.openPersonCard(row(QString(), "无名"), ChatMsgDirection::receiverDirection, {});
+    EXPECT_FALSE(card->isVisible());
+
     // Placing: beside the picture, never within 200 points of the bottom.
     card->resize(700, 500);
     card->placeCard(QRect(600, 100, 40, 40), true);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/im/ImStudent.h"
@@ -79,6 +80,17 @@ protected:
         for (const auto &c : vc->allConvers)
             sum += c->unreadCount;
         return sum;
+    }
+    // "删除会话" from the row's right-button menu; true once it is gone.
+    bool deleteRowByMenu(int index)
+    {
+        const QString id = vc->adapter->items().value(index)->userId.value_or(QString());
+        QMenu *menu = vc->tableView()->tableView()->rightClickRow(index, QPoint(), false);
+        if (!menu)
+            return false;
+        menu->actions().first()->trigger();
+        delete menu;
+        return waitUntil([&] { return indexOf(id) == -1; });
     }
     QString classGroup()
     {
@@ -162,7 +174,7 @@ TEST_F(MessageVCStandInTest, SearchNarrowsByNameAndDeleteRemovesTheConversation)
         EXPECT_TRUE(r->userName->contains(studentName.left(2)));
     EXPECT_EQ(vc->searchArr, vc->adapter->items());
     vc->searchBar()->setText(QString());
-    EXPECT_EQ(vc->adapter->items(), vc->allMsgArr);
+    EXPECT_EQ(vc->adapter->items().size(), vc->allMsgArr.size());
 
     const QString id = "c2c_" + student[1];
     vc->adapter->shouldSelectRow(indexOf(id));
@@ -216,11 +228,7 @@ TEST_F(MessageVCStandInTest, AClickOnAConversationAlwaysShowsItsChat)
         --last;
     const QString gone = *vc->adapter->items()[last]->userId;
     ASSERT_NE(gone, first);
-    QMenu *menu = vc->tableView()->tableView()->rightClickRow(last, QPoint(), false);
-    ASSERT_TRUE(menu);
-    menu->actions().first()->trigger();
-    delete menu;
-    ASSERT_TRUE(waitUntil([&] { return indexOf(gone) == -1; }));
+    ASSERT_TRUE(deleteRowByMenu(last));
     EXPECT_FALSE(vc->chatVC()->isVisible());
     vc->adapter->shouldSelectRow(indexOf(first));
     EXPECT_TRUE(vc->chatVC()->isVisible());
@@ -243,7 +251,8 @@ TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
 
     const QString import = "/live/im/importAccount";
     stand.http().script("GET", import, StandInReply::failure("忙"), 2);
-    auto fresh = std::make_shared<StudentModel>(StudentModel {"9300", "新同学", std::nullopt, false});
+    auto fresh
+        = std::make_shared<StudentModel>(StudentModel {"9300", "新同学", std::nullopt, false});
     vc->openC2CChat(QVariant::fromValue(fresh));
     ASSERT_TRUE(waitUntil(tipShown));
     DJTipHUD::dismiss();
@@ -400,7 +409,7 @@ TEST_F(MessageVCStandInTest, ThePersonCardsTemporaryClassButtonSendsAnInvitation
     ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == student[2]; }));
     vc->showChatPerson();
     ASSERT_TRUE(vc->c2cPersonInfo()->isVisible());
-    EXPECT_EQ(vc->c2cPersonInfo()->shownId(), "c2c_" + student[2]);
+    EXPECT_EQ(vc->c2cPersonInfo()->shownId(), student[2]); // the IM user
 
     vc->personCardButton(true, nullptr);
     EXPECT_FALSE(vc->c2cPersonInfo()->isVisible());
@@ -439,4 +448,112 @@ TEST_F(MessageVCStandInTest, AClassGroupAskedWithAnInvitationGetsItOnceItsChatIs
     // the service took it.
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(invitations(), 1);
+}
+
+TEST_F(MessageVCStandInTest, TheChatOnShowIsTheChosenRowWhereverItWasOpened)
+{
+    const QString first = "c2c_" + student[0];
+    const QString other = "c2c_" + student[1];
+    QTableView *table = vc->tableView()->tableView();
+    const auto highlighted = [&](const QString &id) {
+        return indexOf(id) >= 0 && table->selectionModel()->isRowSelected(indexOf(id));
+    };
+    const auto sendFrom = [&](const QString &id, const QString &text) {
+        ImStudent peer(stand.service(), id, "学生");
+        peer.sendText(teacher, text);
+    };
+    vc->adapter->shouldSelectRow(indexOf(first));
+    ASSERT_EQ(vc->chatVC()->receiver(), student[0]);
+
+    // A chat opened from the contacts tab is the chosen row: the row
+    // clicked before counts its new messages again.
+    auto s = std::make_shared<StudentModel>(
+        StudentModel {student[1], studentName, std::nullopt, false});
+    vc->openC2CChat(QVariant::fromValue(s));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == student[1]; }));
+    ASSERT_TRUE(vc->adapter->seletItem);
+    EXPECT_EQ(vc->adapter->seletItem->userId, other);
+    EXPECT_TRUE(highlighted(other));
+    EXPECT_FALSE(highlighted(first));
+    sendFrom(student[0], "老师在吗");
+    ASSERT_TRUE(waitUntil([&] { return row(first)->userLatestWord == QString("老师在吗"); }));
+    EXPECT_GE(row(first)->unreadNum, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->unReadNumber == shownTotal(); }));
+
+    // Deleting another conversation hides the chat: no row is chosen any
+    // more, so the one that showed counts its new messages.
+    vc->adapter->shouldSelectRow(indexOf(first));
+    ASSERT_TRUE(waitUntil([&] { return row(first)->unreadNum == 0; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    const QString colleague = QStringLiteral("c2c_1002");
+    const int gone = indexOf(colleague);
+    ASSERT_GE(gone, 0);
+    ASSERT_TRUE(deleteRowByMenu(gone));
+    EXPECT_FALSE(vc->chatVC()->isVisible());
+    EXPECT_FALSE(vc->adapter->seletItem);
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
+    sendFrom(student[0], "老师？");
+    ASSERT_TRUE(waitUntil([&] { return row(first)->userLatestWord == QString("老师？"); }));
+    EXPECT_GE(row(first)->unreadNum, 1);
+
+    // A group opened from elsewhere: renaming it in the group panel names
+    // its own row, not the row clicked before.
+    vc->adapter->shouldSelectRow(indexOf(first));
+    const QString group = "group_" + classGroup();
+    auto classGroupModel = std::make_shared<ClassGroupModel>(
+        ClassGroupModel {classGroup(), QStringLiteral("三年级数学提高班"), false});
+    vc->openClassGroupChat(QVariant::fromValue(classGroupModel));
+    ASSERT_TRUE(waitUntil([&] { return vc->curC2CId == group; }));
+    const QString firstName = row(first)->userName.value_or(QString());
+    vc->applyGroupRename(QStringLiteral("数学提高班（新）"));
+    EXPECT_EQ(row(group)->userName, QStringLiteral("数学提高班（新）"));
+    EXPECT_EQ(row(first)->userName, firstName);
+    EXPECT_TRUE(highlighted(group));
+}
+
+TEST_F(MessageVCStandInTest, TheTitleShowsTheOpenStudentsDetailsAndIMProfile)
+{
+    auto s = std::make_shared<StudentModel>(
+        StudentModel {student[1], studentName, std::nullopt, false});
+    s->grade = QStringLiteral("三年级");
+    s->status = StudyState::studying;
+    s->mobile = QStringLiteral("13800000000");
+    vc->allStudents = {s};
+    vc->addGroupVC()->studentArr = {s};
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + student[1]));
+    ASSERT_EQ(vc->chatVC()->receiver(), student[1]);
+    vc->chatRoomNameL()->click();
+    ChatPersonInfoView *card = vc->c2cPersonInfo();
+    EXPECT_TRUE(card->isVisible());
+    // The white card lies on the tab, where the teacher sees it.
+    const QRect box(
+        card->personDetailBgV()->mapTo(vc.get(), QPoint(0, 0)), card->personDetailBgV()->size());
+    EXPECT_TRUE(vc->rect().contains(box)) << box.x() << "," << box.y();
+    EXPECT_EQ(card->shownId(), student[1]); // the IM user, not the conversation
+    EXPECT_EQ(card->item, s);
+    EXPECT_EQ(card->gradeOrgL()->text(), QStringLiteral("三年级"));
+    EXPECT_EQ(card->statusL()->text(), QStringLiteral("在读"));
+    EXPECT_EQ(card->teleL()->text(), QStringLiteral("13800000000"));
+    EXPECT_EQ(vc->chatRoomNameL()->text(), studentName);
+    ASSERT_TRUE(imRequestsAnswered());
+}
+
+TEST_F(MessageVCStandInTest, AClearedSearchListsTheRowsNewestFirst)
+{
+    // A message moves a row up the list.
+    const QString id = "c2c_" + student[0];
+    ASSERT_GT(indexOf(id), 0);
+    ImStudent peer(stand.service(), student[0], "学生");
+    peer.sendText(teacher, "老师好");
+    ASSERT_TRUE(waitUntil([&] { return indexOf(id) == 0; }));
+
+    vc->searchBar()->setText(QStringLiteral("zz"));
+    vc->searchBar()->setText(QString());
+    const auto &items = vc->adapter->items();
+    EXPECT_EQ(items.size(), vc->allMsgArr.size());
+    for (const auto &r : vc->allMsgArr)
+        EXPECT_TRUE(items.contains(r));
+    EXPECT_EQ(indexOf(id), 0);
+    for (int i = 1; i < items.size(); ++i)
+        EXPECT_GE(items[i - 1]->receiveTimeInterval(), items[i]->receiveTimeInterval()) << i;
 }

@@ -107,6 +107,18 @@ TEST_F(MessagesTabShellTest, TheTabBarShowsTheUnreadTotalAndAReplyRaisesIt)
     EXPECT_EQ(page->adapter->items().first()->userId, "c2c_" + student);
 }
 
+TEST_F(MessagesTabShellTest, TheBadgeHidesOnlyWhileTheMessagesTabShows)
+{
+    const auto badge = [&] { return messages->unreadL()->text().toInt(); };
+    ASSERT_TRUE(
+        waitUntil([&] { return messages->isBadgeShown() && badge() == page->unReadNumber; }));
+    QTest::mouseClick(messages, Qt::LeftButton);
+    EXPECT_FALSE(messages->isBadgeShown());
+    QTest::mouseClick(item(BarItemIndex::schedule), Qt::LeftButton);
+    EXPECT_TRUE(messages->isBadgeShown());
+    EXPECT_EQ(badge(), page->unReadNumber);
+}
+
 TEST_F(MessagesTabShellTest, TheThreeChatNotificationsOpenTheirChatsOnTheMessagesTab)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();

@@ -4,6 +4,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 
+#include <QKeySequence>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,4 +84,29 @@ TEST(LeftToolViewTest, ThePenButtonCarriesItsShapeAndDeleteKeepsTheTool)
     EXPECT_EQ(entered, std::vector<int>({7, 2}));
     Global::shared().chooseGraphBtn = ColorGraphBtnType::curveBtn;
     Global::shared().currentLeftToolBtn = LeftToolType::drawing;
+}
+
+TEST(LeftToolViewTest, TipsNameTheKeysOfThisKeyboard)
+{
+    LeftToolView bar(QRect(0, 0, 44, 440), true);
+    const QList<LeftToolBtn *> b = bar.buttons();
+    ASSERT_GE(b.size(), 7);
+    const std::pair<LeftToolBtn *, QString> cases[] = {
+        {b[0], QStringLiteral("选择&移动(Ctrl+G)")},
+        {b[1], QStringLiteral("画笔(Ctrl+P)")},
+        {b[2], QStringLiteral("激光笔(Ctrl+L)")},
+        {b[3], QStringLiteral("文本框(Ctrl+T)")},
+        {bar.shotB, QStringLiteral("截图(Ctrl+S)")},
+        {bar.buttonWithTag(4), QStringLiteral("删除(Ctrl+D)")},
+    };
+    for (const auto &[button, tip] : cases) {
+        SCOPED_TRACE(tip.toStdString());
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->toolTip(), tip);
+        // The part in brackets reads back as one Ctrl chord.
+        const QString keys = tip.section(QLatin1Char('('), 1).chopped(1);
+        const QKeySequence chord = QKeySequence::fromString(keys, QKeySequence::PortableText);
+        ASSERT_EQ(chord.count(), 1);
+        EXPECT_EQ(chord[0].keyboardModifiers(), Qt::ControlModifier);
+    }
 }

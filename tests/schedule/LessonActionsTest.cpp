@@ -120,6 +120,18 @@ TEST_F(LessonActions, EachActionReachesItsWindowOrAddress)
     EXPECT_EQ(previews[2].kind, PreviewRequest::Kind::StudyResources);
     EXPECT_EQ(previews[2].value, single->studentIdList->first());
     EXPECT_EQ(previews[2].title, QStringLiteral("TaliroLumora-个性化资料"));
+    // A group lesson's: the students' drop-down, which goes once one is chosen.
+    page.openArrangement(classBtnType::studySource, group, &button, nullptr, std::nullopt);
+    group->studyResorceListOpened = true;
+    ASSERT_TRUE(bg->isVisible());
+    ASSERT_TRUE(bg->studyResourcelist->isVisible());
+    rows = bg->studyResourcelist->tableView->findChildren<PopupListRow *>();
+    ASSERT_EQ(rows.size(), group->subArrangementDTOList->size());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    ASSERT_EQ(previews.size(), 4u);
+    EXPECT_EQ(previews[3].kind, PreviewRequest::Kind::StudyResources);
+    EXPECT_FALSE(bg->isVisible());
+    EXPECT_FALSE(group->studyResorceListOpened);
 }
 
 TEST_F(LessonActions, OnlyWebAddressesReachTheBrowserAndIdsAreEncoded)

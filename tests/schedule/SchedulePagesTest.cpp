@@ -167,6 +167,49 @@ TEST_F(SchedulePages, TabsAskForTheMonthMarksWithTheSelfStudyFlag)
     EXPECT_EQ(study.calendarView()->selectedDate, QDate::currentDate());
 }
 
+TEST_F(SchedulePages, TheCalendarShowsOnlyTheMarksOfTheMonthAskedForLast)
+{
+    ScheduleVC schedule;
+    MLCalendarView *cal = schedule.calendarView();
+    ASSERT_TRUE(waitUntil([&] { return cal->daysHaveClasses.has_value(); }));
+    ASSERT_TRUE(requestsAnswered());
+    const QDate today = QDate::currentDate();
+    const auto monthPath = [&](int step) {
+        return "/ravoraziv/teacher/arrangements/count/10001/"
+            + CalendarMonth::stepMonth(today, step).toString("yyyy-MM");
+    };
+    const auto dayOf = [&](int step, int day) {
+        const QDate month = CalendarMonth::stepMonth(today, step);
+        return QDate(month.year(), month.month(), day).toString("yyyy-MM-dd");
+    };
+    const auto marks = [](const QString &day) {
+        return StandInReply::success(QJsonArray {QJsonObject {{"day", day}}});
+    };
+    // The first step's reply comes after the second step's.
+    StandInReply late = marks(dayOf(1, 5));
+    late.delayMs = 300;
+    standIn.http().script("GET", monthPath(1), late);
+    standIn.http().script("GET", monthPath(2), marks(dayOf(2, 6)));
+    standIn.http().script("GET", monthPath(3), StandInReply::json(QJsonObject {{"code", 200}}));
+    cal->nextMonth();
+    cal->nextMonth();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(monthPath(1)) == 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_TRUE(cal->daysHaveClasses);
+    const QVariantList expected {QVariantMap {{"day", dayOf(2, 6)}}};
+    EXPECT_EQ(*cal->daysHaveClasses, expected);
+
+    // A step whose month could not be asked about shows no marks, and says
+    // nothing.
+    cal->nextMonth();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(monthPath(3)) == 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_FALSE(cal->daysHaveClasses);
+    for (int i = 0; i < 42; ++i)
+        EXPECT_FALSE(cal->cell(i)->hasClass()) << i;
+    EXPECT_EQ(noticeText(), QString());
+}
+
 TEST_F(SchedulePages, TheChannelSwitchChangesTheLessonsChannel)
 {
     ScheduleContentVC page;

@@ -115,3 +115,36 @@ TEST(DevicePanelRules, SettingWindowPlaceTable)
     EXPECT_EQ(none.x(), 720);
     EXPECT_GE(none.y(), 0);
 }
+
+TEST(DevicePanelRules, TheSettingWindowStandsBesideTheTeachersTile)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize w(400, 531);
+    struct Case
+    {
+        const char *name;
+        QRect wanted, tile;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"covers nothing: its own place", QRect(QPoint(1120, 0), w), QRect(50, 30, 180, 97),
+            QPoint(1120, 0)},
+        {"over a tile on the right: left of it", QRect(QPoint(1120, 0), w),
+            QRect(1370, 30, 180, 97), QPoint(1370 - 10 - 400, 0)},
+        {"no room on the left: right of it", QRect(QPoint(0, 0), w), QRect(100, 30, 180, 97),
+            QPoint(290, 0)},
+        {"a tile as wide as the screen: below it", QRect(QPoint(600, 0), w), QRect(0, 0, 1600, 100),
+            QPoint(600, 110)},
+        {"a tile filling the screen: its own place", QRect(QPoint(600, 0), w), screen,
+            QPoint(600, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = settingWindowBesideTile(c.wanted, c.tile, screen);
+        EXPECT_EQ(at, c.expected);
+        if (at != c.wanted.topLeft()) {
+            EXPECT_FALSE(QRect(at, w).intersects(c.tile));
+            EXPECT_TRUE(screen.contains(QRect(at, w)));
+        }
+    }
+}

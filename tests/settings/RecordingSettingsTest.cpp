@@ -1,15 +1,19 @@
 // The recording and cache page.
 
 #include "settings/model/RecordingSettings.h"
+#include "PageScript.h"
 #include "TestSupport.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "settings/profile/SettingSplitVc.h"
+#include "web/FileWebView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +126,55 @@ TEST_F(RecordingSettingsTest, EachCacheClickClearsAndTellsTheTeacher)
         EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("已清除缓存！"));
         EXPECT_EQ(DJTipHUD::instance()->parentWidget(), &page);
     }
+}
+
+// A page of one origin that keeps a value in its storage.
+class StoringPage
+{
+public:
+    StoringPage()
+    {
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+        view.setHtml(QStringLiteral("<p>stored</p>"), QUrl(QStringLiteral("http://127.0.0.1/")));
+        EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        QObject::disconnect(&view, &QWebEngineView::loadFinished, nullptr, nullptr);
+    }
+    QVariant run(const QString &script) { return runScript(view.page(), script); }
+    QString stored()
+    {
+        return run(QStringLiteral("String(localStorage.getItem('kept'))")).toString();
+    }
+
+    FileWebView view;
+};
+
+TEST_F(RecordingSettingsTest, ClearingTheCacheLeavesNoStoredValueForTheNextPage)
+{
+    SettingSplitVc::setWebDataCleaner({}); // the program's own
+    SettingSplitVc page;
+    {
+        StoringPage first;
+        ASSERT_EQ(first.run(QStringLiteral("localStorage.setItem('kept', 'v'); 1")), 1);
+    }
+    auto open = std::make_unique<StoringPage>();
+    ASSERT_EQ(open->stored(), "v") << "a page of the same origin sees what was stored";
+
+    QTest::mouseClick(page.cacheRow(), Qt::LeftButton);
+    EXPECT_EQ(StoringPage().stored(), "null");
+    // A page open while clearing still works, its own storage emptied; what
+    // it stores is gone with the next clearing, and the cleared profile ends
+    // with its last page.
+    EXPECT_TRUE(waitUntil([&] { return open->stored() == "null"; }));
+    auto second = std::make_unique<StoringPage>();
+    ASSERT_EQ(second->run(QStringLiteral("localStorage.setItem('kept', 'w'); 1")), 1);
+    ASSERT_EQ(StoringPage().stored(), "w");
+    QPointer<QWebEngineProfile> cleared = second->view.page()->profile();
+    QTest::mouseClick(page.cacheRow(), Qt::LeftButton);
+    EXPECT_EQ(StoringPage().stored(), "null");
+    EXPECT_TRUE(cleared);
+    second.reset();
+    EXPECT_TRUE(waitUntil([&] { return cleared.isNull(); }));
 }
 
 TEST(RecordingSettingsModel, TitlesAndStoredValues)

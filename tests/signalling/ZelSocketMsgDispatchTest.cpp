@@ -265,3 +265,82 @@ TEST_F(DispatchTest, ConnectionEventsGoToTheRoomDelegateOfTheMomentOfDelivery)
     EXPECT_EQ(later.calls(), (QStringList {"socketDidConnect", "receiveErrorCode:-5"}));
     EXPECT_EQ(later.errorCodes, QList<qint32> {-5});
 }
+
+namespace {
+// A room delegate that works through the room's history over later turns: it
+// holds the deliveries after the history until it is done.
+class HoldingRoom : public RecordingDelegate
+{
+public:
+    using RecordingDelegate::RecordingDelegate;
+    void trailHistoryList(ZelRoomSocket &s, const TrailHistoryList *m) override
+    {
+        RecordingDelegate::trailHistoryList(s, m);
+        history = m;
+        hold = ZelSocketMsgDispatch::getInstance().holdDeliveries();
+    }
+    const TrailHistoryList *history = nullptr;
+    ZelSocketMsgDispatch::Hold hold;
+};
+} // namespace
+
+TEST_F(DispatchTest, AHeldDeliveryKeepsItsMessageWhileTheNextOnesWaitInOrder)
+{
+    QStringList shared;
+    HoldingRoom holding(&shared);
+    RecordingDelegate canvas(&shared);
+    router().setRoomDelegate(&holding);
+    router().setMainCanvasDelegate(&canvas);
+
+    TrailHistoryList history;
+    history.add_trailhistorys()->set_lid("kept");
+    route(3, TRAIL_HISTORY, history);
+    route(2, PEN_DOWN, withCid<CanvasPenDown>("5000"));
+    route(5, WINDOW_CONTROL, WindowControl());
+    flush();
+    ASSERT_TRUE(holding.hold.keepsMessage());
+    // More frames than one decoding arena holds arrive meanwhile.
+    for (int i = 0; i < 600; ++i)
+        route(2, PEN_DONE, withCid<CanvasPenDone>("5000"));
+    flush();
+    EXPECT_EQ(shared.size(), 1);
+    ASSERT_EQ(holding.history->trailhistorys_size(), 1);
+    EXPECT_EQ(holding.history->trailhistorys(0).lid(), "kept");
+
+    holding.hold.reset();
+    flush();
+    QStringList names;
+    for (const QString &s : shared)
+        names << s.section(':', 0, 0);
+    ASSERT_EQ(names.size(), 603);
+    EXPECT_EQ(names.mid(0, 4),
+        (QStringList {
+            "trailHistoryList", "receivePenDownMsg", "receiveWindowControl", "receivePenDoneMsg"}));
+    EXPECT_EQ(names.count("receivePenDoneMsg"), 600);
+}
+
+TEST_F(DispatchTest, AHoldOfTheLastClassroomDoesNotStopTheNext)
+{
+    HoldingRoom holding;
+    router().setRoomDelegate(&holding);
+    route(3, TRAIL_HISTORY, TrailHistoryList());
+    flush();
+    ASSERT_TRUE(holding.hold);
+
+    router().reset();
+    router().setRoomDelegate(&room);
+    route(5, WINDOW_CONTROL, WindowControl());
+    flush();
+    EXPECT_EQ(room.names(), QStringList {"receiveWindowControl"});
+
+    // The old hold's release changes nothing for a hold of the new classroom.
+    ZelSocketMsgDispatch::Hold current = router().holdDeliveries();
+    EXPECT_FALSE(current.keepsMessage()); // not inside a delivery
+    holding.hold.reset();
+    route(5, WINDOW_CONTROL, WindowControl());
+    flush();
+    EXPECT_EQ(room.names().size(), 1);
+    current.reset();
+    flush();
+    EXPECT_EQ(room.names().size(), 2);
+}

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 using namespace ProtoMsg;
@@ -66,21 +67,69 @@ TEST_F(CanvasViewTest, AChangeRepaintsOnlyTheTilesItTouches)
     EXPECT_EQ(view.cachedTileCount(), 0);
 }
 
-TEST_F(CanvasViewTest, ReplayRunsInBatchesAndStopsWhenTheCanvasIsCleared)
+namespace {
+std::vector<std::shared_ptr<CanvasPen>> pensAcross(int n)
 {
-    DrawingView &view = show(QStringLiteral("5000"));
     std::vector<std::shared_ptr<CanvasPen>> pens;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < n; ++i) {
         auto p = std::make_shared<CanvasPen>();
         p->set_lid(std::to_string(i));
-        p->add_coordinates(1), p->add_coordinates(float(i));
+        p->set_z(i % 7); // not in list order: the stack orders them
+        p->set_color(0xff000000u | quint32(i * 2654435761u >> 8));
+        p->set_weight(0.5f);
+        p->add_coordinates(float(i % 100)), p->add_coordinates(float(i % 90));
+        p->add_coordinates(float(i % 100) + 3), p->add_coordinates(float(i % 90) + 2);
         pens.push_back(p);
     }
-    vc->replayPensInBatches(50, pens);
-    EXPECT_EQ(view.objectCount(), 50);
-    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == 100; }));
+    return pens;
+}
+
+std::vector<QString> creationOrder(const DrawingView &view)
+{
+    std::vector<QString> lids;
+    for (const auto &layer : view.drawLayerArr)
+        lids.push_back(layer->lId.value_or(QString()));
+    return lids;
+}
+} // namespace
+
+TEST_F(CanvasViewTest, ALongReplayLetsTheEventLoopRunAndDrawsWhatADrawAtOnceDraws)
+{
+    // More strokes than one turn draws on any machine.
+    constexpr int kStrokes = 40000;
+    const auto pens = pensAcross(kStrokes);
+    DrawingView &view = show(QStringLiteral("5000"), 400);
+    qsizetype drawnWhenTheTimerFired = -1;
+    QTimer::singleShot(0, [&] { drawnWhenTheTimerFired = view.objectCount(); });
+    vc->replayPensInBatches(vc->maxCount, pens);
+    EXPECT_GE(view.objectCount(), vc->maxCount); // the first turn at once
+    ASSERT_TRUE(waitUntil([&] { return view.objectCount() == kStrokes; }));
+    // The timer came due during the replay and fired before its end.
+    EXPECT_GE(drawnWhenTheTimerFired, vc->maxCount);
+    EXPECT_LT(drawnWhenTheTimerFired, kStrokes);
+
+    DrawingVC atOnce(nullptr, &sink);
+    atOnce.drawCid = QStringLiteral("5000");
+    atOnce.resize(420, 600);
+    atOnce.setupCanvas();
+    DrawingView &other = *atOnce.drawView();
+    other.resize(view.size());
+    atOnce.drawPenNotes(pens);
+    EXPECT_EQ(creationOrder(view), creationOrder(other));
+    const QRect area(0, 0, 400, 600);
+    EXPECT_EQ(paint(view, area), paint(other, area));
+}
+
+TEST_F(CanvasViewTest, AReplayStopsWhenTheCanvasIsCleared)
+{
+    DrawingView &view = show(QStringLiteral("5000"));
+    vc->replayPensInBatches(vc->maxCount, pensAcross(40000));
+    ASSERT_LT(view.objectCount(), 40000);
     view.clearAllLayers();
-    ASSERT_TRUE(outlastTimers(500)); // the last batch was due 0.1 s after the second
+    // A timer posted now runs after the replay's next turn was due.
+    bool passed = false;
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { passed = true; }); });
+    ASSERT_TRUE(waitUntil([&] { return passed; }));
     EXPECT_EQ(view.objectCount(), 0);
 }
 
@@ -141,11 +190,10 @@ TEST_F(CanvasViewTest, TheTeachersPenStrokeGoesOutThroughTheQueue)
         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &release);
     ASSERT_EQ(view.drawLayerArr.size(), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto t = sink.types();
-            return std::count(t.begin(), t.end(), 2002) == 1;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto t = sink.types();
+        return std::count(t.begin(), t.end(), 2002) == 1;
+    }));
     std::vector<int> strokes;
     for (int t : sink.types()) {
         if (t != 30000)

@@ -1,19 +1,9 @@
 #include "app/controls/MovableImageView.h"
 
-#include "app/shell/AppShell.h"
-
-#include <QMouseEvent>
-
-using AppShell::startWindowMove;
+#include "app/shell/WindowMoveDrag.h"
 
 MovableImageView::MovableImageView(QWidget *parent)
     : QLabel(parent)
 {
-}
-
-void MovableImageView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        startWindowMove(this);
-    QLabel::mousePressEvent(event);
+    WindowMoveDrag::install(this);
 }

@@ -8,7 +8,4 @@ class MovableImageView : public QLabel
     Q_OBJECT
 public:
     explicit MovableImageView(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
 };

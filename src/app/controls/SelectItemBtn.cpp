@@ -7,6 +7,8 @@
 #include <QPainterPath>
 
 namespace {
+const QString kNoChoice = QStringLiteral("请选择");
+
 QColor hex(const char *text)
 {
     return ColorHelper::fromHexStringWithHex(QString::fromLatin1(text));
@@ -45,7 +47,7 @@ SelectItemBtn::SelectItemBtn(QWidget *parent)
     , m_rightImg(new QLabel(this))
 {
     setFlat(true);
-    setText(QStringLiteral("请选择"));
+    setText(kNoChoice);
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
@@ -114,6 +116,18 @@ void SelectItemBtn::setItems(const QList<SelectItemModel> &items)
     placeTable();
     table->hide();
     setTitleColor(this, hex("#C0C2CC"));
+}
+
+void SelectItemBtn::clearItems()
+{
+    allItems.clear();
+    id.clear();
+    segmentCourseId.clear();
+    setText(kNoChoice);
+    qDeleteAll(itemButtons());
+    if (m_selectTable)
+        m_selectTable->hide();
+    placeTable();
 }
 
 void SelectItemBtn::placeTable()

@@ -70,6 +70,8 @@ public:
 
     // Fills the drop-down; the button must already have a parent.
     void setItems(const QList<SelectItemModel> &items);
+    // No choices: the first title again, no id, an empty drop-down.
+    void clearItems();
     void itemChoose(ChooseItemBtn *item);
 
     SelectTableView *selectTable();

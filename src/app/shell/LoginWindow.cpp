@@ -1,7 +1,7 @@
 #include "app/shell/LoginWindow.h"
 
 #include "app/shell/AppInfo.h"
-#include "app/shell/AppShell.h"
+#include "app/shell/WindowMoveDrag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +16,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setMinimumSize(350, 500);
+    // Dragging the background moves the window, as its title bar does.
+    WindowMoveDrag::install(this);
 }
 
 QWidget *LoginWindow::setContent(QWidget *content)
@@ -63,12 +65,4 @@ void LoginWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (windowWillClose)
         windowWillClose();
-}
-
-void LoginWindow::mousePressEvent(QMouseEvent *event)
-{
-    // Dragging the background moves the window, as its title bar does.
-    if (event->button() == Qt::LeftButton)
-        AppShell::startWindowMove(this);
-    QWidget::mousePressEvent(event);
 }

@@ -32,7 +32,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QVBoxLayout *m_layout;

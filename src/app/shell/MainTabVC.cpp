@@ -180,9 +180,9 @@ void MainTabVC::changeTab(TabItemView *item)
         return;
     }
     selectPage(item->index.value_or(0));
-    if (item->barIndex == BarItemIndex::messages)
-        if (TabItemView *messages = firstItem(BarItemIndex::messages))
-            messages->setUnreadCount(0);
+    // The badge is hidden only while the messages tab shows.
+    if (TabItemView *messages = firstItem(BarItemIndex::messages))
+        messages->setUnreadCount(item->barIndex == BarItemIndex::messages ? 0 : m_unreadTotal);
 }
 
 void MainTabVC::headIconClicked()
@@ -215,13 +215,14 @@ void MainTabVC::receivedUnreadNum(const QVariant &object)
     default:
         return;
     }
+    m_unreadTotal = qint32(object.toLongLong());
     TabItemView *messages = firstItem(BarItemIndex::messages);
     if (!messages)
         return;
     if (m_tempItem && m_tempItem->barIndex == BarItemIndex::messages)
         messages->setUnreadCount(0);
     else
-        messages->setUnreadCount(qint32(object.toLongLong()));
+        messages->setUnreadCount(m_unreadTotal);
 }
 
 void MainTabVC::receiveUpdateUserIcon(const QVariant &object)

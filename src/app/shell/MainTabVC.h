@@ -80,4 +80,7 @@ private:
     QStackedWidget *m_stack;
     qint64 m_tabIndex = 0;
     QPointer<TabItemView> m_tempItem;
+    // The last unread total heard: the badge shows it again once the
+    // messages tab is left.
+    qint32 m_unreadTotal = 0;
 };

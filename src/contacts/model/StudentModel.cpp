@@ -24,11 +24,8 @@ StudentModel::StudentModel(const QJsonObject &object)
     mobile = textOf(json, "mobile");
     orgName = textOf(json, "orgName");
     entryDate = textOf(json, "entryDate");
-    // A student the service sent without a state is in no state list; a
-    // missing state must not read as "withdrawn".
-    const QJsonValue state = json.value(QLatin1StringView("status"));
-    if (!state.isUndefined() && !state.isNull())
-        status = JsonForms::integer(state);
+    // A student sent without a state (or a null one) reads as 0: refunded.
+    status = JsonForms::integer(json.value(QLatin1StringView("status")));
     studentId = textOf(json, "studentId");
     teacherId = textOf(json, "teacherId");
     statusStrs = textOf(json, "statusStrs");

@@ -19,7 +19,7 @@ class StudentModel
 public:
     StudentModel() = default;
     // Texts take numbers and booleans as their text, anything else as "";
-    // "status" is none when missing or null.
+    // "status" takes what is not a number (missing, null) as 0.
     explicit StudentModel(const QJsonObject &json);
     // A record made by hand (a colleague, a chat peer): no JSON behind it.
     StudentModel(std::optional<QString> id, QString name = QString(),

@@ -259,7 +259,10 @@ void StudentErrorVC::gradeCoursesArrived(quint64 generation, const QVariantList 
         loadSubjectTypes(generation);
         return;
     }
-    // No course to ask about: the chain ends here.
+    // No course to ask about: the chain ends here, with no types of the
+    // student known.
+    typeArr.clear();
+    subjectTypeItemB()->clearItems();
     acceptPageFailure(generation);
 }
 
@@ -288,7 +291,10 @@ void StudentErrorVC::subjectTypesArrived(quint64, const QVariantList &types)
         typeArr.append({textOr(type, "name", QStringLiteral("年级")), textOr(type, "id", QString()),
             QString()});
     }
-    if (!typeArr.isEmpty())
+    // No types for this student: none of another's are offered or asked by.
+    if (typeArr.isEmpty())
+        subjectTypeItemB()->clearItems();
+    else
         subjectTypeItemB()->setItems(typeArr);
     loadErrorSubjects();
 }

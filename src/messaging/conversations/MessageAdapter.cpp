@@ -40,6 +40,31 @@ void MessageAdapter::setItems(const QList<MessageListModelPtr> &items)
     beginResetModel();
     m_items = items;
     endResetModel();
+    highlightChoice();
+}
+
+void MessageAdapter::chooseRow(const MessageListModelPtr &row)
+{
+    seletItem = row;
+    currentRow = row ? row->userId : std::nullopt;
+    highlightChoice();
+}
+
+void MessageAdapter::forgetChoice()
+{
+    chooseRow(nullptr);
+}
+
+void MessageAdapter::highlightChoice()
+{
+    ResposeMenuTable *table = tableView();
+    if (!table)
+        return;
+    const int row = seletItem ? rowOf(seletItem.get()) : -1;
+    if (row >= 0)
+        table->selectRow(row);
+    else
+        table->clearSelection();
 }
 
 void MessageAdapter::reloadData()

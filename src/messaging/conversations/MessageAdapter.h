@@ -48,8 +48,14 @@ public:
     MessageListCellView *cellView() const { return m_cell; }
 
     const QList<MessageListModelPtr> &items() const { return m_items; }
-    // A whole new list (the load, a search): the table is reloaded.
+    // A whole new list (the load, a search): the table is reloaded, the
+    // chosen row highlighted again while it is listed.
     void setItems(const QList<MessageListModelPtr> &items);
+    // The chat of `row` shows (opened here or from elsewhere): it is the
+    // chosen row, highlighted, whose reports count 0 unread.
+    void chooseRow(const MessageListModelPtr &row);
+    // No chat shows: no row is chosen, and every row counts its unread.
+    void forgetChoice();
     void reloadData();
     void reloadRow(int row);
     int rowOf(const MessageListModel *row) const;
@@ -73,8 +79,8 @@ public:
     // A chat opened from elsewhere: its row (existing, else `known`, else a
     // new one from the student) goes on top with the current time. The
     // student's record is not touched: `conversationId` is "c2c_" + its id.
-    MessageListModelPtr putStudentOnTop(const StudentModel &student,
-        const QString &conversationId, const MessageListModelPtr &known = nullptr);
+    MessageListModelPtr putStudentOnTop(const StudentModel &student, const QString &conversationId,
+        const MessageListModelPtr &known = nullptr);
     MessageListModelPtr putRowOnTop(const MessageListModelPtr &row);
 
     // The teacher chose a row (a press of the left button on it).
@@ -89,6 +95,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    void highlightChoice();
     void moveIdToTop(const std::optional<QString> &id);
     void repaintRowsWithIcon(const QString &url);
     void removeRowsWithId(const QString &id);

@@ -114,8 +114,10 @@ void MessageVC::resizeEvent(QResizeEvent *event)
     const QRect panel(std::max(0, w - 300), kTop, std::min(300, w), h - kTop);
     if (m_groupInfo)
         m_groupInfo->setGeometry(panel);
+    // The person card's overlay is the whole tab, its card at the place it
+    // was made with: inside the panel's strip the card would lie outside.
     if (m_c2cPersonInfo)
-        m_c2cPersonInfo->setGeometry(panel);
+        m_c2cPersonInfo->setGeometry(rect());
     if (m_addGroupVC)
         m_addGroupVC->setGeometry(kBarLeft, 0, std::max(0, w - kBarLeft), h);
 }
@@ -272,9 +274,10 @@ void MessageVC::hideChat()
     showChatView(false);
     // Messages of a conversation no longer shown stay unread.
     chatVC()->closeConversation();
-    // No chat shows: a click on any row opens its chat.
+    // No chat shows: a click on any row opens its chat, and no row's new
+    // messages count as read.
     if (adapter)
-        adapter->currentRow.reset();
+        adapter->forgetChoice();
 }
 
 void MessageVC::addGroupAction()
@@ -308,12 +311,15 @@ void MessageVC::showChatPerson()
         card->show();
         card->raise();
     }
+    // The conversation id carries "c2c_"; the IM user and the student go by
+    // the plain id.
+    const QString person = curC2CId ? ConversationRows::plainId(*curC2CId) : QString();
     if (curC2CId && curC2CId->size() > 1)
-        card->showIMUser(*curC2CId, chatRoomNameL()->text());
+        card->showIMUser(person, chatRoomNameL()->text());
     if (addGroupVC()->studentArr.isEmpty())
         return;
     for (const StudentModelPtr &student : std::as_const(allStudents)) {
-        if (!student || student->id != curC2CId)
+        if (!student || person.isEmpty() || student->id != person)
             continue;
         card->item = student;
         card->showStudent(student);
@@ -328,8 +334,11 @@ void MessageVC::showChatPerson()
 void MessageVC::controlTextDidChange(const QString &text)
 {
     if (text.isEmpty()) {
+        // The whole list again, newest first as it was before the search.
+        QList<MessageListModelPtr> rows = allMsgArr;
+        sortRowsNewestFirst(rows);
         if (adapter)
-            adapter->setItems(allMsgArr);
+            adapter->setItems(rows);
         return;
     }
     searchArr = ConversationRows::searchRows(allMsgArr, text);

@@ -11,6 +11,7 @@
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
 #include "messaging/IMErrorMsgManager.h"
+#include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/GroupMembershipService.h"
 #include "messaging/conversations/MessageAdapter.h"
 #include "platform/im/V2TIMManager.h"
@@ -119,8 +120,9 @@ void MessageVC::showStudentCard(const QList<StudentModelPtr> &students)
     chatVC()->allStudents = students;
     if (!m_c2cPersonInfo || !m_c2cPersonInfo->isVisible())
         return;
+    const QString person = curC2CId ? ConversationRows::plainId(*curC2CId) : QString();
     for (const StudentModelPtr &student : std::as_const(allStudents)) {
-        if (student && student->id == curC2CId) {
+        if (student && !person.isEmpty() && student->id == person) {
             m_c2cPersonInfo->item = student;
             m_c2cPersonInfo->showStudent(student);
         }

@@ -173,9 +173,10 @@ void MessageVC::showOpenedChat(const MessageListModelPtr &row,
     contype = chatType;
     curC2CId = row->userId;
     // The list knows which chat shows: a click on another row opens it,
-    // this one's does not open it twice.
+    // this one's does not open it twice, and only this one's messages
+    // count as read.
     if (adapter)
-        adapter->currentRow = row->userId;
+        adapter->chooseRow(row);
 }
 
 void MessageVC::reopenRow(const MessageListModelPtr &row, const QString &title)

@@ -254,6 +254,14 @@ void ChatPersonInfoView::showIMUser(const QString &id, const QString &name)
     for (QWidget *w : {m_gradeOrgL, m_statusL, m_genderL, m_teleL})
         w->hide();
     changePictureTo(id);
+    // Until a student or teacher record is shown for them, the buttons act
+    // on this user, never on the person shown before.
+    auto person = std::make_shared<StudentModel>();
+    person->id = id;
+    person->name = name;
+    item = person;
+    isStudent = true;
+    teacherItem.reset();
 
     QPointer<ChatPersonInfoView> self(this);
     V2TIMManager::sharedInstance().getUsersInfo(

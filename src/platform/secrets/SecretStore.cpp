@@ -82,6 +82,19 @@ void KeychainSecretStore::remove(const QString &key, WriteDone done)
     job->start();
 }
 
+void KeychainSecretStore::probe(ProbeDone done)
+{
+    // A key never written: a store that answers says it holds nothing.
+    auto *job = keychainJob<QKeychain::ReadPasswordJob>(m_service, QStringLiteral("probe"));
+    QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job *j) {
+        const QKeychain::Error e = j->error();
+        if (done)
+            done(e != QKeychain::NoBackendAvailable && e != QKeychain::NotImplemented
+                && e != QKeychain::OtherError);
+    });
+    job->start();
+}
+
 void MemorySecretStore::read(const QString &key, ReadDone done)
 {
     const bool ok = m_available && m_secrets.contains(key);
@@ -106,6 +119,14 @@ void MemorySecretStore::remove(const QString &key, WriteDone done)
 {
     if (m_available)
         m_secrets.remove(key);
+    later([done, ok = m_available] {
+        if (done)
+            done(ok);
+    });
+}
+
+void MemorySecretStore::probe(ProbeDone done)
+{
     later([done, ok = m_available] {
         if (done)
             done(ok);

@@ -16,12 +16,16 @@ public:
     using ReadDone = std::function<void(bool ok, const QString &secret)>;
     // ok is false when no store answered.
     using WriteDone = std::function<void(bool ok)>;
+    // answers is false when the desktop has no store that answers.
+    using ProbeDone = std::function<void(bool answers)>;
 
     virtual ~SecretStore() = default;
 
     virtual void read(const QString &key, ReadDone done) = 0;
     virtual void write(const QString &key, const QString &secret, WriteDone done) = 0;
     virtual void remove(const QString &key, WriteDone done) = 0;
+    // Whether a secret could be kept at all, asking for nothing stored.
+    virtual void probe(ProbeDone done) = 0;
 
     // The installed store; the desktop's one unless another was installed.
     static SecretStore &shared();
@@ -38,6 +42,7 @@ public:
     void read(const QString &key, ReadDone done) override;
     void write(const QString &key, const QString &secret, WriteDone done) override;
     void remove(const QString &key, WriteDone done) override;
+    void probe(ProbeDone done) override;
 
 private:
     QString m_service;
@@ -50,6 +55,7 @@ public:
     void read(const QString &key, ReadDone done) override;
     void write(const QString &key, const QString &secret, WriteDone done) override;
     void remove(const QString &key, WriteDone done) override;
+    void probe(ProbeDone done) override;
 
     void setAvailable(bool available) { m_available = available; }
     const QHash<QString, QString> &secrets() const { return m_secrets; }

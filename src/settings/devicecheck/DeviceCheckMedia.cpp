@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "platform/rtc/RtcLocalCamera.h"
 #include "platform/rtc/RtcLocalMicrophone.h"
+#include "platform/rtc/RtcLocalSpeaker.h"
 #include "settings/camera/DeviceCameraFrameSource.h"
 
 #include <QAudioOutput>
@@ -30,10 +31,19 @@ public:
             consoleLog(QStringLiteral("chainNew.mov not found: the speaker test has no sound"));
         else
             m_player.setSource(QUrl::fromLocalFile(file));
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &why) {
+                consoleLog(QStringLiteral("speaker test sound: ") + why);
+                fail();
+            });
     }
 
     void play() override
     {
+        if (m_player.source().isEmpty()) {
+            fail();
+            return;
+        }
         if (m_player.mediaStatus() == QMediaPlayer::EndOfMedia)
             m_player.setPosition(0);
         m_player.play();
@@ -87,6 +97,7 @@ const DeviceCheckMedia &DeviceCheckMedia::current()
         return new DeviceCameraFrameSource(parent);
     };
     m.cameraName = o.cameraName ? o.cameraName : &RtcLocalCamera::defaultCameraName;
+    m.speakerName = o.speakerName ? o.speakerName : &RtcLocalSpeaker::defaultSpeakerName;
     m.makeMicrophone
         = o.makeMicrophone ? o.makeMicrophone : []() -> std::unique_ptr<RtcMicrophoneSession> {
         return std::make_unique<RtcLocalMicrophone>();

@@ -21,6 +21,22 @@ public:
     virtual void setVolume(float volume) = 0;
     virtual float volume() const = 0;
     virtual bool isPlaying() const = 0;
+
+    // True once the sound could not be played (no sound, no output).
+    bool hasFailed() const { return m_failed; }
+
+Q_SIGNALS:
+    void playbackFailed();
+
+protected:
+    void fail()
+    {
+        m_failed = true;
+        Q_EMIT playbackFailed();
+    }
+
+private:
+    bool m_failed = false;
 };
 
 // The devices the device check uses, made when a step first needs them: the
@@ -34,6 +50,7 @@ struct DeviceCheckMedia
     std::function<QString()> cameraName; // empty: no camera
     std::function<std::unique_ptr<RtcMicrophoneSession>()> makeMicrophone;
     std::function<DeviceTestSound *(QObject *parent)> makeTestSound;
+    std::function<QString()> speakerName; // empty: no speaker
 
     static const DeviceCheckMedia &current();
     // Empty members take the real devices; an empty media resets all.

@@ -1,9 +1,15 @@
 #include "settings/devicecheck/SettingLouderView.h"
 
+#include "app/notices/DJTipHUD.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
 #include "settings/devicecheck/DeviceCheckStep.h"
 
 using namespace DeviceCheckStep;
+
+namespace {
+const QString kNoSpeaker = QStringLiteral("未检测到扬声器");
+const QString kCannotPlay = QStringLiteral("测试声音无法播放");
+} // namespace
 
 SettingLouderView::SettingLouderView(QWidget *parent)
     : QWidget(parent)
@@ -16,7 +22,8 @@ void SettingLouderView::setupUI()
 {
     louderTips = caption(this, QStringLiteral("扬声器:"));
     louderTips->setGeometry(10, 10, 70, 30);
-    louderList = deviceNameLine(this, QStringLiteral("default Built-in output"));
+    louderList = deviceNameLine(this, kNoSpeaker);
+    findSpeaker();
     playBtn = new MouseEnterBtn(QStringLiteral("播放"), this);
     playBtn->setGeometry(10, 150, 70, 30);
     volumeTip = caption(this, QStringLiteral("调节音量"));
@@ -40,6 +47,8 @@ DeviceTestSound *SettingLouderView::audioPlayer()
     if (!m_audioPlayer) {
         m_audioPlayer = DeviceCheckMedia::current().makeTestSound(this);
         m_audioPlayer->setVolume(0.5f);
+        connect(
+            m_audioPlayer, &DeviceTestSound::playbackFailed, this, &SettingLouderView::cannotPlay);
     }
     return m_audioPlayer;
 }
@@ -50,9 +59,25 @@ void SettingLouderView::stopSound()
         m_audioPlayer->stop();
 }
 
+bool SettingLouderView::findSpeaker()
+{
+    const QString name = DeviceCheckMedia::current().speakerName();
+    louderList->setText(name.isEmpty() ? kNoSpeaker : name);
+    return !name.isEmpty();
+}
+
 void SettingLouderView::playAction()
 {
+    if (!findSpeaker()) {
+        DJTipHUD::showStatus(kNoSpeaker, this, 2);
+        return;
+    }
     audioPlayer()->play();
+}
+
+void SettingLouderView::cannotPlay()
+{
+    DJTipHUD::showStatus(kCannotPlay, this, 2);
 }
 
 void SettingLouderView::sliderAction()
@@ -62,10 +87,16 @@ void SettingLouderView::sliderAction()
 
 void SettingLouderView::nextAction(int tag)
 {
-    // The sound is left to run out.
-    checkResult = tag == 0;
+    // The sound is left to run out. Without a speaker, or a sound that could
+    // not play, nothing was heard from it, whatever the answer.
+    const bool found = findSpeaker();
+    const bool failed = m_audioPlayer && m_audioPlayer->hasFailed();
+    checkResult = tag == 0 && found && !failed;
     checkResultStr = checkResult ? QStringLiteral("正常") : QStringLiteral("异常");
-    checkResultReason = checkResult ? QStringLiteral("能听见") : QStringLiteral("不能听见");
+    checkResultReason = !found ? kNoSpeaker
+        : failed               ? kCannotPlay
+        : checkResult          ? QStringLiteral("能听见")
+                               : QStringLiteral("不能听见");
     if (nextBtnCallBack)
         nextBtnCallBack();
 }

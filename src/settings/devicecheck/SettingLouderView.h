@@ -11,7 +11,9 @@
 class DeviceTestSound;
 
 // The speaker step: a test sound played through the default output at the
-// slider's volume, and the question whether it was heard.
+// slider's volume, and the question whether it was heard. The device line
+// names the speaker the classroom's list would open first; without one, or
+// when the sound cannot play, the step fails whatever the answer.
 class SettingLouderView : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,9 @@ private:
     void playAction();
     void sliderAction();
     void nextAction(int tag);
+    // Reads the speaker again; false when there is none.
+    bool findSpeaker();
+    void cannotPlay();
 
     DeviceTestSound *m_audioPlayer = nullptr;
 };

@@ -1,11 +1,10 @@
 #include "settings/devicecheck/SettingWindow.h"
 
-#include "app/shell/AppShell.h"
+#include "app/shell/WindowMoveDrag.h"
 #include "core/Log.h"
 #include "settings/devicecheck/SettingsVC.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -16,6 +15,8 @@ SettingWindow::SettingWindow()
     setObjectName(QStringLiteral("setting"));
     setWindowTitle(QStringLiteral("设备检测"));
     setFixedSize(640, 450);
+    // A press that no control took moves the window, as a title bar would.
+    WindowMoveDrag::install(this);
     // Corners curved at 5, with or without a compositor.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), 5, 5);
@@ -26,14 +27,6 @@ void SettingWindow::closeEvent(QCloseEvent *event)
 {
     Q_EMIT windowWillClose();
     QWidget::closeEvent(event);
-}
-
-void SettingWindow::mousePressEvent(QMouseEvent *event)
-{
-    // A press that no control took moves the window, as a title bar would.
-    if (event->button() == Qt::LeftButton)
-        AppShell::startWindowMove(this);
-    QWidget::mousePressEvent(event);
 }
 
 SettingWindowController::SettingWindowController()

@@ -20,7 +20,6 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 };
 
 // Makes the device-check window with its page and outlives neither: the

@@ -3,12 +3,13 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/shell/AppShell.h"
+#include "app/shell/WindowMoveDrag.h"
 #include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/LiveSettingWindow.h"
 #include "settings/devices/PUIReleaseSlider.h"
 
 #include <QApplication>
-#include <QWindow>
 
 LiveSettingView::LiveSettingView(const QRect &frame,
     const std::optional<QList<TXMediaDeviceInfo>> &trtcSpeakers,
@@ -39,6 +40,11 @@ void LiveSettingView::setUp(
     const QRect &frame, bool channelRow, bool isT, void (DeviceSettingPanel::*loadDevices)())
 {
     setGeometry(frame);
+    // The window moves with a drag anywhere on its panel.
+    WindowMoveDrag::install(this, [this](QPoint) {
+        if (QWidget *top = window(); top != this)
+            AppShell::startWindowMove(top);
+    });
     showSDKChannel = channelRow;
     buildSharedControls();
     layOut();
@@ -203,9 +209,6 @@ void LiveSettingView::backgroundPressed()
 {
     closeList(m_cameraItemBtn);
     closeList(m_micItemBtn);
-    // The window moves with a drag anywhere on its panel.
-    if (QWidget *top = window(); top != this && top->windowHandle())
-        top->windowHandle()->startSystemMove();
 }
 
 void LiveSettingView::deviceItemSelected(

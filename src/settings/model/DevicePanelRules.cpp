@@ -85,4 +85,23 @@ QPoint settingWindowOrigin(const std::optional<QRect> &screen,
         std::max(available->top(), std::min(top, maxTop))};
 }
 
+QPoint settingWindowBesideTile(const QRect &wanted, const QRect &tile, const QRect &available)
+{
+    if (!wanted.intersects(tile))
+        return wanted.topLeft();
+    constexpr int kGap = 10;
+    const QPoint candidates[] = {
+        {tile.left() - kGap - wanted.width(), wanted.top()},
+        {tile.right() + 1 + kGap, wanted.top()},
+        {wanted.left(), tile.bottom() + 1 + kGap},
+        {wanted.left(), tile.top() - kGap - wanted.height()},
+    };
+    for (const QPoint &at : candidates) {
+        const QRect place(at, wanted.size());
+        if (available.contains(place))
+            return at;
+    }
+    return wanted.topLeft();
+}
+
 } // namespace DevicePanelRules

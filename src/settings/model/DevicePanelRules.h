@@ -66,5 +66,11 @@ int settingPanelHeight(bool switchShow);
 // area; available: the part windows may use.
 QPoint settingWindowOrigin(const std::optional<QRect> &screen,
     const std::optional<QRect> &available, int leftCapSpace, int windowHeight);
+// The settings window's top left when it would cover the teacher's own tile
+// (both on the screen): beside the tile, left of it, else right of it, else
+// below or above it, 10 points apart, wherever the window lies whole inside
+// the available area; the wanted place when it covers nothing or nothing
+// beside fits.
+QPoint settingWindowBesideTile(const QRect &wanted, const QRect &tile, const QRect &available);
 
 } // namespace DevicePanelRules

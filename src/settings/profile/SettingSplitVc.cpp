@@ -3,19 +3,18 @@
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "settings/model/RecordingSettings.h"
+#include "web/WebProfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 
 namespace {
 SettingSplitVc::WebDataCleaner &cleaner()
 {
-    static SettingSplitVc::WebDataCleaner c = &SettingSplitVc::clearDefaultWebProfile;
+    static SettingSplitVc::WebDataCleaner c = &SettingSplitVc::clearWebProfile;
     return c;
 }
 } // namespace
@@ -163,18 +162,14 @@ void SettingSplitVc::selectDefinition()
 
 void SettingSplitVc::setWebDataCleaner(WebDataCleaner c)
 {
-    cleaner() = c ? std::move(c) : WebDataCleaner(&SettingSplitVc::clearDefaultWebProfile);
+    cleaner() = c ? std::move(c) : WebDataCleaner(&SettingSplitVc::clearWebProfile);
 }
 
-void SettingSplitVc::clearDefaultWebProfile(std::function<void()> done)
+void SettingSplitVc::clearWebProfile(std::function<void()> done)
 {
-    // The web views share the default profile. Its cache and cookies go; the
-    // engine reports no completion for either and offers no call for web
-    // storage, so the notice follows the calls.
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    profile->clearHttpCache();
-    profile->cookieStore()->deleteAllCookies();
-    profile->clearAllVisitedLinks();
+    // The engine reports no completion for any of it, so the notice follows
+    // the calls.
+    WebProfile::clearAll();
     if (done)
         done();
 }

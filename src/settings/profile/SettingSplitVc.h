@@ -28,8 +28,8 @@ private:
     QLabel *m_rightImg;
 };
 
-// The settings page of the profile tab: clearing the web views' cache and
-// cookies, and the two class-recording choices kept in the user defaults.
+// The settings page of the profile tab: clearing what the web pages keep
+// (cache, cookies, storage), and the two class-recording choices kept in the user defaults.
 class SettingSplitVc : public BaseVC
 {
     Q_OBJECT
@@ -49,10 +49,10 @@ public:
     void selectDefinition();
 
     // Clears what the web views keep and calls `done` when it was issued.
-    // The program's default clears the shared web profile; tests count.
+    // The program's default clears the web pages' profile; tests count.
     using WebDataCleaner = std::function<void(std::function<void()> done)>;
     static void setWebDataCleaner(WebDataCleaner cleaner);
-    static void clearDefaultWebProfile(std::function<void()> done);
+    static void clearWebProfile(std::function<void()> done);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

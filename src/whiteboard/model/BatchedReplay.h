@@ -5,24 +5,26 @@
 #include <QtGlobal>
 #include <functional>
 
-// Draws a list onto a canvas in batches so the window stays responsive: the
-// first batch at once, each further one 0.1 s after the previous began. The batch
-// is the caller's count (50, pictures 10) or a fifth of the list when that is
-// larger, so a long history is drawn in five steps and not 200 s.
+// Works through a long list in turns of the event loop so the window stays
+// responsive: each turn handles at least the caller's count (50, pictures 10)
+// and goes on, count by count, while it has taken less than kSliceMs; the
+// next turn follows as soon as the event loop has run (input, painting and
+// the room's messages in between), never after an idle wait. A short list is
+// done at once.
 //
 // Main thread.
 namespace BatchedReplay {
 
-inline constexpr int kIntervalMs = 100;
+// How long one turn may work before it yields: well inside a frame at 60 Hz.
+inline constexpr int kSliceMs = 5;
 
-// The size of each batch of a list of n elements.
-int batchSize(int count, qsizetype n);
-
-// draw(from, to) draws elements [from, to) of the caller's list (a copy the
-// caller's closure holds). The run stops before a batch when stillCurrent()
-// turns false (the canvas was cleared or shows another page). Later batches
-// are pending calls of clock and die with it.
+// work(from, to) handles elements [from, to) of the caller's list (a copy the
+// caller's closure holds). The run stops before a turn when stillCurrent()
+// turns false (the canvas was cleared or shows another page); finished() runs
+// once the last element was handled (at once for an empty list), never after
+// a stop. Later turns are pending calls of clock and die with it.
 void start(CanvasClock &clock, qsizetype n, int count,
-    std::function<void(qsizetype from, qsizetype to)> draw, std::function<bool()> stillCurrent);
+    std::function<void(qsizetype from, qsizetype to)> work, std::function<bool()> stillCurrent,
+    std::function<void()> finished = {});
 
 } // namespace BatchedReplay

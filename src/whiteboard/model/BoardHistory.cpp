@@ -4,15 +4,19 @@
 #include "whiteboard/model/CanvasSanitizer.h"
 #include "whiteboard/model/LocalNotesDB.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ProtoMsg;
 
 namespace {
 template<typename Element, typename Note, typename Convert, typename Add>
-void store(const google::protobuf::RepeatedPtrField<Element> &items, Convert convert, Add add)
+void store(const google::protobuf::RepeatedPtrField<Element> &all, BoardHistory::Range range,
+    Convert convert, Add add)
 {
-    for (const Element &item : items) {
+    const int end = range.to < 0 ? all.size() : std::min(range.to, all.size());
+    for (int i = std::max(range.from, 0); i < end; ++i) {
+        const Element &item = all.Get(i);
         const auto keys = CanvasRules::historyKeys(QString::fromStdString(item.cid()));
         if (!keys)
             continue;
@@ -32,11 +36,11 @@ template<typename M> void same(const M &from, M &to)
 
 namespace BoardHistory {
 
-void storeTrails(const TrailHistoryList &list)
+void storeTrails(const TrailHistoryList &list, Range range)
 {
     auto &db = LocalNotesDB::shared();
     store<TrailHistory, CanvasPen>(
-        list.trailhistorys(),
+        list.trailhistorys(), range,
         [](const TrailHistory &h, CanvasPen &p) {
             p.set_cid(h.cid());
             p.set_lid(h.lid());
@@ -50,11 +54,11 @@ void storeTrails(const TrailHistoryList &list)
         [&](auto note, const QString &b, const QString &c) { db.addPenNote(note, b, c); });
 }
 
-void storeTexts(const TextHistoryList &list)
+void storeTexts(const TextHistoryList &list, Range range)
 {
     auto &db = LocalNotesDB::shared();
     store<TextHistory, CanvasText>(
-        list.texthistorys(),
+        list.texthistorys(), range,
         [](const TextHistory &h, CanvasText &t) {
             t.set_cid(h.cid());
             t.set_lid(h.lid());
@@ -70,24 +74,24 @@ void storeTexts(const TextHistoryList &list)
         [&](auto note, const QString &b, const QString &c) { db.addTextNote(note, b, c); });
 }
 
-void storeRects(const CanvasRectHistoryList &list)
+void storeRects(const CanvasRectHistoryList &list, Range range)
 {
     auto &db = LocalNotesDB::shared();
-    store<CanvasRect, CanvasRect>(list.canvasrectlist(), same<CanvasRect>,
+    store<CanvasRect, CanvasRect>(list.canvasrectlist(), range, same<CanvasRect>,
         [&](auto note, const QString &b, const QString &c) { db.addRectNote(note, b, c); });
 }
 
-void storeEllipses(const CanvasEllipseHistoryList &list)
+void storeEllipses(const CanvasEllipseHistoryList &list, Range range)
 {
     auto &db = LocalNotesDB::shared();
-    store<CanvasEllipse, CanvasEllipse>(list.canvasellipselist(), same<CanvasEllipse>,
+    store<CanvasEllipse, CanvasEllipse>(list.canvasellipselist(), range, same<CanvasEllipse>,
         [&](auto note, const QString &b, const QString &c) { db.addEllipseNote(note, b, c); });
 }
 
-void storeImages(const ImageHistoryList &list)
+void storeImages(const ImageHistoryList &list, Range range)
 {
     auto &db = LocalNotesDB::shared();
-    store<CanvasImage, CanvasImage>(list.images(), same<CanvasImage>,
+    store<CanvasImage, CanvasImage>(list.images(), range, same<CanvasImage>,
         [&](auto note, const QString &b, const QString &c) { db.addImageNote(note, b, c); });
 }
 

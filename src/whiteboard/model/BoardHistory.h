@@ -13,11 +13,19 @@
 // Main thread.
 namespace BoardHistory {
 
-void storeTrails(const ProtoMsg::TrailHistoryList &list);
-void storeTexts(const ProtoMsg::TextHistoryList &list);
-void storeRects(const ProtoMsg::CanvasRectHistoryList &list);
-void storeEllipses(const ProtoMsg::CanvasEllipseHistoryList &list);
-void storeImages(const ProtoMsg::ImageHistoryList &list);
+// Elements [from, to) of a list; to < 0: to its end. A long history is filed
+// range by range, in order.
+struct Range
+{
+    int from = 0;
+    int to = -1;
+};
+
+void storeTrails(const ProtoMsg::TrailHistoryList &list, Range range = {});
+void storeTexts(const ProtoMsg::TextHistoryList &list, Range range = {});
+void storeRects(const ProtoMsg::CanvasRectHistoryList &list, Range range = {});
+void storeEllipses(const ProtoMsg::CanvasEllipseHistoryList &list, Range range = {});
+void storeImages(const ProtoMsg::ImageHistoryList &list, Range range = {});
 
 // The main board's scroll position of the history: the first finite y of a
 // "5000" entry, in percent.

@@ -75,6 +75,12 @@ void LocalNotesDB::addPenNote(
     fileNote(listFor(m_penNotes, baseCid, cid), std::move(note), true);
 }
 
+void LocalNotesDB::reservePens(const QString &baseCid, const QString &cid, qsizetype more)
+{
+    NoteList<CanvasPen> &list = listFor(m_penNotes, baseCid, cid);
+    list.reserve(list.size() + more);
+}
+
 void LocalNotesDB::addTextNote(
     std::shared_ptr<CanvasText> note, const QString &baseCid, const QString &cid)
 {

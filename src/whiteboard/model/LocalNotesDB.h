@@ -51,6 +51,9 @@ public:
     void addImageNote(
         std::shared_ptr<ProtoMsg::CanvasImage> note, const QString &baseCid, const QString &cid);
 
+    // Room for more strokes on one canvas, before a long list is filed.
+    void reservePens(const QString &baseCid, const QString &cid, qsizetype more);
+
     void removeNotes(
         const QStringList &lids, const QString &baseCid, const QString &cid, NoteKind kind);
     void removeNote(const QString &lid, const QString &baseCid, const QString &cid, NoteKind kind);

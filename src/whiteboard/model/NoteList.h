@@ -52,6 +52,8 @@ public:
     }
 
     qsizetype size() const { return m_index.size(); }
+    // Room for n ids: filing a long history then never stops to grow the index.
+    void reserve(qsizetype n) { m_index.reserve(n); }
     bool isEmpty() const { return m_index.isEmpty(); }
     std::vector<Ptr> toVector() const { return {m_items.begin(), m_items.end()}; }
     template<typename F> void forEach(F &&f) const

@@ -1,5 +1,6 @@
 #include "ErrorBookFixture.h"
 
+#include "RequestsAnswered.h"
 #include "app/controls/BaseView.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/SelectItemBtn.h"
@@ -12,7 +13,6 @@
 #include "homework/errorbook/ErrorRecordAdapter.h"
 #include "homework/errorbook/StudentErrorVC.h"
 #include "schedule/DetailCellView.h"
-#include "RequestsAnswered.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -292,6 +292,53 @@ TEST_F(ErrorBookPage, ChainEndsWithoutEntriesOrWithAShortCourse)
     EXPECT_EQ(standIn.http().requestsTo(kGrades).last().query().queryItemValue("studentId"), "0");
 }
 
+TEST_F(ErrorBookPage, TheTypeFilterHoldsOnlyTheShownStudentsTypes)
+{
+    makePage(student("2001"));
+    book->loadGradeCourses();
+    ASSERT_TRUE(loaded(10));
+    SelectItemBtn *types = book->subjectTypeItemB();
+
+    // Another student without question types, then one whose courses are
+    // too short to ask about: neither is offered the types before.
+    struct Case
+    {
+        const char *student;
+        bool typesAsked;
+    };
+    for (const Case &c : {Case {"2002", true}, Case {"2007", false}}) {
+        SCOPED_TRACE(c.student);
+        types->itemChoose(types->itemButtons().at(2));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_EQ(types->id, "2");
+        if (c.typesAsked)
+            standIn.http().script("GET", kTypes, StandInReply::success(QJsonArray()));
+        const int grades = requestsTo(kGrades);
+        const int lists = int(listRequests().size());
+        book->setInfor(student(c.student));
+        book->loadGradeCourses();
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(kGrades) == grades + 1; }));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(waitUntil([&] { return !book->pageRequestUnderWay(); }));
+        EXPECT_TRUE(book->typeArr.isEmpty());
+        EXPECT_TRUE(types->allItems.isEmpty());
+        EXPECT_TRUE(types->itemButtons().isEmpty());
+        EXPECT_TRUE(types->id.isEmpty());
+        EXPECT_EQ(types->text(), QStringLiteral("请选择"));
+        if (c.typesAsked) {
+            ASSERT_EQ(listRequests().size(), lists + 1);
+            EXPECT_EQ(listRequests().last(), QStringLiteral("2002/gc-2002-1/2//1"));
+        } else {
+            EXPECT_EQ(listRequests().size(), lists);
+        }
+        // The student's own types again.
+        book->setInfor(student("2001"));
+        book->loadGradeCourses();
+        ASSERT_TRUE(loaded(10));
+        EXPECT_EQ(types->allItems.size(), 4);
+    }
+}
+
 TEST_F(ErrorBookPage, BackThenAgainStartsAtPageOne)
 {
     makePage(student("2001"));
@@ -336,8 +383,7 @@ TEST_F(ErrorBookPage, TheStudentCardOpensTheChosenStudentsErrorBook)
     tab->adapter()->tableViewShouldSelectRow(0);
     const StudentModelPtr chosen = tab->adapter()->items.at(0);
     ASSERT_EQ(chosen->id, "2001");
-    // The card's record is not the one shown: the list's choice is.
-    tab->studentCardAction(2, std::make_shared<StudentModel>(std::optional<QString>("other")));
+    tab->inforV()->clickAction(102); // the card's button
     auto *page = qobject_cast<StudentErrorVC *>(tab->errorVc());
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());

@@ -60,6 +60,11 @@ protected:
         return devices.camera() && devices.camera()->state() != CameraFrameSource::State::stopped;
     }
     bool monitoring() const { return devices.microphone->monitoring; }
+    static QString notice()
+    {
+        return DJTipHUD::instance()->displaying() ? DJTipHUD::instance()->label()->text()
+                                                  : QString();
+    }
 
     FakeDevices devices;
     QPointer<SettingsVC> page;
@@ -229,11 +234,17 @@ TEST_F(DeviceCheckPageTest, AStepWhoseDeviceIsMissingFailsWhateverTheAnswer)
     // teacher sees and hears them, yet nothing was found.
     devices.cameraName.clear();
     devices.microphone->name.clear();
+    devices.speakerName.clear();
     click(page->sytemCheckV->nextBtn);
     ASSERT_TRUE(page->hasCameraStep());
     EXPECT_EQ(page->cameraCheckView()->cameraList->text(), "未检测到摄像头");
     click(page->cameraCheckView()->visitableBtn);
-    click(page->speakerCheckView()->visitableBtn);
+    SettingLouderView *speaker = page->speakerCheckView();
+    EXPECT_EQ(speaker->louderList->text(), "未检测到扬声器");
+    click(speaker->playBtn);
+    EXPECT_EQ(notice(), "未检测到扬声器");
+    EXPECT_TRUE(devices.sounds.isEmpty() || !devices.sound()->playing);
+    click(speaker->visitableBtn);
     ASSERT_TRUE(page->hasMicrophoneStep());
     EXPECT_EQ(page->micPhoneCheckView()->louderList->text(), "未检查到麦克风");
     click(page->micPhoneCheckView()->visitableBtn);
@@ -241,13 +252,34 @@ TEST_F(DeviceCheckPageTest, AStepWhoseDeviceIsMissingFailsWhateverTheAnswer)
     const SettingCheckResult *r = page->resultView;
     EXPECT_EQ(r->cameraResult->text(), "异常");
     EXPECT_EQ(r->cameraResultDetail->text(), "未检测到摄像头");
-    EXPECT_EQ(r->louderResult->text(), "正常");
+    EXPECT_EQ(r->louderResult->text(), "异常");
+    EXPECT_EQ(r->louderResultDetail->text(), "未检测到扬声器");
     EXPECT_EQ(r->micResult->text(), "异常");
     EXPECT_EQ(r->micResultDetail->text(), "未检查到麦克风");
     const QVariantMap report = page->buildDeviceReport();
     EXPECT_EQ(report.value("cameraDTO").toMap().value("cameraDetail").toString(), "未检测到摄像头");
     EXPECT_FALSE(page->cameraCheckView()->checkResult);
+    EXPECT_FALSE(page->speakerCheckView()->checkResult);
     EXPECT_FALSE(page->micPhoneCheckView()->checkResult);
+}
+
+TEST_F(DeviceCheckPageTest, ASoundThatCannotPlayIsToldAndFailsTheSpeakerStep)
+{
+    menu(1);
+    ASSERT_TRUE(page->hasSpeakerStep());
+    SettingLouderView *speaker = page->speakerCheckView();
+    EXPECT_EQ(speaker->louderList->text(), "Fake Speaker");
+    click(speaker->playBtn);
+    ASSERT_TRUE(devices.sound() && devices.sound()->playing);
+    devices.sound()->breakDown();
+    EXPECT_EQ(notice(), "测试声音无法播放");
+    click(speaker->visitableBtn);
+    EXPECT_FALSE(speaker->checkResult);
+    EXPECT_EQ(speaker->checkResultStr, "异常");
+    EXPECT_EQ(speaker->checkResultReason, "测试声音无法播放");
+    const QVariantMap report = page->buildDeviceReport();
+    EXPECT_EQ(
+        report.value("speakerDTO").toMap().value("speakerDetail").toString(), "测试声音无法播放");
 }
 
 TEST_F(DeviceCheckPageTest, MenuStartsAndStopsTheDevices)

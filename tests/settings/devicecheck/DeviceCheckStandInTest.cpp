@@ -16,6 +16,7 @@
 #include "core/Preferences.h"
 #include "platform/rtc/RtcLocalCamera.h"
 #include "platform/rtc/RtcLocalMicrophone.h"
+#include "platform/rtc/RtcLocalSpeaker.h"
 #include "settings/Settings.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
 #include "settings/devicecheck/MicrophoneRecording.h"
@@ -113,7 +114,7 @@ TEST_F(DeviceCheckStandInTest, FullRunStoresTheReportWithTheUploadsAddresses)
     click(camera->visitableBtn);
     ASSERT_TRUE(waitUntil([&] { return !camera->fileSaveURL.isEmpty(); }));
 
-    // The real test sound plays (or fails quietly where there is no output).
+    // The real test sound plays (or says it cannot where there is no output).
     click(page->speakerCheckView()->playBtn);
     ASSERT_TRUE(waitForQueuedWork());
     click(page->speakerCheckView()->visitableBtn);
@@ -190,7 +191,15 @@ TEST_F(DeviceCheckStandInTest, WithoutDevicesTheStepsFindNoneAndUploadNothing)
     click(camera->visitableBtn);
     EXPECT_TRUE(camera->image.isNull());
 
-    click(page->speakerCheckView()->visitableBtn);
+    // The speaker is the one the classroom's list would open first.
+    SettingLouderView *speaker = page->speakerCheckView();
+    const QString speakerName = RtcLocalSpeaker::defaultSpeakerName();
+    EXPECT_EQ(speaker->louderList->text(),
+        speakerName.isEmpty() ? QStringLiteral("未检测到扬声器") : speakerName);
+    click(speaker->visitableBtn);
+    if (speakerName.isEmpty()) {
+        EXPECT_EQ(speaker->checkResultStr, "异常");
+    }
     SettingMicroPhoneView *mic = page->micPhoneCheckView();
     EXPECT_EQ(mic->louderList->text(), "未检查到麦克风");
     EXPECT_FALSE(mic->isMonitoring());

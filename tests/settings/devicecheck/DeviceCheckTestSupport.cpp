@@ -15,6 +15,7 @@ FakeDevices::FakeDevices()
         return camera;
     };
     media.cameraName = [this] { return cameraName; };
+    media.speakerName = [this] { return speakerName; };
     media.makeMicrophone = [state = microphone]() -> std::unique_ptr<RtcMicrophoneSession> {
         return std::make_unique<FakeRtcMicrophone>(state);
     };

@@ -30,6 +30,12 @@ public:
     void setVolume(float volume) override { level = volume; }
     float volume() const override { return level; }
     bool isPlaying() const override { return playing; }
+    // The output refuses the sound.
+    void breakDown()
+    {
+        playing = false;
+        fail();
+    }
 };
 
 // Puts fake devices into the device check for the life of the object: the
@@ -48,6 +54,7 @@ public:
     std::shared_ptr<FakeRtcMicrophone::State> microphone
         = std::make_shared<FakeRtcMicrophone::State>();
     QString cameraName = QStringLiteral("Fake Camera");
+    QString speakerName = QStringLiteral("Fake Speaker");
 };
 
 // What a Python zipfile read of an archive found.

@@ -4,113 +4,115 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Drawn
+// A fake clock that notes every later turn a replay asks for.
+class TurnClock : public FakeCanvasClock
 {
-    qint64 at;
-    qsizetype from;
-    qsizetype to;
+public:
+    void after(int delayMs, std::function<void()> fn) override
+    {
+        delays.push_back(delayMs);
+        FakeCanvasClock::after(delayMs, std::move(fn));
+    }
+    std::vector<int> delays;
 };
 
-std::vector<Drawn> replay(FakeCanvasClock &clock, qsizetype n, int count,
-    std::function<bool()> current = nullptr, qint64 runFor = 10000)
+struct Replayed
 {
-    std::vector<Drawn> drawn;
+    std::vector<qsizetype> perTurn; // elements handled in each turn
+    qsizetype next = 0; // the first element not yet handled
+    bool inOrder = true;
+    int finished = 0;
+};
+
+// A replay whose every piece of work takes msPerPiece on the fake clock.
+Replayed replay(TurnClock &clock, qsizetype n, int count, qint64 msPerPiece,
+    std::function<bool()> current = nullptr, qint64 runFor = 100000)
+{
+    Replayed r;
     BatchedReplay::start(
         clock, n, count,
         [&](qsizetype from, qsizetype to) {
-            drawn.push_back({clock.now(), from, to});
+            r.inOrder = r.inOrder && from == r.next;
+            r.next = to;
+            const size_t turn = clock.delays.size();
+            r.perTurn.resize(turn + 1);
+            r.perTurn[turn] += to - from;
+            clock.spend(msPerPiece);
         },
-        std::move(current));
+        std::move(current), [&] { ++r.finished; });
     clock.advance(runFor);
-    return drawn;
+    return r;
 }
 } // namespace
 
-TEST(BatchedReplay, BatchSizeTable)
+TEST(BatchedReplay, EachTurnTakesTheCountAndMoreWhileItsTimeLasts)
 {
-    EXPECT_EQ(BatchedReplay::batchSize(50, 0), 50);
-    EXPECT_EQ(BatchedReplay::batchSize(50, 120), 50);
-    EXPECT_EQ(BatchedReplay::batchSize(10, 25), 10);
-    EXPECT_EQ(BatchedReplay::batchSize(50, 251), 51);
-    EXPECT_EQ(BatchedReplay::batchSize(50, 100000), 20000);
-    EXPECT_EQ(BatchedReplay::batchSize(0, 3), 1); // never an endless run of empty batches
-}
-
-TEST(BatchedReplay, ShortListsKeepTheirSchedule)
-{
-    FakeCanvasClock clock;
-    auto d = replay(clock, 120, 50);
-    ASSERT_EQ(d.size(), 3u);
-    EXPECT_EQ(d[0].at, 0);
-    EXPECT_EQ(d[0].to, 50);
-    EXPECT_EQ(d[1].at, 100);
-    EXPECT_EQ(d[2].at, 200);
-    EXPECT_EQ(d[2].to - d[2].from, 20);
-
-    FakeCanvasClock pictures;
-    auto p = replay(pictures, 25, 10);
-    ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(p[2].to - p[2].from, 5);
-}
-
-TEST(BatchedReplay, EmptyAndExactListsScheduleNothing)
-{
-    FakeCanvasClock clock;
-    EXPECT_TRUE(replay(clock, 0, 50).empty());
-    EXPECT_EQ(replay(clock, 50, 50).size(), 1u);
-    EXPECT_EQ(clock.pendingCount(), 0u);
-}
-
-TEST(BatchedReplay, LongListsTakeFiveSteps)
-{
-    FakeCanvasClock clock;
-    auto d = replay(clock, 100000, 50);
-    ASSERT_EQ(d.size(), 5u);
-    EXPECT_EQ(d.back().at, 400);
-    EXPECT_EQ(d.back().to, 100000);
-}
-
-TEST(BatchedReplay, TheIntervalRunsFromABatchsStart)
-{
-    // Batches that take 30 ms and 150 ms: the next starts 0.1 s after the
-    // previous began, or at once, never after a further idle 0.1 s.
-    FakeCanvasClock clock;
-    std::vector<qint64> starts;
-    const qint64 work[] = {30, 150, 10};
-    BatchedReplay::start(clock, 150, 50,
-        [&](qsizetype f, qsizetype) {
-            starts.push_back(clock.now());
-            clock.spend(work[f / 50]);
-        },
-        {});
-    clock.advance(1000);
-    EXPECT_EQ(starts, (std::vector<qint64> {0, 100, 250}));
+    struct Row
+    {
+        qsizetype n;
+        int count;
+        qint64 msPerPiece;
+        std::vector<qsizetype> perTurn;
+    };
+    const Row rows[] = {
+        {0, 50, 1, {}}, // nothing drawn, nothing scheduled
+        {50, 50, 0, {50}},
+        {500, 50, 0, {500}}, // a small board is drawn at once
+        {120, 50, 1, {120}}, // three pieces fit the first turn
+        {1000, 50, 2, {150, 150, 150, 150, 150, 150, 100}}, // 2 ms a piece: three a turn
+        {25, 10, 10, {10, 10, 5}}, // a slow piece: still the count in every turn
+        {60, 50, 0, {60}},
+    };
+    for (const Row &row : rows) {
+        TurnClock clock;
+        const Replayed r = replay(clock, row.n, row.count, row.msPerPiece);
+        SCOPED_TRACE(testing::Message() << row.n << " by " << row.count);
+        EXPECT_EQ(r.perTurn, row.perTurn);
+        EXPECT_TRUE(r.inOrder);
+        EXPECT_EQ(r.next, row.n);
+        EXPECT_EQ(r.finished, 1);
+        // The next turn follows as soon as the event loop has run.
+        for (int delay : clock.delays)
+            EXPECT_EQ(delay, 0);
+        EXPECT_EQ(clock.pendingCount(), 0u);
+    }
 }
 
 TEST(BatchedReplay, ARunStopsWhenItsCanvasMovedOn)
 {
-    FakeCanvasClock clock;
+    TurnClock clock;
     int generation = 1;
-    std::vector<Drawn> drawn;
+    int turns = 0;
+    int finished = 0;
     BatchedReplay::start(
-        clock, 120, 50,
-        [&](qsizetype f, qsizetype t) {
-            drawn.push_back({clock.now(), f, t});
+        clock, 1000, 50,
+        [&](qsizetype, qsizetype) {
+            ++turns;
+            clock.spend(5);
+            if (turns == 2)
+                generation = 2; // cleared, or turned to another page
         },
-        [&] { return generation == 1; });
-    clock.advance(150);
-    generation = 2; // cleared, or turned to another page
+        [&] { return generation == 1; }, [&] { ++finished; });
     clock.advance(1000);
-    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
-TEST(BatchedReplay, PendingBatchesDieWithTheClock)
+TEST(BatchedReplay, PendingTurnsDieWithTheClock)
 {
-    int drawnBatches = 0;
+    int pieces = 0;
+    int finished = 0;
     {
-        FakeCanvasClock clock;
+        TurnClock clock;
         BatchedReplay::start(
-            clock, 120, 50, [&](qsizetype, qsizetype) { ++drawnBatches; }, nullptr);
+            clock, 120, 50,
+            [&](qsizetype, qsizetype) {
+                ++pieces;
+                clock.spend(5);
+            },
+            nullptr, [&] { ++finished; });
     }
-    EXPECT_EQ(drawnBatches, 1);
+    EXPECT_EQ(pieces, 1);
+    EXPECT_EQ(finished, 0);
 }
