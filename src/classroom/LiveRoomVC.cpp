@@ -113,6 +113,7 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
         delayRt = quint32(std::clamp<qint64>(rtt, 0, std::numeric_limits<quint32>::max()));
         networkL()->update(sdkAVNetwork, delayRt, cpu);
     };
+    hooks.unanswered = [this] { showNetworkUnmeasured(); };
     m_probes = std::make_unique<RttProbeLoop>(hooks);
     m_neighbours = ClassroomNeighbours::shared().make(*this);
 }

@@ -194,6 +194,10 @@ public:
     // The device panel on screen takes the latest lists: the card during the
     // device test; in class the settings window, which opens for them.
     void refreshDevicePanels();
+    // The device of a kind that runs: none while it is off, "" for the kit's
+    // own, else the chosen device's id.
+    std::optional<QString> cameraInUse() const;
+    std::optional<QString> microphoneInUse() const;
     void openLocalDevices();
     void finishDeviceTest();
     // The room entry's layout settings: dock side, logo, camera area shown.
@@ -389,6 +393,8 @@ public:
     void connectRoomSocket();
     void connectMonitorSocket();
     void sendRttProbe(bool isAck);
+    // The network indicator while no probe is answered: no delay, no quality.
+    void showNetworkUnmeasured();
     void showForcedExitAlert(const QString &text);
     QPointer<QWidget> forcedExitAlert() const { return m_forcedExitAlert; }
     void hideMask();

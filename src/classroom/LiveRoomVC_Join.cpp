@@ -12,6 +12,7 @@
 #include "core/ServiceEndpoints.h"
 #include "core/StoredCredentials.h"
 #include "panels/LianmaiAlarmManager.h"
+#include "panels/LiveClassRoomNetWorkView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -139,8 +140,16 @@ void LiveRoomVC::socketDidDisconnect(ZelRoomSocket &)
 {
     // The pending requests stay for the reconnection.
     LianmaiAlarmManager::shared().stopAll();
+    showNetworkUnmeasured();
     loadingTipView()->show(RemindTipsType::reconnecting, QString());
     consoleLog(QStringLiteral("来到重连中，死循环"));
+}
+
+void LiveRoomVC::showNetworkUnmeasured()
+{
+    // Until a probe is answered again the last delay and quality are stale.
+    if (m_networkL)
+        m_networkL->updateUnmeasured(cpu);
 }
 
 void LiveRoomVC::receiveErrorCode(ZelRoomSocket &, qint32 code)

@@ -8,8 +8,8 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -129,6 +129,16 @@ CameraIconView *LiveRoomVC::tileForUid(const QString &userId) const
         if (tile && tile->uid && *tile->uid == userId)
             return tile;
     return nullptr;
+}
+
+std::optional<QString> LiveRoomVC::cameraInUse() const
+{
+    return deviceToOpen(liveSettingV.currentCameraId, PrefKeys::localCameraClosed);
+}
+
+std::optional<QString> LiveRoomVC::microphoneInUse() const
+{
+    return deviceToOpen(liveSettingV.currentMicId, PrefKeys::localMicClosed);
 }
 
 void LiveRoomVC::openLocalCamera()

@@ -9,9 +9,9 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
-#include "media/CameraIconView.h"
 #include "panels/OperationTips.h"
 
 #include <limits>
@@ -78,6 +78,9 @@ void LiveRoomVC::receiveMemberOnlineListChanged(
                 std::numeric_limits<quint64>::max() - quint64(n - i));
         updateMemberTiles(true, item);
     }
+    // The roster follows the room's list, open or not.
+    if (m_rosterVC)
+        m_rosterVC->reloadStudents();
     auto &layout = LiveRoomVLayoutManager::shared();
     layout.cameraDockContainer.clear();
     layout.maxAreaDockContainer.clear();

@@ -35,6 +35,8 @@ void LiveRoomVC::openRoster()
     if (!windows.rosterWC)
         windows.rosterWC = new RosterWC(qApp);
     RosterWC *controller = windows.rosterWC;
+    // Every opening shows the room as it is now.
+    rosterVC()->reloadStudents();
     controller->setContentViewController(rosterVC());
     RosterWindow *window = controller->window();
     // x = W − 592 and y = 240 are measured from the screen's bottom left.
@@ -59,8 +61,8 @@ void LiveRoomVC::handleRosterButton(
 void LiveRoomVC::updateRosterMember(
     const QString &uid, const std::shared_ptr<ClientMemberStatus> &member)
 {
-    if (m_rosterVC && m_rosterVC->adapter)
-        m_rosterVC->adapter->updateMember(uid, member);
+    if (m_rosterVC)
+        m_rosterVC->updateMember(uid, member);
 }
 
 void LiveRoomVC::reloadRosterStudents()

@@ -304,6 +304,9 @@ void LiveRoomVC::refreshDevicePanels()
         panel->updateDevicesFromAgora(l.kind, l.flag, toAgora(l.microphones, 1),
             toAgora(l.cameras, 3), toAgora(l.speakers, 0));
     }
+    // The drop-downs name what runs, "禁用" for what is off.
+    panel->showDeviceInUse(panel->cameraItemBtn(), cameraInUse());
+    panel->showDeviceInUse(panel->micItemBtn(), microphoneInUse());
 }
 
 void LiveRoomVC::feedPanelMicrophoneLevel(int level)

@@ -8,6 +8,7 @@
 namespace {
 
 const QColor kText(0xCC, 0xCC, 0xCC);
+const QString kNoState = QStringLiteral("未进入");
 
 AlimentTextF *label(QWidget *parent, const QString &text, int fontPx)
 {
@@ -34,7 +35,7 @@ LianmaiTableCellView::LianmaiTableCellView(QWidget *parent)
     , bgView(new QWidget(this))
     , nameLabel(label(bgView, QStringLiteral("学生"), 12))
     , timeLabel(label(bgView, QStringLiteral("剩余时间:"), 12))
-    , stateLabel(label(bgView, QStringLiteral("未进入"), 12))
+    , stateLabel(label(bgView, kNoState, 12))
     , actionButton(new QPushButton(bgView))
 {
     setAutoFillBackground(true);
@@ -83,23 +84,37 @@ void LianmaiTableCellView::configure()
         timeLabel->setText(QStringLiteral("剩余答疑时间:") + DateHelper::formatDuration(t));
         timeLabel->setTextColor(t < 61 ? QColor(Qt::red) : kText);
     }
-    if (state) {
-        switch (state->props().status()) {
-        case ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED:
-            stateLabel->setText(QStringLiteral("已连麦"));
-            stateLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
-            actionButton->setText(QStringLiteral("断开"));
-            break;
-        case ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED:
-            stateLabel->setText(QStringLiteral("未连麦"));
-            stateLabel->setTextColor(Qt::red);
-            actionButton->setText(QStringLiteral("连麦"));
-            break;
-        default:
-            break;
-        }
+    // Every state is written, so a row reused for another student never
+    // keeps the previous one's.
+    switch (state ? state->props().status() : ProtoMsg::MIC_CONNECTION_STATUS_INVALID) {
+    case ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED:
+        stateLabel->setText(QStringLiteral("已连麦"));
+        stateLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
+        actionButton->setText(QStringLiteral("断开"));
+        break;
+    case ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED:
+        stateLabel->setText(QStringLiteral("未连麦"));
+        stateLabel->setTextColor(Qt::red);
+        actionButton->setText(QStringLiteral("连麦"));
+        break;
+    case ProtoMsg::MIC_CONNECTION_STATUS_REQUESTING:
+        showRequesting();
+        break;
+    default:
+        // No lianmai state: what a new row shows.
+        stateLabel->setText(kNoState);
+        stateLabel->setTextColor(kText);
+        actionButton->setText(QString());
+        break;
     }
     resizeEvent(nullptr);
+}
+
+void LianmaiTableCellView::showRequesting()
+{
+    stateLabel->setText(QStringLiteral("连麦申请中"));
+    stateLabel->setTextColor(kText);
+    actionButton->setText(QStringLiteral("取消"));
 }
 
 void LianmaiTableCellView::lianmaiBtnAction()
@@ -107,9 +122,7 @@ void LianmaiTableCellView::lianmaiBtnAction()
     if (viewModel && viewModel->studyHubMsg
         && viewModel->studyHubMsg->props().status()
             == ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED) {
-        stateLabel->setText(QStringLiteral("连麦申请中"));
-        stateLabel->setTextColor(kText);
-        actionButton->setText(QStringLiteral("取消"));
+        showRequesting();
         resizeEvent(nullptr);
     }
     if (delegate)

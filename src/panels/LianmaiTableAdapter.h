@@ -25,8 +25,9 @@ public:
 };
 
 // One student of the lianmai list: name, remaining answering time, state and
-// the button that invites, withdraws or ends. A reused row keeps its state
-// and button text until a state of 1 or 2 is configured.
+// the button that invites, withdraws or ends. Every configuration shows its
+// own student's state: connected, disconnected, waiting for an answer, or,
+// without a lianmai state, what a new row shows.
 //
 // Main thread.
 class LianmaiTableCellView : public QWidget
@@ -48,6 +49,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Invited, waiting for the student's answer.
+    void showRequesting();
 };
 
 // The list's only row when nobody can be invited.

@@ -74,9 +74,19 @@ void LiveClassRoomNetWorkView::resizeEvent(QResizeEvent *)
 
 void LiveClassRoomNetWorkView::update(SDKNetworkStatus status, quint32 delay, quint32 cpu)
 {
+    showRuns(HeaderTexts::networkLine(status, delay, cpu));
+}
+
+void LiveClassRoomNetWorkView::updateUnmeasured(quint32 cpu)
+{
+    showRuns(HeaderTexts::unmeasuredNetworkLine(cpu));
+}
+
+void LiveClassRoomNetWorkView::showRuns(const QList<HeaderTexts::Run> &runs)
+{
     QString html;
     m_line.clear();
-    for (const HeaderTexts::Run &run : HeaderTexts::networkLine(status, delay, cpu)) {
+    for (const HeaderTexts::Run &run : runs) {
         m_line += run.text;
         html += QStringLiteral("<span style=\"font-size:10px; color:%1\">%2</span>")
                     .arg(colourOf(run.tone),

@@ -22,6 +22,8 @@ public:
 
     void setUpSubviews();
     void update(SDKNetworkStatus status, quint32 delay, quint32 cpu);
+    // No answered probe: the line without a delay or quality figure.
+    void updateUnmeasured(quint32 cpu);
     void showDetailNetwork();
 
     QLabel *leftLogo() const { return m_leftLogo; }
@@ -34,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void showRuns(const QList<HeaderTexts::Run> &runs);
     QLabel *m_leftLogo;
     QLabel *m_txtLabel;
     QPushButton *m_showButton;

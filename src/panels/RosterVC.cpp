@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QSet>
 
 namespace {
 
@@ -103,6 +104,23 @@ void RosterVC::reloadStudents()
         return;
     adapter->items = MemberRecordRules::students(RoomUIGargetManager::shared().memStatusList);
     adapter->sortAndReload();
+}
+
+void RosterVC::updateMember(const QString &uid, const std::shared_ptr<ClientMemberStatus> &member)
+{
+    if (!adapter)
+        return;
+    const QList<MemberRecordRules::Record> students
+        = MemberRecordRules::students(RoomUIGargetManager::shared().memStatusList);
+    const auto rowsOf = [](const QList<MemberRecordRules::Record> &records) {
+        QSet<ClientMemberStatus *> set;
+        for (const auto &r : records)
+            set.insert(r.get());
+        return set;
+    };
+    if (rowsOf(students) != rowsOf(adapter->items))
+        reloadStudents();
+    adapter->updateMember(uid, member);
 }
 
 void RosterVC::closeAction()

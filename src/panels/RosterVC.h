@@ -49,6 +49,10 @@ public:
 
     // The students of the room's records again, by join time.
     void reloadStudents();
+    // One member's record changed: a student who arrived since the last
+    // reload gets a row (and a row whose record is gone goes) before the
+    // rows take the new state.
+    void updateMember(const QString &uid, const std::shared_ptr<ClientMemberStatus> &member);
     // Closes every roster window; the panel stays for the next opening.
     void closeAction();
     QStringList columnTitles() const;

@@ -131,19 +131,25 @@ bool MonitorSocket::isConnecting() const
 QList<QJsonObject> MonitorSocket::staticsArray() const
 {
     QMutexLocker locker(&m_lock);
-    return m_staticsArray;
+    QList<QJsonObject> entries;
+    entries.reserve(m_staticsArray.size());
+    for (const Pending &p : m_staticsArray)
+        entries.append(p.entry);
+    return entries;
 }
 
 void MonitorSocket::setStaticsArray(const QList<QJsonObject> &entries)
 {
     QMutexLocker locker(&m_lock);
-    m_staticsArray = entries;
+    m_staticsArray.clear();
+    for (const QJsonObject &entry : entries)
+        m_staticsArray.append({entry, m_classId, m_userId});
 }
 
 void MonitorSocket::appendStatics(const QJsonObject &entry)
 {
     QMutexLocker locker(&m_lock);
-    m_staticsArray.append(entry);
+    m_staticsArray.append({entry, m_classId, m_userId});
 }
 
 QString MonitorSocket::classId() const
@@ -208,31 +214,41 @@ void MonitorSocket::scheduleCheck()
 
 void MonitorSocket::sendDeviceStatics()
 {
-    QList<QJsonObject> entries;
-    QJsonObject object;
+    QList<Pending> pending;
     {
         QMutexLocker locker(&m_lock);
         if (!m_isConnecting)
             return; // kept for the next connection
         // Taken and emptied in one step, so entries the classroom appends
         // while this batch is built and written go into the next batch.
-        entries.swap(m_staticsArray);
-        object = {
-            {QStringLiteral("type"), QStringLiteral("kvx_classroom_statistics")},
-            {QStringLiteral("classId"), m_classId},
-            {QStringLiteral("userId"), m_userId},
-        };
+        pending.swap(m_staticsArray);
     }
-    QJsonArray list;
-    for (const QJsonObject &entry : std::as_const(entries))
-        list.append(entry);
-    object.insert(QStringLiteral("statisticsStartTimestamp"),
-        QString::number(quint64(QDateTime::currentMSecsSinceEpoch())));
-    object.insert(QStringLiteral("statisticsList"), list);
-    object.insert(QStringLiteral("statisticsDuration"), statisticsDuration(entries));
-    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    QMetaObject::invokeMethod(
-        m_worker, [this, bytes = frame(body)] { write(bytes); }, Qt::QueuedConnection);
+    // One batch per run of entries of the same classroom, in their order.
+    for (qsizetype from = 0; from < pending.size();) {
+        const Pending &first = pending[from];
+        QList<QJsonObject> entries;
+        qsizetype to = from;
+        for (; to < pending.size() && pending[to].classId == first.classId
+             && pending[to].userId == first.userId;
+             ++to)
+            entries.append(pending[to].entry);
+        QJsonArray list;
+        for (const QJsonObject &entry : std::as_const(entries))
+            list.append(entry);
+        const QJsonObject object {
+            {QStringLiteral("type"), QStringLiteral("kvx_classroom_statistics")},
+            {QStringLiteral("classId"), first.classId},
+            {QStringLiteral("userId"), first.userId},
+            {QStringLiteral("statisticsStartTimestamp"),
+                QString::number(quint64(QDateTime::currentMSecsSinceEpoch()))},
+            {QStringLiteral("statisticsList"), list},
+            {QStringLiteral("statisticsDuration"), statisticsDuration(entries)},
+        };
+        const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        QMetaObject::invokeMethod(
+            m_worker, [this, bytes = frame(body)] { write(bytes); }, Qt::QueuedConnection);
+        from = to;
+    }
 }
 
 QString MonitorSocket::statisticsDuration(const QList<QJsonObject> &entries)

@@ -45,6 +45,7 @@ public:
     bool isConnecting() const;
 
     QList<QJsonObject> staticsArray() const;
+    // Entries set or appended belong to the class and user ids set now.
     void setStaticsArray(const QList<QJsonObject> &entries);
     void appendStatics(const QJsonObject &entry);
 
@@ -56,7 +57,8 @@ public:
     // Sends the pending entries when there are enough, else checks again
     // after the batch interval.
     void collectStaticsData();
-    // Sends every pending entry as one batch and empties the list.
+    // Sends every pending entry and empties the list: one batch per
+    // classroom, each under the ids its entries were taken with.
     void sendDeviceStatics();
 
     // The time from the first to the last entry in milliseconds, as text.
@@ -91,7 +93,15 @@ private:
     quint64 m_generation = 0;
     QString m_host;
     int m_port = 0;
-    QList<QJsonObject> m_staticsArray;
+    // Each entry keeps the ids of the classroom it was measured in, so what
+    // one classroom leaves unsent never goes out under the next one's id.
+    struct Pending
+    {
+        QJsonObject entry;
+        QString classId;
+        QString userId;
+    };
+    QList<Pending> m_staticsArray;
     QString m_classId;
     QString m_userId;
     int m_checkIntervalMs = kBatchCheckIntervalMs;

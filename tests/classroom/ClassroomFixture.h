@@ -22,9 +22,9 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEntry.h"
+#include "FakeMediaEngines.h"
 #include "RequestsAnswered.h"
 #include "RoomRoundTrip.h"
-#include "FakeMediaEngines.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -83,11 +83,13 @@ protected:
     }
 
     SignallingServer &server() { return stand.service().signalling(); }
+    std::function<void(QVariantMap &)> editEntryReply;
 
-    // Enters as an entry point does: the entry request, then the opener.
+    // Enters as an entry point does: the entry request, then the opener
+    // (with the reply's sections as editEntryReply leaves them).
     LiveRoomWC *open()
     {
-        LiveRoomWC *wc = enterClassroomForTesting(classId, lessonJson);
+        LiveRoomWC *wc = enterClassroomForTesting(classId, lessonJson, editEntryReply);
         if (wc) {
             // Probes and their follow-ups in test time.
             wc->relateContentVC()->probes().setTiming(30, 400);

@@ -2,6 +2,7 @@
 // stand-in: joining each channel's room, the kits' callbacks and error masks,
 // the channel switch, leaving.
 #include "api/HttpHandler.h"
+#include "app/controls/SelectItemBtn.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
@@ -16,6 +17,7 @@
 #include "panels/LiveRoomWindow.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
+#include "settings/devices/LiveSettingView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
@@ -411,8 +413,8 @@ TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
     EXPECT_EQ(vc->currentParam->userSig, QString());
     EXPECT_EQ(DelayedCall::pendingCount(vc, "openLocalDevices"), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("S"));
     EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道S"));
     EXPECT_TRUE(fakeS(vc)->localVideoOn());
@@ -452,8 +454,8 @@ TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
         return engine;
     });
     vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
-    ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     FakeRtcEngine *fake = fakeS(vc);
     EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
     EXPECT_EQ(fake->currentDevice(RtcDeviceKind::camera), QStringLiteral("cam2"));
@@ -463,6 +465,16 @@ TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
     ASSERT_EQ(vc->deviceLists.cameras.size(), 2);
     EXPECT_EQ(vc->deviceLists.cameras[0].deviceId, QStringLiteral("cam2"));
     EXPECT_EQ(vc->deviceLists.cameras[1].deviceId, QStringLiteral("cam1"));
+    // The settings panel names what runs: the chosen camera, no microphone.
+    LiveSettingView *panel = vc->liveSettingPanel();
+    EXPECT_EQ(panel->cameraItemBtn()->text(), QStringLiteral("B"));
+    EXPECT_EQ(panel->cameraItemBtn()->id, QStringLiteral("cam2"));
+    EXPECT_EQ(panel->micItemBtn()->text(), QStringLiteral("禁用"));
+    // Devices on again: the microphone in use is named as well.
+    vc->liveSettingV.currentMicId = QStringLiteral("mic1");
+    fake->observer()->engineDeviceChanged(RtcDeviceKind::microphone, "mic1", 1);
+    EXPECT_EQ(panel->micItemBtn()->text(), QStringLiteral("M"));
+    EXPECT_EQ(panel->cameraItemBtn()->text(), QStringLiteral("B"));
 }
 
 TEST_F(ClassroomMediaTest, TeacherSwitchRequestCarriesTheChosenChannel)

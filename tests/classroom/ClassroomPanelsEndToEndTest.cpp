@@ -53,6 +53,15 @@ protected:
         ClassroomSound::setFactoryForTesting(nullptr);
     }
     std::shared_ptr<QStringList> sounds;
+
+    // The roster's row of a member, or null.
+    static RosterTableCellView *rosterRow(RosterVC *roster, const QString &uid)
+    {
+        for (RosterTableCellView *cell : roster->adapter->cells())
+            if (cell->viewModel && cell->viewModel->uid == uid)
+                return cell;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -120,12 +129,7 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     RosterVC *roster = vc->rosterVC();
     ASSERT_TRUE(roster->window()->isVisible());
     EXPECT_EQ(roster->window()->size(), QSize(472, 312));
-    const auto rowOf = [&](const QString &uid) -> RosterTableCellView * {
-        for (RosterTableCellView *cell : roster->adapter->cells())
-            if (cell->viewModel && cell->viewModel->uid == uid)
-                return cell;
-        return nullptr;
-    };
+    const auto rowOf = [&](const QString &uid) { return rosterRow(roster, uid); };
     ASSERT_TRUE(rowOf(idOf(0)));
     EXPECT_EQ(rowOf(idOf(0))->stageButton->imageName(), QStringLiteral("roster_stage"));
     rowOf(idOf(0))->stageButton->click();
@@ -144,4 +148,50 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     vc->closeWindow(QVariant());
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
         || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
+
+// Students who enter after the roster was built get their rows, with the
+// window open or closed, and leaving shows on the row.
+TEST_F(ClassroomPanelsEndToEndTest, TheRosterFollowsArrivalsAndDepartures)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] { return record(idOf(0)) && record(idOf(1)); }));
+    vc->handleToolAction(LeftToolType::roster);
+    RosterVC *roster = vc->rosterVC();
+    ASSERT_TRUE(roster->window()->isVisible());
+    const auto rowOf = [&](const QString &uid) { return rosterRow(roster, uid); };
+    ASSERT_TRUE(rowOf(idOf(0)));
+
+    // Open: a late student's row, whose buttons act on that student.
+    SignallingStudent late(studentLogin(QStringLiteral("late-student")));
+    ASSERT_TRUE(connectStudent(late));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("late-student")); }));
+    RosterTableCellView *row = rowOf(QStringLiteral("late-student"));
+    EXPECT_EQ(row->nameLabel->text(), QStringLiteral("late-student"));
+    EXPECT_EQ(row->stateLabel->text(), QStringLiteral("已进入"));
+    server().clearReceived();
+    row->actionButton->click();
+    ASSERT_TRUE(sentSoFar());
+    const auto operations = sent<ProtoMsg::OperationMessage>(2, ProtoMsg::OPERATION);
+    ASSERT_EQ(operations.size(), 1);
+    ASSERT_EQ(operations[0].effectedid_size(), 1);
+    EXPECT_EQ(QString::fromStdString(operations[0].effectedid(0)), QStringLiteral("late-student"));
+
+    // Closed: a departure and an arrival show at the next opening.
+    roster->closeBtn->click();
+    ASSERT_FALSE(roster->window()->isVisible());
+    late.disconnectFromServer();
+    SignallingStudent later(studentLogin(QStringLiteral("later-student")));
+    ASSERT_TRUE(connectStudent(later));
+    ASSERT_TRUE(waitUntil([&] {
+        return record(QStringLiteral("later-student"))
+            && record(QStringLiteral("late-student"))->status == 99;
+    }));
+    vc->handleToolAction(LeftToolType::roster);
+    ASSERT_TRUE(roster->window()->isVisible());
+    ASSERT_TRUE(rowOf(QStringLiteral("later-student")));
+    ASSERT_TRUE(rowOf(QStringLiteral("late-student")));
+    EXPECT_EQ(rowOf(QStringLiteral("late-student"))->stateLabel->text(), QStringLiteral("未进入"));
+    EXPECT_FALSE(rowOf(QStringLiteral("late-student"))->stageButton->isEnabled());
 }

@@ -29,6 +29,7 @@
 #include "TestSupport.h"
 
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,13 +66,12 @@ TEST_F(ClassroomSessionTest, OpenerEntersTheRoomAndShowsTheHeader)
     ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= 3; }));
     EXPECT_EQ(probeNumbers().mid(0, 3), (QList<quint32> {0, 1, 2}));
     // One statistics connection, and samples reach it in a batch.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto &f : stand.service().statistics().frames())
-                if (f.body.contains("classroomRTT"))
-                    return true;
-            return false;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &f : stand.service().statistics().frames())
+            if (f.body.contains("classroomRTT"))
+                return true;
+        return false;
+    }));
     EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
     for (const QString &line : console.lines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("stand-in-token"))) << line.toStdString();
@@ -136,6 +136,12 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     ASSERT_NE(wc, nullptr);
     ASSERT_TRUE(entered());
     ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= 2; }));
+    LiveClassRoomNetWorkView *indicator = wc->relateContentVC()->networkL();
+    const auto measured = [&] {
+        static const QRegularExpression figures(QStringLiteral("网络延时:\\d+ms 音视频质量:\\S"));
+        return figures.match(indicator->lineText()).hasMatch();
+    };
+    ASSERT_TRUE(waitUntil(measured)) << indicator->lineText().toStdString();
 
     const quint16 port = server().port();
     server().close();
@@ -144,6 +150,10 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     const RttProbeLoop &probes = wc->relateContentVC()->probes();
     const quint32 atLoss = probes.sequenceNumber();
     ASSERT_TRUE(waitUntil([&] { return probes.sequenceNumber() != atLoss; }));
+    // Reconnecting, the probe unanswered: no delay or quality figure from
+    // before the loss.
+    EXPECT_TRUE(indicator->lineText().endsWith(QStringLiteral("网络延时:-- 音视频质量:--")))
+        << indicator->lineText().toStdString();
     const int beforeRestart = int(server().receivedOf(2, 101).size());
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
 
@@ -157,6 +167,7 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     const quint32 lastBefore = probeNumbers().value(beforeRestart - 1);
     ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= beforeRestart + 3; }));
     EXPECT_GT(probeNumbers().last(), lastBefore);
+    EXPECT_TRUE(waitUntil(measured)) << indicator->lineText().toStdString();
     EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
 }
 

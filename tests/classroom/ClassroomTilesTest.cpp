@@ -134,17 +134,23 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
 {
     struct Case
     {
-        int areaType;
+        int areaType; // 0: an entry without room settings
         bool shown;
         CameraViewDockPosition side;
     } cases[] = {
         {1, true, CameraViewDockPosition::camera_left},
         {3, true, CameraViewDockPosition::camera_top},
         {2, false, CameraViewDockPosition::camera_right},
+        // After a classroom with every camera hidden, one whose entry has no
+        // settings shows them.
+        {0, true, CameraViewDockPosition::camera_left},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.areaType);
-        saveSetting(c.areaType, c.shown);
+        if (c.areaType)
+            saveSetting(c.areaType, c.shown);
+        else
+            editEntryReply = [](QVariantMap &reply) { reply.remove("classRoomSettingInfo"); };
         ASSERT_TRUE(enter());
         CameraIconView *tile = vc->teacherIcon();
         EXPECT_EQ(tile->parentWidget(), vc->view()); // in the classroom view, over the board
@@ -163,6 +169,9 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
             EXPECT_TRUE(layout.isHiddenAllCamaras);
             EXPECT_EQ(layout.documentsMaximumArea, board);
         } else {
+            // The dock takes its strip: the documents keep clear of the tiles.
+            EXPECT_FALSE(layout.isHiddenAllCamaras);
+            EXPECT_NE(layout.documentsMaximumArea, board);
             EXPECT_EQ(tile->geometry(), layout.cameraDockContainer[0]->tileFrame().toRect());
             EXPECT_TRUE(layout.cameraViewsDockArea.contains(tile->windowFrame().center()));
         }
@@ -576,7 +585,8 @@ TEST_F(ClassroomTilesTest, TilesLeaveAndReenterTheDockMidDragAndResizeByTheirCor
     ASSERT_TRUE(sentSoFar());
     const QRectF larger = stu->windowFrame();
     EXPECT_TRUE(close(larger,
-        QRectF(before.topLeft(), QSizeF(before.width() + 40, (before.width() + 40) / stu->WHRate))));
+        QRectF(
+            before.topLeft(), QSizeF(before.width() + 40, (before.width() + 40) / stu->WHRate))));
     QList<WindowControl> sentNow = sentWindows(mark);
     ASSERT_EQ(sentNow.size(), 2);
     EXPECT_FALSE(sentNow[0].has_windowstatus());

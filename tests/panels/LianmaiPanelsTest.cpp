@@ -82,8 +82,8 @@ TEST(LianmaiListTest, RowsShowTimeStateAndButtonByTheRecord)
         {member("d", "Di", 1, -5), "-5秒", Qt::red, "已连麦", "断开"},
         // No lianmai state: zero time, state and button as first made.
         {member("e", "Ed"), "剩余答疑时间:00", Qt::red, "未进入", ""},
-        // Requesting (4) leaves what the row showed.
-        {member("f", "Fi", 4, 3700), "剩余答疑时间:01:01:40", grey, "未进入", ""},
+        // Requesting (4): invited, waiting for the answer.
+        {member("f", "Fi", 4, 3700), "剩余答疑时间:01:01:40", grey, "连麦申请中", "取消"},
     };
     for (const Case &c : cases) {
         LianmaiTableCellView cell;
@@ -138,6 +138,35 @@ TEST(LianmaiListTest, ClicksReachTheClosureAndOnlyAnInviteChangesTheRowAtOnce)
     EXPECT_EQ(adapter.nullCell()->height(), 70);
     EXPECT_EQ(
         adapter.nullCell()->nullLabel->text(), QStringLiteral("当前课室暂无学生，无法发起连麦"));
+}
+
+// Rows are reused by position: each shows its own student's state, never
+// the one the row showed for the student before.
+TEST(LianmaiListTest, ReusedRowsShowTheirOwnStudentsState)
+{
+    PanelRowList table(QColor(0x31, 0x33, 0x38));
+    table.resize(400, 300);
+    LianmaiTableAdapter adapter(&table);
+    adapter.items = {member("a", "Ann", 1, 100), member("b", "Bo", 2, 100)};
+    adapter.reloadData();
+    ASSERT_EQ(adapter.cells().size(), 2);
+    adapter.items = {member("c", "Cy", 4, 100), member("d", "Di")};
+    adapter.reloadData();
+    ASSERT_EQ(adapter.cells().size(), 2);
+    const QColor grey(0xCC, 0xCC, 0xCC);
+    struct Row
+    {
+        QString name, state, button;
+    };
+    const Row expected[] = {{"Cy", "连麦申请中", "取消"}, {"Di", "未进入", ""}};
+    for (int i = 0; i < 2; ++i) {
+        LianmaiTableCellView *cell = adapter.cells()[i];
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(cell->nameLabel->text(), expected[i].name);
+        EXPECT_EQ(cell->stateLabel->text(), expected[i].state);
+        EXPECT_EQ(colorOf(cell->stateLabel), grey);
+        EXPECT_EQ(cell->actionButton->text(), expected[i].button);
+    }
 }
 
 class LianmaiDialogTest : public ::testing::Test

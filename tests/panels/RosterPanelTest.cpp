@@ -182,11 +182,23 @@ TEST(RosterPanelTest, ListsStudentsOnlyAndItsCloseButtonClosesEveryRosterWindow)
     EXPECT_EQ(roster.columnTitles().size(), 7);
     roster.adapter->cells()[1]->muteButton->click();
     EXPECT_EQ(delegate.clicks, QStringList({"12 s2"}));
-    // A record made later shows only after the next reload.
+    // A student recorded later gets a row with the update that tells of
+    // them, and its buttons act on that student; a teacher's record none.
     list.insert("s3", student("s3", "Cy"));
-    EXPECT_EQ(roster.adapter->cells().size(), 2);
-    roster.reloadStudents();
-    EXPECT_EQ(roster.adapter->cells().size(), 3);
+    list.insert("t2",
+        std::make_shared<ClientMemberStatus>(
+            QStringLiteral("t2"), MemberProps(), 0, QStringLiteral("T2")));
+    roster.updateMember("t2", list.value("t2"));
+    ASSERT_EQ(roster.adapter->cells().size(), 3);
+    EXPECT_EQ(roster.adapter->cells()[0]->nameLabel->text(), QStringLiteral("Cy"));
+    roster.adapter->cells()[0]->stageButton->click();
+    EXPECT_EQ(delegate.clicks, QStringList({"12 s2", "10 s3"}));
+    // A record replaced by a new one: the row shows the new one.
+    list.insert("s1", student("s1", "Al", 99, [](MemberProps &p) { p.set_inittime(3); }));
+    roster.updateMember("s1", list.value("s1"));
+    ASSERT_EQ(roster.adapter->cells().size(), 3);
+    EXPECT_EQ(roster.adapter->cells()[1]->viewModel, list.value("s1"));
+    EXPECT_EQ(roster.adapter->cells()[1]->stateLabel->text(), QStringLiteral("未进入"));
 
     RosterWC controller;
     controller.setContentViewController(&roster);

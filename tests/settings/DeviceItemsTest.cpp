@@ -124,8 +124,9 @@ TEST(DeviceItems, DefaultMicrophoneIsTheLastCaptureDeviceNamedMicrophone)
     EXPECT_EQ(defaultCamera(SystemDevices()).deviceId, "0");
 }
 
-// The refresh by kind for both kits: which list is rebuilt, "禁用" kept first
-// for microphones and cameras, speakers replaced.
+// The refresh by kind for both kits: which list is rebuilt, the fresh devices
+// then "禁用" for microphones and cameras (as after the first load), speakers
+// replaced.
 TEST(DeviceItems, RefreshByKindTable)
 {
     const auto devs = [](const QString &prefix) {
@@ -163,10 +164,10 @@ TEST(DeviceItems, RefreshByKindTable)
         EXPECT_EQ(rebuilt, c.rebuilt) << int(c.kit) << " kind " << c.kind;
         const auto has = [&](ListKind k) { return c.rebuilt.contains(k); };
         EXPECT_EQ(titles(lists.micPhones),
-            has(ListKind::microphones) ? QStringList({"禁用", "MX", "MY"})
+            has(ListKind::microphones) ? QStringList({"MX", "MY", "禁用"})
                                        : titles(before.micPhones));
         EXPECT_EQ(titles(lists.cameras),
-            has(ListKind::cameras) ? QStringList({"禁用", "CX", "CY"}) : titles(before.cameras));
+            has(ListKind::cameras) ? QStringList({"CX", "CY", "禁用"}) : titles(before.cameras));
         EXPECT_EQ(titles(lists.speakers),
             has(ListKind::speakers) ? QStringList({"SX", "SY"}) : titles(before.speakers));
     }

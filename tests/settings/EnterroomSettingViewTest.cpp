@@ -254,22 +254,76 @@ TEST_F(EnterroomSettingViewTest, PicksReportKindEnabledAndId)
         QStringList({"device 1 0 0", "device 1 1 m1", "device 0 0 0", "device 2 1 s1"}));
 }
 
-// Opening the microphone list hides the camera's, whose flag stays set: one
-// press on the camera afterwards closes nothing visible, the second opens.
+// One list open at a time; a list hidden by opening another one, or by a
+// refresh of the device lists, opens again with the next press on it.
 TEST_F(EnterroomSettingViewTest, ListsOpenOneAtATimeWithTheirFlags)
 {
     card.txMicList = QList<TXMediaDeviceInfo> {{"m1", "Mic"}};
     card.txCameraList = QList<TXMediaDeviceInfo> {{"c1", "Cam"}};
     card.loadDevicesFromTRTC();
-    QTest::mouseClick(card.cameraItemBtn(), Qt::LeftButton);
-    EXPECT_TRUE(card.cameraItemBtn()->selectTable()->isVisible());
+    SelectItemBtn *camera = card.cameraItemBtn();
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_TRUE(camera->selectTable()->isVisible());
     QTest::mouseClick(card.micItemBtn(), Qt::LeftButton);
     EXPECT_TRUE(card.micItemBtn()->selectTable()->isVisible());
-    EXPECT_FALSE(card.cameraItemBtn()->selectTable()->isVisible());
-    QTest::mouseClick(card.cameraItemBtn(), Qt::LeftButton);
-    EXPECT_FALSE(card.cameraItemBtn()->selectTable()->isVisible());
-    QTest::mouseClick(card.cameraItemBtn(), Qt::LeftButton);
-    EXPECT_TRUE(card.cameraItemBtn()->selectTable()->isVisible());
+    EXPECT_FALSE(camera->selectTable()->isVisible());
+    EXPECT_FALSE(camera->open);
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_TRUE(camera->selectTable()->isVisible());
+    EXPECT_FALSE(card.micItemBtn()->selectTable()->isVisible());
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_FALSE(camera->selectTable()->isVisible());
+    // Open while the lists are refreshed: hidden, and the next press opens.
+    QTest::mouseClick(camera, Qt::LeftButton);
+    ASSERT_TRUE(camera->selectTable()->isVisible());
+    card.updateDevicesFromTRTC(0, true, card.txMicList, card.txCameraList, std::nullopt);
+    EXPECT_FALSE(camera->selectTable()->isVisible());
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_TRUE(camera->selectTable()->isVisible());
+}
+
+// A refresh of the camera and microphone lists (a device plugged in, or the
+// lists again after a channel switch) keeps naming the device shown before:
+// the one chosen while it is listed, "禁用" while switched off, the first
+// device when the one shown is gone.
+TEST_F(EnterroomSettingViewTest, RefreshedListsNameTheDeviceShownBefore)
+{
+    const QList<TXMediaDeviceInfo> mics {{"m1", "Mic"}, {"m2", "USB Mic"}};
+    const QList<TXMediaDeviceInfo> cams {{"c1", "Cam"}, {"c2", "USB Cam"}};
+    card.txMicList = mics;
+    card.txCameraList = cams;
+    card.loadDevicesFromTRTC();
+    card.micItemBtn()->itemChoose(card.micItemBtn()->itemButtons().last()); // 禁用
+    card.cameraItemBtn()->itemChoose(card.cameraItemBtn()->itemButtons()[1]); // USB Cam
+    const QStringList reported = delegate.calls;
+    struct Case
+    {
+        const char *name;
+        QList<TXMediaDeviceInfo> mics, cams;
+        QString mic, micId, camera, cameraId;
+    };
+    const QList<Case> cases {
+        {"the same devices", mics, cams, "禁用", "0", "USB Cam", "c2"},
+        {"one more camera", mics, {{"c3", "New Cam"}, {"c1", "Cam"}, {"c2", "USB Cam"}}, "禁用",
+            "0", "USB Cam", "c2"},
+        {"the chosen camera gone", mics, {{"c3", "New Cam"}, {"c1", "Cam"}}, "禁用", "0", "New Cam",
+            "c3"},
+        {"no camera left", mics, {}, "禁用", "0", "禁用", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        card.updateDevicesFromTRTC(7, true, c.mics, c.cams, std::nullopt);
+        EXPECT_EQ(card.micItemBtn()->text(), c.mic);
+        EXPECT_EQ(card.micItemBtn()->id, c.micId);
+        EXPECT_EQ(card.cameraItemBtn()->text(), c.camera);
+        EXPECT_EQ(card.cameraItemBtn()->id, c.cameraId);
+        EXPECT_EQ(card.cameraItemBtn()->allItems.last().title, "禁用");
+    }
+    EXPECT_EQ(delegate.calls, reported) << "a refresh reports nothing";
+    // A device chosen again shows through the next refresh too.
+    card.micItemBtn()->itemChoose(card.micItemBtn()->itemButtons()[1]);
+    card.updateDevicesFromTRTC(0, false, mics, std::nullopt, std::nullopt);
+    EXPECT_EQ(card.micItemBtn()->text(), "USB Mic");
 }
 
 TEST_F(EnterroomSettingViewTest, ClassModeMarksAndTheFocusFlag)

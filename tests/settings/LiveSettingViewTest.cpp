@@ -155,6 +155,15 @@ TEST(LiveSettingView, BackgroundPressClosesCameraAndMicrophoneLists)
     EXPECT_FALSE(panel->cameraItemBtn()->selectTable()->isVisible());
     EXPECT_FALSE(panel->micItemBtn()->selectTable()->isVisible());
     EXPECT_TRUE(panel->louderItemBtn()->selectTable()->isVisible());
+    // A list opened by its press and closed by the background opens again
+    // with the next press.
+    SelectItemBtn *camera = panel->cameraItemBtn();
+    QTest::mouseClick(camera, Qt::LeftButton);
+    ASSERT_TRUE(camera->selectTable()->isVisible());
+    QTest::mousePress(panel.get(), Qt::LeftButton, {}, QPoint(10, 500));
+    ASSERT_FALSE(camera->selectTable()->isVisible());
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_TRUE(camera->selectTable()->isVisible());
 }
 
 // The close button hides the window and keeps everything.

@@ -295,6 +295,39 @@ TEST_F(MonitorSocketTest, ServerHangUpStopsWithoutLosingEntries)
     EXPECT_EQ(list[0].toObject()["timestamp"].toString(), "1700000010000");
 }
 
+// A classroom left before its samples went out: they still go out under its
+// own class id, not under the next classroom's, one batch per classroom.
+TEST_F(MonitorSocketTest, EntriesLeftByAClassroomGoOutUnderItsOwnId)
+{
+    append(4);
+    socket.setClassId(QStringLiteral("2077"));
+    socket.setUserId(QStringLiteral("teacher-8"));
+    append(6, 1700000010000);
+    ASSERT_TRUE(connectAndWaitForServer());
+    ASSERT_TRUE(waitForFrames(2));
+    struct Expected
+    {
+        const char *classId;
+        const char *userId;
+        int count;
+        const char *firstTimestamp;
+    };
+    const Expected expected[] = {
+        {"1042", "teacher-7", 4, "1700000000000"},
+        {"2077", "teacher-8", 6, "1700000010000"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject batch = server().frames()[size_t(i)].json();
+        EXPECT_EQ(batch["classId"].toString(), expected[i].classId);
+        EXPECT_EQ(batch["userId"].toString(), expected[i].userId);
+        const QJsonArray list = batch["statisticsList"].toArray();
+        ASSERT_EQ(list.size(), expected[i].count);
+        EXPECT_EQ(list[0].toObject()["timestamp"].toString(), expected[i].firstTimestamp);
+    }
+    EXPECT_TRUE(socket.staticsArray().isEmpty());
+}
+
 TEST_F(MonitorSocketTest, ConnectingTwiceKeepsOneConnection)
 {
     EXPECT_FALSE(socket.connectToHost(QString(), server().port()));

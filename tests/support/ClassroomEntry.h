@@ -9,11 +9,15 @@
 #include "TestSupport.h"
 
 #include <QJsonObject>
+#include <QVariantMap>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
-// Null when no reply (a failure) or no window came.
-inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonObject &lesson)
+// Null when no reply (a failure) or no window came. editReply may change the
+// reply's sections before the opener reads them.
+inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonObject &lesson,
+    const std::function<void(QVariantMap &)> &editReply = {})
 {
     std::optional<QVariant> reply;
     HttpRequest::shared().enterClassroom(
@@ -21,5 +25,10 @@ inline LiveRoomWC *enterClassroomForTesting(const QString &classId, const QJsonO
     EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
     if (!reply)
         return nullptr;
+    if (editReply) {
+        QVariantMap sections = reply->toMap();
+        editReply(sections);
+        reply = sections;
+    }
     return ClassroomOpener::openFromEntryReply(*reply, ScheduleDetailmodel(lesson), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/media/StandInMedia.h"
+#include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SeatedStudents.h"
@@ -54,11 +55,13 @@ int main(int argc, char *argv[])
     parser.addOption(media);
     QCommandLineOption timetable(QStringLiteral("classroom-timetable"),
         QStringLiteral("Break notices and reminders, a student's notice and a layout change in "
-                       "every classroom, timed from the teacher's entry."));
+                       "every classroom, timed from the teacher's entry; a channel chosen in "
+                       "class moves the room."));
     parser.addOption(timetable);
     QCommandLineOption seat(QStringLiteral("seat-students"),
         QStringLiteral("The lesson's students join its signalling room with the teacher, some on "
-                       "the stage, reporting their devices; one leaves and comes back."));
+                       "the stage, reporting their devices; one leaves and comes back (with "
+                       "--classroom-timetable one more comes in late)."));
     parser.addOption(seat);
     QCommandLineOption deckStudent(QStringLiteral("deck-student"),
         QStringLiteral("With --seat-students: the first seated student opens the lesson's slide "
@@ -83,6 +86,8 @@ int main(int argc, char *argv[])
         steps.handDownAfterMs = 50'000;
         steps.lianmaiAfterMs = 30'000;
         steps.webCoursewareAfterMs = 12'000;
+        steps.lateStudentAfterMs = 45'000;
+        ServiceData::of(service).channelChangeMovesRoom = true;
         SeatedStudents::of(service).setSteps(steps);
     }
     if (parser.isSet(deckStudent))

@@ -14,6 +14,8 @@ RttProbeLoop::RttProbeLoop(Hooks hooks, QObject *parent)
         sendProbe();
     });
     connect(&m_answerTimeout, &QTimer::timeout, this, [this] {
+        if (m_hooks.unanswered)
+            m_hooks.unanswered();
         m_sequenceNumber = nextSequenceNumber(m_sequenceNumber);
         sendProbe();
     });

@@ -26,6 +26,8 @@ public:
         std::function<void(qint64 rtt, qint64 receivedMs)> answered;
         // One follow-up interval after an answer, before the next probe.
         std::function<void(qint64 rtt)> delayReady;
+        // The awaited answer did not come in time: the last delay is stale.
+        std::function<void()> unanswered;
     };
 
     explicit RttProbeLoop(Hooks hooks, QObject *parent = nullptr);

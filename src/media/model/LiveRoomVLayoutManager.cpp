@@ -500,6 +500,9 @@ void LiveRoomVLayoutManager::resetForLeaving()
     maxAreaDockContainer.clear();
     isMaxed = false;
     isSharing = false;
+    // Hiding every camera is a setting of the classroom left; the next one
+    // starts from its own settings.
+    isHiddenAllCamaras = false;
 }
 
 void LiveRoomVLayoutManager::resetForTesting()

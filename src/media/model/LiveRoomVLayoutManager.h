@@ -103,8 +103,8 @@ public:
     // documents area from the board's origin, as is when there is no board.
     QRectF maximisedFrame() const;
 
-    // Leaving a classroom: both tile lists emptied, the maximised and
-    // sharing flags cleared; the rest carries into the next classroom.
+    // Leaving a classroom: both tile lists emptied, the maximised, sharing
+    // and hide-all flags cleared; the rest carries into the next classroom.
     void resetForLeaving();
     // Tests: back to the values of a new instance.
     void resetForTesting();

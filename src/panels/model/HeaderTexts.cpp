@@ -75,6 +75,14 @@ QList<Run> networkLine(SDKNetworkStatus status, quint32 delayMs, quint32 cpuPerc
     };
 }
 
+QList<Run> unmeasuredNetworkLine(quint32 cpuPercent)
+{
+    QList<Run> runs = networkLine(SDKNetworkStatus::excellent, 0, cpuPercent);
+    runs[3] = {QStringLiteral("-- "), Tone::lightGrey};
+    runs[5] = {QStringLiteral("--"), Tone::lightGrey};
+    return runs;
+}
+
 LessonTitle lessonTitle(const ScheduleDetailmodel &lesson)
 {
     return {lesson.classCourseName.value_or(QStringLiteral("未知课程名")),

@@ -29,6 +29,9 @@ Tone qualityTone(SDKNetworkStatus status);
 // The indicator's line: CPU, delay and quality, each label in grey and each
 // value coloured by its threshold.
 QList<Run> networkLine(SDKNetworkStatus status, quint32 delayMs, quint32 cpuPercent);
+// The same line while no probe is answered (the room lost or reconnecting):
+// no delay and no quality figure, "--" in their place.
+QList<Run> unmeasuredNetworkLine(quint32 cpuPercent);
 
 // The lesson title: the course name ("未知课程名" without one) followed by
 // the start and the end's clock time.

@@ -364,23 +364,48 @@ void DeviceSettingPanel::applyDeviceLists(DeviceItems::Kit kit, int kind, bool a
     cameras = toModels(lists.cameras);
     micPhones = toModels(lists.micPhones);
     speakers = toModels(lists.speakers);
+    // The device shown before stays shown while it is listed ("禁用" too).
+    const auto refill = [this](SelectItemBtn *button, const QList<SelectItemModel> &items) {
+        const std::optional<QString> shown = button->text() == DeviceItems::disabledTitle
+            ? std::nullopt
+            : std::optional<QString>(button->id);
+        button->setItems(items);
+        showDeviceInUse(button, shown);
+    };
     for (DeviceItems::ListKind k : rebuilt) {
         if (k == DeviceItems::ListKind::microphones)
-            m_micItemBtn->setItems(micPhones);
+            refill(m_micItemBtn, micPhones);
         else if (k == DeviceItems::ListKind::cameras)
-            m_cameraItemBtn->setItems(cameras);
+            refill(m_cameraItemBtn, cameras);
         else
             m_louderItemBtn->setItems(speakers);
     }
 }
 
+void DeviceSettingPanel::showDeviceInUse(SelectItemBtn *button, const std::optional<QString> &id)
+{
+    const QList<SelectItemModel> &items = button->allItems;
+    if (items.isEmpty())
+        return;
+    const SelectItemModel &item = items[DeviceItems::itemInUse(toItems(items), id)];
+    setClosedTitle(button, item.title);
+    button->id = item.id;
+    button->segmentCourseId = item.segmentCourseId;
+}
+
+void DeviceSettingPanel::closeList(SelectItemBtn *button)
+{
+    button->selectTable()->hide();
+    button->open = false;
+}
+
 void DeviceSettingPanel::toggleList(SelectItemBtn *sender)
 {
-    // The other lists close, their open flags as they were.
     for (SelectItemBtn *b : {m_cameraItemBtn, m_micItemBtn, m_louderItemBtn})
         if (b != sender)
-            b->selectTable()->hide();
-    const bool wasOpen = sender->open;
+            closeList(b);
+    // A list hidden behind the flag's back (a refresh of its items) is closed.
+    const bool wasOpen = sender->open && !sender->selectTable()->isHidden();
     sender->open = !wasOpen;
     sender->selectTable()->setVisible(!wasOpen);
     if (!wasOpen)

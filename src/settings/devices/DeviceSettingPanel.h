@@ -56,7 +56,14 @@ public:
         const std::optional<QList<AgoraRtcDeviceInfo>> &cameras,
         const std::optional<QList<AgoraRtcDeviceInfo>> &speakers);
 
-    // Open or close a drop-down's list; the other two lists are hidden.
+    // The camera or microphone drop-down names the device in use: "禁用"
+    // without an id, the device with the id, else its first device.
+    void showDeviceInUse(SelectItemBtn *button, const std::optional<QString> &id);
+    // Hides a drop-down's list and clears its open flag, so the next press
+    // on it opens the list again.
+    static void closeList(SelectItemBtn *button);
+
+    // Open or close a drop-down's list; the other two lists are closed.
     void showMiclist(SelectItemBtn *sender);
     void showCameralist(SelectItemBtn *sender);
     void showSpeakerlist(SelectItemBtn *sender);

@@ -207,8 +207,8 @@ void LiveSettingView::closeSetting()
 
 void LiveSettingView::backgroundPressed()
 {
-    m_cameraItemBtn->selectTable()->hide();
-    m_micItemBtn->selectTable()->hide();
+    closeList(m_cameraItemBtn);
+    closeList(m_micItemBtn);
 }
 
 void LiveSettingView::deviceItemSelected(

@@ -9,10 +9,10 @@ namespace {
 const QString kDefaultTitle = QStringLiteral("default");
 const QString kDefaultId = QStringLiteral("0");
 
-void refreshKeepingDisabled(QList<Item> &items, const DeviceList &fresh)
+void devicesThenDisabled(QList<Item> &items, const DeviceList &fresh)
 {
-    items.removeIf([](const Item &item) { return item.title != disabledTitle; });
-    items.append(itemsOf(fresh));
+    items = itemsOf(fresh);
+    items.append(disabledItem());
 }
 
 } // namespace
@@ -20,6 +20,16 @@ void refreshKeepingDisabled(QList<Item> &items, const DeviceList &fresh)
 Item disabledItem()
 {
     return Item {disabledTitle, disabledId, QString()};
+}
+
+qsizetype itemInUse(const QList<Item> &items, const std::optional<QString> &id)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool disabled = items[i].title == disabledTitle;
+        if (id ? !id->isEmpty() && !disabled && items[i].id == *id : disabled)
+            return i;
+    }
+    return 0;
 }
 
 Device defaultCamera(const SystemDevices &system)
@@ -117,10 +127,10 @@ QList<ListKind> refreshDeviceItems(Lists &lists, Kit kit, int kind, bool all,
     for (ListKind which : rebuilt) {
         switch (which) {
         case ListKind::microphones:
-            refreshKeepingDisabled(lists.micPhones, microphones);
+            devicesThenDisabled(lists.micPhones, microphones);
             break;
         case ListKind::cameras:
-            refreshKeepingDisabled(lists.cameras, cameras);
+            devicesThenDisabled(lists.cameras, cameras);
             break;
         case ListKind::speakers:
             lists.speakers = itemsOf(speakers);

@@ -82,13 +82,19 @@ enum class ListKind { microphones, speakers, cameras };
 std::optional<ListKind> listForKind(Kit kit, int kind);
 
 // A refresh from fresh kit lists: one list by kind, or all three (in the
-// order microphones, speakers, cameras). The microphone and camera lists keep
-// their "禁用" item, now first; the speaker list is replaced. No reordering.
-// Returns which lists changed, in the order they were rebuilt.
+// order microphones, speakers, cameras). The microphone and camera lists are
+// the fresh devices followed by "禁用", as after the first load; the speaker
+// list is replaced. No reordering. Returns which lists changed, in the order
+// they were rebuilt.
 QList<ListKind> refreshDeviceItems(Lists &lists, Kit kit, int kind, bool all,
     const DeviceList &microphones, const DeviceList &cameras, const DeviceList &speakers);
 
 // The item that switches a device off.
 Item disabledItem();
+
+// Which item a camera or microphone drop-down shows: "禁用" while the device
+// is off (no id), else the device with that id, else the first item (an
+// empty id: the kit's own device).
+qsizetype itemInUse(const QList<Item> &items, const std::optional<QString> &id);
 
 } // namespace DeviceItems

@@ -11,11 +11,12 @@ struct ProbeFixture
     QList<ProtoMsg::ClassroomRTTControl> sent;
     QList<qint64> rtts;
     QList<qint64> delays;
+    int unanswered = 0;
     qint64 now = 1'000'000;
     RttProbeLoop loop {
         RttProbeLoop::Hooks {[this](const ProtoMsg::ClassroomRTTControl &m) { sent.append(m); },
             [this] { return now; }, [this](qint64 rtt, qint64) { rtts.append(rtt); },
-            [this](qint64 rtt) { delays.append(rtt); }}};
+            [this](qint64 rtt) { delays.append(rtt); }, [this] { ++unanswered; }}};
 
     ProbeFixture() { loop.setTiming(30, 150); }
 
@@ -72,11 +73,13 @@ TEST(RttProbeLoopTest, LostProbeIsFollowedByAFreshOne)
     // No answer: after the time-out a fresh probe with the next number.
     ASSERT_TRUE(waitUntil([&] { return f.sent.size() == 2; }));
     EXPECT_EQ(f.sent[1].sequencenumber(), 1u);
+    EXPECT_EQ(f.unanswered, 1) << "the shown delay is stale";
     // A late answer to the lost probe changes nothing.
     const auto late = f.answer(0);
     EXPECT_FALSE(f.loop.receive(&late));
     const auto current = f.answer(1);
     EXPECT_TRUE(f.loop.receive(&current));
+    EXPECT_EQ(f.unanswered, 1);
 }
 
 TEST(RttProbeLoopTest, ReentrySendsAFreshProbeAndKeepsOneInFlight)

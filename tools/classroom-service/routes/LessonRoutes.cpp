@@ -3,6 +3,10 @@
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SignallingRoom.h"
+#include "classroom-service/signalling/SignallingServer.h"
+#include "signalling/SignallingModules.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +26,20 @@ QString mediaCredential()
     for (quint32 w : words)
         text += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
     return text;
+}
+
+// Everybody in the lesson's room goes to the channel, and its history says so.
+void moveRoom(SignallingServer &signalling, const QString &classId, bool toT)
+{
+    ProtoMsg::SwitchChannel move;
+    move.set_type(toT ? ProtoMsg::CHANNEL_TYPE_TRTC : ProtoMsg::CHANNEL_TYPE_AGORA);
+    const std::string bytes = move.SerializeAsString();
+    const QByteArray payload(bytes.data(), qsizetype(bytes.size()));
+    if (SignallingRoom *room = signalling.room(classId))
+        room->apply(ProtoMsg::SWITCH_CHANNEL, payload, QString());
+    for (const QString &member : signalling.connectedMembers(classId))
+        signalling.sendFrame(
+            classId, member, SignallingModules::kLive, ProtoMsg::SWITCH_CHANNEL, payload);
 }
 
 } // namespace
@@ -147,13 +165,15 @@ void registerLessonRoutes(ClassroomService &service)
     http.route("GET", QStringLiteral("/live/homework/getLastTimeLesson/*"), homework);
 
     http.route("POST", QStringLiteral("/live/channel/updateChannelByArrId"),
-        [&data](const RecordedRequest &r) {
+        [&data, &service](const RecordedRequest &r) {
             const QJsonObject body = r.json();
             const QString key = body.value("channelKey").toString();
             const QString id = body.value("arrangementId").toString();
             if ((key != QLatin1String("T") && key != QLatin1String("S")) || !data.lesson(id))
                 return StandInReply::failure(QStringLiteral("通道参数错误"));
             data.channels.insert(id, key);
+            if (data.channelChangeMovesRoom)
+                moveRoom(service.signalling(), id, key == QLatin1String("T"));
             return StandInReply::json(QJsonObject {{"success", true}, {"msg", "切换成功"}});
         });
 

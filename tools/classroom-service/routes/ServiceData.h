@@ -79,7 +79,6 @@ public:
     QJsonArray subjectAttachments(const QString &subjectId) const;
     QJsonArray homeworkLesson(const QString &lessonId) const;
 
-
     // A user of the media channel by the user code it reports.
     std::optional<QJsonObject> userByCode(qint64 userCode) const;
 
@@ -96,6 +95,9 @@ public:
     // Lesson id -> class mode ("FOCUS"/"COMMON") and channel ("T"/"S") set by the client.
     QHash<QString, QString> classModes;
     QHash<QString, QString> channels;
+    // A lesson's channel changed over HTTP moves the members in its room at
+    // once, as the service does (local runs; tests drive the switch themselves).
+    bool channelChangeMovesRoom = false;
 
 private:
     explicit ServiceData(ClassroomService &service);

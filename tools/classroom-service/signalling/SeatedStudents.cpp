@@ -71,40 +71,24 @@ void SeatedStudents::seat(const QString &classId)
     auto &seated = m_seated[classId];
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < ids.size() && i < m_steps.maxStudents; ++i) {
-        SignallingStudent::Login login;
-        login.uId = ids[i].toString();
-        login.memName = names[i].toString();
-        login.classId = classId;
-        // On the stage (or not) from the moment they come in.
-        MemberProps props;
-        props.set_stagestatus(i < m_steps.onStage ? 1 : 0);
-        props.set_speakable(1);
-        props.set_actionable(0);
-        if (i < m_steps.onStage)
-            props.set_upstagetime(quint64(now + i));
-        room->presetMember(login.uId, login.memName, props);
-        auto *student = new SignallingStudent(login, this);
-        connect(student, &SignallingStudent::entered, student, [student] {
-            DevicesProps devices;
-            devices.set_uid(student->login().uId.toStdString());
-            devices.set_microphonestatus(DEVICE_STATUS_ON);
-            devices.set_camerastatus(DEVICE_STATUS_ON);
-            devices.set_speakerstatus(DEVICE_STATUS_ON);
-            student->send(SignallingModules::kLive, DEVICES_CHANGED, devices);
-        });
-        connect(student, &SignallingStudent::frameReceived, student,
-            [this, student](
-                const SignallingFrameData &frame) { answerInvitation(student, frame); });
-        if (seated.isEmpty())
-            connect(student, &SignallingStudent::frameReceived, student,
-                [this, student](const SignallingFrameData &frame) {
-                    StudentMediaAnswer::answer(student, frame, m_steps.mediaAnswerAfterMs);
-                });
-        // The first student follows the lecture and answers its questions.
-        if (i == 0)
-            new LectureFollower(*student);
+        SignallingStudent *student
+            = seatOne(*room, classId, i, ids[i].toString(), names[i].toString(), now);
         seated.append(student);
         join(student);
+    }
+    // One more of the lesson's students comes in late, off the stage.
+    if (m_steps.lateStudentAfterMs > 0 && ids.size() > m_steps.maxStudents) {
+        const int i = m_steps.maxStudents;
+        const QString uid = ids[i].toString();
+        const QString name = names[i].toString();
+        QTimer::singleShot(m_steps.lateStudentAfterMs, this, [this, classId, i, uid, name] {
+            SignallingRoom *room = m_service.signalling().room(classId);
+            if (!room || !m_seated.contains(classId))
+                return;
+            SignallingStudent *student = seatOne(*room, classId, i, uid, name, 0);
+            m_seated[classId].append(student);
+            join(student);
+        });
     }
     runTimetable(classId);
     if (seated.isEmpty() || m_steps.leaveAfterMs <= 0)
@@ -121,6 +105,43 @@ void SeatedStudents::seat(const QString &classId)
                     join(last);
             });
     });
+}
+
+SignallingStudent *SeatedStudents::seatOne(SignallingRoom &room, const QString &classId, int i,
+    const QString &uid, const QString &name, qint64 now)
+{
+    SignallingStudent::Login login;
+    login.uId = uid;
+    login.memName = name;
+    login.classId = classId;
+    // On the stage (or not) from the moment they come in.
+    MemberProps props;
+    props.set_stagestatus(i < m_steps.onStage ? 1 : 0);
+    props.set_speakable(1);
+    props.set_actionable(0);
+    if (i < m_steps.onStage)
+        props.set_upstagetime(quint64(now + i));
+    room.presetMember(login.uId, login.memName, props);
+    auto *student = new SignallingStudent(login, this);
+    connect(student, &SignallingStudent::entered, student, [student] {
+        DevicesProps devices;
+        devices.set_uid(student->login().uId.toStdString());
+        devices.set_microphonestatus(DEVICE_STATUS_ON);
+        devices.set_camerastatus(DEVICE_STATUS_ON);
+        devices.set_speakerstatus(DEVICE_STATUS_ON);
+        student->send(SignallingModules::kLive, DEVICES_CHANGED, devices);
+    });
+    connect(student, &SignallingStudent::frameReceived, student,
+        [this, student](const SignallingFrameData &frame) { answerInvitation(student, frame); });
+    if (i == 0) {
+        connect(student, &SignallingStudent::frameReceived, student,
+            [this, student](const SignallingFrameData &frame) {
+                StudentMediaAnswer::answer(student, frame, m_steps.mediaAnswerAfterMs);
+            });
+        // The first student follows the lecture and answers its questions.
+        new LectureFollower(*student);
+    }
+    return student;
 }
 
 void SeatedStudents::join(SignallingStudent *student)

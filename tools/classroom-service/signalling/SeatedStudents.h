@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class ClassroomService;
+class SignallingRoom;
 class SignallingStudent;
 struct SignallingReceived;
 struct SignallingFrameData;
@@ -43,6 +44,9 @@ public:
         int webCoursewareAfterMs = 0;
         // The first student answers a class media open (0: never).
         int mediaAnswerAfterMs = 3000;
+        // The lesson's next student (past maxStudents) comes in this long
+        // after the others, off the stage (0: never).
+        int lateStudentAfterMs = 0;
     };
 
     static SeatedStudents &of(ClassroomService &service);
@@ -67,6 +71,9 @@ private:
     explicit SeatedStudents(ClassroomService &service);
     void frameReceived(const SignallingReceived &frame);
     void seat(const QString &classId);
+    // The i-th of the lesson's students, made and known to the room.
+    SignallingStudent *seatOne(SignallingRoom &room, const QString &classId, int i,
+        const QString &uid, const QString &name, qint64 now);
     void join(SignallingStudent *student);
     void answerInvitation(SignallingStudent *student, const SignallingFrameData &frame);
     void runTimetable(const QString &classId);
