@@ -13,6 +13,8 @@
 #include "platform/rtc/TRTCCloud.h"
 #include "signalling/ZelRoomSocket.h"
 
+#include <QHostAddress>
+
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <iostream>
@@ -38,25 +40,22 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
-    ASSERT_TRUE(
-        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
+    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
         << vc->cameraIcons.size() << " tiles for " << students->studentCount() << " students";
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || !tile->showsVideo())
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    }));
     std::cout << "entering to every tile showing video: " << clock.elapsed() << " ms" << std::endl;
     // The students' tones move their level bars; the teacher's tone hers.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
+                return false;
+        return true;
+    }));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
 
@@ -68,12 +67,11 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     auto *tEngine = dynamic_cast<JanusRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
     ASSERT_TRUE(tEngine);
     EXPECT_FALSE(tEngine->isJoined());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            AgoraRtcEngineKit *kit = vc->agoraEngine();
-            auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
-            return sEngine && sEngine->isJoined() && sEngine->isPublishing();
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
+        return sEngine && sEngine->isJoined() && sEngine->isPublishing();
+    }));
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
@@ -111,5 +109,77 @@ TEST_F(ClassroomRealMedia, AClosedMediaPortFailsTheRoomAndTheReloadJoinsOnceItIs
     mask->finalBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); }));
     ASSERT_TRUE(waitUntil([&] { return mask->isHidden(); }));
+    ASSERT_TRUE(leave(wc));
+}
+
+namespace {
+
+// Every tile shows a picture that is still moving.
+bool everyTileMoves(LiveRoomVC *vc)
+{
+    const bool shown = waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    });
+    if (!shown)
+        return false;
+    QList<QImage> seen;
+    for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+        seen.append(tile->contentView()->currentFrame());
+    return waitUntil([&] {
+        for (int i = 0; i < vc->cameraIcons.size(); ++i)
+            if (vc->cameraIcons[i] && vc->cameraIcons[i]->contentView()->currentFrame() == seen[i])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+// The service goes away mid-lesson (its media server and its rooms) and comes
+// back as a restart brings it back: media server first, at its address, then
+// the rooms. The classroom joins its media room again once its room lets it
+// in; the students' pictures move again, and the next entry joins too.
+TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntryJoins)
+{
+    media->setScriptedStudents(true);
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
+    Global::shared().isTRTC = true;
+    putLessonOn(QStringLiteral("T"));
+    LiveRoomWC *wc = enter();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    const MediaStudents *students = stand.service().findChild<MediaStudents *>();
+    ASSERT_TRUE(students);
+    ASSERT_TRUE(waitUntil([&] {
+        return students->studentCount() > 0
+            && vc->cameraIcons.size() == 1 + students->studentCount();
+    }));
+    ASSERT_TRUE(everyTileMoves(vc));
+    RtcEngine &engine = TRTCCloud::sharedInstance()->rtcEngine();
+
+    SignallingServer &rooms = stand.service().signalling();
+    const quint16 port = rooms.port();
+    media->stop();
+    rooms.close();
+    ASSERT_TRUE(waitUntil([&] { return !engine.isJoined(); }));
+    ASSERT_TRUE(media->start());
+    media->setScriptedStudents(true);
+    ASSERT_EQ(rooms.listen(QHostAddress::LocalHost, port), port);
+
+    ASSERT_TRUE(waitUntil([&] { return engine.isJoined(); }));
+    ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
+    ASSERT_TRUE(everyTileMoves(vc));
+    EXPECT_TRUE(vc->loadingTipView()->isHidden());
+
+    ASSERT_TRUE(leave(wc));
+    resetClassroom();
+    Global::shared().isTRTC = true;
+    wc = enter();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return engine.isJoined(); }));
+    ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->teacherIcon()->showsVideo(); }));
     ASSERT_TRUE(leave(wc));
 }
