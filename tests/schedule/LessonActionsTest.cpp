@@ -152,8 +152,8 @@ TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
     // The environment as it was, unset variables unset.
     std::vector<std::pair<const char *, std::optional<QByteArray>>> saved;
     for (const char *name : {"PATH", "BROWSER", "DEFAULT_BROWSER"})
-        saved.emplace_back(name,
-            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        saved.emplace_back(
+            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
     const auto restore = qScopeGuard([&] {
         for (const auto &[name, value] : saved) {
             if (value)

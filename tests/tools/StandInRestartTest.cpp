@@ -63,9 +63,8 @@ TEST(StandInRestart, TheDaysLessonsKeepTheirTimes)
                 + v.toObject().value("timeFrom").toString());
         return times;
     };
-    const auto startingAt = [&](QTime time) {
-        ServiceData::setStartTimeForTesting(QDateTime(today, time));
-    };
+    const auto startingAt
+        = [&](QTime time) { ServiceData::setStartTimeForTesting(QDateTime(today, time)); };
     const auto clock = qScopeGuard([] { ServiceData::setStartTimeForTesting({}); });
 
     QStringList first, restarted;

@@ -158,28 +158,32 @@ TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntry
             && vc->cameraIcons.size() == 1 + students->studentCount();
     }));
     ASSERT_TRUE(everyTileMoves(vc));
-    RtcEngine &engine = TRTCCloud::sharedInstance()->rtcEngine();
+    // Leaving may end the kit's shared instance: asked afresh each time.
+    const auto joined = [] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); };
 
     SignallingServer &rooms = stand.service().signalling();
     const quint16 port = rooms.port();
     media->stop();
     rooms.close();
-    ASSERT_TRUE(waitUntil([&] { return !engine.isJoined(); }));
+    ASSERT_TRUE(waitUntil([&] { return !joined(); }));
     ASSERT_TRUE(media->start());
     media->setScriptedStudents(true);
     ASSERT_EQ(rooms.listen(QHostAddress::LocalHost, port), port);
 
-    ASSERT_TRUE(waitUntil([&] { return engine.isJoined(); }));
+    ASSERT_TRUE(waitUntil(joined));
+    students = stand.service().findChild<MediaStudents *>(); // the restart's own
+    ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
     ASSERT_TRUE(everyTileMoves(vc));
     EXPECT_TRUE(vc->loadingTipView()->isHidden());
 
     ASSERT_TRUE(leave(wc));
     resetClassroom();
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
     Global::shared().isTRTC = true;
     wc = enter();
     ASSERT_NE(wc, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return engine.isJoined(); }));
+    ASSERT_TRUE(waitUntil(joined));
     ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->teacherIcon()->showsVideo(); }));
     ASSERT_TRUE(leave(wc));
 }
