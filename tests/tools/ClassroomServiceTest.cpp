@@ -15,9 +15,9 @@ struct Fetched
 };
 
 Fetched fetch(QNetworkAccessManager &nam, const QByteArray &method, const QString &url,
-    const QByteArray &body = {})
+              const QByteArray &body = {})
 {
-    QNetworkRequest req {QUrl(url)};
+    QNetworkRequest req{QUrl(url)};
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
     Fetched f;

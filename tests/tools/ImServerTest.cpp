@@ -121,14 +121,15 @@ TEST_F(ImServerTest, ScriptedStudentsAnswerWithinASecondOrSo)
         = ServiceData::of(stand.service()).students().at(0).toObject().value("id").toString();
     const QJsonObject sent = im().post(teacher(), student, {}, {{"elemType", 1}, {"text", "在吗"}});
     ASSERT_FALSE(sent.isEmpty());
-    ASSERT_TRUE(waitUntil([&] {
-        return conversation("c2c_" + student)
-                   .value("lastMessage")
-                   .toObject()
-                   .value("sender")
-                   .toString()
-            == student;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return conversation("c2c_" + student)
+                       .value("lastMessage")
+                       .toObject()
+                       .value("sender")
+                       .toString()
+                == student;
+        }));
 
     // A test's own student is never answered for.
     ImStudent own(stand.service(), "9100", "测试学生");

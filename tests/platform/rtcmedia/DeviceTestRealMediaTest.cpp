@@ -69,7 +69,8 @@ TEST_F(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
     ASSERT_TRUE(waitUntil([&] { return card->frameGraph()->waveLayerFrame().width() > 0; }));
     // The test sound plays on the speaker, with its level.
     QTest::mouseClick(card->speakerBtn(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return card->speakerGraph()->waveLayerFrame().width() > 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return card->speakerGraph()->waveLayerFrame().width() > 0; }));
 
     // The speed test ends with a grade of the connection.
     ASSERT_TRUE(waitUntil([&] { return !vc->qualityArr.isEmpty(); }, 60'000));
@@ -86,10 +87,11 @@ TEST_F(DeviceTestRealMedia, ThePreClassTestMeasuresAndEnterJoins)
     QTest::mouseClick(card->finishBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return engine->isJoined() && engine->isPublishing(); }));
     EXPECT_FALSE(tile->isForTestPreview);
-    ASSERT_TRUE(waitUntil([&] {
-        return stand.service().signalling().enteredMembers(classId).contains(
-            data().teacher().userId);
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return stand.service().signalling().enteredMembers(classId).contains(
+                data().teacher().userId);
+        }));
 
     // In class, another camera from the settings takes over at once: the
     // room gets a new publisher and the preview keeps moving.
