@@ -412,8 +412,8 @@ TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
     EXPECT_EQ(vc->currentParam->userSig, QString());
     EXPECT_EQ(DelayedCall::pendingCount(vc, "openLocalDevices"), 1);
-    ASSERT_TRUE(
-        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("S"));
     EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道S"));
     EXPECT_TRUE(fakeS(vc)->localVideoOn());
@@ -453,8 +453,8 @@ TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
         return engine;
     });
     vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
-    ASSERT_TRUE(
-        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     FakeRtcEngine *fake = fakeS(vc);
     EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
     EXPECT_EQ(fake->currentDevice(RtcDeviceKind::camera), QStringLiteral("cam2"));

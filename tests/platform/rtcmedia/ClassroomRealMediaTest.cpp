@@ -13,9 +13,8 @@
 #include "platform/rtc/TRTCCloud.h"
 #include "signalling/ZelRoomSocket.h"
 
-#include <QHostAddress>
-
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QPushButton>
 #include <iostream>
 
@@ -40,22 +39,25 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
         << vc->cameraIcons.size() << " tiles for " << students->studentCount() << " students";
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-            if (!tile || !tile->showsVideo())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+                if (!tile || !tile->showsVideo())
+                    return false;
+            return true;
+        }));
     std::cout << "entering to every tile showing video: " << clock.elapsed() << " ms" << std::endl;
     // The students' tones move their level bars; the teacher's tone hers.
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-            if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+                if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
+                    return false;
+            return true;
+        }));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
 
@@ -67,11 +69,12 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     auto *tEngine = dynamic_cast<JanusRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
     ASSERT_TRUE(tEngine);
     EXPECT_FALSE(tEngine->isJoined());
-    ASSERT_TRUE(waitUntil([&] {
-        AgoraRtcEngineKit *kit = vc->agoraEngine();
-        auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
-        return sEngine && sEngine->isJoined() && sEngine->isPublishing();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            AgoraRtcEngineKit *kit = vc->agoraEngine();
+            auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
+            return sEngine && sEngine->isJoined() && sEngine->isPublishing();
+        }));
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
