@@ -211,7 +211,7 @@ void LiveRoomVC::rejoinMediaRoom()
     if (!mediaLost || m_closed || mediaJoining)
         return;
     mediaLost = false;
-    consoleLog(QStringLiteral("media room joined again after its service was lost"));
+    consoleLog(QStringLiteral("media room entered again: its service was lost"));
     if (isTRTC)
         clearUserSig();
     joinChannel();
