@@ -176,6 +176,9 @@ public:
     std::function<void(const DeviceLists &)> onDevicesLoaded;
     // A join is under way (its failure shows on the mask).
     bool mediaJoining = false;
+    // The media service was lost while in the room: the room's next
+    // entry joins the media room again.
+    bool mediaLost = false;
 
     // The S kit: made on first use, nothing after leaving its channel until
     // a join makes a new one.
@@ -209,6 +212,9 @@ public:
     void handleAgoraJoinSuccess(const QString &channel, quint64 uid, int elapsed);
     void leaveTRTCRoom();
     void leaveAgoraChannel();
+    // After the media service was lost: the media room again, on a fresh
+    // signature (the T kit) or the room's token (the S kit).
+    void rejoinMediaRoom();
     void setUpAgoraRemoteVideo(const QVariantMap &details, CameraIconView *tile, quint64 uid);
     // The teacher's user code from the lesson's list (the last match).
     std::optional<qint64> teacherUserCode() const;

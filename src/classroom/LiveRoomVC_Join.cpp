@@ -103,6 +103,9 @@ void LiveRoomVC::receiveReconnect(ZelRoomSocket &, const ProtoMsg::MemberReconne
         return;
     hideMask();
     connectMonitorSocket();
+    // The room is back; the media service went with it: the tiles come back
+    // when the media room is joined again.
+    rejoinMediaRoom();
 }
 
 void LiveRoomVC::connectMonitorSocket()

@@ -206,6 +206,17 @@ void LiveRoomVC::handleAgoraJoinSuccess(const QString &, quint64 uid, int)
     mediaRoomJoined();
 }
 
+void LiveRoomVC::rejoinMediaRoom()
+{
+    if (!mediaLost || m_closed || mediaJoining)
+        return;
+    mediaLost = false;
+    consoleLog(QStringLiteral("media room entered again: its service was lost"));
+    if (isTRTC)
+        clearUserSig();
+    joinChannel();
+}
+
 void LiveRoomVC::leaveTRTCRoom()
 {
     if (engine) {

@@ -267,6 +267,12 @@ void LessonDayPage::openFileEntry(const ScheduleDetailmodelPtr &lesson, const AI
         openArrangement(classBtnType::unstandelizedFile, lesson, nullptr, nullptr, entry->file);
 }
 
+void LessonDayPage::browse(const QString &address)
+{
+    if (LessonWindows::openInBrowser(address) == LessonWindows::Browsing::failed)
+        DJTipHUD::showStatus(QStringLiteral("无法打开链接：本机没有可用的浏览器"), this);
+}
+
 void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodelPtr &lesson,
     QAbstractButton *sender, const AIVideoPtr &video, const std::optional<QVariantMap> &file)
 {
@@ -282,15 +288,15 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
     case classBtnType::replay: {
         const auto replays = lesson->studentVideoUrlList.value_or(QList<StudentVideoPtr>());
         if (replays.size() == 1) {
-            LessonWindows::openInBrowser(replays.first()->videoUrl.value_or(QString()));
+            browse(replays.first()->videoUrl.value_or(QString()));
         } else if (replays.size() >= 2 && sender) {
             ReportlistBgView *bg = reportListBgV();
             bg->replaylistAdapter.items = replays;
             bg->replaylistAdapter.itemCount = replays.size();
             bg->replaylistAdapter.reloadData();
-            bg->replaylistAdapter.callBack = [](const StudentVideoPtr &r) {
-                if (r)
-                    LessonWindows::openInBrowser(r->videoUrl.value_or(QString()));
+            bg->replaylistAdapter.callBack = [guard = QPointer(this)](const StudentVideoPtr &r) {
+                if (r && guard)
+                    guard->browse(r->videoUrl.value_or(QString()));
             };
             closeListsCallback(false);
             showReportCard();
@@ -310,7 +316,7 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
         if (!sender)
             return;
         if (lesson->classType == 0) {
-            LessonWindows::openInBrowser(LessonActionPlans::reportAddress(
+            browse(LessonActionPlans::reportAddress(
                 reportBase, lesson->push, lesson->tableId.value_or(QString())));
             return;
         }
@@ -319,11 +325,12 @@ void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodel
         bg->reportlistAdapter.items = subs;
         bg->reportlistAdapter.itemCount = subs.size();
         bg->reportlistAdapter.reloadData();
-        bg->reportlistAdapter.callBack = [reportBase](const SubArrangementPtr &r) {
-            if (r)
-                LessonWindows::openInBrowser(LessonActionPlans::reportAddress(
-                    reportBase, r->push, r->id.value_or(QString())));
-        };
+        bg->reportlistAdapter.callBack
+            = [reportBase, guard = QPointer(this)](const SubArrangementPtr &r) {
+                  if (r && guard)
+                      guard->browse(LessonActionPlans::reportAddress(
+                          reportBase, r->push, r->id.value_or(QString())));
+              };
         closeListsCallback(false);
         showReportCard();
         bg->showReportList(int(subs.size()), anchorOf(sender, false));

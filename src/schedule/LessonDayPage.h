@@ -70,6 +70,8 @@ private:
     void closeListsCallback(bool studyResources);
     void openFileEntry(const ScheduleDetailmodelPtr &lesson, const AIVideoPtr &entry);
     void placeViews();
+    // A web address in the browser; the teacher hears when none opens it.
+    void browse(const QString &address);
 
     Variant m_variant;
     QLabel *m_head;

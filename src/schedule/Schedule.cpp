@@ -19,7 +19,7 @@ void install()
             Global::shared().channelKey = letter;
             Global::shared().isTRTC = isTRTC;
         }});
-    LessonWindows::setBrowser([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    LessonWindows::setBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 
     ShellFactories &factories = ShellFactories::shared();
     factories.registerPage(QStringLiteral("schedule"), [] { return new ScheduleVC; });

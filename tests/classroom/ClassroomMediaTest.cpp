@@ -26,6 +26,7 @@
 #include "RequestsAnswered.h"
 #include "TestSupport.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -518,3 +519,64 @@ TEST_F(ClassroomMediaTest, LeavingLeavesTheRoomAndLateCredentialsJoinNothing)
     ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(log.filter("join").isEmpty()) << log.join(", ").toStdString();
 }
+
+// The service restarted mid-lesson takes the media room with the room: once
+// the room lets the classroom in again it joins its media room again (the T
+// kit on a fresh signature, the S kit on its room's token). A room that only
+// lost its connection leaves the media room alone.
+class ClassroomMediaRejoinTest : public ClassroomMediaTest,
+                                 public ::testing::WithParamInterface<const char *>
+{
+protected:
+    // The room drops the classroom and lets it in again.
+    bool roomBack()
+    {
+        const qsizetype readies = actions().count(QStringLiteral("ready"));
+        const quint16 port = server().port();
+        server().close();
+        if (!waitUntil([&] { return masks.endsWith(QStringLiteral("5 重连中...")); }))
+            return false;
+        server().listen(QHostAddress::LocalHost, port);
+        return waitUntil([&] {
+            return actions().count(QStringLiteral("ready")) > readies
+                && masks.endsWith(QStringLiteral("hidden"));
+        });
+    }
+};
+
+TEST_P(ClassroomMediaRejoinTest, TheRoomsReentryAfterTheMediaServiceWasLostJoinsTheMediaRoomAgain)
+{
+    const QString channel = QString::fromLatin1(GetParam());
+    useChannel(channel);
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    FakeRtcEngine *engine = fake(vc);
+    ASSERT_TRUE(engine);
+
+    ASSERT_TRUE(roomBack());
+    ASSERT_TRUE(sentSoFar());
+    ASSERT_EQ(engine->callsStartingWith("join ").size(), 1);
+
+    const int signatures = requestsTo("/live/tls/signDemo");
+    const int tokens = requestsTo("/live/agora/createRtcTokenAndUserInfo");
+    const QString firstJoin = engine->callsStartingWith("join ").first();
+    engine->leave();
+    engine->observer()->engineConnectionLost();
+    ASSERT_TRUE(roomBack());
+    ASSERT_TRUE(waitUntil([&] { return engine->callsStartingWith("join ").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return engine->isJoined(); }));
+    const QString again = engine->callsStartingWith("join ").last();
+    EXPECT_EQ(again.section(' ', 0, 2), firstJoin.section(' ', 0, 2)) << "the same room";
+    if (channel == QLatin1String("T")) {
+        EXPECT_EQ(requestsTo("/live/tls/signDemo"), signatures + 1);
+        EXPECT_EQ(
+            again.section(' ', 3), Preferences::shared().value(PrefKeys::kTXYSigId).toString());
+    } else {
+        EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), tokens);
+        EXPECT_EQ(again, firstJoin);
+    }
+    EXPECT_EQ(server().receivedOf(1, 1).size(), 3) << "a login for each connection of the room";
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, ClassroomMediaRejoinTest, ::testing::Values("T", "S"));

@@ -106,7 +106,10 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     QList<PreviewRequest> previews;
     QList<QUrl> browsed;
     LessonWindows::setPreview([&](const PreviewRequest &r) { previews.append(r); });
-    LessonWindows::setBrowser([&](const QUrl &u) { browsed.append(u); });
+    LessonWindows::setBrowser([&](const QUrl &u) {
+        browsed.append(u);
+        return true;
+    });
 
     ClassesRecordCellView view;
     view.resize(520, 170);

@@ -62,3 +62,40 @@ TEST_F(CoursewareEndToEndTest, LessonPdfOpensFromTheNativeListForTheWholeClass)
     EXPECT_EQ(pages.last().uri(), record->fileUrl.toStdString());
     EXPECT_EQ(pages.last().total(), quint32(TeachingFiles::kHandoutPages));
 }
+
+// Entered again, the classroom opens the handout where the room had turned
+// it, not at its first page.
+TEST_F(CoursewareEndToEndTest, EnteredAgainTheHandoutOpensAtTheRoomsPage)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    documents->openDocumentList();
+    const QString cid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+    ASSERT_FALSE(cid.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return (record = PdfManageModel::find(cid)) && record->pdfVC; }));
+    for (const char *page : {"2", "3"}) {
+        record->pdfVC->bottomBar()->nextPageAction();
+        ASSERT_TRUE(waitUntil(
+            [&] { return record->pdfVC->bottomBar()->pageCurrentLabel()->text() == page; }));
+    }
+    ASSERT_TRUE(sentSoFar());
+    record.reset();
+
+    room->delegate->window()->close();
+    ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    ZelRoomSocket::sharedSocket().disconnect();
+    ZelSocketMsgDispatch::getInstance().reset();
+    Global::shared().liveWindowCreated = false;
+    room = nullptr;
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered(2));
+    PDFVC *reopened = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const PdfManageModelPtr again = PdfManageModel::find(cid);
+        reopened = again ? again->pdfVC.data() : nullptr;
+        return reopened && reopened->view()->isVisible() && !reopened->shownPage().isNull();
+    }));
+    EXPECT_EQ(reopened->bottomBar()->pageCurrentLabel()->text(), "3");
+    EXPECT_EQ(reopened->drawVc()->drawCid, "2@" + cid);
+}

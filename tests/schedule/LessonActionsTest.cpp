@@ -5,7 +5,10 @@
 #include "schedule/TipsVideoCellView.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -152,4 +155,44 @@ TEST_F(LessonActions, OnlyWebAddressesReachTheBrowserAndIdsAreEncoded)
     lesson->studentVideoUrlList = QList<StudentVideoPtr> {replay};
     page.openArrangement(classBtnType::replay, lesson, &button, nullptr, std::nullopt);
     EXPECT_EQ(browsed.size(), 1u) << "a local file never opens";
+}
+
+// A desktop without a web browser: the report link says so instead of doing
+// nothing.
+TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
+{
+    // The environment as it was, unset variables unset.
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> saved;
+    for (const char *name : {"PATH", "BROWSER", "DEFAULT_BROWSER"})
+        saved.emplace_back(
+            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    });
+    QTemporaryDir nothing; // no xdg-open, no browser anywhere
+    qputenv("PATH", nothing.path().toUtf8());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    Schedule::install(); // the desktop's browser, as the program has it
+
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    page.show();
+    QPushButton button(&page);
+    auto lesson = std::make_shared<ScheduleDetailmodel>();
+    lesson->classType = 0;
+    lesson->push = true;
+    lesson->tableId = QStringLiteral("8001");
+    page.openArrangement(classBtnType::report, lesson, &button, nullptr, std::nullopt);
+    ASSERT_TRUE(waitUntil([] {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying()
+            && hud->label()->text() == QStringLiteral("无法打开链接：本机没有可用的浏览器");
+    }));
+    EXPECT_TRUE(browsed.empty());
 }

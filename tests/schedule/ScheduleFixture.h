@@ -44,7 +44,10 @@ protected:
         Preferences::shared().setValue(QStringLiteral("tk-10001"), PrefKeys::userToken);
         Schedule::install();
         TempClassroomChannel::setReader([] { return Global::shared().channelKey; });
-        LessonWindows::setBrowser([this](const QUrl &u) { browsed.push_back(u); });
+        LessonWindows::setBrowser([this](const QUrl &u) {
+            browsed.push_back(u);
+            return true;
+        });
         LessonWindows::setPreview([this](const PreviewRequest &r) { previews.push_back(r); });
         LessonWindows::setPlayer(
             [this](const QString &p, const QString &t) { played.emplace_back(p, t); });

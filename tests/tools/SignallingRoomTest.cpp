@@ -455,3 +455,73 @@ TEST(SignallingRoom, ScrollsSubjectsCamerasAndTheClassModeKeepTheLatestPerKey)
         decoded<ClassModeControlHistory>(*findFrame(frames, 3, CLASS_MODE_CONTROL_HISTORY)).type(),
         CLASS_MODE_CONTROL_TYPE_COMMON);
 }
+
+// Whoever enters later opens a document or a deck at the page the room has
+// turned to since it was opened, not at the page of the opening.
+TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+    WindowControl pdf;
+    pdf.set_wid("pdfA");
+    pdf.set_windowstatus(WINDOW_STATUS_OPEN);
+    DocumentControl *document = pdf.mutable_document();
+    document->set_cid("pdfA");
+    document->set_controltype(DCT_OPEN);
+    document->set_current(1);
+    document->set_total(9);
+    room.apply(WINDOW_CONTROL, encodeMessage(pdf), t);
+    WindowControl deck;
+    deck.set_wid("pptA");
+    deck.set_windowstatus(WINDOW_STATUS_OPEN);
+    PptControl *slides = deck.mutable_ppt();
+    slides->set_cid("pptA");
+    slides->set_controltype(PCT_OPEN);
+    slides->set_uri("http://decks/pptA");
+    room.apply(WINDOW_CONTROL, encodeMessage(deck), t);
+
+    struct Turn
+    {
+        quint16 type;
+        QByteArray payload;
+    };
+    DocumentControl page5;
+    page5.set_cid("pdfA");
+    page5.set_controltype(DCT_CHANGED);
+    page5.set_current(5);
+    DocumentControl moved; // a move names no page: the page stays
+    moved.set_cid("pdfA");
+    moved.set_controltype(DCT_MOVED);
+    moved.set_x(30);
+    PptControl slide3;
+    slide3.set_cid("pptA");
+    slide3.set_controltype(PCT_CHANGED);
+    slide3.set_currentpage(3);
+    slide3.set_currentstep(2);
+    slide3.set_totalpage(12);
+    DocumentControl elsewhere; // another document's page is not this window's
+    elsewhere.set_cid("pdfB");
+    elsewhere.set_controltype(DCT_CHANGED);
+    elsewhere.set_current(7);
+    for (const Turn &turn : {Turn {DOCUMENT_CONTROL, encodeMessage(page5)},
+             Turn {DOCUMENT_CONTROL, encodeMessage(moved)},
+             Turn {PPT_CONTROL, encodeMessage(slide3)},
+             Turn {DOCUMENT_V2_CONTROL, encodeMessage(elsewhere)}})
+        room.apply(turn.type, turn.payload, t);
+
+    const auto windows
+        = decoded<WindowHistory>(*findFrame(room.historyFrames(), 3, WINDOW_HISTORY));
+    ASSERT_EQ(windows.windowcontrol_size(), 2);
+    const WindowControl &pdfBack = windows.windowcontrol(0);
+    ASSERT_EQ(pdfBack.content_case(), WindowControl::kDocument);
+    EXPECT_EQ(pdfBack.document().current(), 5u);
+    EXPECT_EQ(pdfBack.document().total(), 9u);
+    EXPECT_EQ(pdfBack.document().controltype(), DCT_OPEN);
+    const WindowControl &deckBack = windows.windowcontrol(1);
+    ASSERT_EQ(deckBack.content_case(), WindowControl::kPpt);
+    EXPECT_EQ(deckBack.ppt().currentpage(), 3);
+    EXPECT_EQ(deckBack.ppt().currentstep(), 2);
+    EXPECT_EQ(deckBack.ppt().totalpage(), 12);
+    EXPECT_EQ(deckBack.ppt().uri(), "http://decks/pptA");
+    EXPECT_EQ(deckBack.ppt().controltype(), PCT_OPEN);
+}

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -115,4 +116,41 @@ TEST(StandInLessons, TheStudyMaterialPageListsTheLessonsFilesForDownload)
     const Fetched file = get(files.first().toObject().value("fileUrl").toString());
     EXPECT_EQ(file.status, 200);
     EXPECT_TRUE(file.body.startsWith("%PDF"));
+}
+
+// The schedule's report links ("查看报告", "去核录") and the study material's
+// browser page open where the client looks for them: under the maker pages.
+TEST(StandInLessons, ReportLinksOpenTheirPages)
+{
+    StandInTest stand;
+    const QString lesson = ServiceData::of(stand.service())
+                               .lessonsOn(QDate::currentDate())
+                               .first()
+                               .toObject()
+                               .value("id")
+                               .toString();
+    const QString makerPages = qEnvironmentVariable("TALIRO_WEB_BASE") + "maker/";
+    const Fetched material = get(stand.service().httpBase()
+        + "web/lecture/learnData?studentId=2001&teacherId=10001&lessonNo=" + lesson);
+    const auto linked = QRegularExpression(R"re("uri":"([^"]*studyreport[^"]*)")re")
+                            .match(QString::fromUtf8(material.body))
+                            .captured(1)
+                            .replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    const struct
+    {
+        QString address;
+        QString title;
+    } pages[] = {
+        {makerPages + "studyreport?id=" + lesson, QStringLiteral("学习报告")},
+        {makerPages + "checkreport?id=" + lesson, QStringLiteral("课堂核录")},
+        {linked, QStringLiteral("学习报告")},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.address.toStdString());
+        const Fetched fetched = get(page.address);
+        EXPECT_EQ(fetched.status, 200);
+        EXPECT_TRUE(fetched.contentType.startsWith("text/html"));
+        EXPECT_TRUE(QString::fromUtf8(fetched.body).contains(page.title));
+        EXPECT_TRUE(QString::fromUtf8(fetched.body).contains(lesson));
+    }
 }

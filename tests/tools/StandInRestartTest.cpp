@@ -6,7 +6,9 @@
 #include "classroom-service/routes/StandInAccounts.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,4 +48,38 @@ TEST(StandInRestart, AvatarsAndLayoutsSurvive)
     EXPECT_TRUE(accounts.byUserId(QStringLiteral("10002"))->headImageKey.isEmpty());
     EXPECT_EQ(ServiceData::of(second).classroomSetting(QStringLiteral("10001")), layout);
     EXPECT_EQ(ServiceData::of(second).classroomSetting(QStringLiteral("10002")), std::nullopt);
+}
+
+// The day's lessons keep their times when the service starts again on its
+// data folder later that day; another folder started then gets its own.
+TEST(StandInRestart, TheDaysLessonsKeepTheirTimes)
+{
+    const QDate today = QDate::currentDate();
+    const auto lessonTimes = [&] {
+        ClassroomService service;
+        QStringList times;
+        for (const QJsonValue &v : ServiceData::of(service).lessonsOn(today))
+            times.append(v.toObject().value("id").toString() + QLatin1Char(' ')
+                + v.toObject().value("timeFrom").toString());
+        return times;
+    };
+    const auto startingAt
+        = [&](QTime time) { ServiceData::setStartTimeForTesting(QDateTime(today, time)); };
+    const auto clock = qScopeGuard([] { ServiceData::setStartTimeForTesting({}); });
+
+    QStringList first, restarted;
+    {
+        SharedDataFolder folder;
+        startingAt(QTime(4, 34));
+        first = lessonTimes();
+        startingAt(QTime(4, 46));
+        restarted = lessonTimes();
+    }
+    const QStringList elsewhere = lessonTimes();
+
+    EXPECT_EQ(restarted, first);
+    const QString day = today.toString(Qt::ISODate);
+    EXPECT_TRUE(first.filter(day + " 04:54:00").size() == 1) << first.join(", ").toStdString();
+    EXPECT_TRUE(elsewhere.filter(day + " 05:06:00").size() == 1)
+        << elsewhere.join(", ").toStdString();
 }

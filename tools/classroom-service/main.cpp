@@ -94,21 +94,24 @@ int main(int argc, char *argv[])
         new DeckPresenter(service, 20'000, 4'000);
     if (parser.isSet(timetable))
         new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
+    // The media server answers before the rooms do: a classroom that comes
+    // back to a restarted service joins its media room as soon as its room
+    // lets it in again.
+    StandInMedia *mediaService = parser.isSet(media) ? &StandInMedia::of(service) : nullptr;
+    if (mediaService) {
+        QString why;
+        if (!mediaService->start(&why))
+            QTextStream(stderr) << "classroom-service: no media (" << why
+                                << "): classrooms cannot enter their media room\n";
+    }
     ClassroomService::Ports ports;
     ports.http = quint16(parser.value(httpPort).toUInt());
     ports.signalling = quint16(qEnvironmentVariableIntValue("TALIRO_SIGNALLING_PORT"));
     ports.statistics = quint16(qEnvironmentVariableIntValue("TALIRO_STATISTICS_PORT"));
     if (!service.start(ports))
         return 1;
-    if (parser.isSet(media)) {
-        QString why;
-        StandInMedia &mediaService = StandInMedia::of(service);
-        if (mediaService.start(&why))
-            mediaService.setScriptedStudents(true);
-        else
-            QTextStream(stderr) << "classroom-service: no media (" << why
-                                << "): classrooms cannot enter their media room\n";
-    }
+    if (mediaService && mediaService->isRunning())
+        mediaService->setScriptedStudents(true);
 
     // A terminated run ends through the event loop, so the service stops what
     // it started and removes its temporary folders.

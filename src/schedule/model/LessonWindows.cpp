@@ -61,16 +61,15 @@ bool isWebAddress(const QString &text)
         && !url.host().isEmpty();
 }
 
-bool openInBrowser(const QString &text)
+Browsing openInBrowser(const QString &text)
 {
     if (!isWebAddress(text))
-        return false;
+        return Browsing::refused;
     const QUrl url(text, QUrl::StrictMode);
-    if (installed().browser)
-        installed().browser(url);
-    else
-        consoleLog(QStringLiteral("browser not available: %1").arg(url.toString()));
-    return true;
+    if (installed().browser && installed().browser(url))
+        return Browsing::opened;
+    consoleLog(QStringLiteral("browser not available: %1").arg(url.toString()));
+    return Browsing::failed;
 }
 
 } // namespace LessonWindows

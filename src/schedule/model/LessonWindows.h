@@ -35,17 +35,23 @@ namespace LessonWindows {
 
 using Preview = std::function<void(const PreviewRequest &)>;
 using Player = std::function<void(const QString &path, const QString &title)>;
-using Browser = std::function<void(const QUrl &)>;
+// Answers whether the desktop took the address (false: no web browser).
+using Browser = std::function<bool(const QUrl &)>;
 void setPreview(Preview preview);
 void setPlayer(Player player);
 void setBrowser(Browser browser);
 
 void openPreview(const PreviewRequest &request);
 void play(const QString &path, const QString &title);
+// What became of an address given to the browser.
+enum class Browsing {
+    refused, // not a web address: never handed on
+    opened,
+    failed, // the desktop could not open it
+};
 // Opens a web address in the default browser: only http and https, so a
 // lesson's data can never start a local program or open a local file.
-// Answers whether it was handed on.
-bool openInBrowser(const QString &text);
+Browsing openInBrowser(const QString &text);
 bool isWebAddress(const QString &text);
 
 } // namespace LessonWindows

@@ -14,6 +14,7 @@
 #include "signalling/ZelRoomSocket.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QPushButton>
 #include <iostream>
 
@@ -111,5 +112,81 @@ TEST_F(ClassroomRealMedia, AClosedMediaPortFailsTheRoomAndTheReloadJoinsOnceItIs
     mask->finalBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); }));
     ASSERT_TRUE(waitUntil([&] { return mask->isHidden(); }));
+    ASSERT_TRUE(leave(wc));
+}
+
+namespace {
+
+// Every tile shows a picture that is still moving.
+bool everyTileMoves(LiveRoomVC *vc)
+{
+    const bool shown = waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    });
+    if (!shown)
+        return false;
+    QList<QImage> seen;
+    for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+        seen.append(tile->contentView()->currentFrame());
+    return waitUntil([&] {
+        for (int i = 0; i < vc->cameraIcons.size(); ++i)
+            if (vc->cameraIcons[i] && vc->cameraIcons[i]->contentView()->currentFrame() == seen[i])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+// The service goes away mid-lesson (its media server and its rooms) and comes
+// back as a restart brings it back: media server first, at its address, then
+// the rooms. The classroom joins its media room again once its room lets it
+// in; the students' pictures move again, and the next entry joins too.
+TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntryJoins)
+{
+    media->setScriptedStudents(true);
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
+    Global::shared().isTRTC = true;
+    putLessonOn(QStringLiteral("T"));
+    LiveRoomWC *wc = enter();
+    ASSERT_NE(wc, nullptr);
+    LiveRoomVC *vc = wc->relateContentVC();
+    const MediaStudents *students = stand.service().findChild<MediaStudents *>();
+    ASSERT_TRUE(students);
+    ASSERT_TRUE(waitUntil([&] {
+        return students->studentCount() > 0
+            && vc->cameraIcons.size() == 1 + students->studentCount();
+    }));
+    ASSERT_TRUE(everyTileMoves(vc));
+    // Leaving may end the kit's shared instance: asked afresh each time.
+    const auto joined = [] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); };
+
+    SignallingServer &rooms = stand.service().signalling();
+    const quint16 port = rooms.port();
+    media->stop();
+    rooms.close();
+    ASSERT_TRUE(waitUntil([&] { return !joined(); }));
+    ASSERT_TRUE(media->start());
+    media->setScriptedStudents(true);
+    ASSERT_EQ(rooms.listen(QHostAddress::LocalHost, port), port);
+
+    ASSERT_TRUE(waitUntil(joined));
+    students = stand.service().findChild<MediaStudents *>(); // the restart's own
+    ASSERT_TRUE(students);
+    ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
+    ASSERT_TRUE(everyTileMoves(vc));
+    EXPECT_TRUE(vc->loadingTipView()->isHidden());
+
+    ASSERT_TRUE(leave(wc));
+    resetClassroom();
+    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
+    Global::shared().isTRTC = true;
+    wc = enter();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(waitUntil(joined));
+    ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->teacherIcon()->showsVideo(); }));
     ASSERT_TRUE(leave(wc));
 }

@@ -2,7 +2,12 @@
 // process, inside the program's private network namespace.
 #include "RealMediaTest.h"
 
+#include "classroom-service/ClassroomService.h"
+#include "classroom-service/storage/StandInDatabase.h"
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -200,4 +205,45 @@ TEST_F(JanusMediaTest, SwitchLandsInTheOtherRoomAndForgedCredentialsAreRefused)
     ASSERT_TRUE(waitUntil([&] { return inT.recorder.events.contains("joined x3"); }));
     EXPECT_FALSE(inT.recorder.events.contains("joined x1"));
     EXPECT_FALSE(inT.recorder.events.contains("joined x2"));
+}
+
+// The service killed and started again on its data folder: a client keeps
+// the media address and the credential it was given, and both still work,
+// for a room and for the speed test.
+TEST_F(JanusMediaTest, ARestartedServiceKeepsItsAddressAndTheCredentialsItIssued)
+{
+    media->stop(); // this test's services are its own
+    QTemporaryDir folder;
+    StandInDatabase::setDataDirectory(folder.path());
+    const auto defaultFolder = qScopeGuard([] { StandInDatabase::setDataDirectory(QString()); });
+    QString url;
+    const QString issued = QStringLiteral("eJwt-before-the-restart");
+    {
+        ClassroomService before;
+        StandInMedia &started = StandInMedia::of(before);
+        ASSERT_TRUE(started.start());
+        url = started.url();
+        ASSERT_TRUE(waitUntil([&] { return started.registerToken(issued); }));
+    }
+
+    ClassroomService after;
+    StandInMedia &restarted = StandInMedia::of(after);
+    ASSERT_TRUE(restarted.start());
+    EXPECT_EQ(restarted.url(), url);
+
+    Party teacher(url);
+    teacher.publishAndJoin("T-902", "t1", issued);
+    ASSERT_TRUE(waitUntil(
+        [&] { return teacher.recorder.joined == 1 || !teacher.recorder.failures.isEmpty(); }));
+    EXPECT_EQ(teacher.recorder.failures, QList<int> {});
+    EXPECT_EQ(teacher.recorder.joined, 1);
+
+    Party tester(url);
+    QList<int> qualities;
+    tester.engine.startSpeedTest(
+        {QString(), QStringLiteral("10001"), issued}, [&](int q) { qualities.append(q); });
+    ASSERT_TRUE(waitUntil([&] { return !qualities.isEmpty(); }));
+    EXPECT_NE(qualities.first(), int(kRtcQualityDown)) << "the test measured nothing";
+    tester.engine.stopSpeedTest();
+    restarted.stop();
 }

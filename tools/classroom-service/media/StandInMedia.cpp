@@ -2,7 +2,9 @@
 
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/media/MediaStudents.h"
+#include "classroom-service/storage/StandInDatabase.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -17,7 +19,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +76,9 @@ QByteArray postLoopback(quint16 port, const QByteArray &path, const QByteArray &
     return split < 0 ? QByteArray() : reply.mid(split + 4);
 }
 
+// As long as the service says a media credential lasts ("expire").
+constexpr qint64 kTokenLifetimeSecs = 604800;
+
 } // namespace
 
 StandInMedia &StandInMedia::of(ClassroomService &service)
@@ -85,6 +93,55 @@ StandInMedia::StandInMedia(ClassroomService &service)
     : QObject(&service)
     , m_service(service)
 {
+    // The media server's address and the credentials issued for it belong to
+    // the data folder: a client that outlives a restart of the service keeps
+    // both, as it would with the real one.
+    StandInDatabase &db = StandInDatabase::of(service);
+    m_stored = db.migrate(QStringLiteral("media"),
+        {{QStringLiteral("CREATE TABLE media_address (id INTEGER PRIMARY KEY CHECK (id = 1),"
+                         " ws_port INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE media_tokens (token TEXT PRIMARY KEY,"
+                           " expires INTEGER NOT NULL)")}});
+    if (!m_stored)
+        return;
+    QSqlQuery port = db.exec(QStringLiteral("SELECT ws_port FROM media_address WHERE id = 1"));
+    if (port.next())
+        m_lastWsPort = quint16(port.value(0).toUInt());
+}
+
+quint16 StandInMedia::keptPort()
+{
+    if (!m_lastWsPort)
+        return freePort();
+    // The server of the service's earlier run may still be on its way out.
+    QDeadlineTimer deadline(5000);
+    while (!portIsFree(m_lastWsPort)) {
+        if (deadline.hasExpired()) {
+            QTextStream(stderr) << "classroom-service: media port " << m_lastWsPort
+                                << " is taken; clients started before this run lose their media"
+                                << Qt::endl;
+            return freePort();
+        }
+        QThread::msleep(50);
+    }
+    return m_lastWsPort;
+}
+
+void StandInMedia::registerKeptTokens()
+{
+    if (!m_stored)
+        return;
+    StandInDatabase &db = StandInDatabase::of(m_service);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    db.exec(QStringLiteral("DELETE FROM media_tokens WHERE expires <= ?"), {now});
+    QSqlQuery kept = db.exec(QStringLiteral("SELECT token FROM media_tokens"));
+    QStringList tokens;
+    while (kept.next())
+        tokens.append(kept.value(0).toString());
+    for (const QString &token : std::as_const(tokens))
+        if (admin({{"janus", "add_token"}, {"token", token},
+                {"plugins", QJsonArray {QStringLiteral("janus.plugin.videoroom")}}}))
+            m_tokens.insert(token);
 }
 
 void StandInMedia::setScriptedStudents(bool on)
@@ -207,8 +264,12 @@ bool StandInMedia::start(QString *whyNot)
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())
         return failWith(QStringLiteral("no folder for the media configuration"));
-    // A restarted service comes back at its earlier address when it can.
-    m_wsPort = m_lastWsPort && portIsFree(m_lastWsPort) ? m_lastWsPort : freePort();
+    // A restarted service comes back at its earlier address.
+    m_wsPort = keptPort();
+    if (m_wsPort && m_wsPort != m_lastWsPort && m_stored)
+        StandInDatabase::of(m_service).exec(
+            QStringLiteral("INSERT OR REPLACE INTO media_address (id, ws_port) VALUES (1, ?)"),
+            {m_wsPort});
     m_lastWsPort = m_wsPort;
     m_adminPort = freePort();
     m_adminSecret = randomText(16);
@@ -221,9 +282,37 @@ bool StandInMedia::start(QString *whyNot)
         QStringLiteral("-L"), m_dir->path() + QStringLiteral("/janus.log")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    // Janus goes with the service, however the service ends (a kill included).
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Whatever befalls it, the server writes nothing into the folder the
+    // service was started from.
+    m_process.setWorkingDirectory(m_dir->path());
+    // The server goes with the service, however the service ends (a kill
+    // included), and it goes as a stop takes it: a watchdog beside it reads a
+    // pipe only the service writes to; once the pipe ends it gives the server
+    // a moment to drop the sessions of the service's own members, then asks
+    // it to stop (a server told at once, amid that teardown, may abort).
+    int watch[2];
+    if (::pipe2(watch, O_CLOEXEC) != 0)
+        return failWith(QStringLiteral("no pipe for the media server's watchdog"));
+    closeWatch();
+    m_watchWriteEnd = watch[1];
+    m_process.setChildProcessModifier([readEnd = watch[0]] {
+        const rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const pid_t watchdog = ::fork();
+        if (watchdog == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // gone with the server
+            ::dup2(readEnd, STDIN_FILENO);
+            ::execl("/bin/sh", "sh", "-c",
+                "while read -r _; do :; done; sleep 1; kill -TERM $PPID; sleep 5; "
+                "kill -KILL $PPID",
+                static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        if (watchdog < 0)
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
     m_process.start();
+    ::close(watch[0]);
     if (!m_process.waitForStarted(3000))
         return failWith(QStringLiteral("janus did not start"));
     QDeadlineTimer deadline(8000);
@@ -234,8 +323,10 @@ bool StandInMedia::start(QString *whyNot)
             probe.abort();
             QTcpSocket admin;
             admin.connectToHost(QHostAddress::LocalHost, m_adminPort);
-            if (admin.waitForConnected(100))
+            if (admin.waitForConnected(100)) {
+                registerKeptTokens();
                 return true;
+            }
         }
         QThread::msleep(20);
     }
@@ -260,8 +351,16 @@ void StandInMedia::stop()
             m_process.waitForFinished(2000);
         }
     }
+    closeWatch();
     m_wsPort = 0;
     m_adminPort = 0;
+}
+
+void StandInMedia::closeWatch()
+{
+    if (m_watchWriteEnd >= 0)
+        ::close(m_watchWriteEnd);
+    m_watchWriteEnd = -1;
 }
 
 QString StandInMedia::url() const
@@ -278,8 +377,8 @@ bool StandInMedia::admin(const QJsonObject &request)
     QJsonObject answer;
     for (int attempt = 0; attempt < 3 && answer.isEmpty() && isRunning(); ++attempt) {
         body.insert("transaction", randomText(8));
-        answer = QJsonDocument::fromJson(postLoopback(m_adminPort, "/admin",
-                                             QJsonDocument(body).toJson(QJsonDocument::Compact)))
+        answer = QJsonDocument::fromJson(
+            postLoopback(m_adminPort, "/admin", QJsonDocument(body).toJson(QJsonDocument::Compact)))
                      .object();
     }
     if (answer.value("janus").toString() == QLatin1String("success"))
@@ -302,11 +401,18 @@ bool StandInMedia::registerToken(const QString &token)
             {"plugins", QJsonArray {QStringLiteral("janus.plugin.videoroom")}}}))
         return false;
     m_tokens.insert(token);
+    if (m_stored)
+        StandInDatabase::of(m_service).exec(
+            QStringLiteral("INSERT OR REPLACE INTO media_tokens (token, expires) VALUES (?, ?)"),
+            {token, QDateTime::currentSecsSinceEpoch() + kTokenLifetimeSecs});
     return true;
 }
 
 void StandInMedia::dropToken(const QString &token)
 {
+    if (m_stored)
+        StandInDatabase::of(m_service).exec(
+            QStringLiteral("DELETE FROM media_tokens WHERE token = ?"), {token});
     if (!m_tokens.remove(token) || !isRunning())
         return;
     admin({{"janus", "remove_token"}, {"token", token}});

@@ -26,8 +26,9 @@ public:
     ~StandInMedia() override;
 
     // Starts Janus; false with the reason when it cannot (no janus program,
-    // no media interface, no answer). Started again after a stop, it listens
-    // at its earlier address when that is still free.
+    // no media interface, no answer). It listens at the address it had the
+    // first time in this data folder (waiting a little for it to be freed)
+    // and lets in the credentials issued there that have not expired.
     bool start(QString *whyNot = nullptr);
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running && m_wsPort != 0; }
@@ -36,7 +37,8 @@ public:
     QString url() const;
     QString iceAddress() const { return m_iceAddress; }
 
-    // Lets the credential into the media rooms (no-op while not running).
+    // Lets the credential into the media rooms (no-op while not running),
+    // also after a restart of the service on the same data folder.
     bool registerToken(const QString &token);
     void dropToken(const QString &token);
     QSet<QString> tokens() const { return m_tokens; }
@@ -55,6 +57,9 @@ private:
     explicit StandInMedia(ClassroomService &service);
     bool writeConfig(const QString &dir);
     bool admin(const QJsonObject &request);
+    quint16 keptPort();
+    void registerKeptTokens();
+    void closeWatch();
 
     QProcess m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -66,4 +71,6 @@ private:
     QSet<QString> m_tokens;
     ClassroomService &m_service;
     MediaStudents *m_students = nullptr;
+    bool m_stored = false; // the data folder keeps the address and the credentials
+    int m_watchWriteEnd = -1; // ends with the service: the server's watchdog stops it
 };

@@ -189,10 +189,11 @@ void registerLessonRoutes(ClassroomService &service)
                          .toUtf8();
         return reply;
     };
-    http.route("GET", QStringLiteral("/web/studyreport"), [page](const RecordedRequest &r) {
+    // The reports live under the maker pages' base, where the client looks.
+    http.route("GET", QStringLiteral("/web/maker/studyreport"), [page](const RecordedRequest &r) {
         return page(QStringLiteral("学习报告"), queryValue(r, QStringLiteral("id")));
     });
-    http.route("GET", QStringLiteral("/web/checkreport"), [page](const RecordedRequest &r) {
+    http.route("GET", QStringLiteral("/web/maker/checkreport"), [page](const RecordedRequest &r) {
         return page(QStringLiteral("课堂核录"), queryValue(r, QStringLiteral("id")));
     });
     // The study material of a lesson's student: its files, each downloaded
@@ -210,7 +211,7 @@ void registerLessonRoutes(ClassroomService &service)
             records.append(QJsonObject {{"name", QStringLiteral("在浏览器中查看学习报告")},
                 {"uri",
                     static_cast<const ClassroomService *>(data.parent())->httpBase()
-                        + QStringLiteral("web/studyreport?id=") + lessonNo},
+                        + QStringLiteral("web/maker/studyreport?id=") + lessonNo},
                 {"key", "extra_open"}});
         // Names from the data never end the script early.
         const QString json

@@ -81,7 +81,18 @@ qint64 userCodeOfStudent(int index)
     return 5002 + index;
 }
 
+QDateTime &startTimeForTesting()
+{
+    static QDateTime time;
+    return time;
+}
+
 } // namespace
+
+void ServiceData::setStartTimeForTesting(const QDateTime &startTime)
+{
+    startTimeForTesting() = startTime;
+}
 
 ServiceData &ServiceData::of(ClassroomService &service)
 {
@@ -93,8 +104,10 @@ ServiceData &ServiceData::of(ClassroomService &service)
 
 ServiceData::ServiceData(ClassroomService &service)
     : QObject(&service)
-    , m_startedAt(QDateTime::currentDateTime())
 {
+    const QDateTime now
+        = startTimeForTesting().isValid() ? startTimeForTesting() : QDateTime::currentDateTime();
+    loadStartTimes(StandInDatabase::of(service), now);
     // The teacher is the stand-in's teacher account, so a login sees her data.
     for (const auto &a : StandInAccounts::of(service).accounts()) {
         if (a.userType == QLatin1String("2")) {
@@ -185,15 +198,16 @@ QJsonArray ServiceData::lessonsOn(const QDate &day) const
         plan.append({QTime(9, 0), 90, 0, 0, false});
         plan.append({QTime(14, 0), 60, 1, 0, true});
     }
-    // The start day: one lesson 20 minutes after the start and one begun 10
+    // A start day: one lesson 20 minutes after the start and one begun 10
     // minutes before it (whole minutes), whatever the weekday. Both stay on
     // the start day, so a start near midnight still lists both today.
+    const QDateTime startedAt = m_startTimes.value(day, m_startedAt);
     const QDateTime startMinute(
-        m_startedAt.date(), QTime(m_startedAt.time().hour(), m_startedAt.time().minute()));
+        startedAt.date(), QTime(startedAt.time().hour(), startedAt.time().minute()));
     const QDateTime soon
-        = std::min(startMinute.addSecs(20 * 60), QDateTime(m_startedAt.date(), QTime(23, 59)));
+        = std::min(startMinute.addSecs(20 * 60), QDateTime(startedAt.date(), QTime(23, 59)));
     const QDateTime running
-        = std::max(startMinute.addSecs(-10 * 60), QDateTime(m_startedAt.date(), QTime(0, 0)));
+        = std::max(startMinute.addSecs(-10 * 60), QDateTime(startedAt.date(), QTime(0, 0)));
     // Fixed lessons near the start would count down beside the start's own:
     // on the start day they are left out, so what a client shows near now
     // does not depend on the time of day.
@@ -750,6 +764,29 @@ void ServiceData::saveClassroomSetting(const QString &uid, const QJsonObject &se
         .exec(QStringLiteral("INSERT OR REPLACE INTO classroom_settings (uid, setting)"
                              " VALUES (?, ?)"),
             {uid, QString::fromUtf8(QJsonDocument(setting).toJson(QJsonDocument::Compact))});
+}
+
+void ServiceData::loadStartTimes(StandInDatabase &db, const QDateTime &now)
+{
+    m_startedAt = now;
+    if (!db.migrate(QStringLiteral("timetable"),
+            {{QStringLiteral("CREATE TABLE start_times (day TEXT PRIMARY KEY, started_at INTEGER"
+                             " NOT NULL)")}}))
+        return;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT day, started_at FROM start_times"));
+    while (q.next()) {
+        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(q.value(1).toLongLong());
+        if (day.isValid() && at.date() == day)
+            m_startTimes.insert(day, at);
+    }
+    if (const auto kept = m_startTimes.constFind(now.date()); kept != m_startTimes.cend()) {
+        m_startedAt = *kept;
+        return;
+    }
+    m_startTimes.insert(now.date(), now);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO start_times (day, started_at) VALUES (?, ?)"),
+        {now.date().toString(Qt::ISODate), now.toSecsSinceEpoch()});
 }
 
 void ServiceData::loadClassroomSettings(StandInDatabase &db)

@@ -43,6 +43,8 @@ public:
     // Lessons ("arrangements") of one day, earliest first. The day the
     // service started also has a lesson starting within half an hour of the
     // start and one under way, so a fresh run always has something to enter.
+    // The data folder keeps that start: a restart the same day moves no
+    // lesson, and each day keeps the lessons of its first start.
     QJsonArray lessonsOn(const QDate &day) const;
     std::optional<QJsonObject> lesson(const QString &id) const;
     // The lessons a course monitor sees under way: the start day's running
@@ -92,6 +94,10 @@ public:
     std::optional<QJsonObject> classroomSetting(const QString &uid) const;
     void saveClassroomSetting(const QString &uid, const QJsonObject &setting);
 
+    // The time the next service takes for "now" when it starts; invalid: the
+    // clock's.
+    static void setStartTimeForTesting(const QDateTime &startTime);
+
     // Lesson id -> class mode ("FOCUS"/"COMMON") and channel ("T"/"S") set by the client.
     QHash<QString, QString> classModes;
     QHash<QString, QString> channels;
@@ -102,8 +108,10 @@ public:
 private:
     explicit ServiceData(ClassroomService &service);
     void loadClassroomSettings(StandInDatabase &db);
+    void loadStartTimes(StandInDatabase &db, const QDateTime &now);
 
-    QDateTime m_startedAt;
+    QDateTime m_startedAt; // this day's first start in the data folder
+    QHash<QDate, QDateTime> m_startTimes; // every day's first start
     Teacher m_teacher;
     QJsonArray m_students;
     QJsonArray m_classGroups;

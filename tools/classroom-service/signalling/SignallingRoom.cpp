@@ -295,9 +295,11 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
     case DOCUMENT_CONTROL:
     case DOCUMENT_V2_CONTROL:
         upsertUntilClosed(m_documents, payload, DCT_CLOSE);
+        filePage(payload);
         break;
     case PPT_CONTROL:
         upsertUntilClosed(m_ppts, payload, PCT_CLOSE);
+        fileSlide(payload);
         break;
     case HOMEWORK_CONTROL:
         upsertUntilClosed(m_homeworks, payload, HOMEWORK_CONTROL_TYPE_CLOSE);
@@ -570,6 +572,39 @@ ProtoMsg::PptControl SignallingRoom::pptState(const QString &cid)
         state = window->ppt();
     state.set_cid(cid.toStdString());
     return state;
+}
+
+// A document's window reopens, for whoever enters later, at the page the
+// room has turned to since it was opened.
+void SignallingRoom::filePage(const QByteArray &payload)
+{
+    DocumentControl control;
+    if (!decode(control, payload) || control.controltype() != DCT_CHANGED)
+        return;
+    WindowControl *window = m_windows.find(text(control.cid()));
+    if (!window || !window->has_document())
+        return;
+    DocumentControl &content = *window->mutable_document();
+    if (control.has_current())
+        content.set_current(control.current());
+    if (control.has_total())
+        content.set_total(control.total());
+}
+
+void SignallingRoom::fileSlide(const QByteArray &payload)
+{
+    PptControl control;
+    if (!decode(control, payload) || !control.has_currentpage())
+        return;
+    WindowControl *window = m_windows.find(text(control.cid()));
+    if (!window || !window->has_ppt())
+        return;
+    PptControl &content = *window->mutable_ppt();
+    content.set_currentpage(control.currentpage());
+    if (control.has_currentstep())
+        content.set_currentstep(control.currentstep());
+    if (control.has_totalpage())
+        content.set_totalpage(control.totalpage());
 }
 
 void SignallingRoom::applyWindow(const QByteArray &payload)

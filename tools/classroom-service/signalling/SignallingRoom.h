@@ -88,6 +88,8 @@ private:
     void applyText(quint16 type, const QByteArray &payload);
     void applyBatch(quint16 type, const QByteArray &payload);
     void applyWindow(const QByteArray &payload);
+    void filePage(const QByteArray &payload);
+    void fileSlide(const QByteArray &payload);
     void applyOperation(const QByteArray &payload);
     void applyReward(const QByteArray &payload);
     void applyMicConnection(const QByteArray &payload, const QString &senderId);
