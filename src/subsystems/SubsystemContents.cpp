@@ -71,48 +71,48 @@ ContactsLinks::Hooks contactsLinks()
 // A lesson's material in the web window's preview.
 void openLessonPreview(const PreviewRequest &request)
 {
-    LecturePreviewVC::openInWindow(
-        [&request](LecturePreviewVC &preview) {
-            using Kind = PreviewRequest::Kind;
-            switch (request.kind) {
-            case Kind::Empty:
-                break;
-            case Kind::Courseware:
-                preview.courseId = request.value;
-                preview.loadCoursewarePreview();
-                break;
-            case Kind::Paper:
-                preview.paperId = request.value;
-                preview.loadPaperPreview();
-                break;
-            case Kind::Document:
-                preview.documentFileUrl = request.value;
-                preview.loadDocumentPreview();
-                break;
-            case Kind::Audio:
-                preview.soundFile = request.value;
-                preview.loadAudioPage();
-                break;
-            case Kind::Video:
-                preview.videoFile = request.value;
-                preview.loadVideoPage();
-                break;
-            case Kind::StudyResources:
-                if (request.lesson)
-                    preview.loadStudyResources(*request.lesson, request.value);
-                break;
-            case Kind::StudyReport:
-                preview.studyOrCheck
-                    = request.push ? QStringLiteral("studyreport") : QStringLiteral("checkreport");
-                preview.classId = request.value;
-                preview.loadStudyReport();
-                break;
-            }
-            if (!request.title.isEmpty())
-                preview.titleLabel()->setText(request.title);
-            return true;
-        },
-        request.centred);
+    const auto load = [&request](LecturePreviewVC &preview) {
+        using Kind = PreviewRequest::Kind;
+        switch (request.kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Courseware:
+            preview.courseId = request.value;
+            preview.loadCoursewarePreview();
+            break;
+        case Kind::Paper:
+            preview.paperId = request.value;
+            preview.loadPaperPreview();
+            break;
+        case Kind::Document:
+            preview.documentFileUrl = request.value;
+            preview.loadDocumentPreview();
+            break;
+        case Kind::Audio:
+            preview.soundFile = request.value;
+            preview.loadAudioPage();
+            break;
+        case Kind::Video:
+            preview.videoFile = request.value;
+            preview.loadVideoPage();
+            break;
+        case Kind::StudyResources:
+            if (request.lesson)
+                preview.loadStudyResources(*request.lesson, request.value);
+            break;
+        case Kind::StudyReport:
+            preview.studyOrCheck
+                = request.push ? QStringLiteral("studyreport") : QStringLiteral("checkreport");
+            preview.classId = request.value;
+            preview.loadStudyReport();
+            break;
+        }
+        if (!request.title.isEmpty())
+            preview.titleLabel()->setText(request.title);
+        return true;
+    };
+    // The class history's guide shows where its window was made.
+    LecturePreviewVC::openInWindow(load, request.centred);
 }
 
 } // namespace
