@@ -86,6 +86,25 @@ QList<RtcDeviceInfo> fromAgora(const QList<AgoraRtcDeviceInfo> &in)
     return out;
 }
 
+// The system's default device of a kind is the first the kit lists.
+const QList<RtcDeviceInfo> &logDefaultCamera(const QList<RtcDeviceInfo> &cameras)
+{
+    if (!cameras.isEmpty()) {
+        consoleLog(QStringLiteral("默认像头modelid：") + cameras.first().deviceName);
+        consoleLog(QStringLiteral("默认像头uniqueID：") + cameras.first().deviceId);
+    }
+    return cameras;
+}
+
+const QList<RtcDeviceInfo> &logDefaultMicrophone(const QList<RtcDeviceInfo> &microphones)
+{
+    if (!microphones.isEmpty()) {
+        consoleLog(QStringLiteral("默认audio id：") + microphones.first().deviceId);
+        consoleLog(QStringLiteral("默认audio name：") + microphones.first().deviceName);
+    }
+    return microphones;
+}
+
 } // namespace
 
 AgoraRtcEngineKit *LiveRoomVC::agoraEngine()
@@ -152,8 +171,8 @@ void LiveRoomVC::openLocalCamera()
             engine->setDelegate(this);
         }
         engine->setVideoEncoderParam(TRTCVideoEncParam {15, 50, 100, 0});
-        liveSettingV.currentCameraId = keptOrDefault(
-            liveSettingV.currentCameraId, fromTX(engine->getDeviceManager()->getDevicesList(2)));
+        liveSettingV.currentCameraId = keptOrDefault(liveSettingV.currentCameraId,
+            logDefaultCamera(fromTX(engine->getDeviceManager()->getDevicesList(2))));
         if (liveSettingV.currentCameraId && !liveSettingV.currentCameraId->isEmpty())
             engine->getDeviceManager()->setCurrentDevice(2, *liveSettingV.currentCameraId);
         tile->showTRTCView();
@@ -175,8 +194,8 @@ void LiveRoomVC::openLocalCamera()
     kit->setDelegate(this);
     kit->enableAudioVolumeIndication(200, 3, true);
     kit->setChannelProfile(0);
-    liveSettingV.currentCameraId
-        = keptOrDefault(liveSettingV.currentCameraId, fromAgora(kit->enumerateDevices(3)));
+    liveSettingV.currentCameraId = keptOrDefault(
+        liveSettingV.currentCameraId, logDefaultCamera(fromAgora(kit->enumerateDevices(3))));
     if (liveSettingV.currentCameraId && !liveSettingV.currentCameraId->isEmpty())
         kit->setDevice(3, *liveSettingV.currentCameraId);
     kit->enableDualStreamMode(true);
@@ -218,7 +237,8 @@ void LiveRoomVC::openLocalMicrophone()
         kit->enableAudioVolumeIndication(200, 3, true);
         microphones = fromAgora(kit->enumerateDevices(1));
     }
-    liveSettingV.currentMicId = keptOrDefault(liveSettingV.currentMicId, microphones);
+    liveSettingV.currentMicId
+        = keptOrDefault(liveSettingV.currentMicId, logDefaultMicrophone(microphones));
     if (!pref(PrefKeys::localMicClosed))
         setLocalMicrophoneOff(false);
 }

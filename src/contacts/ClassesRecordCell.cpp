@@ -179,6 +179,7 @@ void ClassesRecordCell::historyBtnAction(int tag)
         request.kind = PreviewRequest::Kind::Courseware;
         request.value = viewModel ? viewModel->coursewareId : QString();
         request.title = viewModel ? viewModel->coursewareName : QString();
+        request.centred = false;
         LessonWindows::openPreview(request);
         return;
     }

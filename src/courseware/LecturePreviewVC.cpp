@@ -92,7 +92,8 @@ LecturePreviewVC::~LecturePreviewVC()
         m_download->abort();
 }
 
-WKWindowVC *LecturePreviewVC::openInWindow(const std::function<bool(LecturePreviewVC &)> &loader)
+WKWindowVC *LecturePreviewVC::openInWindow(
+    const std::function<bool(LecturePreviewVC &)> &loader, bool centred)
 {
     auto *windowVC = new WKWindowVC;
     auto *preview = new LecturePreviewVC;
@@ -102,8 +103,12 @@ WKWindowVC *LecturePreviewVC::openInWindow(const std::function<bool(LecturePrevi
         delete windowVC; // never shown: its window and preview go with it
         return nullptr;
     }
-    windowVC->showAlone();
-    windowVC->center();
+    if (centred) {
+        windowVC->showAlone();
+        windowVC->center();
+    } else {
+        windowVC->showWindow();
+    }
     return windowVC;
 }
 

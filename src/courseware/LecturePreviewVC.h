@@ -28,10 +28,11 @@ public:
     explicit LecturePreviewVC(QWidget *parent = nullptr);
     ~LecturePreviewVC() override;
 
-    // Opens it alone and centred in a new web window when loader, run on it
-    // first, answers true; otherwise nothing shows and nothing is left.
-    // Answers the window's controller, or nothing.
-    static WKWindowVC *openInWindow(const std::function<bool(LecturePreviewVC &)> &loader);
+    // Opens it alone in a new web window, centred or where the window was
+    // made, when loader, run on it first, answers true; otherwise nothing
+    // shows and nothing is left. Answers the window's controller, or nothing.
+    static WKWindowVC *openInWindow(
+        const std::function<bool(LecturePreviewVC &)> &loader, bool centred = true);
 
     QStringList imgURLArr;
     int index = 0;

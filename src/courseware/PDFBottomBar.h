@@ -62,8 +62,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    enum class Turn { fromLeft, fromRight, curl };
     void layoutBar();
-    void turnTransition();
+    // A quarter-second turn over the window's view; the page itself follows
+    // the room.
+    void turnTransition(Turn turn);
     QPushButton *m_previous;
     QPushButton *m_next;
     QLabel *m_all;

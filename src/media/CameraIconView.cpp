@@ -2,9 +2,12 @@
 
 #include "app/controls/SoundWaveView.h"
 #include "app/helpers/ImageHelpers.h"
+#include "app/shell/Global.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 CameraIconView::CameraIconView(QWidget *parent)
@@ -204,6 +207,16 @@ void CameraIconView::setLogoHidden(bool hidden)
             !hidden && !m_brandLogoView->property("logoUrl").toString().isEmpty());
 }
 
+QSize CameraIconView::extraViewSize()
+{
+    // The bar keeps one size on every tile: 181 by 34 on a 1280-wide room,
+    // grown with the screen the room fills.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double screenWidth = screen ? screen->availableGeometry().width() : 1200;
+    const double k = (screenWidth - 2 * Global::shared().leftCapSpace) / 1280;
+    return QSize(qRound(181 * k), qRound(34 * k));
+}
+
 ExtraFuncView *CameraIconView::extraView()
 {
     if (!m_extraView) {
@@ -350,8 +363,10 @@ void CameraIconView::layoutSubviews()
         m_handsupLogo->move(4, 4);
     if (m_brandLogoView)
         m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
-    if (m_extraView)
-        m_extraView->setGeometry(0, 0, w, std::min(34, std::max(17, h / 3)));
+    if (m_extraView) {
+        const QSize bar = extraViewSize();
+        m_extraView->setGeometry((w - bar.width()) / 2, 0, bar.width(), bar.height());
+    }
     if (m_actionStateLogo) {
         // Below the cup badge, which sits in the same corner here.
         const bool badge = m_rewardBadge && m_rewardBadge->isVisibleTo(this);

@@ -92,6 +92,8 @@ public:
     QWidget *rightDownBtn() const { return m_corners[3]; }
     // The hover bar, built on first use with the tile's anchor flag and uid.
     ExtraFuncView *extraView();
+    // The hover bar's size: the same on every tile, after the screen's width.
+    static QSize extraViewSize();
     bool hasExtraView() const { return m_extraView; }
 
     void setUpSubviews(const QRectF &originRect);

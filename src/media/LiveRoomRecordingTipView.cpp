@@ -8,7 +8,6 @@
 namespace {
 
 const QColor kOrange(248, 84, 21);
-const QColor kFailedGrey(0x4A, 0x4F, 0x57);
 int g_briefMs = 2000;
 
 } // namespace
@@ -20,7 +19,6 @@ void LiveRoomRecordingTipView::setBriefMsForTesting(int ms)
 
 LiveRoomRecordingTipView::LiveRoomRecordingTipView(QWidget *parent)
     : QPushButton(parent)
-    , m_bubbleColor(kOrange)
 {
     setFlat(true);
     QFont f = font();
@@ -43,7 +41,6 @@ void LiveRoomRecordingTipView::showTip(const QString &title, bool dimmed)
     raise();
     setText(title);
     m_titleColor = dimmed ? QColor(255, 255, 255, int(0.7 * 255)) : QColor(Qt::white);
-    m_bubbleColor = dimmed ? kFailedGrey : kOrange;
     update();
 }
 
@@ -64,7 +61,7 @@ void LiveRoomRecordingTipView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_bubbleColor);
+    p.setBrush(kOrange);
     const QRectF bubble(0, kPointerHeight, width(), kBubbleHeight);
     p.drawRoundedRect(bubble, 3, 3);
     // Up towards the header's buttons, at the same place from the right

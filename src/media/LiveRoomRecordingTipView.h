@@ -21,7 +21,6 @@ public:
     // As showTip, then hidden 2 s later.
     void showTipBriefly(const QString &title, bool dimmed);
     QColor titleColor() const { return m_titleColor; }
-    QColor bubbleColor() const { return m_bubbleColor; }
 
     static void setBriefMsForTesting(int ms);
 
@@ -33,5 +32,4 @@ protected:
 
 private:
     QColor m_titleColor = Qt::white;
-    QColor m_bubbleColor;
 };

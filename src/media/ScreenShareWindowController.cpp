@@ -49,12 +49,19 @@ void ScreenShareWindowController::loadWindow()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *older = qobject_cast<FullScreenShareWindow *>(w))
             older->close();
+    // The panel is made the size of the documents area and the window takes
+    // its content's size: 50 in and 120 down on the screen, kept on it.
+    const QSize documents = LiveRoomVLayoutManager::shared().documentsMaximumArea.size().toSize();
     QRect frame;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        frame = screen->availableGeometry().adjusted(50, 120, -50, -120);
-    else
-        frame = QRect(
-            QPoint(0, 0), LiveRoomVLayoutManager::shared().documentsMaximumArea.size().toSize());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect inset = area.adjusted(50, 120, -50, -120);
+        frame = documents.isEmpty()
+            ? inset
+            : FullScreenShareWindow::fitInto(QRect(inset.topLeft(), documents), area);
+    } else {
+        frame = QRect(QPoint(0, 0), documents);
+    }
     m_window = new FullScreenShareWindow(frame);
     m_window->onFrameChanged = [this] { frameChanged(); };
 }

@@ -6,6 +6,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
+#include "schedule/AIVidewModelBtn.h"
 #include "schedule/ScheduleTimerView.h"
 #include "schedule/model/LessonCard.h"
 
@@ -234,18 +235,12 @@ void DetailCellView::channelBtnAction()
     report(classBtnType::channelSwith, channelBtn);
 }
 
-void DetailCellView::aIBtnAction(QAbstractButton *sender)
+void DetailCellView::aIBtnAction(AIVidewModelBtn *sender)
 {
-    const auto type = classBtnTypeFromRaw(sender->property("tag").toInt());
-    if (!type)
+    if (!sender)
         return;
-    AIVideoPtr video;
-    std::optional<QVariantMap> file;
-    if (const QVariant m = sender->property("model"); m.isValid())
-        video = m.value<AIVideoPtr>();
-    if (const QVariant f = sender->property("file"); f.isValid())
-        file = f.toMap();
-    report(*type, sender, video, file);
+    if (const auto type = classBtnTypeFromRaw(sender->tag))
+        report(*type, sender, sender->model, sender->file);
 }
 
 void DetailCellView::placeViews()

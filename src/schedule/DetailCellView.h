@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AIVidewModelBtn;
 class AlimentTextF;
 class CloseButton;
 class ExtraImageButton;
@@ -50,7 +51,7 @@ public:
 
     void btnAction(QAbstractButton *sender);
     void channelBtnAction();
-    void aIBtnAction(QAbstractButton *sender);
+    void aIBtnAction(AIVidewModelBtn *sender);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -71,7 +71,7 @@ ContactsLinks::Hooks contactsLinks()
 // A lesson's material in the web window's preview.
 void openLessonPreview(const PreviewRequest &request)
 {
-    LecturePreviewVC::openInWindow([&request](LecturePreviewVC &preview) {
+    const auto load = [&request](LecturePreviewVC &preview) {
         using Kind = PreviewRequest::Kind;
         switch (request.kind) {
         case Kind::Empty:
@@ -110,7 +110,9 @@ void openLessonPreview(const PreviewRequest &request)
         if (!request.title.isEmpty())
             preview.titleLabel()->setText(request.title);
         return true;
-    });
+    };
+    // The class history's guide shows where its window was made.
+    LecturePreviewVC::openInWindow(load, request.centred);
 }
 
 } // namespace

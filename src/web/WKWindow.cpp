@@ -1,5 +1,6 @@
 #include "web/WKWindow.h"
 
+#include "app/helpers/WindowTranslucency.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Preferences.h"
 
@@ -10,6 +11,34 @@
 
 namespace {
 const QString kFrameKey = QStringLiteral("NSWindow Frame wkWindow");
+
+// Keeps the content cut to rounded corners at every size.
+class RoundedCorners : public QObject
+{
+public:
+    static constexpr const char *kName = "roundedCorners";
+
+    explicit RoundedCorners(QWidget *content)
+        : QObject(content)
+        , m_content(content)
+    {
+        setObjectName(QLatin1String(kName));
+        content->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() { m_content->setMask(WindowTranslucency::roundedRegion(m_content->rect(), 5)); }
+    QWidget *m_content;
+};
 
 QRect contentRectForScreen()
 {
@@ -71,8 +100,12 @@ void WKWindowVC::attachRelateContent()
             old->deleteLater();
         delete item;
     }
-    if (relateContentVC)
+    if (relateContentVC) {
         layout->addWidget(relateContentVC);
+        if (!relateContentVC->findChild<QObject *>(
+                QLatin1String(RoundedCorners::kName), Qt::FindDirectChildrenOnly))
+            new RoundedCorners(relateContentVC);
+    }
 }
 
 void WKWindowVC::closeOthers()
@@ -85,17 +118,16 @@ void WKWindowVC::closeOthers()
 
 void WKWindowVC::showAlone()
 {
-    closeOthers();
-    WKWindow *w = window();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    showWindow();
 }
 
 void WKWindowVC::showWindow()
 {
     closeOthers();
-    window()->show();
+    WKWindow *w = window();
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void WKWindowVC::center()

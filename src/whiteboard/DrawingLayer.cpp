@@ -187,11 +187,21 @@ void DrawingLayer::buildEllipsePath(bool constrained, QRectF r)
         maxY = c.bottom();
         currentRect = c;
         p.addEllipse(c);
+        showCircleCenter(true);
     } else {
         p.addEllipse(r);
+        // A circle drawn freehand gets its centre mark too.
+        showCircleCenter(r.width() == r.height());
     }
     m_path = p;
     m_hasPath = true;
+}
+
+void DrawingLayer::showCircleCenter(bool shown)
+{
+    if (!m_circleCenter)
+        m_circleCenter = currentRect.center();
+    m_circleCenterShown = shown;
 }
 
 void DrawingLayer::setShapeRect(double x, double y, double w, double h)
@@ -260,6 +270,8 @@ void DrawingLayer::offsetBy(double dx, double dy)
     refresh();
     m_path.translate(dx, dy);
     offset += QPointF(dx, dy);
+    if (m_circleCenter)
+        *m_circleCenter += QPointF(dx, dy);
 }
 
 QList<QPointF> DrawingLayer::shownPoints() const
@@ -419,11 +431,22 @@ void DrawingLayer::paint(QPainter &painter, double scale) const
         painter.drawPath(own);
     }
     if (isSelect) {
-        // The selection's dashed frame, 2 points out from the path.
-        QPen dash(QColor(0xff, 0, 0), 1 / scale, Qt::DashLine);
+        // The selection's dashed frame, 2 points out from the path: 6 on,
+        // 3 off, in a blue-grey that reads against the red selected stroke.
+        QPen dash(QColor(100, 100, 180), 1 / scale);
+        dash.setDashPattern({6, 3});
+        dash.setJoinStyle(Qt::RoundJoin);
         painter.setPen(dash);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(selectionFrame(2 / scale));
+    }
+    if (circleCenterShown()) {
+        // 4 points across, outlined in the pen colour, filled black.
+        QPen mark(QColor::fromRgba(originIntColor), 1 / scale);
+        mark.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(mark);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(*m_circleCenter, 2 / scale, 2 / scale);
     }
     painter.restore();
 }

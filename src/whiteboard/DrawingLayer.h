@@ -40,6 +40,12 @@ public:
     void offsetBy(double dx, double dy);
     void includePoint(QPointF point);
     void setStrokeColor(quint32 color);
+    // The small mark at the centre of an ellipse being drawn: placed where
+    // the ellipse's centre is when it is first needed, moved only by
+    // offsetBy. The canvas hides it once the ellipse is finished.
+    bool circleCenterShown() const { return m_circleCenter && m_circleCenterShown; }
+    std::optional<QPointF> circleCenter() const { return m_circleCenter; }
+    void hideCircleCenter() { m_circleCenterShown = false; }
 
     std::unique_ptr<DrawingLayer> copy() const;
 
@@ -81,8 +87,11 @@ private:
     void boxFromPath();
     void refresh();
     void buildEllipsePath(bool constrained, QRectF r);
+    void showCircleCenter(bool shown);
 
     mutable QPainterPath m_path;
     mutable bool m_pathFromPoints = false; // build from pointsArr on first use
     bool m_hasPath = false;
+    std::optional<QPointF> m_circleCenter;
+    bool m_circleCenterShown = false;
 };

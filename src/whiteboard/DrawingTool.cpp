@@ -210,10 +210,12 @@ public:
         if (!layer)
             return;
         view.finish(layer.get());
-        if (m_kind == DrawLayerType::rect)
+        if (m_kind == DrawLayerType::rect) {
             view.commitRect(*layer);
-        else
+        } else {
             view.commitEllipse(*layer);
+            layer->hideCircleCenter();
+        }
         view.gestureLayer.reset();
         sample(view, event(), MOUSE_TRACK_UP, p);
     }

@@ -165,6 +165,7 @@ template<typename M> void DrawingView::applyShapeDone(const std::shared_ptr<M> &
     }
     const QRectF before = reach(layer.get());
     layer->setShapeRect(msg->x(), msg->y(), msg->w(), msg->h());
+    layer->hideCircleCenter(); // a finished ellipse shows no centre
     layer->zPosition = double(msg->z());
     if (layer->live)
         finish(layer.get());

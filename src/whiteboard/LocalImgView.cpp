@@ -9,6 +9,12 @@ const QImage &reloadImage()
     static const QImage image(QStringLiteral(":/images/pptReload.png"));
     return image;
 }
+
+const QImage &placeholderImage()
+{
+    static const QImage image(QStringLiteral(":/images/bg_image.png"));
+    return image;
+}
 } // namespace
 
 LocalImgView::LocalImgView()
@@ -33,21 +39,19 @@ void LocalImgView::paint(QPainter &painter, double scale) const
     const QRectF target(frame.topLeft() * scale, frame.size() * scale);
     if (target.isEmpty())
         return;
-    if (image.isNull()) {
-        painter.fillRect(target, QColor(0xee, 0xee, 0xee));
-        painter.setPen(QColor(0xcc, 0xcc, 0xcc));
-        painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
-        paintReloadButton(painter, target);
-        paintSelection(painter, target);
-        return;
+    // Until its image arrives the picture shows the program's placeholder,
+    // scaled down to the frame but never up; the image itself fits the frame.
+    const QImage &shown = image.isNull() ? placeholderImage() : image;
+    QSizeF size = shown.deviceIndependentSize();
+    if (!image.isNull() || size.width() > target.width() || size.height() > target.height())
+        size.scale(target.size(), Qt::KeepAspectRatio);
+    if (!shown.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF placed(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.drawImage(placed, shown);
+        painter.restore();
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Scaled to fit, centred, as the picture views show it.
-    const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-    const QRectF placed(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-    painter.drawImage(placed, image);
-    painter.restore();
     paintReloadButton(painter, target);
     paintSelection(painter, target);
 }

@@ -600,7 +600,7 @@ TEST_F(MainWindowTest, RecoveryBringsBackALostMainWindowOnlyInTheBackground)
     EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
 }
 
-TEST_F(MainWindowTest, RestoreAndTrayClickBringForwardTheClassroomOrElseTheMainWindow)
+TEST_F(MainWindowTest, TheRestoreItemAndATrayClickRunTheRecovery)
 {
     WindowMenu menu(controller.get());
     LoginWindow *w = controller->window();
@@ -611,28 +611,38 @@ TEST_F(MainWindowTest, RestoreAndTrayClickBringForwardTheClassroomOrElseTheMainW
     ASSERT_NE(restore, nullptr);
     auto minimised
         = [](QWidget *window) { return bool(window->windowState() & Qt::WindowMinimized); };
-
-    // The program is active when the item is chosen; it acts all the same.
-    w->showMinimized();
-    restore->trigger();
-    EXPECT_FALSE(minimised(w));
-    EXPECT_TRUE(w->isVisible());
-
-    // With a classroom open, its window comes forward and the main one stays.
     auto room = openClassroom();
-    room->showMinimized();
-    w->showMinimized();
-    menu.trayActivated(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(minimised(room.get()));
-    EXPECT_TRUE(room->isVisible());
-    EXPECT_TRUE(minimised(w));
+    // Both windows lost: minimised and gone from the screen, none key.
+    const auto lose = [&] {
+        for (QWidget *window : {static_cast<QWidget *>(w), room.get()}) {
+            window->showMinimized();
+            window->hide();
+        }
+        return !QApplication::activeWindow();
+    };
+    if (!lose())
+        GTEST_SKIP() << "the platform keeps a key window";
+    const auto back = [&](QWidget *window) { return window->isVisible() && !minimised(window); };
 
-    // Opening the tray's menu moves nothing.
-    room->showMinimized();
+    // The program in use: nothing moves.
+    menu.setApplicationActiveOverride(true);
+    restore->trigger();
+    menu.trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(back(w));
+    EXPECT_FALSE(back(room.get()));
+
+    // In the background: the main window comes back, the classroom's stays.
+    menu.setApplicationActiveOverride(false);
+    restore->trigger();
+    EXPECT_TRUE(back(w));
+    EXPECT_FALSE(back(room.get()));
+
+    // A click on the tray icon does the same; opening its menu does nothing.
+    ASSERT_TRUE(lose());
     menu.trayActivated(QSystemTrayIcon::Context);
-    EXPECT_TRUE(minimised(room.get()));
-    menu.trayActivated(QSystemTrayIcon::DoubleClick);
-    EXPECT_FALSE(minimised(room.get()));
+    EXPECT_FALSE(back(w));
+    menu.trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(back(w));
 }
 
 TEST(AppInfoTest, TheIconIsTheProgramsLogo)

@@ -74,7 +74,7 @@ TEST_F(ClassroomSessionTest, OpenerEntersTheRoomAndShowsTheHeader)
     }));
     EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
     for (const QString &line : console.lines()) {
-        EXPECT_FALSE(line.contains(QStringLiteral("stand-in-token"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("tk-") + teacherId)) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("eJwt"))) << line.toStdString();
     }
 

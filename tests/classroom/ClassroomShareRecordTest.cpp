@@ -461,7 +461,6 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
     ASSERT_EQ(asked.size(), before + 1);
     EXPECT_EQ(asked.last().query().queryItemValue("classId"), temporary);
     EXPECT_EQ(recordImage(vc), QStringLiteral("recordNow"));
-    EXPECT_EQ(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
     EXPECT_TRUE(vc->isRecording());
     // A temporary classroom records on this computer.
     EXPECT_TRUE(LiveRoomPusher::shared().isLocalRecord);
@@ -472,15 +471,15 @@ TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureSho
     vc->answerStopRecordPrompt(true);
     EXPECT_FALSE(vc->isRecording());
 
-    // The service refuses: the button stays idle and the tip is no orange
-    // "recording" bubble.
+    // The service refuses: the button stays idle and the tip says why in
+    // dimmed text.
     stand.http().script("GET", kPushUrl, StandInReply::failure(QStringLiteral("课堂不存在")));
     QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("正在获取录课地址.."));
     ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
     EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("获取录课地址失败，请重试"));
     EXPECT_TRUE(vc->recordTipView()->isVisible());
-    EXPECT_NE(vc->recordTipView()->bubbleColor(), QColor(248, 84, 21));
+    EXPECT_EQ(vc->recordTipView()->titleColor().alpha(), int(0.7 * 255));
     EXPECT_EQ(recordImage(vc), QStringLiteral("unRecord"));
     EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
     Global::shared().isTempClass = false;

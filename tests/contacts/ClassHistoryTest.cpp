@@ -160,9 +160,11 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0].kind, PreviewRequest::Kind::Courseware);
     EXPECT_EQ(previews[0].value, "");
+    EXPECT_FALSE(previews[0].centred); // the guide shows where its window was made
     QTest::mouseClick(cell->studyReportB(), Qt::LeftButton);
     ASSERT_EQ(previews.size(), 2);
     EXPECT_EQ(previews[1].kind, PreviewRequest::Kind::StudyReport);
+    EXPECT_TRUE(previews[1].centred);
     EXPECT_EQ(previews[1].value, "8202403040");
     EXPECT_FALSE(previews[1].push); // the check report
     record->push = true;

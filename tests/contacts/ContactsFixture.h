@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 
 #include "RequestsAnswered.h"
+#include "SignedInTeacher.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -30,11 +31,7 @@ protected:
 
     void SetUp() override
     {
-        auto &prefs = Preferences::shared();
-        prefs.setValue(QStringLiteral("10001"), PrefKeys::userId);
-        prefs.setValue(QStringLiteral("tk-10001"), PrefKeys::userToken);
-        prefs.setValue(QStringLiteral("9"), PrefKeys::orgId);
-        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+        signInStandInTeacher(standIn.service());
         DJTipHUD::dismiss();
         DJLayerView::dismiss();
     }

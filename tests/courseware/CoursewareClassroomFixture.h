@@ -5,7 +5,7 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomFixture.h"
 
 #include <QTest>
 #include <functional>

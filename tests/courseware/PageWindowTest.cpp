@@ -10,6 +10,8 @@
 #include "PageFiles.h"
 #include "TestSupport.h"
 
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -304,6 +306,57 @@ TEST_F(PageWindowTest, TitleBarButtons)
     EXPECT_EQ(bar.scaleImageName(), "scale_up_btn");
     EXPECT_EQ(bar.reloadTurns(), 1);
     EXPECT_EQ(bar.titleLabel()->text(), "PDF");
+}
+
+TEST_F(PageWindowTest, PageTurnsMoveTheWindowsPictureInForAQuarterSecond)
+{
+    const auto record = window("t1", QUrl());
+    PDFVC *vc = record->pdfVC;
+    PDFBottomBar *bar = vc->bottomBar();
+    bar->setTotalPages(5);
+    QWidget *view = vc->view();
+    const auto turn
+        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
+    struct Row
+    {
+        const char *what;
+        std::function<void()> act;
+        int startX; // where the picture comes in from
+        QEasingCurve::Type easing;
+    };
+    const Row rows[] = {
+        {"previous", [&] { QTest::mouseClick(bar->previousPageB(), Qt::LeftButton); },
+            -view->width(), QEasingCurve::Linear},
+        {"next", [&] { QTest::mouseClick(bar->nextPageB(), Qt::LeftButton); }, view->width(),
+            QEasingCurve::Linear},
+        {"typed",
+            [&] {
+                bar->pageCurrentLabel()->setFocus();
+                QTest::keyClicks(bar->pageCurrentLabel(), "3");
+                QTest::keyClick(bar->pageCurrentLabel(), Qt::Key_Return);
+            },
+            view->width(), QEasingCurve::InOutQuad},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.act();
+        QLabel *cover = turn();
+        ASSERT_NE(cover, nullptr);
+        const auto *move = cover->findChild<QPropertyAnimation *>();
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->duration(), 250);
+        EXPECT_EQ(move->startValue().toPoint(), QPoint(row.startX, 0));
+        EXPECT_EQ(move->endValue().toPoint(), QPoint(0, 0));
+        EXPECT_EQ(move->easingCurve().type(), row.easing);
+        EXPECT_EQ(cover->size(), view->size());
+        EXPECT_FALSE(cover->pixmap().isNull());
+        // Then it gives way to the window itself.
+        EXPECT_TRUE(waitUntil([&] { return !turn(); }));
+    }
+    // A turn while one runs replaces it.
+    bar->nextPageAction();
+    bar->nextPageAction();
+    EXPECT_EQ(view->findChildren<QLabel *>("animation", Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(PageWindowTest, PageBarRules)

@@ -5,6 +5,7 @@
 #include "subsystems/SubsystemContents.h"
 
 #include "FakeMediaEngines.h"
+#include "SignedInTeacher.h"
 #include "TestSupport.h"
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
@@ -47,13 +48,7 @@ protected:
 
     void SetUp() override
     {
-        const auto &teacher = data().teacher();
-        teacherId = teacher.userId;
-        auto &prefs = Preferences::shared();
-        prefs.setValue(teacherId, PrefKeys::userId);
-        prefs.setValue(teacher.name, PrefKeys::userName);
-        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-        prefs.setValue(QStringLiteral("tk-") + teacherId, PrefKeys::userToken);
+        teacherId = signInStandInTeacher(stand.service()).userId;
         ZelRoomSocket::sharedSocket().setTiming(
             {std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
         MonitorSocket::sharedSocket().setBatchCheckInterval(50);

@@ -106,6 +106,20 @@ TEST_F(ShellContentsTest, LessonMaterialVideosAndTheDriveTabAreInstalled)
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->courseId, QStringLiteral("c1234"));
     EXPECT_EQ(preview->titleLabel()->text(), QStringLiteral("讲义"));
+    const QRect centred = WKWindowVC::webWindows().first()->geometry();
+    // The class history's guide: the window shows where it was made, the
+    // one before closed.
+    PreviewRequest guide {PreviewRequest::Kind::Courseware, QStringLiteral("c5678")};
+    guide.centred = false;
+    const QRect made = WKWindowVC().window()->geometry();
+    LessonWindows::openPreview(guide);
+    ASSERT_TRUE(waitUntil([] { return WKWindowVC::webWindows().size() == 1; }));
+    WKWindow *shown = WKWindowVC::webWindows().first();
+    ASSERT_TRUE(shown->findChild<LecturePreviewVC *>());
+    EXPECT_EQ(shown->findChild<LecturePreviewVC *>()->courseId, QStringLiteral("c5678"));
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->geometry(), made);
+    EXPECT_NE(made.topLeft(), centred.topLeft()) << "the screen cannot tell them apart";
 
     LessonWindows::play(QStringLiteral("https://media/lesson.mp4"), QStringLiteral("第一课"));
     ASSERT_TRUE(waitUntil([] {

@@ -2,6 +2,8 @@
 // icon and reward badge.
 #include "media/CameraIconView.h"
 #include "app/controls/SoundWaveView.h"
+#include "app/shell/Global.h"
+#include "media/ExtraFuncView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -467,6 +471,35 @@ TEST_F(TileOnBoard, TheHoverBarOutlastsTheExitByHalfASecond)
     press(QPointF(700, 450));
     EXPECT_FALSE(bar->isVisible());
     release(QPointF(700, 450));
+}
+
+TEST_F(TileOnBoard, TheHoverBarIsOneSizeCentredOnTheTilesTop)
+{
+    Global &global = Global::shared();
+    const auto restoreCap
+        = qScopeGuard([cap = global.leftCapSpace] { Global::shared().leftCapSpace = cap; });
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double screenWidth = screen ? screen->availableGeometry().width() : 1200;
+    struct Row
+    {
+        double cap;
+        QRectF frame;
+    };
+    for (const Row &row : {Row {0, QRectF(600, 400, 300, 160)},
+             Row {40, QRectF(100, 300, 420, 225)}, Row {40, QRectF(100, 300, 181, 97)}}) {
+        SCOPED_TRACE(row.cap);
+        global.leftCapSpace = row.cap;
+        place(row.frame, false);
+        ExtraFuncView *bar = tile->extraView();
+        // 181 by 34 on a 1280-wide room, scaled with the screen less its caps.
+        const double k = (screenWidth - 2 * row.cap) / 1280;
+        const QSize size(qRound(181 * k), qRound(34 * k));
+        EXPECT_EQ(bar->size(), size);
+        EXPECT_EQ(bar->pos(), QPoint((tile->width() - size.width()) / 2, 0));
+        // A resize keeps it centred and of the same size.
+        tile->setWindowFrame(QRectF(row.frame.topLeft(), row.frame.size() * 1.2));
+        EXPECT_EQ(bar->geometry(), QRect(QPoint((tile->width() - size.width()) / 2, 0), size));
+    }
 }
 
 TEST(CameraIconViewTest, TheDrawingRightMarkerShowsOnAStudentWithoutTheRight)

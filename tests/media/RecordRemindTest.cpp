@@ -7,6 +7,7 @@
 #include "app/helpers/WindowTranslucency.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,7 @@ TEST(RecordRemind, ReturnConfirmsAndEscapeDeclines)
 TEST(RecordRemind, WithoutACompositorTheWindowIsCutToItsPrompt)
 {
     WindowTranslucency::setProbeForTesting([] { return false; });
+    const auto restore = qScopeGuard([] { WindowTranslucency::setProbeForTesting({}); });
     {
         ShownReminder r(true);
         RecordRemindWindow *w = r.window();
@@ -149,7 +151,6 @@ TEST(RecordRemind, WithoutACompositorTheWindowIsCutToItsPrompt)
         EXPECT_TRUE(WindowTranslucency::isTranslucent(r.window()));
         EXPECT_TRUE(r.window()->mask().isEmpty());
     }
-    WindowTranslucency::setProbeForTesting({});
 }
 
 TEST(RecordRemind, EachButtonAnswersItsClosure)
@@ -206,16 +207,36 @@ TEST(RecordRemind, CardTextsFollowTheQuestion)
         QStringLiteral("未到计划下课时间，\n离开教室会影响课时统计，是否确认离开？"));
 }
 
-// Without closures, and without a container, answers go nowhere.
-TEST(RecordRemind, AnswersWithoutAReceiverAreDropped)
+// An answer reaches its own closure only: without it the answer is dropped,
+// never handed to the other question's closure.
+TEST(RecordRemind, AnswersWithoutTheirReceiverAreDropped)
 {
     NewRecordRemindVC vc;
+    Answers a;
+    vc.closue = [&a](bool v) { a.closue.append(v); };
     vc.cancelTipView()->isRecordTip = false;
+    vc.cancelTipView()->setRecordTip();
     vc.cancelTipView()->sureBtton()->click();
+    vc.cancelTipView()->closeBtn()->click();
+    EXPECT_TRUE(a.closue.isEmpty());
+
+    vc.closue = nullptr;
+    vc.leaveRemindClosure = [&a](bool v) { a.leave.append(v); };
     vc.recordReadyView()->openRecordBtn()->click();
+    vc.cancelTipView()->isRecordTip = true;
+    vc.cancelTipView()->setRecordTip();
+    vc.cancelTipView()->sureBtton()->click();
+    EXPECT_TRUE(a.leave.isEmpty());
+    // Both present again: each answer finds its own.
+    install(vc, a);
+    vc.cancelTipView()->sureBtton()->click();
+    EXPECT_EQ(a.closue, QList<bool> {true});
+    EXPECT_TRUE(a.leave.isEmpty());
+
+    // A card outside any reminder answers nobody and keeps its question.
     NewRecordCancelView orphan;
     orphan.sureBtton()->click();
-    SUCCEED();
+    EXPECT_EQ(orphan.headTitleL()->text(), QStringLiteral("取消录课"));
 }
 
 TEST(RecordRemind, WindowIsFixedAndOneAtATime)

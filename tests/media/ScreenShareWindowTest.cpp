@@ -8,10 +8,12 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "core/Preferences.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -165,6 +167,41 @@ TEST(FullScreenShareWindow, TheNextShareWindowOpensWithTheFrameTheLastOneClosedW
     Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
 }
 
+TEST(ScreenShareWindowSize, AShareWindowWithoutAKeptFrameHasTheDocumentsAreasSize)
+{
+    const auto restore = qScopeGuard([] {
+        LiveRoomVLayoutManager::shared().resetForTesting();
+        Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    });
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row
+    {
+        QSize documents;
+        QRect frame;
+    };
+    const Row rows[] = {
+        {QSize(520, 380), QRect(area.topLeft() + QPoint(50, 120), QSize(520, 380))},
+        // Too large to fit below the margins: moved up to stay on the screen.
+        {QSize(640, area.height() - 40),
+            QRect(area.left() + 50, area.top() + 40, 640, area.height() - 40)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.documents.height());
+        LiveRoomVLayoutManager::shared().documentsMaximumArea
+            = QRectF(QPointF(120, 40), QSizeF(row.documents));
+        ScreenShareWindowController wc;
+        wc.relateContentVC = new ScreenShareVC;
+        wc.setUpContent();
+        wc.showWindow();
+        EXPECT_EQ(wc.window()->geometry(), row.frame);
+        EXPECT_TRUE(waitUntil([&] { return wc.relateContentVC->size() == row.frame.size(); }));
+        wc.close();
+        // The frame it closed with is kept: the next row starts without one.
+        Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    }
+}
+
 TEST_F(ScreenShareWindowTest, ASecondShareWindowClosesTheFirstAndSizesAreBounded)
 {
     QPointer<FullScreenShareWindow> first = wc->window();
@@ -186,6 +223,7 @@ TEST_F(ScreenShareWindowTest, ASecondShareWindowClosesTheFirstAndSizesAreBounded
 TEST(LiveRoomRecordingTipView, BriefTipsHideThemselvesAndAClickHidesAny)
 {
     LiveRoomRecordingTipView::setBriefMsForTesting(60);
+    const auto restore = qScopeGuard([] { LiveRoomRecordingTipView::setBriefMsForTesting(2000); });
     QWidget host;
     auto *tip = new LiveRoomRecordingTipView(&host);
     host.show();
@@ -200,5 +238,24 @@ TEST(LiveRoomRecordingTipView, BriefTipsHideThemselvesAndAClickHidesAny)
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->titleColor().alpha(), int(0.7 * 255));
     EXPECT_TRUE(waitUntil([&] { return !tip->isVisible(); }));
-    LiveRoomRecordingTipView::setBriefMsForTesting(2000);
+}
+
+TEST(LiveRoomRecordingTipView, AFailureIsDimmedTextOnTheSameOrange)
+{
+    QWidget host;
+    auto *tip = new LiveRoomRecordingTipView(&host);
+    host.show();
+    const QColor orange(248, 84, 21);
+    for (bool dimmed : {false, true}) {
+        SCOPED_TRACE(dimmed);
+        tip->showTip(
+            dimmed ? QStringLiteral("获取录课地址失败，请重试") : QStringLiteral("开始录课"),
+            dimmed);
+        tip->resize(tip->sizeHint());
+        const QImage shot = tip->grab().toImage();
+        // Left of the text, in the bubble below the pointer.
+        const QPoint inBubble(4,
+            LiveRoomRecordingTipView::kPointerHeight + LiveRoomRecordingTipView::kBubbleHeight / 2);
+        EXPECT_EQ(shot.pixelColor(inBubble).rgb(), orange.rgb());
+    }
 }

@@ -2,7 +2,7 @@
 // tab (history, every kind sent and answered, a received picture large) and
 // the classroom chat of a lesson (the group's history and the scripted
 // students speaking in it; none in a temporary classroom).
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomFixture.h"
 #include "ImTestLogin.h"
 #include "StandInIm.h"
 #include "app/notices/DJTipHUD.h"

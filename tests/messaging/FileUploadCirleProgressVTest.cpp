@@ -1,10 +1,13 @@
 #include "messaging/chatlist/FileUploadCirleProgressV.h"
 #include "TestSupport.h"
 
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
-TEST(FileUploadCirleProgressVTest, TheArcRunsFromTheTopToTheFractionsAngle)
+TEST(FileUploadCirleProgressVTest, TheArcsAnglesFollowTheFraction)
 {
     const struct
     {
@@ -49,4 +52,36 @@ TEST(FileUploadCirleProgressVTest, ChangesReachTheDrawingOnlyAtTheNextRepaint)
     EXPECT_NEAR(ring.shapes().endAngle, M_PI_2, 1e-12);
     EXPECT_EQ(ring.shapes().backStroke, QColor(Qt::blue));
     EXPECT_EQ(ring.shapes().foreStroke, QColor(Qt::red));
+}
+
+TEST(FileUploadCirleProgressVTest, TheCircleShowsThroughFromTheBottomCounterClockwise)
+{
+    // The arc runs clockwise from the bottom to the fraction's angle, counted
+    // counter-clockwise from the right: the green circle beneath shows
+    // through from the bottom, counter-clockwise, as the fraction grows.
+    enum Quarter { lowerRight, upperRight, upperLeft, lowerLeft };
+    // Points on the 38-point circle, halfway through each quarter.
+    const QPoint at[] = {{33, 33}, {33, 6}, {6, 6}, {6, 33}};
+    const struct
+    {
+        double progress;
+        std::vector<Quarter> uncovered;
+    } cases[] = {{0.25, {lowerRight}}, {0.5, {lowerRight, upperRight}},
+        {0.75, {lowerRight, upperRight, upperLeft}}};
+    FileUploadCirleProgressV ring(QRect(0, 0, 40, 40));
+    ring.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.progress);
+        ring.progress = c.progress;
+        const QImage shot = ring.grab().toImage();
+        for (Quarter q : {lowerRight, upperRight, upperLeft, lowerLeft}) {
+            SCOPED_TRACE(q);
+            const QColor pixel = shot.pixelColor(at[q]);
+            const bool green
+                = pixel.green() > pixel.red() + 80 && pixel.green() > pixel.blue() + 80;
+            const bool uncovered
+                = std::find(c.uncovered.begin(), c.uncovered.end(), q) != c.uncovered.end();
+            EXPECT_EQ(green, uncovered) << pixel.name().toStdString();
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/im/V2TIMFakeBackend.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -122,6 +123,10 @@ TEST_F(IMSendMsgManagerTest, HistoryWithNothingIsAnEmptySuccess)
 TEST_F(IMSendMsgManagerTest, ShowErrorTipsInTheViewAndLogsInAgainOn6014)
 {
     DJTipHUD::setMillisecondsPerSecond(10);
+    const auto restore = qScopeGuard([] {
+        DJTipHUD::dismiss();
+        DJTipHUD::setMillisecondsPerSecond(1000);
+    });
     Preferences::shared().setValue("t1", PrefKeys::userId);
     Preferences::shared().setValue("sig-again", PrefKeys::imSig);
 
@@ -142,8 +147,6 @@ TEST_F(IMSendMsgManagerTest, ShowErrorTipsInTheViewAndLogsInAgainOn6014)
     EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 2);
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(fake->calls().count("login"), logins + 1);
-    DJTipHUD::dismiss();
-    DJTipHUD::setMillisecondsPerSecond(1000);
 }
 
 } // namespace

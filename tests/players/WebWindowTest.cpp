@@ -83,6 +83,25 @@ TEST_F(WebWindowTest, ShowingOneClosesTheOthersAndTearsTheirContentDown)
     EXPECT_EQ(WKWindowVC::webWindows().size(), 1);
 }
 
+TEST_F(WebWindowTest, TheContentHasRoundedCornersAtEverySize)
+{
+    Opened o = openCounting();
+    o.vc->showAlone();
+    WKWindow *w = o.vc->window();
+    for (QSize size : {w->minimumSize(), w->minimumSize() + QSize(0, 100)}) {
+        SCOPED_TRACE(size.height());
+        w->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return o.content->size() == w->size(); }));
+        const QRegion shape = o.content->mask();
+        const QRect r = o.content->rect();
+        for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+        for (QPoint inside : {r.center(), QPoint(6, 1), QPoint(1, 6), QPoint(r.right() - 6, 1),
+                 QPoint(r.right() - 1, r.bottom() - 6)})
+            EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    }
+}
+
 TEST_F(WebWindowTest, SizeLimitsAndAControllerNeverShownTakesItsWindowAlong)
 {
     Opened o = openCounting();

@@ -1,5 +1,7 @@
 #include "ScheduleFixture.h"
 
+#include "schedule/AIVidewModelBtn.h"
+#include "schedule/DetailCellView.h"
 #include "schedule/LessonDayPage.h"
 #include "schedule/ReportListViews.h"
 #include "schedule/TipsVideoCellView.h"
@@ -195,4 +197,62 @@ TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
             && hud->label()->text() == QStringLiteral("无法打开链接：本机没有可用的浏览器");
     }));
     EXPECT_TRUE(browsed.empty());
+}
+
+// A video or file button made as its makers make one: its kind, video and
+// file reach the row's closure with the row's lesson.
+TEST(AIVideoButtonTest, ThePressReportsTheButtonsKindVideoAndFile)
+{
+    DetailCellView row;
+    row.viewModel = lessonOf(QJsonObject {{"id", "L1"}});
+    struct Reported
+    {
+        classBtnType type;
+        ScheduleDetailmodelPtr lesson;
+        QAbstractButton *sender;
+        AIVideoPtr video;
+        std::optional<QVariantMap> file;
+    };
+    QList<Reported> reported;
+    ScheduleCellClosure closure
+        = [&](classBtnType type, const ScheduleDetailmodelPtr &lesson, QAbstractButton *sender,
+              const AIVideoPtr &video, const std::optional<QVariantMap> &file) {
+              reported.append({type, lesson, sender, video, file});
+          };
+    row.closure = &closure;
+
+    struct Case
+    {
+        int tag;
+        bool withVideo;
+        std::optional<QVariantMap> file;
+    };
+    const Case cases[] = {{6, true, std::nullopt},
+        {8, false, QVariantMap {{"fileName", "讲义.pdf"}, {"fileUrl", "https://f/1.pdf"}}},
+        {5, false, std::nullopt}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        reported.clear();
+        AIVidewModelBtn button(&row);
+        button.setText(QStringLiteral("视频"));
+        button.tag = c.tag;
+        if (c.withVideo)
+            button.model = std::make_shared<AIVideoDataModel>();
+        button.file = c.file;
+        QObject::connect(&button, &QPushButton::clicked, &row, [&] { row.aIBtnAction(&button); });
+        button.resize(80, 20);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_EQ(int(reported[0].type), c.tag);
+        EXPECT_EQ(reported[0].lesson, row.viewModel);
+        EXPECT_EQ(reported[0].sender, &button);
+        EXPECT_EQ(reported[0].video, button.model);
+        EXPECT_EQ(reported[0].file, c.file);
+    }
+    // A tag that names no action reports nothing.
+    reported.clear();
+    AIVidewModelBtn stray(&row);
+    stray.tag = 42;
+    row.aIBtnAction(&stray);
+    EXPECT_TRUE(reported.isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +99,13 @@ TEST(DeviceCamera, WithoutACameraTheAvatarEditorHasNothingToShoot)
     QList<QImage> uploaded;
     UpdateIconController::setHooks({{}, {}, {},
         [&](const QImage &picture, HttpCallback, HttpCallback) { uploaded.append(picture); }});
+    // The hook points at this test's list: it goes, with the editor, however
+    // the test ends.
+    const auto restore = qScopeGuard([] {
+        UpdateIconController::setHooks({});
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
+            delete w;
+    });
     auto *controller = new UpdateIconWindowContrl;
     controller->relateContentVC = new UpdateIconController;
     controller->showRelatedContent();
@@ -111,7 +119,4 @@ TEST(DeviceCamera, WithoutACameraTheAvatarEditorHasNothingToShoot)
     EXPECT_FALSE(editor->sureBtn()->isEnabled());
     editor->sureBtn()->click();
     EXPECT_TRUE(uploaded.isEmpty());
-    UpdateIconController::setHooks({});
-    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
-        delete w;
 }

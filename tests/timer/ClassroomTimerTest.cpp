@@ -13,7 +13,7 @@
 #include "timer/TimerNetVC.h"
 #include "whiteboard/DocumentManager.h"
 
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomFixture.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 
 // A classroom with the real main board in place of the fixture's plain one.
 
-#include "../classroom/ClassroomFixture.h"
+#include "ClassroomFixture.h"
 
 #include "whiteboard/ClassroomMainBoard.h"
 

@@ -9,6 +9,7 @@
 #include "classroom-service/StandInHttpServer.h"
 
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <QUuid>
 
@@ -66,7 +67,25 @@ TEST_F(PictureReloadTest, AFailedPictureIsFetchedAgainByItsReloadButtonWithAnyTo
     WebImageLoader::shared().load(
         QUrl(url), view, [&](const WebImageResult &r) { failed = !r.ok(); });
     ASSERT_TRUE(waitUntil([&] { return failed; }));
-    ASSERT_TRUE(picture->image.isNull()); // the placeholder shows
+    ASSERT_TRUE(picture->image.isNull());
+    // Meanwhile it shows the program's placeholder picture in the middle of
+    // its frame, unscaled, and paints nothing else of the frame but the
+    // reload button.
+    const QImage placeholder(QStringLiteral(":/images/bg_image.png"));
+    ASSERT_FALSE(placeholder.isNull());
+    QImage shown(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    {
+        QPainter painter(&shown);
+        picture->paint(painter, 10);
+    }
+    const QPoint middle(250, 200);
+    const QPoint placeholderMiddle(placeholder.width() / 2, placeholder.height() / 2);
+    for (QPoint d : {QPoint(0, 0), QPoint(-20, -20), QPoint(20, 20)})
+        EXPECT_EQ(shown.pixelColor(middle + d).rgba(),
+            placeholder.pixelColor(placeholderMiddle + d).rgba());
+    for (QPoint empty : {QPoint(105, 295), QPoint(395, 295), QPoint(105, 105)})
+        EXPECT_EQ(shown.pixelColor(empty).alpha(), 0);
 
     QHelpEvent tip(QEvent::ToolTip, reloadButtonOf(frame).toPoint(),
         view->mapToGlobal(reloadButtonOf(frame).toPoint()));

@@ -112,6 +112,71 @@ TEST_F(ToolsTest, ShiftKeepsARectangleSquareAndADragPastTheEdgeIsNotClamped)
     EXPECT_FLOAT_EQ(vc->queue().drawDoneMsgs.back().x(), 110);
 }
 
+TEST_F(ToolsTest, AnEllipseShowsItsCentreMarkOnlyWhileItIsDrawn)
+{
+    view->grab(); // painted once: the canvas has its final size before the pointer acts
+    // Black, 4 points across, about a point of the canvas.
+    const auto marked = [&](QPointF at) {
+        const QImage shot = view->grab().toImage();
+        int black = 0;
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                const QColor c = shot.pixelColor(at.toPoint() + QPoint(dx, dy));
+                if (c.alpha() > 200 && c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                    ++black;
+            }
+        }
+        return black >= 2;
+    };
+    // With Shift: a circle about the press point, its centre marked.
+    view->typeTemp = DrawType::ellipse;
+    mouse(QEvent::MouseButtonPress, {300, 300}, Qt::ShiftModifier);
+    mouse(QEvent::MouseMove, {330, 340}, Qt::ShiftModifier);
+    EXPECT_TRUE(marked({300, 300}));
+    mouse(QEvent::MouseMove, {360, 380}, Qt::ShiftModifier);
+    EXPECT_TRUE(marked({300, 300}));
+    // No longer a circle: no mark; a circle again: the mark again.
+    mouse(QEvent::MouseMove, {420, 330});
+    EXPECT_FALSE(marked({300, 300}));
+    mouse(QEvent::MouseMove, {330, 340}, Qt::ShiftModifier);
+    EXPECT_TRUE(marked({300, 300}));
+    // Finished: gone.
+    mouse(QEvent::MouseButtonRelease, {330, 340}, Qt::ShiftModifier);
+    EXPECT_FALSE(marked({300, 300}));
+    // A circle drawn by another ends without one too.
+    auto drawn = msg<CanvasEllipse>("1@doc", "e2");
+    drawn.set_x(60), drawn.set_y(20), drawn.set_w(10), drawn.set_h(10);
+    vc->receiveEllipseDraw(socket(), &drawn);
+    vc->receiveEllipseDone(socket(), &drawn);
+    ASSERT_TRUE(view->drawLayerArr.first(QStringLiteral("e2")));
+    const double scale = view->width() / 100.0;
+    EXPECT_FALSE(marked(QPointF(65, 25) * scale));
+}
+
+TEST_F(ToolsTest, TheSelectionFrameIsDashedInBlueGrey)
+{
+    view->grab(); // painted once: the canvas has its final size before the pointer acts
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    gesture(DrawType::selected, {350, 50}, {{600, 300}});
+    ASSERT_TRUE(waitUntil([&] { return view->areaLayerArr.size() == 1; }));
+    // Along the rectangle's left side the dashed frame alternates dashes of
+    // blue-grey, drawn over the red of the selected stroke where they meet,
+    // with gaps.
+    const QImage shot = view->grab().toImage();
+    int dash = 0, gap = 0;
+    for (int y = 112; y < 188; ++y) {
+        bool onDash = false;
+        for (int x = 394; x <= 404; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.alpha() > 200 && c.blue() > 60 && c.green() > 30 && c.blue() > c.green())
+                onDash = true;
+        }
+        (onDash ? dash : gap) += 1;
+    }
+    EXPECT_GT(dash, 35);
+    EXPECT_GT(gap, 15);
+}
+
 TEST_F(ToolsTest, ClickSelectionMovesAndReportsEveryMarkedObject)
 {
     gesture(DrawType::drawing, {100, 100}, {{200, 100}});

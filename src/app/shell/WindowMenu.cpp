@@ -31,10 +31,8 @@ WindowMenu::WindowMenu(MainWindowController *mainVC, QWidget *parent)
         connect(action, &QAction::triggered, this, [title] { alamasi(title); });
     }
     addSeparator();
-    // On Linux choosing the item activates the program first, so the
-    // background recovery would never act here.
     connect(addAction(QStringLiteral("恢复窗口")), &QAction::triggered, this,
-        &WindowMenu::restoreWindow);
+        &WindowMenu::checkWindowStatus);
 }
 
 void WindowMenu::alamasi(const QString &title)
@@ -48,35 +46,42 @@ void WindowMenu::alamasi(const QString &title)
         deminiaturize(window);
 }
 
-void WindowMenu::restoreWindow()
+bool WindowMenu::isActive() const
 {
-    const QList<QWidget *> rooms = WindowRegistry::shared().windows(WindowKind::LiveRoom);
-    QWidget *window = nullptr;
-    if (!rooms.isEmpty())
-        window = rooms.last();
-    else if (m_mainVC && m_mainVC->hasWindow())
-        window = m_mainVC->window();
-    if (!window)
-        return;
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    return m_activeOverride.value_or(QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
+QWidget *WindowMenu::mainWindow() const
+{
+    if (!isActive())
+        return nullptr;
+    QList<QWidget *> candidates = WindowRegistry::shared().windows(WindowKind::LiveRoom);
+    if (m_mainVC && m_mainVC->hasWindow())
+        candidates.prepend(m_mainVC->window());
+    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
+        QWidget *w = *it;
+        if (w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
+            return w;
+    }
+    return nullptr;
 }
 
 void WindowMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        restoreWindow();
+        checkWindowStatus();
 }
 
 void WindowMenu::checkWindowStatus()
 {
-    const bool active
-        = m_activeOverride.value_or(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    const bool active = isActive();
     consoleLog(active ? QStringLiteral("NSApp.isActive") : QStringLiteral("NSApp.isUnactive"));
     if (QWidget *key = QApplication::activeWindow()) {
         consoleLog(QStringLiteral("keyWindow 存在:") + describe(key));
+        return;
+    }
+    if (QWidget *main = mainWindow()) {
+        consoleLog(QStringLiteral("mainWindow 存在:") + describe(main));
         return;
     }
     consoleLog(QStringLiteral("Window不存在"));
@@ -86,7 +91,7 @@ void WindowMenu::checkWindowStatus()
     consoleLog(QStringLiteral("设置keywindow"));
     window->hide();
     window->show();
-    deminiaturize(window);
     window->raise();
     window->activateWindow();
+    deminiaturize(window);
 }

@@ -8,7 +8,8 @@ class MainWindowController;
 
 // The program's Window menu: "主窗口" and "直播间" bring the main window or the
 // classroom windows back from the minimised state, and "恢复窗口" (like a click
-// on the tray icon) brings forward the window the user works in.
+// on the tray icon) recovers a main window lost while the program was in the
+// background.
 class WindowMenu : public QMenu
 {
     Q_OBJECT
@@ -18,11 +19,8 @@ public:
     // Restores the minimised windows of the kind the item's title names.
     static void alamasi(const QString &title);
     // Recovers a main window lost while the program was in the background;
-    // does nothing while the program is active.
+    // does nothing while the program is active or has a window in use.
     void checkWindowStatus();
-    // Un-minimises, raises and activates the open classroom's window, or the
-    // main window when no classroom is open.
-    void restoreWindow();
     // The tray icon was clicked.
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
@@ -30,6 +28,10 @@ public:
     void setApplicationActiveOverride(std::optional<bool> active) { m_activeOverride = active; }
 
 private:
+    bool isActive() const;
+    // The window the user works in: only while the program is active.
+    QWidget *mainWindow() const;
+
     QPointer<MainWindowController> m_mainVC;
     std::optional<bool> m_activeOverride;
 };

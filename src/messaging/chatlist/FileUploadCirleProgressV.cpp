@@ -35,18 +35,16 @@ void FileUploadCirleProgressV::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(s.backStroke, 2));
     p.drawEllipse(s.ellipse);
-    // The angles are bottom-up (y grows upwards): flip once, then draw the
-    // arc the platform's way, clockwise from the start angle to the end.
-    p.translate(0, s.frame.height());
-    p.scale(1, -1);
+    // The angles are counted counter-clockwise from the right as the screen
+    // shows them, as QPainterPath counts them too; the arc runs clockwise
+    // from the start angle to the end angle, the long way round when the
+    // end lies past the start.
     QPen fore(s.foreStroke, 2);
     fore.setCapStyle(Qt::RoundCap);
     p.setPen(fore);
     const double sweep = s.endAngle - s.startAngle;
     if (sweep == 0)
         return;
-    // Clockwise in y-up from start to end: the long way round, as the
-    // platform draws it when end > start.
     const double clockwiseSweep = -(2 * M_PI - std::fmod(sweep, 2 * M_PI));
     QPainterPath arc;
     const QRectF box(s.centre.x() - s.radius, s.centre.y() - s.radius, 2 * s.radius, 2 * s.radius);

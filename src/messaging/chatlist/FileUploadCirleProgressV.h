@@ -5,8 +5,10 @@
 #include <QWidget>
 
 // A small ring that shows a fraction: a full circle, and over it an arc
-// from the top, clockwise, to the fraction's angle. It only draws what its
-// owner gives it: set progress, then ask for a repaint.
+// that starts at the bottom and runs clockwise to the fraction's angle
+// (counted counter-clockwise from the right), so the circle beneath shows
+// through from the bottom, counter-clockwise, as the fraction grows. It
+// only draws what its owner gives it: set progress, then ask for a repaint.
 //
 // Main thread.
 class FileUploadCirleProgressV : public QWidget
@@ -21,8 +23,8 @@ public:
     QColor mainColor = Qt::green; // the full circle
     double progress = 0;
 
-    // The shapes as the last repaint laid them out (bottom-up coordinates,
-    // as the arc's angles are given).
+    // The shapes as the last repaint laid them out (angles counter-clockwise
+    // from the right, as the screen shows them).
     struct Shapes
     {
         QRectF frame; // the bounds inset by 1 on every side

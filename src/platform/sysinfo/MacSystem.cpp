@@ -33,24 +33,35 @@ float MacSystem::appCpuUsagePercent()
         return 0;
 
     QMutexLocker lock(&m_mutex);
+    std::optional<double> start;
+    std::optional<double> uptime;
+    if (!loadPrevious) {
+        const auto ticks
+            = ProcText::startTimeTicks(ProcText::readFile(QStringLiteral("/proc/self/stat")));
+        const long perSecond = sysconf(_SC_CLK_TCK);
+        if (ticks && perSecond > 0)
+            start = double(*ticks) / double(perSecond);
+        uptime = ProcText::uptimeSeconds(ProcText::readFile(QStringLiteral("/proc/uptime")));
+    }
+    const CpuReading now {cpu, wall};
+    const float percent = cpuUsagePercent(now, loadPrevious, start, uptime);
+    loadPrevious = now;
+    return percent;
+}
+
+float MacSystem::cpuUsagePercent(CpuReading now, std::optional<CpuReading> previous,
+    std::optional<double> startSeconds, std::optional<double> uptimeSeconds)
+{
     double cpuDelta = 0;
     double wallDelta = 0;
-    if (loadPrevious.valid) {
-        cpuDelta = double(cpu - loadPrevious.cpuNs);
-        wallDelta = double(wall - loadPrevious.wallNs);
-    } else {
+    if (previous) {
+        cpuDelta = double(now.cpuNs - previous->cpuNs);
+        wallDelta = double(now.wallNs - previous->wallNs);
+    } else if (startSeconds && uptimeSeconds) {
         // No earlier sample: the average over the process's life.
-        const auto start
-            = ProcText::startTimeTicks(ProcText::readFile(QStringLiteral("/proc/self/stat")));
-        const auto uptime
-            = ProcText::uptimeSeconds(ProcText::readFile(QStringLiteral("/proc/uptime")));
-        const long ticks = sysconf(_SC_CLK_TCK);
-        if (start && uptime && ticks > 0) {
-            cpuDelta = double(cpu);
-            wallDelta = (*uptime - double(*start) / double(ticks)) * 1e9;
-        }
+        cpuDelta = double(now.cpuNs);
+        wallDelta = (*uptimeSeconds - *startSeconds) * 1e9;
     }
-    loadPrevious = CpuSample {cpu, wall, true};
     if (!(wallDelta > 0) || !(cpuDelta >= 0))
         return 0;
     return float(cpuDelta / wallDelta * 100.0);

@@ -17,6 +17,17 @@ public:
     // Processor use of this process in percent (100 = one core fully used)
     // since the previous call; the first call gives the average since start.
     float appCpuUsagePercent();
+    // The same from readings: process time and wall time now and at the
+    // previous call (ns); without a previous call, over the process's life
+    // from its start to the machine's uptime (seconds since boot). 0 where
+    // the readings say nothing.
+    struct CpuReading
+    {
+        qint64 cpuNs = 0;
+        qint64 wallNs = 0;
+    };
+    static float cpuUsagePercent(CpuReading now, std::optional<CpuReading> previous,
+        std::optional<double> startSeconds, std::optional<double> uptimeSeconds);
 
     // Used share of the home folder's file system, cut toward zero; 0 when
     // the figures cannot be read or the size is 0.
@@ -44,12 +55,6 @@ private:
     static std::optional<qint64> valueOf(
         const std::optional<QVariantMap> &attributes, const QString &key);
 
-    struct CpuSample
-    {
-        qint64 cpuNs = 0;
-        qint64 wallNs = 0;
-        bool valid = false;
-    };
     QMutex m_mutex;
-    CpuSample loadPrevious;
+    std::optional<CpuReading> loadPrevious;
 };

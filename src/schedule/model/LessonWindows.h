@@ -24,6 +24,8 @@ struct PreviewRequest
     QString title;
     ScheduleDetailmodelPtr lesson;
     bool push = false;
+    // False: the window is shown where it was made instead of centred.
+    bool centred = true;
 };
 
 // The windows the lesson actions open belong to the courseware and player

@@ -6,6 +6,7 @@
 #include "core/Preferences.h"
 #include "homework/errorbook/HistoryWindowVC.h"
 
+#include "SignedInTeacher.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -22,11 +23,7 @@ protected:
 
     void SetUp() override
     {
-        auto &prefs = Preferences::shared();
-        prefs.setValue(QStringLiteral("10001"), PrefKeys::userId);
-        prefs.setValue(QStringLiteral("tk-10001"), PrefKeys::userToken);
-        prefs.setValue(QStringLiteral("9"), PrefKeys::orgId);
-        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
+        signInStandInTeacher(standIn.service());
         DJTipHUD::setMillisecondsPerSecond(50);
         DJTipHUD::dismiss();
         DJLayerView::dismiss();

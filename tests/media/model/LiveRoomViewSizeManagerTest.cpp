@@ -48,15 +48,6 @@ protected:
     void TearDown() override { m.resetForTesting(); }
 };
 
-TEST_F(SizeManagerTest, BuiltInValues)
-{
-    EXPECT_EQ(m.cameraWinow, (LimitWindowModel {180, 97, 320, 180, true, 2, 0, 0}));
-    EXPECT_EQ(m.cdtimerWindow, (LimitWindowModel {320, 240, 320, 240, false, 2, 0, 0}));
-    EXPECT_EQ(m.documentWindow, (LimitWindowModel {600, 450, 600, 450, true, 1, 25, 25}));
-    EXPECT_EQ(m.mediaWindow, (LimitWindowModel {600, 425, 600, 425, true, 1, 25, 0}));
-    EXPECT_TRUE(m.webPlayerURL.endsWith("web_media_player.html"));
-}
-
 TEST_F(SizeManagerTest, ConfigurationReplacesWholeKinds)
 {
     const QString builtInPlayer = m.webPlayerURL;

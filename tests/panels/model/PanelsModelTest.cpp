@@ -1,3 +1,4 @@
+#include "core/CornerType.h"
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "panels/model/HeaderTexts.h"
 #include "panels/model/PanelGeometry.h"
@@ -181,6 +182,37 @@ TEST(PanelGeometryTest, CornerResizes)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
             PanelGeometry::cornerDragged(c.frame, c.corner, c.delta, minimum, area), c.result);
+    }
+}
+
+// Before any configuration arrives, a classroom window of each kind shrunk
+// by its corner on a 1280-point board stops at the size the program gives
+// that kind, and grows to the board's scale on a larger one.
+TEST(PanelGeometryTest, EachKindStopsAtItsOwnSmallestSizeWithoutAConfiguration)
+{
+    LiveRoomViewSizeManager::shared().resetForTesting();
+    using K = BaseWindowViewType;
+    const struct
+    {
+        K kind;
+        QSizeF smallest;
+    } kinds[] = {
+        {K::icon_w, {180, 97}},
+        {K::timer_w, {320, 240}},
+        {K::pdf_w, {600, 450}},
+        {K::media_w, {600, 425}},
+    };
+    for (const double boardWidth : {1280.0, 1920.0}) {
+        const QRectF board(0, 0, boardWidth, boardWidth * 9 / 16);
+        const double scale = boardWidth / 1280;
+        for (const auto &k : kinds) {
+            SCOPED_TRACE(int(k.kind));
+            const QSizeF minimum = PanelGeometry::minimumSize(k.kind, board);
+            const QRectF large(10, 10, board.width() * 0.9, board.height() * 0.9);
+            const QRectF shrunk = PanelGeometry::cornerDragged(large, CornerType::rightDown,
+                QPointF(1, 1) - QPointF(large.width(), large.height()), minimum, board);
+            EXPECT_EQ(shrunk, QRectF(QPointF(10, 10), k.smallest * scale));
+        }
     }
 }
 

@@ -116,15 +116,38 @@ TEST(MacSystemTest, DiskUsageGuardsItsDivision)
     EXPECT_EQ(MacSystem::shared().fileSystemValue("no such key"), std::nullopt);
 }
 
+TEST(MacSystemTest, ProcessorUseFromTwoReadingsOrOverTheProcessLife)
+{
+    using R = MacSystem::CpuReading;
+    const R previous {1'000'000'000, 50'000'000'000};
+    struct Case
+    {
+        const char *what;
+        R now;
+        std::optional<R> previous;
+        std::optional<double> start, uptime;
+        float percent;
+    } cases[] = {
+        {"half a core", {1'500'000'000, 51'000'000'000}, previous, {}, {}, 50},
+        {"two cores", {3'000'000'000, 51'000'000'000}, previous, {}, {}, 200},
+        {"idle", {1'000'000'000, 52'000'000'000}, previous, {}, {}, 0},
+        {"no time passed", {1'200'000'000, 50'000'000'000}, previous, {}, {}, 0},
+        {"clock went back", {900'000'000, 51'000'000'000}, previous, {}, {}, 0},
+        {"first call: over the life", {2'000'000'000, 7}, std::nullopt, 100.0, 110.0, 20},
+        {"first call, no start", {2'000'000'000, 7}, std::nullopt, std::nullopt, 110.0, 0},
+        {"first call, no uptime", {2'000'000'000, 7}, std::nullopt, 100.0, std::nullopt, 0},
+        {"first call, started later than now", {2'000'000'000, 7}, std::nullopt, 120.0, 110.0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(
+            MacSystem::cpuUsagePercent(c.now, c.previous, c.start, c.uptime), c.percent);
+    }
+}
+
 TEST(MacSystemTest, LiveProcessFigures)
 {
-    // Burn a little processor time so that the second sample has something.
-    MacSystem::shared().appCpuUsagePercent();
-    volatile double x = 0;
-    for (int i = 0; i < 2'000'000; ++i)
-        x = x + i * 0.5;
-    const float busy = MacSystem::shared().appCpuUsagePercent();
-    EXPECT_GT(busy, 0.0f);
+    EXPECT_GE(MacSystem::shared().appCpuUsagePercent(), 0.0f);
     EXPECT_GT(OCTools::useMemoryForApp(), 0);
     EXPECT_GT(OCTools::totalMemoryForDevice(), OCTools::useMemoryForApp());
     // Capture reads the X server; the tests' offscreen platform has none.

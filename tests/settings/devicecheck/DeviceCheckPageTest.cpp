@@ -320,6 +320,17 @@ TEST_F(DeviceCheckPageTest, MenuStartsAndStopsTheDevices)
         }
     }
     EXPECT_EQ(devices.cameras.size(), 1); // one camera step, one source
+
+    // A row the menu does not have changes nothing: neither the step shown
+    // nor what runs.
+    menu(2);
+    for (int tag : {4, -1}) {
+        SCOPED_TRACE(tag);
+        page->leftBtnView->clickedAtIndex(tag);
+        EXPECT_EQ(page->shownStepY(), 420);
+        EXPECT_TRUE(cameraStarting());
+        EXPECT_FALSE(monitoring());
+    }
 }
 
 TEST_F(DeviceCheckPageTest, CameraStopBeforeItOpenedLeavesItOff)

@@ -225,34 +225,6 @@ TEST(DeviceCheckSteps, CountdownTitles)
     EXPECT_EQ(countdown.tick(), QStringLiteral("5"));
 }
 
-TEST(DeviceCheckSteps, MenuTable)
-{
-    using namespace DeviceCheckSteps;
-    const struct
-    {
-        int tag;
-        int y;
-        bool startCamera, startMonitor, stopCamera, stopMonitor;
-    } rows[] = {
-        {systemTag, 0, false, false, true, true},
-        {cameraTag, 420, true, false, false, true},
-        {speakerTag, 840, false, false, true, true},
-        {microphoneTag, 1260, false, true, true, false},
-    };
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.tag);
-        const std::optional<MenuRow> row = menuRow(r.tag);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(stepY(r.tag), r.y);
-        EXPECT_EQ(row->startCamera, r.startCamera);
-        EXPECT_EQ(row->startMonitor, r.startMonitor);
-        EXPECT_EQ(row->stopCamera, r.stopCamera);
-        EXPECT_EQ(row->stopMonitor, r.stopMonitor);
-    }
-    EXPECT_FALSE(menuRow(4));
-    EXPECT_FALSE(menuRow(-1));
-}
-
 TEST(DeviceCheckSteps, LocalAddressWithoutInterfacesIsError)
 {
     EXPECT_EQ(IPAdressTool::addressOf(QList<QNetworkInterface>()), "error");

@@ -2,6 +2,7 @@
 
 #include "ClassroomEntry.h"
 #include "MediaNamespace.h"
+#include "SignedInTeacher.h"
 
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
@@ -99,11 +100,7 @@ void RealMediaClassroomTest::SetUp()
     RealMediaTest::SetUp();
     if (IsSkipped())
         return;
-    auto &prefs = Preferences::shared();
-    prefs.setValue(data().teacher().userId, PrefKeys::userId);
-    prefs.setValue(data().teacher().name, PrefKeys::userName);
-    prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-    prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
+    signInStandInTeacher(stand.service());
     Global::shared().liveWindowCreated = false;
     lesson = data().lessonsOn(QDate::currentDate()).first().toObject();
     classId = lesson.value("id").toString();

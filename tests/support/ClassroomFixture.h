@@ -25,6 +25,7 @@
 #include "FakeMediaEngines.h"
 #include "RequestsAnswered.h"
 #include "RoomRoundTrip.h"
+#include "SignedInTeacher.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -38,13 +39,7 @@ class ClassroomFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto &teacher = ServiceData::of(stand.service()).teacher();
-        teacherId = teacher.userId;
-        auto &prefs = Preferences::shared();
-        prefs.setValue(teacherId, PrefKeys::userId);
-        prefs.setValue(teacher.name, PrefKeys::userName);
-        prefs.setValue(QStringLiteral("2"), PrefKeys::loginUserType);
-        prefs.setValue(QStringLiteral("stand-in-token"), PrefKeys::userToken);
+        teacherId = signInStandInTeacher(stand.service()).userId;
         ZelRoomSocket::sharedSocket().setTiming(
             {std::chrono::milliseconds(20), std::chrono::milliseconds(2000)});
         MonitorSocket::sharedSocket().setBatchCheckInterval(50);
