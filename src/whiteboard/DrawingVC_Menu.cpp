@@ -111,6 +111,12 @@ std::optional<QString> DrawingVC::saveDrawingAsPicture()
         consoleLog(QStringLiteral("保存笔迹失败：") + writer.errorString());
         return std::nullopt;
     }
-    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至桌面TaliroT文件夹"), this, 3);
+    // Without a desktop folder the file went to the home folder: the notice
+    // names that one.
+    const QString where = AppFolders::hasDesktop()
+        ? QStringLiteral("桌面TaliroT")
+        : QDir::toNativeSeparators(QDir::cleanPath(folder));
+    DJTipHUD::showStatus(
+        QStringLiteral("课堂笔迹已保存至") + where + QStringLiteral("文件夹"), this, 3);
     return path;
 }
