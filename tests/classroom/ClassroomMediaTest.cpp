@@ -3,6 +3,7 @@
 // the channel switch, leaving.
 #include "api/HttpHandler.h"
 #include "app/controls/SoundWaveView.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -226,8 +227,11 @@ TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
     // A signature reply without "sig": the mask again, and its reload asks anew.
     stand.http().script(
         "GET", "/live/tls/signDemo", StandInReply::success(QJsonObject {{"expire", 1}}));
+    DJTipHUD::dismiss();
     vc->joinChannel();
     ASSERT_TRUE(waitUntil([&] { return masks.last() == failMask("-3002"); }));
+    // The network answered: no notice blames it.
+    EXPECT_FALSE(DJTipHUD::instance()->displaying());
     vc->loadingTipView()->finalBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tls/signDemo") == 2; }));
 }
@@ -411,8 +415,8 @@ TEST_F(ClassroomMediaTest, ServerSwitchChangesRoomOnceLiveAndFromHistory)
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
     EXPECT_EQ(vc->currentParam->userSig, QString());
     EXPECT_EQ(DelayedCall::pendingCount(vc, "openLocalDevices"), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     EXPECT_EQ(vc->channelSymbol()->text(), QStringLiteral("S"));
     EXPECT_EQ(vc->channelSymbol()->toolTip(), QStringLiteral("当前通道S"));
     EXPECT_TRUE(fakeS(vc)->localVideoOn());
@@ -452,8 +456,8 @@ TEST_F(ClassroomMediaTest, SwitchDevicesChoiceSurvivesAndSwitchedOffStaysOff)
         return engine;
     });
     vc->receiveSwitchChannel(ZelRoomSocket::sharedSocket(), &toS);
-    ASSERT_TRUE(waitUntil(
-        [&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return fakeS(vc) && !fakeS(vc)->callsStartingWith("join S-").isEmpty(); }));
     FakeRtcEngine *fake = fakeS(vc);
     EXPECT_EQ(vc->liveSettingV.currentCameraId, QStringLiteral("cam2"));
     EXPECT_EQ(fake->currentDevice(RtcDeviceKind::camera), QStringLiteral("cam2"));

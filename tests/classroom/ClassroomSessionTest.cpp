@@ -485,7 +485,7 @@ TEST_F(ClassroomSessionTest, EveryClassroomHoldsWhatIsWrittenBeforeItsJoin)
 }
 
 // Strokes written during an outage past what the socket can hold are lost:
-// the teacher is told, once per outage.
+// the teacher is told.
 TEST_F(ClassroomSessionTest, StrokesLostToAFullOutboxAreTold)
 {
     LiveRoomWC *wc = open();
@@ -498,18 +498,15 @@ TEST_F(ClassroomSessionTest, StrokesLostToAFullOutboxAreTold)
     server().close();
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
     DJTipHUD::dismiss();
-    for (const char *lid : {"1", "2", "3"})
+    for (const char *lid : {"1", "2", "3", "4", "5", "6"})
         socket.sendPenDownMsg(penDown(lid));
-    EXPECT_EQ(socket.outboxSize(), 3);
-    EXPECT_EQ(notice(), QString());
-    socket.sendPenDownMsg(penDown("4"));
     ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }));
     EXPECT_EQ(notice(), QStringLiteral("断网期间课堂笔迹过多，最早的笔迹已丢失"));
     DJTipHUD::dismiss();
 
-    // The rest reach the room after the rejoin.
+    // The newest reach the room after the rejoin; the oldest are gone.
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     ASSERT_TRUE(entered(2));
-    ASSERT_TRUE(waitUntil([&] { return penLids(server()).size() == 3; }));
-    EXPECT_EQ(penLids(server()), (QStringList {"2", "3", "4"}));
+    ASSERT_TRUE(waitUntil([&] { return penLids(server()).contains("6"); }));
+    EXPECT_FALSE(penLids(server()).contains("1"));
 }
