@@ -308,11 +308,18 @@ public:
     // params: "from", "to" ("yyyy-MM-dd", required), "pageNo".
     void getTeacherArrangements(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
-    // Stores the media signature under "kTXYSigId" before success.
+    // Stores the media signature under "kTXYSigId" before success. Failure
+    // gets nothing when the network failed or the reply was not one of a
+    // signature; the cause when the network answered: "userId为空" (no user
+    // to ask for), "sig为空" (a signature reply without one).
     void getUserSig(HttpCallback success = {}, HttpCallback failure = {});
     // The failure callback every caller of getUserSig passes: hides the
-    // overlay and tells the user the network failed.
+    // overlay and tells the user the network failed, or, when it answered,
+    // that entering the classroom failed (enterRoomFailText).
     static HttpCallback userSigDefaultFailure();
+    // "哎呀，进入课室失败了，请重新加载（" + cause + ")": the classroom's
+    // mask and the entry's notices alike.
+    static QString enterRoomFailText(const QString &cause);
     static void dismissLoadingAndCallBack(HttpCallback callback = {});
     void enterClassroom(const std::optional<QString> &arrangementId, HttpCallback success,
         HttpCallback failure = {});

@@ -143,8 +143,8 @@ void HttpRequest::getTeacherArrangements(
 
 void HttpRequest::getUserSig(HttpCallback success, HttpCallback failure)
 {
-    const std::optional<QString> userId
-        = requireStored(Stored::UserId, "getUserSig", failure, {.emptyIsMissing = true});
+    const std::optional<QString> userId = requireStored(Stored::UserId, "getUserSig", failure,
+        {.failureValue = QStringLiteral("userId为空"), .emptyIsMissing = true});
     if (!userId)
         return;
     request(baseURL() + QStringLiteral("live/tls/signDemo"), HttpMethod::GET,
@@ -157,9 +157,13 @@ void HttpRequest::getUserSig(HttpCallback success, HttpCallback failure)
             }
             const QJsonValue data = member(replyJson(result), QStringLiteral("data"));
             const std::optional<QString> sig = HttpJson::text(member(data, QStringLiteral("sig")));
-            if (!data.isObject() || !sig) {
-                // Without a signature the classroom cannot join its channel.
+            // Without a signature the classroom cannot join its channel.
+            if (!data.isObject()) {
                 call(failure);
+                return;
+            }
+            if (!sig) {
+                call(failure, QStringLiteral("sig为空"));
                 return;
             }
             Preferences::shared().setValue(*sig, PrefKeys::kTXYSigId);
@@ -169,10 +173,17 @@ void HttpRequest::getUserSig(HttpCallback success, HttpCallback failure)
 
 HttpCallback HttpRequest::userSigDefaultFailure()
 {
-    return [](const QVariant &) {
+    return [](const QVariant &cause) {
         dismissLoading();
-        showNotice(QStringLiteral("网络不正常，请检查您的网络"));
+        const QString text = cause.toString();
+        showNotice(text.isEmpty() ? QStringLiteral("网络不正常，请检查您的网络")
+                                  : enterRoomFailText(text));
     };
+}
+
+QString HttpRequest::enterRoomFailText(const QString &cause)
+{
+    return QStringLiteral("哎呀，进入课室失败了，请重新加载（") + cause + QStringLiteral(")");
 }
 
 void HttpRequest::dismissLoadingAndCallBack(HttpCallback callback)

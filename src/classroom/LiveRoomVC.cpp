@@ -1,5 +1,6 @@
 #include "classroom/LiveRoomVC.h"
 
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowMoveDrag.h"
@@ -98,6 +99,15 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
         [this](const Notification &n) { colorBoardLeft(n.name, n.object); });
     center.addObserver(this, NotificationNames::colorBoardExitedBtn,
         [this](const Notification &n) { colorBoardLeft(n.name, n.object); });
+    // What the board writes before the room is joined waits for the join, in
+    // every classroom; what could not wait (the outbox was full) is told.
+    ZelRoomSocket::sharedSocket().beginRoom();
+    center.addObserver(
+        this, ZelRoomSocket::outboxOverflowNotification, [this](const Notification &) {
+            if (!m_closed)
+                DJTipHUD::showStatus(
+                    QStringLiteral("断网期间课堂笔迹过多，最早的笔迹已丢失"), view(), 3);
+        });
 
     RttProbeLoop::Hooks hooks;
     hooks.send = [](const ProtoMsg::ClassroomRTTControl &probe) {

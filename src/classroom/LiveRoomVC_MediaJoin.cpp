@@ -89,11 +89,15 @@ void LiveRoomVC::joinChannel()
                 if (guard)
                     guard->enterTRTCRoom();
             },
-            [guard](const QVariant &) {
+            [guard](const QVariant &cause) {
                 HttpRequest::dismissLoading();
                 if (!guard || guard->m_closed)
                     return;
-                DJTipHUD::showStatus(QStringLiteral("网络不正常，请检查您的网络"), guard->view());
+                // A reply without a signature is no network fault: the mask
+                // alone tells.
+                if (cause.toString().isEmpty())
+                    DJTipHUD::showStatus(
+                        QStringLiteral("网络不正常，请检查您的网络"), guard->view());
                 guard->showEnterRoomFail(kNoSignature);
             });
         return;

@@ -13,12 +13,17 @@ QString documentsPath()
     return documents.isEmpty() ? QStringLiteral("noway") : documents;
 }
 
-QString desktopPath()
+bool hasDesktop()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty() || !QDir(desktop).exists())
+    return !desktop.isEmpty() && QDir(desktop).exists();
+}
+
+QString desktopPath()
+{
+    if (!hasDesktop())
         return QDir::homePath();
-    return desktop;
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 QString logFolderPath(const QString &name)

@@ -16,6 +16,9 @@ QString documentsPath();
 // or it does not exist: files the teacher saves are never put in a folder
 // relative to wherever the program was started.
 QString desktopPath();
+// Whether desktopPath() is the desktop folder (not the home folder in its
+// place): what the teacher is told about a file saved there depends on it.
+bool hasDesktop();
 
 // Documents + "/" + name + "/", created (with its parents) when missing; a
 // creation error is ignored and the path returned anyway.

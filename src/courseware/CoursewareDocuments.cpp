@@ -11,9 +11,9 @@
 #include "courseware/model/CoursewareOpening.h"
 #include "courseware/model/LessonDocuments.h"
 #include "courseware/model/PageWindowRules.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/DrawingVC.h"
@@ -420,8 +420,9 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
         openHomework(document->fileName, open.beforeClass, document->fileID);
         break;
     case CoursewareOpen::Action::notice:
+        // Nothing opened: what the teacher was choosing from stays open.
         notice(open.notice);
-        break;
+        return;
     case CoursewareOpen::Action::nothing:
         break;
     }

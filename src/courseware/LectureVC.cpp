@@ -178,6 +178,14 @@ void LectureVC::layoutParts()
 {
     PDFVC::layoutParts();
     layoutOverlays();
+    // The bars have just come up: the answer pill and the attachments
+    // button lie over the page bar again (else neither can be clicked),
+    // under the corner handles.
+    for (QWidget *overlay : {static_cast<QWidget *>(m_answerResultV.data()),
+             static_cast<QWidget *>(m_attachBtn.data())}) {
+        if (overlay && overlay->parentWidget() == view())
+            overlay->stackUnder(view()->leftUpBtn());
+    }
 }
 
 void LectureVC::layoutOverlays()

@@ -183,8 +183,6 @@ void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetail
     tail.page = page;
     tail.teacherId = lesson ? lesson->teacherId : std::nullopt;
     tail.data = entry;
-    QPointer<QWidget> weak(page);
-    tail.tokenFailed = [weak] { notice(weak, QStringLiteral("获取agoraToken失败，请重试")); };
     openOnChannel(std::move(tail));
 }
 
@@ -208,32 +206,28 @@ void openOnChannel(Tail tail)
     const ScheduleDetailmodelPtr lesson = tail.data.arrangementInfoModel;
     const auto code
         = EntryRules::userCodeFor(lesson ? lesson->userCodeList : std::nullopt, tail.teacherId);
+    // Every way out tells the teacher, who can press enter again.
+    const QPointer<QWidget> page = tail.page;
     if (!code) {
-        if (tail.noUserCode)
-            tail.noUserCode();
+        notice(page, HttpRequest::enterRoomFailText(QStringLiteral("userCode为空")));
         return;
     }
     const ClassroomEntryData data = tail.data;
-    auto tokenFailed = tail.tokenFailed;
+    const auto tokenFailed = [page] { notice(page, QStringLiteral("获取agoraToken失败，请重试")); };
     HttpRequest::shared().createRtcToken(
         *code, QString::number(data.roomId),
         [data, tokenFailed](const QVariant &token) {
             DJLayerView::dismiss();
             // No token is no way in: never a classroom without one.
             if (token.toString().isEmpty()) {
-                if (tokenFailed)
-                    tokenFailed();
+                tokenFailed();
                 return;
             }
             Global::shared().agoraToken = token.toString();
             Global::shared().agoraTokenRoomId = QString::number(data.roomId);
             ClassroomHandOver::open(data);
         },
-        [tokenFailed](const QVariant &) {
-            DJLayerView::dismiss();
-            if (tokenFailed)
-                tokenFailed();
-        });
+        [tokenFailed](const QVariant &) { tokenFailed(); });
 }
 
 std::optional<TempClassroomLesson> readTemporary(const QVariantMap &data)
@@ -261,8 +255,6 @@ void openTemporary(QWidget *page, const ScheduleDetailmodelPtr &lesson, qint64 r
     tail.data.roomId = roomId;
     tail.data.temporary = true;
     tail.teacherId = lesson->teacherId;
-    tail.noUserCode = [] { DJLayerView::dismiss(); };
-    tail.tokenFailed = [] {};
     openOnChannel(std::move(tail));
 }
 

@@ -48,15 +48,13 @@ void enterMonitored(QWidget *page, const QString &classroomId);
 // After the room request: the entry data, the room id, the channel and on.
 void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson);
 
-// How a chain reports its ends that the two entries show differently.
+// The end of an entry's chain: the page its notices show over, what the
+// classroom gets.
 struct Tail
 {
     QPointer<QWidget> page;
     ClassroomEntryData data;
     std::optional<QString> teacherId; // whose user code to look up
-    // Channel "S" without a user code, and a failed token request.
-    std::function<void()> noUserCode;
-    std::function<void()> tokenFailed;
 };
 // The common end from the channel choice on, on Global.channelKey.
 void openOnChannel(Tail tail);

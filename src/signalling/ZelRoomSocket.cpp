@@ -158,6 +158,12 @@ bool ZelRoomSocket::connectToHost(const QString &host, int port)
     return true;
 }
 
+void ZelRoomSocket::beginRoom()
+{
+    clearOutbox();
+    m_isOutSide = false;
+}
+
 void ZelRoomSocket::disconnect()
 {
     m_isOutSide = true;

@@ -71,6 +71,12 @@ public:
     // other message is dropped while not connecting or connected.
     void sendMsg(const google::protobuf::MessageLite &msg, qint32 moduleNum, qint32 type);
 
+    // A classroom begins: from here what it writes is held for its join,
+    // also before its first connectToHost, as in the first classroom of a
+    // run (after disconnect nothing is held until this). Starts from an
+    // empty outbox.
+    void beginRoom();
+
     // Any thread. The outbox of room messages written while not logged in.
     void setOutboxLimits(ZelOutbox::Limits limits);
     qsizetype outboxSize() const;

@@ -111,6 +111,13 @@ std::optional<QString> DrawingVC::saveDrawingAsPicture()
         consoleLog(QStringLiteral("保存笔迹失败：") + writer.errorString());
         return std::nullopt;
     }
-    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至桌面TaliroT文件夹"), this, 3);
+    // Without a desktop folder the file went to the home folder: the notice
+    // names that one. Over the window: over the board alone, the document
+    // windows above it would hide it.
+    const QString where = AppFolders::hasDesktop()
+        ? QStringLiteral("桌面TaliroT")
+        : QDir::toNativeSeparators(QDir::cleanPath(folder));
+    DJTipHUD::showStatus(
+        QStringLiteral("课堂笔迹已保存至") + where + QStringLiteral("文件夹"), window(), 3);
     return path;
 }

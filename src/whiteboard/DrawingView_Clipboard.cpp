@@ -160,6 +160,7 @@ void DrawingView::announcePastedPicture(
     if (png.isEmpty() || !picture)
         return;
     picture->lid = CanvasRules::makeLid(CanvasRules::unixNow());
+    picture->upload = LocalImgView::Upload::pending;
     std::weak_ptr<LocalImgView> weak = picture;
     QPointer<DrawingView> self = this;
     const PictureUploader upload = pictureUploader ? pictureUploader : defaultPictureUploader();
@@ -167,19 +168,25 @@ void DrawingView::announcePastedPicture(
         auto p = weak.lock();
         if (!self || !p)
             return;
-        if (!url || url->isEmpty()) {
-            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
-            return; // stays on this canvas only
-        }
-        p->remoteUrl = *url;
-        // The paste buffer's copy of it can now be shared too.
+        const bool failed = !url || url->isEmpty();
+        const auto settle = [&](LocalImgView &shown) {
+            shown.upload = failed ? LocalImgView::Upload::failed : LocalImgView::Upload::none;
+            if (!failed)
+                shown.remoteUrl = *url;
+        };
+        settle(*p);
+        // The paste buffer's copies of it follow.
         for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
             auto item = itemOf(v);
             if (item && item->kind() == CanvasItem::Kind::image) {
                 auto &copy = static_cast<LocalImgView &>(*item);
                 if (copy.lid == p->lid && copy.remoteUrl.isEmpty())
-                    copy.remoteUrl = *url;
+                    settle(copy);
             }
+        }
+        if (failed) {
+            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
+            return; // stays on this canvas only
         }
         // Undone or cleared meanwhile: redo announces it, with its address.
         if (!p->onCanvas())
@@ -209,6 +216,31 @@ void DrawingView::pasteBuffer()
     Global &global = Global::shared();
     if (global.pasteLayerArr.isEmpty())
         return;
+    // Only a picture the server holds can be shown to the others: one still
+    // uploading, or whose upload failed, is left out, and the teacher told.
+    const auto unsent = [](const std::shared_ptr<CanvasItem> &item) {
+        return item && item->kind() == CanvasItem::Kind::image
+            && static_cast<const LocalImgView &>(*item).remoteUrl.isEmpty();
+    };
+    bool pending = false, failed = false, pasting = false;
+    for (const QVariant &v : std::as_const(global.pasteLayerArr)) {
+        auto item = itemOf(v);
+        if (!item)
+            continue;
+        if (!unsent(item)) {
+            pasting = true;
+            continue;
+        }
+        const auto upload = static_cast<const LocalImgView &>(*item).upload;
+        pending = pending || upload == LocalImgView::Upload::pending;
+        failed = failed || upload == LocalImgView::Upload::failed;
+    }
+    if (failed)
+        DJTipHUD::showStatus(QStringLiteral("图片上传失败"), window());
+    else if (pending)
+        DJTipHUD::showStatus(QStringLiteral("图片上传中，请稍后粘贴"), window());
+    if (!pasting)
+        return;
     // The pasted objects are what the teacher works on next: nothing else
     // stays marked, on screen or in the lists.
     clearSelection();
@@ -219,7 +251,7 @@ void DrawingView::pasteBuffer()
     double minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
     for (const QVariant &v : std::as_const(global.pasteLayerArr)) {
         auto item = itemOf(v);
-        if (!item)
+        if (!item || unsent(item))
             continue;
         QRectF r = item->kind() == CanvasItem::Kind::layer
             ? static_cast<DrawingLayer &>(*item).currentRect
@@ -246,7 +278,7 @@ void DrawingView::pasteBuffer()
     qsizetype n = 0;
     for (const QVariant &v : std::as_const(global.pasteLayerArr)) {
         auto item = itemOf(v);
-        if (!item)
+        if (!item || unsent(item))
             continue;
         const QString id = CanvasRules::makeLid(CanvasRules::unixNow()) + QLatin1Char('_')
             + QString::number(n++);
@@ -275,9 +307,6 @@ void DrawingView::pasteBuffer()
         case CanvasItem::Kind::image: {
             auto &u = static_cast<LocalImgView &>(*item);
             u.frame.translate(d);
-            // Only a picture the server holds can be shown to the others.
-            if (u.remoteUrl.isEmpty())
-                break;
             GeneralTrailMsg *e = batch.add_singlemsg();
             e->set_trailtype(TRAIL_IMAGE);
             CanvasImage *i = e->mutable_imagemsg();

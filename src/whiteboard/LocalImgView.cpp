@@ -31,6 +31,7 @@ std::unique_ptr<LocalImgView> LocalImgView::copy() const
     c->wHRatio = wHRatio;
     c->image = image;
     c->zPosition = zPosition;
+    c->upload = upload;
     return c;
 }
 

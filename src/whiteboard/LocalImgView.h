@@ -22,6 +22,10 @@ public:
     double wHRatio = 1;
     QImage image; // null: the placeholder shows
     bool selected = false; // shows the dashed frame and the corner handles
+    // A picture pasted from the clipboard has no address until its upload
+    // answers: a paste of it meanwhile can only tell the teacher why not.
+    enum class Upload { none, pending, failed };
+    Upload upload = Upload::none;
 
     // A detached copy: same picture, id and address, not selected.
     std::unique_ptr<LocalImgView> copy() const;

@@ -156,7 +156,8 @@ TEST_F(LessonRequests, UserSignatureIsStoredOnlyWhenTheReplyCarriesOne)
 
     standIn.http().script(
         "GET", "/live/tls/signDemo", StandInReply::success(QJsonObject {{"expire", 1}}));
-    EXPECT_EQ(outcomeOf([&](auto s, auto f) { http.getUserSig(s, f); }), failNothing());
+    // The network answered: the caller hears the cause.
+    EXPECT_EQ(outcomeOf([&](auto s, auto f) { http.getUserSig(s, f); }), fail("sig为空"));
     EXPECT_EQ(Preferences::shared().stringForKey(PrefKeys::kTXYSigId), "old-sig");
 
     standIn.http().script(
@@ -215,9 +216,9 @@ TEST_F(LessonRequests, WithoutAStoredUserTheCallerHearsOfIt)
             },
             fail("课堂数据错误")},
         {"user signature", QVariant(), [&](auto s, auto f) { http.getUserSig(s, f); },
-            failNothing()},
+            fail("userId为空")},
         {"user signature, empty id", QString(""), [&](auto s, auto f) { http.getUserSig(s, f); },
-            failNothing()},
+            fail("userId为空")},
     };
     for (const auto &c : cases) {
         Preferences::shared().setValue(c.userId, PrefKeys::userId);
@@ -250,7 +251,11 @@ TEST_F(LessonRequests, SupportCallbacksHideTheOverlay)
 
     HttpRequest::userSigDefaultFailure()(QVariant());
     EXPECT_EQ(ui.dismissals, 3);
-    EXPECT_EQ(ui.notices, QStringList {"网络不正常，请检查您的网络"});
+    // A cause means the network answered: entering failed, not the network.
+    HttpRequest::userSigDefaultFailure()(QStringLiteral("sig为空"));
+    EXPECT_EQ(ui.dismissals, 4);
+    EXPECT_EQ(ui.notices,
+        (QStringList {"网络不正常，请检查您的网络", "哎呀，进入课室失败了，请重新加载（sig为空)"}));
 }
 
 // The stand-in's own lessons through the requests the schedule and the

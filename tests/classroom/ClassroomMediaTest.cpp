@@ -4,6 +4,7 @@
 #include "api/HttpHandler.h"
 #include "app/controls/SelectItemBtn.h"
 #include "app/controls/SoundWaveView.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -229,8 +230,11 @@ TEST_F(ClassroomMediaTest, MissingCredentialsEndInTheFailureMaskNotInSilence)
     // A signature reply without "sig": the mask again, and its reload asks anew.
     stand.http().script(
         "GET", "/live/tls/signDemo", StandInReply::success(QJsonObject {{"expire", 1}}));
+    DJTipHUD::dismiss();
     vc->joinChannel();
     ASSERT_TRUE(waitUntil([&] { return masks.last() == failMask("-3002"); }));
+    // The network answered: no notice blames it.
+    EXPECT_FALSE(DJTipHUD::instance()->displaying());
     vc->loadingTipView()->finalBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tls/signDemo") == 2; }));
 }

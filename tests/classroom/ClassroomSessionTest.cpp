@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -30,6 +31,7 @@
 
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -442,4 +444,81 @@ TEST_F(ClassroomSessionTest, TheTabCollapsesTheBarPastTheBoardsEdgeAndBack)
     tab->click();
     EXPECT_TRUE(tab->extended);
     EXPECT_EQ(tools->geometry().right(), board.right() + 1);
+}
+
+namespace {
+
+CanvasPenDown penDown(const std::string &lid)
+{
+    CanvasPenDown pen;
+    pen.set_cid("5000");
+    pen.set_lid(lid);
+    return pen;
+}
+
+QStringList penLids(SignallingServer &server)
+{
+    QStringList lids;
+    for (const SignallingReceived &r : server.receivedOf(2, PEN_DOWN)) {
+        CanvasPenDown pen;
+        pen.ParsePartialFromArray(r.payload.constData(), int(r.payload.size()));
+        lids << QString::fromStdString(pen.lid());
+    }
+    return lids;
+}
+
+QString notice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud && hud->displaying() ? hud->label()->text() : QString();
+}
+
+} // namespace
+
+// What the board writes before the room is joined reaches the room in every
+// classroom of a run, not only the first.
+TEST_F(ClassroomSessionTest, EveryClassroomHoldsWhatIsWrittenBeforeItsJoin)
+{
+    int joins = 0;
+    for (const std::string lid : {"first-classroom", "second-classroom"}) {
+        SCOPED_TRACE(lid);
+        masks.clear();
+        LiveRoomWC *wc = open();
+        ASSERT_NE(wc, nullptr);
+        // Written before the room socket even starts to connect.
+        ASSERT_FALSE(ZelRoomSocket::sharedSocket().isConnecting());
+        ZelRoomSocket::sharedSocket().sendPenDownMsg(penDown(lid));
+        ASSERT_TRUE(entered(++joins));
+        ASSERT_TRUE(
+            waitUntil([&] { return penLids(server()).contains(QString::fromStdString(lid)); }));
+        wc->window()->close();
+        ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    }
+}
+
+// Strokes written during an outage past what the socket can hold are lost:
+// the teacher is told.
+TEST_F(ClassroomSessionTest, StrokesLostToAFullOutboxAreTold)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+    socket.setOutboxLimits({1 << 20, 3});
+    const auto restore = qScopeGuard([&socket] { socket.setOutboxLimits({}); });
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    DJTipHUD::dismiss();
+    for (const char *lid : {"1", "2", "3", "4", "5", "6"})
+        socket.sendPenDownMsg(penDown(lid));
+    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), QStringLiteral("断网期间课堂笔迹过多，最早的笔迹已丢失"));
+    DJTipHUD::dismiss();
+
+    // The newest reach the room after the rejoin; the oldest are gone.
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(waitUntil([&] { return penLids(server()).contains("6"); }));
+    EXPECT_FALSE(penLids(server()).contains("1"));
 }

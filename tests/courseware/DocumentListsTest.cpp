@@ -4,6 +4,7 @@
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PdfManageModel.h"
+#include "players/NewMediaVodPlayer.h"
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"
@@ -186,10 +187,35 @@ TEST_F(DocumentListsTest, AttachmentsOfTheQuestionOnTheBoard)
     ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(room->liveRoomBaseV()->children().size(), children);
 
-    // "打开" hands the chosen attachment to the classroom, which opens it
-    // and takes the picker down.
+    // A kind the classroom cannot open: only the notice; the picker and the
+    // web document page stay, and nothing goes to the class.
+    auto *page = new QWidget(room->liveRoomBaseV());
+    DocumentManager::shared().fileWebViewList.insert(QStringLiteral("webFile"), page);
+    const auto windowsSent
+        = [&] { return sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).size(); };
+    ASSERT_EQ(picker->dataArr.size(), 2);
+    ASSERT_EQ(picker->dataArr.at(1)->fileName, QStringLiteral("解题步骤.docx"));
+    picker->adapter()->chooseRow(1);
     QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
+    EXPECT_EQ(documents->lastNotice(), QStringLiteral("暂不支持该文件格式"));
+    EXPECT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(page->parentWidget(), room->liveRoomBaseV());
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_EQ(windowsSent(), 0);
+
+    // The video opens in the class media window, and the picker and the
+    // page give way to it.
+    picker->adapter()->chooseRow(0);
+    QTest::mouseClick(picker->openBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return room->mmplayer != nullptr; }));
+    EXPECT_EQ(room->mmplayer->parentWidget(), room->liveRoomBaseV());
+    EXPECT_EQ(room->mmplayer->wid, picker->dataArr.first()->fileID);
+    EXPECT_TRUE(room->mmplayer->url.endsWith(QStringLiteral("media/lesson.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return windowsSent() == 1; }));
     EXPECT_FALSE(picker->view()->parentWidget());
+    EXPECT_FALSE(page->parentWidget());
+    DocumentManager::shared().fileWebViewList.remove(QStringLiteral("webFile"));
+    delete page;
 }
 
 TEST_F(DocumentListsTest, AFailedWebDocumentPageLeadsToTheNativeList)
@@ -262,8 +288,7 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     vc->bottomBar()->nextPageAction();
     ASSERT_TRUE(
         waitUntil([&] { return record->curPage == 1 && record->fileUrl.endsWith(h->homeworkId); }));
-    ASSERT_TRUE(
-        waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->shownPage().isNull() && vc->shownPage() != first; }));
     const auto pages
         = student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL);
     ASSERT_TRUE(waitUntil([&] {

@@ -595,6 +595,8 @@ TEST_F(LectureWindowTest, AttachmentsOfTheQuestionOnShow)
         ASSERT_TRUE(nextPage(vc, page));
     ASSERT_FALSE(vc->attachBtn()->isHidden());
     EXPECT_EQ(vc->attachBtn()->toolTip(), "附件");
+    // Over the page bar, where the teacher's click reaches it.
+    EXPECT_EQ(vc->view()->childAt(vc->attachBtn()->geometry().center()), vc->attachBtn());
     vc->attachBtn()->click();
     ASSERT_TRUE(waitUntil(
         [&] { return !stand.service().http().requestsTo("/live/subject/attachment").isEmpty(); }));

@@ -213,14 +213,17 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_EQ(noticeText(), QString());
 
-    // An empty token is no token: the overlay goes, nothing opens.
+    // An empty token is no token: the overlay goes, nothing opens, and the
+    // teacher is told.
     standIn.http().script("GET", "/live/tempclassroom/info", reply(910001, "S"));
     standIn.http().script("POST", "/live/agora/createRtcTokenAndUserInfo",
         StandInReply::success(QJsonObject {{"token", ""}}));
     clickEnter();
     ASSERT_TRUE(
         waitUntil([&] { return requestsTo("/live/agora/createRtcTokenAndUserInfo") == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
+    std::tie(text, overlayGone) = awaitNotice();
+    EXPECT_EQ(text, QStringLiteral("获取agoraToken失败，请重试"));
+    EXPECT_TRUE(overlayGone);
     ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(opened.empty());
 }

@@ -116,7 +116,8 @@ TEST_F(ClassroomEntry, EveryFailureShowsItsNoticeAfterTheOverlayIsGone)
         {"token refused", "/live/agora/createRtcTokenAndUserInfo",
             StandInReply::failure("token error"), "获取agoraToken失败，请重试"},
         {"no user code for the teacher", "/live/classroom/goIntoClassroom",
-            reply(info, "S", QJsonArray {QJsonObject {{"userCode", 7}}}), ""},
+            reply(info, "S", QJsonArray {QJsonObject {{"userCode", 7}}}),
+            "哎呀，进入课室失败了，请重新加载（userCode为空)"},
     };
     ScheduleContentVC page;
     data().channels.insert(id, QStringLiteral("S"));
@@ -142,15 +143,39 @@ TEST_F(ClassroomEntry, EveryFailureShowsItsNoticeAfterTheOverlayIsGone)
         EXPECT_TRUE(opened.empty());
     }
 
-    // A failed signature goes to the key window through the request layer.
-    standIn.http().clearScripts();
+    // A failed signature goes to the key window through the request layer;
+    // it blames the network only where no signature reply came.
     data().channels.insert(id, QStringLiteral("T"));
-    standIn.http().script("GET", "/live/tls/signDemo", StandInReply::success(QJsonValue(3)));
-    page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return !keyNotices.isEmpty(); }));
-    EXPECT_EQ(keyNotices.last(), QStringLiteral("网络不正常，请检查您的网络"));
-    EXPECT_FALSE(DJLayerView::instance()->isShowing());
-    EXPECT_TRUE(opened.empty());
+    const struct
+    {
+        const char *name;
+        QVariant userId;
+        StandInReply scripted;
+        QString expected;
+    } signatures[] = {
+        {"no signature reply", QStringLiteral("10001"), StandInReply::success(QJsonValue(3)),
+            "网络不正常，请检查您的网络"},
+        {"a signature reply without one", QStringLiteral("10001"),
+            StandInReply::success(QJsonObject {{"expire", 1}}),
+            "哎呀，进入课室失败了，请重新加载（sig为空)"},
+        {"no user", QVariant(), StandInReply::success(QJsonObject {{"sig", "s"}}),
+            "哎呀，进入课室失败了，请重新加载（userId为空)"},
+        {"an empty user", QString(), StandInReply::success(QJsonObject {{"sig", "s"}}),
+            "哎呀，进入课室失败了，请重新加载（userId为空)"},
+    };
+    for (const auto &c : signatures) {
+        SCOPED_TRACE(c.name);
+        standIn.http().clearScripts();
+        keyNotices.clear();
+        Preferences::shared().setValue(c.userId, PrefKeys::userId);
+        standIn.http().script("GET", "/live/tls/signDemo", c.scripted);
+        page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !keyNotices.isEmpty(); }));
+        EXPECT_EQ(keyNotices.last(), c.expected);
+        EXPECT_FALSE(DJLayerView::instance()->isShowing());
+        EXPECT_TRUE(opened.empty());
+    }
+    Preferences::shared().setValue(QStringLiteral("10001"), PrefKeys::userId);
 }
 
 TEST_F(ClassroomEntry, AnOpenClassroomIsLeftThroughItsOwnLeaveOrBroughtBack)
@@ -265,8 +290,45 @@ TEST_F(ClassroomEntry, TemporaryClassroomFailures)
     EXPECT_EQ(page.statusL->text(), QStringLiteral("邀请码已过期"));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
 
+    // On channel S a refused token and a lesson without the teacher's user
+    // code each say the classroom was not entered; the next press enters.
+    data().setTempChannel(QStringLiteral("S"));
+    QJsonObject noCode = *data().tempClassroomByCode(page.codeTextFiled->text());
+    QJsonObject arrangement = noCode.value("arrangementInfo").toObject();
+    QJsonObject lesson = arrangement.value("data").toObject();
+    lesson.insert("userCodeList", QJsonArray());
+    arrangement.insert("data", lesson);
+    noCode.insert("arrangementInfo", arrangement);
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        const char *path;
+        StandInReply scripted;
+        QString expected;
+    } refusals[] = {
+        {"token refused", "POST", "/live/agora/createRtcTokenAndUserInfo",
+            StandInReply::failure("token error"), "获取agoraToken失败，请重试"},
+        {"no user code", "GET", "/live/tempclassroom/info", StandInReply::success(noCode),
+            "哎呀，进入课室失败了，请重新加载（userCode为空)"},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        DJTipHUD::dismiss();
+        standIn.http().script(c.method, c.path, c.scripted);
+        page.enterRoomAction();
+        const auto [refused, gone] = awaitNotice();
+        EXPECT_EQ(refused, c.expected);
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(opened.empty());
+    }
+    DJTipHUD::dismiss();
+    page.enterRoomAction();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    EXPECT_FALSE(Global::shared().agoraToken.isEmpty());
+
     page.codeTextFiled->clear();
     page.enterRoomAction();
     EXPECT_EQ(noticeText(), QStringLiteral("无邀请码，请刷新重试"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(opened.size(), 1u);
 }

@@ -3,12 +3,14 @@
 #include "TestSupport.h"
 #include "ToolsFixture.h"
 #include "app/helpers/WebImageLoader.h"
+#include "app/notices/DJTipHUD.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace ProtoMsg;
@@ -47,6 +49,11 @@ protected:
         };
     }
     std::vector<std::function<void(std::optional<QString>)>> uploads;
+    static QString notice()
+    {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    }
 };
 } // namespace
 
@@ -152,9 +159,52 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
     uploads[1](std::nullopt);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(view->localImgArr.size(), 3);
-    // Nor is it copied onto the wire.
+    // Nor is it copied onto the wire; the paste says why.
+    DJTipHUD::dismiss();
     key(Qt::Key_V, Qt::ControlModifier); // the buffer now: that picture
     EXPECT_TRUE(copied().empty());
+    EXPECT_EQ(view->localImgArr.size(), 3);
+    EXPECT_EQ(notice(), QStringLiteral("图片上传失败"));
+    DJTipHUD::dismiss();
+}
+
+TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
+{
+    fakeUploads(*view);
+    gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(uploads.size(), 1u);
+
+    // Pasted again before the upload answers: the teacher hears why nothing
+    // came; a copy of a selection with it pastes the rest.
+    for (const bool withStroke : {false, true}) {
+        SCOPED_TRACE(withStroke);
+        if (withStroke) {
+            selectEverything();
+            key(Qt::Key_C, Qt::ControlModifier);
+        }
+        DJTipHUD::dismiss();
+        sink.sent.clear();
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(notice(), QStringLiteral("图片上传中，请稍后粘贴"));
+        EXPECT_EQ(view->localImgArr.size(), 1);
+        const auto elements = copied();
+        ASSERT_EQ(elements.size(), withStroke ? 1u : 0u);
+        if (withStroke)
+            EXPECT_EQ(elements[0].trailtype(), TRAIL_PEN);
+    }
+
+    // Once the address is there the same buffer pastes the picture.
+    uploads[0](QStringLiteral("http://pictures.test/p.png"));
+    DJTipHUD::dismiss();
+    sink.sent.clear();
+    key(Qt::Key_V, Qt::ControlModifier);
+    const auto elements = copied();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[1].imagemsg().url(), "http://pictures.test/p.png");
+    EXPECT_EQ(view->localImgArr.size(), 2);
+    EXPECT_EQ(notice(), QString());
 }
 
 TEST_F(ClipboardTest, APastedPictureUndoneBeforeItsUploadAnswersIsSentOnlyByRedo)
@@ -235,6 +285,20 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
     const auto path = vc->saveDrawingAsPicture();
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->startsWith(home.path() + QStringLiteral("/TaliroT/")));
+    // The notice names the folder the file is in.
+    EXPECT_EQ(notice(),
+        QStringLiteral("课堂笔迹已保存至") + home.path() + QStringLiteral("/TaliroT文件夹"));
+    DJTipHUD::dismiss();
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop == home.path() + QStringLiteral("/Desktop")) {
+        const auto onDesktop = vc->saveDrawingAsPicture();
+        ASSERT_TRUE(onDesktop);
+        EXPECT_TRUE(onDesktop->startsWith(desktop + QStringLiteral("/TaliroT/")));
+        EXPECT_EQ(notice(), QStringLiteral("课堂笔迹已保存至桌面TaliroT文件夹"));
+        DJTipHUD::dismiss();
+    }
+    QDir(home.path() + QStringLiteral("/Desktop")).removeRecursively();
     QImageReader reader(*path);
     EXPECT_EQ(reader.format(), QByteArray("png"));
     EXPECT_EQ(reader.size(), QSize(1000, 230)); // the band down to 200 + 30

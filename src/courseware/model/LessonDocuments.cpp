@@ -68,8 +68,11 @@ QList<DocuModelPtr> items(const QJsonValue &reply)
     QList<DocuModelPtr> list;
     if (!reply.isArray())
         return list;
-    for (const QJsonValue &v : reply.toArray())
-        list.append(std::make_shared<DocuModel>(v));
+    for (const QJsonValue &v : reply.toArray()) {
+        auto d = std::make_shared<DocuModel>(v);
+        d->type = typeOfAddress(d->fileUrl);
+        list.append(d);
+    }
     return list;
 }
 

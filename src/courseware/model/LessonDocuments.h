@@ -16,6 +16,7 @@ QList<DocuModelPtr> nativeList(const std::optional<ScheduleDetailmodel> &lesson)
 // The kind suffix a teaching file's address gives: ".ppt" (also for
 // ".pptx"), ".pdf", ".mp3", ".mp4", or none.
 QString typeOfAddress(const QString &fileUrl);
-// A reply's list of items; anything that is not an array gives none.
+// A reply's list of items, each of the kind its address gives (the
+// replies name none); anything that is not an array gives none.
 QList<DocuModelPtr> items(const QJsonValue &reply);
 } // namespace LessonDocuments

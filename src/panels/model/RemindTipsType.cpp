@@ -1,5 +1,7 @@
 #include "panels/model/RemindTipsType.h"
 
+#include "api/HttpHandler.h"
+
 std::optional<RemindTipsType> remindTipsTypeFromRaw(int raw)
 {
     if (raw < 0 || raw > 9)
@@ -28,8 +30,8 @@ MaskTipContent maskTipContent(RemindTipsType state, const QString &text)
     case RemindTipsType::enteringRoom:
         return loading("进入课室中...");
     case RemindTipsType::enterRoomFail:
-        return failure(QStringLiteral("enterRoomFail"), "重新加载",
-            QStringLiteral("哎呀，进入课室失败了，请重新加载（") + text + QStringLiteral(")"));
+        return failure(
+            QStringLiteral("enterRoomFail"), "重新加载", HttpRequest::enterRoomFailText(text));
     case RemindTipsType::startConnect:
         return loading("开始连接...");
     case RemindTipsType::getHistoryFail:

@@ -119,8 +119,14 @@ TEST(LessonDocuments, NativeListTable)
     EXPECT_EQ(list.at(0)->fileID, "f1");
 }
 
-TEST(LessonDocuments, ReplyItems)
+TEST(LessonDocuments, ReplyItemsTakeTheirKindFromTheirAddress)
 {
-    EXPECT_EQ(LessonDocuments::items(parse(R"([{"id":"1"},{"id":"2"}])")).size(), 2);
+    // The attachment replies name no kind: without one nothing would open.
+    const auto list = LessonDocuments::items(parse(R"([{"id":"1","fileUrl":"h/a.pdf"},
+        {"id":"2","fileUrl":"h/b.pptx"},{"id":"3","fileUrl":"h/c.mp4"},{"id":"4"}])"));
+    QStringList types;
+    for (const DocuModelPtr &d : list)
+        types << d->type;
+    EXPECT_EQ(types, (QStringList {".pdf", ".ppt", ".mp4", ""}));
     EXPECT_TRUE(LessonDocuments::items(parse(R"({"id":"1"})")).isEmpty());
 }

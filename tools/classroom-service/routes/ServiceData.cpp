@@ -2,6 +2,7 @@
 
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/signalling/StandInLecture.h"
 #include "classroom-service/storage/StandInDatabase.h"
 
 #include <QDateTime>
@@ -633,12 +634,20 @@ QJsonArray ServiceData::studentReport(const QString &studentId) const
 
 QJsonArray ServiceData::subjectAttachments(const QString &subjectId) const
 {
-    // Questions whose id ends in an even digit carry attachments.
-    if (subjectId.isEmpty() || subjectId.back().digitValue() % 2 != 0)
+    // Questions whose id ends in an even digit carry attachments, and so
+    // does the lecture's question that says it has some.
+    if (subjectId.isEmpty()
+        || (subjectId.back().digitValue() % 2 != 0 && !StandInLecture::hasAttachment(subjectId)))
         return {};
+    // The video plays the stand-in's generated one; the worksheet is of a
+    // kind the classroom cannot open.
+    const QString base = static_cast<const ClassroomService *>(parent())->httpBase();
     return {QJsonObject {{"id", subjectId + "-a1"}, {"subjectId", subjectId},
-        {"fileName", "解析视频.mp4"}, {"fileUrl", "files/subject/" + subjectId + "/analysis.mp4"},
-        {"fileType", "video"}}};
+                {"fileName", "解析视频.mp4"}, {"fileUrl", base + "media/lesson.mp4"},
+                {"fileType", "video"}},
+        QJsonObject {{"id", subjectId + "-a2"}, {"subjectId", subjectId},
+            {"fileName", "解题步骤.docx"}, {"fileUrl", base + "files/subject/steps.docx"},
+            {"fileType", "doc"}}};
 }
 
 QJsonArray ServiceData::homeworkLesson(const QString &lessonId) const

@@ -152,4 +152,13 @@ QJsonObject questionBank()
     return bank;
 }
 
+bool hasAttachment(const QString &subjectId)
+{
+    for (const Question &q : questions()) {
+        if (subjectId == QLatin1String(q.id))
+            return q.attachment;
+    }
+    return false;
+}
+
 } // namespace StandInLecture

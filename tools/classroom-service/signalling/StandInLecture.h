@@ -23,5 +23,7 @@ bool fill(ProtoMsg::CoursewareControl &control);
 std::optional<QByteArray> filled(quint16 type, const QByteArray &payload);
 // The questions by id: {"stem", "options", "answer", "analysis"}.
 QJsonObject questionBank();
+// Whether the lecture's question of this id says it has attachments.
+bool hasAttachment(const QString &subjectId);
 
 } // namespace StandInLecture
