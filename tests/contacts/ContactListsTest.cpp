@@ -190,8 +190,11 @@ TEST_F(StudentListFixture, PictureFailureShowsDefaultAndOnlyForTheRecordOfTheRow
     // Nothing listens on this port: the load fails quickly.
     const auto s = std::make_shared<StudentModel>(
         QJsonObject {{"status", 1}, {"headImageUrl", "http://127.0.0.1:9/a.png"}});
-    fill({s});
+    // Read before the event loop runs: the refused load cannot have ended yet.
+    adapter->items = {s};
+    adapter->reloadData();
     EXPECT_EQ(role(0, ContactRows::iconNameRole), QStringLiteral("onlineIcon"));
+    EXPECT_TRUE(waitForQueuedWork());
     // The row shows another record before the load ends.
     const auto other = student("2", "b", 1);
     other->headImageUrl = QString();

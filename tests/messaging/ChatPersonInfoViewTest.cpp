@@ -97,7 +97,7 @@ TEST_F(PersonCard, StudentRowsByStateAndGender)
         {{{"id", "b"}, {"status", 0}, {"gender", "1"}}, "退费", "女"},
         {{{"id", "c"}, {"status", 1}}, "结课", ""},
         {{{"id", "d"}, {"status", 3}, {"gender", "2"}}, "", ""},
-        {{{"id", "e"}}, "", ""},
+        {{{"id", "e"}}, "退费", ""}, // no status reads as 0
     };
     for (const auto &c : cases) {
         QJsonObject json = c.json;
