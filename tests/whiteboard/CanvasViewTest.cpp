@@ -44,8 +44,10 @@ TEST_F(CanvasViewTest, OneStackByDepthWithPicturesUnderLaterStrokes)
     vc->receivePenDoneMsg(socket(), &done);
 
     const QImage out = paint(view, QRect(0, 0, 100, 100));
-    // The picture (its loading placeholder) hides the rect under it.
-    EXPECT_NE(out.pixelColor(20, 70), QColor(255, 0, 0));
+    // The picture, still loading, shows its placeholder (centred in its
+    // 80-point frame) over the rect.
+    const QImage placeholder(QStringLiteral(":/images/bg_image.png"));
+    EXPECT_EQ(out.pixelColor(20, 60), placeholder.pixelColor(10, 50));
     EXPECT_EQ(out.pixelColor(40, 40), QColor(0, 0, 255)); // the stroke lies over the picture
 }
 
