@@ -5,6 +5,7 @@
 #include "signalling/SignallingModules.h"
 #include "signalling/ZelRoomSocket.h"
 
+#include <QThreadPool>
 #include <google/protobuf/arena.h>
 #include <utility>
 
@@ -538,7 +539,11 @@ void ZelSocketMsgDispatch::Hold::reset()
 {
     if (m_epoch)
         ZelSocketMsgDispatch::getInstance().release(std::exchange(m_epoch, 0));
-    m_message.reset();
+    // A held delivery is a long one (a room's whole history): its decoding
+    // arena is freed on a worker thread, not in a turn of the main thread.
+    if (m_message)
+        QThreadPool::globalInstance()->start(
+            [message = std::move(m_message)]() mutable { message.reset(); });
 }
 
 void ZelSocketMsgDispatch::deliver(const Delivery &delivery)

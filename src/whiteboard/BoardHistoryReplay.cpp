@@ -48,9 +48,13 @@ void BoardHistoryReplay::file(const List &msg, int n, Store store, Replay replay
             store(*list, BoardHistory::Range {int(from), int(to)});
         },
         nullptr,
-        [held, drawn] {
-            held->reset();
-            drawn();
+        [this, held, drawn] {
+            // The copy of the board's list and its first batch get a turn of
+            // their own; the room's next messages come after them.
+            m_clock->after(0, [held, drawn] {
+                drawn();
+                held->reset();
+            });
         });
 }
 

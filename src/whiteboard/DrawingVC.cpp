@@ -386,14 +386,16 @@ void DrawingVC::replay(
     QPointer<DrawingView> view = drawView();
     const quint64 generation = view->generation();
     const QString cid = drawCid;
+    const quint64 removals = LocalNotesDB::shared().removals();
     BatchedReplay::start(
         *m_clock, qsizetype(held->size()), count,
-        [this, held, stored](qsizetype from, qsizetype to) {
+        [this, held, stored, removals](qsizetype from, qsizetype to) {
             const LocalNotesDB &db = LocalNotesDB::shared();
+            // Deleted since the list was copied: drawing it would bring it back.
+            const bool check = stored && db.removals() != removals;
             for (qsizetype i = from; i < to; ++i) {
                 const M &note = *(*held)[size_t(i)];
-                // Deleted since the list was copied: drawing it would bring it back.
-                if (stored
+                if (check
                     && !db.contains(stored->kind, QString::fromStdString(note.lid()),
                         stored->baseCid, stored->cid))
                     continue;

@@ -15,9 +15,16 @@ void store(const google::protobuf::RepeatedPtrField<Element> &all, BoardHistory:
     Convert convert, Add add)
 {
     const int end = range.to < 0 ? all.size() : std::min(range.to, all.size());
+    // A history lists most elements under a few canvases: their keys are
+    // worked out once for each run of one canvas id.
+    const std::string *lastCid = nullptr;
+    std::optional<std::pair<QString, QString>> keys;
     for (int i = std::max(range.from, 0); i < end; ++i) {
         const Element &item = all.Get(i);
-        const auto keys = CanvasRules::historyKeys(QString::fromStdString(item.cid()));
+        if (!lastCid || item.cid() != *lastCid) {
+            keys = CanvasRules::historyKeys(QString::fromStdString(item.cid()));
+            lastCid = &item.cid();
+        }
         if (!keys)
             continue;
         auto note = std::make_shared<Note>();

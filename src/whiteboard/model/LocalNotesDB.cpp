@@ -116,8 +116,8 @@ void LocalNotesDB::removeNote(
     const QString &lid, const QString &baseCid, const QString &cid, NoteKind kind)
 {
     onKind(kind, [&](auto &canvases) {
-        if (auto *l = existing(canvases, baseCid, cid))
-            l->remove(lid);
+        if (auto *l = existing(canvases, baseCid, cid); l && l->remove(lid))
+            ++m_removals;
     });
 }
 
@@ -215,6 +215,7 @@ void LocalNotesDB::clearAll()
     m_rectNotes = {};
     m_ellipseNotes = {};
     m_imageNotes = {};
+    ++m_removals;
 }
 
 bool LocalNotesDB::hasList(NoteKind kind, const QString &baseCid, const QString &cid) const

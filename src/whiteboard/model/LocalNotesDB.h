@@ -71,6 +71,9 @@ public:
     std::vector<std::shared_ptr<M>> notes(const QString &baseCid, const QString &cid) const;
     // Whether the canvas has a list of that kind (it may be empty).
     bool hasList(NoteKind kind, const QString &baseCid, const QString &cid) const;
+    // How many times a note has left the store: a holder of a copied list
+    // need not look its notes up while this has not changed.
+    quint64 removals() const { return m_removals; }
     // Whether a note of that kind and id is stored for the canvas.
     bool contains(
         NoteKind kind, const QString &lid, const QString &baseCid, const QString &cid) const;
@@ -97,6 +100,7 @@ private:
     Canvases<ProtoMsg::CanvasRect> m_rectNotes;
     Canvases<ProtoMsg::CanvasEllipse> m_ellipseNotes;
     Canvases<ProtoMsg::CanvasImage> m_imageNotes;
+    quint64 m_removals = 0;
 };
 
 template<typename M>

@@ -55,7 +55,15 @@ public:
     // Room for n ids: filing a long history then never stops to grow the index.
     void reserve(qsizetype n) { m_index.reserve(n); }
     bool isEmpty() const { return m_index.isEmpty(); }
-    std::vector<Ptr> toVector() const { return {m_items.begin(), m_items.end()}; }
+    std::vector<Ptr> toVector() const
+    {
+        // One walk of the list: a long one is far apart in memory.
+        std::vector<Ptr> out;
+        out.reserve(m_items.size());
+        for (const Ptr &p : m_items)
+            out.push_back(p);
+        return out;
+    }
     template<typename F> void forEach(F &&f) const
     {
         for (const Ptr &p : m_items)
