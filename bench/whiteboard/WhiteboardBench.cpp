@@ -144,6 +144,35 @@ private:
     int m_turns = 0;
 };
 
+// What a replay bench reports: the longest turn and the turns up to the
+// drawn board, and the paint of the viewport after it.
+struct ReplayFigures
+{
+    double longest = 0;
+    double turns = 0;
+    double paint = 0;
+
+    // The board is drawn: paints the viewport and ends the iteration's time.
+    void paintAndCount(
+        benchmark::State &state, DrawingView &view, TurnProbe &probe, const QElapsedTimer &timer)
+    {
+        probe.mark();
+        const qint64 drawn = timer.nsecsElapsed();
+        paintViewport(view, 0);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, probe.longestMs());
+        turns += probe.turns();
+        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
+    }
+    void report(benchmark::State &state, bool timeBoxed) const
+    {
+        state.counters["longestTurnMs"] = longest;
+        state.counters["turns"] = turns / double(state.iterations());
+        state.counters["paintMs"] = paint;
+        state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
+    }
+};
+
 // The rule the board followed before: the whole list filed at once, then
 // drawn in batches of the count or a fifth of the list, whichever is larger,
 // each 0.1 s after the previous began (at once when it took longer).
@@ -253,9 +282,7 @@ void BM_JoinWithHistory(benchmark::State &state)
     const std::string images = imageHistoryBytes(pictures);
     state.counters["historyMB"] = double(trails.size() + images.size()) / (1024 * 1024);
     ZelSocketMsgDispatch &dispatch = ZelSocketMsgDispatch::getInstance();
-    double longest = 0;
-    double turns = 0;
-    double paint = 0;
+    ReplayFigures figures;
     for (auto _ : state) {
         LocalNotesDB::shared().clearAll();
         auto vc = mainBoard();
@@ -275,20 +302,11 @@ void BM_JoinWithHistory(benchmark::State &state)
         });
         while (view.drawLayerArr.size() < strokes || view.localImgArr.size() < pictures)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        probe.mark();
-        const qint64 drawn = timer.nsecsElapsed();
-        paintViewport(view, 0);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        figures.paintAndCount(state, view, probe, timer);
         socket.join();
-        longest = std::max(longest, probe.longestMs());
-        turns += probe.turns();
-        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
         dispatch.reset();
     }
-    state.counters["longestTurnMs"] = longest;
-    state.counters["turns"] = turns / double(state.iterations());
-    state.counters["paintMs"] = paint;
-    state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
+    figures.report(state, timeBoxed);
     LocalNotesDB::shared().clearAll();
 }
 BENCHMARK(BM_JoinWithHistory)
@@ -314,9 +332,7 @@ void BM_PageOf10kStrokesShownAgain(benchmark::State &state)
     DrawingView &view = *vc->drawView();
     for (const auto &pen : benchStrokes(10000, 24))
         LocalNotesDB::shared().addPenNote(pen, "5000", "5000");
-    double longest = 0;
-    double turns = 0;
-    double paint = 0;
+    ReplayFigures figures;
     for (auto _ : state) {
         view.clearAllLayers();
         QElapsedTimer timer;
@@ -329,18 +345,9 @@ void BM_PageOf10kStrokesShownAgain(benchmark::State &state)
                 [v = vc.get()](const auto &l) { v->drawPenNotes(l); });
         while (view.drawLayerArr.size() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        probe.mark();
-        const qint64 drawn = timer.nsecsElapsed();
-        paintViewport(view, 0);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, probe.longestMs());
-        turns += probe.turns();
-        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
+        figures.paintAndCount(state, view, probe, timer);
     }
-    state.counters["longestTurnMs"] = longest;
-    state.counters["turns"] = turns / double(state.iterations());
-    state.counters["paintMs"] = paint;
-    state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
+    figures.report(state, timeBoxed);
     LocalNotesDB::shared().clearAll();
 }
 BENCHMARK(BM_PageOf10kStrokesShownAgain)
