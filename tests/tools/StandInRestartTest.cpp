@@ -1,7 +1,8 @@
-// What a restarted stand-in still has of what clients stored: avatars and
-// classroom layouts.
+// What a restarted stand-in still has of what clients stored: avatars,
+// classroom layouts and the access tokens it issued.
 
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/StandInHttpServer.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "classroom-service/storage/StandInDatabase.h"
@@ -48,6 +49,31 @@ TEST(StandInRestart, AvatarsAndLayoutsSurvive)
     EXPECT_TRUE(accounts.byUserId(QStringLiteral("10002"))->headImageKey.isEmpty());
     EXPECT_EQ(ServiceData::of(second).classroomSetting(QStringLiteral("10001")), layout);
     EXPECT_EQ(ServiceData::of(second).classroomSetting(QStringLiteral("10002")), std::nullopt);
+}
+
+TEST(StandInRestart, AccessTokensStayValidAndNewOnesAreNew)
+{
+    SharedDataFolder folder;
+    auto requestWith = [](const QString &token) {
+        RecordedRequest r;
+        r.rawQuery = "access_token=" + QUrl::toPercentEncoding(token);
+        return r;
+    };
+    QString before;
+    {
+        ClassroomService first;
+        StandInAccounts &accounts = StandInAccounts::of(first);
+        before = accounts.issueToken(*accounts.byUserId(QStringLiteral("10001")));
+    }
+    ClassroomService second;
+    StandInAccounts &accounts = StandInAccounts::of(second);
+    const StandInAccounts::Account *owner = accounts.authorised(requestWith(before));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->userId, QStringLiteral("10001"));
+    const QString after = accounts.issueToken(*accounts.byUserId(QStringLiteral("10002")));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(accounts.authorised(requestWith(after))->userId, QStringLiteral("10002"));
+    EXPECT_FALSE(accounts.authorised(requestWith(QStringLiteral("tk+10001/1="))));
 }
 
 // The day's lessons keep their times when the service starts again on its

@@ -55,6 +55,14 @@ void StandInAccounts::loadStored()
     QSqlQuery sigs = db.exec(QStringLiteral("SELECT user_id, sig FROM im_signatures"));
     while (sigs.next())
         m_imSigs.insert(sigs.value(0).toString(), sigs.value(1).toString());
+    // So do the access tokens: a signed-in client goes on with its token.
+    if (!db.migrate(QStringLiteral("access_tokens"),
+            {{QStringLiteral("CREATE TABLE access_tokens (token TEXT PRIMARY KEY,"
+                             " user_id TEXT NOT NULL)")}}))
+        return;
+    QSqlQuery tokens = db.exec(QStringLiteral("SELECT token, user_id FROM access_tokens"));
+    while (tokens.next())
+        m_tokens.insert(tokens.value(0).toString(), tokens.value(1).toString());
 }
 
 void StandInAccounts::storeObject(const QString &key, const QByteArray &data)
@@ -100,8 +108,15 @@ StandInAccounts::Account *StandInAccounts::byUserId(const QString &userId)
 QString StandInAccounts::issueToken(const Account &account)
 {
     // Includes characters that a careless form encoding would garble.
-    const QString token = QStringLiteral("tk+%1/%2=").arg(account.userId).arg(++m_serial);
+    // Unique across restarts of one data folder, which keeps the earlier ones.
+    const QString token = QStringLiteral("tk+%1/%2%3=")
+                              .arg(account.userId)
+                              .arg(++m_serial)
+                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     m_tokens.insert(token, account.userId);
+    StandInDatabase::of(m_service).exec(
+        QStringLiteral("INSERT OR REPLACE INTO access_tokens (token, user_id) VALUES (?, ?)"),
+        {token, account.userId});
     return token;
 }
 
