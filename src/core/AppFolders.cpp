@@ -19,6 +19,13 @@ bool hasDesktop()
     return !desktop.isEmpty() && QDir(desktop).exists();
 }
 
+QString noticeFolderName(const QString &folder)
+{
+    if (hasDesktop())
+        return QStringLiteral("桌面") + QDir(folder).dirName();
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
 QString desktopPath()
 {
     if (!hasDesktop())

@@ -19,6 +19,9 @@ QString desktopPath();
 // Whether desktopPath() is the desktop folder (not the home folder in its
 // place): what the teacher is told about a file saved there depends on it.
 bool hasDesktop();
+// How a notice names a folder made under desktopPath(): "桌面" and its name on
+// the desktop, otherwise the folder's own path (it is under the home folder).
+QString noticeFolderName(const QString &folder);
 
 // Documents + "/" + name + "/", created (with its parents) when missing; a
 // creation error is ignored and the path returned anyway.

@@ -114,10 +114,8 @@ std::optional<QString> DrawingVC::saveDrawingAsPicture()
     // Without a desktop folder the file went to the home folder: the notice
     // names that one. Over the window: over the board alone, the document
     // windows above it would hide it.
-    const QString where = AppFolders::hasDesktop()
-        ? QStringLiteral("桌面TaliroT")
-        : QDir::toNativeSeparators(QDir::cleanPath(folder));
-    DJTipHUD::showStatus(
-        QStringLiteral("课堂笔迹已保存至") + where + QStringLiteral("文件夹"), window(), 3);
+    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至") + AppFolders::noticeFolderName(folder)
+            + QStringLiteral("文件夹"),
+        window(), 3);
     return path;
 }

@@ -1,5 +1,5 @@
-#include "ImTestLogin.h"
 #include "DrawnPng.h"
+#include "ImTestLogin.h"
 #include "TestSupport.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -345,13 +345,14 @@ TEST(ChatCardBubblesTest, AMissingOrFailedThumbnailShowsTheBrokenPicture)
     };
     // No thumbnail at all, or one without a usable address.
     EXPECT_EQ(ChatImageBubbleView::pictureOf(V2TIMImageElem {}, &view), broken);
-    EXPECT_EQ(ChatImageBubbleView::pictureOf(withThumb(QStringLiteral("thumbs/1.png")), &view),
-        broken);
+    EXPECT_EQ(
+        ChatImageBubbleView::pictureOf(withThumb(QStringLiteral("thumbs/1.png")), &view), broken);
     // A thumbnail that never comes (nothing listens there): nothing while it
     // is on its way, then the broken picture.
     const V2TIMImageElem failing = withThumb(QStringLiteral("http://127.0.0.1:1/thumb.png"));
     EXPECT_TRUE(ChatImageBubbleView::pictureOf(failing, &view).isNull());
-    ASSERT_TRUE(waitUntil([&] { return ChatImageBubbleView::pictureOf(failing, &view) == broken; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return ChatImageBubbleView::pictureOf(failing, &view) == broken; }));
 }
 
 TEST(ChatCardBubblesTest, PeerPictureNamesThatLeaveTheFolderAreRefused)
@@ -430,7 +431,9 @@ TEST_F(PictureSaveTest, SavingTwiceDownloadsOnceUnderTheFullPicturesName)
     // The ring shows while the picture comes down.
     EXPECT_EQ(bubble.savingProgress("a1b2c3_1"), 0.0);
     ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
-    EXPECT_EQ(notice(), "图片成功保存到桌面TaliroT文件夹");
+    // No desktop folder in this home: the notice names the folder itself.
+    const QString folder = QDir::toNativeSeparators(dir.path() + "/TaliroT/MsgImages");
+    EXPECT_EQ(notice(), "图片成功保存到" + folder + "文件夹");
     EXPECT_EQ(bubble.savingProgress("a1b2c3_1"), std::nullopt);
     const QString saved = ChatImageBubbleView::saveFolder() + "a1b2c3_1";
     EXPECT_TRUE(saved.startsWith(dir.path()));
@@ -439,7 +442,7 @@ TEST_F(PictureSaveTest, SavingTwiceDownloadsOnceUnderTheFullPicturesName)
 
     // The second time only says the picture is there.
     im.fake->files.remove("oss/full-1");
-    EXPECT_EQ(saveThroughMenu(bubble, elem), "图片存在于桌面TaliroT文件夹");
+    EXPECT_EQ(saveThroughMenu(bubble, elem), "图片存在于" + folder + "文件夹");
     EXPECT_EQ(bubble.savingProgress("a1b2c3_1"), std::nullopt);
 }
 

@@ -1,5 +1,7 @@
 #include "messaging/chatlist/ChatImageBubbleView.h"
 
+#include "core/AppFolders.h"
+
 #include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "messaging/chatlist/FileUploadCirleProgressV.h"
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -53,12 +54,20 @@ std::shared_ptr<V2TIMImage> ChatImageBubbleView::originImage(const V2TIMImageEle
     return origin;
 }
 
+namespace {
+// The notices name the desktop's TaliroT folder, or without a desktop the
+// folder the picture went to.
+QString shownFolder()
+{
+    return AppFolders::noticeFolderName(AppFolders::hasDesktop()
+            ? AppFolders::desktopPath() + QStringLiteral("/TaliroT")
+            : ChatImageBubbleView::saveFolder());
+}
+} // namespace
+
 QString ChatImageBubbleView::saveFolder()
 {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
-        desktop = QDir::homePath();
-    return desktop + QStringLiteral("/TaliroT/MsgImages/");
+    return AppFolders::desktopPath() + QStringLiteral("/TaliroT/MsgImages/");
 }
 
 bool ChatImageBubbleView::isSafeFileName(const QString &name)
@@ -119,7 +128,7 @@ void ChatImageBubbleView::downloadImage(const V2TIMImageElem &elem, QWidget *vie
         notice(QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加Taliro教师"), 2);
     const QString path = folder + origin->uuid;
     if (!QImageReader(path).read().isNull()) {
-        notice(QStringLiteral("图片存在于桌面TaliroT文件夹"), 1);
+        notice(QStringLiteral("图片存在于") + shownFolder() + QStringLiteral("文件夹"), 1);
         return;
     }
     const QString uuid = origin->uuid;
@@ -144,7 +153,7 @@ void ChatImageBubbleView::downloadImage(const V2TIMImageElem &elem, QWidget *vie
         },
         [finish, notice] {
             finish();
-            notice(QStringLiteral("图片成功保存到桌面TaliroT文件夹"), 1);
+            notice(QStringLiteral("图片成功保存到") + shownFolder() + QStringLiteral("文件夹"), 1);
         },
         [finish, notice](int, const QString &desc) {
             finish();
