@@ -42,20 +42,27 @@ void BoardHistoryReplay::file(const List &msg, int n, Store store, Replay replay
     }
     // The hold keeps the delivered list alive until the last range is filed.
     auto held = std::make_shared<ZelSocketMsgDispatch::Hold>(std::move(hold));
+    auto firstTurn = std::make_shared<bool>(true);
     BatchedReplay::start(
         *m_clock, n, m_drawVc ? m_drawVc->maxCount : 50,
         [list = &msg, store, held](qsizetype from, qsizetype to) {
             store(*list, BoardHistory::Range {int(from), int(to)});
         },
         nullptr,
-        [this, held, drawn] {
-            // The copy of the board's list and its first batch get a turn of
-            // their own; the room's next messages come after them.
-            m_clock->after(0, [held, drawn] {
+        [this, held, drawn, firstTurn] {
+            const auto drawAndGoOn = [held, drawn] {
                 drawn();
                 held->reset();
-            });
+            };
+            // A short list is drawn at once. After a long one, the copy of the
+            // board's list and its first batch get a turn of their own; the
+            // room's next messages come after them.
+            if (*firstTurn)
+                drawAndGoOn();
+            else
+                m_clock->after(0, drawAndGoOn);
         });
+    *firstTurn = false;
 }
 
 void BoardHistoryReplay::trailHistoryList(const TrailHistoryList *msg)
