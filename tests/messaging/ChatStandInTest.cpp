@@ -135,12 +135,11 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
 
     // A picture from the student opens large.
     server.post(student, teacher, {}, ImServer::scriptedPicture(server));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !adapter.items().isEmpty()
-                && std::holds_alternative<V2TIMImageElem>(adapter.items().last()->timElem)
-                && adapter.items().last()->direction == ChatMsgDirection::receiverDirection;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !adapter.items().isEmpty()
+            && std::holds_alternative<V2TIMImageElem>(adapter.items().last()->timElem)
+            && adapter.items().last()->direction == ChatMsgDirection::receiverDirection;
+    }));
     ASSERT_TRUE(adapter.imageElemArr);
     const IndexTimImageElem entry = adapter.imageElemArr->last();
     EXPECT_EQ(entry.index, int(adapter.imageElemArr->size()) - 1);
@@ -228,11 +227,10 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return has(1, teacherId) && has(8, {}) && has(3, {})
-                && chat->adapter()->items().size() >= 5;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        return has(1, teacherId) && has(8, {}) && has(3, {})
+            && chat->adapter()->items().size() >= 5;
+    }));
     EXPECT_TRUE(has(1, speakers.first()));
     // A second press changes nothing; closing and pressing again shows the
     // same list without asking again.
@@ -272,6 +270,36 @@ TEST_F(RoomChatStandInTest, TheLessonsGroupWithItsHistoryAndTheStudentsSpeaking)
     V2TIMManager::sharedInstance().removeAdvancedMsgListener(&heard);
     ASSERT_TRUE(came);
     EXPECT_EQ(chat->adapter()->items().size(), shown);
+}
+
+TEST_F(RoomChatStandInTest, AGroupRequestThatFailedIsAskedAgainAtTheNextShowing)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = wc->relateContentVC();
+    // The service fails the panel's first question.
+    const QString path = QStringLiteral("/live/classCourse/imGroupInfoByArrangementId");
+    stand.http().script("GET", path,
+        StandInReply::json(QByteArrayLiteral("{\"success\":false,\"msg\":\"busy\"}"), 503));
+    vc->showRoomChat();
+    auto *panel = dynamic_cast<ClassroomChatPanel *>(vc->neighbours().chat.get());
+    ASSERT_TRUE(panel);
+    RoomChatVC *chat = panel->roomChatV();
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(waitUntil([&] { return stand.http().requestsTo(path).size() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return DJTipHUD::instance() && DJTipHUD::instance()->displaying(); }));
+    EXPECT_FALSE(chat->receiver());
+
+    // Back: the next showing finds the group, and the teacher's text goes out.
+    chat->closePanel();
+    vc->showRoomChat();
+    ASSERT_TRUE(waitUntil([&] { return chat->receiver() == groupId; }));
+    EXPECT_EQ(stand.http().requestsTo(path).size(), 2);
+    vc->showRoomChat();
+    EXPECT_EQ(stand.http().requestsTo(path).size(), 2); // found: not asked again
+    DJTipHUD::dismiss();
 }
 
 TEST_F(RoomChatStandInTest, ATemporaryClassroomHasNoChat)
