@@ -75,10 +75,9 @@ void LocalNotesDB::addPenNote(
     fileNote(listFor(m_penNotes, baseCid, cid), std::move(note), true);
 }
 
-void LocalNotesDB::reservePens(const QString &baseCid, const QString &cid, qsizetype more)
+void LocalNotesDB::reservePens(const QString &baseCid, const QString &cid, qsizetype count)
 {
-    NoteList<CanvasPen> &list = listFor(m_penNotes, baseCid, cid);
-    list.reserve(list.size() + more);
+    listFor(m_penNotes, baseCid, cid).reserve(count);
 }
 
 void LocalNotesDB::addTextNote(

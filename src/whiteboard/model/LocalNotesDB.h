@@ -51,8 +51,9 @@ public:
     void addImageNote(
         std::shared_ptr<ProtoMsg::CanvasImage> note, const QString &baseCid, const QString &cid);
 
-    // Room for more strokes on one canvas, before a long list is filed.
-    void reservePens(const QString &baseCid, const QString &cid, qsizetype more);
+    // Room for count strokes on one canvas, before a long list is filed (a
+    // list filed again after a reconnection mostly replaces what is there).
+    void reservePens(const QString &baseCid, const QString &cid, qsizetype count);
 
     void removeNotes(
         const QStringList &lids, const QString &baseCid, const QString &cid, NoteKind kind);
