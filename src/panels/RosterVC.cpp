@@ -118,8 +118,10 @@ void RosterVC::updateMember(const QString &uid, const std::shared_ptr<ClientMemb
             set.insert(r.get());
         return set;
     };
+    // An arrival or a replaced record: the rows follow the room, then the
+    // update sorts and shows them once.
     if (rowsOf(students) != rowsOf(adapter->items))
-        reloadStudents();
+        adapter->items = students;
     adapter->updateMember(uid, member);
 }
 

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,6 +116,11 @@ TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RestartedStandIn stand;
+        // A failed check leaves no IM login behind for the next case.
+        const auto back = qScopeGuard([] {
+            DJTipHUD::dismiss();
+            resetIm();
+        });
         const QString teacher = ServiceData::of(stand.service()).teacher().userId;
         const QString student
             = ServiceData::of(stand.service()).students().at(2).toObject().value("id").toString();
@@ -190,7 +196,5 @@ TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
         EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
 
         ASSERT_TRUE(imRequestsAnswered());
-        DJTipHUD::dismiss();
-        resetIm();
     }
 }

@@ -1,4 +1,5 @@
 #include "messaging/ChatVC.h"
+#include "DrawnPng.h"
 #include "ImTestLogin.h"
 #include "app/controls/ResposeMenuTable.h"
 #include "app/notices/DJLayerView.h"
@@ -12,7 +13,6 @@
 #include "messaging/stickers/StickerGridViewAdapter.h"
 #include "platform/im/V2TIMManager.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -559,12 +559,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     alert->close();
     // A file named as a picture that is none (or a cut-off one) sends
     // nothing and says so; cancelling ends at once.
-    QImage whole(30, 20, QImage::Format_RGB32);
-    whole.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    whole.save(&buffer, "PNG");
+    const QByteArray png = drawnPng(QSize(30, 20), Qt::red);
     for (const QByteArray &bytes : {QByteArray("not a picture"), png.left(png.size() / 2)}) {
         const QString broken = dir.filePath("broken.png");
         QFile b(broken);

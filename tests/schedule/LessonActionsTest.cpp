@@ -191,11 +191,8 @@ TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
     lesson->push = true;
     lesson->tableId = QStringLiteral("8001");
     page.openArrangement(classBtnType::report, lesson, &button, nullptr, std::nullopt);
-    ASSERT_TRUE(waitUntil([] {
-        DJTipHUD *hud = DJTipHUD::instance();
-        return hud && hud->displaying()
-            && hud->label()->text() == QStringLiteral("无法打开链接：本机没有可用的浏览器");
-    }));
+    ASSERT_TRUE(waitUntil(
+        [] { return noticeText() == QStringLiteral("无法打开链接：本机没有可用的浏览器"); }));
     EXPECT_TRUE(browsed.empty());
 }
 

@@ -129,10 +129,9 @@ TEST_F(CanvasViewTest, AReplayStopsWhenTheCanvasIsCleared)
     vc->replayPensInBatches(vc->maxCount, pensAcross(40000));
     ASSERT_LT(view.objectCount(), 40000);
     view.clearAllLayers();
-    // A timer posted now runs after the replay's next turn was due.
-    bool passed = false;
-    QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { passed = true; }); });
-    ASSERT_TRUE(waitUntil([&] { return passed; }));
+    // Two rounds of the queue: the replay's next turn was due in the first.
+    ASSERT_TRUE(waitForQueuedWork());
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(view.objectCount(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "messaging/input/ChatTextView.h"
 
+#include "core/AppFolders.h"
+
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -18,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -232,10 +233,7 @@ std::optional<QString> ChatTextView::makeSendImagePath()
 
 std::optional<QString> ChatTextView::freeSendImagePath()
 {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
-        desktop = QDir::homePath();
-    const QString folder = desktop + QStringLiteral("/TaliroT/SendImages/");
+    const QString folder = AppFolders::desktopPath() + QStringLiteral("/TaliroT/SendImages/");
     if (!QDir().mkpath(folder))
         return std::nullopt;
     // Two pictures written within one millisecond get their own files.
