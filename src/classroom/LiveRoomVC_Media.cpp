@@ -256,8 +256,7 @@ void LiveRoomVC::setLocalMicrophoneOff(bool off)
         }
         return;
     }
-    const std::optional<QString> id
-        = deviceToOpen(liveSettingV.currentMicId, PrefKeys::localMicClosed);
+    const std::optional<QString> id = microphoneInUse();
     if (!id)
         return;
     teacherIcon()->updateMicLogo(true, 1, 1, 1);
@@ -290,8 +289,7 @@ void LiveRoomVC::setLocalCameraOff(bool off)
         }
         return;
     }
-    const std::optional<QString> id
-        = deviceToOpen(liveSettingV.currentCameraId, PrefKeys::localCameraClosed);
+    const std::optional<QString> id = cameraInUse();
     if (!id)
         return;
     if (isTRTC) {

@@ -3,6 +3,7 @@
 #include "EnteredStudent.h"
 #include "TestSupport.h"
 
+#include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingServer.h"
 #include "classroom-service/signalling/SignallingStore.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -106,6 +107,37 @@ TEST(SignallingPersistence, ARestartedServerHasTheSameRooms)
     EXPECT_EQ(server.room(kClass)->member(QStringLiteral("s1"))->status, 99); // not present
     EXPECT_EQ(server.room(kClass)->strokes().size(), 3);
     EXPECT_EQ(server.room(kClass)->windows().size(), 1);
+}
+
+// A message the server posts itself (a channel switch) is heard by the room
+// and kept like a member's: a restarted server's history still has it.
+TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
+{
+    QTemporaryDir dir;
+    SwitchChannel toT;
+    toT.set_type(CHANNEL_TYPE_TRTC);
+    {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        SignallingServer server;
+        server.setStore(&store);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto s1 = member(QStringLiteral("s1"), port);
+        server.postToRoom(kClass, 2, SWITCH_CHANNEL, encodeMessage(toT));
+        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, SWITCH_CHANNEL).size() == 1; }));
+    }
+    StandInDatabase db(dir.path());
+    SignallingStore store(db);
+    SignallingServer server;
+    server.setStore(&store);
+    ASSERT_NE(server.room(kClass), nullptr);
+    const auto frames = server.room(kClass)->historyFrames();
+    const auto channel = std::find_if(frames.begin(), frames.end(),
+        [](const SignallingOutFrame &f) { return f.type == SWITCH_CHANNEL_HISTORY; });
+    ASSERT_NE(channel, frames.end());
+    SwitchChannelHistory history;
+    ASSERT_TRUE(history.ParseFromArray(channel->payload.constData(), int(channel->payload.size())));
+    EXPECT_EQ(history.type(), CHANNEL_TYPE_TRTC);
 }
 
 TEST(SignallingPersistence, ASeededBoardIsStoredOnceWithTheRoom)

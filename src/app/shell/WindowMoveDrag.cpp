@@ -47,7 +47,6 @@ bool WindowMoveDrag::eventFilter(QObject *watched, QEvent *event)
         if (travel.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
             return false;
         m_pressAt.reset();
-        Q_EMIT moveStarting();
         m_start(m_pressPos);
         return true;
     }

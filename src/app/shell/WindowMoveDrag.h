@@ -27,10 +27,6 @@ public:
     // is moved.
     static WindowMoveDrag *install(QWidget *area, Start start = {});
 
-Q_SIGNALS:
-    // The drag went past the distance; the move starts after this.
-    void moveStarting();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

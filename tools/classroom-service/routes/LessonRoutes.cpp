@@ -3,7 +3,7 @@
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
-#include "classroom-service/signalling/SignallingRoom.h"
+#include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingServer.h"
 #include "signalling/SignallingModules.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
@@ -33,13 +33,8 @@ void moveRoom(SignallingServer &signalling, const QString &classId, bool toT)
 {
     ProtoMsg::SwitchChannel move;
     move.set_type(toT ? ProtoMsg::CHANNEL_TYPE_TRTC : ProtoMsg::CHANNEL_TYPE_AGORA);
-    const std::string bytes = move.SerializeAsString();
-    const QByteArray payload(bytes.data(), qsizetype(bytes.size()));
-    if (SignallingRoom *room = signalling.room(classId))
-        room->apply(ProtoMsg::SWITCH_CHANNEL, payload, QString());
-    for (const QString &member : signalling.connectedMembers(classId))
-        signalling.sendFrame(
-            classId, member, SignallingModules::kLive, ProtoMsg::SWITCH_CHANNEL, payload);
+    signalling.postToRoom(
+        classId, SignallingModules::kLive, ProtoMsg::SWITCH_CHANNEL, encodeMessage(move));
 }
 
 } // namespace

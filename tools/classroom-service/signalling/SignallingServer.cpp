@@ -330,13 +330,7 @@ void SignallingServer::handleRoomMessage(Peer *peer, const SignallingFrameData &
     QByteArray payload = filledDocument(frame.type, frame.payload);
     if (frame.type == PPT_CONTROL)
         payload = filledSlideControl(peer, payload);
-    if (const auto room = m_rooms.value(peer->classId)) {
-        room->apply(frame.type, payload, peer->uId);
-        // On disk before anyone hears of it: a server killed after the relay
-        // still has what its members saw.
-        if (m_store)
-            m_store->recordMessage(peer->classId, frame.type, payload, peer->uId);
-    }
+    fileInRoom(peer->classId, frame.type, payload, peer->uId);
     if (frame.type == MIC_CONNECTION_CONTROL) {
         relayMicConnection(peer, frame.module, payload);
         return;
@@ -452,6 +446,26 @@ void SignallingServer::sendToRoom(
     const QString &classId, quint16 module, quint16 type, const QByteArray &payload)
 {
     relay(classId, SignallingFrame::fromServer(module, type, payload), nullptr);
+}
+
+void SignallingServer::postToRoom(
+    const QString &classId, quint16 module, quint16 type, const QByteArray &payload)
+{
+    fileInRoom(classId, type, payload, QString());
+    sendToRoom(classId, module, type, payload);
+}
+
+void SignallingServer::fileInRoom(
+    const QString &classId, quint16 type, const QByteArray &payload, const QString &uId)
+{
+    const auto room = m_rooms.value(classId);
+    if (!room)
+        return;
+    room->apply(type, payload, uId);
+    // On disk before anyone hears of it: a server killed after the relay
+    // still has what its members saw.
+    if (m_store)
+        m_store->recordMessage(classId, type, payload, uId);
 }
 
 void SignallingServer::leaveRoom(Peer *peer, bool announce)

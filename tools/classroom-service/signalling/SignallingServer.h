@@ -104,6 +104,10 @@ public:
     // A frame from the server to every member that hears the room.
     void sendToRoom(
         const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
+    // A room message of the server's own: kept in the room's history (on
+    // disk too) as a member's would be, then sent to the room.
+    void postToRoom(
+        const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
 
     // Every frame received, in order (kept unless recording is off).
     const std::vector<SignallingReceived> &received() const { return m_received; }
@@ -142,6 +146,9 @@ private:
     bool answerSlideStep(Peer *peer, const SignallingFrameData &frame);
     QByteArray filledSlideControl(Peer *peer, const QByteArray &payload);
     void relayMicConnection(Peer *peer, quint16 module, const QByteArray &payload);
+    // Applies a room message to its room and records it.
+    void fileInRoom(
+        const QString &classId, quint16 type, const QByteArray &payload, const QString &uId);
     void leaveRoom(Peer *peer, bool announce);
     void dropped(QTcpSocket *socket);
     void write(Peer *peer, const QByteArray &bytes);
