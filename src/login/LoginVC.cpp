@@ -201,7 +201,6 @@ void LoginVC::viewDidLoad()
 
     m_savePwdBtn = new QPushButton(QStringLiteral("记住密码"), m_loginBaseView);
     m_savePwdBtn->setFlat(true);
-    m_savePwdBtn->setIcon(QIcon(QStringLiteral(":/images/savePwd.png")));
     m_savePwdBtn->setIconSize(QSize(13, 13));
     m_savePwdBtn->setGeometry(30, 342, 90, 17);
     showSavePwd();
@@ -361,12 +360,12 @@ void LoginVC::performLogin()
                     Preferences::shared().stringForKey(PrefKeys::loginUserType),
                     [screen = QPointer<LoginVC>(this), where = QPointer<QWidget>(window())] {
                         // The store went away after the screen asked.
-                        if (screen && screen->m_toldNoSecretStore)
-                            return;
-                        if (screen)
-                            screen->m_toldNoSecretStore = true;
-                        if (where)
+                        if (screen) {
+                            if (!screen->m_toldNoSecretStore)
+                                screen->tellNoSecretStore(false);
+                        } else if (where) {
                             DJTipHUD::showStatus(kNoSecretStore, where, 2);
+                        }
                     });
                 // Found out while this login was under way: said now.
                 if (m_noSecretStore && !m_toldNoSecretStore)

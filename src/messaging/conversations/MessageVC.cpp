@@ -318,9 +318,7 @@ void MessageVC::showChatPerson()
         card->showIMUser(person, chatRoomNameL()->text());
     if (addGroupVC()->studentArr.isEmpty())
         return;
-    for (const StudentModelPtr &student : std::as_const(allStudents)) {
-        if (!student || person.isEmpty() || student->id != person)
-            continue;
+    if (const StudentModelPtr student = currentC2CStudent()) {
         card->item = student;
         card->showStudent(student);
         setTitle(student->name);
@@ -329,6 +327,18 @@ void MessageVC::showChatPerson()
             adapter->seletItem->userIconUrl = student->headImageUrl;
         }
     }
+}
+
+StudentModelPtr MessageVC::currentC2CStudent() const
+{
+    // The conversation id carries "c2c_"; the student goes by the plain id.
+    const QString person = curC2CId ? ConversationRows::plainId(*curC2CId) : QString();
+    if (person.isEmpty())
+        return nullptr;
+    for (const StudentModelPtr &student : allStudents)
+        if (student && student->id == person)
+            return student;
+    return nullptr;
 }
 
 void MessageVC::controlTextDidChange(const QString &text)

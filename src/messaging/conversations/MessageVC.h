@@ -110,6 +110,8 @@ public:
     void createGroupChat(
         const QList<StudentModelPtr> &choosedStuArr, const QString &name, bool isExistGroup);
     void showStudentCard(const QList<StudentModelPtr> &students);
+    // The student of the open one-to-one conversation, if listed.
+    StudentModelPtr currentC2CStudent() const;
     void membersChosen(
         const QList<StudentModelPtr> &members, const QString &groupName, bool isExistGroup) override
     {

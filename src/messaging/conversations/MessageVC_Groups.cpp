@@ -120,12 +120,9 @@ void MessageVC::showStudentCard(const QList<StudentModelPtr> &students)
     chatVC()->allStudents = students;
     if (!m_c2cPersonInfo || !m_c2cPersonInfo->isVisible())
         return;
-    const QString person = curC2CId ? ConversationRows::plainId(*curC2CId) : QString();
-    for (const StudentModelPtr &student : std::as_const(allStudents)) {
-        if (student && !person.isEmpty() && student->id == person) {
-            m_c2cPersonInfo->item = student;
-            m_c2cPersonInfo->showStudent(student);
-        }
+    if (const StudentModelPtr student = currentC2CStudent()) {
+        m_c2cPersonInfo->item = student;
+        m_c2cPersonInfo->showStudent(student);
     }
 }
 
