@@ -134,7 +134,7 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
     switch (msg->controltype()) {
     case ProtoMsg::MCT_CLOSE:
         DJLayerView::dismiss();
-        player->evaluate(QStringLiteral("player.destroy()"));
+        player->destroyPlayer();
         detach(player);
         return;
     case ProtoMsg::MCT_MOVED: {
@@ -309,7 +309,7 @@ void LiveRoomVC::dropMediaPlayer()
     if (!player)
         return;
     DJLayerView::dismiss();
-    player->evaluate(QStringLiteral("player.destroy()"));
+    player->destroyPlayer();
     player->playerDelegate = nullptr;
     detach(player);
     player->deleteLater();

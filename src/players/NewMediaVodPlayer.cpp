@@ -9,9 +9,9 @@
 #include "core/WindowBounds.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
+#include "players/MediaPlayerDelegate.h"
 #include "web/WebAddress.h"
 #include "web/WebScriptBridge.h"
-#include "players/MediaPlayerDelegate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +66,7 @@ void registerWindowHandlers()
             if (!player)
                 return false;
             DJLayerView::dismiss();
-            player->evaluate(QStringLiteral("player.destroy()"));
+            player->destroyPlayer();
             return true;
         };
 }
@@ -252,6 +252,7 @@ void NewMediaVodPlayer::loadPlayerPage()
         return;
     }
     m_bridge->setTrustedOrigin(page);
+    m_destroyed = false;
     wkView()->hasLoaded = true;
     wkView()->load(page);
 }
@@ -372,7 +373,14 @@ void NewMediaVodPlayer::applyStoredProgress()
 void NewMediaVodPlayer::wkDidFinishNavigation(QWebEngineView *)
 {
     consoleLog(QStringLiteral("media player wkDidFinishNavigation"));
-    evaluate(startScript(url));
+    if (!m_destroyed)
+        evaluate(startScript(url));
+}
+
+void NewMediaVodPlayer::destroyPlayer()
+{
+    m_destroyed = true;
+    evaluate(QStringLiteral("player.destroy()"));
 }
 
 void NewMediaVodPlayer::seek(qint64 position)
@@ -384,7 +392,7 @@ void NewMediaVodPlayer::seek(qint64 position)
 void NewMediaVodPlayer::closeAction()
 {
     DJLayerView::dismiss();
-    evaluate(QStringLiteral("player.destroy()"));
+    destroyPlayer();
     hide();
     setParent(nullptr);
     if (playerDelegate)
@@ -406,6 +414,7 @@ void NewMediaVodPlayer::reloadPage()
         if (button)
             button->setIcon(turned);
     });
+    m_destroyed = false;
     wkView()->reload();
 }
 

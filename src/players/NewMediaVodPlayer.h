@@ -58,6 +58,9 @@ public:
 
     // Runs a script in the page, its result ignored.
     void evaluate(const QString &script);
+    // Stops the page's player: a page load that ends after it (the window
+    // was closed while its page loaded) starts nothing.
+    void destroyPlayer();
 
     void closeAction();
     void scaleAction();
@@ -112,4 +115,5 @@ private:
     QPointer<WebScriptBridge> m_bridge;
     bool m_layoutActive = false;
     double m_barHeight = 0;
+    bool m_destroyed = false;
 };

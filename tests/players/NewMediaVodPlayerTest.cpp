@@ -328,6 +328,15 @@ TEST_F(NewMediaVodPlayerTest, ButtonsCloseEnlargeAndTheBlockerFollowsThePermissi
     EXPECT_EQ(player->parentWidget(), nullptr);
     EXPECT_EQ(scripts.last(), QStringLiteral("player.destroy()"));
     EXPECT_EQ(delegate.calls, QStringList({"size 1", "size 0", "close"}));
+    // Its page finishing its load after the close starts no video.
+    const qsizetype run = scripts.size();
+    player->wkDidFinishNavigation(player->wkView());
+    EXPECT_EQ(scripts.size(), run);
+    // Loaded again (a reopening), the page starts its video as before.
+    player->loadPlayerPage();
+    player->wkDidFinishNavigation(player->wkView());
+    ASSERT_EQ(scripts.size(), run + 1);
+    EXPECT_TRUE(scripts.last().startsWith(QStringLiteral("player.start(")));
     delete player;
 }
 
