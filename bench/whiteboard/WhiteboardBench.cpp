@@ -5,7 +5,8 @@
 // strokes shown again, the same way; repainting
 // the viewport of a board with 10,000 strokes; one remote point applied and
 // repainted on a board of 100 and of 10,000 strokes; a click selection and a
-// rubber band over the same 100 strokes on a board of 100 and of 10,000.
+// rubber band over the same 100 strokes on a board of 100 and of 10,000;
+// saving the drawing of a board drawn down to its foot.
 #include "QtBenchmarkMain.h"
 #include "signalling/SignallingModules.h"
 #include "signalling/ZelRoomSocket.h"
@@ -17,10 +18,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <thread>
 
 using namespace ProtoMsg;
@@ -28,6 +33,8 @@ using namespace ProtoMsg;
 namespace {
 constexpr int kViewportWidth = 1120;
 constexpr int kViewportHeight = 700;
+// A board 1,400 points wide is 70,000 points tall.
+constexpr int kSaveBoardWidth = 1400;
 
 // A stroke of n points in a small area somewhere on the board.
 void fillStroke(
@@ -144,32 +151,46 @@ private:
     int m_turns = 0;
 };
 
-// What a replay bench reports: the longest turn and the turns up to the
-// drawn board, and the paint of the viewport after it.
+// What a bench of the main thread's turns reports: the longest turn and the
+// turns up to the work done (the drawn board, the written picture), and for
+// a replay the paint of the viewport after it.
 struct ReplayFigures
 {
     double longest = 0;
     double turns = 0;
-    double paint = 0;
+    std::optional<double> paint;
 
+    // The work is done: ends the iteration's time.
+    void count(benchmark::State &state, TurnProbe &probe, const QElapsedTimer &timer)
+    {
+        probe.mark();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, probe.longestMs());
+        turns += probe.turns();
+    }
     // The board is drawn: paints the viewport and ends the iteration's time.
     void paintAndCount(
         benchmark::State &state, DrawingView &view, TurnProbe &probe, const QElapsedTimer &timer)
     {
         probe.mark();
         const qint64 drawn = timer.nsecsElapsed();
-        paintViewport(view, 0);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         longest = std::max(longest, probe.longestMs());
         turns += probe.turns();
-        paint = std::max(paint, double(timer.nsecsElapsed() - drawn) / 1e6);
+        paintViewport(view, 0);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        paint = std::max(paint.value_or(0), double(timer.nsecsElapsed() - drawn) / 1e6);
     }
-    void report(benchmark::State &state, bool timeBoxed) const
+    void report(benchmark::State &state, const char *label) const
     {
         state.counters["longestTurnMs"] = longest;
         state.counters["turns"] = turns / double(state.iterations());
-        state.counters["paintMs"] = paint;
-        state.SetLabel(timeBoxed ? "time-boxed turns" : "the rule before: fifths");
+        if (paint)
+            state.counters["paintMs"] = *paint;
+        state.SetLabel(label);
+    }
+    void report(benchmark::State &state, bool timeBoxed) const
+    {
+        report(state, timeBoxed ? "time-boxed turns" : "the rule before: fifths");
     }
 };
 
@@ -489,6 +510,59 @@ void BM_RubberBandSelection(benchmark::State &state)
     LocalNotesDB::shared().clearAll();
 }
 BENCHMARK(BM_RubberBandSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Saving the drawing of a board whose lowest stroke lies at y = 70,000
+// points (the foot of a board 1,400 points wide): the longest turn of the
+// main thread from the menu's command to the file written, and the
+// picture's height. range(0): strokes over the board besides that one.
+void BM_SaveDrawingFarDown(benchmark::State &state)
+{
+    const int others = int(state.range(0));
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    auto vc = std::make_unique<DrawingVC>(nullptr, &g_sink);
+    vc->resize(kSaveBoardWidth + 20, kViewportHeight);
+    vc->setupCanvas();
+    DrawingView &view = *vc->drawView();
+    view.resize(kSaveBoardWidth, kSaveBoardWidth * 50);
+    if (others > 0)
+        addStrokes(*vc, others, 24);
+    auto far = benchPen(others);
+    const float y = float(70000 / view.scale());
+    for (float x : {20.f, 40.f, 60.f}) {
+        far->add_coordinates(x);
+        far->add_coordinates(y - 2);
+    }
+    vc->drawPenNotes({far});
+    ReplayFigures figures;
+    int height = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TurnProbe probe;
+        std::optional<std::optional<QString>> saved;
+        vc->saveDrawingAsPicture([&](std::optional<QString> path) { saved = path; });
+        while (!saved)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        figures.count(state, probe, timer);
+        if (*saved) {
+            height = QImageReader(**saved).size().height();
+            QFile::remove(**saved);
+        }
+    }
+    figures.report(state, "copied in turns, painted and written on a worker");
+    state.counters["pictureHeight"] = height;
+    qputenv("HOME", oldHome);
+    LocalNotesDB::shared().clearAll();
+}
+BENCHMARK(BM_SaveDrawingFarDown)
+    ->ArgName("otherStrokes")
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

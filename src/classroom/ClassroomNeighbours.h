@@ -39,7 +39,10 @@ public:
     virtual QRectF frame() const = 0;
     virtual bool isOnBoard() const = 0; // not deleted or undone meanwhile
     virtual void setLid(const QString &) = 0;
-    virtual void setRemoteUrl(const QString &) = 0;
+    // The upload began, and its answer: the address, or none when it failed.
+    // A paste of the picture meanwhile waits for the answer.
+    virtual void uploadStarted() = 0;
+    virtual void uploadAnswered(const std::optional<QString> &url) = 0;
 };
 using BoardPictureCompletion = std::function<void(std::shared_ptr<BoardPicture>)>;
 

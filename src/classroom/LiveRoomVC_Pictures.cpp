@@ -155,20 +155,22 @@ void LiveRoomVC::uploadBoardImage(const std::shared_ptr<BoardPicture> &picture)
     // The handle only names the picture; the board decides whether it is
     // still there when the address arrives.
     std::shared_ptr<BoardPicture> p = picture;
-    const auto failed = [self] {
+    const auto failed = [self, p] {
+        p->uploadAnswered(std::nullopt);
         if (self && self->view())
             DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->view());
     };
+    picture->uploadStarted();
     HttpRequest::shared().uploadImage(
         picture->fielUrl(), {{QStringLiteral("userId"), userId}},
         [self, p, lid, failed](const QString &url) {
-            if (!self)
-                return;
             if (url.isEmpty()) {
                 failed();
                 return;
             }
-            p->setRemoteUrl(url);
+            p->uploadAnswered(url);
+            if (!self)
+                return;
             // Deleted or undone meanwhile: the room never learns of it.
             if (!p->isOnBoard())
                 return;

@@ -119,17 +119,19 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
         {QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())}};
     QPointer<HomeworkVC> self(this);
     std::weak_ptr<LocalImgView> weak = picture;
+    DrawingView::pictureUploadStarted(*picture);
     HttpRequest::shared().uploadImage(
         picture->fielUrl, params,
         [self, weak, pageCid, announcedCid](const QString &address) {
             const auto p = weak.lock();
+            if (p)
+                DrawingView::pictureUploadAnswered(*p, address);
             if (!self || !p)
                 return;
             if (self->drawVc()->drawCid != pageCid || !p->onCanvas()) {
                 self->notice(QStringLiteral("页面已切换，图片未发送"));
                 return;
             }
-            p->remoteUrl = address;
             const double w = self->viewWidth();
             const double k = self->drawVc()->drawView()->scale();
             if (!(w > 0) || !(k > 0))
@@ -148,7 +150,9 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             if (const auto &send = HomeworkVC::transport().sendImage)
                 send(m);
         },
-        [self](const QVariant &) {
+        [self, weak](const QVariant &) {
+            if (const auto p = weak.lock())
+                DrawingView::pictureUploadAnswered(*p, std::nullopt);
             if (self)
                 self->notice(QStringLiteral("图片上传失败"));
         });

@@ -32,7 +32,11 @@ public:
             m_view->localImgArr.reindex(m_picture->lid, lid, m_picture);
         m_picture->lid = lid;
     }
-    void setRemoteUrl(const QString &url) override { m_picture->remoteUrl = url; }
+    void uploadStarted() override { DrawingView::pictureUploadStarted(*m_picture); }
+    void uploadAnswered(const std::optional<QString> &url) override
+    {
+        DrawingView::pictureUploadAnswered(*m_picture, url);
+    }
 
     const std::shared_ptr<LocalImgView> &picture() const { return m_picture; }
     DrawingView *view() const { return m_view; }

@@ -321,7 +321,10 @@ std::unique_ptr<DrawingLayer> DrawingLayer::copy() const
     c->minY = minY;
     c->maxX = maxX;
     c->maxY = maxY;
-    c->m_path = path();
+    // A path not built yet is built by the copy when it is first needed,
+    // from the same points.
+    c->m_path = m_path;
+    c->m_pathFromPoints = m_pathFromPoints;
     c->m_hasPath = m_hasPath;
     return c;
 }

@@ -401,6 +401,9 @@ void DrawingVC::replay(
                     continue;
                 drawNote(note);
             }
+            // What shows is painted as it fills, turn by turn, rather than
+            // all at once by the first paint after the last batch.
+            drawView()->prepareShownTiles();
         },
         [this, view, generation, cid] {
             return view && view->generation() == generation && drawCid == cid;

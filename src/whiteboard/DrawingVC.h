@@ -213,10 +213,16 @@ public:
     void drawingMenuActions(int tag);
     void selectAllAtOnce();
     void deselectAll();
-    // Saves the drawn band of the canvas as a PNG in "TaliroT" on the
-    // desktop (the home folder when there is no desktop folder); the path,
-    // or nothing when it could not be written.
-    std::optional<QString> saveDrawingAsPicture();
+    // Saves what is drawn on the canvas as a PNG in "TaliroT" on the desktop
+    // (the home folder when there is no desktop folder) and tells the
+    // teacher how it went. Returns at once: the objects are copied over short
+    // turns, the picture painted and written on a worker; done gets the
+    // path, or nothing when it could not be written.
+    void saveDrawingAsPicture(std::function<void(std::optional<QString>)> done = {});
+    // The band of a canvas of that size saved for what is drawn (view
+    // points): as wide as the canvas, from 30 points above the drawing to 30
+    // below; the top 230 points when nothing is drawn.
+    static QRect drawnBand(const QRectF &drawn, QSize canvas);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -4,11 +4,17 @@
 #include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
+#include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
+#include <cmath>
 
 QMenu *DrawingVC::drawingViewRightMouseAction(DrawingView &)
 {
@@ -84,38 +90,148 @@ void DrawingVC::deselectAll()
     drawView()->clearSelection();
 }
 
-std::optional<QString> DrawingVC::saveDrawingAsPicture()
+namespace {
+
+QString diskAccessNotice()
 {
-    DrawingView *view = drawView();
-    const int w = view->width();
-    // The drawn band, never past the canvas.
-    const int h = std::min(int(std::ceil(view->drawedMaxY + 30)), view->height());
-    if (w <= 0 || h <= 0)
-        return std::nullopt;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    return QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher");
+}
+
+// Room left above and below what is drawn.
+constexpr double kBandPad = 30;
+// A canvas with nothing drawn saves its top as a board just opened counts
+// as drawn: down to 200 points, with the room below.
+constexpr int kEmptyBandHeight = int(DrawingView::kInitialDrawedMaxY + kBandPad);
+
+// One save at a time, beside the painting of tiles: those wait on the
+// global pool and must not queue behind a tall picture.
+QThreadPool &savePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        // A save under way when the program ends still gets its file.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, p,
+            [p] { p->waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
+// Paints the copies into a picture of the band and writes it; the error,
+// empty when written.
+QString paintAndWrite(std::vector<std::shared_ptr<CanvasItem>> copies, const QRect &band,
+    double scale, const QString &path)
+{
+    QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QStringLiteral("no memory for a picture of %1 × %2")
+            .arg(band.width())
+            .arg(band.height());
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        view->paintCanvas(painter, QRect(0, 0, w, h));
+        painter.translate(-band.topLeft());
+        DrawingView::paintCopies(painter, copies, scale);
     }
-    consoleLog(QStringLiteral("picMaxRectH：%1").arg(h));
+    copies.clear();
+    QImageWriter writer(path, "png");
+    if (writer.write(image))
+        return QString();
+    const QString error = writer.errorString();
+    return error.isEmpty() ? QStringLiteral("unknown error") : error;
+}
 
+} // namespace
+
+QRect DrawingVC::drawnBand(const QRectF &drawn, QSize canvas)
+{
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const int top = std::max(0, int(std::floor(drawn.top() - kBandPad)));
+    const int bottom = std::min(h, int(std::ceil(drawn.bottom() + kBandPad)));
+    if (drawn.isNull() || bottom <= top)
+        return QRect(0, 0, w, std::min(kEmptyBandHeight, h));
+    return QRect(0, top, w, bottom - top);
+}
+
+void DrawingVC::saveDrawingAsPicture(std::function<void(std::optional<QString>)> done)
+{
+    DrawingView *view = drawView();
+    const QSize canvas = view->size();
+    if (canvas.isEmpty()) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
     const QString folder = AppFolders::desktopPath() + QStringLiteral("/TaliroT/");
-    if (!QDir().mkpath(folder))
-        DJTipHUD::showStatus(
-            QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher"), window(), 2);
+    const bool folderMade = QDir().mkpath(folder);
+    if (!folderMade)
+        DJTipHUD::showStatus(diskAccessNotice(), window(), 2);
     const QString path
         = folder + CanvasRules::makeLid(CanvasRules::unixNow()) + QStringLiteral(".png");
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        consoleLog(QStringLiteral("保存笔迹失败：") + writer.errorString());
-        return std::nullopt;
-    }
-    // Without a desktop folder the file went to the home folder: the notice
-    // names that one. Over the window: over the board alone, the document
-    // windows above it would hide it.
-    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至") + AppFolders::noticeFolderName(folder)
-            + QStringLiteral("文件夹"),
-        window(), 3);
-    return path;
+
+    // The objects are copied in turns that each end within a frame, so a
+    // board of any length keeps the classroom running; the picture is
+    // painted and written away from the main thread.
+    struct Save
+    {
+        std::vector<std::shared_ptr<CanvasItem>> items;
+        std::vector<std::shared_ptr<CanvasItem>> copies;
+        QRectF drawn; // view points
+    };
+    auto save = std::make_shared<Save>();
+    save->items = view->itemsOnCanvas();
+    save->copies.reserve(save->items.size());
+    QPointer<DrawingView> target = view;
+    BatchedReplay::start(
+        *m_clock, qsizetype(save->items.size()), 100,
+        [save, target](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const CanvasItem &item = *save->items[size_t(i)];
+                save->copies.push_back(DrawingView::paintingCopy(item));
+                if (target)
+                    save->drawn = save->drawn.united(target->reach(&item));
+            }
+        },
+        nullptr,
+        [this, save, canvas, folder, path, folderMade, done, scale = view->scale()] {
+            save->items.clear();
+            const QRect band = drawnBand(save->drawn, canvas);
+            consoleLog(QStringLiteral("picMaxRectH：%1").arg(band.height()));
+            auto promise = std::make_shared<QPromise<QString>>();
+            auto *watcher = new QFutureWatcher<QString>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this,
+                [this, watcher, folder, path, folderMade, done] {
+                    const QString error = watcher->result();
+                    watcher->deleteLater();
+                    if (!error.isEmpty()) {
+                        consoleLog(QStringLiteral("保存笔迹失败：") + error);
+                        // Without its folder the file could not be written:
+                        // the notice that says why stays.
+                        DJTipHUD::showStatus(
+                            folderMade ? QStringLiteral("保存失败") : diskAccessNotice(), window(),
+                            2);
+                        if (done)
+                            done(std::nullopt);
+                        return;
+                    }
+                    // Without a desktop folder the file went to the home
+                    // folder: the notice names that one. Over the window:
+                    // over the board alone, the document windows above it
+                    // would hide it.
+                    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至")
+                            + AppFolders::noticeFolderName(folder) + QStringLiteral("文件夹"),
+                        window(), 3);
+                    if (done)
+                        done(path);
+                });
+            watcher->setFuture(promise->future());
+            promise->start();
+            savePool().start(
+                [promise, copies = std::move(save->copies), band, scale, path]() mutable {
+                    promise->addResult(paintAndWrite(std::move(copies), band, scale, path));
+                    promise->finish();
+                });
+        });
 }

@@ -94,7 +94,7 @@ void DrawingView::registerItem(const std::shared_ptr<CanvasItem> &item, bool liv
         return;
     }
     m_index.insert(item.get(), item->bounds());
-    invalidate(reach(item.get()));
+    addToTiles(item.get());
 }
 
 void DrawingView::appendToHistory(const std::shared_ptr<CanvasItem> &item)
@@ -110,7 +110,7 @@ void DrawingView::finish(CanvasItem *item)
     item->live = false;
     m_live.erase(item);
     m_index.insert(item, item->bounds());
-    invalidate(reach(item));
+    addToTiles(item);
 }
 
 void DrawingView::unregisterItem(CanvasItem *item)
@@ -133,7 +133,7 @@ void DrawingView::showAgain(CanvasItem *item)
     if (item->onCanvas())
         return;
     m_index.insert(item, item->bounds());
-    invalidate(reach(item));
+    addToTiles(item);
 }
 
 void DrawingView::changed(CanvasItem *item, const QRectF &before)
@@ -164,23 +164,68 @@ qsizetype DrawingView::cachedTileCount()
     return m_tiles.size();
 }
 
+QRect DrawingView::tilesOf(const QRectF &points) const
+{
+    const int tx0 = std::max(0, int(std::floor(points.left() / kTileSize)));
+    const int tx1 = std::min(int(std::floor(points.right() / kTileSize)), width() / kTileSize + 1);
+    const int ty0 = std::max(0, int(std::floor(points.top() / kTileSize)));
+    const int ty1
+        = std::min(int(std::floor(points.bottom() / kTileSize)), height() / kTileSize + 1);
+    return QRect(QPoint(tx0, ty0), QPoint(tx1, ty1));
+}
+
 void DrawingView::invalidate(const QRectF &points)
 {
     checkTileWidth();
     if (points.isEmpty() && points.width() <= 0 && points.height() <= 0)
         return;
     if (!m_tiles.isEmpty()) {
-        const int tx0 = int(std::floor(points.left() / kTileSize));
-        const int tx1 = int(std::floor(points.right() / kTileSize));
-        const int ty0 = std::max(0, int(std::floor(points.top() / kTileSize)));
-        const int ty1
-            = std::min(int(std::floor(points.bottom() / kTileSize)), height() / kTileSize + 1);
-        for (int ty = ty0; ty <= ty1; ++ty) {
-            for (int tx = std::max(0, tx0); tx <= std::min(tx1, width() / kTileSize + 1); ++tx)
+        const QRect tiles = tilesOf(points);
+        for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
+            for (int tx = tiles.left(); tx <= tiles.right(); ++tx)
                 m_tiles.remove(tileKey(tx, ty));
         }
     }
     markDirty(points);
+}
+
+void DrawingView::addToTiles(CanvasItem *item)
+{
+    checkTileWidth();
+    const QRectF r = reach(item);
+    if (!m_tiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
+        // A board filled from its history gains its objects in stack order:
+        // each is painted over what the tiles show rather than every tile
+        // it touches painted again, object by object, at its next paint.
+        const QRect tiles = tilesOf(r);
+        const double s = scale();
+        bool prepared = false;
+        for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
+            for (int tx = tiles.left(); tx <= tiles.right(); ++tx) {
+                const quint64 key = tileKey(tx, ty);
+                Tile *tile = m_tiles.object(key);
+                if (!tile)
+                    continue;
+                const bool onTop = item->zPosition != tile->topZ ? item->zPosition > tile->topZ
+                                                                 : item->seq > tile->topSeq;
+                if (!onTop) {
+                    m_tiles.remove(key);
+                    continue;
+                }
+                if (!prepared) {
+                    item->preparePaint();
+                    prepared = true;
+                }
+                QPainter painter(&tile->image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
+                item->paint(painter, s);
+                tile->topZ = item->zPosition;
+                tile->topSeq = item->seq;
+            }
+        }
+    }
+    markDirty(r);
 }
 
 void DrawingView::markDirty(const QRectF &points)
@@ -216,6 +261,60 @@ std::vector<CanvasItem *> DrawingView::itemsIn(const QRectF &rect) const
     return found;
 }
 
+std::vector<std::shared_ptr<CanvasItem>> DrawingView::itemsOnCanvas() const
+{
+    std::vector<std::shared_ptr<CanvasItem>> items;
+    items.reserve(size_t(drawLayerArr.size() + textLayerArr.size() + localImgArr.size()));
+    const auto add = [&](const auto &list) {
+        for (const auto &item : list) {
+            if (item->onCanvas())
+                items.push_back(item);
+        }
+    };
+    add(drawLayerArr);
+    add(textLayerArr);
+    add(localImgArr);
+    return items;
+}
+
+std::shared_ptr<CanvasItem> DrawingView::paintingCopy(const CanvasItem &item)
+{
+    std::shared_ptr<CanvasItem> copy;
+    switch (item.kind()) {
+    case CanvasItem::Kind::layer: {
+        std::shared_ptr<DrawingLayer> l = static_cast<const DrawingLayer &>(item).copy();
+        l->isSelect = false;
+        copy = l;
+        break;
+    }
+    case CanvasItem::Kind::text: {
+        std::shared_ptr<TextLayer> t = static_cast<const TextLayer &>(item).copy();
+        t->isSelect = false;
+        copy = t;
+        break;
+    }
+    case CanvasItem::Kind::image:
+        copy = static_cast<const LocalImgView &>(item).copy();
+        break;
+    }
+    copy->seq = item.seq;
+    return copy;
+}
+
+void DrawingView::paintCopies(
+    QPainter &painter, std::vector<std::shared_ptr<CanvasItem>> &copies, double scale)
+{
+    std::sort(copies.begin(), copies.end(),
+        [](const auto &a, const auto &b) { return stackOrder(a.get(), b.get()); });
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &item : copies) {
+        item->preparePaint();
+        item->paint(painter, scale);
+    }
+    painter.restore();
+}
+
 std::vector<CanvasItem *> DrawingView::tileItems(int tx, int ty) const
 {
     const double s = scale();
@@ -233,15 +332,21 @@ std::vector<CanvasItem *> DrawingView::tileItems(int tx, int ty) const
     return items;
 }
 
-QImage DrawingView::paintTile(
+DrawingView::Tile DrawingView::paintTile(
     int tx, int ty, const std::vector<CanvasItem *> &items, double s, qreal dpr)
 {
-    QImage tile(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(dpr);
-    tile.fill(Qt::transparent);
+    Tile tile;
+    tile.image
+        = QImage(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
+    tile.image.setDevicePixelRatio(dpr);
+    tile.image.fill(Qt::transparent);
+    if (!items.empty()) {
+        tile.topZ = items.back()->zPosition;
+        tile.topSeq = items.back()->seq;
+    }
     if (s <= 0 || items.empty())
         return tile;
-    QPainter painter(&tile);
+    QPainter painter(&tile.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
     for (CanvasItem *item : items)
@@ -249,7 +354,7 @@ QImage DrawingView::paintTile(
     return tile;
 }
 
-QImage DrawingView::renderTile(int tx, int ty)
+DrawingView::Tile DrawingView::renderTile(int tx, int ty)
 {
     const std::vector<CanvasItem *> items = tileItems(tx, ty);
     for (CanvasItem *item : items)
@@ -263,7 +368,7 @@ void DrawingView::renderMissingTiles(const QRect &tiles)
     {
         int tx, ty;
         std::vector<CanvasItem *> items;
-        QImage image;
+        Tile tile;
     };
     std::vector<Job> jobs;
     for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty)
@@ -280,23 +385,23 @@ void DrawingView::renderMissingTiles(const QRect &tiles)
     const double s = scale();
     const qreal dpr = devicePixelRatioF();
     if (jobs.size() == 1) {
-        jobs[0].image = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
+        jobs[0].tile = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
     } else {
         std::latch done(std::ptrdiff_t(jobs.size() - 1));
         QThreadPool *pool = QThreadPool::globalInstance();
         for (size_t i = 1; i < jobs.size(); ++i) {
             Job *job = &jobs[i];
             pool->start([job, s, dpr, &done] {
-                job->image = paintTile(job->tx, job->ty, job->items, s, dpr);
+                job->tile = paintTile(job->tx, job->ty, job->items, s, dpr);
                 done.count_down();
             });
         }
-        jobs[0].image = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
+        jobs[0].tile = paintTile(jobs[0].tx, jobs[0].ty, jobs[0].items, s, dpr);
         done.wait();
     }
     const int tileKiB = int(kTileSize * kTileSize * 4 * dpr * dpr / 1024);
     for (Job &job : jobs)
-        m_tiles.insert(tileKey(job.tx, job.ty), new QImage(std::move(job.image)), tileKiB);
+        m_tiles.insert(tileKey(job.tx, job.ty), new Tile(std::move(job.tile)), tileKiB);
 }
 
 void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
@@ -312,13 +417,14 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
     renderMissingTiles(QRect(QPoint(tx0, ty0), QPoint(tx1, ty1)));
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
-            QImage rendered;
-            const QImage *tile = m_tiles.object(tileKey(tx, ty));
-            if (!tile) {
+            Tile rendered;
+            const Tile *cached = m_tiles.object(tileKey(tx, ty));
+            if (!cached) {
                 // More tiles than the cache holds: paint this one here.
                 rendered = renderTile(tx, ty);
-                tile = &rendered;
+                cached = &rendered;
             }
+            const QImage *tile = &cached->image;
             // Only the exposed part: a point's repaint touches a few pixels of
             // a tile, blending all of it would cost more than the drawing.
             const QRect area(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize);
@@ -342,6 +448,30 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
     for (CanvasItem *item : live)
         item->paint(painter, scale());
     painter.restore();
+}
+
+QRect DrawingView::shownArea() const
+{
+    if (isVisible()) {
+        const QRect r = visibleRegion().boundingRect();
+        if (!r.isEmpty())
+            return r;
+    }
+    // Not on screen yet: what its scroll position and its window would show.
+    const double h = superVisibleRect.height() > 0 ? superVisibleRect.height() : height();
+    return QRectF(0, drawingOffset, width(), h).toAlignedRect() & rect();
+}
+
+void DrawingView::prepareShownTiles()
+{
+    if (width() <= 0)
+        return;
+    const QRect shown = shownArea();
+    if (shown.isEmpty())
+        return;
+    checkTileWidth();
+    renderMissingTiles(QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
+        QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize)));
 }
 
 void DrawingView::paintEvent(QPaintEvent *event)

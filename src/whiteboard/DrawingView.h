@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -189,6 +190,11 @@ public:
     PictureUploader pictureUploader; // the upload service when empty
     static PictureUploader defaultPictureUploader();
     void announcePastedPicture(const std::shared_ptr<LocalImgView> &picture, const QByteArray &png);
+    // A picture's upload began, and its answer: the address, or none when it
+    // failed. The paste buffer's copies of it follow, so a paste of it
+    // meanwhile is refused with the reason and pastes it once uploaded.
+    static void pictureUploadStarted(LocalImgView &picture);
+    static void pictureUploadAnswered(LocalImgView &picture, const std::optional<QString> &url);
 
     // A finished text of the teacher's, put on the canvas (not sent).
     std::shared_ptr<TextLayer> addCommittedText(const QString &content, const QString &lid,
@@ -261,6 +267,16 @@ public:
     // The selection frame's padding (2 points) in percent.
     double selectionPad() const;
 
+    // The objects on the canvas (finished or being drawn), in creation order.
+    std::vector<std::shared_ptr<CanvasItem>> itemsOnCanvas() const;
+    // A detached copy of an object as it shows, unmarked, keeping its place in
+    // the stack; painted anywhere, on any thread, whatever becomes of the
+    // object.
+    static std::shared_ptr<CanvasItem> paintingCopy(const CanvasItem &item);
+    // Paints copies in stack order (sorted here), as the canvas shows them.
+    static void paintCopies(
+        QPainter &painter, std::vector<std::shared_ptr<CanvasItem>> &copies, double scale);
+
     // Objects whose box touches rect (percent), for hit tests.
     std::vector<CanvasItem *> itemsIn(const QRectF &rect) const;
     qsizetype objectCount() const { return m_index.count() + qsizetype(m_live.size()); }
@@ -268,6 +284,12 @@ public:
     // Paints the exposed part (view points) as paintEvent does.
     void paintCanvas(QPainter &painter, const QRect &exposed);
     qsizetype cachedTileCount();
+    // Paints the missing tiles of what shows (on a canvas not shown yet: of
+    // what it would show), so a long replay leaves no work to its first
+    // paint; the tiles then follow each object added on top.
+    void prepareShownTiles();
+    // What shows of the canvas, in view points.
+    QRect shownArea() const;
 
     // The canvas's bookkeeping, shared with the tools: adds an object to the
     // stack (and to the undo history), a live one painted over the tiles
@@ -308,13 +330,24 @@ private:
     // Shows the placeholder and fetches the picture's address afresh.
     void loadPictureImage(const std::shared_ptr<LocalImgView> &picture);
     void sweepEmptyTexts(const QString &finishing);
+    // A cached tile and the object on top of what it shows.
+    struct Tile
+    {
+        QImage image;
+        double topZ = -std::numeric_limits<double>::infinity();
+        quint64 topSeq = 0;
+    };
     void invalidate(const QRectF &points);
+    // A finished object now on the canvas: painted into the cached tiles it
+    // touches where it lies on top of them, which drops the others.
+    void addToTiles(CanvasItem *item);
     void markDirty(const QRectF &points);
-    QImage renderTile(int tx, int ty);
+    Tile renderTile(int tx, int ty);
     std::vector<CanvasItem *> tileItems(int tx, int ty) const;
-    static QImage paintTile(
+    static Tile paintTile(
         int tx, int ty, const std::vector<CanvasItem *> &items, double scale, qreal dpr);
     void renderMissingTiles(const QRect &tiles);
+    QRect tilesOf(const QRectF &points) const;
     // Tiles are painted for one width; another width drops them.
     void checkTileWidth();
 
@@ -334,7 +367,7 @@ private:
 
     CanvasSpatialIndex m_index;
     std::unordered_set<CanvasItem *> m_live;
-    QCache<quint64, QImage> m_tiles;
+    QCache<quint64, Tile> m_tiles;
     double m_maxMargin = 2; // points
     int m_tileWidth = -1;
     quint64 m_seq = 0;

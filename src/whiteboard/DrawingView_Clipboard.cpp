@@ -160,7 +160,7 @@ void DrawingView::announcePastedPicture(
     if (png.isEmpty() || !picture)
         return;
     picture->lid = CanvasRules::makeLid(CanvasRules::unixNow());
-    picture->upload = LocalImgView::Upload::pending;
+    pictureUploadStarted(*picture);
     std::weak_ptr<LocalImgView> weak = picture;
     QPointer<DrawingView> self = this;
     const PictureUploader upload = pictureUploader ? pictureUploader : defaultPictureUploader();
@@ -169,21 +169,7 @@ void DrawingView::announcePastedPicture(
         if (!self || !p)
             return;
         const bool failed = !url || url->isEmpty();
-        const auto settle = [&](LocalImgView &shown) {
-            shown.upload = failed ? LocalImgView::Upload::failed : LocalImgView::Upload::none;
-            if (!failed)
-                shown.remoteUrl = *url;
-        };
-        settle(*p);
-        // The paste buffer's copies of it follow.
-        for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
-            auto item = itemOf(v);
-            if (item && item->kind() == CanvasItem::Kind::image) {
-                auto &copy = static_cast<LocalImgView &>(*item);
-                if (copy.lid == p->lid && copy.remoteUrl.isEmpty())
-                    settle(copy);
-            }
-        }
+        pictureUploadAnswered(*p, url);
         if (failed) {
             DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
             return; // stays on this canvas only
@@ -193,6 +179,31 @@ void DrawingView::announcePastedPicture(
             return;
         self->announcePicture(*p);
     });
+}
+
+void DrawingView::pictureUploadStarted(LocalImgView &picture)
+{
+    picture.upload = LocalImgView::Upload::pending;
+}
+
+void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::optional<QString> &url)
+{
+    const bool failed = !url || url->isEmpty();
+    const auto settle = [&](LocalImgView &shown) {
+        shown.upload = failed ? LocalImgView::Upload::failed : LocalImgView::Upload::none;
+        if (!failed)
+            shown.remoteUrl = *url;
+    };
+    settle(picture);
+    // The paste buffer's copies of it follow.
+    for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
+        auto item = itemOf(v);
+        if (item && item.get() != &picture && item->kind() == CanvasItem::Kind::image) {
+            auto &copy = static_cast<LocalImgView &>(*item);
+            if (copy.lid == picture.lid && copy.remoteUrl.isEmpty())
+                settle(copy);
+        }
+    }
 }
 
 void DrawingView::announcePicture(LocalImgView &picture)

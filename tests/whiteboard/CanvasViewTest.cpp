@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
@@ -300,4 +301,61 @@ TEST_F(CanvasViewTest, TilesPaintedTogetherMatchTilesPaintedOneByOne)
         EXPECT_EQ(view.cachedTileCount(), 8);
     }
     EXPECT_NE(oneByOne.pixelColor(30, 30), QColor(Qt::white)); // something was drawn
+}
+
+// A board filled from a long history: its first paint finds the tiles of
+// what shows painted already, turn by turn as the replay went, and they show
+// what a paint afresh shows; an object arriving under what a tile shows
+// still lies under it.
+TEST_F(CanvasViewTest, AReplayLeavesWhatShowsPaintedAsAFreshPaintWould)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1024);
+    QRandomGenerator rng(3);
+    for (int i = 0; i < 600; ++i) {
+        auto pen = std::make_shared<CanvasPen>();
+        pen->set_cid("5000");
+        pen->set_lid("s" + std::to_string(i));
+        pen->set_weight(0.4f);
+        pen->set_color(0xff000000u | rng.bounded(0xffffffu));
+        pen->set_z(1000 + i);
+        float x = float(rng.bounded(95.0)), y = float(rng.bounded(100.0));
+        for (int k = 0; k < 12; ++k) {
+            pen->add_coordinates(x += float(rng.bounded(2.0)));
+            pen->add_coordinates(y += float(rng.bounded(2.0)) - 1);
+        }
+        LocalNotesDB::shared().addPenNote(pen, "5000", "5000");
+    }
+    vc->replayStoredNotes(NoteKind::pen, QStringLiteral("5000"));
+    ASSERT_TRUE(waitUntil([&] { return view.drawLayerArr.size() == 600; }));
+    const QRect shown = view.shownArea();
+    ASSERT_EQ(shown, QRect(0, 0, 1024, 600));
+    EXPECT_EQ(view.cachedTileCount(), 4); // before any paint
+    // Another width drops every tile; back at this one all are painted anew.
+    const auto afresh = [&] {
+        view.resize(view.width() - 1, view.height());
+        paint(view, QRect(0, 0, 1, 1));
+        view.resize(view.width() + 1, view.height());
+        return paint(view, shown);
+    };
+    const QImage replayed = paint(view, shown);
+    EXPECT_EQ(view.cachedTileCount(), 4); // nothing left to paint
+    EXPECT_EQ(replayed, afresh());
+
+    // On top: painted into the tiles; underneath: the tiles go.
+    for (const qint64 z : {qint64(5000), qint64(0)}) {
+        SCOPED_TRACE(z);
+        paint(view, shown);
+        auto rect = msg<CanvasRect>("5000", ("r" + std::to_string(z)).c_str());
+        rect.set_x(10), rect.set_y(10), rect.set_w(30), rect.set_h(30), rect.set_z(z);
+        rect.set_brushcolor(0xffff0000u);
+        vc->receiveRectDone(socket(), &rect);
+        EXPECT_EQ(view.cachedTileCount(), z > 0 ? 4 : 3); // it lies in the first tile
+        const QImage added = paint(view, shown);
+        EXPECT_EQ(added, afresh());
+    }
+    int drawn = 0;
+    for (int y = 0; y < replayed.height(); ++y)
+        for (int x = 0; x < replayed.width(); ++x)
+            drawn += replayed.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(drawn, 10000);
 }

@@ -236,3 +236,46 @@ TEST_F(ClassroomPicturesTest, APictureKeepsItsPlaceOnAStudentsBoardAndAfterTheHi
     EXPECT_NEAR(replayed.width(), shown.width(), 1e-3);
     EXPECT_NEAR(replayed.height(), shown.height(), 1e-3);
 }
+
+// A picture from a file is on the board before the service holds it: a copy
+// of it pasted meanwhile says why it is not there yet, and the same copy
+// pastes it, with its address, once the upload has answered; one whose
+// upload failed says so.
+TEST_F(ClassroomPicturesTest, AnImportedPicturePastedBeforeItsUploadAnsweredIsToldThenPasted)
+{
+    enterWithStudent();
+    DrawingVC *drawing = board->drawVc();
+    chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
+    vc->importBoardImage();
+    // No turn of the event loop since: the upload cannot have answered.
+    drawing->drawingMenuActions(1000);
+    canvas().copySelectedLayers();
+    canvas().pasteLayers();
+    EXPECT_EQ(notice(), QStringLiteral("图片上传中，请稍后粘贴"));
+    EXPECT_EQ(canvas().localImgArr.size(), 1);
+    DJTipHUD::dismiss();
+
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    const QString url = (*canvas().localImgArr.begin())->remoteUrl;
+    canvas().pasteLayers();
+    EXPECT_EQ(notice(), QString());
+    EXPECT_EQ(canvas().localImgArr.size(), 2);
+    ASSERT_TRUE(waitUntil(
+        [&] { return student->messages<ProtoMsg::CanvasMsgAmountCopyed>(2, 9202).size() == 1; }));
+    const auto copied = student->messages<ProtoMsg::CanvasMsgAmountCopyed>(2, 9202).first();
+    ASSERT_EQ(copied.singlemsg_size(), 1);
+    EXPECT_EQ(QString::fromStdString(copied.singlemsg(0).imagemsg().url()), url);
+
+    // A refused upload: the paste names the failure and pastes the others.
+    stand.service().http().script(
+        "POST", QStringLiteral("/live/upload/imageUpload"), StandInReply::failure("full"));
+    chosen = {file(QStringLiteral("second.png"), QSize(50, 40))};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return notice() == QStringLiteral("图片上传失败"); }));
+    DJTipHUD::dismiss();
+    drawing->drawingMenuActions(1000);
+    canvas().copySelectedLayers();
+    canvas().pasteLayers();
+    EXPECT_EQ(notice(), QStringLiteral("图片上传失败"));
+    EXPECT_EQ(canvas().localImgArr.size(), 3 + 2);
+}

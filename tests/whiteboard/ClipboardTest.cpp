@@ -54,6 +54,14 @@ protected:
         DJTipHUD *hud = DJTipHUD::instance();
         return hud && hud->displaying() ? hud->label()->text() : QString();
     }
+    // The menu's save, once it has answered: the file's path or nothing.
+    std::optional<QString> saved()
+    {
+        auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+        vc->saveDrawingAsPicture([answer](std::optional<QString> path) { *answer = path; });
+        EXPECT_TRUE(waitUntil([&] { return answer->has_value(); }));
+        return answer->value_or(std::nullopt);
+    }
 };
 } // namespace
 
@@ -266,7 +274,7 @@ TEST_F(ClipboardTest, APictureClearedWhileItsHandleIsHeldStaysOffTheCanvasAndUns
     EXPECT_TRUE(view->itemsIn(QRectF(0, 0, 100, 100)).empty());
 }
 
-TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
+TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesWhatIsDrawnAsPng)
 {
     gesture(DrawType::drawing, {100, 100}, {{200, 100}});
     view->addPicture(QStringLiteral("pic"), QString(), QRectF(50, 5, 10, 10), 1);
@@ -282,7 +290,7 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8()); // no desktop folder there
-    const auto path = vc->saveDrawingAsPicture();
+    const auto path = saved();
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->startsWith(home.path() + QStringLiteral("/TaliroT/")));
     // The notice names the folder the file is in.
@@ -292,7 +300,7 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop == home.path() + QStringLiteral("/Desktop")) {
-        const auto onDesktop = vc->saveDrawingAsPicture();
+        const auto onDesktop = saved();
         ASSERT_TRUE(onDesktop);
         EXPECT_TRUE(onDesktop->startsWith(desktop + QStringLiteral("/TaliroT/")));
         EXPECT_EQ(notice(), QStringLiteral("课堂笔迹已保存至桌面TaliroT文件夹"));
@@ -301,17 +309,77 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesTheDrawnBandAsPng)
     QDir(home.path() + QStringLiteral("/Desktop")).removeRecursively();
     QImageReader reader(*path);
     EXPECT_EQ(reader.format(), QByteArray("png"));
-    EXPECT_EQ(reader.size(), QSize(1000, 230)); // the band down to 200 + 30
+    // From 30 points above the picture (50 to 150, a point of margin) to 30
+    // below it.
+    EXPECT_EQ(reader.size(), QSize(1000, 162));
+    qputenv("HOME", oldHome);
+}
 
-    gesture(DrawType::drawing, {100, 590}, {{200, 595}});
-    const auto tall = vc->saveDrawingAsPicture();
-    ASSERT_TRUE(tall);
-    EXPECT_EQ(QImageReader(*tall).size(), QSize(1000, 600)); // never past the canvas
+// The picture is the band that holds what is on the canvas: where the
+// teacher once pressed, or what was deleted since, does not stretch it, and
+// a drawing far down the board is saved without the empty board above it.
+TEST_F(ClipboardTest, TheSavedPictureIsBoundByWhatIsDrawnAndAFailedWriteIsTold)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> draw;
+        int minHeight, maxHeight;
+        std::optional<int> strokeX; // a column the drawing crosses
+    };
+    const Case cases[] = {
+        {"nothing drawn", [] {}, 230, 230, std::nullopt},
+        {"a stroke far down",
+            [this] {
+                gesture(DrawType::drawing, {100, 500}, {{200, 510}});
+            },
+            70, 90, 150},
+        {"a stroke at the top, a selection drag far down",
+            [this] {
+                gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+                gesture(DrawType::selected, {300, 580}, {{320, 595}});
+            },
+            60, 80, 150},
+        {"a stroke at the foot of the canvas",
+            [this] {
+                gesture(DrawType::drawing, {100, 590}, {{200, 595}});
+            },
+            40, 50, 150},
+        {"a stroke far down, deleted",
+            [this] {
+                gesture(DrawType::drawing, {100, 500}, {{200, 510}});
+                vc->drawingMenuActions(1000);
+                view->deleteSelectedLayers();
+            },
+            230, 230, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->clearAllLayers();
+        c.draw();
+        const auto path = saved();
+        ASSERT_TRUE(path);
+        const QImage picture(*path);
+        EXPECT_EQ(picture.width(), 1000);
+        EXPECT_GE(picture.height(), c.minHeight);
+        EXPECT_LE(picture.height(), c.maxHeight);
+        if (c.strokeX) {
+            bool drawn = false;
+            for (int y = 0; y < picture.height(); ++y)
+                drawn = drawn || qAlpha(picture.pixel(*c.strokeX, y)) > 0;
+            EXPECT_TRUE(drawn);
+        }
+        DJTipHUD::dismiss();
+    }
 
-    // A board just cleared saves the band of a new one again.
-    view->clearAllLayers();
-    const auto cleared = vc->saveDrawingAsPicture();
-    ASSERT_TRUE(cleared);
-    EXPECT_EQ(QImageReader(*cleared).size(), QSize(1000, 230));
+    // A folder that takes no files: the teacher is told, not only the log.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), home.filePath(QStringLiteral("TaliroT"))));
+    gesture(DrawType::drawing, {100, 100}, {{200, 100}});
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(notice(), QStringLiteral("保存失败"));
+    DJTipHUD::dismiss();
     qputenv("HOME", oldHome);
 }
