@@ -242,6 +242,16 @@ void LectureVC::openPage(const ProtoMsg::CoursewareControl &control, qint32 page
     currentPage = page;
     buildWebDict(control);
     scheduleNotes();
+    if (!m_wkView || !m_wkView->page()) {
+        pageArrived();
+        return;
+    }
+    // The page shows its new state once the switch above has run in it.
+    m_wkView->page()->runJavaScript(QStringLiteral("0"),
+        [guard = QPointer<LectureVC>(this)](const QVariant &) {
+            if (guard)
+                guard->pageArrived();
+        });
 }
 
 void LectureVC::buildWebDict(const ProtoMsg::CoursewareControl &control)

@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRegularExpressionValidator>
 #include <cmath>
 
@@ -53,43 +52,22 @@ PDFVC *PDFBottomBar::documentWindow() const
     return parentWidget() ? PDFVC::controllerOf(parentWidget()) : nullptr;
 }
 
-void PDFBottomBar::turnTransition(Turn turn)
+void PDFBottomBar::turnTransition(PageTurnTransition::Turn turn)
 {
-    PDFVC *vc = documentWindow();
-    QWidget *view = vc ? vc->view() : nullptr;
-    if (!view || view->width() <= 0 || view->height() <= 0)
-        return;
-    // One turn at a time: a new one replaces the one still running.
-    const QString key = QStringLiteral("animation");
-    delete view->findChild<QLabel *>(key, Qt::FindDirectChildrenOnly);
-    // The view's picture moves in over the view, then gives way to it.
-    auto *cover = new QLabel(view);
-    cover->setObjectName(key);
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cover->setPixmap(view->grab());
-    cover->resize(view->size());
-    auto *move = new QPropertyAnimation(cover, "pos", cover);
-    move->setDuration(250);
-    move->setStartValue(QPoint(turn == Turn::fromLeft ? -view->width() : view->width(), 0));
-    move->setEndValue(QPoint(0, 0));
-    move->setEasingCurve(turn == Turn::curl ? QEasingCurve::InOutQuad : QEasingCurve::Linear);
-    cover->move(move->startValue().toPoint());
-    cover->show();
-    cover->raise();
-    connect(move, &QPropertyAnimation::finished, cover, &QObject::deleteLater);
-    move->start();
+    if (PDFVC *vc = documentWindow())
+        vc->pageTurn()->begin(turn);
 }
 
 void PDFBottomBar::previousPageAction()
 {
-    turnTransition(Turn::fromLeft);
+    turnTransition(PageTurnTransition::Turn::fromLeft);
     if (bottomBarDelegate)
         bottomBarDelegate->previousPage(documentWindow());
 }
 
 void PDFBottomBar::nextPageAction()
 {
-    turnTransition(Turn::fromRight);
+    turnTransition(PageTurnTransition::Turn::fromRight);
     if (bottomBarDelegate)
         bottomBarDelegate->nextPage(documentWindow());
 }
@@ -106,7 +84,7 @@ void PDFBottomBar::controlTextDidEndEditing()
     // Without pages nothing was typed that could be a page.
     if (allPageNum < 1)
         return;
-    turnTransition(Turn::curl);
+    turnTransition(PageTurnTransition::Turn::curl);
     if (bottomBarDelegate)
         bottomBarDelegate->coursewarePageChanged(turnPage, documentWindow());
 }

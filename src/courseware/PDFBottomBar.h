@@ -1,5 +1,7 @@
 #pragma once
 
+#include "courseware/PageTurnTransition.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,11 +64,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    enum class Turn { fromLeft, fromRight, curl };
     void layoutBar();
-    // A quarter-second turn over the window's view; the page itself follows
-    // the room.
-    void turnTransition(Turn turn);
+    // The turn over the window's content; the page itself follows the room.
+    void turnTransition(PageTurnTransition::Turn turn);
     QPushButton *m_previous;
     QPushButton *m_next;
     QLabel *m_all;

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "courseware/DocumentPageSource.h"
 #include "courseware/DocumentWindowFrames.h"
+#include "courseware/PageTurnTransition.h"
 #include "courseware/PdfManageModel.h"
 #include "courseware/model/PageWindowRules.h"
 #include "media/model/LiveRoomVLayoutManager.h"
@@ -30,6 +31,9 @@ PDFVC::PDFVC(QObject *parent)
     : QObject(parent)
     , m_source(std::make_unique<DocumentPageSource>())
 {
+    // A page that could not be shown says so on the window: that moves in
+    // as a page would.
+    connect(this, &PDFVC::pageShown, this, [this] { pageArrived(); });
 }
 
 PDFVC::~PDFVC()
@@ -89,6 +93,19 @@ PDFBottomBar *PDFVC::bottomBar()
     return m_bottomBar;
 }
 
+PageTurnTransition *PDFVC::pageTurn()
+{
+    if (!m_pageTurn)
+        m_pageTurn = new PageTurnTransition(view(), drawVc());
+    return m_pageTurn;
+}
+
+void PDFVC::pageArrived()
+{
+    if (m_pageTurn)
+        m_pageTurn->pageArrived();
+}
+
 PDFHeadBar *PDFVC::headBar()
 {
     if (!m_headBar) {
@@ -108,6 +125,9 @@ void PDFVC::layoutParts()
         ? area->width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH
         : 25.0;
     const int b = std::max(1, int(std::lround(barH)));
+    // A turn under way would move the canvas back to where it was.
+    if (m_pageTurn)
+        m_pageTurn->finish();
     const int w = m_view->width();
     const int h = m_view->height();
     headBar()->setGeometry(0, 0, w, b);
@@ -375,6 +395,8 @@ void PDFVC::teardown()
     m_source->clear();
     ++m_generation;
     DelayedCall::cancelAll(this);
+    if (m_pageTurn)
+        m_pageTurn->finish();
     showFailure(false);
     if (m_drawVc) {
         m_drawVc->imageView()->clear();

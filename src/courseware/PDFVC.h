@@ -14,6 +14,7 @@
 class DrawingVC;
 class QLabel;
 class DocumentPageSource;
+class PageTurnTransition;
 class PdfManageModel;
 class PDFVC;
 
@@ -57,6 +58,8 @@ public:
     DrawingVC *drawVc();
     PDFBottomBar *bottomBar();
     PDFHeadBar *headBar();
+    // The page turn over the content, made on first use.
+    PageTurnTransition *pageTurn();
     static PDFVC *controllerOf(const QWidget *view);
 
     bool scaleTemp() const { return m_scaleTemp; }
@@ -107,6 +110,9 @@ protected:
     void showCanvas(const std::shared_ptr<PdfManageModel> &model, qint32 page);
     // The canvas cleared now, its notes painted again 0.25 s later.
     void scheduleNotes();
+    // The window shows the page the room sent: a page turn waiting for it
+    // moves it in.
+    void pageArrived();
 
 private:
     void showPageFit(const QSizeF &pageSize);
@@ -120,6 +126,7 @@ private:
     QPointer<PDFBottomBar> m_bottomBar;
     QPointer<PDFHeadBar> m_headBar;
     QPointer<QLabel> m_failureLabel;
+    QPointer<PageTurnTransition> m_pageTurn;
     bool m_scaleTemp = false;
     QUrl m_pageUrl;
     int m_pageIndex = 0;

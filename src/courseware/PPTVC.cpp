@@ -276,8 +276,11 @@ void PPTVC::pageReply(quint64 cycle, int wantedPage, int wantedStep, const QVari
         return;
     }
     runScript(QStringLiteral("goPage(%1)").arg(wantedPage), [=, this](const QVariant &) {
-        if (cycleAlive(cycle))
-            queryStep(cycle, wantedPage, wantedStep);
+        if (!cycleAlive(cycle))
+            return;
+        // The player shows the page the room turned to.
+        pageArrived();
+        queryStep(cycle, wantedPage, wantedStep);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "homework/FinalAnswersSheet.h"
 
+#include "app/controls/ArrowViewScrollV.h"
 #include "app/controls/ScrollBaseV.h"
 #include "app/controls/TextLabel.h"
 #include "core/Preferences.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace ProtoMsg;
@@ -65,7 +65,7 @@ void StudentAnswerBtn::paintEvent(QPaintEvent *)
 
 FinalAnswersSheet::FinalAnswersSheet(QWidget *parent)
     : QWidget(parent)
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new ArrowViewScrollV(this))
     , m_headerBgView(new QLabel(this))
     , m_headerLabel(new AlimentTextF(m_headerBgView))
     , m_leftAllBgView(new QWidget(this))
@@ -78,7 +78,6 @@ FinalAnswersSheet::FinalAnswersSheet(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setCursor(Qt::ArrowCursor);
     m_scrollBaseV->setAutoFillBackground(true);
     QPalette white = m_scrollBaseV->palette();
     white.setColor(QPalette::Window, Qt::white);

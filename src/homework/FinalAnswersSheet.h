@@ -7,8 +7,8 @@
 #include <QWidget>
 
 class AlimentTextF;
+class ArrowViewScrollV;
 class QLabel;
-class QScrollArea;
 
 // The owner of the summary: the homework window. Nothing of the sheet is
 // bound to these; the owner may call them.
@@ -59,7 +59,7 @@ public:
     qint64 totalNum = 0;
     QList<ProtoMsg::HomeworkQuestionStatus> totalStatus;
 
-    QScrollArea *scroll() const { return m_scroll; }
+    ArrowViewScrollV *scroll() const { return m_scroll; }
     AlimentTextF *headerLabel() const { return m_headerLabel; }
     QWidget *scrollBaseV() const { return m_scrollBaseV; }
     QList<StudentAnswerBtn *> answerButtons() const;
@@ -81,7 +81,7 @@ protected:
 private:
     void updateTitle();
     void layoutSheet();
-    QScrollArea *m_scroll;
+    ArrowViewScrollV *m_scroll;
     QLabel *m_headerBgView;
     AlimentTextF *m_headerLabel;
     QWidget *m_leftAllBgView;

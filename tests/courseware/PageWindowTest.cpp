@@ -308,55 +308,105 @@ TEST_F(PageWindowTest, TitleBarButtons)
     EXPECT_EQ(bar.titleLabel()->text(), "PDF");
 }
 
-TEST_F(PageWindowTest, PageTurnsMoveTheWindowsPictureInForAQuarterSecond)
+// A turn only asks the room for the page: the old page stays on show until
+// the window has the new one, then the canvas, showing the new page, moves in
+// over the old page's picture for a quarter second.
+TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
 {
-    const auto record = window("t1", QUrl());
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow};
+    QList<QUrl> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.append(
+            files.write(QStringLiteral("p%1.png").arg(i), drawnPng(QSize(400, 250), colours[i])));
+    const auto record = window("t1", pages[0], 0, 4);
     PDFVC *vc = record->pdfVC;
+    vc->openPage(record, 0);
+    ASSERT_TRUE(shown(vc));
     PDFBottomBar *bar = vc->bottomBar();
-    bar->setTotalPages(5);
+    bar->setTotalPages(4);
     QWidget *view = vc->view();
-    const auto turn
+    QWidget *canvas = vc->drawVc();
+    const QPoint home = canvas->pos();
+    const auto oldPage
         = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
+    // The animation that moves the canvas, if one does.
+    const auto canvasMove = [&]() -> QPropertyAnimation * {
+        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
+            if (a->targetObject() == canvas)
+                return a;
+        return nullptr;
+    };
+    const auto stackIndex = [&](QObject *child) { return view->children().indexOf(child); };
     struct Row
     {
         const char *what;
         std::function<void()> act;
-        int startX; // where the picture comes in from
+        int page;
+        int startX; // where the new page comes in from
         QEasingCurve::Type easing;
     };
     const Row rows[] = {
-        {"previous", [&] { QTest::mouseClick(bar->previousPageB(), Qt::LeftButton); },
-            -view->width(), QEasingCurve::Linear},
-        {"next", [&] { QTest::mouseClick(bar->nextPageB(), Qt::LeftButton); }, view->width(),
+        {"next", [&] { QTest::mouseClick(bar->nextPageB(), Qt::LeftButton); }, 1, canvas->width(),
             QEasingCurve::Linear},
+        {"previous", [&] { QTest::mouseClick(bar->previousPageB(), Qt::LeftButton); }, 0,
+            -canvas->width(), QEasingCurve::Linear},
         {"typed",
             [&] {
                 bar->pageCurrentLabel()->setFocus();
                 QTest::keyClicks(bar->pageCurrentLabel(), "3");
                 QTest::keyClick(bar->pageCurrentLabel(), Qt::Key_Return);
             },
-            view->width(), QEasingCurve::InOutQuad},
+            2, canvas->width(), QEasingCurve::InOutQuad},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
+        const QImage before = view->grab(canvas->geometry()).toImage();
+        const QImage shownBefore = vc->shownPage();
         row.act();
-        QLabel *cover = turn();
-        ASSERT_NE(cover, nullptr);
-        const auto *move = cover->findChild<QPropertyAnimation *>();
-        ASSERT_NE(move, nullptr);
+        // Asked for, not there yet: the old page stands still over the canvas.
+        QLabel *picture = oldPage();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->geometry(), canvas->geometry());
+        EXPECT_EQ(picture->pixmap().toImage(), before);
+        EXPECT_GT(stackIndex(picture), stackIndex(canvas));
+        EXPECT_EQ(canvasMove(), nullptr);
+        EXPECT_EQ(canvas->pos(), home);
+
+        // The room's page: the canvas shows it and moves in over the old page.
+        record->curPage = row.page;
+        record->fileUrl = pages[row.page].toString();
+        vc->openPage(record, row.page);
+        ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+        const QPropertyAnimation *move = canvasMove();
+        EXPECT_NE(vc->shownPage(), shownBefore);
+        EXPECT_EQ(vc->shownPage().pixelColor(5, 5), colours[row.page]);
         EXPECT_EQ(move->duration(), 250);
-        EXPECT_EQ(move->startValue().toPoint(), QPoint(row.startX, 0));
-        EXPECT_EQ(move->endValue().toPoint(), QPoint(0, 0));
+        EXPECT_EQ(move->startValue().toPoint(), home + QPoint(row.startX, 0));
+        EXPECT_EQ(move->endValue().toPoint(), home);
         EXPECT_EQ(move->easingCurve().type(), row.easing);
-        EXPECT_EQ(cover->size(), view->size());
-        EXPECT_FALSE(cover->pixmap().isNull());
-        // Then it gives way to the window itself.
-        EXPECT_TRUE(waitUntil([&] { return !turn(); }));
+        ASSERT_EQ(oldPage(), picture);
+        EXPECT_LT(stackIndex(picture), stackIndex(canvas));
+        // Then the old page's picture goes, the canvas in its place.
+        EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+        EXPECT_EQ(canvas->pos(), home);
     }
-    // A turn while one runs replaces it.
-    bar->nextPageAction();
-    bar->nextPageAction();
+
+    // No page comes back (the first page's "previous"): the old page gives
+    // way after a while, the canvas never moved.
+    bar->previousPageAction();
+    bar->previousPageAction(); // a turn while one waits keeps one picture
     EXPECT_EQ(view->findChildren<QLabel *>("animation", Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !oldPage(); }));
+    EXPECT_EQ(canvasMove(), nullptr);
+    EXPECT_EQ(canvas->pos(), home);
+
+    // A resize while the page moves in puts the canvas where the new size wants it.
+    bar->nextPageAction();
+    vc->openPage(record, 2);
+    ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+    vc->view()->setWindowFrame(QRectF(10, 10, 500, 360));
+    EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    EXPECT_EQ(canvas->x(), 0);
 }
 
 TEST_F(PageWindowTest, PageBarRules)

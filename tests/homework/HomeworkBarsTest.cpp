@@ -1,3 +1,4 @@
+#include "app/controls/ArrowViewScrollV.h"
 #include "app/controls/TextLabel.h"
 #include "app/controls/TwoStatesBtn.h"
 #include "core/Preferences.h"
@@ -10,9 +11,12 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +328,41 @@ TEST(FinalAnswersSheetTest, TitleAndGrid)
     sheet.submitAllHomework();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(reports.seen, QStringList({"return", "submit all"}));
+}
+
+// A grid longer than the sheet scrolls in the view that keeps the arrow over
+// the questions, its tracking area following the sheet's size.
+TEST(FinalAnswersSheetTest, ALongGridScrollsUnderTheArrow)
+{
+    StandInTest stand;
+    FinalAnswersSheet sheet;
+    sheet.resize(640, 300);
+    for (int i = 0; i < 40; ++i)
+        sheet.totalStatus.append(HOMEWORK_QUESTION_STATUS_RIGHT);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    sheet.reloadAnswerStates();
+    auto *scroll = qobject_cast<ArrowViewScrollV *>(static_cast<QScrollArea *>(sheet.scroll()));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), sheet.scrollBaseV());
+    ASSERT_TRUE(scroll->trackingArea);
+    EXPECT_EQ(*scroll->trackingArea, QRect(QPoint(), scroll->size()));
+
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+    scroll->viewport()->setCursor(Qt::IBeamCursor);
+    QEnterEvent enter(at, at, scroll->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(scroll->viewport(), &enter);
+    EXPECT_EQ(scroll->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    sheet.resize(500, 260);
+    EXPECT_TRUE(waitUntil([&] {
+        return scroll->trackingArea && *scroll->trackingArea == QRect(QPoint(), scroll->size());
+    }));
 }
 
 // The lecture answer pad by question kind.

@@ -456,8 +456,9 @@ TEST(SignallingRoom, ScrollsSubjectsCamerasAndTheClassModeKeepTheLatestPerKey)
         CLASS_MODE_CONTROL_TYPE_COMMON);
 }
 
-// Whoever enters later opens a document or a deck at the page the room has
-// turned to since it was opened, not at the page of the opening.
+// Whoever enters later (the teacher coming back included) opens a document,
+// a deck or a lecture at the page the room has turned to since it was
+// opened, not at the page of the opening.
 TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
 {
     SignallingRoom room(QStringLiteral("c1"));
@@ -479,6 +480,18 @@ TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
     slides->set_controltype(PCT_OPEN);
     slides->set_uri("http://decks/pptA");
     room.apply(WINDOW_CONTROL, encodeMessage(deck), t);
+    WindowControl lecture;
+    lecture.set_wid("kvxA");
+    lecture.set_windowstatus(WINDOW_STATUS_OPEN);
+    CoursewareControl *opening = lecture.mutable_courseware();
+    opening->set_cid("kvxA");
+    opening->set_controltype(CCT_OPEN);
+    opening->set_title("一次函数");
+    opening->set_currentpage(0);
+    opening->set_totalpage(5);
+    opening->set_type("content");
+    opening->add_content("一、学习目标");
+    room.apply(WINDOW_CONTROL, encodeMessage(lecture), t);
 
     struct Turn
     {
@@ -503,15 +516,28 @@ TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
     elsewhere.set_cid("pdfB");
     elsewhere.set_controltype(DCT_CHANGED);
     elsewhere.set_current(7);
+    CoursewareControl lecturePage3; // as the service fills it: the page's question
+    lecturePage3.set_cid("kvxA");
+    lecturePage3.set_controltype(CCT_CHANGED);
+    lecturePage3.set_currentpage(3);
+    lecturePage3.set_type("singleSubject");
+    lecturePage3.set_remark("例题三");
+    lecturePage3.mutable_subject()->set_subjectid("lq-3");
+    CoursewareControl lectureMoved; // names no page
+    lectureMoved.set_cid("kvxA");
+    lectureMoved.set_controltype(CCT_MOVED);
+    lectureMoved.set_x(20);
     for (const Turn &turn : {Turn {DOCUMENT_CONTROL, encodeMessage(page5)},
              Turn {DOCUMENT_CONTROL, encodeMessage(moved)},
              Turn {PPT_CONTROL, encodeMessage(slide3)},
-             Turn {DOCUMENT_V2_CONTROL, encodeMessage(elsewhere)}})
+             Turn {DOCUMENT_V2_CONTROL, encodeMessage(elsewhere)},
+             Turn {COURSEWARE_CONTROL, encodeMessage(lecturePage3)},
+             Turn {COURSEWARE_CONTROL_V2, encodeMessage(lectureMoved)}})
         room.apply(turn.type, turn.payload, t);
 
     const auto windows
         = decoded<WindowHistory>(*findFrame(room.historyFrames(), 3, WINDOW_HISTORY));
-    ASSERT_EQ(windows.windowcontrol_size(), 2);
+    ASSERT_EQ(windows.windowcontrol_size(), 3);
     const WindowControl &pdfBack = windows.windowcontrol(0);
     ASSERT_EQ(pdfBack.content_case(), WindowControl::kDocument);
     EXPECT_EQ(pdfBack.document().current(), 5u);
@@ -524,4 +550,15 @@ TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
     EXPECT_EQ(deckBack.ppt().totalpage(), 12);
     EXPECT_EQ(deckBack.ppt().uri(), "http://decks/pptA");
     EXPECT_EQ(deckBack.ppt().controltype(), PCT_OPEN);
+    const WindowControl &lectureBack = windows.windowcontrol(2);
+    ASSERT_EQ(lectureBack.content_case(), WindowControl::kCourseware);
+    const CoursewareControl &back = lectureBack.courseware();
+    EXPECT_EQ(back.currentpage(), 3);
+    EXPECT_EQ(back.totalpage(), 5);
+    EXPECT_EQ(back.type(), "singleSubject");
+    EXPECT_EQ(back.remark(), "例题三");
+    EXPECT_EQ(back.subject().subjectid(), "lq-3");
+    EXPECT_EQ(back.content_size(), 0); // the first page's text is not this page's
+    EXPECT_EQ(back.title(), "一次函数");
+    EXPECT_EQ(back.controltype(), CCT_OPEN);
 }

@@ -13,6 +13,21 @@ QString typeOfAddress(const QString &url)
     return {};
 }
 
+QString typeOfFileName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    const QString suffix = fileName.mid(dot).trimmed().toLower();
+    if (suffix == QLatin1String(".pptx"))
+        return QStringLiteral(".ppt");
+    for (const char *known : {".ppt", ".pdf", ".mp3", ".mp4"}) {
+        if (suffix == QLatin1String(known))
+            return suffix;
+    }
+    return {};
+}
+
 QList<DocuModelPtr> nativeList(const std::optional<ScheduleDetailmodel> &lesson)
 {
     QList<DocuModelPtr> list;
@@ -71,6 +86,10 @@ QList<DocuModelPtr> items(const QJsonValue &reply)
     for (const QJsonValue &v : reply.toArray()) {
         auto d = std::make_shared<DocuModel>(v);
         d->type = typeOfAddress(d->fileUrl);
+        // Files served from an address without an extension still say
+        // what they are by their name.
+        if (d->type.isEmpty())
+            d->type = typeOfFileName(d->fileName);
         list.append(d);
     }
     return list;

@@ -119,14 +119,27 @@ TEST(LessonDocuments, NativeListTable)
     EXPECT_EQ(list.at(0)->fileID, "f1");
 }
 
-TEST(LessonDocuments, ReplyItemsTakeTheirKindFromTheirAddress)
+TEST(LessonDocuments, ReplyItemsTakeTheirKindFromTheirAddressOrElseTheirName)
 {
     // The attachment replies name no kind: without one nothing would open.
+    // A file served from an address without an extension says what it is
+    // by its name; the address wins where it says.
     const auto list = LessonDocuments::items(parse(R"([{"id":"1","fileUrl":"h/a.pdf"},
-        {"id":"2","fileUrl":"h/b.pptx"},{"id":"3","fileUrl":"h/c.mp4"},{"id":"4"}])"));
+        {"id":"2","fileUrl":"h/b.pptx"},{"id":"3","fileUrl":"h/c.mp4"},{"id":"4"},
+        {"id":"5","fileUrl":"h/file?id=5","fileName":"讲义.pdf"},
+        {"id":"6","fileUrl":"h/file/6","fileName":"实验 视频.MP4"},
+        {"id":"7","fileUrl":"h/file/7","fileName":"课件.pptx"},
+        {"id":"8","fileUrl":"h/file/8","fileName":"朗读.mp3"},
+        {"id":"9","fileUrl":"h/file/9","fileName":"解题步骤.docx"},
+        {"id":"10","fileUrl":"h/file/10","fileName":"a.pdf.zip"},
+        {"id":"11","fileUrl":"h/file/11","fileName":"无扩展名"},
+        {"id":"12","fileUrl":"h/d.mp3","fileName":"e.pdf"},
+        {"id":"13","fileName":"f.pdf"}])"));
     QStringList types;
     for (const DocuModelPtr &d : list)
         types << d->type;
-    EXPECT_EQ(types, (QStringList {".pdf", ".ppt", ".mp4", ""}));
+    EXPECT_EQ(types,
+        (QStringList {".pdf", ".ppt", ".mp4", "", ".pdf", ".mp4", ".ppt", ".mp3", "", "", "",
+            ".mp3", ".pdf"}));
     EXPECT_TRUE(LessonDocuments::items(parse(R"({"id":"1"})")).isEmpty());
 }

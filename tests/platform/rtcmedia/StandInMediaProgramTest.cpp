@@ -1,7 +1,8 @@
 // The stand-in as the run starts it, with its media server: killed, the
 // server stops as a stop takes it, writes nothing where the service was
 // started, and the service started again on its data folder serves media at
-// the address its clients already have.
+// the address its clients already have and removes the configuration folder
+// the killed run left behind.
 #include "RealMediaTest.h"
 
 #include <QDir>
@@ -116,8 +117,22 @@ TEST_F(StandInMediaProgram, KilledItsMediaServerStopsCleanlyAndTheRestartKeepsTh
     EXPECT_EQ(
         QDir(workDir.path()).entryList({QStringLiteral("core*")}, QDir::Files), QStringList());
 
+    const QString leftFolder = QFileInfo(log).path();
+    ASSERT_TRUE(leftFolder.startsWith(QDir::tempPath() + QLatin1Char('/'))) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(leftFolder).isDir()); // nothing of the service ran to remove it
+
     QProcess second;
     EXPECT_EQ(start(second), url);
+    EXPECT_FALSE(QFileInfo::exists(leftFolder));
+    const qint64 secondJanus = childNamed(second.processId(), "janus");
+    ASSERT_NE(secondJanus, 0);
+    const QList<QByteArray> secondArguments
+        = readAll(QStringLiteral("/proc/%1/cmdline").arg(secondJanus)).split('\0');
+    const QString ownFolder
+        = QString::fromUtf8(secondArguments.value(secondArguments.indexOf("-F") + 1));
+    EXPECT_TRUE(QFileInfo(ownFolder).isDir());
+    EXPECT_NE(ownFolder, leftFolder);
     second.terminate();
     EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_FALSE(QFileInfo::exists(ownFolder));
 }

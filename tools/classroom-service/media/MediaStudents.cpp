@@ -5,6 +5,7 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "platform/rtc/janus/JanusRtcEngine.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -15,6 +16,9 @@ MediaStudents::MediaStudents(ClassroomService &service)
 {
     connect(&service.signalling(), &SignallingServer::frameReceived, this,
         &MediaStudents::frameReceived);
+    // After the room has relayed it: seating the students takes a moment.
+    connect(&service.signalling(), &SignallingServer::roomMessageFiled, this,
+        &MediaStudents::roomMessageFiled, Qt::QueuedConnection);
 }
 
 MediaStudents::~MediaStudents() = default;
@@ -22,9 +26,17 @@ MediaStudents::~MediaStudents() = default;
 int MediaStudents::studentCount() const
 {
     int n = 0;
-    for (const auto &list : m_seated)
-        n += int(list.size());
+    for (const Seated &seated : m_seated)
+        n += int(seated.engines.size());
     return n;
+}
+
+QStringList MediaStudents::roomsOf(const QString &classId) const
+{
+    QStringList rooms;
+    for (JanusRtcEngine *engine : m_seated.value(classId).engines)
+        rooms.append(m_rooms.value(engine));
+    return rooms;
 }
 
 void MediaStudents::frameReceived(const SignallingReceived &frame)
@@ -32,10 +44,43 @@ void MediaStudents::frameReceived(const SignallingReceived &frame)
     const QString classId = SeatedStudents::openedClass(m_service, frame);
     if (classId.isEmpty() || m_seated.contains(classId))
         return;
-    seat(classId);
+    ServiceData &data = ServiceData::of(m_service);
+    const std::optional<QJsonObject> lesson = data.lesson(classId);
+    if (!lesson)
+        return;
+    seat(classId,
+        data.channels.value(classId, lesson->value("channelKey").toString(QStringLiteral("T"))));
 }
 
-void MediaStudents::seat(const QString &classId)
+void MediaStudents::roomMessageFiled(
+    const QString &classId, quint16 type, const QByteArray &payload)
+{
+    if (type != ProtoMsg::SWITCH_CHANNEL || !m_seated.contains(classId))
+        return;
+    ProtoMsg::SwitchChannel move;
+    if (!move.ParseFromArray(payload.constData(), int(payload.size())) || !move.has_type())
+        return;
+    QString channel;
+    if (move.type() == ProtoMsg::CHANNEL_TYPE_TRTC)
+        channel = QStringLiteral("T");
+    else if (move.type() == ProtoMsg::CHANNEL_TYPE_AGORA)
+        channel = QStringLiteral("S");
+    if (channel.isEmpty() || channel == m_seated.value(classId).channel)
+        return;
+    unseat(classId);
+    seat(classId, channel);
+}
+
+void MediaStudents::unseat(const QString &classId)
+{
+    const Seated seated = m_seated.take(classId);
+    for (JanusRtcEngine *engine : seated.engines) {
+        m_rooms.remove(engine);
+        delete engine; // leaves its room
+    }
+}
+
+void MediaStudents::seat(const QString &classId, const QString &channel)
 {
     StandInMedia &media = StandInMedia::of(m_service);
     ServiceData &data = ServiceData::of(m_service);
@@ -43,12 +88,12 @@ void MediaStudents::seat(const QString &classId)
     if (!media.isRunning() || !lesson)
         return;
     const qint64 pid = data.classRoomInfo(*lesson).value("pid").toInteger();
-    const QString channel
-        = data.channels.value(classId, lesson->value("channelKey").toString(QStringLiteral("T")));
     const bool onS = channel.contains(QLatin1Char('S'));
     const QString teacherId = data.teacher().userId;
     const QString teacherFeed = onS ? QString::number(data.teacher().userCode) : teacherId;
-    auto &students = m_seated[classId];
+    Seated &seated = m_seated[classId];
+    seated.channel = onS ? QStringLiteral("S") : QStringLiteral("T");
+    QList<JanusRtcEngine *> &students = seated.engines;
     static const char *const colours[] = {"0xff2a6fdb", "0xffdb6a2a", "0xff2adb7a"};
     for (const QJsonValue &v : lesson->value("userCodeList").toArray()) {
         const QJsonObject entry = v.toObject();
@@ -83,9 +128,9 @@ void MediaStudents::seat(const QString &classId)
         engine->startLocalVideo(QString(), nullptr);
         engine->startLocalAudio(QString());
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        engine->join(
-            {QStringLiteral("%1-%2").arg(onS ? QStringLiteral("S") : QStringLiteral("T")).arg(pid),
-                feed, token});
+        const QString room = QStringLiteral("%1-%2").arg(seated.channel).arg(pid);
+        engine->join({room, feed, token});
+        m_rooms.insert(engine, room);
         students.append(engine);
     }
 }

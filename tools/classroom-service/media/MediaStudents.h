@@ -10,7 +10,9 @@ struct SignallingReceived;
 // The media side of the stand-in's scripted students: when the teacher
 // enters a lesson's signalling room, up to three of the lesson's students
 // enter its media room (the lesson's current channel), each publishing a
-// moving test picture and a tone and receiving the teacher only.
+// moving test picture and a tone and receiving the teacher only. When the
+// room is switched to the other channel, they leave their media room and
+// enter the new channel's, as the students' clients do.
 //
 // Main thread.
 class MediaStudents : public QObject
@@ -24,11 +26,23 @@ public:
     // The media rooms students were seated in, by class id.
     QStringList seatedClasses() const { return m_seated.keys(); }
     int studentCount() const;
+    // "T" or "S": the channel a class's students are in; empty when none.
+    QString channelOf(const QString &classId) const { return m_seated.value(classId).channel; }
+    // The media room ("T-<pid>", "S-<pid>") each of a class's students joined.
+    QStringList roomsOf(const QString &classId) const;
 
 private:
+    struct Seated
+    {
+        QString channel;
+        QList<JanusRtcEngine *> engines; // children of this object
+    };
     void frameReceived(const SignallingReceived &frame);
-    void seat(const QString &classId);
+    void roomMessageFiled(const QString &classId, quint16 type, const QByteArray &payload);
+    void seat(const QString &classId, const QString &channel);
+    void unseat(const QString &classId);
 
     ClassroomService &m_service;
-    QHash<QString, QList<JanusRtcEngine *>> m_seated; // children of this object
+    QHash<QString, Seated> m_seated;
+    QHash<JanusRtcEngine *, QString> m_rooms;
 };

@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +78,9 @@ QByteArray postLoopback(quint16 port, const QByteArray &path, const QByteArray &
     return split < 0 ? QByteArray() : reply.mid(split + 4);
 }
 
+// The media server's configuration folders, in the temporary folder.
+constexpr char kFolderPrefix[] = "classroom-service-media-";
+
 // As long as the service says a media credential lasts ("expire").
 constexpr qint64 kTokenLifetimeSecs = 604800;
 
@@ -100,8 +105,10 @@ StandInMedia::StandInMedia(ClassroomService &service)
     m_stored = db.migrate(QStringLiteral("media"),
         {{QStringLiteral("CREATE TABLE media_address (id INTEGER PRIMARY KEY CHECK (id = 1),"
                          " ws_port INTEGER NOT NULL)"),
-            QStringLiteral("CREATE TABLE media_tokens (token TEXT PRIMARY KEY,"
-                           " expires INTEGER NOT NULL)")}});
+             QStringLiteral("CREATE TABLE media_tokens (token TEXT PRIMARY KEY,"
+                            " expires INTEGER NOT NULL)")},
+            {QStringLiteral("CREATE TABLE media_folder (id INTEGER PRIMARY KEY CHECK (id = 1),"
+                            " path TEXT NOT NULL)")}});
     if (!m_stored)
         return;
     QSqlQuery port = db.exec(QStringLiteral("SELECT ws_port FROM media_address WHERE id = 1"));
@@ -142,6 +149,27 @@ void StandInMedia::registerKeptTokens()
         if (admin({{"janus", "add_token"}, {"token", token},
                 {"plugins", QJsonArray {QStringLiteral("janus.plugin.videoroom")}}}))
             m_tokens.insert(token);
+}
+
+void StandInMedia::removeLeftFolder()
+{
+    if (!m_stored)
+        return;
+    StandInDatabase &db = StandInDatabase::of(m_service);
+    QSqlQuery left = db.exec(QStringLiteral("SELECT path FROM media_folder WHERE id = 1"));
+    if (!left.next())
+        return;
+    const QString path = left.value(0).toString();
+    left.finish();
+    db.exec(QStringLiteral("DELETE FROM media_folder WHERE id = 1"));
+    if (m_dir && m_dir->path() == path)
+        return; // this run's own, removed with it
+    // Only a configuration folder of ours, straight in the temporary folder.
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()
+        && info.fileName().startsWith(QLatin1String(kFolderPrefix))
+        && QDir(info.absolutePath()) == QDir(QDir::tempPath()))
+        QDir(path).removeRecursively();
 }
 
 void StandInMedia::setScriptedStudents(bool on)
@@ -261,9 +289,17 @@ bool StandInMedia::start(QString *whyNot)
     QString network;
     if (!mediaNetworkAvailable(&network))
         return failWith(network);
-    m_dir = std::make_unique<QTemporaryDir>();
+    removeLeftFolder();
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/')
+        + QLatin1String(kFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!m_dir->isValid())
         return failWith(QStringLiteral("no folder for the media configuration"));
+    // A run that is killed cannot remove it: the next run on this data
+    // folder does.
+    if (m_stored)
+        StandInDatabase::of(m_service).exec(
+            QStringLiteral("INSERT OR REPLACE INTO media_folder (id, path) VALUES (1, ?)"),
+            {m_dir->path()});
     // A restarted service comes back at its earlier address.
     m_wsPort = keptPort();
     if (m_wsPort && m_wsPort != m_lastWsPort && m_stored)

@@ -59,6 +59,8 @@ private:
     bool admin(const QJsonObject &request);
     quint16 keptPort();
     void registerKeptTokens();
+    // Removes the configuration folder a killed run left behind.
+    void removeLeftFolder();
     void closeWatch();
 
     QProcess m_process;

@@ -291,6 +291,7 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
     case COURSEWARE_CONTROL:
     case COURSEWARE_CONTROL_V2:
         upsertUntilClosed(m_coursewares, payload, CCT_CLOSE);
+        fileLecturePage(payload);
         break;
     case DOCUMENT_CONTROL:
     case DOCUMENT_V2_CONTROL:
@@ -605,6 +606,39 @@ void SignallingRoom::fileSlide(const QByteArray &payload)
         content.set_currentstep(control.currentstep());
     if (control.has_totalpage())
         content.set_totalpage(control.totalpage());
+}
+
+void SignallingRoom::fileLecturePage(const QByteArray &payload)
+{
+    CoursewareControl control;
+    if (!decode(control, payload) || control.controltype() != CCT_CHANGED
+        || !control.has_currentpage())
+        return;
+    WindowControl *window = m_windows.find(text(control.cid()));
+    if (!window || !window->has_courseware())
+        return;
+    // The page turned to, with what that page shows: the opening's page
+    // and its question would come back otherwise.
+    CoursewareControl &content = *window->mutable_courseware();
+    content.set_currentpage(control.currentpage());
+    if (control.has_totalpage())
+        content.set_totalpage(control.totalpage());
+    if (control.has_type() || control.has_remark() || control.content_size() > 0
+        || control.subjectlist_size() > 0 || control.has_subject()) {
+        content.clear_type();
+        content.clear_remark();
+        content.clear_content();
+        content.clear_subjectlist();
+        content.clear_subject();
+        if (control.has_type())
+            content.set_type(control.type());
+        if (control.has_remark())
+            content.set_remark(control.remark());
+        *content.mutable_content() = control.content();
+        *content.mutable_subjectlist() = control.subjectlist();
+        if (control.has_subject())
+            *content.mutable_subject() = control.subject();
+    }
 }
 
 void SignallingRoom::applyWindow(const QByteArray &payload)

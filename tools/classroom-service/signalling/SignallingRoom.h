@@ -90,6 +90,7 @@ private:
     void applyWindow(const QByteArray &payload);
     void filePage(const QByteArray &payload);
     void fileSlide(const QByteArray &payload);
+    void fileLecturePage(const QByteArray &payload);
     void applyOperation(const QByteArray &payload);
     void applyReward(const QByteArray &payload);
     void applyMicConnection(const QByteArray &payload, const QString &senderId);

@@ -466,6 +466,7 @@ void SignallingServer::fileInRoom(
     // still has what its members saw.
     if (m_store)
         m_store->recordMessage(classId, type, payload, uId);
+    emit roomMessageFiled(classId, type, payload);
 }
 
 void SignallingServer::leaveRoom(Peer *peer, bool announce)

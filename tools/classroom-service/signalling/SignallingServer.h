@@ -117,6 +117,9 @@ public:
 
 Q_SIGNALS:
     void frameReceived(const SignallingReceived &frame);
+    // A room message (a member's or the server's own) is in its room's
+    // history: the room's channel, say, has changed.
+    void roomMessageFiled(const QString &classId, quint16 type, const QByteArray &payload);
 
 private:
     QByteArray filledDocument(quint16 type, const QByteArray &payload) const;
