@@ -125,21 +125,21 @@ void ClassHistoryVC::mousePressEvent(QMouseEvent *event)
     // A click beside the drop-downs closes them.
     for (SelectItemBtn *b : {m_gradeItemBtn, m_subjectTypeItemB}) {
         if (b)
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     BaseHistoryVC::mousePressEvent(event);
 }
 
 void ClassHistoryVC::showGrade()
 {
-    ContactControls::closeDropDown(subjectTypeItemB());
-    ContactControls::toggleDropDown(gradeItemBtn());
+    subjectTypeItemB()->closeList();
+    gradeItemBtn()->toggleList();
 }
 
 void ClassHistoryVC::showSubjectType()
 {
-    ContactControls::closeDropDown(gradeItemBtn());
-    ContactControls::toggleDropDown(subjectTypeItemB());
+    gradeItemBtn()->closeList();
+    subjectTypeItemB()->toggleList();
 }
 
 void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)

@@ -193,11 +193,11 @@ void StudentsVC::mousePressEvent(QMouseEvent *event)
     // ends editing in the search field.
     if (m_historyVc) {
         for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()})
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     if (m_errorVc) {
         for (SelectItemBtn *b : m_errorVc->findChildren<SelectItemBtn *>())
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     m_searchBar->clearFocus();
     BaseSubTabVC::mousePressEvent(event);
@@ -358,7 +358,7 @@ void StudentsVC::didChooseTab(int tag)
         m_typeBtn->show();
         m_searchTableView->hide();
     } else {
-        ContactControls::closeDropDown(m_typeBtn);
+        m_typeBtn->closeList();
         m_typeBtn->hide();
     }
     showChoiceOfView();

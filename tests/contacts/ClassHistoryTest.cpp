@@ -386,6 +386,16 @@ TEST_F(ClassHistoryPage, AFilterChoiceStartsAgainFromPageOne)
                    "courseId")
             == courses.at(1).id;
     }));
+
+    // The refresh's new items hide an open list: the next press opens it.
+    ASSERT_TRUE(requestsAnswered());
+    QTest::mouseClick(history->gradeItemBtn(), Qt::LeftButton);
+    ASSERT_TRUE(history->gradeItemBtn()->selectTable()->isVisible());
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_FALSE(history->gradeItemBtn()->selectTable()->isVisible());
+    QTest::mouseClick(history->gradeItemBtn(), Qt::LeftButton);
+    EXPECT_TRUE(history->gradeItemBtn()->selectTable()->isVisible());
 }
 
 TEST_F(ClassHistoryPage, NoCoursesHidesTheFiltersAndNoRecordsShowThePlaceholder)

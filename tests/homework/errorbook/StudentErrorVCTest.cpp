@@ -201,6 +201,28 @@ TEST_F(ErrorBookPage, FiltersRestartAtPageOneWithTheButtonsIds)
     EXPECT_EQ(listRequests().last(), "2001/gc-2001-1/2//1");
 }
 
+// A reload hides an open list behind its flag's back: the next press on the
+// filter opens it all the same, the press after closes it.
+TEST_F(ErrorBookPage, APressAfterAReloadOpensTheListItHid)
+{
+    makePage(student("2001"));
+    book->loadGradeCourses();
+    ASSERT_TRUE(loaded(10));
+    for (SelectItemBtn *b :
+        {book->gradeItemBtn(), book->solveTypeItemB(), book->subjectTypeItemB()}) {
+        SCOPED_TRACE(int(b->location));
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(b->selectTable()->isVisible());
+        book->refreshAction();
+        ASSERT_TRUE(loaded(10));
+        ASSERT_FALSE(b->selectTable()->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(b->selectTable()->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_FALSE(b->selectTable()->isVisible());
+    }
+}
+
 TEST_F(ErrorBookPage, RepliesFromBeforeARefreshOrFilterChangeAreDropped)
 {
     makePage(student("2001"));
