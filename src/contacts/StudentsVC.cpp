@@ -566,15 +566,15 @@ void StudentsVC::studentCardAction(int action, const StudentModelPtr &student)
 void StudentsVC::hideRecordPages()
 {
     if (m_historyVc)
-        m_historyVc->hide();
+        m_historyVc->putAway();
     if (m_errorVc)
-        m_errorVc->hide();
+        m_errorVc->putAway();
 }
 
 void StudentsVC::openClassHistory(const StudentModelPtr &student)
 {
     if (m_errorVc)
-        m_errorVc->hide();
+        m_errorVc->putAway();
     if (!m_historyVc) {
         m_historyVc = new ClassHistoryVC(student, this);
         m_historyVc->loadViewIfNeeded();
@@ -601,7 +601,7 @@ void StudentsVC::openErrorBook(const StudentModelPtr &student)
         layoutPage();
     }
     if (m_historyVc)
-        m_historyVc->hide();
+        m_historyVc->putAway();
     m_errorVc->setInfor(student);
     m_errorVc->curPage = 1;
     m_errorVc->show();

@@ -475,6 +475,102 @@ TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
 }
 
+// Whatever the page learns of a student with nothing to list (no grades,
+// no details, no first page), it never goes on showing the lessons of the
+// student before.
+TEST_F(ClassHistoryPage, AnotherStudentsLessonsNeverStandForThisOnes)
+{
+    ASSERT_TRUE(historyOf("2009").isEmpty());
+    const struct
+    {
+        const char *student;
+        bool historyFails;
+        bool filtersShown;
+    } cases[] = {
+        {"2009", false, false}, // no grades or courses: an empty list
+        {"nobody", false, false}, // the details fail
+        {"2003", true, true}, // the grades come, the first page fails
+    };
+    makePage("2001");
+    QTableView *table = history->tableView()->tableView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.student);
+        history->setInfor(student("2001"));
+        history->refreshAction();
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_EQ(history->historyClassArr.size(), 10);
+        ASSERT_TRUE(history->gradeItemBtn()->isVisible());
+        if (c.historyFails)
+            standIn.http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
+        history->setInfor(student(c.student));
+        history->refreshAction();
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(history->historyClassArr.isEmpty());
+        ASSERT_EQ(history->adapter->rowCount(), 1);
+        EXPECT_TRUE(qobject_cast<ScheduleNullCellView *>(
+            table->indexWidget(history->adapter->index(0, 0))));
+        EXPECT_EQ(history->gradeItemBtn()->isVisible(), c.filtersShown);
+        EXPECT_EQ(history->subjectTypeItemB()->isVisible(), c.filtersShown);
+        EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    }
+
+    // A failed refresh of the student listed keeps their lessons.
+    history->setInfor(student("2001"));
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_EQ(history->historyClassArr.size(), 10);
+    standIn.http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(history->historyClassArr.size(), 10);
+}
+
+// The road a teacher takes: one student's class history, then that of the
+// student without lessons; and a reply for a student no longer chosen.
+TEST_F(ClassHistoryPage, TheCardsStudentWithoutLessonsAfterAnotherShowsNone)
+{
+    openPage();
+    const QList<StudentModelPtr> &rows = page->adapter()->items;
+    const auto rowOf = [&](const QString &id) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id == id)
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_GE(rowOf("2009"), 0);
+    page->adapter()->tableViewShouldSelectRow(rowOf("2001"));
+    page->inforV()->clickAction(103);
+    ClassHistoryVC *vc = page->historyVc();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_EQ(vc->historyClassArr.size(), 10);
+
+    page->adapter()->tableViewShouldSelectRow(rowOf("2009"));
+    page->inforV()->clickAction(103);
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(vc->isVisible());
+    EXPECT_EQ(vc->infor->name, "孙一诺");
+    EXPECT_TRUE(vc->historyClassArr.isEmpty());
+    EXPECT_EQ(vc->adapter->rowCount(), 1);
+    EXPECT_FALSE(vc->gradeItemBtn()->isVisible());
+
+    // 张小明's history is late; meanwhile another student is chosen, which
+    // puts the page away: the late lessons never land in it.
+    StandInReply late;
+    late.body = R"({"data":[{"id":"stale","coursewareName":"旧"}]})";
+    late.delayMs = 300;
+    standIn.http().script("GET", kHistory, late);
+    page->adapter()->tableViewShouldSelectRow(rowOf("2001"));
+    page->inforV()->clickAction(103);
+    ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 2; }));
+    page->adapter()->tableViewShouldSelectRow(rowOf("2003"));
+    EXPECT_FALSE(vc->isVisible());
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(vc->historyClassArr.isEmpty());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
 {
     openPage();

@@ -261,8 +261,11 @@ void StudentErrorVC::loadSubjectTypes(quint64 generation)
                 self->subjectTypesArrived(generation, reply.toList());
         },
         [self, generation](const QVariant &) {
-            if (self)
-                self->acceptPageFailure(generation);
+            // No types known for this student: none of another's stay offered.
+            if (self && self->acceptPageFailure(generation)) {
+                self->typeArr.clear();
+                self->subjectTypeItemB()->clearItems();
+            }
         });
 }
 

@@ -323,18 +323,23 @@ TEST_F(ErrorBookPage, TheTypeFilterHoldsOnlyTheShownStudentsTypes)
 
     // Another student without question types, then one whose courses are
     // too short to ask about: neither is offered the types before.
+    // The same when the types cannot be had.
+    enum class Types { none, failed, notAsked };
     struct Case
     {
         const char *student;
-        bool typesAsked;
+        Types types;
     };
-    for (const Case &c : {Case {"2002", true}, Case {"2007", false}}) {
-        SCOPED_TRACE(c.student);
+    for (const Case &c : {Case {"2002", Types::none}, Case {"2002", Types::failed},
+             Case {"2007", Types::notAsked}}) {
+        SCOPED_TRACE(c.student + std::to_string(int(c.types)));
         types->itemChoose(types->itemButtons().at(2));
         ASSERT_TRUE(requestsAnswered());
         ASSERT_EQ(types->id, "2");
-        if (c.typesAsked)
+        if (c.types == Types::none)
             standIn.http().script("GET", kTypes, StandInReply::success(QJsonArray()));
+        if (c.types == Types::failed)
+            standIn.http().script("GET", kTypes, StandInReply::json(QByteArray("{}"), 500));
         const int grades = requestsTo(kGrades);
         const int lists = int(listRequests().size());
         book->setInfor(student(c.student));
@@ -347,11 +352,12 @@ TEST_F(ErrorBookPage, TheTypeFilterHoldsOnlyTheShownStudentsTypes)
         EXPECT_TRUE(types->itemButtons().isEmpty());
         EXPECT_TRUE(types->id.isEmpty());
         EXPECT_EQ(types->text(), QStringLiteral("请选择"));
-        if (c.typesAsked) {
+        if (c.types == Types::none) {
             ASSERT_EQ(listRequests().size(), lists + 1);
             EXPECT_EQ(listRequests().last(), QStringLiteral("2002/gc-2002-1/2//1"));
         } else {
             EXPECT_EQ(listRequests().size(), lists);
+            EXPECT_TRUE(book->subjectArr.isEmpty());
         }
         // The student's own types again.
         book->setInfor(student("2001"));
