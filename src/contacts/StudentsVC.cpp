@@ -417,10 +417,14 @@ void StudentsVC::filterCurrentTab()
         const QList<StudentModelPtr> shown = studentsMatching(text);
         m_adapter->items = shown;
         m_adapter->reloadData();
-        // Without a search the first student is chosen again.
+        // Without a search the chosen student stays chosen while listed;
+        // otherwise the first one is chosen.
         if (text.isEmpty() && !shown.isEmpty()) {
             m_inforV->show();
-            m_adapter->selectFirstRow();
+            if (!m_adapter->seletItem)
+                m_adapter->selectFirstRow();
+            else if (m_inforV->item != m_adapter->seletItem)
+                studentChosen(m_adapter->seletItem);
             return;
         }
         // A search keeps the card only on a student it still lists; the
