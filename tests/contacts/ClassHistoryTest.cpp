@@ -141,11 +141,11 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
         record->replayUrl = r.url;
         cell->refresh();
         EXPECT_EQ(cell->recordB()->text(), r.opens ? "课堂录像" : "无回放") << r.url.toStdString();
-        desktop.opened.clear();
+        browsed.clear();
         QTest::mouseClick(cell->recordB(), Qt::LeftButton);
-        EXPECT_EQ(desktop.opened.size(), r.opens ? 1 : 0) << r.url.toStdString();
+        EXPECT_EQ(browsed.size(), r.opens ? 1 : 0) << r.url.toStdString();
     }
-    EXPECT_EQ(desktop.opened.value(0), QUrl("https://replay.example/8202403040.mp4"));
+    EXPECT_EQ(browsed.value(0), QUrl("https://replay.example/8202403040.mp4"));
     EXPECT_EQ(cell->courseName()->text(), "<b>x</b>");
     EXPECT_EQ(cell->courseName()->textFormat(), Qt::PlainText);
     EXPECT_EQ(cell->classTimeL()->text(), "2024-03-04 16:30:00 ~ 17:30:00");
@@ -173,8 +173,9 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     EXPECT_TRUE(previews[2].push); // the study report
     cell->historyBtnAction(9);
     EXPECT_EQ(previews.size(), 3);
-    EXPECT_TRUE(browsed.isEmpty());
-    EXPECT_EQ(desktop.opened.size(), 1); // the replay only
+    // The replay only, through the program's one way to the browser.
+    EXPECT_EQ(browsed.size(), 1);
+    EXPECT_TRUE(desktop.opened.isEmpty());
 
     LessonWindows::setPreview({});
     LessonWindows::setBrowser({});
@@ -569,6 +570,32 @@ TEST_F(ClassHistoryPage, TheCardsStudentWithoutLessonsAfterAnotherShowsNone)
     ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(vc->historyClassArr.isEmpty());
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+// A replay nothing on the desktop opens: the teacher hears so.
+TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacher)
+{
+    UrlCatcher desktop; // nothing goes past the program's browser
+    QList<QUrl> asked;
+    LessonWindows::setBrowser([&](const QUrl &u) {
+        asked.append(u);
+        return false;
+    });
+    makePage("2001");
+    auto record = std::make_shared<ClassesRecordModel>();
+    record->id = QStringLiteral("r1");
+    record->replayUrl = QStringLiteral("https://replay.example/r1.mp4");
+    history->adapter->items = {record};
+    history->adapter->reloadData();
+    auto *cell = qobject_cast<ClassesRecordCellView *>(
+        history->tableView()->tableView()->indexWidget(history->adapter->index(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->cellView()->recordB()->text(), "课堂录像");
+    cell->cellView()->historyBtnAction(3);
+    EXPECT_EQ(asked, QList<QUrl>({QUrl("https://replay.example/r1.mp4")}));
+    EXPECT_EQ(tipText(), "无法打开链接：本机没有可用的浏览器");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    LessonWindows::setBrowser({});
 }
 
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
