@@ -295,7 +295,7 @@ void AddGroupChatVC::closeAction()
 
 void AddGroupChatVC::showTypes()
 {
-    ContactControls::toggleDropDown(m_typeBtn);
+    m_typeBtn->toggleList();
 }
 
 // --- Tabs, filter, search
@@ -314,7 +314,7 @@ void AddGroupChatVC::didChooseTab(int tag)
         isStudentTap = false;
         m_rightTreeView->show();
         m_tableView->hide();
-        ContactControls::closeDropDown(m_typeBtn);
+        m_typeBtn->closeList();
         m_typeBtn->hide();
     } else {
         return;

@@ -143,6 +143,12 @@ void BaseHistoryVC::backToMain()
     invalidateRequests();
 }
 
+void BaseHistoryVC::putAway()
+{
+    hide();
+    invalidateRequests();
+}
+
 void BaseHistoryVC::invalidateRequests()
 {
     ++m_generation;

@@ -38,6 +38,9 @@ public:
     // Another student: requests for the previous one are dropped.
     void setInfor(const StudentModelPtr &student);
     void backToMain();
+    // The page goes with the student it was opened for: hidden, and what is
+    // on its way for them is dropped.
+    void putAway();
     // The list scrolled: at its bottom, the next page or "没有更多数据".
     void boundsDidChangeNotification();
     // Whether the bottom of the list is in view.

@@ -125,21 +125,21 @@ void ClassHistoryVC::mousePressEvent(QMouseEvent *event)
     // A click beside the drop-downs closes them.
     for (SelectItemBtn *b : {m_gradeItemBtn, m_subjectTypeItemB}) {
         if (b)
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     BaseHistoryVC::mousePressEvent(event);
 }
 
 void ClassHistoryVC::showGrade()
 {
-    ContactControls::closeDropDown(subjectTypeItemB());
-    ContactControls::toggleDropDown(gradeItemBtn());
+    subjectTypeItemB()->closeList();
+    gradeItemBtn()->toggleList();
 }
 
 void ClassHistoryVC::showSubjectType()
 {
-    ContactControls::closeDropDown(gradeItemBtn());
-    ContactControls::toggleDropDown(subjectTypeItemB());
+    gradeItemBtn()->closeList();
+    subjectTypeItemB()->toggleList();
 }
 
 void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)
@@ -169,16 +169,38 @@ void ClassHistoryVC::refreshAction()
                 self->fillFilters(courses.toList());
         },
         [self, generation](const QVariant &) {
-            if (self && self->acceptPageFailure(generation))
+            // Nothing known of this student: no filters, and no lessons of
+            // the one shown before.
+            if (self && self->acceptPageFailure(generation)) {
                 self->hideFilters();
+                self->emptyList();
+            }
         });
+}
+
+void ClassHistoryVC::emptyList()
+{
+    loadViewIfNeeded();
+    historyClassArr.clear();
+    m_listedId.reset();
+    lastNumber = 0;
+    adapter->items.clear();
+    adapter->reloadData();
+}
+
+std::optional<QString> ClassHistoryVC::studentKey() const
+{
+    return infor ? infor->id.value_or(QString()) : std::optional<QString>();
 }
 
 void ClassHistoryVC::fillFilters(const QVariantList &courses)
 {
     loadViewIfNeeded();
     if (courses.isEmpty()) {
+        // A student without grades has no lessons to list: whatever another
+        // student left goes.
         hideFilters();
+        emptyList();
         return;
     }
     gradeItemBtn()->show();
@@ -215,8 +237,16 @@ void ClassHistoryVC::loadHistory()
                 self->historyArrived(generation, reply);
         },
         [self, generation](const QVariant &) {
-            if (self && self->acceptFailedPage(generation))
-                DJLayerView::dismiss();
+            if (!self)
+                return;
+            const bool firstPage = self->curPage == 1;
+            if (!self->acceptFailedPage(generation))
+                return;
+            DJLayerView::dismiss();
+            // A failed refresh keeps the student's rows; another student's
+            // rows never stand for this one.
+            if (firstPage && self->m_listedId != self->studentKey())
+                self->emptyList();
         });
 }
 
@@ -227,8 +257,10 @@ void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
     if (!acceptPageReply(generation, list.size()))
         return;
     DJLayerView::dismiss();
-    if (curPage == 1)
+    if (curPage == 1) {
         historyClassArr.clear();
+        m_listedId = studentKey();
+    }
     for (const QVariant &v : list) {
         if (v.typeId() == QMetaType::QVariantMap)
             historyClassArr.append(

@@ -6,6 +6,7 @@
 #include "contacts/model/ClassesRecordModel.h"
 
 #include <QVariantList>
+#include <optional>
 
 class CloseButton;
 class QTableView;
@@ -69,8 +70,14 @@ protected:
 private:
     void historyArrived(quint64 generation, const QVariant &reply);
     void requestReplays(quint64 generation);
+    // No rows: the placeholder, and nothing to page.
+    void emptyList();
+    // Whose rows are listed is told by the student's id ("" without one).
+    std::optional<QString> studentKey() const;
 
     SelectItemBtn *m_gradeItemBtn = nullptr;
     SelectItemBtn *m_subjectTypeItemB = nullptr;
     CloseButton *m_refreshB = nullptr;
+    // The student whose lessons the rows are; none while the list is empty.
+    std::optional<QString> m_listedId;
 };

@@ -1,11 +1,12 @@
 #include "contacts/ClassesRecordCell.h"
 
 #include "app/controls/TextLabel.h"
+#include "contacts/BaseHistoryVC.h"
 #include "contacts/RowIcons.h"
 #include "core/ServiceEndpoints.h"
+#include "schedule/Schedule.h"
 #include "schedule/model/LessonWindows.h"
 
-#include <QDesktopServices>
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
@@ -170,6 +171,15 @@ void ClassesRecordCell::refresh()
     styleLink(record, none ? QColor(Qt::lightGray) : kOrange);
 }
 
+QWidget *ClassesRecordCell::noticeView()
+{
+    for (QWidget *w = this; w; w = w->parentWidget()) {
+        if (qobject_cast<BaseHistoryVC *>(w))
+            return w;
+    }
+    return this;
+}
+
 void ClassesRecordCell::historyBtnAction(int tag)
 {
     switch (tag) {
@@ -193,10 +203,10 @@ void ClassesRecordCell::historyBtnAction(int tag)
         return;
     }
     case 3:
-        if (viewModel) {
-            if (const auto url = replayAddress(*viewModel))
-                QDesktopServices::openUrl(*url);
-        }
+        // The replay opens in the desktop's browser; the page tells the
+        // teacher when there is none.
+        if (viewModel && replayAddress(*viewModel))
+            Schedule::browse(viewModel->replayUrl, noticeView());
         return;
     default:
         return;

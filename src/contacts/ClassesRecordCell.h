@@ -60,6 +60,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where a notice about this card shows: its history page.
+    QWidget *noticeView();
+
     TextLabel *m_courseTip;
     TextLabel *m_courseName;
     TextLabel *m_classTimeTip;

@@ -37,7 +37,7 @@ SelectItemBtn *makeStudentTypeButton(QWidget *parent, QObject *delegate)
     QFont font = button->font();
     font.setPixelSize(12);
     button->setFont(font);
-    QObject::connect(button, &QPushButton::clicked, button, [button] { toggleDropDown(button); });
+    QObject::connect(button, &QPushButton::clicked, button, [button] { button->toggleList(); });
     return button;
 }
 
@@ -47,20 +47,6 @@ void fillStudentTypes(SelectItemBtn *button)
     for (const TopStudentTypeEntry &e : topStudentTypeEntries())
         entries.append({e.title, e.id, QString()});
     button->setItems(entries);
-}
-
-void toggleDropDown(SelectItemBtn *button)
-{
-    button->open = !button->open;
-    button->selectTable()->setVisible(button->open);
-    if (button->open)
-        button->selectTable()->raise();
-}
-
-void closeDropDown(SelectItemBtn *button)
-{
-    button->selectTable()->hide();
-    button->open = false;
 }
 
 CloudTopTabView *makeListTabs(

@@ -24,9 +24,6 @@ SelectItemBtn *makeDropDown(QWidget *parent, SelectLocation location, QObject *d
 // click). Its choices come with fillStudentTypes once it is placed.
 SelectItemBtn *makeStudentTypeButton(QWidget *parent, QObject *delegate);
 void fillStudentTypes(SelectItemBtn *button);
-// Opens a closed drop-down in front of its neighbours, or closes it.
-void toggleDropDown(SelectItemBtn *button);
-void closeDropDown(SelectItemBtn *button);
 
 // The tab bar over the lists (telling a CloudTopViewDelegate): 24 high,
 // 12-pixel titles, the outer corners rounded.

@@ -193,11 +193,11 @@ void StudentsVC::mousePressEvent(QMouseEvent *event)
     // ends editing in the search field.
     if (m_historyVc) {
         for (SelectItemBtn *b : {m_historyVc->gradeItemBtn(), m_historyVc->subjectTypeItemB()})
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     if (m_errorVc) {
         for (SelectItemBtn *b : m_errorVc->findChildren<SelectItemBtn *>())
-            ContactControls::closeDropDown(b);
+            b->closeList();
     }
     m_searchBar->clearFocus();
     BaseSubTabVC::mousePressEvent(event);
@@ -358,7 +358,7 @@ void StudentsVC::didChooseTab(int tag)
         m_typeBtn->show();
         m_searchTableView->hide();
     } else {
-        ContactControls::closeDropDown(m_typeBtn);
+        m_typeBtn->closeList();
         m_typeBtn->hide();
     }
     showChoiceOfView();
@@ -417,10 +417,14 @@ void StudentsVC::filterCurrentTab()
         const QList<StudentModelPtr> shown = studentsMatching(text);
         m_adapter->items = shown;
         m_adapter->reloadData();
-        // Without a search the first student is chosen again.
+        // Without a search the chosen student stays chosen while listed;
+        // otherwise the first one is chosen.
         if (text.isEmpty() && !shown.isEmpty()) {
             m_inforV->show();
-            m_adapter->selectFirstRow();
+            if (!m_adapter->seletItem)
+                m_adapter->selectFirstRow();
+            else if (m_inforV->item != m_adapter->seletItem)
+                studentChosen(m_adapter->seletItem);
             return;
         }
         // A search keeps the card only on a student it still lists; the
@@ -566,15 +570,15 @@ void StudentsVC::studentCardAction(int action, const StudentModelPtr &student)
 void StudentsVC::hideRecordPages()
 {
     if (m_historyVc)
-        m_historyVc->hide();
+        m_historyVc->putAway();
     if (m_errorVc)
-        m_errorVc->hide();
+        m_errorVc->putAway();
 }
 
 void StudentsVC::openClassHistory(const StudentModelPtr &student)
 {
     if (m_errorVc)
-        m_errorVc->hide();
+        m_errorVc->putAway();
     if (!m_historyVc) {
         m_historyVc = new ClassHistoryVC(student, this);
         m_historyVc->loadViewIfNeeded();
@@ -601,7 +605,7 @@ void StudentsVC::openErrorBook(const StudentModelPtr &student)
         layoutPage();
     }
     if (m_historyVc)
-        m_historyVc->hide();
+        m_historyVc->putAway();
     m_errorVc->setInfor(student);
     m_errorVc->curPage = 1;
     m_errorVc->show();

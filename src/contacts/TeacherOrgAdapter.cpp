@@ -123,15 +123,13 @@ void TeacherOrgAdapter::checkHandler(const NodePtr &node)
 
 QString TeacherOrgAdapter::iconNameFor(const NodePtr &node)
 {
-    if (!node || !node->finalDot)
+    // The tree's one icon stands for every row without a picture of its
+    // own: organisations, and teachers without (or before) their picture.
+    if (!node || !node->finalDot || node->headImageUrl.size() < 4)
         return QStringLiteral("organization");
-    // A person is never drawn as a building: without a picture of their own,
-    // teachers get the default avatar.
-    if (node->headImageUrl.size() < 4)
-        return QStringLiteral("avatarDefault");
     const RowPictures::Picture p = contactPictures().picture(node->headImageUrl, 20);
     return p.state == RowPictures::State::loaded ? QStringLiteral("picture")
-                                                 : QStringLiteral("avatarDefault");
+                                                 : QStringLiteral("organization");
 }
 
 QString TeacherOrgAdapter::checkImageFor(const NodePtr &node)

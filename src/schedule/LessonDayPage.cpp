@@ -12,6 +12,7 @@
 #include "core/NotificationCenter.h"
 #include "schedule/LessonEntry.h"
 #include "schedule/ReportListViews.h"
+#include "schedule/Schedule.h"
 #include "schedule/TipsVideoCellView.h"
 #include "schedule/model/CalendarMonth.h"
 #include "schedule/model/LessonActionPlans.h"
@@ -269,8 +270,7 @@ void LessonDayPage::openFileEntry(const ScheduleDetailmodelPtr &lesson, const AI
 
 void LessonDayPage::browse(const QString &address)
 {
-    if (LessonWindows::openInBrowser(address) == LessonWindows::Browsing::failed)
-        DJTipHUD::showStatus(QStringLiteral("无法打开链接：本机没有可用的浏览器"), this);
+    Schedule::browse(address, this);
 }
 
 void LessonDayPage::openArrangement(classBtnType type, const ScheduleDetailmodelPtr &lesson,

@@ -1,6 +1,7 @@
 #include "schedule/Schedule.h"
 
 #include "api/LessonChannel.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "app/shell/WindowRegistry.h"
@@ -25,6 +26,12 @@ void install()
     factories.registerPage(QStringLiteral("schedule"), [] { return new ScheduleVC; });
     factories.registerPage(QStringLiteral("studyHubVC"), [] { return new StudyHubVC; });
     factories.registerPage(QStringLiteral("ic_shouye_linshikeshi"), [] { return new TempClassVC; });
+}
+
+void browse(const QString &address, QWidget *noticeOn)
+{
+    if (LessonWindows::openInBrowser(address) == LessonWindows::Browsing::failed)
+        DJTipHUD::showStatus(QStringLiteral("无法打开链接：本机没有可用的浏览器"), noticeOn);
 }
 
 } // namespace Schedule

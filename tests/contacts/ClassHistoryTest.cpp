@@ -141,11 +141,11 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
         record->replayUrl = r.url;
         cell->refresh();
         EXPECT_EQ(cell->recordB()->text(), r.opens ? "课堂录像" : "无回放") << r.url.toStdString();
-        desktop.opened.clear();
+        browsed.clear();
         QTest::mouseClick(cell->recordB(), Qt::LeftButton);
-        EXPECT_EQ(desktop.opened.size(), r.opens ? 1 : 0) << r.url.toStdString();
+        EXPECT_EQ(browsed.size(), r.opens ? 1 : 0) << r.url.toStdString();
     }
-    EXPECT_EQ(desktop.opened.value(0), QUrl("https://replay.example/8202403040.mp4"));
+    EXPECT_EQ(browsed.value(0), QUrl("https://replay.example/8202403040.mp4"));
     EXPECT_EQ(cell->courseName()->text(), "<b>x</b>");
     EXPECT_EQ(cell->courseName()->textFormat(), Qt::PlainText);
     EXPECT_EQ(cell->classTimeL()->text(), "2024-03-04 16:30:00 ~ 17:30:00");
@@ -173,8 +173,9 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     EXPECT_TRUE(previews[2].push); // the study report
     cell->historyBtnAction(9);
     EXPECT_EQ(previews.size(), 3);
-    EXPECT_TRUE(browsed.isEmpty());
-    EXPECT_EQ(desktop.opened.size(), 1); // the replay only
+    // The replay only, through the program's one way to the browser.
+    EXPECT_EQ(browsed.size(), 1);
+    EXPECT_TRUE(desktop.opened.isEmpty());
 
     LessonWindows::setPreview({});
     LessonWindows::setBrowser({});
@@ -386,6 +387,16 @@ TEST_F(ClassHistoryPage, AFilterChoiceStartsAgainFromPageOne)
                    "courseId")
             == courses.at(1).id;
     }));
+
+    // The refresh's new items hide an open list: the next press opens it.
+    ASSERT_TRUE(requestsAnswered());
+    QTest::mouseClick(history->gradeItemBtn(), Qt::LeftButton);
+    ASSERT_TRUE(history->gradeItemBtn()->selectTable()->isVisible());
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_FALSE(history->gradeItemBtn()->selectTable()->isVisible());
+    QTest::mouseClick(history->gradeItemBtn(), Qt::LeftButton);
+    EXPECT_TRUE(history->gradeItemBtn()->selectTable()->isVisible());
 }
 
 TEST_F(ClassHistoryPage, NoCoursesHidesTheFiltersAndNoRecordsShowThePlaceholder)
@@ -463,6 +474,128 @@ TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
     // The dropped replies, when they come, show nothing again.
     ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+// Whatever the page learns of a student with nothing to list (no grades,
+// no details, no first page), it never goes on showing the lessons of the
+// student before.
+TEST_F(ClassHistoryPage, AnotherStudentsLessonsNeverStandForThisOnes)
+{
+    ASSERT_TRUE(historyOf("2009").isEmpty());
+    const struct
+    {
+        const char *student;
+        bool historyFails;
+        bool filtersShown;
+    } cases[] = {
+        {"2009", false, false}, // no grades or courses: an empty list
+        {"nobody", false, false}, // the details fail
+        {"2003", true, true}, // the grades come, the first page fails
+    };
+    makePage("2001");
+    QTableView *table = history->tableView()->tableView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.student);
+        history->setInfor(student("2001"));
+        history->refreshAction();
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_EQ(history->historyClassArr.size(), 10);
+        ASSERT_TRUE(history->gradeItemBtn()->isVisible());
+        if (c.historyFails)
+            standIn.http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
+        history->setInfor(student(c.student));
+        history->refreshAction();
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(history->historyClassArr.isEmpty());
+        ASSERT_EQ(history->adapter->rowCount(), 1);
+        EXPECT_TRUE(qobject_cast<ScheduleNullCellView *>(
+            table->indexWidget(history->adapter->index(0, 0))));
+        EXPECT_EQ(history->gradeItemBtn()->isVisible(), c.filtersShown);
+        EXPECT_EQ(history->subjectTypeItemB()->isVisible(), c.filtersShown);
+        EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    }
+
+    // A failed refresh of the student listed keeps their lessons.
+    history->setInfor(student("2001"));
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_EQ(history->historyClassArr.size(), 10);
+    standIn.http().script("GET", kHistory, StandInReply::json(QByteArray("{}"), 500));
+    history->refreshAction();
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(history->historyClassArr.size(), 10);
+}
+
+// The road a teacher takes: one student's class history, then that of the
+// student without lessons; and a reply for a student no longer chosen.
+TEST_F(ClassHistoryPage, TheCardsStudentWithoutLessonsAfterAnotherShowsNone)
+{
+    openPage();
+    const QList<StudentModelPtr> &rows = page->adapter()->items;
+    const auto rowOf = [&](const QString &id) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id == id)
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_GE(rowOf("2009"), 0);
+    page->adapter()->tableViewShouldSelectRow(rowOf("2001"));
+    page->inforV()->clickAction(103);
+    ClassHistoryVC *vc = page->historyVc();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_EQ(vc->historyClassArr.size(), 10);
+
+    page->adapter()->tableViewShouldSelectRow(rowOf("2009"));
+    page->inforV()->clickAction(103);
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(vc->isVisible());
+    EXPECT_EQ(vc->infor->name, "孙一诺");
+    EXPECT_TRUE(vc->historyClassArr.isEmpty());
+    EXPECT_EQ(vc->adapter->rowCount(), 1);
+    EXPECT_FALSE(vc->gradeItemBtn()->isVisible());
+
+    // 张小明's history is late; meanwhile another student is chosen, which
+    // puts the page away: the late lessons never land in it.
+    StandInReply late;
+    late.body = R"({"data":[{"id":"stale","coursewareName":"旧"}]})";
+    late.delayMs = 300;
+    standIn.http().script("GET", kHistory, late);
+    page->adapter()->tableViewShouldSelectRow(rowOf("2001"));
+    page->inforV()->clickAction(103);
+    ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 2; }));
+    page->adapter()->tableViewShouldSelectRow(rowOf("2003"));
+    EXPECT_FALSE(vc->isVisible());
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(vc->historyClassArr.isEmpty());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+// A replay nothing on the desktop opens: the teacher hears so.
+TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacher)
+{
+    UrlCatcher desktop; // nothing goes past the program's browser
+    QList<QUrl> asked;
+    LessonWindows::setBrowser([&](const QUrl &u) {
+        asked.append(u);
+        return false;
+    });
+    makePage("2001");
+    auto record = std::make_shared<ClassesRecordModel>();
+    record->id = QStringLiteral("r1");
+    record->replayUrl = QStringLiteral("https://replay.example/r1.mp4");
+    history->adapter->items = {record};
+    history->adapter->reloadData();
+    auto *cell = qobject_cast<ClassesRecordCellView *>(
+        history->tableView()->tableView()->indexWidget(history->adapter->index(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->cellView()->recordB()->text(), "课堂录像");
+    cell->cellView()->historyBtnAction(3);
+    EXPECT_EQ(asked, QList<QUrl>({QUrl("https://replay.example/r1.mp4")}));
+    EXPECT_EQ(tipText(), "无法打开链接：本机没有可用的浏览器");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    LessonWindows::setBrowser({});
 }
 
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)

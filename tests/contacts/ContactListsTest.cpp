@@ -323,9 +323,9 @@ TEST_F(TreeFixture, EveryClickIsReportedAndChecksFollowIdsAtTheTop)
         QStringLiteral("checkExisted"));
 }
 
-// Organisations show the building; teachers their picture, or the default
-// avatar while they have none (an address under four characters, or one
-// still loading), never the building.
+// Teachers show their picture; without one (an address under four
+// characters, one still loading or one that failed) the tree's one icon,
+// "organization", as organisations do.
 TEST_F(TreeFixture, TeacherIconNeedsAnAddressOfFourCharacters)
 {
     auto t = teachers(3, "t");
@@ -335,18 +335,25 @@ TEST_F(TreeFixture, TeacherIconNeedsAnAddressOfFourCharacters)
     org->headImageUrl = QStringLiteral("http://127.0.0.1:9/o.png");
     adapter->items = {t[0], t[1], t[2], org};
     adapter->reloadData();
-    const char *expected[] = {"avatarDefault", "avatarDefault", "avatarDefault", "organization"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(adapter->index(i, 0).data(ContactRows::iconNameRole).toString(),
-            QLatin1String(expected[i]))
-            << i;
+    const auto icons = [&] {
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out.append(adapter->index(i, 0).data(ContactRows::iconNameRole).toString());
+        return out;
+    };
+    const QStringList none(4, QStringLiteral("organization"));
+    EXPECT_EQ(icons(), none);
     // Nothing listens on port 9, so the load fails at once. Waiting for it
-    // keeps the program from ending with the request still running, which
-    // Qt's network thread would leave unfreed.
-    EXPECT_TRUE(waitUntil([] {
+    // also keeps the program from ending with the request still running,
+    // which Qt's network thread would leave unfreed.
+    ASSERT_TRUE(waitUntil([] {
         return contactPictures().picture(QStringLiteral("http://127.0.0.1:9/t.png"), 20).state
             == RowPictures::State::failed;
     }));
+    EXPECT_EQ(icons(), none);
+    const QPixmap building = contactImage(QStringLiteral("organization"));
+    EXPECT_EQ(adapter->index(2, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+        building.toImage());
 }
 
 TEST(ClassGroupAdapterTest, EveryClickReportedAndNamelessShowsUnknown)

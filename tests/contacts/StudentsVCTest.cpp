@@ -68,8 +68,10 @@ TEST_F(StudentsPageTest, StudyStateAndSearchFilterTheList)
         {QStringLiteral("104"), QString(), 2, true},
         {QStringLiteral("101"), QString(), 9, true},
         {QStringLiteral("999"), QString(), 9, true}, // unknown ids keep the filter
-        // The card stays on the first student while a search lists it.
-        {QStringLiteral("102"), QStringLiteral("张"), 1, true},
+        // The card stays on the chosen student (the first withdrawn one,
+        // kept since) while a search lists them, and goes when it does not.
+        {QStringLiteral("101"), QStringLiteral("赵"), 1, true},
+        {QStringLiteral("102"), QStringLiteral("张"), 1, false},
         {QStringLiteral("102"), QStringLiteral("李"), 1, false},
         {QStringLiteral("103"), QStringLiteral("李"), 0, false},
     };
@@ -159,10 +161,11 @@ TEST_F(StudentsPageTest, TheCardItsPagesAndANewListFollowTheChosenStudent)
     EXPECT_TRUE(cardShows(QStringLiteral("杨欣怡")));
     EXPECT_EQ(page->adapter()->seletItem, card->item);
 
-    // Cleared, then a study state: the card's student is the one the two
-    // pages and the chat button act on.
+    // Cleared, the student chosen in the results stays chosen; then a study
+    // state not listing them chooses its first: the card's student is the
+    // one the two pages and the chat button act on.
     type(QString());
-    EXPECT_TRUE(cardShows(QStringLiteral("张小明")));
+    EXPECT_TRUE(cardShows(QStringLiteral("杨欣怡")));
     page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("103"));
     ASSERT_TRUE(cardShows(QStringLiteral("陈浩然")));
     card->clickAction(103);
@@ -203,6 +206,43 @@ TEST_F(StudentsPageTest, TheCardItsPagesAndANewListFollowTheChosenStudent)
     page->didChooseTab(101);
     EXPECT_FALSE(card->isVisible());
     EXPECT_TRUE(page->classInfoV()->isVisible());
+}
+
+// Clearing a search keeps the student chosen while the list shows them,
+// with the card, the highlight and the open record page; one the list no
+// longer shows gives way to the first.
+TEST_F(StudentsPageTest, ClearingASearchKeepsTheChosenStudent)
+{
+    openPage();
+    StudentInforView *card = page->inforV();
+    ContactListView *list = page->tableView()->tableView();
+    const auto highlighted = [&] {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? page->adapter()->items.value(rows.first().row())->name
+                                : QString();
+    };
+    clickStudentRow(page, 1);
+    ASSERT_EQ(card->item->name, QStringLiteral("李思琪"));
+    type(QStringLiteral("黄诗涵"));
+    ASSERT_EQ(page->adapter()->items.size(), 1);
+    clickStudentRow(page, 0);
+    ASSERT_EQ(card->item->name, QStringLiteral("黄诗涵"));
+    card->clickAction(103);
+    ASSERT_TRUE(page->historyVc() && page->historyVc()->isVisible());
+
+    type(QString());
+    EXPECT_EQ(page->adapter()->items.size(), 9);
+    EXPECT_EQ(page->adapter()->seletItem->name, QStringLiteral("黄诗涵"));
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->item->name, QStringLiteral("黄诗涵"));
+    EXPECT_EQ(highlighted(), QStringLiteral("黄诗涵"));
+    EXPECT_TRUE(page->historyVc()->isVisible());
+
+    // A study state without them: its first student.
+    page->didSelectItem(QString(), SelectLocation::left, QStringLiteral("103"));
+    EXPECT_EQ(card->item->name, QStringLiteral("陈浩然"));
+    EXPECT_EQ(highlighted(), QStringLiteral("陈浩然"));
+    EXPECT_FALSE(page->historyVc()->isVisible());
 }
 
 TEST_F(StudentsPageTest, TabsSwitchListsOnlyWithTokenAndOrganisation)

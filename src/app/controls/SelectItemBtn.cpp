@@ -156,6 +156,22 @@ void SelectItemBtn::itemChoose(ChooseItemBtn *item)
     open = false;
 }
 
+void SelectItemBtn::toggleList()
+{
+    const bool wasOpen = open && m_selectTable && !m_selectTable->isHidden();
+    open = !wasOpen;
+    selectTable()->setVisible(open);
+    if (open)
+        selectTable()->raise();
+}
+
+void SelectItemBtn::closeList()
+{
+    if (m_selectTable)
+        m_selectTable->hide();
+    open = false;
+}
+
 bool SelectItemBtn::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded && m_selectTable)

@@ -74,6 +74,12 @@ public:
     void clearItems();
     void itemChoose(ChooseItemBtn *item);
 
+    // The owner's press on the button: a closed drop-down opens, an open one
+    // closes. A list hidden without the flag (new items hide it) is closed,
+    // so the press after a reload opens it rather than being swallowed.
+    void toggleList();
+    void closeList();
+
     SelectTableView *selectTable();
     QLabel *rightImg() const { return m_rightImg; }
     QList<ChooseItemBtn *> itemButtons() const;

@@ -117,10 +117,8 @@ void StudentErrorVC::resizeEvent(QResizeEvent *event)
 void StudentErrorVC::hideSelectTables()
 {
     for (SelectItemBtn *b : {m_gradeItemBtn, m_solveTypeItemB, m_subjectTypeItemB}) {
-        if (b) {
-            b->selectTable()->hide();
-            b->open = false;
-        }
+        if (b)
+            b->closeList();
     }
 }
 
@@ -147,41 +145,26 @@ void StudentErrorVC::dismissOwnOverlay()
 
 void StudentErrorVC::showGrade()
 {
-    for (SelectItemBtn *other : {solveTypeItemB(), subjectTypeItemB()}) {
-        other->selectTable()->hide();
-        other->open = false;
-    }
-    SelectItemBtn *b = gradeItemBtn();
-    b->open = !b->open;
-    b->selectTable()->setVisible(b->open);
-    if (b->open)
-        b->selectTable()->raise();
+    openOnly(gradeItemBtn());
 }
 
 void StudentErrorVC::showSolveKind()
 {
-    for (SelectItemBtn *other : {gradeItemBtn(), subjectTypeItemB()}) {
-        other->selectTable()->hide();
-        other->open = false;
-    }
-    SelectItemBtn *b = solveTypeItemB();
-    b->open = !b->open;
-    b->selectTable()->setVisible(b->open);
-    if (b->open)
-        b->selectTable()->raise();
+    openOnly(solveTypeItemB());
 }
 
 void StudentErrorVC::showSubjectType()
 {
-    for (SelectItemBtn *other : {gradeItemBtn(), solveTypeItemB()}) {
-        other->selectTable()->hide();
-        other->open = false;
+    openOnly(subjectTypeItemB());
+}
+
+void StudentErrorVC::openOnly(SelectItemBtn *pressed)
+{
+    for (SelectItemBtn *b : {gradeItemBtn(), solveTypeItemB(), subjectTypeItemB()}) {
+        if (b != pressed)
+            b->closeList();
     }
-    SelectItemBtn *b = subjectTypeItemB();
-    b->open = !b->open;
-    b->selectTable()->setVisible(b->open);
-    if (b->open)
-        b->selectTable()->raise();
+    pressed->toggleList();
 }
 
 void StudentErrorVC::showFilters(bool shown)
@@ -278,8 +261,11 @@ void StudentErrorVC::loadSubjectTypes(quint64 generation)
                 self->subjectTypesArrived(generation, reply.toList());
         },
         [self, generation](const QVariant &) {
-            if (self)
-                self->acceptPageFailure(generation);
+            // No types known for this student: none of another's stay offered.
+            if (self && self->acceptPageFailure(generation)) {
+                self->typeArr.clear();
+                self->subjectTypeItemB()->clearItems();
+            }
         });
 }
 

@@ -395,8 +395,7 @@ void DeviceSettingPanel::showDeviceInUse(SelectItemBtn *button, const std::optio
 
 void DeviceSettingPanel::closeList(SelectItemBtn *button)
 {
-    button->selectTable()->hide();
-    button->open = false;
+    button->closeList();
 }
 
 void DeviceSettingPanel::toggleList(SelectItemBtn *sender)
@@ -404,12 +403,7 @@ void DeviceSettingPanel::toggleList(SelectItemBtn *sender)
     for (SelectItemBtn *b : {m_cameraItemBtn, m_micItemBtn, m_louderItemBtn})
         if (b != sender)
             closeList(b);
-    // A list hidden behind the flag's back (a refresh of its items) is closed.
-    const bool wasOpen = sender->open && !sender->selectTable()->isHidden();
-    sender->open = !wasOpen;
-    sender->selectTable()->setVisible(!wasOpen);
-    if (!wasOpen)
-        sender->selectTable()->raise();
+    sender->toggleList();
 }
 
 void DeviceSettingPanel::showMiclist(SelectItemBtn *sender)

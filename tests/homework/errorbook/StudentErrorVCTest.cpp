@@ -201,6 +201,28 @@ TEST_F(ErrorBookPage, FiltersRestartAtPageOneWithTheButtonsIds)
     EXPECT_EQ(listRequests().last(), "2001/gc-2001-1/2//1");
 }
 
+// A reload hides an open list behind its flag's back: the next press on the
+// filter opens it all the same, the press after closes it.
+TEST_F(ErrorBookPage, APressAfterAReloadOpensTheListItHid)
+{
+    makePage(student("2001"));
+    book->loadGradeCourses();
+    ASSERT_TRUE(loaded(10));
+    for (SelectItemBtn *b :
+        {book->gradeItemBtn(), book->solveTypeItemB(), book->subjectTypeItemB()}) {
+        SCOPED_TRACE(int(b->location));
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(b->selectTable()->isVisible());
+        book->refreshAction();
+        ASSERT_TRUE(loaded(10));
+        ASSERT_FALSE(b->selectTable()->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(b->selectTable()->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_FALSE(b->selectTable()->isVisible());
+    }
+}
+
 TEST_F(ErrorBookPage, RepliesFromBeforeARefreshOrFilterChangeAreDropped)
 {
     makePage(student("2001"));
@@ -301,18 +323,23 @@ TEST_F(ErrorBookPage, TheTypeFilterHoldsOnlyTheShownStudentsTypes)
 
     // Another student without question types, then one whose courses are
     // too short to ask about: neither is offered the types before.
+    // The same when the types cannot be had.
+    enum class Types { none, failed, notAsked };
     struct Case
     {
         const char *student;
-        bool typesAsked;
+        Types types;
     };
-    for (const Case &c : {Case {"2002", true}, Case {"2007", false}}) {
-        SCOPED_TRACE(c.student);
+    for (const Case &c : {Case {"2002", Types::none}, Case {"2002", Types::failed},
+             Case {"2007", Types::notAsked}}) {
+        SCOPED_TRACE(c.student + std::to_string(int(c.types)));
         types->itemChoose(types->itemButtons().at(2));
         ASSERT_TRUE(requestsAnswered());
         ASSERT_EQ(types->id, "2");
-        if (c.typesAsked)
+        if (c.types == Types::none)
             standIn.http().script("GET", kTypes, StandInReply::success(QJsonArray()));
+        if (c.types == Types::failed)
+            standIn.http().script("GET", kTypes, StandInReply::json(QByteArray("{}"), 500));
         const int grades = requestsTo(kGrades);
         const int lists = int(listRequests().size());
         book->setInfor(student(c.student));
@@ -325,11 +352,12 @@ TEST_F(ErrorBookPage, TheTypeFilterHoldsOnlyTheShownStudentsTypes)
         EXPECT_TRUE(types->itemButtons().isEmpty());
         EXPECT_TRUE(types->id.isEmpty());
         EXPECT_EQ(types->text(), QStringLiteral("请选择"));
-        if (c.typesAsked) {
+        if (c.types == Types::none) {
             ASSERT_EQ(listRequests().size(), lists + 1);
             EXPECT_EQ(listRequests().last(), QStringLiteral("2002/gc-2002-1/2//1"));
         } else {
             EXPECT_EQ(listRequests().size(), lists);
+            EXPECT_TRUE(book->subjectArr.isEmpty());
         }
         // The student's own types again.
         book->setInfor(student("2001"));
