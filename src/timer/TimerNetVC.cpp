@@ -8,6 +8,7 @@
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/TimeNetVCDelegate.h"
 #include "web/WebAddress.h"
+#include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
 #include <QEvent>
@@ -69,7 +70,9 @@ TimeNetBaseView *TimerNetVC::view()
 QWebEngineView *TimerNetVC::wkView()
 {
     if (!m_wkView) {
-        m_wkView = new QWebEngineView();
+        // The shared profile, so that clearing the cache reaches the timer too.
+        m_wkView = new QWebEngineView(WebProfile::current());
+        WebProfile::track(m_wkView->page());
         m_loadTimeout = new QTimer(m_wkView);
         m_loadTimeout->setSingleShot(true);
         QWebEngineView *web = m_wkView;

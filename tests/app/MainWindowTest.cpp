@@ -214,7 +214,8 @@ TEST(ShellFactoriesTest, WaitersRunWhenThePagesArriveUnlessTheirOwnerDied)
     EXPECT_EQ(ran.size(), 1);
     factories.setPagesPending(false);
     EXPECT_EQ(ran,
-        (QStringList {QStringLiteral("at once"), QStringLiteral("first"), QStringLiteral("second")}));
+        (QStringList {
+            QStringLiteral("at once"), QStringLiteral("first"), QStringLiteral("second")}));
     factories.setPagesPending(false);
     EXPECT_EQ(ran.size(), 3);
     factories.clearForTesting();
@@ -643,6 +644,41 @@ TEST_F(MainWindowTest, TheRestoreItemAndATrayClickRunTheRecovery)
     EXPECT_FALSE(back(w));
     menu.trayActivated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(back(w));
+}
+
+// On Linux the tray's menu makes the program active as it opens: the item
+// chosen from it still finds the program in the background it was in, and
+// only a program in use before the menu opened keeps its windows where
+// they are.
+TEST_F(MainWindowTest, TheRestoreItemCountsThePlaceBeforeItsMenuOpened)
+{
+    WindowMenu menu(controller.get());
+    LoginWindow *w = controller->window();
+    QAction *restore = nullptr;
+    for (QAction *a : menu.actions())
+        if (a->text() == QStringLiteral("恢复窗口"))
+            restore = a;
+    ASSERT_NE(restore, nullptr);
+    const auto lose = [&] {
+        w->showMinimized();
+        w->hide();
+        return !QApplication::activeWindow();
+    };
+    if (!lose())
+        GTEST_SKIP() << "the platform keeps a key window";
+    const auto back = [&] { return w->isVisible() && !(w->windowState() & Qt::WindowMinimized); };
+    const auto chooseFromMenu = [&](bool activeBefore) {
+        menu.setApplicationActiveOverride(activeBefore);
+        menu.popup(QPoint(10, 10));
+        menu.setApplicationActiveOverride(true); // the menu's own activation
+        menu.hide();
+        restore->trigger();
+    };
+
+    chooseFromMenu(true);
+    EXPECT_FALSE(back()) << "in use before the menu: nothing moves";
+    chooseFromMenu(false);
+    EXPECT_TRUE(back());
 }
 
 TEST(AppInfoTest, TheIconIsTheProgramsLogo)

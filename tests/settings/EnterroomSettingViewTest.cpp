@@ -5,6 +5,7 @@
 #include "settings/devices/EnterroomSettingView.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/SoundWaveView.h"
+#include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -233,6 +234,31 @@ TEST_F(EnterroomSettingViewTest, MirrorBoxTogglesAndReports)
     EXPECT_EQ(delegate.calls, QStringList({"mirror 1", "mirror 0"}));
     QTest::mouseClick(card.speakerBtn(), Qt::LeftButton);
     EXPECT_EQ(delegate.calls.last(), "speakerTest");
+}
+
+// Without a speaker the list stays "请选择" and the test says so in the
+// classroom's view instead of starting; once one is listed it starts.
+TEST_F(EnterroomSettingViewTest, TheSpeakerTestWithoutASpeakerSaysSoAndStartsNothing)
+{
+    card.txMicList = QList<TXMediaDeviceInfo> {{"m1", "Mic"}};
+    card.txCameraList = QList<TXMediaDeviceInfo> {{"c1", "Cam"}};
+    card.txSpeakerList = QList<TXMediaDeviceInfo> {};
+    card.loadDevicesFromTRTC();
+    EXPECT_EQ(card.louderItemBtn()->text(), "请选择");
+    delegate.host.show();
+    QTest::mouseClick(card.speakerBtn(), Qt::LeftButton);
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    ASSERT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("未检测到扬声器"));
+    EXPECT_EQ(DJTipHUD::instance()->parentWidget(), &delegate.host);
+    EXPECT_EQ(card.speakerGraph()->waveLayerFrame().width(), 0);
+    DJTipHUD::dismiss();
+
+    card.updateDevicesFromTRTC(
+        1, false, std::nullopt, std::nullopt, QList<TXMediaDeviceInfo> {{"s1", "Spk"}});
+    QTest::mouseClick(card.speakerBtn(), Qt::LeftButton);
+    EXPECT_EQ(delegate.calls, QStringList({"speakerTest"}));
+    EXPECT_FALSE(DJTipHUD::instance()->displaying());
 }
 
 // The drop-downs' picks: "禁用" switches off with id "0" and the forbidden

@@ -3,6 +3,8 @@
 // drop-downs' background behaviour.
 #include "settings/devices/LiveSettingView.h"
 #include "app/controls/CloseButton.h"
+#include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
 #include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/LiveSettingWindow.h"
 #include "settings/devices/PUIReleaseSlider.h"
@@ -58,6 +60,24 @@ std::unique_ptr<LiveSettingView> makePanel(bool channelRow, bool isT = true)
 }
 
 } // namespace
+
+// The in-class test sound, as the card's, needs a listed speaker.
+TEST(LiveSettingView, TheTestSoundWithoutASpeakerSaysSoAndPlaysNothing)
+{
+    LiveSettingView panel(QRect(0, 0, 400, DevicePanelRules::settingPanelHeight(false)),
+        std::optional(QList<TXMediaDeviceInfo> {}),
+        std::optional(QList<TXMediaDeviceInfo> {{"c1", "Cam"}}),
+        std::optional(QList<TXMediaDeviceInfo> {{"m1", "Mic"}}), false, true);
+    RecordingLiveDelegate d;
+    panel.setDelegate(&d);
+    panel.show();
+    QTest::mouseClick(panel.speakerBtn(), Qt::LeftButton);
+    EXPECT_TRUE(d.calls.isEmpty());
+    ASSERT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("未检测到扬声器"));
+    EXPECT_EQ(DJTipHUD::instance()->parentWidget(), &panel);
+    DJTipHUD::dismiss();
+}
 
 // Heights and rows by the kind of lesson: the channel row only where the
 // lesson allows switching, and "其他设置" 15 below whatever row is last.

@@ -3,9 +3,11 @@
 #include "timer/TimerNetVC.h"
 #include "app/shell/Global.h"
 #include "panels/TimeNetVCDelegate.h"
+#include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
 #include "BoardAreas.h"
+#include "PageScript.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -181,4 +183,36 @@ TEST_F(TimerNetVCTest, CloseButtonRemovesTheWindowAndReportsAClose)
     EXPECT_TRUE(vc.view()->isHidden());
     ASSERT_EQ(owner.sent.size(), 1);
     EXPECT_EQ(owner.sent[0], (Control {"0,5,0,0", 3, 0, 0}));
+}
+
+// What the timer's page keeps goes with "清空缓存" like every page's: a timer
+// opened after a clearing finds nothing, one open while clearing is emptied.
+TEST(TimerNetVCStorage, ClearingTheCacheEmptiesTheTimersStorage)
+{
+    const auto open = [] {
+        auto timer = std::make_unique<TimerNetVC>();
+        timer->view(); // the window owns its page
+        bool loaded = false;
+        QObject::connect(
+            timer->wkView(), &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+        timer->wkView()->setHtml(
+            QStringLiteral("<p>timer</p>"), QUrl(QStringLiteral("http://127.0.0.1/")));
+        EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        QObject::disconnect(timer->wkView(), &QWebEngineView::loadFinished, nullptr, nullptr);
+        return timer;
+    };
+    const auto stored = [](TimerNetVC &timer) {
+        return runScript(
+            timer.wkView()->page(), QStringLiteral("String(localStorage.getItem('kept'))"))
+            .toString();
+    };
+    auto kept = open();
+    ASSERT_EQ(
+        runScript(kept->wkView()->page(), QStringLiteral("localStorage.setItem('kept', 'v'); 1")),
+        1);
+    ASSERT_EQ(stored(*open()), "v") << "a timer of the same origin sees what was stored";
+
+    WebProfile::clearAll();
+    EXPECT_EQ(stored(*open()), "null");
+    EXPECT_TRUE(waitUntil([&] { return stored(*kept) == "null"; }));
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <utility>
 
 namespace {
 void deminiaturize(QWidget *window)
@@ -31,8 +32,11 @@ WindowMenu::WindowMenu(MainWindowController *mainVC, QWidget *parent)
         connect(action, &QAction::triggered, this, [title] { alamasi(title); });
     }
     addSeparator();
+    // Opening this menu makes the program active on Linux desktops; what
+    // counts is whether it was in use before the menu opened.
+    connect(this, &QMenu::aboutToShow, this, [this] { m_activeBeforeMenu = isActive(); });
     connect(addAction(QStringLiteral("恢复窗口")), &QAction::triggered, this,
-        &WindowMenu::checkWindowStatus);
+        [this] { recover(std::exchange(m_activeBeforeMenu, std::nullopt).value_or(isActive())); });
 }
 
 void WindowMenu::alamasi(const QString &title)
@@ -51,9 +55,9 @@ bool WindowMenu::isActive() const
     return m_activeOverride.value_or(QGuiApplication::applicationState() == Qt::ApplicationActive);
 }
 
-QWidget *WindowMenu::mainWindow() const
+QWidget *WindowMenu::mainWindow(bool active) const
 {
-    if (!isActive())
+    if (!active)
         return nullptr;
     QList<QWidget *> candidates = WindowRegistry::shared().windows(WindowKind::LiveRoom);
     if (m_mainVC && m_mainVC->hasWindow())
@@ -74,13 +78,19 @@ void WindowMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
 
 void WindowMenu::checkWindowStatus()
 {
-    const bool active = isActive();
+    recover(isActive());
+}
+
+void WindowMenu::recover(bool active)
+{
     consoleLog(active ? QStringLiteral("NSApp.isActive") : QStringLiteral("NSApp.isUnactive"));
-    if (QWidget *key = QApplication::activeWindow()) {
+    // A pop-up (this menu among them) is no window in use.
+    QWidget *key = QApplication::activeWindow();
+    if (key && key->windowType() != Qt::Popup) {
         consoleLog(QStringLiteral("keyWindow 存在:") + describe(key));
         return;
     }
-    if (QWidget *main = mainWindow()) {
+    if (QWidget *main = mainWindow(active)) {
         consoleLog(QStringLiteral("mainWindow 存在:") + describe(main));
         return;
     }

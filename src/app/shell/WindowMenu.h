@@ -9,7 +9,7 @@ class MainWindowController;
 // The program's Window menu: "主窗口" and "直播间" bring the main window or the
 // classroom windows back from the minimised state, and "恢复窗口" (like a click
 // on the tray icon) recovers a main window lost while the program was in the
-// background.
+// background (the menu's own opening does not bring it out of the background).
 class WindowMenu : public QMenu
 {
     Q_OBJECT
@@ -30,8 +30,11 @@ public:
 private:
     bool isActive() const;
     // The window the user works in: only while the program is active.
-    QWidget *mainWindow() const;
+    QWidget *mainWindow(bool active) const;
+    void recover(bool active);
 
     QPointer<MainWindowController> m_mainVC;
     std::optional<bool> m_activeOverride;
+    // Whether the program was active when the menu was about to open.
+    std::optional<bool> m_activeBeforeMenu;
 };

@@ -38,11 +38,18 @@ public:
             });
     }
 
-    void play() override
+    void startPlaying() override
     {
         if (m_player.source().isEmpty()) {
             fail();
             return;
+        }
+        // After an error the sound is opened again, so this play tries afresh:
+        // an output that works now is heard, one still missing fails again.
+        if (m_player.error() != QMediaPlayer::NoError) {
+            const QUrl source = m_player.source();
+            m_player.setSource(QUrl());
+            m_player.setSource(source);
         }
         if (m_player.mediaStatus() == QMediaPlayer::EndOfMedia)
             m_player.setPosition(0);

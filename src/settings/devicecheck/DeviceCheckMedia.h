@@ -15,20 +15,26 @@ class DeviceTestSound : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual void play() = 0;
+    // Each play is judged on its own: a sound that failed before may play now.
+    void play()
+    {
+        m_failed = false;
+        startPlaying();
+    }
     virtual void stop() = 0;
     // 0 to 1.
     virtual void setVolume(float volume) = 0;
     virtual float volume() const = 0;
     virtual bool isPlaying() const = 0;
 
-    // True once the sound could not be played (no sound, no output).
+    // True when the latest play could not be played (no sound, no output).
     bool hasFailed() const { return m_failed; }
 
 Q_SIGNALS:
     void playbackFailed();
 
 protected:
+    virtual void startPlaying() = 0;
     void fail()
     {
         m_failed = true;

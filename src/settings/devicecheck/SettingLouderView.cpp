@@ -3,11 +3,12 @@
 #include "app/notices/DJTipHUD.h"
 #include "settings/devicecheck/DeviceCheckMedia.h"
 #include "settings/devicecheck/DeviceCheckStep.h"
+#include "settings/model/DeviceItems.h"
 
 using namespace DeviceCheckStep;
 
 namespace {
-const QString kNoSpeaker = QStringLiteral("未检测到扬声器");
+const QString &kNoSpeaker = DeviceItems::noSpeaker;
 const QString kCannotPlay = QStringLiteral("测试声音无法播放");
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/SoundWaveView.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/DJTipHUD.h"
 #include "platform/rtc/RtcLocalCamera.h"
 #include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/PUIReleaseSlider.h"
@@ -259,7 +260,15 @@ void DeviceSettingPanel::connectSharedReports(const SharedReports &reports)
     });
     connect(m_micPhoneVolumeBar, &PUIReleaseSlider::released, this, reports.micVolume);
     connect(m_speakerVolumeBar, &PUIReleaseSlider::released, this, reports.speakerVolume);
-    connect(m_speakerBtn, &QPushButton::clicked, this, [reports] { reports.speakerTest(); });
+    connect(m_speakerBtn, &QPushButton::clicked, this, [this, reports] {
+        // An empty speaker list has nothing to play through: no test, no
+        // level, but a word why.
+        if (speakers.isEmpty()) {
+            DJTipHUD::showStatus(DeviceItems::noSpeaker, noticeHost(), 2);
+            return;
+        }
+        reports.speakerTest();
+    });
     connect(m_horizonconvertBtn, &QPushButton::clicked, this, [this, reports] {
         setConvert(!isConvert);
         reports.mirror(isConvert);

@@ -20,7 +20,8 @@ class SoundWaveView;
 // speaker drop-downs with their items, the beauty, whitening and volume
 // sliders, the mirror box, the speaker test button, the microphone level
 // meter and the two class-mode buttons. The pre-class card and the in-class
-// panel lay them out and say what each action reports.
+// panel lay them out and say what each action reports; the speaker test
+// reports nothing without a speaker in the list.
 //
 // Main thread.
 class DeviceSettingPanel : public QWidget, public SelectItemBackDelegate
@@ -142,6 +143,8 @@ protected:
     // The card hides nothing on a background press; the in-class panel hides
     // the camera and microphone lists.
     virtual void backgroundPressed() { }
+    // Where the panel's own notices show.
+    virtual QWidget *noticeHost() { return this; }
 
     SelectItemBtn *m_cameraItemBtn = nullptr;
     SelectItemBtn *m_micItemBtn = nullptr;

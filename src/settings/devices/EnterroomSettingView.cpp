@@ -267,6 +267,13 @@ void EnterroomSettingView::closeTestSetting()
 
 // --- The class mode -----------------------------------------------------
 
+QWidget *EnterroomSettingView::noticeHost()
+{
+    EnterSettingDelegate *d = delegate();
+    QWidget *view = d ? d->noticeView() : nullptr;
+    return view ? view : this;
+}
+
 void EnterroomSettingView::focusModeAction()
 {
     sendClassMode(true);

@@ -68,6 +68,10 @@ public:
     // The enter button's title as text (the door picture as "[door]").
     QString finishTitle() const { return m_finishTitle; }
 
+protected:
+    // The classroom's view, as the class-mode notices.
+    QWidget *noticeHost() override;
+
 private:
     void layOut();
     void setFinishTitle(const QString &text, bool door, int doorSize);

@@ -13,6 +13,8 @@ namespace DeviceItems {
 
 inline const QString disabledTitle = QStringLiteral("禁用");
 inline const QString disabledId = QStringLiteral("0");
+// What the speaker tests say when there is no speaker to play through.
+inline const QString noSpeaker = QStringLiteral("未检测到扬声器");
 
 // One drop-down item (the panels hand it on as a SelectItemModel).
 struct Item

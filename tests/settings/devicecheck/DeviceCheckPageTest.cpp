@@ -263,7 +263,7 @@ TEST_F(DeviceCheckPageTest, AStepWhoseDeviceIsMissingFailsWhateverTheAnswer)
     EXPECT_FALSE(page->micPhoneCheckView()->checkResult);
 }
 
-TEST_F(DeviceCheckPageTest, ASoundThatCannotPlayIsToldAndFailsTheSpeakerStep)
+TEST_F(DeviceCheckPageTest, ASoundThatCannotPlayIsToldAndFailsTheSpeakerStepUntilOnePlays)
 {
     menu(1);
     ASSERT_TRUE(page->hasSpeakerStep());
@@ -280,6 +280,23 @@ TEST_F(DeviceCheckPageTest, ASoundThatCannotPlayIsToldAndFailsTheSpeakerStep)
     const QVariantMap report = page->buildDeviceReport();
     EXPECT_EQ(
         report.value("speakerDTO").toMap().value("speakerDetail").toString(), "测试声音无法播放");
+
+    // The output is back: the next press plays, and what is heard now counts.
+    click(speaker->playBtn);
+    ASSERT_TRUE(devices.sound()->playing);
+    click(speaker->visitableBtn);
+    EXPECT_TRUE(speaker->checkResult);
+    EXPECT_EQ(speaker->checkResultStr, "正常");
+    EXPECT_EQ(speaker->checkResultReason, "能听见");
+    EXPECT_EQ(
+        page->buildDeviceReport().value("speakerDTO").toMap().value("speakerDetail").toString(),
+        "能听见");
+    // A press whose sound fails again fails the step again.
+    click(speaker->playBtn);
+    devices.sound()->breakDown();
+    click(speaker->visitableBtn);
+    EXPECT_FALSE(speaker->checkResult);
+    EXPECT_EQ(speaker->checkResultReason, "测试声音无法播放");
 }
 
 TEST_F(DeviceCheckPageTest, MenuStartsAndStopsTheDevices)

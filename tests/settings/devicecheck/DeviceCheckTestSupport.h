@@ -17,7 +17,7 @@ public:
     int stops = 0;
     bool playing = false;
     float level = 1.0f;
-    void play() override
+    void startPlaying() override
     {
         ++plays;
         playing = true;
