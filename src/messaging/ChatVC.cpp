@@ -39,6 +39,7 @@ QByteArray customData(const QString &type, const QJsonValue &data)
 ChatVC::ChatVC(QWidget *parent)
     : QWidget(parent)
     , m_input(new ChatTextView(false, this))
+    , m_giveBack(new ChatGiveBack(m_input))
 {
     // Opaque: the placeholder picture lies under it.
     setAutoFillBackground(true);
@@ -113,6 +114,8 @@ void ChatVC::openConversation(
     curReceiver = receiver;
     curConv = conversation;
     msgForGet = nullptr;
+    m_giveBack->showConversation(
+        (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + receiver);
     if (QPushButton *temp = m_input->button(13))
         temp->show();
     const quint64 generation = ++m_generation;
@@ -144,6 +147,7 @@ void ChatVC::closeConversation()
     curReceiver.reset();
     curConv = nullptr;
     msgForGet = nullptr;
+    m_giveBack->showConversation(QString());
 }
 
 void ChatVC::loadMore()
@@ -226,7 +230,8 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     const bool overlay
         = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
     const quint64 generation = m_generation;
-    IMSendMsgManager::shared().sendMessage(model, progress,
+    IMSendMsgManager::shared().sendMessage(
+        model, progress,
         [self, message, failPrefix, type, overlay, rowElem, generation, failed](
             const IMSendMsgResult &r) {
             if (!self)
@@ -245,6 +250,13 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
                 return;
             self->adapter()->appendItem(ChatlistModel::sentRow(
                 rowElem(*message), false, type, V2TIMManager::sharedInstance().getLoginUser()));
+        },
+        [self, overlay] {
+            if (!self)
+                return;
+            if (overlay)
+                DJLayerView::dismiss();
+            IMErrorMsgManager::shared().showUnconfirmed(self);
         });
 }
 
@@ -259,18 +271,13 @@ void ChatVC::sendText(const QString &text)
     consoleLog(QStringLiteral("sendChatContentNow....%1").arg(text.size()));
     // Nowhere to send it: it goes back into the input, never lost.
     if (!curReceiver) {
-        m_input->restoreUnsentText(text);
+        m_giveBack->onTextFailed(text)();
         return;
     }
-    QPointer<ChatTextView> input(m_input);
     send(
         V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
         QStringLiteral("发送文本消息失败:"), std::nullopt,
-        [](const V2TIMMessage &sent) { return sent.elem; },
-        [input, text] {
-            if (input)
-                input->restoreUnsentText(text);
-        });
+        [](const V2TIMMessage &sent) { return sent.elem; }, m_giveBack->onTextFailed(text));
 }
 
 void ChatVC::sendTempClassInvitation(const QString &code)
@@ -290,18 +297,11 @@ void ChatVC::sendImage(const QString &path)
 
 void ChatVC::sendPicture(const QString &path, bool fromInput)
 {
-    std::function<void()> failed;
-    if (fromInput) {
-        QPointer<ChatTextView> input(m_input);
-        failed = [input, path] {
-            if (input)
-                input->restoreUnsentImage(path);
-        };
-    }
     send(
         V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
         QStringLiteral("发送图片消息失败:"), QStringLiteral("正在发送图片,已完成"),
-        [](const V2TIMMessage &sent) { return sent.elem; }, failed);
+        [](const V2TIMMessage &sent) { return sent.elem; },
+        fromInput ? m_giveBack->onPictureFailed(path) : std::function<void()>());
 }
 
 void ChatVC::sendFile(const QString &path, const QString &fileName)

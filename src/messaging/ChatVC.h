@@ -4,6 +4,7 @@
 #include "contacts/model/StudentModel.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
+#include "messaging/input/ChatGiveBack.h"
 #include "messaging/input/ChatTextView.h"
 #include "messaging/input/MemMentionAdapter.h"
 #include "messaging/input/ShotClearBgButton.h"
@@ -98,6 +99,7 @@ public:
     void focusInput();
     CopyPasteTextField *mainTextF() const { return m_input->mainTextF(); }
     ChatTextView *chatTextV() const { return m_input; }
+    ChatGiveBack *giveBack() const { return m_giveBack; }
 
     ChatTableView *tableView();
     ChatViewAdapter *adapter();
@@ -151,7 +153,8 @@ private:
     void layoutTools();
     // One send: the message, its push text, failure prefix, the progress
     // text (none: no progress) and the element its row shows.
-    // failed runs after the failure is shown.
+    // failed runs after the failure is shown (a send not confirmed in time
+    // waits for its fate).
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
         const std::optional<QString> &progressText,
         std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem,
@@ -168,6 +171,7 @@ private:
     std::optional<QString> curReceiver;
     V2TIMConversationPtr curConv;
     ChatTextView *m_input;
+    ChatGiveBack *m_giveBack;
     ChatTableView *m_tableView = nullptr;
     ChatViewAdapter *m_adapter = nullptr;
     StickerListsView *m_stickerListv = nullptr;

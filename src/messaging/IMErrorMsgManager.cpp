@@ -35,6 +35,13 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
         HttpRequest::shared().loginIM();
 }
 
+void IMErrorMsgManager::showUnconfirmed(QWidget *view)
+{
+    QWidget *target = view ? view : QApplication::activeWindow();
+    if (target)
+        DJTipHUD::showStatus(QStringLiteral("网络无应答，消息是否送达待确认"), target, 2);
+}
+
 std::optional<QList<V2TIMMessagePtr>> IMErrorMsgManager::historyPage(
     QWidget *view, const IMSendMsgResult &answer, const QString &failPrefix)
 {

@@ -22,6 +22,9 @@ public:
     // A 2-second tip in view (else the active window), text "IM出错" when
     // none; code 6014 (the IM login is gone) also logs in to IM again.
     void showError(QWidget *view, const std::optional<QString> &text, qint32 code);
+    // A send whose answer did not come in time: a 2-second tip in view that
+    // it is not confirmed yet (its fate is learned when the service answers).
+    void showUnconfirmed(QWidget *view);
     // Marks a conversation read; a failure shows over view while it lives.
     void markRead(QWidget *view, const QString &receiver, bool isGroup);
     // The page of a history answer (newest first), or none once its failure

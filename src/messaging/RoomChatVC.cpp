@@ -38,6 +38,7 @@ RoomChatVC::RoomChatVC(QWidget *parent)
     , m_adapter(new ChatViewAdapter(m_tableView->tableView(), true))
     , m_lineView(new QWidget(this))
     , m_chatTextV(new ChatTextView(true, this))
+    , m_giveBack(new ChatGiveBack(m_chatTextV))
 {
     resize(380, 580);
     // The title bar: black, "聊天", only its close button.
@@ -164,6 +165,7 @@ void RoomChatVC::openGroupConversation(const QString &groupId)
     // history has answered is not lost when it comes.
     m_arrivedFrom = m_adapter->items().size();
     curReceiver = groupId;
+    m_giveBack->showConversation(QStringLiteral("group_") + groupId);
     QPointer<RoomChatVC> self(this);
     V2TIMManager::sharedInstance().getConversation(
         QStringLiteral("group_") + groupId,
@@ -273,7 +275,8 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (self)
                 self->showSendProgress(QStringLiteral("正在发送图片,已完成"), percent);
         };
-    IMSendMsgManager::shared().sendMessage(model, onProgress,
+    IMSendMsgManager::shared().sendMessage(
+        model, onProgress,
         [self, message, failPrefix, type, progress, rowElem, textRow, failed](
             const IMSendMsgResult &r) {
             if (!self)
@@ -291,6 +294,13 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             const V2TIMElem elem = progress ? message->elem : rowElem;
             self->m_adapter->appendItem(ChatlistModel::sentRow(
                 elem, textRow, type, V2TIMManager::sharedInstance().getLoginUser()));
+        },
+        [self, progress] {
+            if (!self)
+                return;
+            if (progress)
+                DJLayerView::dismiss();
+            IMErrorMsgManager::shared().showUnconfirmed(self);
         });
 }
 
@@ -300,26 +310,19 @@ void RoomChatVC::sendText(const QString &text)
     consoleLog(QStringLiteral("sendChatContentNow....%1").arg(text.size()));
     // No class group yet: the text goes back into the input, never lost.
     if (!curReceiver) {
-        m_chatTextV->restoreUnsentText(text);
+        m_giveBack->onTextFailed(text)();
         return;
     }
-    QPointer<ChatTextView> input(m_chatTextV);
     send(V2TIMManager::sharedInstance().createTextMessage(text), QStringLiteral("文本消息"),
-        QStringLiteral("发送文本消息失败:"), false, V2TIMTextElem {text}, true, [input, text] {
-            if (input)
-                input->restoreUnsentText(text);
-        });
+        QStringLiteral("发送文本消息失败:"), false, V2TIMTextElem {text}, true,
+        m_giveBack->onTextFailed(text));
 }
 
 void RoomChatVC::sendImage(const QString &path)
 {
     const V2TIMMessagePtr message = V2TIMManager::sharedInstance().createImageMessage(path);
-    QPointer<ChatTextView> input(m_chatTextV);
     send(message, QStringLiteral("图片消息"), QStringLiteral("发送图片消息失败:"), true,
-        message ? message->elem : V2TIMElem(), false, [input, path] {
-            if (input)
-                input->restoreUnsentImage(path);
-        });
+        message ? message->elem : V2TIMElem(), false, m_giveBack->onPictureFailed(path));
 }
 
 void RoomChatVC::sendFace(const StickerItem &sticker)

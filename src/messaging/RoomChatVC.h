@@ -3,6 +3,7 @@
 #include "app/controls/ScreenShotToolView.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
+#include "messaging/input/ChatGiveBack.h"
 #include "messaging/input/ChatTextView.h"
 #include "messaging/input/ShotClearBgButton.h"
 #include "messaging/stickers/StickerListsView.h"
@@ -75,6 +76,7 @@ public:
     ChatTableView *tableView() { return m_tableView; }
     ChatViewAdapter *adapter() { return m_adapter; }
     ChatTextView *chatTextV() const { return m_chatTextV; }
+    ChatGiveBack *giveBack() const { return m_giveBack; }
     StickerListsView *stickerListv();
     ScreenShotToolView *shotScreenTool();
     QTimer &shotToolHideTimer() { return m_hideShotTool; }
@@ -113,6 +115,7 @@ private:
     ChatViewAdapter *m_adapter;
     QWidget *m_lineView;
     ChatTextView *m_chatTextV;
+    ChatGiveBack *m_giveBack;
     ScreenShotToolView *m_shotScreenTool = nullptr;
     StickerListsView *m_stickerListv = nullptr;
     QTimer m_hideShotTool;

@@ -79,11 +79,13 @@ TEST(ChatInputKeptTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
         paste(field, Qt::darkBlue);
         QTest::keyClicks(field, "cd");
         QTest::keyClick(field, Qt::Key_Return);
-        // The picture and both texts come back, with the failure's notice.
+        // The picture and both texts come back as written, with the
+        // failure's notice.
         ASSERT_TRUE(waitUntil([&] {
-            return pending().images.size() == 1 && pending().texts == QStringList {"ab\ncd"};
+            return pending().images.size() == 1 && pending().texts == QStringList {"ab", "cd"};
         })) << field->toPlainText().toStdString()
             << " " << pending().images.size();
+        EXPECT_EQ(field->toPlainText(), QString("ab") + QChar::ObjectReplacementCharacter + "cd");
         EXPECT_TRUE(shownNotice().startsWith("发送")) << shownNotice().toStdString();
         EXPECT_TRUE(shownNotice().endsWith("not logged in")) << shownNotice().toStdString();
         const QString picture = pending().images.first();
@@ -98,10 +100,73 @@ TEST(ChatInputKeptTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
         ASSERT_TRUE(waitUntil([&] { return in; }));
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] {
-            return texts(*c.list).join(QString()) == "ab\ncdef" && c.list->imageElemArr
+            return texts(*c.list) == QStringList {"ab", "cdef"} && c.list->imageElemArr
                 && c.list->imageElemArr->size() == 1;
         }));
         EXPECT_TRUE(field->toPlainText().isEmpty());
+    }
+    DJTipHUD::dismiss();
+}
+
+// What comes back is the content as it was written, never merged with
+// what the teacher typed meanwhile: it stands on its own line before it.
+TEST(ChatInputKeptTest, WhatComesBackKeepsItsWrittenOrderApartFromWhatWasTypedSince)
+{
+    TempHome home;
+    Preferences::shared().clearForTesting();
+    ImFakeLogin login;
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+    V2TIMConversationPtr conv;
+    V2TIMManager::sharedInstance().getConversation(
+        "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
+    ChatVC window;
+    window.show();
+    window.openConversation(V2TIM_C2C, "s1", conv);
+    RoomChatVC room;
+    room.show();
+    room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; }));
+    // The service forgot the login: every send fails.
+    login.fake->endSessions();
+
+    const struct
+    {
+        const char *name;
+        ChatTextView *input;
+    } chats[] = {{"chat window", window.chatTextV()}, {"classroom chat", room.chatTextV()}};
+    for (const auto &c : chats) {
+        SCOPED_TRACE(c.name);
+        CopyPasteTextField *field = c.input->mainTextF();
+        const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
+        QTest::keyClicks(field, "AAA ");
+        paste(field, Qt::darkGreen);
+        QTest::keyClicks(field, " BBB");
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            return pending().images.size() == 1 && pending().texts.size() == 2;
+        })) << field->toPlainText().toStdString();
+        EXPECT_EQ(pending().texts, (QStringList {"AAA ", " BBB"}));
+        EXPECT_EQ(
+            field->toPlainText(), QString("AAA ") + QChar::ObjectReplacementCharacter + " BBB");
+
+        // Typed while "ab" was on its way: "ab" comes back on a line of its own.
+        field->clear();
+        QTest::keyClicks(field, "ab");
+        QTest::keyClick(field, Qt::Key_Return);
+        field->insertPlainText("xy");
+        ASSERT_TRUE(waitUntil([&] { return field->toPlainText().contains("ab"); }));
+        EXPECT_EQ(field->toPlainText(), "ab\nxy");
+        // A second one comes back after the first, before what was typed.
+        field->clear();
+        QTest::keyClicks(field, "one");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "two");
+        QTest::keyClick(field, Qt::Key_Return);
+        field->insertPlainText("typed");
+        ASSERT_TRUE(waitUntil([&] { return field->toPlainText().contains("two"); }));
+        EXPECT_EQ(field->toPlainText(), "one\ntwo\ntyped");
+        field->clear();
     }
     DJTipHUD::dismiss();
 }

@@ -6,6 +6,7 @@
 #include "platform/im/V2TIMFakeBackend.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QJsonArray>
 #include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -81,6 +82,56 @@ TEST_F(IMSendMsgManagerTest, FailuresCarryTheCodeAndADescription)
         ASSERT_TRUE(r && !r->isSucceed());
         EXPECT_EQ(r->failure().errCode, 6200);
         EXPECT_EQ(r->failure().errReason, c.reason);
+    }
+}
+
+// A send whose answer never came is told as unconfirmed, never as failed:
+// its fate comes by its id once the service answers. Kept, it succeeds with
+// what the service gave it; not kept, it fails with the unanswered send's
+// error, and the service will never keep it afterwards.
+TEST_F(IMSendMsgManagerTest, AnUnansweredSendLearnsItsFateByItsId)
+{
+    const struct
+    {
+        const char *name;
+        bool arrived;
+    } cases[] = {{"kept, answer lost", true}, {"never arrived", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arrived)
+            fake->loseNextAnswer("sendMessage");
+        else
+            fake->failNext("sendMessage", V2TIMManager::ErrNoAnswer, "操作被取消");
+        const V2TIMMessagePtr message = V2TIMManager::sharedInstance().createTextMessage("你好");
+        const QString id = message->msgID;
+        ASSERT_FALSE(id.isEmpty()); // an id from the moment it is made
+        IMMessageModel model(message, QString("s1"), std::nullopt, 2, false, "文本消息");
+        int unconfirmed = 0;
+        std::optional<IMSendMsgResult> result;
+        IMSendMsgManager::shared().sendMessage(
+            model, nullptr,
+            [&](const IMSendMsgResult &r) {
+                EXPECT_EQ(unconfirmed, 1);
+                result = r;
+            },
+            [&] { ++unconfirmed; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(unconfirmed, 1);
+        EXPECT_TRUE(fake->calls().contains("findMessages"));
+        EXPECT_EQ(fake->lastArgs("findMessages").value("msgIDList").toArray(), QJsonArray {id});
+        EXPECT_EQ(result->isSucceed(), c.arrived);
+        EXPECT_EQ(message->msgID, id);
+        if (c.arrived) {
+            EXPECT_GT(message->seq, 0); // what the service gave it
+            continue;
+        }
+        EXPECT_EQ(result->failure().errCode, V2TIMManager::ErrNoAnswer);
+        EXPECT_EQ(result->failure().errReason, "操作被取消");
+        // The same message sent late is refused, never kept.
+        bool refused = false;
+        V2TIMManager::sharedInstance().sendMessage(message, "s1", {}, 2, false, {}, nullptr,
+            nullptr, [&](int, const QString &) { refused = true; });
+        ASSERT_TRUE(waitUntil([&] { return refused; }));
     }
 }
 

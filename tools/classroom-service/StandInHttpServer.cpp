@@ -4,6 +4,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -332,6 +333,14 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
                 QByteArrayLiteral("{\"success\":false,\"msg\":\"request body too large\"}"), 413));
         return true;
     }
+    if (isHeld(rec)) {
+        // Taken in and left there, as by a paused service: handled and
+        // answered on release, to a client that may have given up by then.
+        m_held.push_back(
+            {rec, std::make_shared<QHttpServerResponder>(makeResponder(request, socket)),
+                QPointer<QTcpSocket>(socket)});
+        return true;
+    }
     const StandInReply reply = answer(rec);
     if (reply.delayMs > 0) {
         // The responder must outlive this call; the socket owns the timer, so
@@ -350,6 +359,36 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
     }
     send(request, socket, reply);
     return true;
+}
+
+bool StandInHttpServer::isHeld(const RecordedRequest &request) const
+{
+    for (const QString &path : m_holds)
+        if (matches(request.method, request.path, QByteArray(), path))
+            return true;
+    return false;
+}
+
+void StandInHttpServer::hold(const QString &path)
+{
+    m_holds.append(path);
+}
+
+void StandInHttpServer::release()
+{
+    m_holds.clear();
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (Held &h : held) {
+        const StandInReply reply = answer(h.request);
+        if (!h.socket)
+            continue;
+        if (reply.dropConnection) {
+            h.socket->abort();
+            continue;
+        }
+        writeReply(*h.responder, reply);
+    }
 }
 
 void StandInHttpServer::send(

@@ -7,11 +7,17 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QHttpServerResponder;
 
 // One HTTP request as it reached the stand-in, kept for tests to assert on.
 struct RecordedRequest
@@ -81,6 +87,14 @@ public:
         const QByteArray &method, const QString &path, const StandInReply &reply, int times = 1);
     void clearScripts();
 
+    // Requests to path (as script() matches it) are taken in and left
+    // unhandled and unanswered, as a paused service leaves them, until
+    // release() handles and answers them in the order they came (the
+    // answer only to a client still waiting).
+    void hold(const QString &path);
+    void release();
+    qsizetype heldCount() const { return qsizetype(m_held.size()); }
+
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -115,7 +129,17 @@ private:
     void refuseEarly(QTcpSocket *socket, const QByteArray &head, qint64 length);
     void send(const QHttpServerRequest &request, QTcpSocket *socket, const StandInReply &reply);
 
+    struct Held
+    {
+        RecordedRequest request;
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
+    };
+    bool isHeld(const RecordedRequest &request) const;
+
     std::vector<Route> m_routes;
+    QStringList m_holds;
+    std::vector<Held> m_held;
     std::deque<Script> m_scripts;
     std::vector<RecordedRequest> m_requests;
     qint64 m_recordedBodyLimit = kRecordedBodyLimit;

@@ -2,6 +2,8 @@
 
 #include "platform/im/V2TIMManager.h"
 
+#include <QTimer>
+
 IMFailure::IMFailure(qint32 code, const QString &reason)
     : errCode(code)
     , errReason(reason.isEmpty() ? QStringLiteral("出错") : reason)
@@ -41,11 +43,45 @@ V2TIMSucc succeedWith(const IMSendMsgManager::Completion &completion, const QStr
             completion(IMSendMsgResult::msgSucceed(text));
     };
 }
+
+// Asks the service for a message whose send went unanswered until it
+// answers: the answer is final (an id it does not hold is never kept later).
+void learnFate(const V2TIMMessagePtr &message, const IMFailure &failure,
+    const IMSendMsgManager::Completion &completion)
+{
+    V2TIMManager &im = V2TIMManager::sharedInstance();
+    im.findMessages(
+        {message->msgID},
+        [message, failure, completion](const QList<V2TIMMessagePtr> &kept) {
+            const bool arrived = !kept.isEmpty() && kept.first();
+            if (arrived)
+                message->takeKept(*kept.first());
+            if (!completion)
+                return;
+            completion(arrived ? IMSendMsgResult::msgSucceed(QStringLiteral("发送成功"))
+                               : IMSendMsgResult::msgFailed(failure));
+        },
+        [message, failure, completion](int code, const QString &) {
+            V2TIMManager &im = V2TIMManager::sharedInstance();
+            const bool unanswered = code == V2TIMManager::ErrNoAnswer
+                || code == V2TIMManager::ErrNetwork || code == V2TIMManager::ErrNotLoggedIn;
+            // Nobody signed in any more: there is no one left to ask.
+            if (!unanswered || im.getLoginStatus() == V2TIMManager::LoggedOut) {
+                if (completion)
+                    completion(IMSendMsgResult::msgFailed(failure));
+                return;
+            }
+            QTimer::singleShot(IMSendMsgManager::recheckMs, &im,
+                [message, failure, completion] { learnFate(message, failure, completion); });
+        });
+}
 } // namespace
 
-void IMSendMsgManager::sendMessage(
-    const IMMessageModel &model, std::function<void(quint32)> progress, Completion completion)
+void IMSendMsgManager::sendMessage(const IMMessageModel &model,
+    std::function<void(quint32)> progress, Completion completion, std::function<void()> unconfirmed)
 {
+    const V2TIMMessagePtr message = model.msg;
+    const V2TIMFail fail = failWith(completion);
     V2TIMManager::sharedInstance().sendMessage(
         model.msg, model.singleReceiver.value_or(QString()), model.groupId.value_or(QString()),
         model.priority, model.onlineUserOnly, model.offlinePushInfo,
@@ -53,7 +89,16 @@ void IMSendMsgManager::sendMessage(
             if (progress)
                 progress(percent);
         },
-        succeedWith(completion, QStringLiteral("发送成功")), failWith(completion));
+        succeedWith(completion, QStringLiteral("发送成功")),
+        [message, fail, completion, unconfirmed](int code, const QString &desc) {
+            if (code != V2TIMManager::ErrNoAnswer || !message) {
+                fail(code, desc);
+                return;
+            }
+            if (unconfirmed)
+                unconfirmed();
+            learnFate(message, IMFailure(code, desc), completion);
+        });
 }
 
 void IMSendMsgManager::markAsRead(const QString &id, bool isGroup, Completion completion)

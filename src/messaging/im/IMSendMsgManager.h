@@ -67,7 +67,8 @@ public:
 };
 
 // Sending, read marks and history through the IM service, each outcome
-// handed to one completion. Holds no state between calls.
+// handed to one completion. Holds no state between calls (an unconfirmed
+// send keeps its own until its fate is known).
 //
 // Main thread; completions run there.
 class IMSendMsgManager
@@ -77,9 +78,15 @@ public:
 
     static IMSendMsgManager &shared();
 
-    // Success carries the text "发送成功".
+    // Success carries the text "发送成功". A send whose answer did not come
+    // in time is not a failed one: unconfirmed (when given) is told at once,
+    // and the completion waits until the service answers again and tells by
+    // the message's id whether it arrived: kept, success; not kept (it never
+    // will be then), the send's failure.
     void sendMessage(const IMMessageModel &model, std::function<void(quint32 percent)> progress,
-        Completion completion);
+        Completion completion, std::function<void()> unconfirmed = {});
+    // Between two asks for the fate of an unconfirmed message (tests shorten it).
+    static inline int recheckMs = 2000;
     // Success carries the text "设置消息已读成功".
     void markAsRead(const QString &id, bool isGroup, Completion completion);
     // Success carries a QList<V2TIMMessagePtr>, newest first (empty at the end).

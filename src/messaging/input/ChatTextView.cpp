@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -308,20 +309,24 @@ ChatTextView::Outgoing ChatTextView::outgoing(const QTextDocument &document)
                 picture = fragment.position() + i;
                 // Only a picture with its own file is sent (a pasted one has none).
                 const QUrl url(name);
-                if (url.isLocalFile())
+                if (url.isLocalFile()) {
                     out.images.append(url.toLocalFile());
+                    out.imagePlaces.append(*picture);
+                }
             }
         }
     }
-    const auto add = [&](const QString &piece) {
-        if (!piece.isEmpty() && !isBlank(piece))
+    const auto add = [&](const QString &piece, int place) {
+        if (!piece.isEmpty() && !isBlank(piece)) {
             out.texts.append(piece);
+            out.textPlaces.append(place);
+        }
     };
     if (picture) {
-        add(plain.left(*picture));
-        add(plain.mid(*picture + 1));
+        add(plain.left(*picture), 0);
+        add(plain.mid(*picture + 1), *picture + 1);
     } else {
-        add(plain);
+        add(plain, 0);
     }
     return out;
 }
@@ -388,69 +393,38 @@ void ChatTextView::enterPressed()
     // Sent (or dropped with the text): never sent again with a later picture.
     localImgPath.reset();
     m_mainTextF->clear();
-    m_unsentAt = QTextCursor();
-    for (const auto &[name, image] : unwritten)
-        restorePicture(name, image);
+    Q_EMIT contentTaken();
+    QTextCursor kept(m_mainTextF->document());
+    for (const auto &[name, image] : unwritten) {
+        m_mainTextF->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        const double w = std::min(300, image.width());
+        format.setWidth(w);
+        format.setHeight(w * image.height() / std::max(1, image.width()));
+        kept.insertImage(format);
+    }
     if (!unwritten.isEmpty())
         DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
-    if (delegate) {
-        for (const QString &image : out.images)
-            delegate->sendImage(image);
-        for (const QString &text : out.texts)
-            delegate->sendText(text);
+    if (!delegate)
+        return;
+    const quint64 draft = ++m_drafts;
+    for (qsizetype i = 0; i < out.images.size(); ++i) {
+        m_handing = WrittenPlace {draft, out.imagePlaces.value(i)};
+        delegate->sendImage(out.images.at(i));
     }
-}
-
-QTextCursor &ChatTextView::unsentAt()
-{
-    if (m_unsentAt.isNull() || m_unsentAt.document() != m_mainTextF->document()) {
-        m_unsentAt = QTextCursor(m_mainTextF->document());
-        // What the teacher types where it stands goes after what comes back.
-        m_unsentAt.setKeepPositionOnInsert(true);
+    for (qsizetype i = 0; i < out.texts.size(); ++i) {
+        m_handing = WrittenPlace {draft, out.textPlaces.value(i)};
+        delegate->sendText(out.texts.at(i));
     }
-    return m_unsentAt;
+    m_handing.reset();
 }
 
-void ChatTextView::restoreUnsentText(const QString &text)
+ChatTextView::WrittenPlace ChatTextView::writtenPlace()
 {
-    if (text.isEmpty())
-        return;
-    QTextCursor &at = unsentAt();
-    const int position = at.position();
-    const QTextDocument *document = m_mainTextF->document();
-    // Two pieces of text that came back keep a line between them.
-    const QChar before = position > 0 ? document->characterAt(position - 1) : QChar();
-    const bool afterText = !before.isNull() && before != QChar::ObjectReplacementCharacter
-        && before != QChar::LineFeed && before != QChar::ParagraphSeparator;
-    const QString piece = afterText ? QStringLiteral("\n") + text : text;
-    // Its own insert moves it (a line break is inserted in parts).
-    at.setKeepPositionOnInsert(false);
-    at.insertText(piece, QTextCharFormat());
-    at.setKeepPositionOnInsert(true);
-}
-
-void ChatTextView::restoreUnsentImage(const QString &path)
-{
-    const QImage image(path);
-    if (image.isNull())
-        return;
-    restorePicture(QUrl::fromLocalFile(path).toString(), image);
-}
-
-void ChatTextView::restorePicture(const QString &name, const QImage &image)
-{
-    if (image.isNull())
-        return;
-    QTextCursor &at = unsentAt();
-    m_mainTextF->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    const double w = std::min(300, image.width());
-    format.setWidth(w);
-    format.setHeight(w * image.height() / std::max(1, image.width()));
-    at.setKeepPositionOnInsert(false);
-    at.insertImage(format);
-    at.setKeepPositionOnInsert(true);
+    if (m_handing)
+        return *m_handing;
+    return WrittenPlace {++m_drafts, 0};
 }
 
 void ChatTextView::becomeFirstResponder(CopyPasteTextField &)

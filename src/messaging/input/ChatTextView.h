@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QStringList>
-#include <QTextCursor>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -66,34 +65,44 @@ public:
     // its own (a pasted one) is first written to one; one that cannot be
     // written is not sent, stays in the field and the teacher is told.
     void enterPressed();
-    // What the owner could not send goes back into the field, in the order
-    // it comes back, before anything typed since the Return.
-    void restoreUnsentText(const QString &text);
-    void restoreUnsentImage(const QString &path);
+    // Where the piece being handed over was written: its Return (numbered
+    // in order) and its place in that Return's text. A piece handed over
+    // outside a Return (the person card's invitation) is a Return of its own.
+    struct WrittenPlace
+    {
+        quint64 draft = 0;
+        int place = 0;
+    };
+    WrittenPlace writtenPlace();
 
     // What one Return sends from a document: picture files in order, then
-    // the non-blank text before and after the last picture.
+    // the non-blank text before and after the last picture; each with where
+    // it starts in the text.
     struct Outgoing
     {
         QStringList images;
         QStringList texts;
+        QList<int> imagePlaces;
+        QList<int> textPlaces;
     };
     static Outgoing outgoing(const QTextDocument &document);
     static bool isBlank(const QString &text);
 
     void becomeFirstResponder(CopyPasteTextField &field) override;
 
+Q_SIGNALS:
+    // A Return took what the field held (before handing it over).
+    void contentTaken();
+
 private:
     // Writes the pictures of the text that have no file of their own and
     // names them by their new files; returns those that could not be
     // written (name and picture).
     QList<std::pair<QString, QImage>> filePicturesWithoutFiles();
-    void restorePicture(const QString &name, const QImage &image);
-    QTextCursor &unsentAt();
     // makeSendImagePath without the notice.
     std::optional<QString> freeSendImagePath();
-    // Where the next unsent piece goes back: it moves on with each one.
-    QTextCursor m_unsentAt;
+    quint64 m_drafts = 0;
+    std::optional<WrittenPlace> m_handing; // while a Return hands its pieces over
     CopyPasteTextField *m_mainTextF;
     QLabel *m_bottomTips;
     QList<QPushButton *> m_buttons;

@@ -71,7 +71,8 @@ QJsonObject V2TIMFakeBackend::store(QJsonObject m)
     m.insert("seq", ++m_seq);
     if (!m.contains("timestamp"))
         m.insert("timestamp", ++m_clock);
-    m.insert("msgID", QStringLiteral("fake-%1").arg(m_seq));
+    if (m.value("msgID").toString().isEmpty())
+        m.insert("msgID", QStringLiteral("fake-%1").arg(m_seq));
     const QJsonObject sender = userJson(m.value("sender").toString());
     m.insert("nickName", sender.value("nickName"));
     m.insert("faceURL", sender.value("faceURL"));
@@ -193,6 +194,11 @@ void V2TIMFakeBackend::failNext(const QString &op, int code, const QString &desc
     m_failNext.insert(op, {code, desc});
 }
 
+void V2TIMFakeBackend::loseNextAnswer(const QString &op)
+{
+    m_loseNext.insert(op);
+}
+
 void V2TIMFakeBackend::endSessions()
 {
     m_sessions.clear();
@@ -211,6 +217,12 @@ void V2TIMFakeBackend::call(const QString &op, const QJsonObject &args, Reply re
         desc = f.second;
     } else {
         data = handle(op, args, &code, &desc);
+        // Done, but the answer is lost on its way back.
+        if (m_loseNext.remove(op)) {
+            code = 9520;
+            desc = QStringLiteral("no answer");
+            data = {};
+        }
     }
     QTimer::singleShot(0, this, [reply, code, desc, data] { reply(code, desc, data); });
 }
@@ -333,7 +345,18 @@ QJsonObject V2TIMFakeBackend::handle(
         } else if (!m_users.contains(receiver)) {
             return fail(kErrInvalid, QStringLiteral("unknown receiver"));
         }
+        // One message per id: a send again answers with the one kept.
+        const QString id = args.value("msgID").toString();
+        if (!id.isEmpty()) {
+            if (m_settledIDs.contains(id))
+                return fail(kErrInvalid, QStringLiteral("the message was given up"));
+            for (const QJsonObject &m : std::as_const(m_messages))
+                if (m.value("msgID").toString() == id)
+                    return {{"message", m}};
+        }
         QJsonObject elem = args.value("message").toObject();
+        if (!id.isEmpty())
+            elem.insert("msgID", id);
         const QJsonObject file = elem.take("file").toObject();
         if (elem.value("elemType").toInt() == V2TIM_ELEM_TYPE_IMAGE) {
             QJsonArray list;
@@ -350,6 +373,24 @@ QJsonObject V2TIMFakeBackend::handle(
             elem.insert("fileSize", file.value("size"));
         }
         return {{"message", deliver(me, receiver, groupID, elem)}};
+    }
+    if (op == QLatin1String("findMessages")) {
+        QJsonArray found;
+        for (const QJsonValue &v : args.value("msgIDList").toArray()) {
+            const QString id = v.toString();
+            bool held = false;
+            for (const QJsonObject &m : std::as_const(m_messages)) {
+                if (m.value("msgID").toString() == id && m.value("sender").toString() == me) {
+                    QJsonObject shown = m;
+                    shown.insert("isRead", true);
+                    found.append(shown);
+                    held = true;
+                }
+            }
+            if (!held)
+                m_settledIDs.insert(id);
+        }
+        return {{"messages", found}};
     }
     if (op == QLatin1String("getUsersInfo")) {
         QJsonArray users;

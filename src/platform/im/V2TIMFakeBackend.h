@@ -40,6 +40,8 @@ public:
         const QJsonObject &elem, qint64 timestamp = 0);
     // The next call of op fails with code and desc.
     void failNext(const QString &op, int code, const QString &desc);
+    // The next call of op is done but answered as unanswered (9520).
+    void loseNextAnswer(const QString &op);
     // The session of the logged-in user ends on the service's side.
     void endSessions();
     QStringList calls() const { return m_calls; }
@@ -85,6 +87,8 @@ private:
     QString m_pushUser;
     Push m_push;
     QHash<QString, QPair<int, QString>> m_failNext;
+    QSet<QString> m_loseNext;
+    QSet<QString> m_settledIDs; // asked for and not held: never kept later
     QStringList m_calls;
     QHash<QString, QJsonObject> m_lastArgs;
 };

@@ -239,6 +239,7 @@ namespace {
 V2TIMMessagePtr newMessage(V2TIMElem elem)
 {
     auto m = std::make_shared<V2TIMMessage>();
+    m->msgID = QStringLiteral("c-") + QUuid::createUuid().toString(QUuid::Id128);
     m->elem = std::move(elem);
     m->isSelf = true;
     m->isRead = true;
@@ -290,9 +291,10 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
         failLater(fail, ErrNotLoggedIn, QStringLiteral("not logged in"));
         return QString();
     }
-    // An id of our own until the service gives one.
+    // A message made elsewhere gets its id here: the service keeps one
+    // message per id.
     if (message->msgID.isEmpty())
-        message->msgID = QStringLiteral("local-%1").arg(++m_localMsgSerial);
+        message->msgID = QStringLiteral("c-") + QUuid::createUuid().toString(QUuid::Id128);
     message->sender = m_loginUser;
     message->isSelf = true;
     message->userID = receiver;
@@ -300,7 +302,8 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
 
     QJsonObject args {{QStringLiteral("receiver"), receiver}, {QStringLiteral("groupID"), groupID},
         {QStringLiteral("priority"), priority}, {QStringLiteral("onlineUserOnly"), onlineUserOnly},
-        {QStringLiteral("offlinePushDesc"), offlinePushInfo.desc}};
+        {QStringLiteral("offlinePushDesc"), offlinePushInfo.desc},
+        {QStringLiteral("msgID"), message->msgID}};
     const quint64 generation = m_generation;
     auto send = [this, message, args, succ, fail](QJsonObject elem) mutable {
         args.insert(QStringLiteral("message"), elem);
@@ -309,21 +312,7 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
             [this, message, succ](const QJsonObject &data) {
                 const V2TIMMessagePtr sent = V2TIMCodec::toMessage(
                     data.value(QStringLiteral("message")).toObject(), m_loginUser);
-                message->msgID = sent->msgID;
-                message->seq = sent->seq;
-                message->timestamp = sent->timestamp;
-                message->nickName = sent->nickName;
-                message->faceURL = sent->faceURL;
-                if (auto *img = std::get_if<V2TIMImageElem>(&message->elem)) {
-                    if (const auto *got = sent->imageElem())
-                        img->imageList = got->imageList;
-                } else if (auto *file = std::get_if<V2TIMFileElem>(&message->elem)) {
-                    if (const auto *got = sent->fileElem()) {
-                        file->uuid = got->uuid;
-                        file->url = got->url;
-                        file->fileSize = got->fileSize;
-                    }
-                }
+                message->takeKept(*sent);
                 if (succ)
                     succ();
             },
@@ -369,6 +358,19 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
             });
         });
     return message->msgID;
+}
+
+void V2TIMManager::findMessages(const QStringList &msgIDList,
+    std::function<void(const QList<V2TIMMessagePtr> &)> succ, Fail fail)
+{
+    request(
+        QStringLiteral("findMessages"), {{QStringLiteral("msgIDList"), toArray(msgIDList)}},
+        [this, succ](const QJsonObject &data) {
+            if (succ)
+                succ(V2TIMCodec::toMessages(
+                    data.value(QStringLiteral("messages")).toArray(), m_loginUser));
+        },
+        fail);
 }
 
 void V2TIMManager::getConversationList(
@@ -633,6 +635,25 @@ void V2TIMFileElem::getUrl(const std::function<void(const QString &)> &urlCallba
                 urlCallback(address);
         },
         Qt::QueuedConnection);
+}
+
+void V2TIMMessage::takeKept(const V2TIMMessage &kept)
+{
+    msgID = kept.msgID;
+    seq = kept.seq;
+    timestamp = kept.timestamp;
+    nickName = kept.nickName;
+    faceURL = kept.faceURL;
+    if (auto *img = std::get_if<V2TIMImageElem>(&elem)) {
+        if (const auto *got = kept.imageElem())
+            img->imageList = got->imageList;
+    } else if (auto *file = std::get_if<V2TIMFileElem>(&elem)) {
+        if (const auto *got = kept.fileElem()) {
+            file->uuid = got->uuid;
+            file->url = got->url;
+            file->fileSize = got->fileSize;
+        }
+    }
 }
 
 int V2TIMMessage::elemType() const

@@ -31,6 +31,9 @@ public:
     static constexpr int ErrNotLoggedIn = 6014;
     static constexpr int ErrInvalidParameters = 6017;
     static constexpr int ErrNetwork = 6200;
+    // The request went out and no answer came in time: the service may or
+    // may not have done it.
+    static constexpr int ErrNoAnswer = 9520;
     static constexpr int ErrNoPermission = 10007;
     static constexpr int ErrGroupNotFound = 10010;
     static constexpr int ErrGroupIdInUse = 10021;
@@ -55,7 +58,8 @@ public:
     void addAdvancedMsgListener(V2TIMAdvancedMsgListener *listener);
     void removeAdvancedMsgListener(V2TIMAdvancedMsgListener *listener);
 
-    // Messages to send.
+    // Messages to send, each with an id of its own from here on: the
+    // service keeps one message per id, however often it is sent.
     V2TIMMessagePtr createTextMessage(const QString &text);
     V2TIMMessagePtr createImageMessage(const QString &imagePath);
     V2TIMMessagePtr createFileMessage(const QString &filePath, const QString &fileName);
@@ -65,10 +69,17 @@ public:
     // To receiver (one-to-one) or groupID. A picture or file is put first;
     // progress follows that upload in percent. On success the message holds
     // what the service gave it (id, sequence, time, picture list). Returns
-    // the message's id.
+    // the message's id. ErrNoAnswer: the message may have arrived; findMessages
+    // tells.
     QString sendMessage(const V2TIMMessagePtr &message, const QString &receiver,
         const QString &groupID, int priority, bool onlineUserOnly,
         const V2TIMOfflinePushInfo &offlinePushInfo, V2TIMProgress progress, Succ succ, Fail fail);
+
+    // The messages of these ids that the logged-in user sent, as the service
+    // keeps them. An id it does not hold is settled as never sent: a send of
+    // it still under way is refused, so the answer holds for good.
+    void findMessages(const QStringList &msgIDList,
+        std::function<void(const QList<V2TIMMessagePtr> &)> succ, Fail fail);
 
     using ConversationListSucc = std::function<void(
         const QList<V2TIMConversationPtr> &list, quint64 nextSeq, bool isFinished)>;
@@ -150,5 +161,4 @@ private:
     quint64 m_generation = 0; // a newer login or logout outdates older replies
     QList<V2TIMConversationListener *> m_conversationListeners;
     QList<V2TIMAdvancedMsgListener *> m_msgListeners;
-    quint64 m_localMsgSerial = 0;
 };

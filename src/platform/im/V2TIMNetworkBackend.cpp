@@ -16,7 +16,25 @@
 
 namespace {
 constexpr int kErrNetwork = 6200;
+constexpr int kErrNoAnswer = 9520;
 constexpr int kErrFile = 6004;
+
+// Errors after which the request may have reached the service: it was
+// taken (the connection opened) but no answer came.
+bool mayHaveArrived(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return false;
+    default:
+        return true;
+    }
+}
 } // namespace
 
 V2TIMNetworkBackend::V2TIMNetworkBackend()
@@ -40,7 +58,7 @@ void V2TIMNetworkBackend::call(const QString &op, const QJsonObject &args, Reply
         base.chop(1);
     QNetworkRequest req(QUrl(base + QLatin1Char('/') + op));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    req.setTransferTimeout(kTimeoutMs);
+    req.setTransferTimeout(m_timeoutMs);
     QNetworkReply *r = m_nam->post(req, QJsonDocument(args).toJson(QJsonDocument::Compact));
     connect(r, &QNetworkReply::finished, this, [r, reply] {
         r->deleteLater();
@@ -50,10 +68,11 @@ void V2TIMNetworkBackend::call(const QString &op, const QJsonObject &args, Reply
                 obj.value(QStringLiteral("ErrorInfo")).toString(), obj);
             return;
         }
-        const QString why = r->error() != QNetworkReply::NoError
-            ? r->errorString()
-            : QStringLiteral("unexpected reply from the IM service");
-        reply(kErrNetwork, why, QJsonObject());
+        if (r->error() == QNetworkReply::NoError) {
+            reply(kErrNetwork, QStringLiteral("unexpected reply from the IM service"), {});
+            return;
+        }
+        reply(mayHaveArrived(r->error()) ? kErrNoAnswer : kErrNetwork, r->errorString(), {});
     });
 }
 

@@ -34,12 +34,15 @@ public:
     // Tests: drops the push connection as a network cut would.
     void cutPushesForTesting();
 
+    // A request unanswered this long ends with ErrNoAnswer (tests shorten it).
     static constexpr int kTimeoutMs = 15000;
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     static constexpr int kReconnectMs = 300;
 
 private:
     void connectPushes();
 
+    int m_timeoutMs = kTimeoutMs;
     QNetworkAccessManager *m_nam = nullptr;
     QWebSocket *m_socket = nullptr;
     QTimer *m_reconnect = nullptr;

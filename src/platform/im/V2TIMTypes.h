@@ -146,6 +146,9 @@ struct V2TIMMessage
     V2TIMElem elem;
 
     int elemType() const;
+    // What the service gave a sent message (id, sequence, time, sender's
+    // name and picture, a picture's or file's addresses) from the copy it kept.
+    void takeKept(const V2TIMMessage &kept);
     const V2TIMTextElem *textElem() const { return std::get_if<V2TIMTextElem>(&elem); }
     const V2TIMCustomElem *customElem() const { return std::get_if<V2TIMCustomElem>(&elem); }
     const V2TIMImageElem *imageElem() const { return std::get_if<V2TIMImageElem>(&elem); }

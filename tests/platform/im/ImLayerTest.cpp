@@ -357,6 +357,61 @@ TEST_P(ImLayerTest, PictureSendReportsProgressAndGetsItsImageList)
     EXPECT_EQ(newest[0]->imageElem()->imageList.size(), 3);
 }
 
+// A message carries its own id from the moment it is made; the service
+// keeps one message per id, however often it is sent. Asking for ids tells
+// what was kept, and an id asked for and not held is never kept afterwards.
+TEST_P(ImLayerTest, OneMessagePerIdAndAnIdAskedForIsSettled)
+{
+    const auto msg = im().createTextMessage("只一次");
+    const QString id = msg->msgID;
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_NE(im().createTextMessage("只一次")->msgID, id);
+    qint64 firstSeq = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Outcome sent;
+        im().sendMessage(msg, "s1", {}, 2, false, {"文本消息"}, nullptr, sent.succ(), sent.fail());
+        ASSERT_TRUE(waitUntil([&] { return sent.done; }));
+        ASSERT_EQ(sent.code, 0) << sent.desc.toStdString();
+        EXPECT_EQ(msg->msgID, id);
+        if (i == 0)
+            firstSeq = msg->seq;
+        EXPECT_EQ(msg->seq, firstSeq);
+    }
+    int kept = 0;
+    for (const auto &m : page("s1", 10, nullptr))
+        kept += m->textElem() && m->textElem()->text == "只一次";
+    EXPECT_EQ(kept, 1);
+
+    QList<V2TIMMessagePtr> found;
+    Outcome asked;
+    const QString never = "c-never-sent";
+    im().findMessages(
+        {id, never},
+        [&](const QList<V2TIMMessagePtr> &list) {
+            found = list;
+            asked.done = true;
+        },
+        asked.fail());
+    ASSERT_TRUE(waitUntil([&] { return asked.done; }));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->msgID, id);
+    EXPECT_EQ(found[0]->seq, firstSeq);
+    ASSERT_TRUE(found[0]->textElem());
+    EXPECT_EQ(found[0]->textElem()->text, "只一次");
+
+    // The one asked for before it came: refused, so the answer holds.
+    const auto late = im().createTextMessage("迟到");
+    late->msgID = never;
+    Outcome refused;
+    im().sendMessage(
+        late, "s1", {}, 2, false, {"文本消息"}, nullptr, refused.succ(), refused.fail());
+    ASSERT_TRUE(waitUntil([&] { return refused.done; }));
+    EXPECT_NE(refused.code, 0);
+    for (const auto &m : page("s1", 10, nullptr))
+        EXPECT_FALSE(m->textElem() && m->textElem()->text == "迟到");
+}
+
 TEST_P(ImLayerTest, GroupsChangeWithTipsAndRights)
 {
     Outcome created;

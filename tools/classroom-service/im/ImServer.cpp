@@ -103,39 +103,50 @@ void ImServer::migrate()
 {
     m_db.migrate(QStringLiteral("im"),
         {{
-            QStringLiteral(
-                "CREATE TABLE im_users (user_id TEXT PRIMARY KEY, nick_name TEXT NOT NULL,"
-                " face_url TEXT NOT NULL DEFAULT '')"),
-            QStringLiteral(
-                "CREATE TABLE im_groups (group_id TEXT PRIMARY KEY, group_type TEXT NOT NULL,"
-                " name TEXT NOT NULL, owner TEXT NOT NULL, face_url TEXT NOT NULL DEFAULT '',"
-                " custom_info TEXT NOT NULL DEFAULT '{}')"),
-            QStringLiteral("CREATE TABLE im_members (group_id TEXT NOT NULL, user_id TEXT NOT NULL,"
-                           " role INTEGER NOT NULL, joined INTEGER NOT NULL,"
-                           " PRIMARY KEY (group_id, user_id))"),
-            QStringLiteral("CREATE INDEX im_members_user ON im_members (user_id)"),
-            QStringLiteral("CREATE TABLE im_messages (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                           " conv_key TEXT NOT NULL, sender TEXT NOT NULL, receiver TEXT NOT NULL,"
-                           " group_id TEXT NOT NULL, timestamp INTEGER NOT NULL,"
-                           " elem_type INTEGER NOT NULL, elem TEXT NOT NULL)"),
-            QStringLiteral(
-                "CREATE INDEX im_messages_conv ON im_messages (conv_key, timestamp, seq)"),
-            QStringLiteral(
-                "CREATE TABLE im_conversations (user_id TEXT NOT NULL,"
-                " conversation_id TEXT NOT NULL, conv_key TEXT NOT NULL,"
-                " read_seq INTEGER NOT NULL DEFAULT 0, deleted_seq INTEGER NOT NULL DEFAULT 0,"
-                " last_time INTEGER NOT NULL DEFAULT 0, last_seq INTEGER NOT NULL DEFAULT 0,"
-                " PRIMARY KEY (user_id, conversation_id))"),
-            QStringLiteral("CREATE INDEX im_conversations_recent ON im_conversations"
-                           " (user_id, last_time, last_seq)"),
-            QStringLiteral("CREATE TABLE im_pushes (user_id TEXT NOT NULL, seq INTEGER NOT NULL,"
-                           " frame TEXT NOT NULL, PRIMARY KEY (user_id, seq))"),
-            QStringLiteral("CREATE TABLE im_push_state (user_id TEXT PRIMARY KEY,"
-                           " delivered INTEGER NOT NULL DEFAULT 0)"),
-            QStringLiteral(
-                "CREATE TABLE im_sessions (session TEXT PRIMARY KEY, user_id TEXT NOT NULL)"),
-            QStringLiteral("CREATE TABLE im_meta (key TEXT PRIMARY KEY, value TEXT)"),
-        }});
+             QStringLiteral(
+                 "CREATE TABLE im_users (user_id TEXT PRIMARY KEY, nick_name TEXT NOT NULL,"
+                 " face_url TEXT NOT NULL DEFAULT '')"),
+             QStringLiteral(
+                 "CREATE TABLE im_groups (group_id TEXT PRIMARY KEY, group_type TEXT NOT NULL,"
+                 " name TEXT NOT NULL, owner TEXT NOT NULL, face_url TEXT NOT NULL DEFAULT '',"
+                 " custom_info TEXT NOT NULL DEFAULT '{}')"),
+             QStringLiteral(
+                 "CREATE TABLE im_members (group_id TEXT NOT NULL, user_id TEXT NOT NULL,"
+                 " role INTEGER NOT NULL, joined INTEGER NOT NULL,"
+                 " PRIMARY KEY (group_id, user_id))"),
+             QStringLiteral("CREATE INDEX im_members_user ON im_members (user_id)"),
+             QStringLiteral("CREATE TABLE im_messages (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                            " conv_key TEXT NOT NULL, sender TEXT NOT NULL, receiver TEXT NOT NULL,"
+                            " group_id TEXT NOT NULL, timestamp INTEGER NOT NULL,"
+                            " elem_type INTEGER NOT NULL, elem TEXT NOT NULL)"),
+             QStringLiteral(
+                 "CREATE INDEX im_messages_conv ON im_messages (conv_key, timestamp, seq)"),
+             QStringLiteral(
+                 "CREATE TABLE im_conversations (user_id TEXT NOT NULL,"
+                 " conversation_id TEXT NOT NULL, conv_key TEXT NOT NULL,"
+                 " read_seq INTEGER NOT NULL DEFAULT 0, deleted_seq INTEGER NOT NULL DEFAULT 0,"
+                 " last_time INTEGER NOT NULL DEFAULT 0, last_seq INTEGER NOT NULL DEFAULT 0,"
+                 " PRIMARY KEY (user_id, conversation_id))"),
+             QStringLiteral("CREATE INDEX im_conversations_recent ON im_conversations"
+                            " (user_id, last_time, last_seq)"),
+             QStringLiteral("CREATE TABLE im_pushes (user_id TEXT NOT NULL, seq INTEGER NOT NULL,"
+                            " frame TEXT NOT NULL, PRIMARY KEY (user_id, seq))"),
+             QStringLiteral("CREATE TABLE im_push_state (user_id TEXT PRIMARY KEY,"
+                            " delivered INTEGER NOT NULL DEFAULT 0)"),
+             QStringLiteral(
+                 "CREATE TABLE im_sessions (session TEXT PRIMARY KEY, user_id TEXT NOT NULL)"),
+             QStringLiteral("CREATE TABLE im_meta (key TEXT PRIMARY KEY, value TEXT)"),
+         },
+            {
+                // The client's own id of a message: one message per id. An id
+                // asked for before its message came is settled as never sent.
+                QStringLiteral(
+                    "ALTER TABLE im_messages ADD COLUMN msg_id TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("CREATE UNIQUE INDEX im_messages_id ON im_messages (msg_id)"
+                               " WHERE msg_id != ''"),
+                QStringLiteral("CREATE TABLE im_settled_ids (msg_id TEXT PRIMARY KEY,"
+                               " sender TEXT NOT NULL)"),
+            }});
 }
 
 bool ImServer::listenForPushes()
@@ -371,7 +382,7 @@ QJsonObject ImServer::messageJson(qint64 seq, const QString &viewer)
 {
     QSqlQuery q = m_db.exec(
         QStringLiteral("SELECT m.conv_key, m.sender, m.receiver, m.group_id, m.timestamp,"
-                       " m.elem, u.nick_name, u.face_url FROM im_messages m"
+                       " m.elem, u.nick_name, u.face_url, m.msg_id FROM im_messages m"
                        " LEFT JOIN im_users u ON u.user_id = m.sender WHERE m.seq = ?"),
         {seq});
     if (!q.next())
@@ -379,7 +390,8 @@ QJsonObject ImServer::messageJson(qint64 seq, const QString &viewer)
     QJsonObject o = parse(q.value(5).toString());
     const QString sender = q.value(1).toString();
     const QString groupID = q.value(3).toString();
-    o.insert("msgID", QStringLiteral("im-%1").arg(seq));
+    const QString clientID = q.value(8).toString();
+    o.insert("msgID", clientID.isEmpty() ? QStringLiteral("im-%1").arg(seq) : clientID);
     o.insert("seq", seq);
     o.insert("timestamp", q.value(4).toLongLong());
     o.insert("sender", sender);
@@ -529,7 +541,7 @@ QJsonObject ImServer::pictureElem(const QJsonObject &file, int *code, QString *i
 }
 
 QJsonObject ImServer::post(const QString &from, const QString &toUser, const QString &groupID,
-    QJsonObject elem, qint64 timestamp, int *codeOut, QString *infoOut)
+    QJsonObject elem, qint64 timestamp, int *codeOut, QString *infoOut, const QString &msgID)
 {
     int code = 0;
     QString info;
@@ -549,6 +561,20 @@ QJsonObject ImServer::post(const QString &from, const QString &toUser, const QSt
             return refuse(ErrNoPermission, QStringLiteral("not a member of the group"));
     } else if (!hasUser(toUser)) {
         return refuse(ErrInvalidParameters, QStringLiteral("unknown receiver"));
+    }
+    if (!msgID.isEmpty()) {
+        // Sent again (its answer was lost): the message kept is the answer.
+        QSqlQuery kept = m_db.exec(
+            QStringLiteral("SELECT seq FROM im_messages WHERE msg_id = ? AND sender = ?"),
+            {msgID, from});
+        if (kept.next())
+            return messageJson(kept.value(0).toLongLong(), from);
+        QSqlQuery taken
+            = m_db.exec(QStringLiteral("SELECT 1 FROM im_messages WHERE msg_id = ? UNION ALL"
+                                       " SELECT 1 FROM im_settled_ids WHERE msg_id = ?"),
+                {msgID, msgID});
+        if (taken.next())
+            return refuse(ErrInvalidParameters, QStringLiteral("the message was given up"));
     }
     const int type = elem.value("elemType").toInt();
     const QJsonObject file = elem.take("file").toObject();
@@ -581,8 +607,8 @@ QJsonObject ImServer::post(const QString &from, const QString &toUser, const QSt
     m_db.transaction([&] {
         QSqlQuery q = m_db.exec(
             QStringLiteral("INSERT INTO im_messages (conv_key, sender, receiver, group_id,"
-                           " timestamp, elem_type, elem) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {key, from, toUser, groupID, when, type, compact(elem)});
+                           " timestamp, elem_type, elem, msg_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {key, from, toUser, groupID, when, type, compact(elem), msgID});
         seq = q.lastInsertId().toLongLong();
         for (const QString &u : viewers) {
             const QString conversationID = groupID.isEmpty()
@@ -848,10 +874,29 @@ ImServer::Result ImServer::handle(const QString &op, const QJsonObject &args)
         int code = 0;
         QString info;
         const QJsonObject m = post(me, text(args, "receiver"), text(args, "groupID"),
-            args.value("message").toObject(), 0, &code, &info);
+            args.value("message").toObject(), 0, &code, &info, text(args, "msgID"));
         if (code != 0)
             return {code, info, {}};
         return {0, {}, {{"message", m}}};
+    }
+    if (op == QLatin1String("findMessages")) {
+        QJsonArray found;
+        for (const QString &id : stringList(args.value("msgIDList"))) {
+            if (id.isEmpty())
+                continue;
+            QSqlQuery q = m_db.exec(
+                QStringLiteral("SELECT seq FROM im_messages WHERE msg_id = ? AND sender = ?"),
+                {id, me});
+            if (q.next()) {
+                found.append(messageJson(q.value(0).toLongLong(), me));
+                continue;
+            }
+            // Not here now: never later either, so the answer holds.
+            m_db.exec(QStringLiteral(
+                          "INSERT OR IGNORE INTO im_settled_ids (msg_id, sender) VALUES (?, ?)"),
+                {id, me});
+        }
+        return {0, {}, {{"messages", found}}};
     }
     if (op == QLatin1String("getUsersInfo")) {
         QJsonArray users;

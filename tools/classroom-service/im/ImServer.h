@@ -59,9 +59,12 @@ public:
 
     // A message from a user, as the service stores and pushes it. elem as
     // the client sends it (a picture's "file" is the stored object's key).
-    // Returns the stored message; empty when refused (code set).
+    // Returns the stored message; empty when refused (code set). msgID: the
+    // sender's own id; a message of an id already kept is not kept again
+    // (the kept one is returned), one of a settled id is refused.
     QJsonObject post(const QString &from, const QString &toUser, const QString &groupID,
-        QJsonObject elem, qint64 timestamp = 0, int *code = nullptr, QString *info = nullptr);
+        QJsonObject elem, qint64 timestamp = 0, int *code = nullptr, QString *info = nullptr,
+        const QString &msgID = QString());
 
     // The live sessions of a user end (as when the service signs them out).
     void endSessions(const QString &userID);

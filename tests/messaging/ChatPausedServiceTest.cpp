@@ -1,0 +1,199 @@
+// Sends while the IM service does not answer (held, as a paused service
+// holds them): a send whose answer does not come in time is not confirmed,
+// never failed; when the service answers again its fate comes by the
+// message's id. Delivered, it reaches the student once and nothing comes
+// back; not delivered, it comes back into its own chat's input only.
+#include "ImTestLogin.h"
+#include "StandInIm.h"
+#include "app/notices/DJTipHUD.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "messaging/ChatVC.h"
+#include "messaging/RoomChatVC.h"
+#include "messaging/im/IMSendMsgManager.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+V2TIMManager &im()
+{
+    return V2TIMManager::sharedInstance();
+}
+
+V2TIMConversationPtr conversation(const QString &id)
+{
+    V2TIMConversationPtr got;
+    im().getConversation(
+        id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
+    return got;
+}
+
+QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
+const QString kUnconfirmed = QStringLiteral("网络无应答，消息是否送达待确认");
+
+// The stand-in with the teacher signed in to its IM service, unanswered
+// requests given up on quickly, the students' messages counted.
+class PausedImTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ImServer &server = ImServer::of(stand.service());
+        teacher = ServiceData::of(stand.service()).teacher().userId;
+        QObject::connect(&server, &ImServer::pushed, &server,
+            [this](const QString &user, const QJsonObject &frame) {
+                if (frame.value("kind").toString() != "message")
+                    return;
+                const QJsonObject m = frame.value("message").toObject();
+                if (m.value("sender").toString() == teacher)
+                    received[user].append(m.value("text").toString());
+            });
+        ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
+        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(400);
+        IMSendMsgManager::recheckMs = 50;
+        DJTipHUD::dismiss();
+    }
+    void TearDown() override
+    {
+        stand.http().release();
+        imRequestsAnswered();
+        IMSendMsgManager::recheckMs = 2000;
+        DJTipHUD::dismiss();
+        resetIm();
+    }
+
+    // The conversations are fetched before any pause.
+    void open(ChatVC &chat, const QString &student)
+    {
+        if (!conversations.contains(student))
+            conversations.insert(student, conversation("c2c_" + student));
+        chat.openConversation(V2TIM_C2C, student, conversations.value(student));
+    }
+    // Asked by id while the service did not answer.
+    bool fateAsked() { return !stand.http().requestsTo("/im/findMessages").isEmpty(); }
+
+    // The IM service takes requests in and leaves them, as when paused.
+    void pause() { stand.http().hold("/im/*"); }
+    void resume() { stand.http().release(); }
+
+    StandInTest stand;
+    QString teacher;
+    QHash<QString, QStringList> received; // student -> texts from the teacher
+    QHash<QString, V2TIMConversationPtr> conversations;
+    const QString siqi = "2002"; // 李思琪
+    const QString xiaoming = "2001"; // 张小明
+};
+
+} // namespace
+
+// Sent to 李思琪 during a pause, then 张小明's chat opened: the send is told
+// as not confirmed and nothing comes back into 张小明's input. When the
+// service answers again the message turns out delivered: 李思琪 has it once,
+// and it is in her chat, never back in any input.
+TEST_F(PausedImTest, ADeliveredSendThatTimedOutReachesTheStudentOnceAndNeverComesBack)
+{
+    ChatVC chat;
+    chat.resize(800, 600);
+    chat.show();
+    open(chat, xiaoming);
+    open(chat, siqi);
+    ASSERT_TRUE(imRequestsAnswered());
+
+    pause();
+    QTest::keyClicks(chat.mainTextF(), "周五交作业");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    open(chat, xiaoming);
+    // Unanswered in time: its fate is asked for, and nothing comes back.
+    ASSERT_TRUE(waitUntil([&] { return fateAsked(); }));
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    EXPECT_EQ(chat.giveBack()->keptCount("c2c_" + siqi), 0);
+
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return received.value(siqi).size() == 1; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(received.value(siqi), QStringList {"周五交作业"});
+    EXPECT_FALSE(shownNotice().startsWith("发送文本消息失败")) << shownNotice().toStdString();
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    EXPECT_EQ(chat.giveBack()->keptCount("c2c_" + siqi), 0);
+
+    // Back in her chat: the message shows once, as the teacher's own.
+    open(chat, siqi);
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(texts(*chat.adapter()).count("周五交作业"), 1);
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+}
+
+// The same, but the send never reached the service (its connection dropped
+// unanswered): it comes back into 李思琪's input only, kept while 张小明's
+// chat shows, and goes to her once with the next Return.
+TEST_F(PausedImTest, ASendThatNeverArrivedComesBackIntoItsOwnChatOnly)
+{
+    ChatVC chat;
+    chat.resize(800, 600);
+    chat.show();
+    open(chat, xiaoming);
+    open(chat, siqi);
+    ASSERT_TRUE(imRequestsAnswered());
+
+    StandInReply dropped;
+    dropped.dropConnection = true;
+    stand.http().script("POST", "/im/sendMessage", dropped);
+    pause();
+    QTest::keyClicks(chat.mainTextF(), "明天停课");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    open(chat, xiaoming);
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return chat.giveBack()->keptCount("c2c_" + siqi) == 1; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:")) << shownNotice().toStdString();
+    // Never into 张小明's input: Return there sends nothing of it.
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    QTest::keyClicks(chat.mainTextF(), "你好");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return received.value(xiaoming).size() == 1; }));
+    EXPECT_EQ(received.value(xiaoming), QStringList {"你好"});
+
+    open(chat, siqi);
+    EXPECT_EQ(chat.mainTextF()->toPlainText(), "明天停课");
+    EXPECT_EQ(chat.giveBack()->keptCount("c2c_" + siqi), 0);
+    ASSERT_TRUE(imRequestsAnswered());
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return received.value(siqi).size() == 1; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(received.value(siqi), QStringList {"明天停课"});
+    EXPECT_EQ(received.value(xiaoming), QStringList {"你好"});
+}
+
+// The classroom chat: a send of the class group unanswered in time is told
+// as not confirmed and, delivered, reaches a member once; nothing comes back.
+TEST_F(PausedImTest, TheClassroomChatsUnansweredSendIsLearnedByItsId)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const QString group = server.createGroup({}, "三年级一班", teacher, {teacher, siqi});
+    RoomChatVC room;
+    room.show();
+    room.openGroupConversation(group);
+    ASSERT_TRUE(waitUntil([&] { return room.conversation() != nullptr; }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    pause();
+    QTest::keyClicks(room.chatTextV()->mainTextF(), "请打开课本");
+    QTest::keyClick(room.chatTextV()->mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return shownNotice() == kUnconfirmed; })) << shownNotice().toStdString();
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return texts(*room.adapter()).contains("请打开课本"); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(received.value(siqi), QStringList {"请打开课本"});
+    EXPECT_TRUE(room.chatTextV()->mainTextF()->toPlainText().isEmpty());
+}
