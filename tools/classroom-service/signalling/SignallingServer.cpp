@@ -160,8 +160,8 @@ void SignallingServer::setStalled(bool stalled)
     // Peers may go while one is read: by socket, not by place.
     QList<QPointer<QTcpSocket>> sockets;
     for (const auto &peer : m_peers) {
-        if (peer->socket && !peer->held.isEmpty())
-            peer->socket->write(std::exchange(peer->held, {}));
+        if (!peer->held.isEmpty())
+            write(peer.get(), std::exchange(peer->held, {}));
         sockets.append(peer->socket);
     }
     for (const QPointer<QTcpSocket> &socket : sockets) {
