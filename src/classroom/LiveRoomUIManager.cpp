@@ -114,10 +114,13 @@ void LiveRoomUIManager::setUpSubviews()
             sendRest(ProtoMsg::NOW_REST);
             return;
         }
-        // The server holds this lesson's breaks: no request goes, and the
-        // teacher learns why nothing starts.
+        // The server holds this lesson's breaks: no request goes. Beside its
+        // running countdown the break is under way; otherwise nothing starts.
         consoleLog(QStringLiteral("classRest: the break is forced by the server, none asked for"));
-        OperationTips::shared().showTip(kForcedBreakTip, weak->view());
+        LiveRoomRestingView *resting = weak->restingView();
+        const bool running = !resting->isHidden() && resting->timer().isActive();
+        OperationTips::shared().showTip(
+            running ? kForcedBreakRunningTip : kForcedBreakTip, weak->view());
     };
 }
 

@@ -27,9 +27,13 @@ class LiveRoomUIManager : public QObject
 {
     Q_OBJECT
 public:
-    // Said when the teacher confirms a break while the server's are forced.
+    // Said when the teacher confirms a break while the server's are forced:
+    // with no forced break running, why nothing starts;
     static inline const QString kForcedBreakTip
         = QStringLiteral("本节课的课间休息由系统强制安排，无法手动开始");
+    // while the server's forced break counts down, that it is under way.
+    static inline const QString kForcedBreakRunningTip
+        = QStringLiteral("学生已同步收到该课间休息提醒");
 
     // The delegate owns the manager: the cards' closures hold the manager
     // weakly, so nothing reaches a classroom that is gone.

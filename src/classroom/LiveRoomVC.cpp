@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -125,6 +126,9 @@ LiveRoomVC::LiveRoomVC(std::optional<TRTCParams> param,
     };
     hooks.unanswered = [this] { showNetworkUnmeasured(); };
     m_probes = std::make_unique<RttProbeLoop>(hooks);
+    m_roomSilenceCheck = new QTimer(this);
+    m_roomSilenceCheck->setInterval(1000);
+    connect(m_roomSilenceCheck, &QTimer::timeout, this, &LiveRoomVC::checkRoomSilence);
     m_neighbours = ClassroomNeighbours::shared().make(*this);
 }
 
@@ -366,6 +370,22 @@ void LiveRoomVC::hideMask()
 {
     if (m_loadingTipView)
         m_loadingTipView->hideMask();
+}
+
+void LiveRoomVC::hideMediaMask()
+{
+    if (m_loadingTipView && !m_loadingTipView->isHidden()) {
+        switch (m_loadingTipView->myType()) {
+        case RemindTipsType::startConnect:
+        case RemindTipsType::gettingHistory:
+        case RemindTipsType::reconnecting:
+        case RemindTipsType::getHistoryFail:
+            return;
+        default:
+            break;
+        }
+    }
+    hideMask();
 }
 
 void LiveRoomVC::clearUserSig()

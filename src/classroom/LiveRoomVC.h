@@ -401,9 +401,20 @@ public:
     void sendRttProbe(bool isAck);
     // The network indicator while no probe is answered: no delay, no quality.
     void showNetworkUnmeasured();
+    // While an answer is awaited (the join, a probe), a room silent for
+    // silentMs is judged lost (a stalled server closes nothing); counted in
+    // checks every checkMs, so time this program did not run (a suspended
+    // machine) is no silence. Tests shorten both.
+    void setRoomSilenceTiming(int checkMs, qint64 silentMs);
+    static constexpr qint64 kRoomSilentMs = 10000;
     void showForcedExitAlert(const QString &text);
     QPointer<QWidget> forcedExitAlert() const { return m_forcedExitAlert; }
     void hideMask();
+    // The media room's own steps hide the mask, but not while it tells of
+    // the signalling room (connecting, syncing, reconnecting, its error):
+    // the room connection lost with the media service stays on screen.
+    void hideMediaMask();
+    void checkRoomSilence();
 
     // Leaving. closeWindow runs once; later calls return at once.
     void closeWindow(const QVariant &sender);
@@ -696,6 +707,11 @@ private:
     QPointer<MoreToolsView> m_moreToolV;
     QPointer<ScreenShotToolView> m_shotScreenTool;
     QTimer *m_shotHideTimer = nullptr;
+    QTimer *m_roomSilenceCheck = nullptr;
+    qint64 m_roomSilentMs = kRoomSilentMs;
+    quint64 m_roomActivity = 0; // the socket's activity at the last check
+    int m_silentChecks = 0; // checks since, while an answer was awaited
+    bool m_joinAwaited = false; // connected, the server's "success" not yet come
     QPointer<QWidget> m_forcedExitAlert;
     QPointer<CameraIconView> m_teacherIcon;
     QPointer<QWidget> m_areaDivideLine;

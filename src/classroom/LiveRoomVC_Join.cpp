@@ -18,6 +18,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +63,9 @@ void LiveRoomVC::connectRoomSocket()
 
 void LiveRoomVC::socketDidConnect(ZelRoomSocket &socket)
 {
+    m_joinAwaited = true;
+    if (!m_roomSilenceCheck->isActive())
+        m_roomSilenceCheck->start();
     loadingTipView()->show(RemindTipsType::gettingHistory, QString());
     socket.sendLoginUserInfo(ClassroomSessionRules::loginInfo(
         teacherName(), teacherId(), entity, Preferences::shared().value(PrefKeys::loginUserType)));
@@ -101,6 +105,7 @@ void LiveRoomVC::receiveReconnect(ZelRoomSocket &, const ProtoMsg::MemberReconne
                                  : QStringLiteral("MemberReconnect action unknow"));
     if (!ClassroomSessionRules::completesEntry(msg))
         return;
+    m_joinAwaited = false;
     hideMask();
     connectMonitorSocket();
     // The room is back; the media service went with it: the tiles come back
@@ -155,8 +160,32 @@ void LiveRoomVC::showNetworkUnmeasured()
         m_networkL->updateUnmeasured(cpu);
 }
 
+void LiveRoomVC::setRoomSilenceTiming(int checkMs, qint64 silentMs)
+{
+    m_roomSilenceCheck->setInterval(checkMs);
+    m_roomSilentMs = silentMs;
+}
+
+void LiveRoomVC::checkRoomSilence()
+{
+    ZelRoomSocket &socket = ZelRoomSocket::sharedSocket();
+    const quint64 activity = socket.activity();
+    if (m_closed || !(m_joinAwaited || m_probes->isRunning()) || activity != m_roomActivity) {
+        m_roomActivity = activity;
+        m_silentChecks = 0;
+        return;
+    }
+    if (qint64(++m_silentChecks) * m_roomSilenceCheck->interval() < m_roomSilentMs)
+        return;
+    m_silentChecks = 0;
+    socket.dropIfInactiveSince(activity);
+}
+
 void LiveRoomVC::receiveErrorCode(ZelRoomSocket &, qint32 code)
 {
+    // The server said why it does not let us in: its silence after that is
+    // no loss.
+    m_joinAwaited = false;
     hideMask();
     loadingTipView()->show(RemindTipsType::getHistoryFail, QString::number(code));
 }

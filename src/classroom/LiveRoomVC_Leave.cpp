@@ -26,6 +26,8 @@
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
+#include <QTimer>
+
 void LiveRoomVC::closeWindow(const QVariant &)
 {
     // Every way out ends here, some of them twice: the classroom is left once.
@@ -34,6 +36,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_closed = true;
     DelayedCall::cancelAll(this);
     m_probes->stop();
+    m_roomSilenceCheck->stop();
     stopDeviceTests();
     closeSettings();
     Global &global = Global::shared();

@@ -43,7 +43,7 @@ void LiveRoomVC::onEnterRoom(qint64 result)
         loadingTipView()->show(RemindTipsType::enterRoomFail, QString::number(result));
         return;
     }
-    hideMask();
+    hideMediaMask();
     if (!engine)
         return;
     if (!Preferences::shared().boolForKey(PrefKeys::localMicClosed)
@@ -311,7 +311,7 @@ void LiveRoomVC::rtcEngineConnectionDidLost(AgoraRtcEngineKit &)
 {
     consoleLog(QStringLiteral("rtcEngineConnectionDidLost"));
     mediaLost = true;
-    hideMask();
+    hideMediaMask();
     DJTipHUD::showStatus(QStringLiteral("agora连接服务端失败"), view(), 2);
 }
 

@@ -195,7 +195,7 @@ void LiveRoomVC::joinAgoraChannel(std::optional<qint64> uid, std::optional<qint6
                     guard->handleAgoraJoinSuccess(channel, joined, elapsed);
             });
     if (result == 0)
-        hideMask();
+        hideMediaMask();
     else
         showEnterRoomFail(result);
 }
@@ -206,7 +206,7 @@ void LiveRoomVC::handleAgoraJoinSuccess(const QString &, quint64 uid, int)
         return;
     mediaJoining = false;
     agoraLocalUid = uid;
-    hideMask();
+    hideMediaMask();
     mediaRoomJoined();
 }
 

@@ -137,9 +137,9 @@ void LiveRoomVC::giveTrophy(qint64 count, const QString &uid, bool decrease)
     QWidget *room = view();
     const QRectF bounds(room->rect());
     const QRectF middle(bounds.width() / 2 - 200, bounds.height() / 2 - 200, 400, 400);
-    // Beyond the top edge of the classroom, centred: the cup drops in from
-    // there and leaves that way.
-    const QRectF outside(bounds.center().x() - 50, bounds.top() - 200, 100, 100);
+    // Below the bottom edge of the classroom, centred: a cup given rises
+    // from there, a cup taken falls out that way.
+    const QRectF outside(bounds.center().x() - 50, bounds.bottom() + 100, 100, 100);
     const QPointF centre = QRectF(tile->geometry()).center();
     const QRectF onTile(centre.x() - 50, centre.y() - 50, 100, 100);
     const QString name = tipText(tile->nameL()->text());

@@ -364,7 +364,11 @@ void CameraIconView::layoutSubviews()
     if (m_brandLogoView)
         m_brandLogoView->setGeometry(w - 44, 4, 40, 20);
     if (m_extraView) {
-        const QSize bar = extraViewSize();
+        // On a tile narrower than the bar the bar shrinks to the tile's width,
+        // its buttons with it: none is cut off by the tile's edges.
+        QSize bar = extraViewSize();
+        if (bar.width() > w && bar.width() > 0)
+            bar = QSize(w, qRound(bar.height() * double(w) / bar.width()));
         m_extraView->setGeometry((w - bar.width()) / 2, 0, bar.width(), bar.height());
     }
     if (m_actionStateLogo) {

@@ -21,15 +21,16 @@ QString colourOf(HeaderTexts::Tone tone)
     return {};
 }
 
-// The indicator's icon: three rising signal bars.
-QPixmap signalIcon()
+// The indicator's icon: three rising signal bars, green while a delay and
+// quality are measured, grey while they are not.
+QPixmap signalIcon(bool measured)
 {
     QPixmap pixmap(30, 30);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x34, 0xC7, 0x59));
+    p.setBrush(measured ? QColor(0x34, 0xC7, 0x59) : QColor(0x63, 0x63, 0x66));
     for (int i = 0; i < 3; ++i)
         p.drawRoundedRect(QRectF(4 + i * 8, 22 - i * 7, 6, 6 + i * 7), 2, 2);
     return pixmap.scaled(15, 15, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -49,7 +50,7 @@ LiveClassRoomNetWorkView::LiveClassRoomNetWorkView(const QRect &frame, QWidget *
 void LiveClassRoomNetWorkView::setUpSubviews()
 {
     m_leftLogo->setParent(this);
-    m_leftLogo->setPixmap(signalIcon());
+    m_leftLogo->setPixmap(signalIcon(m_measured));
     m_txtLabel->setParent(this);
     m_txtLabel->setTextFormat(Qt::RichText);
     m_txtLabel->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -74,12 +75,22 @@ void LiveClassRoomNetWorkView::resizeEvent(QResizeEvent *)
 
 void LiveClassRoomNetWorkView::update(SDKNetworkStatus status, quint32 delay, quint32 cpu)
 {
+    setMeasured(true);
     showRuns(HeaderTexts::networkLine(status, delay, cpu));
 }
 
 void LiveClassRoomNetWorkView::updateUnmeasured(quint32 cpu)
 {
+    setMeasured(false);
     showRuns(HeaderTexts::unmeasuredNetworkLine(cpu));
+}
+
+void LiveClassRoomNetWorkView::setMeasured(bool measured)
+{
+    if (measured == m_measured)
+        return;
+    m_measured = measured;
+    m_leftLogo->setPixmap(signalIcon(measured));
 }
 
 void LiveClassRoomNetWorkView::showRuns(const QList<HeaderTexts::Run> &runs)

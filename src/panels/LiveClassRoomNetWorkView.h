@@ -31,14 +31,19 @@ public:
     QPushButton *showButton() const { return m_showButton; }
     // The line as plain text.
     QString lineText() const { return m_line; }
+    // Whether the line shows a measured delay and quality (the icon's bars
+    // are green then, grey otherwise).
+    bool isMeasured() const { return m_measured; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
     void showRuns(const QList<HeaderTexts::Run> &runs);
+    void setMeasured(bool measured);
     QLabel *m_leftLogo;
     QLabel *m_txtLabel;
     QPushButton *m_showButton;
     QString m_line;
+    bool m_measured = true;
 };

@@ -137,8 +137,6 @@ RosterTableCellView::RosterTableCellView(QWidget *parent)
         stackV->addWidget(w, 1, Qt::AlignVCenter);
     for (RosterNormalBtn *b : {stageButton, actionButton, muteButton})
         connect(b, &QPushButton::clicked, this, [this, b] { rosterButtonAction(b); });
-    // The cup gives the student one, as the tile's hover bar does.
-    connect(cupButton, &QPushButton::clicked, this, [this] { rosterButtonAction(cupButton); });
 }
 
 QString RosterTableCellView::muteImageName(const ClientMemberStatus *member)

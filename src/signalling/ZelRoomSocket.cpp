@@ -138,6 +138,17 @@ void ZelRoomSocket::setTiming(Timing timing)
     m_connectTimeoutMs = timing.connectTimeout.count();
 }
 
+void ZelRoomSocket::dropIfInactiveSince(quint64 activity)
+{
+    postToSocketThread([this, activity] {
+        if (!m_tcpClient || m_tcpClient->state() != QAbstractSocket::ConnectedState
+            || m_activity != activity)
+            return;
+        consoleLog(QStringLiteral("socket silent, judged lost"));
+        handleLoss(m_attempt);
+    });
+}
+
 bool ZelRoomSocket::connectToHost(const QString &host, int port)
 {
     m_isOutSide = false;
@@ -267,6 +278,7 @@ void ZelRoomSocket::handleConnected(quint64 attempt)
         return;
     m_isReconnecting = false;
     m_bufferData->reset();
+    ++m_activity;
     ZelSocketMsgDispatch::getInstance().socketDidConnect();
     // Of this join's history only what can settle the recent writes is kept
     // (the history is read on this thread, after this).
@@ -281,6 +293,7 @@ void ZelRoomSocket::handleReadyRead(quint64 attempt)
     if (attempt != m_attempt || !m_tcpClient || m_attemptEpoch != m_epoch)
         return;
     const QByteArray data = m_tcpClient->readAll();
+    ++m_activity;
     if (!m_isConnecting) {
         m_bufferData->reset();
         return;

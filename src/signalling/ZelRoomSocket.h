@@ -65,6 +65,15 @@ public:
     // Tests shorten the delays; the defaults are those of the service.
     void setTiming(Timing timing);
 
+    // Any thread. A server that stalls keeps its connection open (its
+    // system still acknowledges), so no loss is ever seen: the caller, which
+    // awaits an answer, judges it. activity() grows with every connection
+    // made and every read; dropIfInactiveSince(a) drops the connection as
+    // lost when it is up and activity() is still a: the room delegate hears
+    // socketDidDisconnect and the reconnection begins.
+    quint64 activity() const { return m_activity; }
+    void dropIfInactiveSince(quint64 activity);
+
     // Any thread. Frames and sends. The room messages that ZelOutbox keeps
     // are held while the socket is not logged in and go out, in order, once
     // the next join completes; after disconnect they are dropped. Every
@@ -220,6 +229,7 @@ private:
     // When the current connection attempt started, for the heartbeat check.
     std::atomic<qint64> m_connectionStartMs {0};
     std::atomic<quint64> m_sendSeq {0};
+    std::atomic<quint64> m_activity {0}; // connections made and reads
 
     mutable std::mutex m_outboxMutex; // the four below
     ZelOutbox m_outbox;

@@ -181,8 +181,16 @@ TEST_F(ClassBreakTest, ForcedReminderStartsTheCountdownAndConfirmSendsNothing)
     EXPECT_EQ(ui->restingView()->number, 60);
     EXPECT_TRUE(ui->restingView()->endRestButton()->isHidden()); // read when shown
 
+    // Confirmed beside the running countdown, from the server's card and
+    // from the teacher's "休息一下": the break is under way, not refused.
     tip->sureButton()->click();
     EXPECT_FALSE(tip->isVisible());
+    ui->timeBreakButton()->click();
+    ASSERT_TRUE(tip->isVisible());
+    tip->sureButton()->click();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_TRUE(tips().contains(LiveRoomUIManager::kForcedBreakRunningTip));
+    EXPECT_FALSE(tips().contains(LiveRoomUIManager::kForcedBreakTip));
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sentRests().isEmpty());
 

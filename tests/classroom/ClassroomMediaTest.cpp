@@ -583,4 +583,43 @@ TEST_P(ClassroomMediaRejoinTest, TheRoomsReentryAfterTheMediaServiceWasLostJoins
     EXPECT_EQ(server().receivedOf(1, 1).size(), 3) << "a login for each connection of the room";
 }
 
+// The service gone with its media service (the stand-in killed): the media
+// service's loss, told after the room's, leaves the mask telling of the
+// reconnection over the whole room below the header until the room lets the
+// classroom in again.
+TEST_P(ClassroomMediaRejoinTest, TheMediaServiceLostWithTheRoomLeavesTheReconnectingMaskUp)
+{
+    useChannel(QString::fromLatin1(GetParam()));
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    FakeRtcEngine *engine = fake(vc);
+    ASSERT_TRUE(engine);
+    LiveRoomMaskTipView *mask = vc->loadingTipView();
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.endsWith(QStringLiteral("5 重连中...")); }));
+    engine->leave();
+    engine->observer()->engineConnectionLost();
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_TRUE(masks.endsWith(QStringLiteral("5 重连中..."))) << masks.join(", ").toStdString();
+    EXPECT_TRUE(mask->isVisible());
+    QWidget *root = vc->view();
+    EXPECT_EQ(mask->geometry(), QRect(0, 30, root->width(), root->height() - 30));
+    for (const QPoint at : {mask->geometry().center(), mask->geometry().topLeft() + QPoint(5, 5),
+             mask->geometry().bottomRight() - QPoint(5, 5)}) {
+        QWidget *top = root->childAt(at);
+        EXPECT_TRUE(top == mask || mask->isAncestorOf(top))
+            << (top ? top->metaObject()->className() : "nothing");
+    }
+
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(waitUntil([&] {
+        return masks.endsWith(QStringLiteral("hidden"))
+            && server().enteredMembers(classId).contains(teacherId);
+    }));
+    EXPECT_FALSE(mask->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, ClassroomMediaRejoinTest, ::testing::Values("T", "S"));

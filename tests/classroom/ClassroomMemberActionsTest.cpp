@@ -226,22 +226,22 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
     EXPECT_EQ(record("s1")->cupNum, 1u);
     EXPECT_TRUE(tips().contains(QStringLiteral("恭喜Amy得到了一个大大的奖杯")));
     EXPECT_TRUE(sounds->contains(QStringLiteral("play trophy.mp3")));
-    // The cup comes in from above the classroom's top edge and is gone at
-    // its final rectangle up there again.
+    // The cup rises from below the classroom's bottom edge and is gone at
+    // its final rectangle down there again.
     const QRectF room(vc->view()->rect());
-    const QRect aboveTop = QRectF(room.width() / 2 - 50, -200, 100, 100).toRect();
+    const QRect belowBottom = QRectF(room.width() / 2 - 50, room.height() + 100, 100, 100).toRect();
     QList<GifImageView *> cups = vc->view()->findChildren<GifImageView *>();
     ASSERT_EQ(cups.size(), 1);
     QPointer<GifImageView> cup = cups.first();
     ASSERT_EQ(starts.shown.size(), 1);
-    EXPECT_EQ(starts.shown[0], aboveTop);
+    EXPECT_EQ(starts.shown[0], belowBottom);
     QRect finalRect;
     QObject::connect(cup, &GifImageView::finished, [&] { finalRect = cup->geometry(); });
     ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }));
-    EXPECT_EQ(finalRect, aboveTop);
+    EXPECT_EQ(finalRect, belowBottom);
 
     // Two taken from one, then one from none: never below 0, the tip each time.
-    // A lost cup leaves through the top edge too.
+    // A lost cup falls out through the bottom edge.
     deliver(2, CLASSROOM_REWARD_CONTROL, control(CRCT_GRANT_REWARD_DECREASE, "s1", 2));
     cups = vc->view()->findChildren<GifImageView *>();
     ASSERT_EQ(cups.size(), 1);
@@ -252,7 +252,7 @@ TEST_F(ClassroomMemberActionsTest, RewardsCountClampReplayAndFly)
     finalRect = QRect();
     QObject::connect(cup, &GifImageView::finished, [&] { finalRect = cup->geometry(); });
     ASSERT_TRUE(waitUntil([&] { return !cup || !cup->parentWidget(); }));
-    EXPECT_EQ(finalRect, aboveTop);
+    EXPECT_EQ(finalRect, belowBottom);
     EXPECT_EQ(amy->rewardNumbers, 0u);
     EXPECT_EQ(rewards.value("s1"), 0u);
     EXPECT_EQ(record("s1")->cupNum, 0u);

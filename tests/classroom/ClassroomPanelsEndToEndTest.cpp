@@ -7,6 +7,7 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/CameraIconView.h"
+#include "media/ExtraFuncView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/LeftToolView.h"
@@ -138,7 +139,13 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
         return rowOf(idOf(0))->stageButton->imageName() == QStringLiteral("roster_stage_disable");
     }));
     EXPECT_EQ(vc->tileForUid(idOf(0))->parentWidget(), nullptr);
+    // The row's cup only counts: a click there gives nothing; the tile's
+    // hover bar gives one.
     rowOf(idOf(1))->cupButton->click();
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(
+        sent<ProtoMsg::ClassroomRewardControl>(2, ProtoMsg::CLASSROOM_REWARD_CONTROL).isEmpty());
+    vc->tileForUid(idOf(1))->extraView()->cupButton->click();
     ASSERT_TRUE(waitUntil([&] { return record(idOf(1))->cupNum == 1u; }));
     EXPECT_EQ(rowOf(idOf(1))->cupButton->rightLabel->text(), QStringLiteral("1"));
     EXPECT_EQ(vc->tileForUid(idOf(1))->rewardNumbers, 1u);

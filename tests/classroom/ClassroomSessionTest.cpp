@@ -173,6 +173,49 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     EXPECT_EQ(stand.service().statistics().connectionCount(), 1);
 }
 
+// A server that stalls (its process stopped) keeps the connection open and
+// answers nothing. Silent past the limit while a probe or the join awaits an
+// answer, the room is judged lost: the mask tells of the reconnection, and
+// stays while a new connection gets no answer either, until the server runs
+// again and the join completes.
+TEST_F(ClassroomSessionTest, AStalledServerIsJudgedLostAndTheMaskStaysUntilItAnswersAgain)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = wc->relateContentVC();
+    vc->setRoomSilenceTiming(50, 1500);
+    ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= 2; }));
+    LiveRoomMaskTipView *mask = vc->loadingTipView();
+    ASSERT_FALSE(mask->isVisible());
+    masks.clear();
+
+    server().setStalled(true);
+    const auto resume = qScopeGuard([this] { server().setStalled(false); });
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    EXPECT_TRUE(mask->isVisible());
+    // The stalled server's system takes the new connection; nothing answers
+    // the login, and the room is judged lost again.
+    ASSERT_TRUE(waitUntil([&] { return masks.count(QStringLiteral("5 重连中...")) >= 2; }));
+    EXPECT_TRUE(masks.contains(QStringLiteral("4 同步课室中...")));
+    EXPECT_FALSE(masks.contains(QStringLiteral("hidden"))) << masks.join(", ").toStdString();
+    EXPECT_TRUE(mask->isVisible());
+
+    server().setStalled(false);
+    ASSERT_TRUE(waitUntil([&] {
+        return masks.endsWith(QStringLiteral("hidden"))
+            && server().enteredMembers(classId).contains(teacherId);
+    }));
+    EXPECT_FALSE(mask->isVisible());
+    // In class again, the probes answered: nothing more is judged lost.
+    const qsizetype losses = masks.count(QStringLiteral("5 重连中..."));
+    const qsizetype answered = probeNumbers().size();
+    ASSERT_TRUE(waitUntil([&] { return probeNumbers().size() >= answered + 3; }));
+    ASSERT_TRUE(outlastTimers(1600));
+    EXPECT_EQ(masks.count(QStringLiteral("5 重连中...")), losses);
+    EXPECT_FALSE(mask->isVisible());
+}
+
 TEST_F(ClassroomSessionTest, ErrorFrameShowsTheFailureMask)
 {
     LiveRoomWC *wc = open();

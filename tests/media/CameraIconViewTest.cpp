@@ -502,6 +502,27 @@ TEST_F(TileOnBoard, TheHoverBarIsOneSizeCentredOnTheTilesTop)
     }
 }
 
+TEST_F(TileOnBoard, OnATileNarrowerThanTheBarTheBarShrinksToTheTileWithAllItsButtons)
+{
+    const QSize full = CameraIconView::extraViewSize();
+    ASSERT_GT(full.width(), 40);
+    for (const int width : {full.width() - 1, full.width() * 2 / 3, 40}) {
+        SCOPED_TRACE(width);
+        place(QRectF(600, 400, width, width / (181.0 / 97.0)), false);
+        ExtraFuncView *bar = tile->extraView();
+        // Not a point over the tile's edges, and the bar's proportions kept.
+        EXPECT_EQ(bar->geometry(),
+            QRect(0, 0, tile->width(), qRound(full.height() * double(width) / full.width())));
+        EXPECT_TRUE(tile->rect().contains(bar->geometry()));
+        ASSERT_FALSE(bar->buttons().isEmpty());
+        for (ExtraOperationBtn *b : bar->buttons())
+            EXPECT_TRUE(bar->rect().contains(b->geometry())) << b->imageName().toStdString();
+    }
+    // As wide as the bar or wider, the bar keeps its one size.
+    place(QRectF(600, 400, full.width(), full.width() / (181.0 / 97.0)), false);
+    EXPECT_EQ(tile->extraView()->size(), full);
+}
+
 TEST(CameraIconViewTest, TheDrawingRightMarkerShowsOnAStudentWithoutTheRight)
 {
     LiveRoomVLayoutManager::shared().setTeacherId(QStringLiteral("t1"));

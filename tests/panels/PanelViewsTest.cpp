@@ -222,6 +222,25 @@ TEST(HeaderViewsTest, TitleIndicatorAndCollapse)
     EXPECT_FALSE(net.txtLabel()->isHidden());
     EXPECT_EQ(told, (QList<bool> {true, false}));
     EXPECT_EQ(net.lineText(), QStringLiteral("系统CPU:3%网络延时:12ms 音视频质量:优"));
+
+    // No delay or quality measured: the signal bars are not green either.
+    const auto barsGreen = [&] {
+        const QImage icon = net.leftLogo()->pixmap().toImage();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 128 && c.green() > c.red() + 60 && c.green() > c.blue() + 60)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(barsGreen());
+    net.updateUnmeasured(3);
+    EXPECT_TRUE(net.lineText().endsWith(QStringLiteral("网络延时:-- 音视频质量:--")));
+    EXPECT_FALSE(net.isMeasured());
+    EXPECT_FALSE(barsGreen());
+    net.update(SDKNetworkStatus::good, 20, 3);
+    EXPECT_TRUE(barsGreen());
 }
 
 namespace {

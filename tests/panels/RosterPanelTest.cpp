@@ -150,7 +150,8 @@ TEST(RosterRowsTest, SortedByJoinTimeThenMostRecentlyOnStageAfterAnUpdate)
     EXPECT_EQ(a->status, 99);
     EXPECT_EQ(a->cupNum, 2u);
     EXPECT_EQ(*a->userName, QStringLiteral("A"));
-    // Clicks on the three buttons and the cup reach the closure; hands do not.
+    // Clicks on the three buttons reach the closure; the cup and hands only
+    // show counts (cups are given from the tile's hover bar).
     QStringList clicks;
     adapter.closure = [&](QAbstractButton *button, const Record &m) {
         clicks.append(button->property("tag").toString() + *m->uid);
@@ -161,7 +162,8 @@ TEST(RosterRowsTest, SortedByJoinTimeThenMostRecentlyOnStageAfterAnUpdate)
     row->muteButton->click();
     row->cupButton->click();
     row->handsupButton->click();
-    EXPECT_EQ(clicks, QStringList({"10b", "11b", "12b", "13b"}));
+    EXPECT_EQ(clicks, QStringList({"10b", "11b", "12b"}));
+    EXPECT_NE(row->cupButton->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(RosterPanelTest, ListsStudentsOnlyAndItsCloseButtonClosesEveryRosterWindow)

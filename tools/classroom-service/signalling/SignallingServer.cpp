@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 using namespace ProtoMsg;
 using SignallingFrame::moduleLive;
@@ -144,6 +145,34 @@ QList<SignallingReceived> SignallingServer::receivedOf(quint16 module, quint16 t
     return framesOf(m_received, module, type);
 }
 
+void SignallingServer::setStalled(bool stalled)
+{
+    if (stalled == m_stalled)
+        return;
+    m_stalled = stalled;
+    if (stalled) {
+        m_server.pauseAccepting();
+        return;
+    }
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_droppedWhileStalled, {}))
+        if (socket)
+            dropped(socket);
+    // Peers may go while one is read: by socket, not by place.
+    QList<QPointer<QTcpSocket>> sockets;
+    for (const auto &peer : m_peers) {
+        if (!peer->held.isEmpty())
+            write(peer.get(), std::exchange(peer->held, {}));
+        sockets.append(peer->socket);
+    }
+    for (const QPointer<QTcpSocket> &socket : sockets) {
+        auto it = std::find_if(m_peers.begin(), m_peers.end(),
+            [&socket](const auto &p) { return socket && p->socket == socket; });
+        if (it != m_peers.end() && socket->bytesAvailable() > 0)
+            read(it->get());
+    }
+    m_server.resumeAccepting();
+}
+
 void SignallingServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -161,7 +190,7 @@ void SignallingServer::accept()
 void SignallingServer::read(Peer *peer)
 {
     QPointer<QTcpSocket> socket = peer->socket;
-    if (!socket)
+    if (!socket || m_stalled)
         return;
     peer->reader.append(socket->readAll());
     SignallingFrameData frame;
@@ -489,6 +518,10 @@ void SignallingServer::dropped(QTcpSocket *socket)
 {
     if (m_closing)
         return;
+    if (m_stalled) {
+        m_droppedWhileStalled.append(socket);
+        return;
+    }
     auto it = std::find_if(
         m_peers.begin(), m_peers.end(), [socket](const auto &p) { return p->socket == socket; });
     if (it == m_peers.end())
@@ -503,7 +536,9 @@ void SignallingServer::dropped(QTcpSocket *socket)
 
 void SignallingServer::write(Peer *peer, const QByteArray &bytes)
 {
-    if (peer->socket && peer->socket->state() == QAbstractSocket::ConnectedState)
+    if (m_stalled)
+        peer->held += bytes;
+    else if (peer->socket && peer->socket->state() == QAbstractSocket::ConnectedState)
         peer->socket->write(bytes);
 }
 

@@ -66,6 +66,12 @@ public:
     void sendFrame(const QString &classId, const QString &uId, quint16 module, quint16 type,
         const QByteArray &payload);
     void sendError(const QString &classId, const QString &uId, qint32 code);
+    // A stalled server, as a stopped process is: it accepts, reads and
+    // answers nothing, its connections stay open (new ones wait in the
+    // system's queue) and it notices no close; what it would have written
+    // goes once it runs again, then it catches up on all of it.
+    void setStalled(bool stalled);
+    bool isStalled() const { return m_stalled; }
     // Non-zero: every login is answered by an error frame with this code.
     void setLoginError(qint32 code) { m_loginError = code; }
     // Every room made from now on starts with this many strokes on its
@@ -135,6 +141,7 @@ private:
         QString classId;
         QString uId;
         State state = State::Connected;
+        QByteArray held; // written while the server was stalled
         bool inRoom() const { return state != State::Connected; }
         bool hearsRoom() const { return state == State::Synced || state == State::Entered; }
     };
@@ -169,4 +176,6 @@ private:
     bool m_breakForced = false;
     bool m_recording = true;
     bool m_closing = false;
+    bool m_stalled = false;
+    QList<QPointer<QTcpSocket>> m_droppedWhileStalled;
 };
