@@ -112,6 +112,9 @@ void SelectItemBtn::setItems(const QList<SelectItemModel> &items)
         button->setFont(font());
         setTitleColor(button, hex("#C0C2CC"));
         connect(button, &QPushButton::clicked, this, [this, button] { itemChoose(button); });
+        // Made while the list was open, the item would stay hidden when the
+        // list opens again.
+        button->show();
     }
     placeTable();
     table->hide();

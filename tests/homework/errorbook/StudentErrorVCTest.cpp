@@ -218,6 +218,10 @@ TEST_F(ErrorBookPage, APressAfterAReloadOpensTheListItHid)
         ASSERT_FALSE(b->selectTable()->isVisible());
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_TRUE(b->selectTable()->isVisible());
+        // With the new items on it.
+        ASSERT_FALSE(b->itemButtons().isEmpty());
+        for (ChooseItemBtn *item : b->itemButtons())
+            EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_FALSE(b->selectTable()->isVisible());
     }
