@@ -607,8 +607,10 @@ TEST_P(ClassroomMediaRejoinTest, TheMediaServiceLostWithTheRoomLeavesTheReconnec
     EXPECT_TRUE(mask->isVisible());
     QWidget *root = vc->view();
     EXPECT_EQ(mask->geometry(), QRect(0, 30, root->width(), root->height() - 30));
-    for (const QPoint at : {mask->geometry().center(), mask->geometry().topLeft() + QPoint(5, 5),
-             mask->geometry().bottomRight() - QPoint(5, 5)}) {
+    // (A notice may stand in the middle, above it.)
+    const QRect area = mask->geometry();
+    for (const QPoint at : {area.topLeft() + QPoint(5, 5), area.bottomRight() - QPoint(5, 5),
+             area.topLeft() + QPoint(area.width() / 4, area.height() / 4)}) {
         QWidget *top = root->childAt(at);
         EXPECT_TRUE(top == mask || mask->isAncestorOf(top))
             << (top ? top->metaObject()->className() : "nothing");
