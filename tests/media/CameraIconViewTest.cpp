@@ -510,6 +510,7 @@ TEST_F(TileOnBoard, OnATileNarrowerThanTheBarTheBarShrinksToTheTileWithAllItsBut
         SCOPED_TRACE(width);
         place(QRectF(600, 400, width, width / (181.0 / 97.0)), false);
         ExtraFuncView *bar = tile->extraView();
+        bar->show(); // as the pointer over the tile shows it
         // Not a point over the tile's edges, and the bar's proportions kept.
         EXPECT_EQ(bar->geometry(),
             QRect(0, 0, tile->width(), qRound(full.height() * double(width) / full.width())));
