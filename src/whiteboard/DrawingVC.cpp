@@ -401,9 +401,11 @@ void DrawingVC::replay(
                     continue;
                 drawNote(note);
             }
-            // What shows is painted as it fills, turn by turn, rather than
-            // all at once by the first paint after the last batch.
-            drawView()->prepareShownTiles();
+            // What shows is painted with the first batch; the later ones,
+            // on top of it as a history comes, are painted into it as they
+            // are drawn, not all at once by the first paint after the last.
+            if (from == 0)
+                drawView()->prepareShownTiles();
         },
         [this, view, generation, cid] {
             return view && view->generation() == generation && drawCid == cid;

@@ -376,6 +376,7 @@ TEST_F(ClipboardTest, TheSavedPictureIsBoundByWhatIsDrawnAndAFailedWriteIsTold)
     }
 
     // A folder that takes no files: the teacher is told, not only the log.
+    ASSERT_TRUE(QDir(home.filePath(QStringLiteral("TaliroT"))).removeRecursively());
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), home.filePath(QStringLiteral("TaliroT"))));
     gesture(DrawType::drawing, {100, 100}, {{200, 100}});
     EXPECT_FALSE(saved());
