@@ -6,10 +6,12 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "core/MainThread.h"
 #include "messaging/input/ShotClearBgButton.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -326,7 +329,8 @@ ChatTextView::Outgoing ChatTextView::outgoing(const QTextDocument &document)
     return out;
 }
 
-QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
+QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles(
+    QList<PictureWrite> *writes)
 {
     QTextDocument *document = m_mainTextF->document();
     struct Unsaved
@@ -354,13 +358,18 @@ QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
         if (!written.contains(name)) {
             const QImage image
                 = document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            // The teacher is told once, below, for every picture left.
+            // The file is taken now (empty) and written away from the main
+            // thread: a large picture takes seconds to encode.
             const std::optional<QString> path = image.isNull() ? std::nullopt : freeSendImagePath();
-            if (path && image.save(*path, "PNG")) {
+            QFile reserved(path.value_or(QString()));
+            if (path && reserved.open(QIODevice::WriteOnly)) {
+                reserved.close();
                 const QString url = QUrl::fromLocalFile(*path).toString();
                 document->addResource(QTextDocument::ImageResource, QUrl(url), image);
                 written.insert(name, url);
+                writes->append({name, *path, image});
             } else {
+                // The teacher is told once, by the caller, for every picture left.
                 consoleLog(QStringLiteral("保存图片失败：") + path.value_or(name));
                 written.insert(name, QString());
             }
@@ -382,7 +391,8 @@ QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
 
 void ChatTextView::enterPressed()
 {
-    const QList<std::pair<QString, QImage>> unwritten = filePicturesWithoutFiles();
+    QList<PictureWrite> writes;
+    const QList<std::pair<QString, QImage>> unwritten = filePicturesWithoutFiles(&writes);
     const Outgoing out = outgoing(*m_mainTextF->document());
     // Cleared first: what cannot be sent comes back into the empty field.
     // Sent (or dropped with the text): never sent again with a later picture.
@@ -393,10 +403,59 @@ void ChatTextView::enterPressed()
         restorePicture(name, image);
     if (!unwritten.isEmpty())
         DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
-    if (delegate) {
-        for (const QString &image : out.images)
+
+    // Each Return's messages go in the order written, after those of an
+    // earlier Return whose pictures are still being written.
+    auto batch = std::make_shared<SendBatch>();
+    batch->out = out;
+    batch->writes = writes;
+    batch->written = writes.isEmpty();
+    m_batches.push_back(batch);
+    if (writes.isEmpty()) {
+        deliverBatches();
+        return;
+    }
+    QPointer<ChatTextView> self(this);
+    QThreadPool::globalInstance()->start([self, batch, writes] {
+        QList<bool> ok;
+        for (const PictureWrite &w : writes)
+            ok.append(w.image.save(w.path, "PNG"));
+        runOnMainThread([self, batch, ok] {
+            if (self)
+                self->picturesWritten(batch, ok);
+        });
+    });
+}
+
+void ChatTextView::picturesWritten(const std::shared_ptr<SendBatch> &batch, const QList<bool> &ok)
+{
+    bool anyFailed = false;
+    for (qsizetype i = 0; i < batch->writes.size(); ++i) {
+        if (ok.value(i))
+            continue;
+        const PictureWrite &w = batch->writes.at(i);
+        consoleLog(QStringLiteral("保存图片失败：") + w.path);
+        QFile::remove(w.path);
+        batch->out.images.removeAll(w.path);
+        restorePicture(w.name, w.image);
+        anyFailed = true;
+    }
+    if (anyFailed)
+        DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
+    batch->written = true;
+    deliverBatches();
+}
+
+void ChatTextView::deliverBatches()
+{
+    while (!m_batches.empty() && m_batches.front()->written) {
+        const std::shared_ptr<SendBatch> batch = m_batches.front();
+        m_batches.pop_front();
+        if (!delegate)
+            continue;
+        for (const QString &image : std::as_const(batch->out.images))
             delegate->sendImage(image);
-        for (const QString &text : out.texts)
+        for (const QString &text : std::as_const(batch->out.texts))
             delegate->sendText(text);
     }
 }

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QTextCursor>
 #include <QWidget>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -63,8 +65,9 @@ public:
     // folder cannot be made.
     std::optional<QString> makeSendImagePath();
     // Return in the field: sends and clears. A picture without a file of
-    // its own (a pasted one) is first written to one; one that cannot be
-    // written is not sent, stays in the field and the teacher is told.
+    // its own (a pasted one) is first written to one, off the main thread,
+    // and what the Return sends goes once that is done; one that cannot be
+    // written is not sent, comes back into the field and the teacher is told.
     void enterPressed();
     // What the owner could not send goes back into the field, in the order
     // it comes back, before anything typed since the Return.
@@ -84,16 +87,36 @@ public:
     void becomeFirstResponder(CopyPasteTextField &field) override;
 
 private:
-    // Writes the pictures of the text that have no file of their own and
-    // names them by their new files; returns those that could not be
-    // written (name and picture).
-    QList<std::pair<QString, QImage>> filePicturesWithoutFiles();
+    // A picture of the text being written to its file.
+    struct PictureWrite
+    {
+        QString name; // as the text named it before
+        QString path;
+        QImage image;
+    };
+    // What one Return sends, once its pictures are written.
+    struct SendBatch
+    {
+        Outgoing out;
+        QList<PictureWrite> writes;
+        bool written = false;
+    };
+    // Names the pictures of the text that have no file of their own by new
+    // files, to be written (writes); returns those that cannot have one
+    // (name and picture).
+    QList<std::pair<QString, QImage>> filePicturesWithoutFiles(QList<PictureWrite> *writes);
+    // The files of a Return are written (ok per write): those that failed
+    // go back into the field, the rest is sent.
+    void picturesWritten(const std::shared_ptr<SendBatch> &batch, const QList<bool> &ok);
+    // The Returns whose pictures are written, in order, to the delegate.
+    void deliverBatches();
     void restorePicture(const QString &name, const QImage &image);
     QTextCursor &unsentAt();
     // makeSendImagePath without the notice.
     std::optional<QString> freeSendImagePath();
     // Where the next unsent piece goes back: it moves on with each one.
     QTextCursor m_unsentAt;
+    std::deque<std::shared_ptr<SendBatch>> m_batches;
     CopyPasteTextField *m_mainTextF;
     QLabel *m_bottomTips;
     QList<QPushButton *> m_buttons;
