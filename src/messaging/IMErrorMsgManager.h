@@ -22,8 +22,9 @@ public:
     // A 2-second tip in view (else the active window), text "IM出错" when
     // none; code 6014 (the IM login is gone) also logs in to IM again.
     void showError(QWidget *view, const std::optional<QString> &text, qint32 code);
-    // Marks a conversation read; a failure shows over view while it lives.
-    void markRead(QWidget *view, const QString &receiver, bool isGroup);
+    // Marks a conversation read (up to the message of upToSeq when given);
+    // a failure shows over view while it lives.
+    void markRead(QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq = 0);
     // The page of a history answer (newest first), or none once its failure
     // is shown over view after failPrefix.
     std::optional<QList<V2TIMMessagePtr>> historyPage(

@@ -246,6 +246,28 @@ void StandInHttpServer::clearScripts()
     m_scripts.clear();
 }
 
+void StandInHttpServer::hold(const QByteArray &method, const QString &path)
+{
+    m_holds.emplace_back(method, path);
+}
+
+void StandInHttpServer::release()
+{
+    m_holds.clear();
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (Held &h : held) {
+        if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        const StandInReply reply = answer(h.request);
+        if (reply.dropConnection) {
+            h.socket->abort();
+            continue;
+        }
+        writeReply(*h.responder, reply);
+    }
+}
+
 QList<RecordedRequest> StandInHttpServer::requestsTo(const QString &path) const
 {
     QList<RecordedRequest> out;
@@ -331,6 +353,13 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
             StandInReply::json(
                 QByteArrayLiteral("{\"success\":false,\"msg\":\"request body too large\"}"), 413));
         return true;
+    }
+    for (const auto &[method, path] : m_holds) {
+        if (matches(rec.method, rec.path, method, path)) {
+            m_held.push_back({rec,
+                std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), socket});
+            return true;
+        }
     }
     const StandInReply reply = answer(rec);
     if (reply.delayMs > 0) {

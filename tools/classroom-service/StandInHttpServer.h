@@ -7,11 +7,16 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QHttpServerResponder;
+class QTcpSocket;
 
 // One HTTP request as it reached the stand-in, kept for tests to assert on.
 struct RecordedRequest
@@ -81,6 +86,14 @@ public:
         const QByteArray &method, const QString &path, const StandInReply &reply, int times = 1);
     void clearScripts();
 
+    // Held requests are recorded and then wait, as with a service that is
+    // stopped, until release(): each is then answered as it would be at that
+    // moment, in the order they came. A client that gave up meanwhile gets
+    // nothing.
+    void hold(const QByteArray &method, const QString &path);
+    void release();
+    int heldCount() const { return int(m_held.size()); }
+
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -115,6 +128,14 @@ private:
     void refuseEarly(QTcpSocket *socket, const QByteArray &head, qint64 length);
     void send(const QHttpServerRequest &request, QTcpSocket *socket, const StandInReply &reply);
 
+    struct Held
+    {
+        RecordedRequest request;
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
+    };
+    std::vector<std::pair<QByteArray, QString>> m_holds;
+    std::vector<Held> m_held;
     std::vector<Route> m_routes;
     std::deque<Script> m_scripts;
     std::vector<RecordedRequest> m_requests;
