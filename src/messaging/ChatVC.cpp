@@ -118,11 +118,27 @@ void ChatVC::openConversation(
         (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + receiver);
     if (QPushButton *temp = m_input->button(13))
         temp->show();
-    const quint64 generation = ++m_generation;
+    ++m_generation;
+    // The earlier conversation's messages go at once: a slow or failed
+    // history never leaves them under this one's name.
+    adapter()->reloadItems({});
+    adapter()->imageElemArr = QList<IndexTimImageElem>();
+    requestFirstPage();
+}
+
+void ChatVC::requestFirstPage()
+{
+    if (!curReceiver)
+        return;
+    m_firstPageMissing = false;
+    const quint64 generation = m_generation;
+    const int type = curConverType;
+    const QString receiver = *curReceiver;
     const bool isGroup = type == V2TIM_GROUP;
     QPointer<ChatVC> self(this);
-    // What arrives while the history is asked for is not lost when it comes.
-    const qsizetype arrivedFrom = adapter()->items().size();
+    // The list holds only what came since the chat opened: kept below the
+    // page when the page does not hold it.
+    const qsizetype arrivedFrom = 0;
     IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, receiver, isGroup,
         [self, generation, type, receiver, isGroup, arrivedFrom](const IMSendMsgResult &r) {
             // An answer for a conversation no longer open changes nothing.
@@ -130,8 +146,11 @@ void ChatVC::openConversation(
                 return;
             const auto page
                 = IMErrorMsgManager::shared().historyPage(self, r, QStringLiteral("获取消息失败:"));
-            if (!page)
+            if (!page) {
+                // Asked again the next time the chat shows.
+                self->m_firstPageMissing = true;
                 return;
+            }
             if (!page->isEmpty())
                 self->msgForGet = page->last();
             self->adapter()->reloadPage(*page, type, arrivedFrom);
@@ -139,9 +158,17 @@ void ChatVC::openConversation(
         });
 }
 
+void ChatVC::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstPageMissing && curReceiver)
+        requestFirstPage();
+}
+
 void ChatVC::closeConversation()
 {
     ++m_generation;
+    m_firstPageMissing = false;
     isLoadingMore = false;
     tableView()->headerRefreshView()->hide();
     curReceiver.reset();
@@ -180,7 +207,13 @@ void ChatVC::loadMore()
 
 void ChatVC::markRead(const QString &receiver, bool isGroup)
 {
-    IMErrorMsgManager::shared().markRead(this, receiver, isGroup);
+    // Up to the newest message shown: one that comes while the mark is on
+    // its way, or after the teacher has left the chat, stays unread.
+    qint64 newest = 0;
+    for (const ChatlistModelPtr &row : adapter()->items())
+        if (row && row->curMsg)
+            newest = std::max(newest, row->curMsg->seq);
+    IMErrorMsgManager::shared().markRead(this, receiver, isGroup, newest);
 }
 
 void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
@@ -191,8 +224,8 @@ void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
     const QString key = ChatlistModel::arrivalReceiver(*message);
     if (!curReceiver || *curReceiver != key)
         return;
-    markRead(key, isGroup);
     adapter()->appendItems({ChatlistModel::fromReceivedMessage(message, false)});
+    markRead(key, isGroup);
 }
 
 void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)

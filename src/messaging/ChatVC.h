@@ -146,6 +146,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     static constexpr int kToolsInputHeight = 200;
@@ -162,6 +163,8 @@ private:
     // A picture message of the file; one from the input goes back there
     // when it cannot be sent.
     void sendPicture(const QString &path, bool fromInput);
+    // The newest page of the open conversation, in place of the list.
+    void requestFirstPage();
     void markRead(const QString &receiver, bool isGroup);
     void layoutViews();
 
@@ -186,4 +189,5 @@ private:
     QTimer m_hideShotTool;
     QTimer m_hideFileTool;
     quint64 m_generation = 0; // answers for an earlier conversation are dropped
+    bool m_firstPageMissing = false; // the open conversation's history failed
 };

@@ -52,12 +52,15 @@ std::optional<QList<V2TIMMessagePtr>> IMErrorMsgManager::historyPage(
     return std::any_cast<QList<V2TIMMessagePtr>>(answer.success());
 }
 
-void IMErrorMsgManager::markRead(QWidget *view, const QString &receiver, bool isGroup)
+void IMErrorMsgManager::markRead(
+    QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq)
 {
     QPointer<QWidget> owner(view);
-    IMSendMsgManager::shared().markAsRead(receiver, isGroup, [owner](const IMSendMsgResult &r) {
-        if (owner && !r.isSucceed())
-            IMErrorMsgManager::shared().showError(owner,
-                QStringLiteral("设置已读消息失败:") + r.failure().errReason, r.failure().errCode);
-    });
+    IMSendMsgManager::shared().markAsRead(
+        receiver, isGroup, upToSeq, [owner](const IMSendMsgResult &r) {
+            if (owner && !r.isSucceed())
+                IMErrorMsgManager::shared().showError(owner,
+                    QStringLiteral("设置已读消息失败:") + r.failure().errReason,
+                    r.failure().errCode);
+        });
 }

@@ -25,8 +25,9 @@ public:
     // A send whose answer did not come in time: a 2-second tip in view that
     // it is not confirmed yet (its fate is learned when the service answers).
     void showUnconfirmed(QWidget *view);
-    // Marks a conversation read; a failure shows over view while it lives.
-    void markRead(QWidget *view, const QString &receiver, bool isGroup);
+    // Marks a conversation read (up to the message of upToSeq when given);
+    // a failure shows over view while it lives.
+    void markRead(QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq = 0);
     // The page of a history answer (newest first), or none once its failure
     // is shown over view after failPrefix.
     std::optional<QList<V2TIMMessagePtr>> historyPage(

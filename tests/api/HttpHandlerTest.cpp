@@ -60,10 +60,10 @@ TEST(HttpEncoding, NetworkErrorMessages)
         const char *text;
     } cases[] = {
         {-1009, "-1009 网络已断开"},
-        {-1004, "-1004 ErrorCannotConnectToHost"},
-        {-1001, "-1001 ErrorTimedOut"},
-        {-2000, "-2000 ErrorCannotLoadFromNetwork"},
-        {-1, "-1 ErrorUnknown"},
+        {-1004, "-1004 未能连接到服务器。"},
+        {-1001, "-1001 请求超时。"},
+        {-2000, "-2000 无法从网络载入。"},
+        {-1, "-1 未知错误。"},
         {3840, "3840"},
         {-1200, "-1200"},
     };
@@ -252,7 +252,7 @@ TEST_F(HttpHandlerTest, NetworkFailuresShowTheNoticeOnlyForCommonRequests)
     });
     ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
     // The notice handler was registered first, so it runs first.
-    EXPECT_EQ(order, QStringList({"notice:-1004 ErrorCannotConnectToHost", "caller"}));
+    EXPECT_EQ(order, QStringList({"notice:-1004 未能连接到服务器。", "caller"}));
 
     order.clear();
     const HttpResult d = waitData(HttpRequest::shared().direct(dead, HttpMethod::GET));
@@ -273,7 +273,7 @@ TEST_F(HttpHandlerTest, SilentServerTimesOut)
     HttpRequest::setTimeoutsForTesting(0, 0);
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.failure->systemErrorCode, -1001);
-    EXPECT_EQ(ui.notices, QStringList({"-1001 ErrorTimedOut"}));
+    EXPECT_EQ(ui.notices, QStringList({"-1001 请求超时。"}));
     EXPECT_TRUE(console.warnings().isEmpty()) << console.warnings().join('\n').toStdString();
 }
 

@@ -122,7 +122,7 @@ TEST_F(LoginRequestTest, LiveLoginFailureTexts)
     Outcome o;
     http().liveLogin("2", "teacher01", "123456", o.success(), o.failure());
     ASSERT_TRUE(waitUntil([&] { return o.done(); }));
-    EXPECT_EQ(o.value.toString(), QString::fromUtf8("登录失败:-1004 ErrorCannotConnectToHost"));
+    EXPECT_EQ(o.value.toString(), QString::fromUtf8("登录失败:-1004 未能连接到服务器。"));
 }
 
 TEST_F(LoginRequestTest, TokenRequestFormsAndStoredRecord)
@@ -317,7 +317,7 @@ TEST_F(LoginRequestTest, ProfileRequestsReadTheirDataText)
     ASSERT_TRUE(waitUntil([&] { return dropped.done(); }));
     EXPECT_EQ(dropped.failures, 1);
     EXPECT_FALSE(dropped.value.isValid());
-    EXPECT_EQ(ui.notices, QStringList({"-1005 ErrorNetworkConnectionLost"}));
+    EXPECT_EQ(ui.notices, QStringList({"-1005 网络连接已中断。"}));
 }
 
 TEST_F(LoginRequestTest, VersionFileAddressAndReply)

@@ -233,7 +233,7 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }))
         << DJTipHUD::instance()->displaying() << " active "
         << (QApplication::activeWindow() == &window);
-    EXPECT_EQ(notice(), "-1004 ErrorCannotConnectToHost");
+    EXPECT_EQ(notice(), "-1004 未能连接到服务器。");
 }
 
 TEST_F(LoginScreensTest, SavedAccountsOverASequenceOfLogins)

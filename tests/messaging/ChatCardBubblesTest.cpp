@@ -355,6 +355,57 @@ TEST(ChatCardBubblesTest, AMissingOrFailedThumbnailShowsTheBrokenPicture)
         waitUntil([&] { return ChatImageBubbleView::pictureOf(failing, &view) == broken; }));
 }
 
+TEST(ChatCardBubblesTest, ALargeLocalPictureIsDecodedAwayFromThePaint)
+{
+    // The teacher's own large picture: the paint that first asks for it does
+    // not decode it; the bubble is repainted with it, scaled, once it is.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.png");
+    QImage big(2400, 1600, QImage::Format_RGB32);
+    big.fill(QColor(10, 120, 200));
+    ASSERT_TRUE(big.save(path));
+    QWidget view;
+    view.resize(40, 40);
+    view.show();
+    bool repainted = false;
+    struct PaintWatch : QObject
+    {
+        bool *seen;
+        explicit PaintWatch(bool *s)
+            : seen(s)
+        {
+        }
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint)
+                *seen = true;
+            return false;
+        }
+    } watch(&repainted);
+    ASSERT_TRUE(waitForQueuedWork());
+    view.installEventFilter(&watch);
+    V2TIMImageElem elem;
+    elem.path = path;
+    EXPECT_TRUE(ChatImageBubbleView::pictureOf(elem, &view).isNull());
+    ASSERT_TRUE(waitUntil([&] { return !ChatImageBubbleView::pictureOf(elem, &view).isNull(); }));
+    EXPECT_TRUE(repainted);
+    const QImage shown = ChatImageBubbleView::pictureOf(elem, &view);
+    EXPECT_EQ(shown.size(), QSize(600, 400));
+    EXPECT_EQ(shown.pixelColor(300, 200), QColor(10, 120, 200));
+
+    // A file that is no picture falls back to its thumbnail (none: broken).
+    const QString bad = dir.filePath("bad.png");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    V2TIMImageElem notPicture;
+    notPicture.path = bad;
+    const QImage broken(QStringLiteral(":/images/msg_img_broken.png"));
+    ASSERT_TRUE(
+        waitUntil([&] { return ChatImageBubbleView::pictureOf(notPicture, &view) == broken; }));
+}
+
 TEST(ChatCardBubblesTest, PeerPictureNamesThatLeaveTheFolderAreRefused)
 {
     for (const char *name : {"a1b2", "pic_1", "x.png", "照片"})

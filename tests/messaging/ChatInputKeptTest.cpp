@@ -7,12 +7,19 @@
 #include "messaging/RoomChatVC.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -39,6 +46,47 @@ struct TempHome
     TempHome() { qputenv("HOME", dir.path().toUtf8()); }
     ~TempHome() { qputenv("HOME", old); }
 };
+
+// Keeps the shared thread pool busy while it lives (until open()): what is
+// started there meanwhile waits.
+class PoolGate
+{
+public:
+    PoolGate()
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([gate = m_gate] { gate->acquire(); });
+    }
+    ~PoolGate()
+    {
+        open();
+        m_pool->setMaxThreadCount(m_max);
+    }
+    void open()
+    {
+        if (std::exchange(m_closed, false))
+            m_gate->release();
+    }
+
+private:
+    QThreadPool *m_pool = QThreadPool::globalInstance();
+    int m_max = m_pool->maxThreadCount();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_closed = true;
+};
+
+// The empty files pictures are being written to, under dir.
+QStringList filesBeingWritten(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).size() == 0)
+            out << path;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -181,4 +229,79 @@ TEST(ChatInputKeptTest, AClassroomChatWithoutItsGroupKeepsTheText)
     ASSERT_TRUE(login.settled());
     EXPECT_EQ(room.chatTextV()->mainTextF()->toPlainText(), "老师好");
     EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
+}
+
+// A pasted picture is written to its file after the Return: one that
+// cannot be written comes back as what fails to send does, and a Return
+// whose pictures are written once another conversation shows goes back to
+// its own conversation, never to the one shown.
+TEST(ChatInputKeptTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
+{
+    TempHome home;
+    Preferences::shared().clearForTesting();
+    ImFakeLogin login;
+    QHash<QString, V2TIMConversationPtr> conv;
+    for (const QString id : {"c2c_s1", "c2c_s2"})
+        V2TIMManager::sharedInstance().getConversation(
+            id, [&conv, id](const V2TIMConversationPtr &got) { conv.insert(id, got); }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return conv.size() == 2; }));
+    ChatVC window;
+    window.show();
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    CopyPasteTextField *field = window.mainTextF();
+    const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
+    const auto sends = [&] { return int(login.fake->calls().count("sendMessage")); };
+
+    {
+        // Its file cannot be written: the texts go, the picture comes back
+        // in its place, on its own line before what was typed since.
+        PoolGate writer;
+        QTest::keyClicks(field, "AAA ");
+        paste(field, Qt::darkRed);
+        QTest::keyClicks(field, " BBB");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(field->toPlainText().isEmpty());
+        QTest::keyClicks(field, "typed");
+        const QStringList reserved = filesBeingWritten(home.dir.path());
+        ASSERT_EQ(reserved.size(), 1);
+        ASSERT_TRUE(QFile::remove(reserved.first()));
+        ASSERT_TRUE(QDir().mkdir(reserved.first()));
+        writer.open();
+        ASSERT_TRUE(waitUntil([&] { return texts(*window.adapter()).size() == 2; }));
+        ASSERT_TRUE(login.settled());
+        EXPECT_EQ(texts(*window.adapter()), (QStringList {"AAA ", " BBB"}));
+        EXPECT_EQ(field->toPlainText(), QString(QChar::ObjectReplacementCharacter) + "\ntyped");
+        EXPECT_EQ(shownNotice(), QString("发送图片消息失败:图片无法保存"));
+        EXPECT_FALSE(window.adapter()->imageElemArr && !window.adapter()->imageElemArr->isEmpty());
+        QDir(reserved.first()).removeRecursively();
+        field->clear();
+        DJTipHUD::dismiss();
+    }
+    {
+        // Another conversation shows by the time it is written: nothing
+        // goes to it, all is kept for the conversation it was written in.
+        const int sent = sends();
+        PoolGate writer;
+        QTest::keyClicks(field, "CCC");
+        paste(field, Qt::darkCyan);
+        QTest::keyClick(field, Qt::Key_Return);
+        window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+        writer.open();
+        ASSERT_TRUE(waitUntil([&] { return window.giveBack()->keptCount("c2c_s1") == 2; }));
+        ASSERT_TRUE(login.settled());
+        EXPECT_EQ(sends(), sent);
+        EXPECT_TRUE(field->toPlainText().isEmpty());
+    }
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(field->toPlainText(), QString("CCC") + QChar::ObjectReplacementCharacter);
+    ASSERT_EQ(pending().images.size(), 1);
+    EXPECT_EQ(QImage(pending().images.first()).pixelColor(1, 1), QColor(Qt::darkCyan));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        return texts(*window.adapter()).endsWith("CCC") && window.adapter()->imageElemArr
+            && window.adapter()->imageElemArr->size() == 1;
+    }));
+    DJTipHUD::dismiss();
 }

@@ -84,7 +84,7 @@ protected:
     bool fateAsked() { return !stand.http().requestsTo("/im/findMessages").isEmpty(); }
 
     // The IM service takes requests in and leaves them, as when paused.
-    void pause() { stand.http().hold("/im/*"); }
+    void pause() { stand.http().hold({}, "/im/*"); }
     void resume() { stand.http().release(); }
 
     StandInTest stand;

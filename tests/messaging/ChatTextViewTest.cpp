@@ -183,9 +183,16 @@ TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
     paste(Qt::green);
     type("q");
     enter();
-    ASSERT_EQ(owner.sent.size(), 4);
+    // The files are written away from the window's thread: the field is
+    // free at once, and the Return's messages go once they are written,
+    // before those of a later Return.
+    EXPECT_TRUE(owner.sent.isEmpty());
+    EXPECT_TRUE(bar.mainTextF()->toPlainText().isEmpty());
+    type("r");
+    enter();
+    ASSERT_TRUE(waitUntil([&] { return owner.sent.size() == 5; }));
     // The first picture's place stays in the text before the last one.
-    EXPECT_EQ(owner.sent.mid(2), (QStringList {QString("text:p\uFFFC"), "text:q"}));
+    EXPECT_EQ(owner.sent.mid(2), (QStringList {QString("text:p\uFFFC"), "text:q", "text:r"}));
     QStringList files;
     for (const QString &sent : owner.sent.mid(0, 2)) {
         ASSERT_TRUE(sent.startsWith("image:" + QDir::homePath())) << sent.toStdString();

@@ -554,7 +554,12 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     QTimer &timer = view->scrollToTopTimer();
     EXPECT_EQ(timer.interval(), 250);
     EXPECT_TRUE(timer.isSingleShot());
-    timer.stop();
+    // The reload passed the top on its way to the newest message: that is
+    // no stay at the top, and no older page is asked for.
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_TRUE(outlastTimers(400));
+    EXPECT_EQ(watcher.calls, 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 
     // Moves below the top schedule nothing.
     bar->setValue(bar->maximum() / 2);
@@ -563,12 +568,13 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     timer.setInterval(60 * 1000);
     bar->setValue(0);
     bar->setValue(5);
+    EXPECT_FALSE(timer.isActive()); // left the top before the wait was over
     bar->setValue(0);
     view->resize(700, 480);
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(watcher.calls, 0);
-    // Leaving the top does not cancel it; it fires once.
+    // It fires once.
     timer.setInterval(1);
     timer.start();
     EXPECT_TRUE(waitUntil([&] { return watcher.calls == 1; }));
@@ -586,6 +592,23 @@ TEST_F(ChatListFixture, ScrollToTopIsReportedOnceAfterTheLastMove)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(timer.isActive());
     expectSectionsMatch();
+}
+
+TEST_F(ChatListFixture, AListThatShowedWholeKeepsItsNewestRowInViewAfterAnOlderPage)
+{
+    adapter.reloadItems({row(kBase), row(kBase + 400)});
+    QScrollBar *bar = view->tableView()->verticalScrollBar();
+    ASSERT_TRUE(waitForQueuedWork());
+    ASSERT_EQ(bar->maximum(), 0);
+    QList<ChatlistModelPtr> older;
+    for (int i = 0; i < 30; ++i)
+        older.append(row(kBase - 10000 + i * 10));
+    adapter.insertItemsAtTop(older);
+    ASSERT_TRUE(waitForQueuedWork());
+    ASSERT_GT(bar->maximum(), 0);
+    ResposeMenuTable *table = view->tableView();
+    const QRect newest = table->visualRect(adapter.index(adapter.rowCount() - 1));
+    EXPECT_TRUE(table->viewport()->rect().contains(newest)) << newest.y();
 }
 
 TEST(ChatListCellViewTest, TheAvatarIsDrawnRoundAndFollowsItsPicture)

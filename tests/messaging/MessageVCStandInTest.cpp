@@ -511,6 +511,137 @@ TEST_F(MessageVCStandInTest, TheChatOnShowIsTheChosenRowWhereverItWasOpened)
     EXPECT_TRUE(highlighted(group));
 }
 
+TEST_F(MessageVCStandInTest, AMessageAfterWhatTheChatShowedStaysUnreadHoweverLateTheReadMark)
+{
+    const QString first = "c2c_" + student[0];
+    const QString other = "c2c_" + student[1];
+    struct Reports : V2TIMConversationListener
+    {
+        QString id;
+        int count = 0;
+        void onConversationChanged(const QList<V2TIMConversationPtr> &list) override
+        {
+            for (const auto &c : list)
+                if (c && c->conversationID == id)
+                    ++count;
+        }
+    } reports;
+    reports.id = first;
+    V2TIMManager::sharedInstance().addConversationListener(&reports);
+
+    // The chat shows its history; its read mark is slow to reach the
+    // service, and the teacher has moved on when a new message comes.
+    stand.http().hold("POST", "/im/markAsRead");
+    vc->adapter->shouldSelectRow(indexOf(first));
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    vc->adapter->shouldSelectRow(indexOf(other));
+    ASSERT_EQ(vc->chatVC()->receiver(), student[1]);
+    ImStudent peer(stand.service(), student[0], "学生");
+    peer.sendText(teacher, "老师在吗");
+    ASSERT_TRUE(waitUntil([&] { return row(first)->userLatestWord == QString("老师在吗"); }));
+    EXPECT_GE(row(first)->unreadNum, 1);
+
+    // The mark arrives: it covers what the chat showed, not the new message.
+    const int before = reports.count;
+    stand.http().release();
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitUntil([&] { return reports.count > before; }));
+    EXPECT_EQ(row(first)->userLatestWord, QString("老师在吗"));
+    EXPECT_EQ(row(first)->unreadNum, 1);
+    V2TIMManager::sharedInstance().removeConversationListener(&reports);
+}
+
+TEST_F(MessageVCStandInTest, SwitchingWhileTheServiceStallsShowsEachChatsOwnMessages)
+{
+    const QString li = "c2c_" + student[0];
+    const QString zhou = "c2c_" + student[1];
+    const QString history = QStringLiteral("/im/getHistoryMessageList");
+    ChatVC *chat = vc->chatVC();
+    // The chat shows messages, every one of them the peer's conversation.
+    const auto showsOnly = [&](const QString &peer) {
+        const auto &rows = chat->adapter()->items();
+        if (rows.isEmpty())
+            return false;
+        for (const ChatlistModelPtr &r : rows)
+            if (!r || !r->curMsg || r->curMsg->userID != peer)
+                return false;
+        return true;
+    };
+    vc->adapter->shouldSelectRow(indexOf(li));
+    ASSERT_TRUE(waitUntil([&] { return showsOnly(student[0]); }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    // The service stalls: the next chat opens empty, never under the
+    // earlier one's messages, and fills once the service answers.
+    stand.http().hold("POST", history);
+    vc->adapter->shouldSelectRow(indexOf(zhou));
+    ASSERT_EQ(chat->receiver(), student[1]);
+    EXPECT_TRUE(chat->adapter()->items().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    EXPECT_TRUE(chat->adapter()->items().isEmpty());
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return showsOnly(student[1]); }));
+
+    // A history that comes late for a chat no longer open is dropped.
+    stand.http().hold("POST", history);
+    vc->adapter->shouldSelectRow(indexOf(li));
+    vc->adapter->shouldSelectRow(indexOf(zhou));
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 2; }));
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return showsOnly(student[1]); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(showsOnly(student[1]));
+
+    // A history that fails says so; the chat stays empty and asks again
+    // the next time it shows.
+    stand.http().script("POST", history,
+        StandInReply::json(QJsonObject {{"ErrorCode", 6012}, {"ErrorInfo", "请求超时"}}));
+    const int asked = stand.http().requestsTo(history).size();
+    vc->adapter->shouldSelectRow(indexOf(li));
+    ASSERT_TRUE(waitUntil([&] {
+        return DJTipHUD::instance() && DJTipHUD::instance()->displaying()
+            && DJTipHUD::instance()->label()->text() == QStringLiteral("获取消息失败:请求超时");
+    }));
+    EXPECT_TRUE(chat->adapter()->items().isEmpty());
+    EXPECT_EQ(stand.http().requestsTo(history).size(), asked + 1);
+    chat->hide();
+    chat->show();
+    ASSERT_TRUE(waitUntil([&] { return showsOnly(student[0]); }));
+    EXPECT_EQ(stand.http().requestsTo(history).size(), asked + 2);
+    DJTipHUD::dismiss();
+}
+
+TEST_F(MessageVCStandInTest, ANewIMLoginKeepsTheChosenConversation)
+{
+    const QString group = "group_" + classGroup();
+    const QString other = "c2c_" + student[0];
+    QTableView *table = vc->tableView()->tableView();
+    ASSERT_GE(indexOf(group), 0);
+    vc->adapter->shouldSelectRow(indexOf(group));
+    ASSERT_EQ(vc->curC2CId, group);
+    ASSERT_TRUE(imRequestsAnswered());
+    const MessageListModel *before = row(group).get();
+
+    // The IM login is made again (a lost login, a service back): the list
+    // is rebuilt from new rows.
+    V2TIMManager::sharedInstance().login(
+        teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return row(group) && row(group).get() != before; }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    // The group's new row is the chosen one: highlighted, and the name the
+    // panel gives goes to the row that is listed.
+    EXPECT_EQ(vc->adapter->seletItem, row(group));
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(indexOf(group)));
+    const QString otherName = row(other)->userName.value_or(QString());
+    vc->applyGroupRename(QStringLiteral("数学提高班（重新登录后）"));
+    EXPECT_EQ(row(group)->userName, QStringLiteral("数学提高班（重新登录后）"));
+    EXPECT_EQ(row(other)->userName, otherName);
+    // Another row opens its own chat.
+    vc->adapter->shouldSelectRow(indexOf(other));
+    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
+}
+
 TEST_F(MessageVCStandInTest, TheTitleShowsTheOpenStudentsDetailsAndIMProfile)
 {
     auto s = std::make_shared<StudentModel>(

@@ -239,6 +239,49 @@ TEST(RoomChatVCTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
     DJTipHUD::dismiss();
 }
 
+TEST(RoomChatVCTest, PictureBubblesStayInsideThePanel)
+{
+    ImFakeLogin login;
+    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+    QTemporaryDir dir;
+    const QString png = dir.filePath("wide.png");
+    QImage(300, 180, QImage::Format_RGB32).save(png);
+    RoomChatVC chat;
+    chat.show();
+    chat.didGetClassGroup(groupReply("cg"));
+    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ChatViewAdapter &adapter = *chat.adapter();
+    // The teacher's own picture, and the same picture from a student.
+    chat.sendImage(png);
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 1; }));
+    auto thumb = std::make_shared<V2TIMImage>();
+    thumb->type = V2TIM_IMAGE_TYPE_THUMB;
+    thumb->width = 300;
+    thumb->height = 180;
+    auto received = std::make_shared<V2TIMMessage>();
+    received->elem = V2TIMImageElem {{}, {thumb}};
+    received->sender = "s1";
+    received->groupID = "cg";
+    adapter.appendItems({ChatlistModel::fromReceivedMessage(received, true)});
+    ASSERT_TRUE(waitForQueuedWork());
+
+    ResposeMenuTable *table = chat.tableView()->tableView();
+    const QRect panel = table->viewport()->rect();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = table->visualRect(adapter.index(row));
+        ChatListCellView *cell = adapter.makeRowView(row);
+        ASSERT_TRUE(cell);
+        const QRect bubble = cell->layout(rect, adapter.items().at(row).get()).bubble;
+        EXPECT_GE(bubble.left(), panel.left());
+        EXPECT_LE(bubble.right(), panel.right());
+        EXPECT_GT(bubble.width(), 200);
+    }
+    // A received picture is measured for the panel: shown whole, not cut.
+    const ChatlistModel &shown = *adapter.items().at(1);
+    EXPECT_LE(shown.contentWidth, 290);
+}
+
 TEST(RoomChatVCTest, TheScreenshotPopupAndTheStickerPanel)
 {
     RoomChatVC chat;

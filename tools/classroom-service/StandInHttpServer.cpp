@@ -363,15 +363,15 @@ bool StandInHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
 
 bool StandInHttpServer::isHeld(const RecordedRequest &request) const
 {
-    for (const QString &path : m_holds)
-        if (matches(request.method, request.path, QByteArray(), path))
+    for (const auto &[method, path] : m_holds)
+        if (matches(request.method, request.path, method, path))
             return true;
     return false;
 }
 
-void StandInHttpServer::hold(const QString &path)
+void StandInHttpServer::hold(const QByteArray &method, const QString &path)
 {
-    m_holds.append(path);
+    m_holds.emplace_back(method, path);
 }
 
 void StandInHttpServer::release()
@@ -380,8 +380,9 @@ void StandInHttpServer::release()
     std::vector<Held> held;
     held.swap(m_held);
     for (Held &h : held) {
+        // Handled even when its client gave up: the service still acts on it.
         const StandInReply reply = answer(h.request);
-        if (!h.socket)
+        if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)
             continue;
         if (reply.dropConnection) {
             h.socket->abort();

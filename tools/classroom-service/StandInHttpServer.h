@@ -87,13 +87,14 @@ public:
         const QByteArray &method, const QString &path, const StandInReply &reply, int times = 1);
     void clearScripts();
 
-    // Requests to path (as script() matches it) are taken in and left
-    // unhandled and unanswered, as a paused service leaves them, until
-    // release() handles and answers them in the order they came (the
-    // answer only to a client still waiting).
-    void hold(const QString &path);
+    // Requests to method and path (as script() matches them; an empty
+    // method matches any) are recorded, then taken in and left unhandled and
+    // unanswered, as a stopped or paused service leaves them, until
+    // release() handles them in the order they came, each as it would be
+    // handled at that moment. Only a client still waiting gets the answer.
+    void hold(const QByteArray &method, const QString &path);
     void release();
-    qsizetype heldCount() const { return qsizetype(m_held.size()); }
+    int heldCount() const { return int(m_held.size()); }
 
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
@@ -138,7 +139,7 @@ private:
     bool isHeld(const RecordedRequest &request) const;
 
     std::vector<Route> m_routes;
-    QStringList m_holds;
+    std::vector<std::pair<QByteArray, QString>> m_holds;
     std::vector<Held> m_held;
     std::deque<Script> m_scripts;
     std::vector<RecordedRequest> m_requests;

@@ -1,6 +1,7 @@
 #include "messaging/chatlist/ChatImageBubbleView.h"
 
 #include "core/AppFolders.h"
+#include "core/MainThread.h"
 
 #include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,6 +26,19 @@ QCache<QString, QImage> &localPictures()
 {
     static QCache<QString, QImage> cache(64);
     return cache;
+}
+
+// Local pictures being decoded, with the views to repaint when they are,
+// and those that cannot be (their thumbnail shows instead).
+QHash<QString, QList<QPointer<QWidget>>> &decodingPictures()
+{
+    static QHash<QString, QList<QPointer<QWidget>>> decoding;
+    return decoding;
+}
+QSet<QString> &undecodablePictures()
+{
+    static QSet<QString> failed;
+    return failed;
 }
 
 // Thumbnails whose download failed in this session.
@@ -169,19 +184,37 @@ QImage ChatImageBubbleView::brokenPicture()
 
 QImage ChatImageBubbleView::pictureOf(const V2TIMImageElem &elem, QWidget *repaint)
 {
-    if (!elem.path.isEmpty()) {
+    if (!elem.path.isEmpty() && !undecodablePictures().contains(elem.path)) {
         if (QImage *cached = localPictures().object(elem.path))
             return *cached;
-        QImageReader reader(elem.path);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > 600 || size.height() > 600))
-            reader.setScaledSize(size.scaled(600, 600, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            localPictures().insert(elem.path, new QImage(image));
-            return image;
+        // Decoded and scaled away from the main thread (a large picture
+        // takes a good part of a second); the bubble is grey until then.
+        const bool started = decodingPictures().contains(elem.path);
+        QList<QPointer<QWidget>> &waiting = decodingPictures()[elem.path];
+        if (repaint && !waiting.contains(repaint))
+            waiting.append(repaint);
+        if (!started) {
+            const QString path = elem.path;
+            QThreadPool::globalInstance()->start([path] {
+                QImageReader reader(path);
+                reader.setAutoTransform(true);
+                const QSize size = reader.size();
+                if (size.isValid() && (size.width() > 600 || size.height() > 600))
+                    reader.setScaledSize(size.scaled(600, 600, Qt::KeepAspectRatio));
+                const QImage image = reader.read();
+                runOnMainThread([path, image] {
+                    const QList<QPointer<QWidget>> views = decodingPictures().take(path);
+                    if (image.isNull())
+                        undecodablePictures().insert(path);
+                    else
+                        localPictures().insert(path, new QImage(image));
+                    for (const QPointer<QWidget> &view : views)
+                        if (view)
+                            view->update();
+                });
+            });
         }
+        return {};
     }
     std::shared_ptr<V2TIMImage> thumb;
     for (const auto &image : elem.imageList)

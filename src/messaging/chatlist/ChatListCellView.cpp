@@ -96,7 +96,14 @@ ChatListCellView::Layout ChatListCellView::layout(
         l.nameAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
     if (m_bubble) {
-        const int width = int(std::lround(model ? model->contentWidth : 200));
+        int width = int(std::lround(model ? model->contentWidth : 200));
+        // The classroom's panel is narrow: a bubble never runs past the
+        // row's far edge, whatever width its message was measured at.
+        if (inClassRoom) {
+            const int room = own ? l.icon.left() - 10 - (rect.left() + 5)
+                                 : rect.right() + 1 - 5 - (l.icon.right() + 1 + 5);
+            width = std::max(0, std::min(width, room));
+        }
         const int bubbleTop = top + nameHeight;
         const int bubbleBottom = rect.bottom() + 1 - 5;
         const int left = own ? l.icon.left() - 10 - width : l.icon.right() + 1 + 5;

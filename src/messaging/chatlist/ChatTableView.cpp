@@ -65,15 +65,24 @@ bool ChatTableView::eventFilter(QObject *watched, QEvent *event)
     return BaseView::eventFilter(watched, event);
 }
 
+bool ChatTableView::atTop() const
+{
+    return m_tableView->verticalScrollBar()->value() <= m_tableView->verticalScrollBar()->minimum();
+}
+
 void ChatTableView::boundsDidChange()
 {
-    if (m_tableView->verticalScrollBar()->value() > m_tableView->verticalScrollBar()->minimum())
+    // A list that left its top (a page shown at its newest message, the
+    // teacher scrolling down) no longer stays there: nothing is reported.
+    if (!atTop()) {
+        m_scrollToTopTimer.stop();
         return;
+    }
     m_scrollToTopTimer.start();
 }
 
 void ChatTableView::scrollToTopCallBack()
 {
-    if (delegate)
+    if (delegate && atTop())
         delegate->chatTableViewDidScrollToTop();
 }

@@ -18,9 +18,10 @@ public:
 // A scrolling list: its table fills it. The conversation list and the chat's
 // message list are both drawn in one. A 30-point loading header can cover
 // its top, and a stay at the top is reported to the delegate 0.25 s after
-// the last scroll or resize that left the list there. Only scroll-bar moves
-// and viewport resizes restart that wait: rows added above the top by the
-// owner do not report again by themselves.
+// the last scroll or resize that left the list there, unless it has left
+// the top meanwhile. Only scroll-bar moves and viewport resizes restart
+// that wait: rows added above the top by the owner do not report again by
+// themselves.
 //
 // Main thread.
 class ChatTableView : public BaseView
@@ -43,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool atTop() const;
     void boundsDidChange();
 
     ResposeMenuTable *m_tableView;

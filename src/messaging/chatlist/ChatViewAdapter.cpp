@@ -118,6 +118,17 @@ ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)
     tableView->verticalHeader()->setMinimumSectionSize(0);
     connect(tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
         &ChatViewAdapter::forgetTipsOutOfView);
+    // Shown at its newest message, the list stays there while its rows take
+    // their heights (the table lays them out later); a move away ends that.
+    QScrollBar *bar = tableView->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (m_atEnd)
+            bar->setValue(max);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (value < bar->maximum())
+            m_atEnd = false;
+    });
 }
 
 ChatViewAdapter::~ChatViewAdapter() = default;
@@ -285,8 +296,10 @@ void ChatViewAdapter::applyHeights(int from, int to)
 
 void ChatViewAdapter::scrollToEnd()
 {
-    if (m_tableView)
-        m_tableView->scrollToBottom();
+    if (!m_tableView)
+        return;
+    m_tableView->scrollToBottom();
+    m_atEnd = true;
 }
 
 void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
@@ -360,13 +373,20 @@ void ChatViewAdapter::insertItemsAtTop(const QList<ChatlistModelPtr> &items)
     if (items.isEmpty())
         return;
     const int count = int(items.size());
+    // A list that showed whole was at its top without the teacher scrolling
+    // there: its newest message stays in view.
+    const bool showedWhole = m_tableView && !m_items.isEmpty()
+        && m_tableView->verticalScrollBar()->maximum()
+            <= m_tableView->verticalScrollBar()->minimum();
     beginInsertRows(QModelIndex(), 0, count - 1);
     m_items = items + m_items;
     endInsertRows();
     m_uncomputedTop += count;
     applyHeights(0, count);
     m_shownTips.clear();
-    if (m_tableView)
+    if (showedWhole)
+        scrollToEnd();
+    else if (m_tableView)
         m_tableView->scrollTo(index(0), QAbstractItemView::PositionAtTop);
 }
 

@@ -121,4 +121,5 @@ private:
     // Rows at the top whose time lines were not computed against their
     // neighbours (older pages): every other row already follows the rule.
     int m_uncomputedTop = 0;
+    bool m_atEnd = false; // shown at the newest message, until moved
 };

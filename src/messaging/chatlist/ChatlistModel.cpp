@@ -170,6 +170,10 @@ void ChatlistModel::updateRowSize()
 
 QSizeF ChatlistModel::pictureSize(const V2TIMImageElem &elem)
 {
+    // The classroom's panel is narrow: a picture is no wider than its text
+    // lines, so its bubble stays inside the panel beside the avatar.
+    const double maxWidth
+        = isInRoom ? std::min(defaultMaxImgWidth, textMaxWidth()) : defaultMaxImgWidth;
     if (!elem.path.isEmpty()) {
         QImageReader reader(elem.path);
         const QSize size = reader.canRead() ? reader.size() : QSize();
@@ -184,14 +188,14 @@ QSizeF ChatlistModel::pictureSize(const V2TIMImageElem &elem)
             } else if (w <= 0 || h <= 0) {
                 return QSizeF(150, 150);
             }
-            return clampedPicture(w, h, defaultImgWidth, defaultMaxImgWidth, defaultMaxImgHeight);
+            return clampedPicture(w, h, defaultImgWidth, maxWidth, defaultMaxImgHeight);
         }
     }
     const std::shared_ptr<V2TIMImage> thumb = pickThumbnail(elem.imageList);
     if (!thumb || thumb->width < 1 || thumb->height < 1)
         return QSizeF(200, 150);
     return clampedPicture(
-        thumb->width, thumb->height, defaultImgWidth, defaultMaxImgWidth, defaultMaxImgHeight);
+        thumb->width, thumb->height, defaultImgWidth, maxWidth, defaultMaxImgHeight);
 }
 
 void ChatlistModel::stickerSize(const QByteArray &data)

@@ -40,6 +40,13 @@ void MessageAdapter::setItems(const QList<MessageListModelPtr> &items)
     beginResetModel();
     m_items = items;
     endResetModel();
+    // A list built anew (a new IM login) holds new rows: the choice follows
+    // its conversation to the row that now stands for it.
+    if (currentRow) {
+        for (const MessageListModelPtr &row : std::as_const(m_items))
+            if (row && sameId(row->userId, currentRow))
+                seletItem = row;
+    }
     highlightChoice();
 }
 

@@ -128,8 +128,14 @@ void MessageVC::showStudentCard(const QList<StudentModelPtr> &students)
 
 void MessageVC::applyGroupRename(const QString &name)
 {
-    if (adapter && adapter->seletItem)
-        adapter->seletItem->userName = name;
+    // The open group's row as listed now, found by its conversation.
+    if (curC2CId) {
+        if (const MessageListModelPtr row = listedRow(*curC2CId)) {
+            row->userName = name;
+            if (adapter)
+                adapter->reloadRow(adapter->rowOf(row.get()));
+        }
+    }
     setTitle(name);
 }
 

@@ -103,11 +103,19 @@ void IMSendMsgManager::sendMessage(const IMMessageModel &model,
 
 void IMSendMsgManager::markAsRead(const QString &id, bool isGroup, Completion completion)
 {
+    markAsRead(id, isGroup, 0, std::move(completion));
+}
+
+void IMSendMsgManager::markAsRead(
+    const QString &id, bool isGroup, qint64 upToSeq, Completion completion)
+{
     const V2TIMSucc succ = succeedWith(completion, QStringLiteral("设置消息已读成功"));
     if (isGroup)
-        V2TIMManager::sharedInstance().markGroupMessageAsRead(id, succ, failWith(completion));
+        V2TIMManager::sharedInstance().markGroupMessageAsRead(
+            id, succ, failWith(completion), upToSeq);
     else
-        V2TIMManager::sharedInstance().markC2CMessageAsRead(id, succ, failWith(completion));
+        V2TIMManager::sharedInstance().markC2CMessageAsRead(
+            id, succ, failWith(completion), upToSeq);
 }
 
 void IMSendMsgManager::getHistoryMessages(const V2TIMMessagePtr &lastMsg, int count,

@@ -89,6 +89,9 @@ public:
     static inline int recheckMs = 2000;
     // Success carries the text "设置消息已读成功".
     void markAsRead(const QString &id, bool isGroup, Completion completion);
+    // Only up to the message of upToSeq (0: all): one that came after what
+    // the teacher saw stays unread.
+    void markAsRead(const QString &id, bool isGroup, qint64 upToSeq, Completion completion);
     // Success carries a QList<V2TIMMessagePtr>, newest first (empty at the end).
     void getHistoryMessages(const V2TIMMessagePtr &lastMsg, int count, const QString &id,
         bool isGroup, Completion completion);

@@ -33,6 +33,14 @@ ChatGiveBack::ChatGiveBack(ChatTextView *input)
 {
     // A Return took the field's content, and what had come back with it.
     connect(input, &ChatTextView::contentTaken, this, &ChatGiveBack::forgetShown);
+    // What a Return could not hand over after all.
+    connect(input, &ChatTextView::givenBack, this,
+        [this](const QString &text, const QString &pictureName, const QImage &picture) {
+            if (!picture.isNull())
+                giveBack(origin(), {Run {{}, pictureName, picture}});
+            else if (!text.isEmpty())
+                giveBack(origin(), {Run {text, {}, {}}});
+        });
 }
 
 int ChatGiveBack::ShownDraft::start() const
@@ -58,7 +66,7 @@ int ChatGiveBack::ShownDraft::extentEnd() const
 ChatGiveBack::Origin ChatGiveBack::origin() const
 {
     const ChatTextView::WrittenPlace written = m_input->writtenPlace();
-    return Origin {m_conversation, written.draft, written.place};
+    return Origin {written.conversation, written.draft, written.place};
 }
 
 std::function<void()> ChatGiveBack::onTextFailed(const QString &text)
@@ -242,6 +250,7 @@ void ChatGiveBack::showConversation(const QString &conversation)
         return;
     liftOut(conversation);
     m_conversation = conversation;
+    m_input->setConversation(conversation);
     if (conversation.isEmpty())
         return;
     QList<Kept> kept = m_kept.take(conversation);

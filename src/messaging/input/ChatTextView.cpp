@@ -6,10 +6,12 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
+#include "core/MainThread.h"
 #include "messaging/input/ShotClearBgButton.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -331,7 +334,8 @@ ChatTextView::Outgoing ChatTextView::outgoing(const QTextDocument &document)
     return out;
 }
 
-QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
+QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles(
+    QList<PictureWrite> *writes)
 {
     QTextDocument *document = m_mainTextF->document();
     struct Unsaved
@@ -359,13 +363,18 @@ QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
         if (!written.contains(name)) {
             const QImage image
                 = document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            // The teacher is told once, below, for every picture left.
+            // The file is taken now (empty) and written away from the main
+            // thread: a large picture takes seconds to encode.
             const std::optional<QString> path = image.isNull() ? std::nullopt : freeSendImagePath();
-            if (path && image.save(*path, "PNG")) {
+            QFile reserved(path.value_or(QString()));
+            if (path && reserved.open(QIODevice::WriteOnly)) {
+                reserved.close();
                 const QString url = QUrl::fromLocalFile(*path).toString();
                 document->addResource(QTextDocument::ImageResource, QUrl(url), image);
                 written.insert(name, url);
+                writes->append({name, *path, image});
             } else {
+                // The teacher is told once, by the caller, for every picture left.
                 consoleLog(QStringLiteral("保存图片失败：") + path.value_or(name));
                 written.insert(name, QString());
             }
@@ -387,7 +396,8 @@ QList<std::pair<QString, QImage>> ChatTextView::filePicturesWithoutFiles()
 
 void ChatTextView::enterPressed()
 {
-    const QList<std::pair<QString, QImage>> unwritten = filePicturesWithoutFiles();
+    QList<PictureWrite> writes;
+    const QList<std::pair<QString, QImage>> unwritten = filePicturesWithoutFiles(&writes);
     const Outgoing out = outgoing(*m_mainTextF->document());
     // Cleared first: what cannot be sent comes back into the empty field.
     // Sent (or dropped with the text): never sent again with a later picture.
@@ -406,17 +416,95 @@ void ChatTextView::enterPressed()
     }
     if (!unwritten.isEmpty())
         DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
-    if (!delegate)
+
+    // Each Return's messages go in the order written, after those of an
+    // earlier Return whose pictures are still being written.
+    auto batch = std::make_shared<SendBatch>();
+    batch->draft = ++m_drafts;
+    batch->conversation = m_conversation;
+    batch->out = out;
+    batch->writes = writes;
+    batch->written = writes.isEmpty();
+    m_batches.push_back(batch);
+    if (writes.isEmpty()) {
+        deliverBatches();
         return;
-    const quint64 draft = ++m_drafts;
-    for (qsizetype i = 0; i < out.images.size(); ++i) {
-        m_handing = WrittenPlace {draft, out.imagePlaces.value(i)};
-        delegate->sendImage(out.images.at(i));
     }
-    for (qsizetype i = 0; i < out.texts.size(); ++i) {
-        m_handing = WrittenPlace {draft, out.textPlaces.value(i)};
-        delegate->sendText(out.texts.at(i));
+    QPointer<ChatTextView> self(this);
+    QThreadPool::globalInstance()->start([self, batch, writes] {
+        QList<bool> ok;
+        for (const PictureWrite &w : writes)
+            ok.append(w.image.save(w.path, "PNG"));
+        runOnMainThread([self, batch, ok] {
+            if (self)
+                self->picturesWritten(batch, ok);
+        });
+    });
+}
+
+void ChatTextView::picturesWritten(const std::shared_ptr<SendBatch> &batch, const QList<bool> &ok)
+{
+    bool anyFailed = false;
+    Outgoing &out = batch->out;
+    for (qsizetype i = 0; i < batch->writes.size(); ++i) {
+        if (ok.value(i))
+            continue;
+        const PictureWrite &w = batch->writes.at(i);
+        consoleLog(QStringLiteral("保存图片失败：") + w.path);
+        QFile::remove(w.path);
+        // Each place it stood in comes back, as a picture never written does.
+        for (qsizetype at = out.images.indexOf(w.path); at >= 0; at = out.images.indexOf(w.path)) {
+            giveBackPiece(*batch, out.imagePlaces.value(at), QString(), w.name, w.image);
+            out.images.removeAt(at);
+            if (at < out.imagePlaces.size())
+                out.imagePlaces.removeAt(at);
+        }
+        anyFailed = true;
     }
+    if (anyFailed)
+        DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
+    batch->written = true;
+    deliverBatches();
+}
+
+void ChatTextView::deliverBatches()
+{
+    while (!m_batches.empty() && m_batches.front()->written) {
+        const std::shared_ptr<SendBatch> batch = m_batches.front();
+        m_batches.pop_front();
+        if (!delegate)
+            continue;
+        const Outgoing &out = batch->out;
+        if (batch->conversation != m_conversation) {
+            // Written for a conversation no longer shown: never sent to
+            // this one, it goes back to its own.
+            for (qsizetype i = 0; i < out.images.size(); ++i) {
+                const QString &path = out.images.at(i);
+                giveBackPiece(*batch, out.imagePlaces.value(i), QString(),
+                    QUrl::fromLocalFile(path).toString(), QImage(path));
+            }
+            for (qsizetype i = 0; i < out.texts.size(); ++i)
+                giveBackPiece(
+                    *batch, out.textPlaces.value(i), out.texts.at(i), QString(), QImage());
+            continue;
+        }
+        for (qsizetype i = 0; i < out.images.size(); ++i) {
+            m_handing = WrittenPlace {batch->draft, out.imagePlaces.value(i), batch->conversation};
+            delegate->sendImage(out.images.at(i));
+        }
+        for (qsizetype i = 0; i < out.texts.size(); ++i) {
+            m_handing = WrittenPlace {batch->draft, out.textPlaces.value(i), batch->conversation};
+            delegate->sendText(out.texts.at(i));
+        }
+        m_handing.reset();
+    }
+}
+
+void ChatTextView::giveBackPiece(const SendBatch &batch, int place, const QString &text,
+    const QString &pictureName, const QImage &picture)
+{
+    m_handing = WrittenPlace {batch.draft, place, batch.conversation};
+    Q_EMIT givenBack(text, pictureName, picture);
     m_handing.reset();
 }
 
@@ -424,7 +512,7 @@ ChatTextView::WrittenPlace ChatTextView::writtenPlace()
 {
     if (m_handing)
         return *m_handing;
-    return WrittenPlace {++m_drafts, 0};
+    return WrittenPlace {++m_drafts, 0, m_conversation};
 }
 
 void ChatTextView::becomeFirstResponder(CopyPasteTextField &)

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -62,18 +64,25 @@ public:
     // folder cannot be made.
     std::optional<QString> makeSendImagePath();
     // Return in the field: sends and clears. A picture without a file of
-    // its own (a pasted one) is first written to one; one that cannot be
-    // written is not sent, stays in the field and the teacher is told.
+    // its own (a pasted one) is first written to one, off the main thread,
+    // and what the Return sends goes once that is done; one that cannot be
+    // written is not sent, comes back into the field and the teacher is told.
     void enterPressed();
     // Where the piece being handed over was written: its Return (numbered
-    // in order) and its place in that Return's text. A piece handed over
-    // outside a Return (the person card's invitation) is a Return of its own.
+    // in order), its place in that Return's text and the conversation the
+    // field wrote to then. A piece handed over outside a Return (the person
+    // card's invitation) is a Return of its own.
     struct WrittenPlace
     {
         quint64 draft = 0;
         int place = 0;
+        QString conversation;
     };
     WrittenPlace writtenPlace();
+    // The conversation the field writes to (empty: none). A Return's
+    // messages go only to its own: when another one shows by the time its
+    // pictures are written, they are given back (givenBack) instead.
+    void setConversation(const QString &conversation) { m_conversation = conversation; }
 
     // What one Return sends from a document: picture files in order, then
     // the non-blank text before and after the last picture; each with where
@@ -93,16 +102,47 @@ public:
 Q_SIGNALS:
     // A Return took what the field held (before handing it over).
     void contentTaken();
+    // A piece of a Return that is not handed over after all (a text, or a
+    // picture by its name and pixels): its picture could not be written to
+    // its file, or its conversation no longer shows. It is to come back;
+    // where it was written is writtenPlace() meanwhile.
+    void givenBack(const QString &text, const QString &pictureName, const QImage &picture);
 
 private:
-    // Writes the pictures of the text that have no file of their own and
-    // names them by their new files; returns those that could not be
-    // written (name and picture).
-    QList<std::pair<QString, QImage>> filePicturesWithoutFiles();
+    // A picture of the text being written to its file.
+    struct PictureWrite
+    {
+        QString name; // as the text named it before
+        QString path;
+        QImage image;
+    };
+    // What one Return sends, once its pictures are written.
+    struct SendBatch
+    {
+        quint64 draft = 0; // the Return's, taken when it was pressed
+        QString conversation; // written to then
+        Outgoing out;
+        QList<PictureWrite> writes;
+        bool written = false;
+    };
+    // Names the pictures of the text that have no file of their own by new
+    // files, to be written (writes); returns those that cannot have one
+    // (name and picture).
+    QList<std::pair<QString, QImage>> filePicturesWithoutFiles(QList<PictureWrite> *writes);
+    // The files of a Return are written (ok per write): those that failed
+    // are given back, the rest is sent.
+    void picturesWritten(const std::shared_ptr<SendBatch> &batch, const QList<bool> &ok);
+    // The Returns whose pictures are written, in order, to the delegate.
+    void deliverBatches();
     // makeSendImagePath without the notice.
     std::optional<QString> freeSendImagePath();
+    // Hands one piece of a Return back instead of over.
+    void giveBackPiece(const SendBatch &batch, int place, const QString &text,
+        const QString &pictureName, const QImage &picture);
     quint64 m_drafts = 0;
+    QString m_conversation;
     std::optional<WrittenPlace> m_handing; // while a Return hands its pieces over
+    std::deque<std::shared_ptr<SendBatch>> m_batches;
     CopyPasteTextField *m_mainTextF;
     QLabel *m_bottomTips;
     QList<QPushButton *> m_buttons;

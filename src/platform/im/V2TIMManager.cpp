@@ -421,10 +421,13 @@ void V2TIMManager::deleteConversation(const QString &conversationID, Succ succ, 
         fail);
 }
 
-void V2TIMManager::markC2CMessageAsRead(const QString &userID, Succ succ, Fail fail)
+void V2TIMManager::markC2CMessageAsRead(const QString &userID, Succ succ, Fail fail, qint64 upToSeq)
 {
+    QJsonObject args {{QStringLiteral("peer"), userID}};
+    if (upToSeq > 0)
+        args.insert(QStringLiteral("upToSeq"), upToSeq);
     request(
-        QStringLiteral("markAsRead"), {{QStringLiteral("peer"), userID}},
+        QStringLiteral("markAsRead"), args,
         [succ](const QJsonObject &) {
             if (succ)
                 succ();
@@ -432,10 +435,14 @@ void V2TIMManager::markC2CMessageAsRead(const QString &userID, Succ succ, Fail f
         fail);
 }
 
-void V2TIMManager::markGroupMessageAsRead(const QString &groupID, Succ succ, Fail fail)
+void V2TIMManager::markGroupMessageAsRead(
+    const QString &groupID, Succ succ, Fail fail, qint64 upToSeq)
 {
+    QJsonObject args {{QStringLiteral("groupID"), groupID}};
+    if (upToSeq > 0)
+        args.insert(QStringLiteral("upToSeq"), upToSeq);
     request(
-        QStringLiteral("markAsRead"), {{QStringLiteral("groupID"), groupID}},
+        QStringLiteral("markAsRead"), args,
         [succ](const QJsonObject &) {
             if (succ)
                 succ();

@@ -91,8 +91,10 @@ public:
         std::function<void(const V2TIMConversationPtr &)> succ, Fail fail);
     void deleteConversation(const QString &conversationID, Succ succ, Fail fail);
 
-    void markC2CMessageAsRead(const QString &userID, Succ succ, Fail fail);
-    void markGroupMessageAsRead(const QString &groupID, Succ succ, Fail fail);
+    // upToSeq > 0: only the messages up to that one are read (those that
+    // came after it, unseen, stay unread).
+    void markC2CMessageAsRead(const QString &userID, Succ succ, Fail fail, qint64 upToSeq = 0);
+    void markGroupMessageAsRead(const QString &groupID, Succ succ, Fail fail, qint64 upToSeq = 0);
 
     // Newest first; with option.lastMsg, only messages older than it (a
     // message of the same second is older when its sequence is lower).

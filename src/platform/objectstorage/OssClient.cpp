@@ -1,5 +1,6 @@
 #include "platform/objectstorage/OssClient.h"
 
+#include "core/MainThread.h"
 #include "core/ServiceEndpoints.h"
 #include "platform/objectstorage/OssSignature.h"
 
@@ -7,7 +8,9 @@
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 namespace {
 
@@ -95,15 +98,30 @@ void OssClient::putObject(const OssPutObjectRequest &request, Completion done, P
         finish({false, 0, QStringLiteral("invalid endpoint")});
         return;
     }
-    QFile file(request.uploadingFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        finish({false, 0, file.errorString()});
-        return;
-    }
-    const QByteArray body = file.readAll();
+    QPointer<OssClient> self(this);
+    QThreadPool::globalInstance()->start([self, request, done, progress] {
+        QFile file(request.uploadingFilePath);
+        const bool opened = file.open(QIODevice::ReadOnly);
+        const QString error = file.errorString();
+        const QByteArray body = opened ? file.readAll() : QByteArray();
+        const QByteArray md5 = opened ? OssSignature::contentMd5(body) : QByteArray();
+        runOnMainThread([self, request, done, progress, opened, error, body, md5] {
+            if (!self)
+                return;
+            if (!opened) {
+                if (done)
+                    done({false, 0, error});
+                return;
+            }
+            self->putBody(request, body, md5, done, progress);
+        });
+    });
+}
 
+void OssClient::putBody(const OssPutObjectRequest &request, const QByteArray &body,
+    const QByteArray &md5, Completion done, Progress progress)
+{
     const QByteArray date = OssSignature::httpDate(QDateTime::currentDateTimeUtc());
-    const QByteArray md5 = OssSignature::contentMd5(body);
     const QByteArray token = m_credentials.securityToken.toUtf8();
     QList<QPair<QByteArray, QByteArray>> ossHeaders;
     if (!token.isEmpty())
@@ -111,7 +129,7 @@ void OssClient::putObject(const OssPutObjectRequest &request, Completion done, P
     const QByteArray toSign = OssSignature::stringToSign(
         "PUT", md5, request.contentType, date, ossHeaders, request.bucketName, request.objectKey);
 
-    QNetworkRequest req(url);
+    QNetworkRequest req(objectUrl(request.bucketName, request.objectKey));
     req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     req.setRawHeader("Date", date);
     req.setRawHeader("Content-MD5", md5);

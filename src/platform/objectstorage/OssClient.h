@@ -50,9 +50,11 @@ public:
     // Bytes sent so far and the whole body's size, on the main thread.
     using Progress = std::function<void(qint64 sent, qint64 total)>;
 
-    // Reads the file and puts it; done runs on the main thread when the put
-    // has ended, also when the file cannot be read or the request is refused.
-    // progress (optional) follows the upload of the body.
+    // Reads the file (away from the main thread: a large picture's file
+    // takes a while to read and hash) and puts it; done runs on the main
+    // thread when the put has ended, also when the file cannot be read or
+    // the request is refused. progress (optional) follows the upload of the
+    // body.
     void putObject(const OssPutObjectRequest &request, Completion done, Progress progress = {});
 
     // The address of an object: virtual-hosted ("bucket.host/key"), or
@@ -64,6 +66,9 @@ public:
     static constexpr int kTimeoutMs = 60'000;
 
 private:
+    void putBody(const OssPutObjectRequest &request, const QByteArray &body, const QByteArray &md5,
+        Completion done, Progress progress);
+
     QUrl m_endpoint;
     OssStsCredentialProvider m_credentials;
     QNetworkAccessManager m_network;

@@ -853,11 +853,13 @@ ImServer::Result ImServer::handle(const QString &op, const QJsonObject &args)
                                              : QStringLiteral("group_") + groupID;
         const QString key = convKey(me, text(args, "peer"), groupID);
         touchConversation(me, id, key, 0);
-        m_db.exec(
-            QStringLiteral(
-                "UPDATE im_conversations SET read_seq = (SELECT COALESCE(MAX(seq), 0)"
-                " FROM im_messages WHERE conv_key = ?) WHERE user_id = ? AND conversation_id = ?"),
-            {key, me, id});
+        // With upToSeq, only what the reader had: later messages stay unread.
+        const qint64 upTo = args.value("upToSeq").toInteger();
+        m_db.exec(QStringLiteral("UPDATE im_conversations SET read_seq = MAX(read_seq,"
+                                 " (SELECT COALESCE(MAX(seq), 0) FROM im_messages"
+                                 "  WHERE conv_key = ? AND (? <= 0 OR seq <= ?)))"
+                                 " WHERE user_id = ? AND conversation_id = ?"),
+            {key, upTo, upTo, me, id});
         // A deleted conversation stays deleted: a late read mark does not
         // bring it back to the list.
         QSqlQuery shown = m_db.exec(
