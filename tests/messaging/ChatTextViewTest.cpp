@@ -191,7 +191,7 @@ TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
     type("r");
     owner.sent.removeAll("hide stickers"); // the field took the keyboard again
     enter();
-    ASSERT_TRUE(waitUntil([&] { return owner.sent.size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { owner.sent.removeAll("hide stickers"); return owner.sent.size() == 5; }));
     // The first picture's place stays in the text before the last one.
     EXPECT_EQ(owner.sent.mid(2), (QStringList {QString("text:p\uFFFC"), "text:q", "text:r"}));
     QStringList files;
