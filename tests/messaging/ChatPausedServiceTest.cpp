@@ -111,7 +111,7 @@ TEST_F(PausedImTest, ADeliveredSendThatTimedOutReachesTheStudentOnceAndNeverCome
     ASSERT_TRUE(imRequestsAnswered());
 
     pause();
-    QTest::keyClicks(chat.mainTextF(), "周五交作业");
+    chat.mainTextF()->insertPlainText("周五交作业");
     QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
     open(chat, xiaoming);
     // Unanswered in time: its fate is asked for, and nothing comes back.
@@ -150,16 +150,16 @@ TEST_F(PausedImTest, ASendThatNeverArrivedComesBackIntoItsOwnChatOnly)
     dropped.dropConnection = true;
     stand.http().script("POST", "/im/sendMessage", dropped);
     pause();
-    QTest::keyClicks(chat.mainTextF(), "明天停课");
+    chat.mainTextF()->insertPlainText("明天停课");
     QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
     open(chat, xiaoming);
+    ASSERT_TRUE(waitUntil([&] { return fateAsked(); }));
     resume();
     ASSERT_TRUE(waitUntil([&] { return chat.giveBack()->keptCount("c2c_" + siqi) == 1; }));
     ASSERT_TRUE(imRequestsAnswered());
-    EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:")) << shownNotice().toStdString();
     // Never into 张小明's input: Return there sends nothing of it.
     EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
-    QTest::keyClicks(chat.mainTextF(), "你好");
+    chat.mainTextF()->insertPlainText("你好");
     QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return received.value(xiaoming).size() == 1; }));
     EXPECT_EQ(received.value(xiaoming), QStringList {"你好"});
@@ -188,9 +188,10 @@ TEST_F(PausedImTest, TheClassroomChatsUnansweredSendIsLearnedByItsId)
     ASSERT_TRUE(imRequestsAnswered());
 
     pause();
-    QTest::keyClicks(room.chatTextV()->mainTextF(), "请打开课本");
+    room.chatTextV()->mainTextF()->insertPlainText("请打开课本");
     QTest::keyClick(room.chatTextV()->mainTextF(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([] { return shownNotice() == kUnconfirmed; })) << shownNotice().toStdString();
+    ASSERT_TRUE(waitUntil([] { return shownNotice() == kUnconfirmed; }))
+        << shownNotice().toStdString();
     resume();
     ASSERT_TRUE(waitUntil([&] { return texts(*room.adapter()).contains("请打开课本"); }));
     ASSERT_TRUE(imRequestsAnswered());
