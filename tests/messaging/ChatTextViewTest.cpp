@@ -178,6 +178,12 @@ TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
         mime.setImageData(pasted);
         bar.mainTextF()->insertFromMimeData(&mime);
     };
+    // The field taking the keyboard (at any time) tells the owner too: not a send.
+    const auto sends = [&] {
+        QStringList out = owner.sent;
+        out.removeAll("hide stickers");
+        return out;
+    };
     type("p");
     paste(Qt::blue);
     paste(Qt::green);
@@ -186,16 +192,15 @@ TEST_F(ChatTextViewTest, APictureWithoutItsOwnFileNeverSendsAnOlderScreenshot)
     // The files are written away from the window's thread: the field is
     // free at once, and the Return's messages go once they are written,
     // before those of a later Return.
-    EXPECT_TRUE(owner.sent.isEmpty());
+    EXPECT_TRUE(sends().isEmpty());
     EXPECT_TRUE(bar.mainTextF()->toPlainText().isEmpty());
     type("r");
-    owner.sent.removeAll("hide stickers"); // the field took the keyboard again
     enter();
-    ASSERT_TRUE(waitUntil([&] { owner.sent.removeAll("hide stickers"); return owner.sent.size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return sends().size() == 5; }));
     // The first picture's place stays in the text before the last one.
-    EXPECT_EQ(owner.sent.mid(2), (QStringList {QString("text:p\uFFFC"), "text:q", "text:r"}));
+    EXPECT_EQ(sends().mid(2), (QStringList {QString("text:p\uFFFC"), "text:q", "text:r"}));
     QStringList files;
-    for (const QString &sent : owner.sent.mid(0, 2)) {
+    for (const QString &sent : sends().mid(0, 2)) {
         ASSERT_TRUE(sent.startsWith("image:" + QDir::homePath())) << sent.toStdString();
         files << sent.mid(6);
     }
