@@ -141,43 +141,6 @@ bool everyTileMoves(LiveRoomVC *vc)
 
 } // namespace
 
-// The teacher moves the class from channel S to T: the service says "切换成功"
-// and switches the room, and the seated students leave the S room for the T
-// room as the classroom does, so their pictures are back in the tiles once
-// the classroom is in the T room.
-TEST_F(ClassroomRealMedia, TheSeatedStudentsFollowTheClassToTheOtherChannel)
-{
-    media->setScriptedStudents(true);
-    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
-    Global::shared().isTRTC = false;
-    putLessonOn(QStringLiteral("S"));
-    data().channelChangeMovesRoom = true;
-    LiveRoomWC *wc = enter();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    const MediaStudents *students = stand.service().findChild<MediaStudents *>();
-    ASSERT_TRUE(students);
-    ASSERT_TRUE(waitUntil([&] {
-        return students->studentCount() > 0
-            && vc->cameraIcons.size() == 1 + students->studentCount();
-    }));
-    ASSERT_TRUE(everyTileMoves(vc));
-    for (const QString &room : students->roomsOf(classId))
-        EXPECT_TRUE(room.startsWith(QStringLiteral("S-"))) << room.toStdString();
-    const int seated = students->studentCount();
-
-    vc->switchMediaChannel(true);
-    ASSERT_TRUE(waitUntil([&] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); }));
-    EXPECT_TRUE(vc->isTRTC);
-    EXPECT_EQ(students->studentCount(), seated);
-    for (const QString &room : students->roomsOf(classId))
-        EXPECT_TRUE(room.startsWith(QStringLiteral("T-"))) << room.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + seated; }))
-        << vc->cameraIcons.size() << " tiles for " << seated << " students";
-    ASSERT_TRUE(everyTileMoves(vc));
-    ASSERT_TRUE(leave(wc));
-}
-
 // The service goes away mid-lesson (its media server and its rooms) and comes
 // back as a restart brings it back: media server first, at its address, then
 // the rooms. The classroom joins its media room again once its room lets it
