@@ -25,15 +25,6 @@ V2TIMManager &im()
     return V2TIMManager::sharedInstance();
 }
 
-V2TIMConversationPtr conversation(const QString &id)
-{
-    V2TIMConversationPtr got;
-    im().getConversation(
-        id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
-    return got;
-}
-
 QString shownNotice()
 {
     DJTipHUD *hud = DJTipHUD::instance();
@@ -77,7 +68,7 @@ protected:
     void open(ChatVC &chat, const QString &student)
     {
         if (!conversations.contains(student))
-            conversations.insert(student, conversation("c2c_" + student));
+            conversations.insert(student, imConversation("c2c_" + student));
         chat.openConversation(V2TIM_C2C, student, conversations.value(student));
     }
     // Asked by id while the service did not answer.

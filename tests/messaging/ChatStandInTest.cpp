@@ -28,20 +28,6 @@
 
 namespace {
 
-V2TIMManager &im()
-{
-    return V2TIMManager::sharedInstance();
-}
-
-V2TIMConversationPtr conversation(const QString &id)
-{
-    V2TIMConversationPtr got;
-    im().getConversation(
-        id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
-    return got;
-}
-
 int received(const ChatViewAdapter &adapter)
 {
     int n = 0;
@@ -79,7 +65,7 @@ TEST(ChatStandInTest, AScriptedStudentsChatPagesReceivesEveryKindAndAnswers)
     ChatVC chat;
     chat.resize(800, 600);
     chat.show();
-    chat.openConversation(V2TIM_C2C, student, conversation("c2c_" + student));
+    chat.openConversation(V2TIM_C2C, student, imConversation("c2c_" + student));
     ChatViewAdapter &adapter = *chat.adapter();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 10; }));
     chat.loadMore();

@@ -9,6 +9,7 @@
 #include "platform/im/V2TIMNetworkBackend.h"
 
 #include <QNetworkReply>
+#include <gtest/gtest.h>
 
 // Starts the IM layer afresh over `service` and signs `user` in with a
 // signature the service issued; true once signed in.
@@ -22,6 +23,16 @@ inline bool logInToStandInIm(ClassroomService &service, const QString &user)
     im.login(
         user, StandInAccounts::of(service).issueImSig(user), [&] { in = true; }, nullptr);
     return waitUntil([&] { return in; });
+}
+
+// The signed-in user's conversation of id ("c2c_…", "group_…").
+inline V2TIMConversationPtr imConversation(const QString &id)
+{
+    V2TIMConversationPtr got;
+    V2TIMManager::sharedInstance().getConversation(
+        id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
+    return got;
 }
 
 // True once every request the IM layer had sent, with those the main thread

@@ -31,14 +31,6 @@ int MediaStudents::studentCount() const
     return n;
 }
 
-QStringList MediaStudents::roomsOf(const QString &classId) const
-{
-    QStringList rooms;
-    for (JanusRtcEngine *engine : m_seated.value(classId).engines)
-        rooms.append(m_rooms.value(engine));
-    return rooms;
-}
-
 void MediaStudents::frameReceived(const SignallingReceived &frame)
 {
     const QString classId = SeatedStudents::openedClass(m_service, frame);

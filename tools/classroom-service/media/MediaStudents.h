@@ -28,8 +28,6 @@ public:
     int studentCount() const;
     // "T" or "S": the channel a class's students are in; empty when none.
     QString channelOf(const QString &classId) const { return m_seated.value(classId).channel; }
-    // The media room ("T-<pid>", "S-<pid>") each of a class's students joined.
-    QStringList roomsOf(const QString &classId) const;
 
 private:
     struct Seated
