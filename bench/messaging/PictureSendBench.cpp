@@ -3,11 +3,10 @@
 // with its picture. The figure that matters is the longest turn of the main
 // thread meanwhile (longest_turn_ms): the window must keep answering while
 // the picture is encoded, uploaded and scaled for its bubble.
+#include "ImFakeSession.h"
 #include "QtBenchmarkMain.h"
 #include "messaging/ChatVC.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
-#include "platform/im/V2TIMFakeBackend.h"
-#include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,18 +87,13 @@ void BM_SendPastedPicture(benchmark::State &state)
     const QImage picture = photo(int(state.range(0)), int(state.range(1)));
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    auto backend = std::make_unique<V2TIMFakeBackend>();
-    V2TIMFakeBackend *fake = backend.get();
-    fake->addUser("t1", "老师");
-    fake->addUser("s1", "学生一");
+    ImFakeSession session;
+    if (!session.loggedIn()) {
+        state.SkipWithError("no IM login");
+        return;
+    }
+    V2TIMFakeBackend *fake = session.fake;
     V2TIMManager &im = V2TIMManager::sharedInstance();
-    im.resetForTesting();
-    im.setBackend(std::move(backend));
-    im.initSDK(1400000001, 0);
-    bool in = false;
-    im.login(
-        "t1", "sig", [&] { in = true; }, nullptr);
-    spin([&] { return in; });
     V2TIMConversationPtr conv;
     im.getConversation(
         "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
@@ -146,8 +140,6 @@ void BM_SendPastedPicture(benchmark::State &state)
     }
     state.counters["longest_turn_ms"] = longest;
     state.counters["send_ms"] = sent ? total / sent : 0;
-    im.resetForTesting();
-    im.setBackend(V2TIMBackend::createDefault());
 }
 BENCHMARK(BM_SendPastedPicture)
     ->Args({1920, 1080})

@@ -52,6 +52,15 @@ public:
     QStringList opened;
 };
 
+// The window menu's "恢复窗口" item, or none.
+QAction *restoreItem(const WindowMenu &menu)
+{
+    for (QAction *a : menu.actions())
+        if (a->text() == QStringLiteral("恢复窗口"))
+            return a;
+    return nullptr;
+}
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -605,10 +614,7 @@ TEST_F(MainWindowTest, TheRestoreItemAndATrayClickRunTheRecovery)
 {
     WindowMenu menu(controller.get());
     LoginWindow *w = controller->window();
-    QAction *restore = nullptr;
-    for (QAction *a : menu.actions())
-        if (a->text() == QStringLiteral("恢复窗口"))
-            restore = a;
+    QAction *restore = restoreItem(menu);
     ASSERT_NE(restore, nullptr);
     auto minimised
         = [](QWidget *window) { return bool(window->windowState() & Qt::WindowMinimized); };
@@ -654,10 +660,7 @@ TEST_F(MainWindowTest, TheRestoreItemCountsThePlaceBeforeItsMenuOpened)
 {
     WindowMenu menu(controller.get());
     LoginWindow *w = controller->window();
-    QAction *restore = nullptr;
-    for (QAction *a : menu.actions())
-        if (a->text() == QStringLiteral("恢复窗口"))
-            restore = a;
+    QAction *restore = restoreItem(menu);
     ASSERT_NE(restore, nullptr);
     const auto lose = [&] {
         w->showMinimized();

@@ -23,12 +23,6 @@
 
 namespace {
 
-QString shownNotice()
-{
-    DJTipHUD *hud = DJTipHUD::instance();
-    return hud->displaying() ? hud->label()->text() : QString();
-}
-
 void paste(CopyPasteTextField *field, const QColor &colour)
 {
     QImage copied(60, 40, QImage::Format_RGB32);
@@ -38,12 +32,17 @@ void paste(CopyPasteTextField *field, const QColor &colour)
     field->insertFromMimeData(&clipboard);
 }
 
-// HOME (where sent pictures are written) in a temporary folder while it lives.
+// HOME (where sent pictures are written) in a temporary folder while it
+// lives, the preferences fresh.
 struct TempHome
 {
     QTemporaryDir dir;
     QByteArray old = qgetenv("HOME");
-    TempHome() { qputenv("HOME", dir.path().toUtf8()); }
+    TempHome()
+    {
+        qputenv("HOME", dir.path().toUtf8());
+        Preferences::shared().clearForTesting();
+    }
     ~TempHome() { qputenv("HOME", old); }
 };
 
@@ -75,6 +74,36 @@ private:
     bool m_closed = true;
 };
 
+// The chat window on s1's chat and the classroom chat of the class "cg",
+// with HOME in a temporary folder.
+class BothChatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(open()); }
+
+    TempHome home;
+    ImFakeLogin login;
+    ChatVC window;
+    RoomChatVC room;
+
+private:
+    bool open()
+    {
+        login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+        V2TIMConversationPtr conv;
+        V2TIMManager::sharedInstance().getConversation(
+            "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+        if (!waitUntil([&] { return conv != nullptr; }))
+            return false;
+        window.resize(700, 500);
+        window.show();
+        window.openConversation(V2TIM_C2C, "s1", conv);
+        room.show();
+        room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
+        return waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; });
+    }
+};
+
 // The empty files pictures are being written to, under dir.
 QStringList filesBeingWritten(const QString &dir)
 {
@@ -90,24 +119,8 @@ QStringList filesBeingWritten(const QString &dir)
 
 } // namespace
 
-TEST(ChatInputKeptTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
+TEST_F(BothChatsTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
 {
-    TempHome home;
-    Preferences::shared().clearForTesting();
-    ImFakeLogin login;
-    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
-    V2TIMConversationPtr conv;
-    V2TIMManager::sharedInstance().getConversation(
-        "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
-    ChatVC window;
-    window.resize(700, 500);
-    window.show();
-    window.openConversation(V2TIM_C2C, "s1", conv);
-    RoomChatVC room;
-    room.show();
-    room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; }));
 
     const struct
     {
@@ -158,23 +171,8 @@ TEST(ChatInputKeptTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
 
 // What comes back is the content as it was written, never merged with
 // what the teacher typed meanwhile: it stands on its own line before it.
-TEST(ChatInputKeptTest, WhatComesBackKeepsItsWrittenOrderApartFromWhatWasTypedSince)
+TEST_F(BothChatsTest, WhatComesBackKeepsItsWrittenOrderApartFromWhatWasTypedSince)
 {
-    TempHome home;
-    Preferences::shared().clearForTesting();
-    ImFakeLogin login;
-    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
-    V2TIMConversationPtr conv;
-    V2TIMManager::sharedInstance().getConversation(
-        "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
-    ChatVC window;
-    window.show();
-    window.openConversation(V2TIM_C2C, "s1", conv);
-    RoomChatVC room;
-    room.show();
-    room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; }));
     // The service forgot the login: every send fails.
     login.fake->endSessions();
 
@@ -238,7 +236,6 @@ TEST(ChatInputKeptTest, AClassroomChatWithoutItsGroupKeepsTheText)
 TEST(ChatInputKeptTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
 {
     TempHome home;
-    Preferences::shared().clearForTesting();
     ImFakeLogin login;
     QHash<QString, V2TIMConversationPtr> conv;
     for (const QString id : {"c2c_s1", "c2c_s2"})

@@ -20,17 +20,6 @@
 
 namespace {
 
-V2TIMManager &im()
-{
-    return V2TIMManager::sharedInstance();
-}
-
-QString shownNotice()
-{
-    DJTipHUD *hud = DJTipHUD::instance();
-    return hud->displaying() ? hud->label()->text() : QString();
-}
-
 const QString kUnconfirmed = QStringLiteral("网络无应答，消息是否送达待确认");
 
 // The stand-in with the teacher signed in to its IM service, unanswered
@@ -71,6 +60,14 @@ protected:
             conversations.insert(student, imConversation("c2c_" + student));
         chat.openConversation(V2TIM_C2C, student, conversations.value(student));
     }
+    // 李思琪's chat on screen, 张小明's opened before it.
+    void showSiqi(ChatVC &chat)
+    {
+        chat.resize(800, 600);
+        chat.show();
+        open(chat, xiaoming);
+        open(chat, siqi);
+    }
     // Asked by id while the service did not answer.
     bool fateAsked() { return !stand.http().requestsTo("/im/findMessages").isEmpty(); }
 
@@ -95,10 +92,7 @@ protected:
 TEST_F(PausedImTest, ADeliveredSendThatTimedOutReachesTheStudentOnceAndNeverComesBack)
 {
     ChatVC chat;
-    chat.resize(800, 600);
-    chat.show();
-    open(chat, xiaoming);
-    open(chat, siqi);
+    showSiqi(chat);
     ASSERT_TRUE(imRequestsAnswered());
 
     pause();
@@ -131,10 +125,7 @@ TEST_F(PausedImTest, ADeliveredSendThatTimedOutReachesTheStudentOnceAndNeverCome
 TEST_F(PausedImTest, ASendThatNeverArrivedComesBackIntoItsOwnChatOnly)
 {
     ChatVC chat;
-    chat.resize(800, 600);
-    chat.show();
-    open(chat, xiaoming);
-    open(chat, siqi);
+    showSiqi(chat);
     ASSERT_TRUE(imRequestsAnswered());
 
     StandInReply dropped;

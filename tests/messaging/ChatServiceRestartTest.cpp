@@ -25,17 +25,6 @@
 
 namespace {
 
-V2TIMManager &im()
-{
-    return V2TIMManager::sharedInstance();
-}
-
-QString shownNotice()
-{
-    DJTipHUD *hud = DJTipHUD::instance();
-    return hud->displaying() ? hud->label()->text() : QString();
-}
-
 // A stand-in stopped and started again on one data folder and one HTTP port,
 // the client (and HOME, where sent pictures are written) pointed at it.
 class RestartedStandIn

@@ -51,12 +51,6 @@ void open(ChatVC &chat, int type, const QString &id)
             (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + id));
 }
 
-QString shownNotice()
-{
-    DJTipHUD *hud = DJTipHUD::instance();
-    return hud->displaying() ? hud->label()->text() : QString();
-}
-
 struct Tips : ChatVCProtocol
 {
     void handleGroupTips(const V2TIMMessagePtr &message) override { messages.append(message); }

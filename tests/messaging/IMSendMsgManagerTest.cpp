@@ -1,4 +1,5 @@
 #include "messaging/im/IMSendMsgManager.h"
+#include "ImFakeSession.h"
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
@@ -6,8 +7,11 @@
 #include "platform/im/V2TIMFakeBackend.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,26 +22,11 @@ class IMSendMsgManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto backend = std::make_unique<V2TIMFakeBackend>();
-        fake = backend.get();
-        fake->addUser("t1", "老师");
-        fake->addUser("s1", "学生");
+        ASSERT_TRUE(session.loggedIn());
+        fake = session.fake;
         fake->addGroup("g1", "班级群", "t1", {"s1"});
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::move(backend));
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        im.login(
-            "t1", "sig", [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
     }
-    void TearDown() override
-    {
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
-        Preferences::shared().clearForTesting();
-    }
+    void TearDown() override { Preferences::shared().clearForTesting(); }
 
     std::optional<IMSendMsgResult> run(const std::function<void(IMSendMsgManager::Completion)> &op)
     {
@@ -48,6 +37,7 @@ protected:
         return result;
     }
 
+    ImFakeSession session;
     V2TIMFakeBackend *fake = nullptr;
 };
 
@@ -132,6 +122,43 @@ TEST_F(IMSendMsgManagerTest, AnUnansweredSendLearnsItsFateByItsId)
         V2TIMManager::sharedInstance().sendMessage(message, "s1", {}, 2, false, {}, nullptr,
             nullptr, [&](int, const QString &) { refused = true; });
         ASSERT_TRUE(waitUntil([&] { return refused; }));
+    }
+}
+
+// A picture's file is read away from the main thread: its send still ends
+// in one answer, also when the service it was going to is replaced meanwhile
+// (then a failure, so what was sent can come back).
+TEST_F(IMSendMsgManagerTest, APicturesSendAnswersOnceEvenWhenItsServiceGoesMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("a.png");
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(png));
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "service replaced" : "kept");
+        IMMessageModel model(V2TIMManager::sharedInstance().createImageMessage(png), QString("s1"),
+            std::nullopt, 2, false, "图片消息");
+        QList<quint32> progress;
+        int answers = 0;
+        std::optional<IMSendMsgResult> result;
+        IMSendMsgManager::shared().sendMessage(
+            model, [&](quint32 p) { progress << p; },
+            [&](const IMSendMsgResult &r) {
+                ++answers;
+                result = r;
+            });
+        if (replaced)
+            V2TIMManager::sharedInstance().setBackend(std::make_unique<V2TIMFakeBackend>());
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(result->isSucceed(), !replaced);
+        if (replaced)
+            continue;
+        EXPECT_EQ(progress.last(), 100u);
+        ASSERT_EQ(fake->files.size(), 1);
+        QFile file(png);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fake->files.begin().value(), file.readAll());
     }
 }
 

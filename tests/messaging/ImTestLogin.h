@@ -1,37 +1,31 @@
 #pragma once
 
+#include "ImFakeSession.h"
 #include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
-#include "platform/im/V2TIMFakeBackend.h"
-#include "platform/im/V2TIMManager.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
+inline V2TIMManager &im()
+{
+    return V2TIMManager::sharedInstance();
+}
+
+// The notice on screen, empty when none shows.
+inline QString shownNotice()
+{
+    DJTipHUD *hud = DJTipHUD::instance();
+    return hud->displaying() ? hud->label()->text() : QString();
+}
+
 // The IM layer over its in-memory service, logged in as the teacher "t1".
-class ImFakeLogin
+class ImFakeLogin : public ImFakeSession
 {
 public:
-    ImFakeLogin()
-    {
-        auto backend = std::make_unique<V2TIMFakeBackend>();
-        fake = backend.get();
-        fake->addUser("t1", "老师");
-        fake->addUser("s1", "学生一");
-        fake->addUser("s2", "学生二");
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        im.setBackend(std::move(backend));
-        im.initSDK(1400000001, 0);
-        bool in = false;
-        im.login(
-            "t1", "sig", [&] { in = true; }, nullptr);
-        EXPECT_TRUE(waitUntil([&] { return in; }));
-    }
-    ~ImFakeLogin()
-    {
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
-    }
+    ImFakeLogin() { EXPECT_TRUE(loggedIn()); }
 
     // True once the fake's answers so far have come and asked for nothing
     // more: it answers on the next turn of the loop, and a turn that adds no
@@ -39,6 +33,9 @@ public:
     bool settled()
     {
         for (;;) {
+            // A file being read for an upload answers from another thread.
+            if (!waitUntil([this] { return fake->uploading() == 0; }))
+                return false;
             const qsizetype before = fake->calls().size();
             if (!waitForQueuedWork())
                 return false;
@@ -46,8 +43,6 @@ public:
                 return true;
         }
     }
-
-    V2TIMFakeBackend *fake = nullptr;
 };
 
 // A text message's element as the IM layer takes it.

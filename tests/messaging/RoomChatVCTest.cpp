@@ -14,16 +14,39 @@
 
 namespace {
 
-QString shownNotice()
-{
-    DJTipHUD *hud = DJTipHUD::instance();
-    return hud->displaying() ? hud->label()->text() : QString();
-}
-
 QVariant groupReply(const QJsonValue &groupId)
 {
     return QJsonObject {{"groupId", groupId}, {"groupName", "三年级一班"}}.toVariantMap();
 }
+
+// The classroom chat of the class group "cg" (the teacher and s1), open.
+class RoomChatVCInClassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(opened()); }
+
+    // A picture file of that size.
+    QString picture(int width, int height)
+    {
+        const QString png = dir.filePath(QString("%1x%2.png").arg(width).arg(height));
+        QImage(width, height, QImage::Format_RGB32).save(png);
+        return png;
+    }
+
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    RoomChatVC chat;
+    ChatViewAdapter &adapter = *chat.adapter();
+
+private:
+    bool opened()
+    {
+        login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
+        chat.show();
+        chat.didGetClassGroup(groupReply("cg"));
+        return waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; });
+    }
+};
 
 } // namespace
 
@@ -169,18 +192,9 @@ TEST(RoomChatVCTest, GroupAnswersWithoutAGroupChangeNothingAndFailuresShowTheirN
     DJTipHUD::dismiss();
 }
 
-TEST(RoomChatVCTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
+TEST_F(RoomChatVCInClassTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
 {
-    ImFakeLogin login;
-    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
-    QTemporaryDir dir;
-    const QString png = dir.filePath("a.png");
-    QImage(10, 10, QImage::Format_RGB32).save(png);
-    RoomChatVC chat;
-    chat.show();
-    chat.didGetClassGroup(groupReply("cg"));
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
-    ChatViewAdapter &adapter = *chat.adapter();
+    const QString png = picture(10, 10);
     const struct
     {
         const char *name;
@@ -239,18 +253,9 @@ TEST(RoomChatVCTest, SendsGoToTheGroupAndOnlyTextRowsTakeTheClassroomWidth)
     DJTipHUD::dismiss();
 }
 
-TEST(RoomChatVCTest, PictureBubblesStayInsideThePanel)
+TEST_F(RoomChatVCInClassTest, PictureBubblesStayInsideThePanel)
 {
-    ImFakeLogin login;
-    login.fake->addGroup("cg", "三年级一班", "t1", {"t1", "s1"});
-    QTemporaryDir dir;
-    const QString png = dir.filePath("wide.png");
-    QImage(300, 180, QImage::Format_RGB32).save(png);
-    RoomChatVC chat;
-    chat.show();
-    chat.didGetClassGroup(groupReply("cg"));
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
-    ChatViewAdapter &adapter = *chat.adapter();
+    const QString png = picture(300, 180);
     // The teacher's own picture, and the same picture from a student.
     chat.sendImage(png);
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 1; }));

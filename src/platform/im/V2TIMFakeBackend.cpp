@@ -2,12 +2,15 @@
 
 #include "platform/im/V2TIMCodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
+constexpr int kErrFile = 6004;
 constexpr int kErrNotLoggedIn = 6014;
 constexpr int kErrInvalid = 6017;
 constexpr int kErrNoPermission = 10007;
@@ -517,25 +520,51 @@ void V2TIMFakeBackend::closePushes()
 void V2TIMFakeBackend::upload(
     const QJsonObject &login, const QString &path, const V2TIMProgress &progress, Uploaded done)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        QTimer::singleShot(
-            0, this, [done, path] { done(6004, QStringLiteral("cannot read ") + path, {}); });
-        return;
-    }
-    const QByteArray bytes = f.readAll();
+    Q_UNUSED(login);
     const QString url
         = QStringLiteral("fake://files/%1/%2").arg(++m_serial).arg(QFileInfo(path).fileName());
-    files.insert(url, bytes);
-    for (quint32 p : {25u, 50u, 75u, 100u})
-        QTimer::singleShot(0, this, [progress, p] {
-            if (progress)
-                progress(p);
-        });
-    QTimer::singleShot(0, this, [done, url, bytes, path] {
-        done(0, QString(),
-            {{"key", url}, {"size", bytes.size()}, {"name", QFileInfo(path).fileName()}});
+    auto pending = std::make_shared<PendingUpload>(
+        PendingUpload {this, path, url, progress, std::move(done)});
+    ++m_uploading;
+    // A camera's picture is megabytes: read on the main thread it stops the
+    // window. The callbacks travel with the result and are let go on the main
+    // thread; a backend gone meanwhile still answers the sender.
+    QThreadPool::globalInstance()->start([pending]() mutable {
+        QFile f(pending->path);
+        const bool opened = f.open(QIODevice::ReadOnly);
+        QByteArray bytes = opened ? f.readAll() : QByteArray();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending = std::move(pending), opened, bytes = std::move(bytes)] {
+                finishUpload(*pending, opened, bytes);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void V2TIMFakeBackend::finishUpload(
+    const PendingUpload &upload, bool opened, const QByteArray &bytes)
+{
+    V2TIMFakeBackend *self = upload.backend;
+    if (!self) {
+        if (upload.done)
+            upload.done(kErrFile, QStringLiteral("upload cancelled"), {});
+        return;
+    }
+    --self->m_uploading;
+    if (!opened) {
+        if (upload.done)
+            upload.done(kErrFile, QStringLiteral("cannot read ") + upload.path, {});
+        return;
+    }
+    self->files.insert(upload.url, bytes);
+    if (upload.progress)
+        for (quint32 p : {25u, 50u, 75u, 100u})
+            upload.progress(p);
+    if (upload.done)
+        upload.done(0, QString(),
+            {{"key", upload.url}, {"size", bytes.size()},
+                {"name", QFileInfo(upload.path).fileName()}});
 }
 
 void V2TIMFakeBackend::download(const QString &url, const QString &path,

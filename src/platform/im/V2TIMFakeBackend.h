@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -12,7 +13,8 @@
 // endpoint, with users, groups, conversations and messages set up by the
 // test, and failures on request.
 //
-// Main thread. Replies and pushes arrive later through the event loop.
+// Main thread (an upload reads its file on a worker). Replies and pushes
+// arrive later through the event loop.
 class V2TIMFakeBackend : public V2TIMBackend
 {
     Q_OBJECT
@@ -48,6 +50,8 @@ public:
     QJsonObject lastArgs(const QString &op) const { return m_lastArgs.value(op); }
     // Bytes kept by upload(), by url.
     QHash<QString, QByteArray> files;
+    // Uploads whose file is still being read.
+    int uploading() const { return m_uploading; }
 
 private:
     struct Group
@@ -63,6 +67,16 @@ private:
         qint64 readSeq = 0;
         qint64 deletedSeq = 0;
     };
+
+    struct PendingUpload
+    {
+        QPointer<V2TIMFakeBackend> backend;
+        QString path;
+        QString url;
+        V2TIMProgress progress;
+        Uploaded done;
+    };
+    static void finishUpload(const PendingUpload &upload, bool opened, const QByteArray &bytes);
 
     QJsonObject handle(const QString &op, const QJsonObject &args, int *code, QString *desc);
     QJsonObject store(QJsonObject message);
@@ -84,6 +98,7 @@ private:
     qint64 m_seq = 0;
     qint64 m_clock = 1'700'000'000;
     int m_serial = 0;
+    int m_uploading = 0;
     QString m_pushUser;
     Push m_push;
     QHash<QString, QPair<int, QString>> m_failNext;
