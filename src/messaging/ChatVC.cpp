@@ -272,7 +272,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (overlay)
                 DJLayerView::dismiss();
             if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showError(
+                IMErrorMsgManager::shared().showSendFailure(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
                 if (failed)
                     failed();

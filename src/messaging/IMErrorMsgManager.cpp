@@ -6,6 +6,7 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,7 +31,7 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
     QWidget *target = view ? view : QApplication::activeWindow();
     const QString shown = text.value_or(QStringLiteral("IM出错"));
     if (target)
-        DJTipHUD::showStatus(shown, target, 2);
+        show(shown, target);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
 }
@@ -39,7 +40,26 @@ void IMErrorMsgManager::showUnconfirmed(QWidget *view)
 {
     QWidget *target = view ? view : QApplication::activeWindow();
     if (target)
-        DJTipHUD::showStatus(QStringLiteral("网络无应答，消息是否送达待确认"), target, 2);
+        show(QStringLiteral("网络无应答，消息是否送达待确认"), target);
+}
+
+void IMErrorMsgManager::showSendFailure(QWidget *view, const QString &text, qint32 code)
+{
+    // A notice that shows keeps any other out, and during an outage the
+    // not-confirmed one or a failed history usually does: the teacher must
+    // still learn why the message is back in the input.
+    DJTipHUD *hud = DJTipHUD::instance();
+    if (hud->displaying() && !m_shown.isEmpty() && hud->label()->text() == m_shown)
+        DJTipHUD::dismiss();
+    showError(view, text, code);
+}
+
+void IMErrorMsgManager::show(const QString &text, QWidget *view)
+{
+    DJTipHUD::showStatus(text, view, 2);
+    DJTipHUD *hud = DJTipHUD::instance();
+    if (hud->displaying() && hud->label()->text() == text)
+        m_shown = text;
 }
 
 std::optional<QList<V2TIMMessagePtr>> IMErrorMsgManager::historyPage(

@@ -49,6 +49,7 @@ protected:
         stand.http().release();
         imRequestsAnswered();
         IMSendMsgManager::recheckMs = 2000;
+        DJTipHUD::setMillisecondsPerSecond(1000);
         DJTipHUD::dismiss();
         resetIm();
     }
@@ -131,14 +132,22 @@ TEST_F(PausedImTest, ASendThatNeverArrivedComesBackIntoItsOwnChatOnly)
     StandInReply dropped;
     dropped.dropConnection = true;
     stand.http().script("POST", "/im/sendMessage", dropped);
+    // The pause's notices (not confirmed, 张小明's history failed) stay on
+    // screen until news replaces them.
+    DJTipHUD::setMillisecondsPerSecond(600000);
     pause();
     chat.mainTextF()->insertPlainText("明天停课");
     QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
     open(chat, xiaoming);
     ASSERT_TRUE(waitUntil([&] { return fateAsked(); }));
+    ASSERT_TRUE(waitUntil([] { return !shownNotice().isEmpty(); }));
     resume();
     ASSERT_TRUE(waitUntil([&] { return chat.giveBack()->keptCount("c2c_" + siqi) == 1; }));
     ASSERT_TRUE(imRequestsAnswered());
+    // Its failure is told: the teacher learns why the text is back.
+    EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:")) << shownNotice().toStdString();
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    DJTipHUD::dismiss();
     // Never into 张小明's input: Return there sends nothing of it.
     EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
     chat.mainTextF()->insertPlainText("你好");
