@@ -516,7 +516,8 @@ BENCHMARK(BM_RubberBandSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMicros
 // points (the foot of a board 1,400 points wide): the longest turn of the
 // main thread from the menu's command to the file written, and the
 // picture's height. range(0): strokes over the whole board besides that one
-// (with them the picture is the whole board, 70,000 points tall).
+// (with them the picture is the whole board, 70,000 points tall; 10,000 fill
+// it from top to bottom).
 void BM_SaveDrawingFarDown(benchmark::State &state)
 {
     const int others = int(state.range(0));
@@ -567,6 +568,7 @@ BENCHMARK(BM_SaveDrawingFarDown)
     ->ArgName("otherStrokes")
     ->Arg(0)
     ->Arg(100)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

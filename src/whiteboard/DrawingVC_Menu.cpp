@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
+#include <sys/mman.h>
+#include <unistd.h>
 
 QMenu *DrawingVC::drawingViewRightMouseAction(DrawingView &)
 {
@@ -118,6 +121,25 @@ QThreadPool &savePool()
     return *pool;
 }
 
+// Gives a picture's memory back a slice at a time. The picture of a whole
+// board is some 400 MB: unmapped in one go, the kernel holds the process's
+// address space long enough to stall the main thread for tens of
+// milliseconds (hundreds on a busy machine).
+void releaseInSlices(QImage &image)
+{
+    if (image.isDetached()) {
+        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        constexpr quintptr kSlice = 8 << 20;
+        const auto bits = quintptr(image.constBits());
+        // Whole pages inside the picture's own bytes only.
+        const quintptr begin = (bits + page - 1) & ~(page - 1);
+        const quintptr end = (bits + quintptr(image.sizeInBytes())) & ~(page - 1);
+        for (quintptr at = begin; at < end; at += kSlice)
+            madvise(reinterpret_cast<void *>(at), std::min(kSlice, end - at), MADV_DONTNEED);
+    }
+    image = QImage();
+}
+
 // Paints the copies into a picture of the band and writes it; the error,
 // empty when written.
 QString paintAndWrite(std::vector<std::shared_ptr<CanvasItem>> copies, const QRect &band,
@@ -136,7 +158,9 @@ QString paintAndWrite(std::vector<std::shared_ptr<CanvasItem>> copies, const QRe
     }
     copies.clear();
     QImageWriter writer(path, "png");
-    if (writer.write(image))
+    const bool written = writer.write(image);
+    releaseInSlices(image);
+    if (written)
         return QString();
     const QString error = writer.errorString();
     return error.isEmpty() ? QStringLiteral("unknown error") : error;

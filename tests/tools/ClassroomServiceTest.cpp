@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include "classroom-service/routes/ServiceData.h"
+
 #include <QImage>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -54,6 +57,33 @@ TEST(ClassroomService, RecordsRequestsExactlyAndAnswersFromRoutes)
     EXPECT_EQ(recorded[0].body, "k=v+w");
     EXPECT_EQ(recorded[0].form().queryItemValue("k", QUrl::FullyDecoded), QStringLiteral("v w"));
     EXPECT_EQ(recorded[0].header("content-type"), "application/x-www-form-urlencoded");
+}
+
+// The classroom takes the odd code after a member's for that member's screen
+// share and ignores the video state of odd codes: every student of a lesson
+// has an even code, and the code after any member's is nobody's.
+TEST(ClassroomService, StudentsHaveEvenUserCodesAndNoShareCodeIsAUsers)
+{
+    StandInTest stand;
+    ServiceData &data = ServiceData::of(stand.service());
+    int students = 0;
+    for (int day = -7; day <= 7; ++day) {
+        for (const QJsonValue &lesson : data.lessonsOn(QDate::currentDate().addDays(day))) {
+            for (const QJsonValue &v : lesson.toObject().value("userCodeList").toArray()) {
+                const QString userId = v.toObject().value("userId").toString();
+                const qint64 code = v.toObject().value("userCode").toInteger();
+                const std::optional<QJsonObject> user = data.userByCode(code);
+                ASSERT_TRUE(user) << code;
+                EXPECT_EQ(user->value("userId").toString(), userId) << code;
+                EXPECT_FALSE(data.userByCode(code + 1)) << code;
+                if (userId == data.teacher().userId)
+                    continue;
+                EXPECT_EQ(code % 2, 0) << userId.toStdString() << " " << code;
+                ++students;
+            }
+        }
+    }
+    EXPECT_GT(students, 0);
 }
 
 TEST(ClassroomService, ScriptsTakePrecedenceInOrderAndExpire)

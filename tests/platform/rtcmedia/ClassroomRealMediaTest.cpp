@@ -18,7 +18,75 @@
 #include <QPushButton>
 #include <iostream>
 
-using ClassroomRealMedia = RealMediaClassroomTest;
+namespace {
+
+// The picture a tile shows: the T kit draws into one view, the S kit into
+// the other.
+QImage shownFrame(CameraIconView *tile)
+{
+    for (RtcVideoView *view : {tile->contentView(), tile->agoraContentView()})
+        if (view->isVisibleTo(tile) && view->hasFrame())
+            return view->currentFrame();
+    return QImage();
+}
+
+// Every tile shows a picture that is still moving.
+bool everyTileMoves(LiveRoomVC *vc)
+{
+    const bool shown = waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    });
+    if (!shown)
+        return false;
+    QList<QImage> seen;
+    for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+        seen.append(shownFrame(tile));
+    return waitUntil([&] {
+        for (int i = 0; i < vc->cameraIcons.size(); ++i)
+            if (vc->cameraIcons[i] && shownFrame(vc->cameraIcons[i]) == seen[i])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+class ClassroomRealMedia : public RealMediaClassroomTest
+{
+protected:
+    struct Entered
+    {
+        LiveRoomWC *wc = nullptr;
+        LiveRoomVC *vc = nullptr;
+        const MediaStudents *students = nullptr;
+    };
+    // The lesson entered on the channel with the scripted students seated:
+    // null members unless every tile, the teacher's and each student's,
+    // shows a moving picture.
+    Entered enterWithStudents(const QString &channel)
+    {
+        media->setScriptedStudents(true);
+        LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
+        Global::shared().isTRTC = channel == QLatin1String("T");
+        putLessonOn(channel);
+        LiveRoomWC *wc = enter();
+        if (!wc)
+            return {};
+        LiveRoomVC *vc = wc->relateContentVC();
+        const MediaStudents *students = stand.service().findChild<MediaStudents *>();
+        if (!students || !waitUntil([&] {
+                return students->studentCount() > 0
+                    && vc->cameraIcons.size() == 1 + students->studentCount();
+            }))
+            return {};
+        if (!everyTileMoves(vc))
+            return {};
+        return {wc, vc, students};
+    }
+};
 
 TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
 {
@@ -115,31 +183,46 @@ TEST_F(ClassroomRealMedia, AClosedMediaPortFailsTheRoomAndTheReloadJoinsOnceItIs
     ASSERT_TRUE(leave(wc));
 }
 
-namespace {
-
-// Every tile shows a picture that is still moving.
-bool everyTileMoves(LiveRoomVC *vc)
+// The teacher moves the class from channel S to T and back: each time the
+// service says "切换成功" and switches the room, and the seated students leave
+// their media room for the new channel's as the classroom does, so their
+// pictures are back in the tiles once the classroom is in the new room.
+TEST_F(ClassroomRealMedia, TheSeatedStudentsFollowTheClassToTheOtherChannel)
 {
-    const bool shown = waitUntil([&] {
-        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-            if (!tile || !tile->showsVideo())
-                return false;
-        return true;
-    });
-    if (!shown)
-        return false;
-    QList<QImage> seen;
-    for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-        seen.append(tile->contentView()->currentFrame());
-    return waitUntil([&] {
-        for (int i = 0; i < vc->cameraIcons.size(); ++i)
-            if (vc->cameraIcons[i] && vc->cameraIcons[i]->contentView()->currentFrame() == seen[i])
-                return false;
-        return true;
-    });
-}
+    data().channelChangeMovesRoom = true;
+    const Entered entered = enterWithStudents(QStringLiteral("S"));
+    ASSERT_NE(entered.wc, nullptr);
+    LiveRoomVC *vc = entered.vc;
+    const MediaStudents *students = entered.students;
+    EXPECT_EQ(students->channelOf(classId), QStringLiteral("S"));
+    const int seated = students->studentCount();
 
-} // namespace
+    // The classroom in the channel's media room.
+    const auto joinedOn = [vc](bool t) {
+        if (vc->isTRTC != t)
+            return false;
+        if (t)
+            return TRTCCloud::sharedInstance()->rtcEngine().isJoined();
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        return kit && kit->rtcEngine().isJoined();
+    };
+    for (const bool toT : {true, false}) {
+        const QString channel = toT ? QStringLiteral("T") : QStringLiteral("S");
+        QElapsedTimer clock;
+        clock.start();
+        vc->switchMediaChannel(toT);
+        ASSERT_TRUE(waitUntil([&] { return joinedOn(toT); })) << channel.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return students->channelOf(classId) == channel; }))
+            << students->channelOf(classId).toStdString() << " for " << channel.toStdString();
+        EXPECT_EQ(students->studentCount(), seated);
+        ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + seated; }))
+            << vc->cameraIcons.size() << " tiles for " << seated << " students";
+        ASSERT_TRUE(everyTileMoves(vc)) << channel.toStdString();
+        std::cout << "switching to " << channel.toStdString()
+                  << " to every tile moving again: " << clock.elapsed() << " ms" << std::endl;
+    }
+    ASSERT_TRUE(leave(entered.wc));
+}
 
 // The service goes away mid-lesson (its media server and its rooms) and comes
 // back as a restart brings it back: media server first, at its address, then
@@ -147,20 +230,11 @@ bool everyTileMoves(LiveRoomVC *vc)
 // in; the students' pictures move again, and the next entry joins too.
 TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntryJoins)
 {
-    media->setScriptedStudents(true);
-    LiveRoomVC::setDeviceTestTimingForTesting({0, 11000, true});
-    Global::shared().isTRTC = true;
-    putLessonOn(QStringLiteral("T"));
-    LiveRoomWC *wc = enter();
-    ASSERT_NE(wc, nullptr);
-    LiveRoomVC *vc = wc->relateContentVC();
-    const MediaStudents *students = stand.service().findChild<MediaStudents *>();
-    ASSERT_TRUE(students);
-    ASSERT_TRUE(waitUntil([&] {
-        return students->studentCount() > 0
-            && vc->cameraIcons.size() == 1 + students->studentCount();
-    }));
-    ASSERT_TRUE(everyTileMoves(vc));
+    const Entered entered = enterWithStudents(QStringLiteral("T"));
+    ASSERT_NE(entered.wc, nullptr);
+    LiveRoomWC *wc = entered.wc;
+    LiveRoomVC *vc = entered.vc;
+    const MediaStudents *students = entered.students;
     // Leaving may end the kit's shared instance: asked afresh each time.
     const auto joined = [] { return TRTCCloud::sharedInstance()->rtcEngine().isJoined(); };
 

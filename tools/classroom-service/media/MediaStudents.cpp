@@ -66,10 +66,8 @@ void MediaStudents::roomMessageFiled(
 void MediaStudents::unseat(const QString &classId)
 {
     const Seated seated = m_seated.take(classId);
-    for (JanusRtcEngine *engine : seated.engines) {
-        m_rooms.remove(engine);
+    for (JanusRtcEngine *engine : seated.engines)
         delete engine; // leaves its room
-    }
 }
 
 void MediaStudents::seat(const QString &classId, const QString &channel)
@@ -120,9 +118,7 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
         engine->startLocalVideo(QString(), nullptr);
         engine->startLocalAudio(QString());
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        const QString room = QStringLiteral("%1-%2").arg(seated.channel).arg(pid);
-        engine->join({room, feed, token});
-        m_rooms.insert(engine, room);
+        engine->join({QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token});
         students.append(engine);
     }
 }

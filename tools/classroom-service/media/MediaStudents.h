@@ -42,5 +42,4 @@ private:
 
     ClassroomService &m_service;
     QHash<QString, Seated> m_seated;
-    QHash<JanusRtcEngine *, QString> m_rooms;
 };

@@ -77,9 +77,14 @@ QJsonObject studentJson(const StudentSeed &s, const QString &teacherId)
     };
 }
 
+// Even codes: the classroom takes an odd code for the screen share of the
+// code before it (the teacher's 5001 shares as 5002), so a student with an
+// odd code would never get her video back after a channel switch.
+constexpr qint64 kFirstStudentCode = 5004;
+
 qint64 userCodeOfStudent(int index)
 {
-    return 5002 + index;
+    return kFirstStudentCode + 2 * index;
 }
 
 QDateTime &startTimeForTesting()
@@ -667,8 +672,9 @@ std::optional<QJsonObject> ServiceData::userByCode(qint64 userCode) const
     if (userCode == m_teacher.userCode)
         return QJsonObject {{"userId", m_teacher.userId}, {"name", m_teacher.name}, {"userType", 2},
             {"userCode", userCode}};
-    const qint64 index = userCode - userCodeOfStudent(0);
-    if (index >= 0 && index < qint64(std::size(kStudents)))
+    const qint64 offset = userCode - kFirstStudentCode;
+    const qint64 index = offset / 2;
+    if (offset >= 0 && offset % 2 == 0 && index < qint64(std::size(kStudents)))
         return QJsonObject {{"userId", kStudents[index].id}, {"name", kStudents[index].name},
             {"userType", 1}, {"userCode", userCode}};
     return std::nullopt;

@@ -2,10 +2,13 @@
 
 #include "classroom-service/signalling/SignallingFrame.h"
 
+#include <algorithm>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 using namespace ProtoMsg;
@@ -147,6 +150,30 @@ SignallingOutFrame historyFrame(quint16 type, const KeyedHistory<T> &history, T 
     List list;
     history.forEach([&](const T &entry) { *(list.*add)() = entry; });
     return frame(moduleHistory, type, list);
+}
+
+// A page turn in the window it names, for whoever enters later: the turn's
+// own fields among `fields` go into the content the window shows (Content is
+// the turn's message type). Null, and nothing kept, when the window is gone
+// or shows something else.
+template<typename Content>
+Content *turnShownContent(KeyedHistory<WindowControl> &windows, const Content &turn,
+    bool (WindowControl::*shows)() const, Content *(WindowControl::*content)(),
+    std::initializer_list<std::string_view> fields)
+{
+    WindowControl *window = windows.find(text(turn.cid()));
+    if (!window || !(window->*shows)())
+        return nullptr;
+    Content kept = turn;
+    const auto *reflection = kept.GetReflection();
+    std::vector<const google::protobuf::FieldDescriptor *> present;
+    reflection->ListFields(kept, &present);
+    for (const google::protobuf::FieldDescriptor *f : present)
+        if (std::find(fields.begin(), fields.end(), f->name()) == fields.end())
+            reflection->ClearField(&kept, f);
+    Content *shown = (window->*content)();
+    shown->MergeFrom(kept);
+    return shown;
 }
 } // namespace
 
@@ -580,32 +607,17 @@ ProtoMsg::PptControl SignallingRoom::pptState(const QString &cid)
 void SignallingRoom::filePage(const QByteArray &payload)
 {
     DocumentControl control;
-    if (!decode(control, payload) || control.controltype() != DCT_CHANGED)
-        return;
-    WindowControl *window = m_windows.find(text(control.cid()));
-    if (!window || !window->has_document())
-        return;
-    DocumentControl &content = *window->mutable_document();
-    if (control.has_current())
-        content.set_current(control.current());
-    if (control.has_total())
-        content.set_total(control.total());
+    if (decode(control, payload) && control.controltype() == DCT_CHANGED)
+        turnShownContent(m_windows, control, &WindowControl::has_document,
+            &WindowControl::mutable_document, {"current", "total"});
 }
 
 void SignallingRoom::fileSlide(const QByteArray &payload)
 {
     PptControl control;
-    if (!decode(control, payload) || !control.has_currentpage())
-        return;
-    WindowControl *window = m_windows.find(text(control.cid()));
-    if (!window || !window->has_ppt())
-        return;
-    PptControl &content = *window->mutable_ppt();
-    content.set_currentpage(control.currentpage());
-    if (control.has_currentstep())
-        content.set_currentstep(control.currentstep());
-    if (control.has_totalpage())
-        content.set_totalpage(control.totalpage());
+    if (decode(control, payload) && control.has_currentpage())
+        turnShownContent(m_windows, control, &WindowControl::has_ppt, &WindowControl::mutable_ppt,
+            {"currentPage", "currentStep", "totalPage"});
 }
 
 void SignallingRoom::fileLecturePage(const QByteArray &payload)
@@ -614,17 +626,15 @@ void SignallingRoom::fileLecturePage(const QByteArray &payload)
     if (!decode(control, payload) || control.controltype() != CCT_CHANGED
         || !control.has_currentpage())
         return;
-    WindowControl *window = m_windows.find(text(control.cid()));
-    if (!window || !window->has_courseware())
+    CoursewareControl *turned = turnShownContent(m_windows, control, &WindowControl::has_courseware,
+        &WindowControl::mutable_courseware, {"currentPage", "totalPage"});
+    if (!turned)
         return;
     // The page turned to, with what that page shows: the opening's page
     // and its question would come back otherwise.
-    CoursewareControl &content = *window->mutable_courseware();
-    content.set_currentpage(control.currentpage());
-    if (control.has_totalpage())
-        content.set_totalpage(control.totalpage());
     if (control.has_type() || control.has_remark() || control.content_size() > 0
         || control.subjectlist_size() > 0 || control.has_subject()) {
+        CoursewareControl &content = *turned;
         content.clear_type();
         content.clear_remark();
         content.clear_content();
