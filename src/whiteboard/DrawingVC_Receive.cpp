@@ -341,8 +341,9 @@ void DrawingVC::applyImageMessage(std::shared_ptr<CanvasImage> msg)
     const QRectF frame(msg->x(), msg->y(), msg->w(), msg->h());
     const auto pictures = view->localImgArr.all(lid);
     for (const auto &picture : pictures) {
-        view->setPictureFrame(*picture, frame);
+        // Its depth first: the tiles place it by the depth it has when told.
         picture->zPosition = double(msg->z());
+        view->setPictureFrame(*picture, frame);
     }
     if (pictures.empty())
         view->addPicture(lid, q(msg->url()), frame, double(msg->z()));

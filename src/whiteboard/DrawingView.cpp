@@ -26,6 +26,11 @@ bool stackOrder(const CanvasItem *a, const CanvasItem *b)
 {
     return a->zPosition != b->zPosition ? a->zPosition < b->zPosition : a->seq < b->seq;
 }
+
+bool isPicture(const CanvasItem *item)
+{
+    return item->kind() == CanvasItem::Kind::image;
+}
 } // namespace
 
 DrawingView::DrawingView(QWidget *parent)
@@ -124,7 +129,7 @@ void DrawingView::unregisterItem(CanvasItem *item)
         markDirty(r);
     } else {
         m_index.remove(item);
-        invalidate(r);
+        takeFromTiles(item, r);
     }
 }
 
@@ -146,6 +151,13 @@ void DrawingView::changed(CanvasItem *item, const QRectF &before)
         return;
     }
     m_index.update(item, item->bounds());
+    if (isPicture(item)) {
+        // Its image arrived or its frame changed: the tiles it lies over
+        // are kept, only those with it in their image go.
+        takeFromTiles(item, before);
+        addToTiles(item, after);
+        return;
+    }
     invalidate(before);
     invalidate(after);
 }
@@ -191,8 +203,12 @@ void DrawingView::invalidate(const QRectF &points)
 
 void DrawingView::addToTiles(CanvasItem *item)
 {
+    addToTiles(item, reach(item));
+}
+
+void DrawingView::addToTiles(CanvasItem *item, const QRectF &r)
+{
     checkTileWidth();
-    const QRectF r = reach(item);
     if (!m_tiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
         // A board filled from its history gains its objects in stack order:
         // each is painted over what the tiles show rather than every tile
@@ -212,16 +228,51 @@ void DrawingView::addToTiles(CanvasItem *item)
                     m_tiles.remove(key);
                     continue;
                 }
+                auto &over = tile->over;
+                const auto above = std::upper_bound(over.begin(), over.end(), item, stackOrder);
+                if (isPicture(item)) {
+                    over.insert(above, item);
+                    continue;
+                }
+                // The pictures under it go into the image first.
+                QPainter painter(&tile->image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
+                for (auto it = over.begin(); it != above; ++it) {
+                    (*it)->preparePaint();
+                    (*it)->paint(painter, s);
+                }
+                over.erase(over.begin(), above);
                 if (!prepared) {
                     item->preparePaint();
                     prepared = true;
                 }
-                QPainter painter(&tile->image);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
                 item->paint(painter, s);
                 tile->topZ = item->zPosition;
                 tile->topSeq = item->seq;
+            }
+        }
+    }
+    markDirty(r);
+}
+
+void DrawingView::takeFromTiles(CanvasItem *item, const QRectF &r)
+{
+    checkTileWidth();
+    if (!m_tiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
+        const QRect tiles = tilesOf(r);
+        for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
+            for (int tx = tiles.left(); tx <= tiles.right(); ++tx) {
+                const quint64 key = tileKey(tx, ty);
+                Tile *tile = m_tiles.object(key);
+                if (!tile)
+                    continue;
+                const auto it = std::find(tile->over.begin(), tile->over.end(), item);
+                if (it == tile->over.end()) {
+                    m_tiles.remove(key); // in the image, or painted nowhere
+                    continue;
+                }
+                tile->over.erase(it);
             }
         }
     }
@@ -340,17 +391,22 @@ DrawingView::Tile DrawingView::paintTile(
         = QImage(int(kTileSize * dpr), int(kTileSize * dpr), QImage::Format_ARGB32_Premultiplied);
     tile.image.setDevicePixelRatio(dpr);
     tile.image.fill(Qt::transparent);
-    if (!items.empty()) {
-        tile.topZ = items.back()->zPosition;
-        tile.topSeq = items.back()->seq;
+    // The pictures on top lie over the image, as when they came after it.
+    auto base = items.end();
+    while (base != items.begin() && isPicture(*(base - 1)))
+        --base;
+    tile.over.assign(base, items.end());
+    if (base != items.begin()) {
+        tile.topZ = (*(base - 1))->zPosition;
+        tile.topSeq = (*(base - 1))->seq;
     }
-    if (s <= 0 || items.empty())
+    if (s <= 0 || base == items.begin())
         return tile;
     QPainter painter(&tile.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
-    for (CanvasItem *item : items)
-        item->paint(painter, s);
+    for (auto it = items.begin(); it != base; ++it)
+        (*it)->paint(painter, s);
     return tile;
 }
 
@@ -432,6 +488,8 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
             const qreal dpr = tile->devicePixelRatio();
             painter.drawImage(QRectF(part), *tile,
                 QRectF(QPointF(part.topLeft() - area.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+            if (!cached->over.empty())
+                paintOver(painter, cached->over, part);
         }
     }
     if (m_live.empty())
@@ -447,6 +505,22 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
     painter.setClipRect(exposed);
     for (CanvasItem *item : live)
         item->paint(painter, scale());
+    painter.restore();
+}
+
+void DrawingView::paintOver(
+    QPainter &painter, const std::vector<CanvasItem *> &items, const QRect &part) const
+{
+    // Painted at each paint, not kept: a copy of the tile to paint them into
+    // would cost more than the few pictures, clipped to what is exposed.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(part);
+    const double s = scale();
+    for (CanvasItem *item : items) {
+        item->preparePaint();
+        item->paint(painter, s);
+    }
     painter.restore();
 }
 

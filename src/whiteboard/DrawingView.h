@@ -23,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class CanvasMessageSink;
 class DrawingView;
@@ -87,10 +88,11 @@ public:
 // and what received messages do to them.
 //
 // Drawing is retained: finished objects are painted once into cached tiles
-// near what is shown and a change repaints only the tiles it touches; an
-// object being drawn is painted live over them. A grid index finds the
-// objects of a tile, a hit or a rubber band. Objects keep their geometry in
-// percent of the canvas width; a resize only drops the tiles.
+// near what is shown and a change repaints only the tiles it touches; the
+// pictures on top of a tile and an object being drawn are painted over it
+// at each paint. A grid index finds the objects of a tile, a hit or a
+// rubber band. Objects keep their geometry in percent of the canvas width; a
+// resize only drops the tiles.
 //
 // Main thread.
 class DrawingView : public QWidget
@@ -330,17 +332,29 @@ private:
     // Shows the placeholder and fetches the picture's address afresh.
     void loadPictureImage(const std::shared_ptr<LocalImgView> &picture);
     void sweepEmptyTexts(const QString &finishing);
-    // A cached tile and the object on top of what it shows.
+    // A cached tile: its image up to the object on top of it, and the
+    // pictures above that, in stack order, painted over it when shown. A
+    // history's pictures come before the strokes under them: those go into
+    // the image instead of dropping the tile, and a picture's image arriving
+    // drops nothing.
     struct Tile
     {
         QImage image;
         double topZ = -std::numeric_limits<double>::infinity();
         quint64 topSeq = 0;
+        std::vector<CanvasItem *> over;
     };
     void invalidate(const QRectF &points);
     // A finished object now on the canvas: painted into the cached tiles it
-    // touches where it lies on top of them, which drops the others.
+    // touches where it lies on top of their image (a picture is laid over
+    // it), which drops the others.
     void addToTiles(CanvasItem *item);
+    void addToTiles(CanvasItem *item, const QRectF &reach);
+    // An object off the tiles it was in: lifted off where it lay over
+    // their image, the others dropped.
+    void takeFromTiles(CanvasItem *item, const QRectF &reach);
+    void paintOver(
+        QPainter &painter, const std::vector<CanvasItem *> &items, const QRect &part) const;
     void markDirty(const QRectF &points);
     Tile renderTile(int tx, int ty);
     std::vector<CanvasItem *> tileItems(int tx, int ty) const;

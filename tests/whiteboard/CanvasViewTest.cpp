@@ -359,3 +359,87 @@ TEST_F(CanvasViewTest, AReplayLeavesWhatShowsPaintedAsAFreshPaintWould)
             drawn += replayed.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_GT(drawn, 10000);
 }
+
+// A history's pictures arrive before the strokes under them, and their
+// images come later still: the tiles they lie over are kept, and show what
+// a paint afresh shows, each picture in its place in the stack.
+TEST_F(CanvasViewTest, PicturesOnTopKeepTheirTilesAsStrokesComeUnderThemAndImagesArrive)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1000);
+    const QRect shown(0, 0, 1000, 600);
+    const auto afresh = [&] {
+        view.resize(view.width() - 1, view.height());
+        paint(view, QRect(0, 0, 1, 1));
+        view.resize(view.width() + 1, view.height());
+        return paint(view, shown);
+    };
+    const auto rect = [&](const char *lid, float at, float side, qint64 z, quint32 fill) {
+        auto r = msg<CanvasRect>("5000", lid);
+        r.set_x(at), r.set_y(at), r.set_w(side), r.set_h(side), r.set_z(z);
+        r.set_brushcolor(fill);
+        vc->receiveRectDone(socket(), &r);
+    };
+    const auto picture = [&](const char *lid, float at, qint64 z) {
+        auto m = msg<CanvasImage>("5000", lid);
+        m.set_x(at), m.set_y(at), m.set_w(20), m.set_h(20), m.set_z(z);
+        vc->receiveImageAdd(socket(), &m);
+        return view.localImgArr.first(QString::fromLatin1(lid));
+    };
+    rect("under", 0, 40, 1, 0xffff0000u);
+    paint(view, shown);
+    ASSERT_EQ(view.cachedTileCount(), 4);
+    const auto pic = picture("pic", 10, 1000);
+    ASSERT_TRUE(pic);
+    const QPoint middle(200, 200); // of its 200-point frame
+    // Until its image comes it shows the placeholder, 60 points square.
+    const QImage placeholder(QStringLiteral(":/images/bg_image.png"));
+    ASSERT_EQ(placeholder.size(), QSize(60, 60));
+
+    // A stroke of the history under it, over the red.
+    rect("blue", 5, 30, 500, 0xff0000ffu);
+    EXPECT_EQ(view.cachedTileCount(), 4);
+    QImage out = paint(view, shown);
+    EXPECT_EQ(out, afresh());
+    EXPECT_NE(out.pixelColor(middle), QColor(0, 0, 255));
+    EXPECT_NE(out.pixelColor(middle), QColor(Qt::white));
+    EXPECT_EQ(out.pixelColor(120, 120), QColor(0, 0, 255)); // beside the placeholder
+    EXPECT_EQ(out.pixelColor(30, 30), QColor(255, 0, 0));
+
+    // Its image arrives.
+    paint(view, shown);
+    QImage green(40, 40, QImage::Format_ARGB32_Premultiplied);
+    green.fill(QColor(0, 200, 0));
+    const QRectF before = view.reach(pic.get());
+    pic->image = green;
+    view.changed(pic.get(), before);
+    EXPECT_EQ(view.cachedTileCount(), 4);
+    out = paint(view, shown);
+    EXPECT_EQ(out, afresh());
+    EXPECT_EQ(out.pixelColor(middle), QColor(0, 200, 0));
+
+    // Another picture on top, then taken off.
+    paint(view, shown);
+    ASSERT_TRUE(picture("top", 15, 2000));
+    auto gone = msg<CanvasImage>("5000", "top");
+    vc->receiveImageDelete(socket(), &gone);
+    EXPECT_EQ(view.cachedTileCount(), 4);
+    out = paint(view, shown);
+    EXPECT_EQ(out, afresh());
+    EXPECT_EQ(out.pixelColor(middle), QColor(0, 200, 0));
+
+    // Sent again deeper than the blue: it lies under it.
+    paint(view, shown);
+    picture("pic", 10, 100);
+    out = paint(view, shown);
+    EXPECT_EQ(out, afresh());
+    EXPECT_EQ(out.pixelColor(middle), QColor(0, 0, 255));
+
+    // A later stroke across it lies over it.
+    picture("pic", 10, 1000);
+    paint(view, shown);
+    rect("over", 19, 3, 3000, 0xffffff00u);
+    out = paint(view, shown);
+    EXPECT_EQ(out, afresh());
+    EXPECT_EQ(out.pixelColor(150, 150), QColor(0, 200, 0));
+    EXPECT_EQ(out.pixelColor(middle), QColor(255, 255, 0));
+}
