@@ -208,55 +208,56 @@ void DrawingView::addToTiles(CanvasItem *item)
 
 void DrawingView::addToTiles(CanvasItem *item, const QRectF &r)
 {
-    checkTileWidth();
-    if (!m_tiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
-        // A board filled from its history gains its objects in stack order:
-        // each is painted over what the tiles show rather than every tile
-        // it touches painted again, object by object, at its next paint.
-        const QRect tiles = tilesOf(r);
-        const double s = scale();
-        bool prepared = false;
-        for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
-            for (int tx = tiles.left(); tx <= tiles.right(); ++tx) {
-                const quint64 key = tileKey(tx, ty);
-                Tile *tile = m_tiles.object(key);
-                if (!tile)
-                    continue;
-                const bool onTop = item->zPosition != tile->topZ ? item->zPosition > tile->topZ
-                                                                 : item->seq > tile->topSeq;
-                if (!onTop) {
-                    m_tiles.remove(key);
-                    continue;
-                }
-                auto &over = tile->over;
-                const auto above = std::upper_bound(over.begin(), over.end(), item, stackOrder);
-                if (isPicture(item)) {
-                    over.insert(above, item);
-                    continue;
-                }
-                // The pictures under it go into the image first.
-                QPainter painter(&tile->image);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
-                for (auto it = over.begin(); it != above; ++it) {
-                    (*it)->preparePaint();
-                    (*it)->paint(painter, s);
-                }
-                over.erase(over.begin(), above);
-                if (!prepared) {
-                    item->preparePaint();
-                    prepared = true;
-                }
-                item->paint(painter, s);
-                tile->topZ = item->zPosition;
-                tile->topSeq = item->seq;
-            }
+    // A board filled from its history gains its objects in stack order:
+    // each is painted over what the tiles show rather than every tile it
+    // touches painted again, object by object, at its next paint.
+    const double s = scale();
+    bool prepared = false;
+    forCachedTiles(r, [&](quint64 key, Tile &tile, int tx, int ty) {
+        const bool onTop
+            = item->zPosition != tile.topZ ? item->zPosition > tile.topZ : item->seq > tile.topSeq;
+        if (!onTop) {
+            m_tiles.remove(key);
+            return;
         }
-    }
-    markDirty(r);
+        auto &over = tile.over;
+        const auto above = std::upper_bound(over.begin(), over.end(), item, stackOrder);
+        if (isPicture(item)) {
+            over.insert(above, item);
+            return;
+        }
+        // The pictures under it go into the image first.
+        QPainter painter(&tile.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-QPointF(tx * kTileSize, ty * kTileSize));
+        for (auto it = over.begin(); it != above; ++it) {
+            (*it)->preparePaint();
+            (*it)->paint(painter, s);
+        }
+        over.erase(over.begin(), above);
+        if (!prepared) {
+            item->preparePaint();
+            prepared = true;
+        }
+        item->paint(painter, s);
+        tile.topZ = item->zPosition;
+        tile.topSeq = item->seq;
+    });
 }
 
 void DrawingView::takeFromTiles(CanvasItem *item, const QRectF &r)
+{
+    forCachedTiles(r, [&](quint64 key, Tile &tile, int, int) {
+        const auto it = std::find(tile.over.begin(), tile.over.end(), item);
+        if (it == tile.over.end())
+            m_tiles.remove(key); // in the image, or painted nowhere
+        else
+            tile.over.erase(it);
+    });
+}
+
+void DrawingView::forCachedTiles(
+    const QRectF &r, const std::function<void(quint64, Tile &, int, int)> &visit)
 {
     checkTileWidth();
     if (!m_tiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
@@ -264,15 +265,8 @@ void DrawingView::takeFromTiles(CanvasItem *item, const QRectF &r)
         for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
             for (int tx = tiles.left(); tx <= tiles.right(); ++tx) {
                 const quint64 key = tileKey(tx, ty);
-                Tile *tile = m_tiles.object(key);
-                if (!tile)
-                    continue;
-                const auto it = std::find(tile->over.begin(), tile->over.end(), item);
-                if (it == tile->over.end()) {
-                    m_tiles.remove(key); // in the image, or painted nowhere
-                    continue;
-                }
-                tile->over.erase(it);
+                if (Tile *tile = m_tiles.object(key))
+                    visit(key, *tile, tx, ty);
             }
         }
     }

@@ -353,6 +353,10 @@ private:
     // An object off the tiles it was in: lifted off where it lay over
     // their image, the others dropped.
     void takeFromTiles(CanvasItem *item, const QRectF &reach);
+    // Each cached tile under reach, by its key and column and row; the
+    // reach is then marked for painting.
+    void forCachedTiles(
+        const QRectF &reach, const std::function<void(quint64, Tile &, int, int)> &visit);
     void paintOver(
         QPainter &painter, const std::vector<CanvasItem *> &items, const QRect &part) const;
     void markDirty(const QRectF &points);
