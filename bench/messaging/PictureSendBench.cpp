@@ -4,6 +4,7 @@
 // thread meanwhile (longest_turn_ms): the window must keep answering while
 // the picture is encoded, uploaded and scaled for its bubble.
 #include "ImFakeSession.h"
+#include "MainThreadTurns.h"
 #include "QtBenchmarkMain.h"
 #include "messaging/ChatVC.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
@@ -16,19 +17,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
-
-bool spin(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 // A photograph-like picture: smooth shading with grain, so its PNG is as
 // large as a camera's picture would make it.
@@ -47,41 +38,6 @@ QImage photo(int width, int height)
     return image;
 }
 
-// The gaps between turns of the main thread's loop, while it runs.
-class TurnWatch : public QObject
-{
-public:
-    TurnWatch()
-    {
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_tick.start();
-    }
-    // Counts the turn running now too.
-    double stopMs()
-    {
-        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-        m_tick.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 void BM_SendPastedPicture(benchmark::State &state)
 {
     const QImage picture = photo(int(state.range(0)), int(state.range(1)));
@@ -97,14 +53,13 @@ void BM_SendPastedPicture(benchmark::State &state)
     V2TIMConversationPtr conv;
     im.getConversation(
         "c2c_s1", [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
-    spin([&] { return conv != nullptr; });
+    spinUntil([&] { return conv != nullptr; });
 
     ChatVC window;
     window.resize(900, 700);
     window.show();
     window.openConversation(V2TIM_C2C, "s1", conv);
-    spin([&] { return fake->calls().count("markAsRead") == 1; });
-    TurnWatch watch;
+    spinUntil([&] { return fake->calls().count("markAsRead") == 1; });
     double longest = 0;
     double total = 0;
     int sent = 0;
@@ -112,14 +67,14 @@ void BM_SendPastedPicture(benchmark::State &state)
         const qsizetype rows = window.adapter()->items().size();
         QElapsedTimer clock;
         clock.start();
-        watch.start();
+        TurnProbe probe;
         QMimeData clipboard;
         clipboard.setImageData(picture);
         window.mainTextF()->insertFromMimeData(&clipboard);
         QCoreApplication::processEvents();
         QTest::keyClick(window.mainTextF(), Qt::Key_Return);
         // Sent, and its row painted with the picture.
-        const bool shown = spin([&] {
+        const bool shown = spinUntil([&] {
             if (window.adapter()->items().size() <= rows)
                 return false;
             const auto *elem
@@ -130,7 +85,8 @@ void BM_SendPastedPicture(benchmark::State &state)
                         .isNull();
         });
         window.tableView()->tableView()->viewport()->repaint();
-        longest = std::max(longest, watch.stopMs());
+        probe.mark();
+        longest = std::max(longest, probe.longestMs());
         total += double(clock.nsecsElapsed()) / 1e6;
         if (!shown) {
             state.SkipWithError("the picture was not sent");

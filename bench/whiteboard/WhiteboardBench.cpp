@@ -7,6 +7,7 @@
 // repainted on a board of 100 and of 10,000 strokes; a click selection and a
 // rubber band over the same 100 strokes on a board of 100 and of 10,000;
 // saving the drawing of a board drawn down to its foot.
+#include "MainThreadTurns.h"
 #include "QtBenchmarkMain.h"
 #include "app/notices/DJTipHUD.h"
 #include "signalling/SignallingModules.h"
@@ -119,38 +120,6 @@ void addStrokes(DrawingVC &vc, int n, int points)
 {
     vc.drawPenNotes(benchStrokes(n, points));
 }
-
-// The longest the event loop was kept from running: a zero-interval timer
-// fires once a pass of the loop, so the longest gap between its firings (and
-// from the start, and to the end) is the longest single turn; turns counts
-// the passes that worked a millisecond or more.
-class TurnProbe
-{
-public:
-    TurnProbe()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { mark(); });
-        m_clock.start();
-        m_timer.start(0);
-    }
-    void mark()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        if (now - m_last >= 1000000)
-            ++m_turns;
-        m_last = now;
-    }
-    double longestMs() const { return double(m_longest) / 1e6; }
-    int turns() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    int m_turns = 0;
-};
 
 // What a bench of the main thread's turns reports: the longest turn and the
 // turns up to the work done (the drawn board, the written picture), and for
