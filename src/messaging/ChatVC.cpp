@@ -136,11 +136,8 @@ void ChatVC::requestFirstPage()
     const QString receiver = *curReceiver;
     const bool isGroup = type == V2TIM_GROUP;
     QPointer<ChatVC> self(this);
-    // The list holds only what came since the chat opened: kept below the
-    // page when the page does not hold it.
-    const qsizetype arrivedFrom = 0;
     IMSendMsgManager::shared().getHistoryMessages(nullptr, 10, receiver, isGroup,
-        [self, generation, type, receiver, isGroup, arrivedFrom](const IMSendMsgResult &r) {
+        [self, generation, type, receiver, isGroup](const IMSendMsgResult &r) {
             // An answer for a conversation no longer open changes nothing.
             if (!self || self->m_generation != generation)
                 return;
@@ -153,7 +150,9 @@ void ChatVC::requestFirstPage()
             }
             if (!page->isEmpty())
                 self->msgForGet = page->last();
-            self->adapter()->reloadPage(*page, type, arrivedFrom);
+            // The list holds only what came since the chat opened: kept
+            // below the page when the page does not hold it.
+            self->adapter()->reloadPage(*page, type, 0);
             self->markRead(receiver, isGroup);
         });
 }

@@ -35,6 +35,18 @@ void CopyPasteTextField::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+void CopyPasteTextField::insertPicture(
+    QTextCursor &cursor, const QString &name, const QImage &image)
+{
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    const double w = std::min(300, image.width());
+    format.setWidth(w);
+    format.setHeight(w * image.height() / std::max(1, image.width()));
+    cursor.insertImage(format);
+}
+
 void CopyPasteTextField::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasImage()) {
@@ -42,14 +54,8 @@ void CopyPasteTextField::insertFromMimeData(const QMimeData *source)
         if (!image.isNull()) {
             static int pasted = 0;
             // Named apart from screenshot files: a pasted picture has none.
-            const QUrl name(QStringLiteral("pasted:%1").arg(++pasted));
-            document()->addResource(QTextDocument::ImageResource, name, image);
-            QTextImageFormat format;
-            format.setName(name.toString());
-            const double w = std::min(300, image.width());
-            format.setWidth(w);
-            format.setHeight(w * image.height() / std::max(1, image.width()));
-            textCursor().insertImage(format);
+            QTextCursor at = textCursor();
+            insertPicture(at, QStringLiteral("pasted:%1").arg(++pasted), image);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -27,6 +28,9 @@ public:
 
     // What a paste or a drop inserts (tests call it).
     void insertFromMimeData(const QMimeData *source) override;
+    // Puts a picture in at the cursor under name, shown at most 300 points
+    // wide (its height in proportion).
+    static void insertPicture(QTextCursor &cursor, const QString &name, const QImage &image);
 
 Q_SIGNALS:
     void sendRequested();

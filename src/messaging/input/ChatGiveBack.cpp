@@ -1,5 +1,6 @@
 #include "messaging/input/ChatGiveBack.h"
 
+#include "messaging/CopyPasteTextField.h"
 #include "messaging/input/ChatTextView.h"
 
 #include <QPixmap>
@@ -160,22 +161,15 @@ int ChatGiveBack::insertRuns(int position, const QList<Run> &runs)
             at.insertText(run.text, QTextCharFormat());
             continue;
         }
-        document->addResource(QTextDocument::ImageResource, QUrl(run.imageName), run.image);
-        QTextImageFormat format;
-        format.setName(run.imageName);
-        const double w = std::min(300, run.image.width());
-        format.setWidth(w);
-        format.setHeight(w * run.image.height() / std::max(1, run.image.width()));
-        at.insertImage(format);
+        CopyPasteTextField::insertPicture(at, run.imageName, run.image);
     }
     return at.position() - position;
 }
 
-int ChatGiveBack::insertBreak(int position)
+void ChatGiveBack::insertBreak(int position)
 {
     QTextCursor at = cursorAt(m_input->mainTextF()->document(), position, false);
     at.insertText(QStringLiteral("\n"), QTextCharFormat());
-    return 1;
 }
 
 QList<ChatGiveBack::Run> ChatGiveBack::runsBetween(int from, int to) const

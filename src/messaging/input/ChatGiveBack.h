@@ -83,7 +83,7 @@ private:
     void show(const QString &conversation, quint64 draft, int place, const QList<Run> &runs);
     // Puts runs in at position; returns the length put in.
     int insertRuns(int position, const QList<Run> &runs);
-    int insertBreak(int position);
+    void insertBreak(int position);
     QList<Run> runsBetween(int from, int to) const;
     void liftOut(const QString &conversation);
     void forgetShown();

@@ -405,15 +405,8 @@ void ChatTextView::enterPressed()
     m_mainTextF->clear();
     Q_EMIT contentTaken();
     QTextCursor kept(m_mainTextF->document());
-    for (const auto &[name, image] : unwritten) {
-        m_mainTextF->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-        QTextImageFormat format;
-        format.setName(name);
-        const double w = std::min(300, image.width());
-        format.setWidth(w);
-        format.setHeight(w * image.height() / std::max(1, image.width()));
-        kept.insertImage(format);
-    }
+    for (const auto &[name, image] : unwritten)
+        CopyPasteTextField::insertPicture(kept, name, image);
     if (!unwritten.isEmpty())
         DJTipHUD::showStatus(QStringLiteral("发送图片消息失败:图片无法保存"), window(), 2);
 

@@ -1,8 +1,8 @@
 #include "platform/im/V2TIMFakeBackend.h"
 
+#include "core/MainThread.h"
 #include "platform/im/V2TIMCodec.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -533,12 +533,9 @@ void V2TIMFakeBackend::upload(
         QFile f(pending->path);
         const bool opened = f.open(QIODevice::ReadOnly);
         QByteArray bytes = opened ? f.readAll() : QByteArray();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [pending = std::move(pending), opened, bytes = std::move(bytes)] {
-                finishUpload(*pending, opened, bytes);
-            },
-            Qt::QueuedConnection);
+        runOnMainThread([pending = std::move(pending), opened, bytes = std::move(bytes)] {
+            finishUpload(*pending, opened, bytes);
+        });
     });
 }
 

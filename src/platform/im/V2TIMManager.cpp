@@ -236,10 +236,16 @@ void V2TIMManager::removeAdvancedMsgListener(V2TIMAdvancedMsgListener *listener)
 }
 
 namespace {
+// The client's own id of a message: the service keeps one message per id.
+QString newMessageId()
+{
+    return QStringLiteral("c-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
 V2TIMMessagePtr newMessage(V2TIMElem elem)
 {
     auto m = std::make_shared<V2TIMMessage>();
-    m->msgID = QStringLiteral("c-") + QUuid::createUuid().toString(QUuid::Id128);
+    m->msgID = newMessageId();
     m->elem = std::move(elem);
     m->isSelf = true;
     m->isRead = true;
@@ -294,7 +300,7 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
     // A message made elsewhere gets its id here: the service keeps one
     // message per id.
     if (message->msgID.isEmpty())
-        message->msgID = QStringLiteral("c-") + QUuid::createUuid().toString(QUuid::Id128);
+        message->msgID = newMessageId();
     message->sender = m_loginUser;
     message->isSelf = true;
     message->userID = receiver;

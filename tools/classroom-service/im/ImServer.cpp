@@ -378,6 +378,16 @@ void ImServer::touchConversation(
         {key, user, conversationID});
 }
 
+std::optional<qint64> ImServer::sentSeq(const QString &msgID, const QString &sender)
+{
+    QSqlQuery q
+        = m_db.exec(QStringLiteral("SELECT seq FROM im_messages WHERE msg_id = ? AND sender = ?"),
+            {msgID, sender});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
 QJsonObject ImServer::messageJson(qint64 seq, const QString &viewer)
 {
     QSqlQuery q = m_db.exec(
@@ -564,11 +574,8 @@ QJsonObject ImServer::post(const QString &from, const QString &toUser, const QSt
     }
     if (!msgID.isEmpty()) {
         // Sent again (its answer was lost): the message kept is the answer.
-        QSqlQuery kept = m_db.exec(
-            QStringLiteral("SELECT seq FROM im_messages WHERE msg_id = ? AND sender = ?"),
-            {msgID, from});
-        if (kept.next())
-            return messageJson(kept.value(0).toLongLong(), from);
+        if (const std::optional<qint64> kept = sentSeq(msgID, from))
+            return messageJson(*kept, from);
         QSqlQuery taken
             = m_db.exec(QStringLiteral("SELECT 1 FROM im_messages WHERE msg_id = ? UNION ALL"
                                        " SELECT 1 FROM im_settled_ids WHERE msg_id = ?"),
@@ -886,11 +893,8 @@ ImServer::Result ImServer::handle(const QString &op, const QJsonObject &args)
         for (const QString &id : stringList(args.value("msgIDList"))) {
             if (id.isEmpty())
                 continue;
-            QSqlQuery q = m_db.exec(
-                QStringLiteral("SELECT seq FROM im_messages WHERE msg_id = ? AND sender = ?"),
-                {id, me});
-            if (q.next()) {
-                found.append(messageJson(q.value(0).toLongLong(), me));
+            if (const std::optional<qint64> kept = sentSeq(id, me)) {
+                found.append(messageJson(*kept, me));
                 continue;
             }
             // Not here now: never later either, so the answer holds.

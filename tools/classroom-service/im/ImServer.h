@@ -113,6 +113,8 @@ private:
     QJsonObject userJson(const QString &userID);
     QString convKey(const QString &a, const QString &b, const QString &groupID) const;
     QJsonObject messageJson(qint64 seq, const QString &viewer);
+    // The stored message a sender sent under its own id, if any.
+    std::optional<qint64> sentSeq(const QString &msgID, const QString &sender);
     QJsonObject conversationJson(const QString &user, const QString &conversationID);
     void touchConversation(
         const QString &user, const QString &conversationID, const QString &key, qint64 seq);
