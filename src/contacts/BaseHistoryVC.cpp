@@ -138,9 +138,8 @@ void BaseHistoryVC::setInfor(const StudentModelPtr &student)
 
 void BaseHistoryVC::backToMain()
 {
-    hide();
     curPage = 1;
-    invalidateRequests();
+    putAway();
 }
 
 void BaseHistoryVC::putAway()

@@ -132,14 +132,12 @@ void ClassHistoryVC::mousePressEvent(QMouseEvent *event)
 
 void ClassHistoryVC::showGrade()
 {
-    subjectTypeItemB()->closeList();
-    gradeItemBtn()->toggleList();
+    gradeItemBtn()->toggleListAmong({subjectTypeItemB()});
 }
 
 void ClassHistoryVC::showSubjectType()
 {
-    gradeItemBtn()->closeList();
-    subjectTypeItemB()->toggleList();
+    subjectTypeItemB()->toggleListAmong({gradeItemBtn()});
 }
 
 void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)

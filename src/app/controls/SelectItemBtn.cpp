@@ -168,6 +168,15 @@ void SelectItemBtn::toggleList()
         selectTable()->raise();
 }
 
+void SelectItemBtn::toggleListAmong(std::initializer_list<SelectItemBtn *> group)
+{
+    for (SelectItemBtn *other : group) {
+        if (other && other != this)
+            other->closeList();
+    }
+    toggleList();
+}
+
 void SelectItemBtn::closeList()
 {
     if (m_selectTable)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "app/controls/CloseButton.h"
 
 #include <QList>
@@ -79,6 +81,9 @@ public:
     // so the press after a reload opens it rather than being swallowed.
     void toggleList();
     void closeList();
+    // The same, among drop-downs of which one is open at a time: the others
+    // of the group (this one may be among them) close first.
+    void toggleListAmong(std::initializer_list<SelectItemBtn *> group);
 
     SelectTableView *selectTable();
     QLabel *rightImg() const { return m_rightImg; }

@@ -145,26 +145,17 @@ void StudentErrorVC::dismissOwnOverlay()
 
 void StudentErrorVC::showGrade()
 {
-    openOnly(gradeItemBtn());
+    gradeItemBtn()->toggleListAmong({m_gradeItemBtn, m_solveTypeItemB, m_subjectTypeItemB});
 }
 
 void StudentErrorVC::showSolveKind()
 {
-    openOnly(solveTypeItemB());
+    solveTypeItemB()->toggleListAmong({m_gradeItemBtn, m_solveTypeItemB, m_subjectTypeItemB});
 }
 
 void StudentErrorVC::showSubjectType()
 {
-    openOnly(subjectTypeItemB());
-}
-
-void StudentErrorVC::openOnly(SelectItemBtn *pressed)
-{
-    for (SelectItemBtn *b : {gradeItemBtn(), solveTypeItemB(), subjectTypeItemB()}) {
-        if (b != pressed)
-            b->closeList();
-    }
-    pressed->toggleList();
+    subjectTypeItemB()->toggleListAmong({m_gradeItemBtn, m_solveTypeItemB, m_subjectTypeItemB});
 }
 
 void StudentErrorVC::showFilters(bool shown)

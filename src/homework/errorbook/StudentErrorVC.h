@@ -59,9 +59,6 @@ private:
     QString studentId() const;
     void setUpFilters();
     void showFilters(bool shown);
-    // A press on a filter: the other two lists close, this one opens or
-    // closes.
-    void openOnly(SelectItemBtn *pressed);
     void gradeCoursesArrived(quint64 generation, const QVariantList &entries);
     void loadSubjectTypes(quint64 generation);
     void subjectTypesArrived(quint64 generation, const QVariantList &types);

@@ -402,17 +402,9 @@ void DeviceSettingPanel::showDeviceInUse(SelectItemBtn *button, const std::optio
     button->segmentCourseId = item.segmentCourseId;
 }
 
-void DeviceSettingPanel::closeList(SelectItemBtn *button)
-{
-    button->closeList();
-}
-
 void DeviceSettingPanel::toggleList(SelectItemBtn *sender)
 {
-    for (SelectItemBtn *b : {m_cameraItemBtn, m_micItemBtn, m_louderItemBtn})
-        if (b != sender)
-            closeList(b);
-    sender->toggleList();
+    sender->toggleListAmong({m_cameraItemBtn, m_micItemBtn, m_louderItemBtn});
 }
 
 void DeviceSettingPanel::showMiclist(SelectItemBtn *sender)

@@ -60,10 +60,6 @@ public:
     // The camera or microphone drop-down names the device in use: "禁用"
     // without an id, the device with the id, else its first device.
     void showDeviceInUse(SelectItemBtn *button, const std::optional<QString> &id);
-    // Hides a drop-down's list and clears its open flag, so the next press
-    // on it opens the list again.
-    static void closeList(SelectItemBtn *button);
-
     // Open or close a drop-down's list; the other two lists are closed.
     void showMiclist(SelectItemBtn *sender);
     void showCameralist(SelectItemBtn *sender);

@@ -207,8 +207,8 @@ void LiveSettingView::closeSetting()
 
 void LiveSettingView::backgroundPressed()
 {
-    closeList(m_cameraItemBtn);
-    closeList(m_micItemBtn);
+    m_cameraItemBtn->closeList();
+    m_micItemBtn->closeList();
 }
 
 void LiveSettingView::deviceItemSelected(
