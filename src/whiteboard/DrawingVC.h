@@ -228,6 +228,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The save's end on the main thread: the teacher is told how it went.
+    void pictureSaved(const QString &error, const QString &folder, const QString &path,
+        bool folderMade, const std::function<void(std::optional<QString>)> &done);
+
     template<typename M> bool shown(const M &msg) const;
     QString baseCidOf(const std::string &cid) const;
     template<typename M> void applyShapeDraw(const M &msg);

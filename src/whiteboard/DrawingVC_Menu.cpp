@@ -4,15 +4,14 @@
 #include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
+#include "core/MainThread.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPromise>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
@@ -223,39 +222,37 @@ void DrawingVC::saveDrawingAsPicture(std::function<void(std::optional<QString>)>
             save->items.clear();
             const QRect band = drawnBand(save->drawn, canvas);
             consoleLog(QStringLiteral("picMaxRectH：%1").arg(band.height()));
-            auto promise = std::make_shared<QPromise<QString>>();
-            auto *watcher = new QFutureWatcher<QString>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this,
-                [this, watcher, folder, path, folderMade, done] {
-                    const QString error = watcher->result();
-                    watcher->deleteLater();
-                    if (!error.isEmpty()) {
-                        consoleLog(QStringLiteral("保存笔迹失败：") + error);
-                        // Without its folder the file could not be written:
-                        // the notice that says why stays.
-                        DJTipHUD::showStatus(
-                            folderMade ? QStringLiteral("保存失败") : diskAccessNotice(), window(),
-                            2);
-                        if (done)
-                            done(std::nullopt);
-                        return;
-                    }
-                    // Without a desktop folder the file went to the home
-                    // folder: the notice names that one. Over the window:
-                    // over the board alone, the document windows above it
-                    // would hide it.
-                    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至")
-                            + AppFolders::noticeFolderName(folder) + QStringLiteral("文件夹"),
-                        window(), 3);
-                    if (done)
-                        done(path);
+            QPointer<DrawingVC> self(this);
+            savePool().start([self, copies = std::move(save->copies), band, scale, path, folder,
+                                 folderMade, done]() mutable {
+                const QString error = paintAndWrite(std::move(copies), band, scale, path);
+                runOnMainThread([self, error, folder, path, folderMade, done] {
+                    if (self)
+                        self->pictureSaved(error, folder, path, folderMade, done);
                 });
-            watcher->setFuture(promise->future());
-            promise->start();
-            savePool().start(
-                [promise, copies = std::move(save->copies), band, scale, path]() mutable {
-                    promise->addResult(paintAndWrite(std::move(copies), band, scale, path));
-                    promise->finish();
-                });
+            });
         });
+}
+
+void DrawingVC::pictureSaved(const QString &error, const QString &folder, const QString &path,
+    bool folderMade, const std::function<void(std::optional<QString>)> &done)
+{
+    if (!error.isEmpty()) {
+        consoleLog(QStringLiteral("保存笔迹失败：") + error);
+        // Without its folder the file could not be written: the notice that
+        // says why stays.
+        DJTipHUD::showStatus(
+            folderMade ? QStringLiteral("保存失败") : diskAccessNotice(), window(), 2);
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    // Without a desktop folder the file went to the home folder: the notice
+    // names that one. Over the window: over the board alone, the document
+    // windows above it would hide it.
+    DJTipHUD::showStatus(QStringLiteral("课堂笔迹已保存至") + AppFolders::noticeFolderName(folder)
+            + QStringLiteral("文件夹"),
+        window(), 3);
+    if (done)
+        done(path);
 }

@@ -31,6 +31,18 @@ bool isPicture(const CanvasItem *item)
 {
     return item->kind() == CanvasItem::Kind::image;
 }
+
+// Paints objects (pointers of any kind) in the order given, smoothed.
+template<typename Items> void paintEach(QPainter &painter, const Items &items, double scale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &item : items) {
+        item->preparePaint();
+        item->paint(painter, scale);
+    }
+    painter.restore();
+}
 } // namespace
 
 DrawingView::DrawingView(QWidget *parent)
@@ -188,17 +200,7 @@ QRect DrawingView::tilesOf(const QRectF &points) const
 
 void DrawingView::invalidate(const QRectF &points)
 {
-    checkTileWidth();
-    if (points.isEmpty() && points.width() <= 0 && points.height() <= 0)
-        return;
-    if (!m_tiles.isEmpty()) {
-        const QRect tiles = tilesOf(points);
-        for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
-            for (int tx = tiles.left(); tx <= tiles.right(); ++tx)
-                m_tiles.remove(tileKey(tx, ty));
-        }
-    }
-    markDirty(points);
+    forCachedTiles(points, [this](quint64 key, Tile &, int, int) { m_tiles.remove(key); });
 }
 
 void DrawingView::addToTiles(CanvasItem *item)
@@ -351,13 +353,7 @@ void DrawingView::paintCopies(
 {
     std::sort(copies.begin(), copies.end(),
         [](const auto &a, const auto &b) { return stackOrder(a.get(), b.get()); });
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto &item : copies) {
-        item->preparePaint();
-        item->paint(painter, scale);
-    }
-    painter.restore();
+    paintEach(painter, copies, scale);
 }
 
 std::vector<CanvasItem *> DrawingView::tileItems(int tx, int ty) const
@@ -508,13 +504,8 @@ void DrawingView::paintOver(
     // Painted at each paint, not kept: a copy of the tile to paint them into
     // would cost more than the few pictures, clipped to what is exposed.
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(part);
-    const double s = scale();
-    for (CanvasItem *item : items) {
-        item->preparePaint();
-        item->paint(painter, s);
-    }
+    paintEach(painter, items, scale());
     painter.restore();
 }
 
