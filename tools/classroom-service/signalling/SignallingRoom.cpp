@@ -2,13 +2,10 @@
 
 #include "classroom-service/signalling/SignallingFrame.h"
 
-#include <algorithm>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
-#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 using namespace ProtoMsg;
@@ -152,28 +149,14 @@ SignallingOutFrame historyFrame(quint16 type, const KeyedHistory<T> &history, T 
     return frame(moduleHistory, type, list);
 }
 
-// A page turn in the window it names, for whoever enters later: the turn's
-// own fields among `fields` go into the content the window shows (Content is
-// the turn's message type). Null, and nothing kept, when the window is gone
-// or shows something else.
+// The content of the window a page turn names, where it still shows that
+// kind of content: whoever enters later gets the turn from there.
 template<typename Content>
-Content *turnShownContent(KeyedHistory<WindowControl> &windows, const Content &turn,
-    bool (WindowControl::*shows)() const, Content *(WindowControl::*content)(),
-    std::initializer_list<std::string_view> fields)
+Content *shownContent(KeyedHistory<WindowControl> &windows, const std::string &cid,
+    bool (WindowControl::*shows)() const, Content *(WindowControl::*content)())
 {
-    WindowControl *window = windows.find(text(turn.cid()));
-    if (!window || !(window->*shows)())
-        return nullptr;
-    Content kept = turn;
-    const auto *reflection = kept.GetReflection();
-    std::vector<const google::protobuf::FieldDescriptor *> present;
-    reflection->ListFields(kept, &present);
-    for (const google::protobuf::FieldDescriptor *f : present)
-        if (std::find(fields.begin(), fields.end(), f->name()) == fields.end())
-            reflection->ClearField(&kept, f);
-    Content *shown = (window->*content)();
-    shown->MergeFrom(kept);
-    return shown;
+    WindowControl *window = windows.find(text(cid));
+    return window && (window->*shows)() ? (window->*content)() : nullptr;
 }
 } // namespace
 
@@ -607,17 +590,32 @@ ProtoMsg::PptControl SignallingRoom::pptState(const QString &cid)
 void SignallingRoom::filePage(const QByteArray &payload)
 {
     DocumentControl control;
-    if (decode(control, payload) && control.controltype() == DCT_CHANGED)
-        turnShownContent(m_windows, control, &WindowControl::has_document,
-            &WindowControl::mutable_document, {"current", "total"});
+    if (!decode(control, payload) || control.controltype() != DCT_CHANGED)
+        return;
+    DocumentControl *content = shownContent(
+        m_windows, control.cid(), &WindowControl::has_document, &WindowControl::mutable_document);
+    if (!content)
+        return;
+    if (control.has_current())
+        content->set_current(control.current());
+    if (control.has_total())
+        content->set_total(control.total());
 }
 
 void SignallingRoom::fileSlide(const QByteArray &payload)
 {
     PptControl control;
-    if (decode(control, payload) && control.has_currentpage())
-        turnShownContent(m_windows, control, &WindowControl::has_ppt, &WindowControl::mutable_ppt,
-            {"currentPage", "currentStep", "totalPage"});
+    if (!decode(control, payload) || !control.has_currentpage())
+        return;
+    PptControl *content = shownContent(
+        m_windows, control.cid(), &WindowControl::has_ppt, &WindowControl::mutable_ppt);
+    if (!content)
+        return;
+    content->set_currentpage(control.currentpage());
+    if (control.has_currentstep())
+        content->set_currentstep(control.currentstep());
+    if (control.has_totalpage())
+        content->set_totalpage(control.totalpage());
 }
 
 void SignallingRoom::fileLecturePage(const QByteArray &payload)
@@ -626,10 +624,13 @@ void SignallingRoom::fileLecturePage(const QByteArray &payload)
     if (!decode(control, payload) || control.controltype() != CCT_CHANGED
         || !control.has_currentpage())
         return;
-    CoursewareControl *turned = turnShownContent(m_windows, control, &WindowControl::has_courseware,
-        &WindowControl::mutable_courseware, {"currentPage", "totalPage"});
+    CoursewareControl *turned = shownContent(m_windows, control.cid(),
+        &WindowControl::has_courseware, &WindowControl::mutable_courseware);
     if (!turned)
         return;
+    turned->set_currentpage(control.currentpage());
+    if (control.has_totalpage())
+        turned->set_totalpage(control.totalpage());
     // The page turned to, with what that page shows: the opening's page
     // and its question would come back otherwise.
     if (control.has_type() || control.has_remark() || control.content_size() > 0
