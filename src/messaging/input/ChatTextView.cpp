@@ -473,8 +473,13 @@ void ChatTextView::deliverBatches()
             // this one, it goes back to its own.
             for (qsizetype i = 0; i < out.images.size(); ++i) {
                 const QString &path = out.images.at(i);
+                // A pasted picture is still at hand; only a file is read.
+                QImage image;
+                for (const PictureWrite &w : batch->writes)
+                    if (w.path == path)
+                        image = w.image;
                 giveBackPiece(*batch, out.imagePlaces.value(i), QString(),
-                    QUrl::fromLocalFile(path).toString(), QImage(path));
+                    QUrl::fromLocalFile(path).toString(), image.isNull() ? QImage(path) : image);
             }
             for (qsizetype i = 0; i < out.texts.size(); ++i)
                 giveBackPiece(
