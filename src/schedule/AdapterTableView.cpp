@@ -27,6 +27,9 @@ AdapterTableView::AdapterTableView(QScrollArea *tableView, QObject *parent)
     m_countdown.onReached = [] {
         NotificationCenter::defaultCenter().post(QStringLiteral("refreshScheduleByTimer"));
     };
+    m_countdown.secondsToStart = [this] {
+        return m_nearest ? LessonTime::secondsFromNow(m_nearest->timeFrom).value_or(0) : 0.0;
+    };
 }
 
 ScheduleTableCellView *AdapterTableView::makeRow()
@@ -66,9 +69,25 @@ void AdapterTableView::reloadData()
 void AdapterTableView::reloadLessons(const QList<ScheduleDetailmodelPtr> &lessons)
 {
     items = lessons;
+    m_placeholder->showPicture();
     reloadData();
     qint64 nearest = LessonTime::notUpcoming;
-    for (const auto &l : items)
-        nearest = std::min(nearest, LessonTime::secondsUntilStart(l.get()));
+    m_nearest.reset();
+    for (const auto &l : items) {
+        const qint64 seconds = LessonTime::secondsUntilStart(l.get());
+        if (!m_nearest || seconds < nearest) {
+            nearest = seconds;
+            m_nearest = l;
+        }
+    }
     m_countdown.reload(items.isEmpty(), nearest);
+}
+
+void AdapterTableView::showUnloaded(const QString &text)
+{
+    items.clear();
+    m_nearest.reset();
+    m_placeholder->showMessage(text);
+    reloadData();
+    m_countdown.reload(true, LessonTime::notUpcoming);
 }

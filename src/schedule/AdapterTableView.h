@@ -37,6 +37,10 @@ public:
     QScrollArea *tableView() const { return m_tableView; }
 
     void reloadLessons(const QList<ScheduleDetailmodelPtr> &lessons);
+    // No lessons because none could be had: the rows go, the count stops,
+    // and the placeholder says `text` (nothing while a day loads) instead of
+    // showing a day without lessons.
+    void showUnloaded(const QString &text);
     // Redraws every row from its lesson.
     void reloadData();
 
@@ -53,4 +57,6 @@ private:
     QList<ScheduleTableCellView *> m_rows; // reused across reloads
     ScheduleNullCellView *m_placeholder = nullptr;
     StartCountdownTimer m_countdown;
+    // The lesson whose start is counted.
+    ScheduleDetailmodelPtr m_nearest;
 };

@@ -310,8 +310,40 @@ ScheduleNullCellView::ScheduleNullCellView(QWidget *parent)
     setFixedHeight(350);
 }
 
+void ScheduleNullCellView::showPicture()
+{
+    cellView->show();
+    if (m_message)
+        m_message->hide();
+}
+
+void ScheduleNullCellView::showMessage(const QString &text)
+{
+    if (!m_message) {
+        m_message = new QLabel(this);
+        m_message->setTextFormat(Qt::PlainText);
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+        m_message->setFont(pixelFont(14));
+        m_message->setStyleSheet(QStringLiteral("color: #666666; background: transparent;"));
+        m_message->setGeometry(rect());
+    }
+    cellView->hide();
+    m_message->setText(text);
+    m_message->show();
+}
+
+std::optional<QString> ScheduleNullCellView::message() const
+{
+    if (m_message && !m_message->isHidden())
+        return m_message->text();
+    return std::nullopt;
+}
+
 void ScheduleNullCellView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     cellView->move((width() - 300) / 2, (height() - 300) / 2);
+    if (m_message)
+        m_message->setGeometry(rect());
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@ class AlimentTextF;
 class CloseButton;
 class ExtraImageButton;
 class ScheduleTimerView;
+class QLabel;
 class QPushButton;
 
 // How a row reports a press: the action, the row's lesson, the pressed
@@ -81,7 +83,8 @@ protected:
 };
 
 // The placeholder of an empty list: the "nullSchedule" picture, 300 x 300,
-// centred.
+// centred. A list that has nothing to show because it has not loaded says
+// so instead of showing its "none" picture.
 class ScheduleNullCellView : public QWidget
 {
     Q_OBJECT
@@ -89,6 +92,17 @@ public:
     explicit ScheduleNullCellView(QWidget *parent = nullptr);
     QWidget *cellView;
 
+    // The picture of a list that has none.
+    void showPicture();
+    // A line in the picture's place: why the list could not be loaded, or
+    // nothing at all while it loads.
+    void showMessage(const QString &text);
+    // The line shown instead of the picture, when one is.
+    std::optional<QString> message() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_message = nullptr;
 };

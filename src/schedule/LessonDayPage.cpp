@@ -29,6 +29,7 @@
 namespace {
 
 const QColor kOrange(248, 84, 21);
+const QString kDayUnloaded = QStringLiteral("课程加载失败，请点击刷新重试");
 
 void keyWindowNotice(const QString &text)
 {
@@ -120,15 +121,24 @@ void LessonDayPage::loadDay(const QDate &day)
     else
         static_cast<QPushButton *>(m_day)->setText(dayText + weekday);
 
+    // The lessons of another day never stand for this one's, not even while
+    // it loads.
+    if (m_loadedDay != day) {
+        m_loadedDay.reset();
+        itemArr.clear();
+        m_adapter->showUnloaded(QString());
+    }
+
     const QString text = CalendarMonth::dayString(day);
+    const quint64 request = ++m_dayRequest;
     QPointer<LessonDayPage> self(this);
     const HttpParams params {{QStringLiteral("from"), text}, {QStringLiteral("to"), text},
         {QStringLiteral("pageNo"), curPage}};
     HttpRequest::shared().getTeacherArrangements(
         params,
-        [self, day](const QVariant &value) {
-            // A reply for a day the page no longer shows is dropped.
-            if (!self || self->currentDate != day)
+        [self, day, request](const QVariant &value) {
+            // Only the latest request is answered, for the day now shown.
+            if (!self || self->m_dayRequest != request)
                 return;
             if (self->m_variant == Variant::StudyHub)
                 DJLayerView::dismiss();
@@ -143,17 +153,26 @@ void LessonDayPage::loadDay(const QDate &day)
                 std::reverse(kept.begin(), kept.end());
             self->m_adapter->reloadLessons(kept);
             self->itemArr = kept;
+            self->m_loadedDay = day;
             if (self->m_switch)
                 self->m_switch->hide();
         },
-        [self, day](const QVariant &text) {
-            if (!self || self->currentDate != day)
+        [self, day, request](const QVariant &text) {
+            if (!self || self->m_dayRequest != request)
                 return;
             DJLayerView::dismiss();
-            self->m_adapter->reloadLessons({});
+            const QString reason
+                = text.typeId() == QMetaType::QString ? text.toString() : QString();
+            if (self->m_loadedDay == day) {
+                // A failed refresh is no empty day: the lessons stay.
+                DJTipHUD::showStatus(reason.isEmpty() ? QStringLiteral("刷新失败")
+                                                      : QStringLiteral("刷新失败:") + reason,
+                    self, 2);
+                return;
+            }
+            self->m_adapter->showUnloaded(kDayUnloaded);
             self->itemArr.clear();
-            if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
-                DJTipHUD::showStatus(text.toString(), self, 2);
+            DJTipHUD::showStatus(reason.isEmpty() ? kDayUnloaded : reason, self, 2);
         });
 }
 

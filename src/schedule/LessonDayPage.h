@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <optional>
 
 class CloseButton;
 class QLabel;
@@ -74,6 +75,11 @@ private:
     void browse(const QString &address);
 
     Variant m_variant;
+    // The day whose lessons the list holds; none while another day loads or
+    // after one failed to load.
+    std::optional<QDate> m_loadedDay;
+    // The latest day request; earlier replies are dropped.
+    quint64 m_dayRequest = 0;
     QLabel *m_head;
     QLabel *m_version;
     QWidget *m_day; // a label on the schedule page, a button on the self-study page

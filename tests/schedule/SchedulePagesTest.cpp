@@ -1,5 +1,6 @@
 #include "ScheduleFixture.h"
 
+#include "app/controls/CloseButton.h"
 #include "app/controls/ExtraImageButton.h"
 #include "core/NotificationCenter.h"
 #include "schedule/LessonDayPage.h"
@@ -9,9 +10,12 @@
 #include "schedule/TipsVideoCellView.h"
 #include "schedule/calendar/MLCalendarView.h"
 #include "schedule/model/CalendarMonth.h"
+#include "schedule/model/LessonTime.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -296,4 +300,150 @@ TEST_F(SchedulePages, RowsShowTheBadgeAndReportPressesToThePage)
     ASSERT_TRUE(waitUntil([&] { return page.itemArr.isEmpty(); }));
     EXPECT_TRUE(page.adapter()->placeholder()->isVisible());
     EXPECT_FALSE(page.adapter()->countdown().running());
+}
+
+namespace {
+
+// The rows of a page shown now.
+int shownRows(LessonDayPage &page)
+{
+    int n = 0;
+    for (auto *row : page.adapter()->rows())
+        n += row->isVisible() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// The day service held as a paused one holds it: a refresh of the day shown,
+// or its reload as a lesson is left, keeps the day's lessons and says the
+// refresh failed; a day that never loaded says it could not be loaded
+// rather than showing a day without lessons, until a load succeeds.
+TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
+{
+    const QString days = QStringLiteral("/live/course/arrangement/teacher/*");
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    ASSERT_TRUE(requestsAnswered());
+    const int lessons = int(page.itemArr.size());
+    ASSERT_EQ(shownRows(page), lessons);
+    const bool counting = page.adapter()->countdown().running();
+
+    struct ShortRequests
+    {
+        ShortRequests() { HttpRequest::setTimeoutsForTesting(300, 0); }
+        ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
+    } shortRequests;
+    standIn.http().hold({}, days);
+    const struct
+    {
+        const char *how;
+        std::function<void()> reload;
+    } reloads[] = {
+        {"刷新", [&] { QTest::mouseClick(page.refreshBtn(), Qt::LeftButton); }},
+        {"a lesson left",
+            [&] {
+                NotificationCenter::defaultCenter().post(
+                    QStringLiteral("presentCheckReport"), QStringLiteral("refresh"));
+            }},
+    };
+    for (const auto &r : reloads) {
+        SCOPED_TRACE(r.how);
+        DJTipHUD::dismiss();
+        const int before = requestsTo(days);
+        r.reload();
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(days) == before + 1; }));
+        EXPECT_EQ(shownRows(page), lessons) << "the lessons stay while the day loads again";
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(noticeText().startsWith(QStringLiteral("刷新失败")))
+            << noticeText().toStdString();
+        EXPECT_EQ(int(page.itemArr.size()), lessons);
+        EXPECT_EQ(shownRows(page), lessons);
+        EXPECT_FALSE(page.adapter()->placeholder()->isVisible());
+        EXPECT_EQ(page.adapter()->countdown().running(), counting);
+    }
+
+    // Another day: today's lessons go at once, and its failure is no empty day.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    page.loadDay(tomorrow);
+    EXPECT_TRUE(page.itemArr.isEmpty());
+    EXPECT_EQ(shownRows(page), 0);
+    EXPECT_EQ(page.adapter()->placeholder()->message(), QString());
+    EXPECT_FALSE(page.adapter()->countdown().running());
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(
+        page.adapter()->placeholder()->message(), QStringLiteral("课程加载失败，请点击刷新重试"));
+    EXPECT_TRUE(page.adapter()->placeholder()->isVisible());
+    EXPECT_FALSE(noticeText().isEmpty());
+    // Its own refresh fails the same way.
+    page.refreshContent();
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(
+        page.adapter()->placeholder()->message(), QStringLiteral("课程加载失败，请点击刷新重试"));
+
+    // The service back, the next load shows the day.
+    standIn.http().release();
+    page.refreshContent();
+    const int tomorrows = lessonCount(data().lessonsOn(tomorrow), false);
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(int(page.itemArr.size()), tomorrows);
+    EXPECT_EQ(shownRows(page), tomorrows);
+    EXPECT_EQ(page.adapter()->placeholder()->message(), std::nullopt);
+}
+
+// The count towards a lesson steps by whole seconds from where it started, so
+// it reaches zero before the lesson's start does: the card still turns into
+// the enter button once the start has come.
+TEST_F(SchedulePages, ALessonsCountdownEndsInTheEnterButton)
+{
+    // A clock that stands until started, then runs fifty times as fast, as
+    // the count's shortened seconds do.
+    const QDateTime base(QDate::currentDate(), QTime(10, 0, 0, 500), QTimeZone::utc());
+    QElapsedTimer running;
+    LessonTime::setLocalOffsetForTesting(0);
+    LessonTime::setClock(
+        [&] { return running.isValid() ? base.addMSecs(running.elapsed() * 50) : base; });
+    struct Restore
+    {
+        ~Restore()
+        {
+            LessonTime::setClock({});
+            LessonTime::setLocalOffsetForTesting(std::nullopt);
+        }
+    } restore;
+
+    // Starts 2.5 s and 0.5 s ahead (the start is read 8 s early); the
+    // latter is not counted at all.
+    for (const double startsIn : {2.5, 0.5}) {
+        SCOPED_TRACE(startsIn);
+        running.invalidate();
+        QJsonObject lesson = today().at(0).toObject();
+        const QDateTime start = base.addMSecs(qint64((8 + startsIn) * 1000));
+        lesson.insert("timeFrom", start.toString("yyyy-MM-dd HH:mm:ss"));
+        lesson.insert("timeTo", start.addSecs(3600).toString("yyyy-MM-dd HH:mm:ss"));
+        lesson.insert("classType", 0);
+        lesson.insert("isSelfStudy", false);
+        standIn.http().script("GET", "/live/course/arrangement/teacher/*",
+            StandInReply::success(QJsonArray {lesson}));
+
+        ScheduleContentVC page;
+        page.adapter()->countdown().setMillisecondsPerSecond(20);
+        page.resize(680, 630);
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return page.itemArr.size() == 1; }));
+        DetailCellView *card = page.adapter()->rows().at(0)->cellView;
+        ASSERT_TRUE(card->scheduleTimerImgV->isVisible());
+        EXPECT_EQ(card->scheduleTimerImgV->newFullTimeLabel()->text(),
+            startsIn > 1 ? QStringLiteral("倒计时:00:02") : QStringLiteral("倒计时:00:00"));
+        EXPECT_EQ(card->courseTypeL->text(), QStringLiteral("一对一"));
+
+        running.start();
+        EXPECT_TRUE(waitUntil([&] { return !card->scheduleTimerImgV->isVisible(); }))
+            << card->scheduleTimerImgV->newFullTimeLabel()->text().toStdString();
+        EXPECT_TRUE(card->enterRoomBtn->isVisible());
+        EXPECT_EQ(card->enterRoomBtn->text(), QStringLiteral("进入课室"));
+        ASSERT_TRUE(requestsAnswered());
+    }
 }

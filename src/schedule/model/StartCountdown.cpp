@@ -2,6 +2,9 @@
 
 #include "core/Log.h"
 
+#include <algorithm>
+#include <cmath>
+
 StartCountdown::Action StartCountdown::apply(Action a)
 {
     switch (a) {
@@ -55,11 +58,38 @@ StartCountdownTimer::StartCountdownTimer(QObject *parent)
     : QObject(parent)
 {
     connect(&m_timer, &QTimer::timeout, this, &StartCountdownTimer::tick);
+    // Not a moment early: the rows are redrawn for a start that has come.
+    m_startWait.setSingleShot(true);
+    m_startWait.setTimerType(Qt::PreciseTimer);
+    connect(&m_startWait, &QTimer::timeout, this, [this] { awaitStart(m_notifyAtStart); });
 }
 
 void StartCountdownTimer::reload(bool empty, qint64 nearest)
 {
+    m_startWait.stop();
     perform(m_machine.reload(empty, nearest));
+    if (!empty && nearest == 0 && secondsToStart && secondsToStart() > 0)
+        awaitStart(false);
+}
+
+void StartCountdownTimer::awaitStart(bool notify)
+{
+    const double left = secondsToStart ? secondsToStart() : 0;
+    if (left > 0) {
+        m_notifyAtStart = notify;
+        // At most a day at a time; the wait checks the clock again.
+        const double ms = std::min(std::ceil(left * m_msPerSecond), 86400.0 * m_msPerSecond);
+        m_startWait.start(int(ms));
+        return;
+    }
+    if (!notify) {
+        if (onTick)
+            onTick();
+        return;
+    }
+    consoleLog(QStringLiteral("由adapter发送的通知。。。"));
+    if (onReached)
+        onReached();
 }
 
 void StartCountdownTimer::perform(StartCountdown::Action a)
@@ -79,9 +109,7 @@ void StartCountdownTimer::perform(StartCountdown::Action a)
         break;
     case StartCountdown::Action::StopAndNotify:
         m_timer.stop();
-        consoleLog(QStringLiteral("由adapter发送的通知。。。"));
-        if (onReached)
-            onReached();
+        awaitStart(true);
         break;
     }
 }

@@ -34,6 +34,12 @@ private:
 
 // The countdown on a repeating timer: `onTick` runs at every tick (the list
 // redraws its rows), `onReached` once when the count reaches zero.
+//
+// The count starts from whole seconds, so it reaches zero up to a second
+// before the start itself; rows redrawn then would still count down
+// ("00:00") and stay so. Where `secondsToStart` is given, the end of the
+// count waits for the clock to pass the start, and so does a start less than
+// a second ahead, which is not counted: the rows are redrawn once it has.
 class StartCountdownTimer : public QObject
 {
     Q_OBJECT
@@ -42,10 +48,15 @@ public:
 
     std::function<void()> onTick;
     std::function<void()> onReached;
+    // The clock's seconds left until the start counted (fraction kept); 0 or
+    // less once it has come.
+    std::function<double()> secondsToStart;
 
     void reload(bool empty, qint64 nearest);
     const StartCountdown &machine() const { return m_machine; }
     bool running() const { return m_timer.isActive(); }
+    // Waiting for the clock to reach a start the count has reached.
+    bool awaitingStart() const { return m_startWait.isActive(); }
     int intervalSeconds() const { return m_timer.interval() / m_msPerSecond; }
 
     // Tests: a shorter second.
@@ -54,8 +65,13 @@ public:
 private:
     void perform(StartCountdown::Action a);
     void tick();
+    // Once the clock has passed the start: the end of the count told
+    // (`notify`), or the rows redrawn.
+    void awaitStart(bool notify);
 
     StartCountdown m_machine;
     QTimer m_timer;
+    QTimer m_startWait;
+    bool m_notifyAtStart = false;
     int m_msPerSecond = 1000;
 };
