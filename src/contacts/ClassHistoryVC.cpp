@@ -6,6 +6,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "contacts/ClassesRecordCell.h"
 #include "contacts/ContactControls.h"
 #include "contacts/RowIcons.h"
@@ -18,6 +19,9 @@
 namespace {
 const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 constexpr int kRecordRow = 170;
+const QString kLoadFailed = QStringLiteral("课堂记录加载失败，请点击刷新重试");
+const QString kRefreshFailed = QStringLiteral("课堂记录刷新失败，请稍后重试");
+const QString kPageFailed = QStringLiteral("课堂记录加载失败");
 
 // A text of a grade-and-course element, or the default when it has none.
 QString textOr(const QJsonObject &element, const char *key, const QString &fallback)
@@ -142,22 +146,39 @@ void ClassHistoryVC::showSubjectType()
 
 void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QString &)
 {
+    // Only the filters of the student shown choose anything.
+    if (!m_filtersFor || m_filtersFor != studentKey())
+        return;
     curPage = 1;
     loadHistory();
 }
 
 void ClassHistoryVC::hideFilters()
 {
-    gradeItemBtn()->hide();
-    subjectTypeItemB()->hide();
+    // A list left open would still choose among the hidden choices.
+    for (SelectItemBtn *b : {gradeItemBtn(), subjectTypeItemB()}) {
+        b->closeList();
+        b->hide();
+    }
 }
 
 void ClassHistoryVC::refreshAction()
 {
+    loadViewIfNeeded();
     curPage = 1;
     // Whatever is under way is for the list as it was.
     invalidateRequests();
+    // Another student's lessons and filters never stand for this one's, not
+    // even while theirs load.
+    if (!listsStudent()) {
+        hideFilters();
+        for (SelectItemBtn *b : {gradeItemBtn(), subjectTypeItemB()})
+            b->clearItems();
+        m_filtersFor.reset();
+        showUnloaded(QString());
+    }
     const quint64 generation = beginPageRequest();
+    DJLayerView::showStatus(QString(), this);
     const QString studentId = infor && infor->id ? *infor->id : QString();
     QPointer<ClassHistoryVC> self(this);
     HttpRequest::shared().getStudentDetail(
@@ -167,12 +188,19 @@ void ClassHistoryVC::refreshAction()
                 self->fillFilters(courses.toList());
         },
         [self, generation](const QVariant &) {
-            // Nothing known of this student: no filters, and no lessons of
-            // the one shown before.
-            if (self && self->acceptPageFailure(generation)) {
-                self->hideFilters();
-                self->emptyList();
+            if (!self || !self->acceptPageFailure(generation))
+                return;
+            DJLayerView::dismissFrom(self);
+            // The student's own lessons and filters stay; nothing known of
+            // another student is told as such, not as a student without
+            // lessons.
+            if (self->listsStudent()) {
+                DJTipHUD::showStatus(kRefreshFailed, self, 2);
+                return;
             }
+            self->hideFilters();
+            self->showUnloaded(kLoadFailed);
+            DJTipHUD::showStatus(kLoadFailed, self, 2);
         });
 }
 
@@ -183,6 +211,14 @@ void ClassHistoryVC::emptyList()
     m_listedId.reset();
     lastNumber = 0;
     adapter->items.clear();
+    adapter->setEmptyMessage(std::nullopt);
+    adapter->reloadData();
+}
+
+void ClassHistoryVC::showUnloaded(const QString &message)
+{
+    emptyList();
+    adapter->setEmptyMessage(message);
     adapter->reloadData();
 }
 
@@ -191,13 +227,20 @@ std::optional<QString> ClassHistoryVC::studentKey() const
     return infor ? infor->id.value_or(QString()) : std::optional<QString>();
 }
 
+bool ClassHistoryVC::listsStudent() const
+{
+    return m_listedId && m_listedId == studentKey();
+}
+
 void ClassHistoryVC::fillFilters(const QVariantList &courses)
 {
     loadViewIfNeeded();
     if (courses.isEmpty()) {
         // A student without grades has no lessons to list: whatever another
         // student left goes.
+        DJLayerView::dismissFrom(this);
         hideFilters();
+        m_filtersFor.reset();
         emptyList();
         return;
     }
@@ -215,12 +258,16 @@ void ClassHistoryVC::fillFilters(const QVariantList &courses)
     }
     gradeItemBtn()->setItems(grades);
     subjectTypeItemB()->setItems(subjects);
+    m_filtersFor = studentKey();
     loadHistory();
 }
 
 void ClassHistoryVC::loadHistory()
 {
     loadViewIfNeeded();
+    // Another student's lessons go as this one's first page is asked for.
+    if (curPage <= 1 && !listsStudent() && !historyClassArr.isEmpty())
+        showUnloaded(QString());
     const QString studentId = infor && infor->id ? *infor->id : QStringLiteral("0");
     const HttpParams params {{QStringLiteral("studentId"), studentId},
         {QStringLiteral("gradeId"), gradeItemBtn()->id},
@@ -242,9 +289,15 @@ void ClassHistoryVC::loadHistory()
                 return;
             DJLayerView::dismiss();
             // A failed refresh keeps the student's rows; another student's
-            // rows never stand for this one.
-            if (firstPage && self->m_listedId != self->studentKey())
-                self->emptyList();
+            // rows never stand for this one, nor does an empty list.
+            if (!firstPage) {
+                DJTipHUD::showStatus(kPageFailed, self, 2);
+            } else if (self->listsStudent()) {
+                DJTipHUD::showStatus(kRefreshFailed, self, 2);
+            } else {
+                self->showUnloaded(kLoadFailed);
+                DJTipHUD::showStatus(kLoadFailed, self, 2);
+            }
         });
 }
 
@@ -258,6 +311,7 @@ void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
     if (curPage == 1) {
         historyClassArr.clear();
         m_listedId = studentKey();
+        adapter->setEmptyMessage(std::nullopt);
     }
     for (const QVariant &v : list) {
         if (v.typeId() == QMetaType::QVariantMap)

@@ -72,12 +72,19 @@ private:
     void requestReplays(quint64 generation);
     // No rows: the placeholder, and nothing to page.
     void emptyList();
+    // No rows, and a line instead of the "none" picture: nothing while the
+    // student's lessons load, or why they could not be had.
+    void showUnloaded(const QString &message);
     // Whose rows are listed is told by the student's id ("" without one).
     std::optional<QString> studentKey() const;
+    // Whether the rows are the current student's.
+    bool listsStudent() const;
 
     SelectItemBtn *m_gradeItemBtn = nullptr;
     SelectItemBtn *m_subjectTypeItemB = nullptr;
     CloseButton *m_refreshB = nullptr;
     // The student whose lessons the rows are; none while the list is empty.
     std::optional<QString> m_listedId;
+    // The student whose grades and courses the filters hold.
+    std::optional<QString> m_filtersFor;
 };

@@ -54,12 +54,17 @@ void HistoryRowsModel::reloadRows()
         m_tableView->setRowHeight(row, heightOfRow(row));
         QWidget *existing = m_tableView->indexWidget(at);
         if (placeholder) {
-            if (!qobject_cast<ScheduleNullCellView *>(existing)) {
-                auto *cell = new ScheduleNullCellView;
+            auto *cell = qobject_cast<ScheduleNullCellView *>(existing);
+            if (!cell) {
+                cell = new ScheduleNullCellView;
                 if (auto *picture = qobject_cast<QLabel *>(cell->cellView))
                     picture->setPixmap(m_placeholder);
                 m_tableView->setIndexWidget(at, cell);
             }
+            if (m_emptyMessage)
+                cell->showMessage(*m_emptyMessage);
+            else
+                cell->showPicture();
             continue;
         }
         if (qobject_cast<ScheduleNullCellView *>(existing))

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QString>
+#include <optional>
 
 class QTableView;
 
@@ -22,6 +24,11 @@ public:
     QTableView *tableView() const { return m_tableView; }
     int heightOfRow(int row) const;
 
+    // What the placeholder row shows at the next reload: the picture, or a
+    // line in its place (nothing while the list loads, or why it could not
+    // be loaded).
+    void setEmptyMessage(const std::optional<QString> &message) { m_emptyMessage = message; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -38,6 +45,7 @@ private:
     QTableView *m_tableView;
     int m_recordRowHeight;
     QPixmap m_placeholder;
+    std::optional<QString> m_emptyMessage;
     int m_rows = 0;
     bool m_showsPlaceholder = false;
 };

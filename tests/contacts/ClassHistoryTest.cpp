@@ -457,12 +457,15 @@ TEST_F(ClassHistoryPage, ALoadGivenUpTakesItsLoadingNoticeAlong)
     const QVariantList courses {QVariantMap {{"gradeId", "g"}, {"courseId", "c"}}};
 
     // Another student whose details cannot be had: nothing new loads, and
-    // the late reply for 2001 is dropped.
+    // the late reply for 2001 is dropped. The overlay is then the new
+    // student's, until the details fail.
     history->fillFilters(courses);
     ASSERT_TRUE(DJLayerView::instance()->isShowing());
     history->setInfor(std::make_shared<StudentModel>(std::optional<QString>("nobody")));
     history->refreshAction();
-    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    ASSERT_TRUE(waitUntil([] { return !DJLayerView::instance()->isShowing(); }));
+    EXPECT_TRUE(history->historyClassArr.isEmpty());
 
     // The back button while a page is on its way.
     history->setInfor(student("2001"));
@@ -570,6 +573,112 @@ TEST_F(ClassHistoryPage, TheCardsStudentWithoutLessonsAfterAnotherShowsNone)
     ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(vc->historyClassArr.isEmpty());
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
+}
+
+// The service paused (its requests taken in and left unanswered): 张小明's
+// history opened then is empty under her name, with the loading overlay,
+// never 王子涵's lessons or filters, and its failure is told on the page
+// instead of a student without lessons; a failed refresh of the student
+// listed keeps her lessons and filters; a load after the pause shows her
+// lessons.
+TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    const QString detail = QStringLiteral("/ravoraziv/api/v1/user/student/id/*");
+    const QString loadFailed = QStringLiteral("课堂记录加载失败，请点击刷新重试");
+    const QString refreshFailed = QStringLiteral("课堂记录刷新失败，请稍后重试");
+
+    openPage();
+    // Held requests time out soon.
+    struct ShortRequests
+    {
+        ShortRequests() { HttpRequest::setTimeoutsForTesting(300, 0); }
+        ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
+    } shortRequests;
+    const QList<StudentModelPtr> &rows = page->adapter()->items;
+    const auto choose = [&](const QString &id) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i]->id == id)
+                page->adapter()->tableViewShouldSelectRow(i);
+        }
+        page->inforV()->clickAction(103);
+    };
+    const auto placeholder = [&](ClassHistoryVC *vc) {
+        QTableView *table = vc->tableView()->tableView();
+        return vc->adapter->rowCount() == 1
+            ? qobject_cast<ScheduleNullCellView *>(table->indexWidget(vc->adapter->index(0, 0)))
+            : nullptr;
+    };
+
+    // Each of the two requests a history makes, held in turn.
+    for (const QString &held : {detail, kHistory}) {
+        SCOPED_TRACE(held.toStdString());
+        choose("2003"); // 王子涵, of another grade
+        ClassHistoryVC *vc = page->historyVc();
+        ASSERT_TRUE(vc);
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_FALSE(vc->historyClassArr.isEmpty());
+        // His grade list left open.
+        vc->showGrade();
+        ASSERT_TRUE(vc->gradeItemBtn()->selectTable()->isVisible());
+
+        DJTipHUD::dismiss();
+        standIn.http().hold({}, held);
+        choose("2001"); // 张小明
+        EXPECT_EQ(vc->infor->name, "张小明");
+        EXPECT_TRUE(vc->historyClassArr.isEmpty());
+        // No picture of a student without lessons either.
+        EXPECT_EQ(placeholder(vc) ? placeholder(vc)->message() : std::nullopt, QString());
+        EXPECT_TRUE(overlayShown());
+        if (held == detail) {
+            EXPECT_FALSE(vc->gradeItemBtn()->isVisible());
+            EXPECT_FALSE(vc->gradeItemBtn()->selectTable()->isVisible());
+            // What his list offered chooses nothing now.
+            const int asked = int(historyRequests().size());
+            for (ChooseItemBtn *item : vc->gradeItemBtn()->itemButtons())
+                vc->gradeItemBtn()->itemChoose(item);
+            vc->didSelectItem(QString(), SelectLocation::left, QString());
+            EXPECT_EQ(historyRequests().size(), asked);
+        }
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(waitUntil([&] { return tipText() == loadFailed; })) << tipText().toStdString();
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(placeholder(vc) ? placeholder(vc)->message() : std::nullopt, loadFailed);
+        EXPECT_TRUE(vc->historyClassArr.isEmpty());
+        EXPECT_EQ(vc->gradeItemBtn()->isVisible(), held != detail);
+        for (const auto &sent : standIn.http().requestsTo(kHistory)) {
+            if (sent.query().queryItemValue("studentId") == "2001") {
+                EXPECT_NE(sent.query().queryItemValue("gradeId"), "g-四年级") << "his grade";
+            }
+        }
+
+        // The service back, 刷新 shows her lessons.
+        standIn.http().release();
+        QTest::mouseClick(vc->refreshB(), Qt::LeftButton);
+        ASSERT_TRUE(requestsAnswered());
+        const int hers = int(vc->historyClassArr.size());
+        ASSERT_GT(hers, 0);
+        EXPECT_EQ(vc->historyClassArr.first()->id,
+            ClassesRecordModel(historyOf("2001", vc->gradeItemBtn()->id, vc->subjectTypeItemB()->id)
+                                   .first()
+                                   .toObject())
+                .id);
+        EXPECT_TRUE(vc->gradeItemBtn()->isVisible());
+
+        // Paused again: her refresh fails and keeps her lessons and filters.
+        standIn.http().hold({}, held);
+        DJTipHUD::dismiss();
+        QTest::mouseClick(vc->refreshB(), Qt::LeftButton);
+        EXPECT_EQ(int(vc->historyClassArr.size()), hers);
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(waitUntil([&] { return tipText() == refreshFailed; }))
+            << tipText().toStdString();
+        EXPECT_EQ(int(vc->historyClassArr.size()), hers);
+        EXPECT_EQ(vc->adapter->rowCount(), hers);
+        EXPECT_TRUE(vc->gradeItemBtn()->isVisible());
+        EXPECT_FALSE(overlayShown());
+        standIn.http().release();
+    }
 }
 
 // A replay nothing on the desktop opens: the teacher hears so.
