@@ -237,18 +237,23 @@ void LectureVC::openPage(const ProtoMsg::CoursewareControl &control, qint32 page
         return;
     raise();
     currentData = control;
+    const QString shown = drawVc()->drawCid;
     drawVc()->drawCid = QString::number(*whole) + QLatin1Char('@') + text(control.cid());
     drawVc()->setupCanvas();
     currentPage = page;
     buildWebDict(control);
     scheduleNotes();
+    // The page on show with its question updated is no page turned to: a
+    // turn keeps waiting for the room's page.
+    if (drawVc()->drawCid == shown)
+        return;
     if (!m_wkView || !m_wkView->page()) {
         pageArrived();
         return;
     }
     // The page shows its new state once the switch above has run in it.
-    m_wkView->page()->runJavaScript(QStringLiteral("0"),
-        [guard = QPointer<LectureVC>(this)](const QVariant &) {
+    m_wkView->page()->runJavaScript(
+        QStringLiteral("0"), [guard = QPointer<LectureVC>(this)](const QVariant &) {
             if (guard)
                 guard->pageArrived();
         });

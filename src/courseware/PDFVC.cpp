@@ -95,8 +95,11 @@ PDFBottomBar *PDFVC::bottomBar()
 
 PageTurnTransition *PDFVC::pageTurn()
 {
-    if (!m_pageTurn)
-        m_pageTurn = new PageTurnTransition(view(), drawVc());
+    if (!m_pageTurn) {
+        // The canvas id names the page on show.
+        m_pageTurn = new PageTurnTransition(
+            view(), drawVc(), [this] { return m_drawVc ? m_drawVc->drawCid : QString(); });
+    }
     return m_pageTurn;
 }
 
@@ -138,8 +141,8 @@ void PDFVC::layoutParts()
     m_bottomBar->raise();
     // The corner handles stay over the bars: the page bar takes its presses,
     // so the lower corners could not be dragged otherwise.
-    for (ClassFileCornerView *handle : {m_view->leftUpBtn(), m_view->rightUpBtn(),
-             m_view->leftDownBtn(), m_view->rightDownBtn()})
+    for (ClassFileCornerView *handle :
+        {m_view->leftUpBtn(), m_view->rightUpBtn(), m_view->leftDownBtn(), m_view->rightDownBtn()})
         handle->raise();
 }
 

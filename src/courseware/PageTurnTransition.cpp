@@ -2,12 +2,16 @@
 
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QRegion>
+#include <QScrollBar>
 #include <QWidget>
 
-PageTurnTransition::PageTurnTransition(QWidget *view, QWidget *content)
+PageTurnTransition::PageTurnTransition(
+    QWidget *view, QWidget *content, std::function<QString()> pageOnShow)
     : QObject(view)
     , m_view(view)
     , m_content(content)
+    , m_pageOnShow(std::move(pageOnShow))
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(kWaitMs);
@@ -36,6 +40,7 @@ void PageTurnTransition::begin(Turn turn)
         picture->show();
         m_oldPage = picture;
         m_home = area.topLeft();
+        m_leftPage = pageOnShow();
     }
     m_wait.start();
 }
@@ -44,9 +49,12 @@ void PageTurnTransition::pageArrived()
 {
     if (!isWaiting() || !m_content)
         return;
+    if (m_pageOnShow && pageOnShow() == m_leftPage)
+        return;
     m_wait.stop();
     // Under everything: the content and whatever moves with it pass over it.
     m_oldPage->lower();
+    holdScrollBars();
     const int w = m_content->width();
     const QPoint start = m_home + QPoint(m_turn == Turn::fromLeft ? -w : w, 0);
     auto *move = new QPropertyAnimation(m_content, "pos", this);
@@ -60,6 +68,30 @@ void PageTurnTransition::pageArrived()
     move->start();
 }
 
+void PageTurnTransition::holdScrollBars()
+{
+    QRegion bars;
+    for (QScrollBar *bar : m_content->findChildren<QScrollBar *>()) {
+        if (!bar->isVisibleTo(m_content))
+            continue;
+        const QRect place(bar->mapTo(m_content, QPoint(0, 0)), bar->size());
+        auto *held = new QLabel(m_view);
+        held->setAttribute(Qt::WA_TransparentForMouseEvents);
+        held->setPixmap(m_content->grab(place));
+        held->setGeometry(place.translated(m_home));
+        // Over the content, under what lies over the content.
+        held->stackUnder(m_content);
+        m_content->stackUnder(held);
+        held->show();
+        m_heldBars.append(held);
+        bars += place;
+    }
+    if (bars.isEmpty())
+        return;
+    m_content->setMask(QRegion(m_content->rect()) - bars);
+    m_masked = true;
+}
+
 void PageTurnTransition::finish()
 {
     m_wait.stop();
@@ -70,5 +102,11 @@ void PageTurnTransition::finish()
         if (m_content)
             m_content->move(m_home);
     }
+    if (m_masked && m_content)
+        m_content->clearMask();
+    m_masked = false;
+    for (const QPointer<QLabel> &held : std::as_const(m_heldBars))
+        delete held.data();
+    m_heldBars.clear();
     delete m_oldPage.data();
 }

@@ -20,6 +20,7 @@ namespace {
 
 const char *const kControllerProperty = "taliroHomeworkVC";
 const QString kPaintNotes = QStringLiteral("paintAllNotes");
+const QString kNothingToShow = QStringLiteral("该作业没有可显示的页面");
 
 HomeworkTransport defaultTransport()
 {
@@ -106,10 +107,21 @@ ClassFileBaseView *HomeworkVC::view()
     finalCorrectView()->setParent(m_view);
     finalCorrectView()->hide();
     for (QWidget *w : {static_cast<QWidget *>(m_headBar), static_cast<QWidget *>(m_drawVc),
-             static_cast<QWidget *>(m_bottomBase), static_cast<QWidget *>(m_leftImportImgBar),
-             static_cast<QWidget *>(m_correctingBar), static_cast<QWidget *>(m_commentBottomBar),
-             static_cast<QWidget *>(m_bottomBar)})
+             static_cast<QWidget *>(m_bottomBase), static_cast<QWidget *>(m_bottomBar)})
         w->show();
+    // Until a page comes the window says it has none; the bars of the left,
+    // which share one place, wait for the status of a page.
+    for (QWidget *w : {static_cast<QWidget *>(m_leftImportImgBar),
+             static_cast<QWidget *>(m_correctingBar), static_cast<QWidget *>(m_commentBottomBar)})
+        w->hide();
+    m_nothingV = new QLabel(kNothingToShow, m_view);
+    m_nothingV->setAlignment(Qt::AlignCenter);
+    m_nothingV->setStyleSheet(QStringLiteral("color: #6E7180; background: transparent;"));
+    QFont font = m_nothingV->font();
+    font.setPixelSize(14);
+    m_nothingV->setFont(font);
+    m_nothingV->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nothingV->setVisible(!m_pageShown);
     m_view->layoutCornerButtons();
     onResize(m_view, [this] { layoutParts(); });
     layoutParts();
@@ -221,6 +233,10 @@ void HomeworkVC::layoutParts()
     bottomBar()->setGeometry(140, 0, std::max(0, w - 140), 25);
     finalSheetV()->setGeometry(0, 25, w, std::max(0, h - 50));
     finalCorrectView()->setGeometry(0, 25, w, std::max(0, h - 50));
+    if (m_nothingV) {
+        m_nothingV->setGeometry(0, 25, w, std::max(0, h - 50));
+        m_nothingV->raise();
+    }
     m_headBar->raise();
     m_bottomBase->raise();
     m_finalSheetV->raise();
@@ -267,11 +283,17 @@ void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
         && msg.type() != HOMEWORK_TYPE_LEARNING_AFTER_CLASS)
         return;
     homeworktype = msg.type();
-    if (const auto page = HomeworkMessages::pageIndex(msg))
+    // A control that does not carry the pages (the teacher's own, relayed
+    // back) leaves the count as it is.
+    if (msg.has_total()) {
+        totalPage = HomeworkMessages::pageCount(msg);
+        bottomBar()->setTotalPages(float(totalPage));
+    }
+    // Of no pages there is no first one: the field says 0.
+    if (totalPage < 1)
+        bottomBar()->setCurrentPage(-1);
+    else if (const auto page = HomeworkMessages::pageIndex(msg); page && msg.has_current())
         bottomBar()->setCurrentPage(float(*page));
-    const qint32 total = HomeworkMessages::pageCount(msg);
-    bottomBar()->setTotalPages(float(total));
-    totalPage = total;
 
     using R = HomeworkMessages::Received;
     switch (HomeworkMessages::receivedEffect(msg.controltype())) {
@@ -336,6 +358,7 @@ void HomeworkVC::reloadPage()
     case HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW: {
         if (msg.pagetype() == HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW)
             bottomBar()->submitBtn()->hide();
+        pageCameUp();
         finalSheetV()->show();
         leftImportImgBar()->hide();
         correctingBar()->hide();
@@ -347,6 +370,7 @@ void HomeworkVC::reloadPage()
         break;
     }
     case HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK:
+        pageCameUp();
         correctingBar()->hide();
         bottomBar()->submitBtn()->hide();
         if (msg.status() == HOMEWORK_STATUS_CORRECTING)
@@ -388,6 +412,7 @@ void HomeworkVC::showQuestionPage(
     qint64 page, const HomeworkQuestion &question, const std::function<void()> &loader)
 {
     raiseWindow();
+    pageCameUp();
     currentData = question;
     ++m_pageGeneration;
     // The verdict of another page is no picture of this one.
@@ -398,6 +423,13 @@ void HomeworkVC::showQuestionPage(
     currentPage = page;
     if (loader)
         loader();
+}
+
+void HomeworkVC::pageCameUp()
+{
+    m_pageShown = true;
+    if (m_nothingV)
+        m_nothingV->hide();
 }
 
 void HomeworkVC::schedulePaintAllNotes()

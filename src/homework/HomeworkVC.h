@@ -167,6 +167,8 @@ public:
 private:
     void layoutParts();
     void layoutStatusImage();
+    // A page (a question, a summary, the final comment) is on show.
+    void pageCameUp();
     void notice(const QString &text, int seconds = 1);
     bool send(const ProtoMsg::HomeworkControl &msg);
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
@@ -199,6 +201,8 @@ private:
     QPointer<HomeworkImportImgBottomBar> m_leftImportImgBar;
     QPointer<FinalAnswersSheet> m_finalSheetV;
     QPointer<QLabel> m_statusImgV;
+    QPointer<QLabel> m_nothingV;
+    bool m_pageShown = false;
     HomeWorkControlDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateOwner;
     bool m_scaleTemp = false;

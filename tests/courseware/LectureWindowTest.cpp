@@ -7,9 +7,9 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/LectureVC.h"
 #include "courseware/PdfManageModel.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/SignallingModules.h"
 #include "whiteboard/DrawingVC.h"
 
@@ -18,7 +18,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWebEnginePage>
 #include <cmath>
@@ -60,8 +62,8 @@ protected:
     // "scrollByProportion" calls).
     static QJsonArray pageCalls(LectureVC *vc)
     {
-        const QVariant out = runScript(vc->wkView()->page(),
-            QStringLiteral("JSON.stringify(window.lectureCalls || [])"));
+        const QVariant out = runScript(
+            vc->wkView()->page(), QStringLiteral("JSON.stringify(window.lectureCalls || [])"));
         return QJsonDocument::fromJson(out.toString().toUtf8()).array();
     }
     static QList<QJsonObject> switches(LectureVC *vc)
@@ -628,6 +630,57 @@ TEST_F(LectureWindowTest, ALectureChosenInThePickerOpensThroughAWindowControl)
     EXPECT_EQ(switches(vc).last()["type"], "content");
     EXPECT_EQ(vc->drawVc()->drawCid, "0@kv-1");
     EXPECT_EQ(vc->view()->parentWidget(), room->liveRoomBaseV());
+}
+
+// The teacher turns the page; before the room's page comes, the question of
+// the page on show comes updated. That is no new page: the old page stays
+// still until the room's page is there, and only that moves in.
+TEST_F(LectureWindowTest, AQuestionUpdateWhileATurnWaitsIsNoNewPage)
+{
+    LectureVC *vc = openThroughTheRoom("guide-7");
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(pageReady(vc));
+    ASSERT_TRUE(nextPage(vc, 1));
+    QWidget *view = vc->view();
+    QWidget *canvas = vc->drawVc();
+    const auto oldPage
+        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
+    const auto canvasMove = [&]() -> QPropertyAnimation * {
+        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
+            if (a->targetObject() == canvas)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    const QPoint home = canvas->pos();
+
+    // The room holds the page asked for.
+    server().setStalled(true);
+    const auto resume = qScopeGuard([this] { server().setStalled(false); });
+    vc->bottomBar()->nextPageB()->click();
+    ASSERT_TRUE(oldPage());
+
+    ProtoMsg::SubjectControl q;
+    q.set_cid("guide-7");
+    q.set_page(1);
+    *q.mutable_data() = vc->currentData->subject();
+    q.mutable_data()->set_showanswer(true);
+    q.set_coursewaretype(vc->currentData->coursewaretype());
+    room->receiveSubjectControl(ZelRoomSocket::sharedSocket(), &q);
+    // The page has run what it was told, and what it answered has come in.
+    ASSERT_TRUE(waitUntil([&] { return switches(vc).last()["showAnswer"] == "true"; }));
+    ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()));
+    EXPECT_TRUE(oldPage());
+    EXPECT_EQ(canvasMove(), nullptr);
+    EXPECT_EQ(canvas->pos(), home);
+    EXPECT_EQ(vc->drawVc()->drawCid, "1@guide-7");
+
+    // The room's page: it moves in.
+    server().setStalled(false);
+    ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+    EXPECT_EQ(vc->drawVc()->drawCid, "2@guide-7");
+    EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    EXPECT_EQ(canvas->pos(), home);
 }
 
 // A question message re-renders the page it names when that page is on

@@ -2,6 +2,7 @@
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFHeadBar.h"
 #include "courseware/PDFVC.h"
+#include "courseware/PageTurnTransition.h"
 #include "courseware/PdfManageModel.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawingVC.h"
@@ -12,6 +13,8 @@
 
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -402,11 +405,96 @@ TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
 
     // A resize while the page moves in puts the canvas where the new size wants it.
     bar->nextPageAction();
-    vc->openPage(record, 2);
+    record->curPage = 3;
+    record->fileUrl = pages[3].toString();
+    vc->openPage(record, 3);
     ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
     vc->view()->setWindowFrame(QRectF(10, 10, 500, 360));
     EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
     EXPECT_EQ(canvas->x(), 0);
+}
+
+// Pages taller than the window scroll. While a page moves in, the window's
+// scroll bar stands in its place, once: no copy of it crosses the page, and
+// the page that moves in does not cover it. The same page shown again while
+// the turn waits (loaded again) does not move in as if it were the new one.
+TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
+{
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green};
+    QList<QUrl> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.append(files.write(
+            QStringLiteral("tall%1.png").arg(i), drawnPng(QSize(200, 600), colours[i])));
+    const auto record = window("t1", pages[1], 1, 3);
+    PDFVC *vc = record->pdfVC;
+    vc->openPage(record, 1);
+    ASSERT_TRUE(shown(vc));
+    PDFBottomBar *bar = vc->bottomBar();
+    bar->setTotalPages(3);
+    QWidget *view = vc->view();
+    QWidget *canvas = vc->drawVc();
+    QScrollBar *scrollBar = vc->drawVc()->scrollView()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return scrollBar->isVisibleTo(canvas); }));
+    const QRect page = canvas->geometry();
+    const QRect barPlace(scrollBar->mapTo(view, QPoint(0, 0)), scrollBar->size());
+    ASSERT_GT(barPlace.left(), page.left() + page.width() / 2);
+    const auto oldPage
+        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
+    const auto canvasMove = [&]() -> QPropertyAnimation * {
+        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
+            if (a->targetObject() == canvas)
+                return a;
+        return nullptr;
+    };
+    struct Row
+    {
+        const char *what;
+        std::function<void()> act;
+        int from;
+        int to;
+    };
+    const Row rows[] = {
+        {"previous", [&] { bar->previousPageAction(); }, 1, 0},
+        {"next", [&] { bar->nextPageAction(); }, 0, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.act();
+        ASSERT_TRUE(oldPage());
+        // The page on show loaded again: the turn still waits.
+        QSignalSpy again(vc, &PDFVC::pageShown);
+        vc->openPage(record, row.from);
+        ASSERT_TRUE(waitUntil([&] { return !again.isEmpty(); }));
+        EXPECT_EQ(canvasMove(), nullptr);
+        EXPECT_TRUE(oldPage());
+
+        record->curPage = row.to;
+        record->fileUrl = pages[row.to].toString();
+        vc->openPage(record, row.to);
+        ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+        QPropertyAnimation *move = canvasMove();
+        // Halfway in.
+        move->pause();
+        move->setCurrentTime(PageTurnTransition::kDurationMs / 2);
+        ASSERT_NE(canvas->pos(), page.topLeft());
+        const QImage midway = view->grab(QRect(page.topLeft(), barPlace.bottomRight())).toImage();
+        const QImage barMidway = view->grab(barPlace).toImage();
+        // All over the page left of the bar: only the two pages.
+        for (int y = 0; y < midway.height(); ++y) {
+            for (int x = 0; x < barPlace.left() - page.left(); ++x) {
+                const QColor c = midway.pixelColor(x, y);
+                ASSERT_TRUE(c == colours[row.from] || c == colours[row.to])
+                    << x << "," << y << ": " << c.name().toStdString();
+            }
+        }
+        move->resume();
+        ASSERT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+        EXPECT_EQ(canvas->pos(), page.topLeft());
+        EXPECT_TRUE(canvas->mask().isEmpty());
+        EXPECT_TRUE(scrollBar->isVisibleTo(canvas));
+        // The bar stood where it stands now, as it is now.
+        EXPECT_EQ(barMidway, view->grab(barPlace).toImage());
+    }
 }
 
 TEST_F(PageWindowTest, PageBarRules)

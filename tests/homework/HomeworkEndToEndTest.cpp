@@ -1,3 +1,4 @@
+#include "classroom-service/routes/DriveFiles.h"
 #include "classroom-service/signalling/HomeworkStudent.h"
 #include "classroom-service/signalling/SignallingRoom.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -7,8 +8,8 @@
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
 #include "homework/HomeworkWindows.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/ClassroomMainBoard.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
@@ -18,6 +19,9 @@
 #include "BoardAreas.h"
 #include "core/DelayedCall.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -192,6 +196,42 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() > 0; }));
 }
 
+// The homework the classroom lists is the first seated student's: opened in
+// class, its window shows the pages the student sends, not an empty window.
+TEST_F(HomeworkEndToEndTest, AListedHomeworkShowsTheSeatedStudentsPages)
+{
+    ASSERT_GE(seatLargestLesson(), 1);
+    ASSERT_TRUE(enterWithDocuments());
+    std::shared_ptr<DocuModel> homework;
+    const QJsonArray listed
+        = QJsonDocument::fromJson(DriveFiles::learnDataRecords().toUtf8()).array();
+    for (const QJsonValue &value : listed) {
+        const QJsonObject r = value.toObject();
+        if (r["type"] == ".hw" && r.contains("homeworkType"))
+            homework = homeworkEntry(
+                r["id"].toString(), r["homeworkType"].toString(), r["name"].toString());
+    }
+    ASSERT_TRUE(homework);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto seated = SeatedStudents::of(stand.service()).students(classId);
+        return !seated.isEmpty() && seated.first()->hasEntered();
+    }));
+
+    documents->openCourseware(homework);
+    const QString key = homework->fileID;
+    HomeworkModelPtr model;
+    ASSERT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(key)); }));
+    HomeworkVC *vc = model->homeworkVC;
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "0@" + key + "#1"; }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->drawVc()->imageView()->pixmap().isNull(); }));
+    EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(vc->bottomBar()->pageAllLabel()->text(), QStringLiteral("/3"));
+    EXPECT_FALSE(vc->correctingBar()->isHidden());
+    vc->nextPage();
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
+}
+
 // The classroom's side: windows made from live controls only, once per key,
 // sized from the board, shown again after a close with their state; the
 // replayed history makes none.
@@ -308,8 +348,8 @@ TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
     server().close();
     LocalNotesDB::shared().clearAll();
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(waitUntil(
-        [&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page).empty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page).empty(); }));
     EXPECT_TRUE(LocalNotesDB::shared().notes<CanvasPen>(key, key).empty());
 
     vc->drawVc()->drawView()->clearAllLayers();

@@ -7,10 +7,10 @@
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
 
-#include "RequestsAnswered.h"
-#include "core/DelayedCall.h"
 #include "DrawnPng.h"
+#include "RequestsAnswered.h"
 #include "TestSupport.h"
+#include "core/DelayedCall.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +167,46 @@ TEST_F(HomeworkWindowTest, BarsAndCanvasByStatusAndPageType)
     EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("2@hw9#1"));
     EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("1")); // last page 0
     EXPECT_EQ(vc.currentHomeworkMsg->type(), HOMEWORK_TYPE_MAX);
+}
+
+// Opened with nothing to show (an opening no student has answered, a
+// homework without pages): the window says so, shows none of the bars of
+// the left (they share one place) and counts no page. The first page puts
+// the words away and brings its own bars.
+TEST_F(HomeworkWindowTest, AHomeworkWithNothingToShowSaysSo)
+{
+    const QString nothing = QStringLiteral("该作业没有可显示的页面");
+    const auto says = [&](const QString &text) {
+        for (QLabel *label : vc.view()->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisibleTo(vc.view()))
+                return true;
+        return false;
+    };
+    HomeworkControl opening;
+    opening.set_cid("hw9");
+    opening.set_type(HOMEWORK_TYPE_TEST_BEFORE_CLASS);
+    opening.set_controltype(HOMEWORK_CONTROL_TYPE_OPEN);
+    opening.set_status(HOMEWORK_STATUS_CORRECTING);
+    receive(opening);
+    EXPECT_TRUE(says(nothing));
+    EXPECT_EQ(shownBars(vc), QString());
+    EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("0"));
+    EXPECT_EQ(vc.bottomBar()->pageAllLabel()->text(), QStringLiteral("/0"));
+    EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("8000"));
+
+    receive(control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING));
+    EXPECT_FALSE(says(nothing));
+    EXPECT_EQ(shownBars(vc), QStringLiteral("correcting submit"));
+    EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(vc.bottomBar()->pageAllLabel()->text(), QStringLiteral("/5"));
+    // What comes without a page later (the teacher's own controls, relayed
+    // back) leaves the page on show and its count as they are.
+    receive(opening);
+    EXPECT_FALSE(says(nothing));
+    EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("0@hw9#1"));
+    EXPECT_EQ(vc.bottomBar()->pageCurrentLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(vc.bottomBar()->pageAllLabel()->text(), QStringLiteral("/5"));
 }
 
 // A page's pictures: the rendered question, the student's answer with the

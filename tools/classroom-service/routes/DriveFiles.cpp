@@ -33,6 +33,21 @@ QString learnDataRecords()
 {"type":".hw","id":"hwk-301","name":"课前小测（未批改）","homeworkType":"before_class"}])");
 }
 
+QStringList homeworkIds()
+{
+    QStringList ids;
+    for (const QString &records : {resourceRecords(), learnDataRecords()}) {
+        const QJsonArray list = QJsonDocument::fromJson(records.toUtf8()).array();
+        for (const QJsonValue &value : list) {
+            const QJsonObject record = value.toObject();
+            if (record.value(QStringLiteral("type")).toString() == QLatin1String(".hw")
+                && record.contains(QStringLiteral("homeworkType")))
+                ids.append(record.value(QStringLiteral("id")).toString());
+        }
+    }
+    return ids;
+}
+
 std::optional<QString> pdfPath(const QString &id)
 {
     for (const QString &records : {resourceRecords(), learnDataRecords()}) {

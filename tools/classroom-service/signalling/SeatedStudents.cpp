@@ -1,7 +1,9 @@
 #include "classroom-service/signalling/SeatedStudents.h"
 
 #include "classroom-service/ClassroomService.h"
+#include "classroom-service/routes/DriveFiles.h"
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/HomeworkStudent.h"
 #include "classroom-service/signalling/LectureFollower.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentMediaAnswer.h"
@@ -13,6 +15,10 @@
 #include <QTimer>
 
 using namespace ProtoMsg;
+
+namespace {
+constexpr int kHomeworkPages = 3;
+} // namespace
 
 SeatedStudents &SeatedStudents::of(ClassroomService &service)
 {
@@ -140,6 +146,11 @@ SignallingStudent *SeatedStudents::seatOne(SignallingRoom &room, const QString &
             });
         // The first student follows the lecture and answers its questions.
         new LectureFollower(*student);
+        // It also shows the listed homework when the teacher opens it, as
+        // the student whose homework it is.
+        for (const QString &key : DriveFiles::homeworkIds())
+            new HomeworkStudent(*student, key, kHomeworkPages,
+                m_service.httpBase() + QStringLiteral("homework/answers/"), student);
     }
     return student;
 }

@@ -20,8 +20,9 @@ struct SignallingFrameData;
 // student raises a hand and lowers it, and the second asks for lianmai and,
 // when withdrawAfterMs is set, withdraws. Every seated student answers the
 // teacher's lianmai invitation (accepts, or refuses when told so); the first
-// answers a class media open with a pause, a seek and a move, and follows the
-// lecture on show and answers its questions. Tests
+// answers a class media open with a pause, a seek and a move, follows the
+// lecture on show and answers its questions, and shows the pages of the
+// listed homework the teacher opens. Tests
 // call the same actions on demand. For local runs and tests.
 //
 // Main thread.
