@@ -62,8 +62,9 @@ void LiveRoomVC::receiveMicConnection(ZelRoomSocket &, const ProtoMsg::MicConnec
         return;
     consoleLog(QStringLiteral("连麦单个消息") + text(msg->ShortDebugString()));
     const QString uid = text(msg->uid());
+    auto &manager = RoomUIGargetManager::shared();
     const LianmaiChange change = applyMicConnection(
-        RoomUIGargetManager::shared().memStatusList, *msg, QDateTime::currentSecsSinceEpoch());
+        manager.memStatusList, *msg, QDateTime::currentSecsSinceEpoch(), manager.rewardList);
     if (change.created)
         consoleLog(QStringLiteral("从单个连麦处建立了clientMember"));
     if (change.stateChanged) {
@@ -107,8 +108,9 @@ void LiveRoomVC::receiveMicConnectList(ZelRoomSocket &, const ProtoMsg::MicConne
     if (!msg || m_closed)
         return;
     consoleLog(QStringLiteral("连麦多个消息") + text(msg->ShortDebugString()));
+    auto &manager = RoomUIGargetManager::shared();
     for (const QString &uid :
-        applyMicConnectionList(RoomUIGargetManager::shared().memStatusList, *msg))
+        applyMicConnectionList(manager.memStatusList, *msg, manager.rewardList))
         consoleLog(QStringLiteral("从连麦处建立了clientMember") + uid);
     refreshLianmaiToolButton();
 }

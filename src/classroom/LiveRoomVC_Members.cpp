@@ -104,7 +104,7 @@ void LiveRoomVC::updateMemberTiles(bool replaying, const ProtoMsg::MemberOnlineS
     const QString uid = text(msg.uid());
     const qint32 status = msg.status();
     auto &records = RoomUIGargetManager::shared().memStatusList;
-    MemberRecordRules::applyOnlineStatus(records, msg);
+    MemberRecordRules::applyOnlineStatus(records, msg, RoomUIGargetManager::shared().rewardList);
     if (status != 0 && status != 99)
         return;
 

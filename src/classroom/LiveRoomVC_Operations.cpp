@@ -7,9 +7,9 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
-#include "media/CameraIconView.h"
 #include "panels/OperationTips.h"
 #include "signalling/ZelRoomSocket.h"
 
@@ -194,19 +194,8 @@ void LiveRoomVC::handleRosterButton(int tag, const std::shared_ptr<ClientMemberS
         }
         props->set_speakable(toggled(member && member->memPro.speakable() == 1));
         break;
-    case 13: {
-        ProtoMsg::ClassroomRewardControl reward;
-        reward.set_controltype(ProtoMsg::CRCT_GRANT_REWARD_INCREASE);
-        reward.add_granterid(m_teacherIcon && m_teacherIcon->uid ? m_teacherIcon->uid->toStdString()
-                                                                 : std::string("0"));
-        reward.add_granteeid(memberId.toStdString());
-        ProtoMsg::ClassroomRewardSummary *summary = reward.add_rewards();
-        summary->set_rewardtype(ProtoMsg::CRT_GOLD_TROPHY);
-        summary->set_rewardnumbers(1);
-        ZelRoomSocket::sharedSocket().sendRewardMsg(reward);
-        return;
-    }
     default:
+        // The row's cup cell (13) only shows a count.
         return;
     }
     ZelRoomSocket::sharedSocket().sendOperationMsg(m);

@@ -3,6 +3,7 @@
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/shell/Global.h"
+#include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom/LiveRoomBreakTimeView.h"
 #include "classroom/LiveRoomRestingView.h"
 #include "classroom/LiveRoomUIManager.h"
@@ -306,8 +307,7 @@ TEST_F(ClassBreakTest, AskedEndedAndForcedThroughTheServer)
     EXPECT_TRUE(LiveRoomClassRestManager::shared().isRestNow);
     EXPECT_GE(ui->restingView()->number, 123);
     EXPECT_LE(ui->restingView()->number, 125);
-    ASSERT_TRUE(
-        waitUntil([&] { return !ui->restingView()->remainTimeLabel()->text().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ui->restingView()->remainTimeLabel()->text().isEmpty(); }));
     EXPECT_TRUE(ui->restingView()->remainTimeLabel()->text().startsWith(QStringLiteral("02:0")));
 
     ui->restingView()->endRestButton()->click();
@@ -326,6 +326,100 @@ TEST_F(ClassBreakTest, AskedEndedAndForcedThroughTheServer)
     EXPECT_TRUE(ui->restingView()->endRestButton()->isHidden());
     vc->closeWindow(QVariant());
     EXPECT_FALSE(LiveRoomClassRestManager::shared().forceToRest);
+    EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
+}
+
+// A break under way when the teacher leaves is still on when the teacher
+// comes back: the countdown shows what is left of that same break, and no
+// second break is offered. Asked for and granted, granted as forced, or
+// forced by the service's own timetable.
+TEST_F(ClassBreakTest, ABreakUnderWayIsShownAgainAfterEnteringAgain)
+{
+    LiveRoomClassRestManager::shared().setClockForTesting({});
+    constexpr qint64 kLengthMs = 600'000;
+    const auto breakEnd = [&]() -> qint64 {
+        const SignallingRoom *room = server().room(classId);
+        const auto rest
+            = room ? room->classBreak(QDateTime::currentMSecsSinceEpoch()) : std::nullopt;
+        return rest ? rest->restendtime() : 0;
+    };
+    const struct
+    {
+        const char *what;
+        bool forced;
+        bool byTimetable; // the service's forced reminder, not the teacher's request
+    } cases[] = {
+        {"asked for", false, false},
+        {"asked for, forced", true, false},
+        {"forced by the service", true, true},
+    };
+    LiveRoomVC *vc = nullptr;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server().setClassBreak(kLengthMs, c.forced);
+        std::unique_ptr<ClassroomTimetable> timetable;
+        if (c.byTimetable) {
+            ClassroomTimetable::Steps steps;
+            steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
+                = 3'600'000;
+            steps.forcedReminderMs = 10;
+            steps.breakLengthMs = kLengthMs;
+            timetable = std::make_unique<ClassroomTimetable>(server(), steps);
+        }
+        vc = vc ? enterAgain() : enter();
+        ASSERT_NE(vc, nullptr);
+        LiveRoomUIManager *ui = vc->uiManager();
+        if (!c.byTimetable) {
+            ui->timeBreakButton()->click();
+            ui->timeBreakTipView()->sureButton()->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return ui->restingView()->isVisible(); }));
+        const qint64 end = breakEnd();
+        ASSERT_GT(end, 0);
+
+        vc = enterAgain();
+        ASSERT_NE(vc, nullptr);
+        ui = vc->uiManager();
+        LiveRoomRestingView *resting = ui->restingView();
+        ASSERT_TRUE(waitUntil([&] { return resting->isVisible(); }));
+        // The same break, counted down from what is left of it.
+        EXPECT_EQ(breakEnd(), end);
+        const qint64 left = (end - QDateTime::currentMSecsSinceEpoch()) / 1000;
+        EXPECT_LE(resting->number, left + 1);
+        EXPECT_GE(resting->number, left - 2);
+        EXPECT_LT(resting->number, kLengthMs / 1000);
+        EXPECT_TRUE(resting->timer().isActive());
+        EXPECT_EQ(resting->endRestButton()->isHidden(), c.forced);
+        EXPECT_EQ(LiveRoomClassRestManager::shared().forceToRest, c.forced);
+        EXPECT_EQ(LiveRoomClassRestManager::shared().isRestNow, !c.byTimetable);
+        ASSERT_TRUE(waitUntil([&] { return !resting->remainTimeLabel()->text().isEmpty(); }));
+        EXPECT_TRUE(resting->remainTimeLabel()->text().startsWith(QStringLiteral("09:5")))
+            << resting->remainTimeLabel()->text().toStdString();
+
+        // "休息一下" starts nothing new: during a granted break it opens
+        // nothing; beside the service's forced one its card asks for nothing.
+        ui->timeBreakTipView()->hide();
+        ui->timeBreakButton()->click();
+        EXPECT_EQ(ui->timeBreakTipView()->isVisible(), c.byTimetable);
+        if (ui->timeBreakTipView()->isVisible())
+            ui->timeBreakTipView()->sureButton()->click();
+        ASSERT_TRUE(sentSoFar());
+        EXPECT_TRUE(sentRests().isEmpty());
+
+        // The service ends it; nobody joining later hears of it.
+        ClassRestControl endNow;
+        endNow.set_type(REST_END);
+        const std::string bytes = endNow.SerializeAsString();
+        server().postToRoom(classId, SignallingModules::kLive, CLASS_REST,
+            QByteArray(bytes.data(), qsizetype(bytes.size())));
+        ASSERT_TRUE(waitUntil([&] { return !resting->isVisible(); }));
+        EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
+        EXPECT_EQ(breakEnd(), 0);
+    }
+    vc = enterAgain();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_FALSE(vc->uiManager()->restingView()->isVisible());
     EXPECT_FALSE(LiveRoomClassRestManager::shared().isRestNow);
 }
 

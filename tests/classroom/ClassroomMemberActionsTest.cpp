@@ -6,9 +6,9 @@
 #include "core/DelayedCall.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
-#include "media/CameraIconView.h"
 #include "panels/ConnectedUserView.h"
 #include "panels/GifImageView.h"
 #include "panels/LayerStack.h"
@@ -99,9 +99,11 @@ TEST_F(ClassroomMemberActionsTest, RosterButtonsSendExactOperationsOrRefuseWithA
     vc->handleRosterButton(11, record("s2")); // drawing right: on
     vc->handleRosterButton(12, record("s1")); // speakable 1: 0
     vc->handleRosterButton(12, record("s2")); // off the stage: refused
+    vc->handleRosterButton(13, record("s1")); // the cup cell only counts: nothing
     vc->handleRosterButton(14, record("s1")); // nothing
     vc->handleRosterButton(10, nullptr); // no member: put on the stage
     ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sent<ClassroomRewardControl>(2, CLASSROOM_REWARD_CONTROL).isEmpty());
     const auto ops = sent<OperationMessage>(2, OPERATION);
     QStringList lines;
     for (const OperationMessage &m : ops)

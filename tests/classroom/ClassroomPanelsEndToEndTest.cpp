@@ -8,6 +8,7 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/CameraIconView.h"
 #include "media/ExtraFuncView.h"
+#include "media/MedalView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/LeftToolView.h"
@@ -155,6 +156,51 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     vc->closeWindow(QVariant());
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
         || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
+
+// Cups given before the teacher leaves are counted alike on the tiles and in
+// the roster after entering again, though the room replays the cups before
+// its members; a cup given then counts on from there in both.
+TEST_F(ClassroomPanelsEndToEndTest, CupsGivenBeforeEnteringAgainShowInTheRosterAsOnTheTiles)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    const QString first = idOf(0);
+    const QString second = idOf(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->tileForUid(first) && vc->tileForUid(second) && record(first) && record(second);
+    }));
+    const auto giveCup
+        = [&](const QString &uid) { vc->tileForUid(uid)->extraView()->cupButton->click(); };
+    giveCup(first);
+    giveCup(second);
+    ASSERT_TRUE(
+        waitUntil([&] { return record(first)->cupNum == 1u && record(second)->cupNum == 1u; }));
+
+    vc = enterAgain();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->tileForUid(first) && vc->tileForUid(second) && record(first) && record(second);
+    }));
+    vc->handleToolAction(LeftToolType::roster);
+    RosterVC *roster = vc->rosterVC();
+    ASSERT_TRUE(roster->window()->isVisible());
+    // What the roster's row and the tile's badge say of a student.
+    const auto counts = [&](const QString &uid) {
+        RosterTableCellView *row = rosterRow(roster, uid);
+        CameraIconView *tile = vc->tileForUid(uid);
+        return QStringList {row ? row->cupButton->rightLabel->text() : QStringLiteral("no row"),
+            tile ? tile->rewardBadge()->text() : QStringLiteral("no tile")};
+    };
+    const QStringList one {QStringLiteral("1"), QStringLiteral("1")};
+    const QStringList two {QStringLiteral("2"), QStringLiteral("2")};
+    EXPECT_EQ(counts(first), one);
+    EXPECT_EQ(counts(second), one);
+
+    giveCup(second);
+    ASSERT_TRUE(waitUntil([&] { return record(second)->cupNum == 2u; }));
+    EXPECT_EQ(counts(second), two);
+    EXPECT_EQ(counts(first), one);
 }
 
 // Students who enter after the roster was built get their rows, with the

@@ -116,6 +116,23 @@ protected:
         return wc->relateContentVC();
     }
 
+    // Closes the classroom's window as the teacher leaves, and once the room
+    // has let the teacher go enters the classroom again: the new controller,
+    // or null. What the teacher sent before is forgotten.
+    LiveRoomVC *enterAgain()
+    {
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::LiveRoom))
+            w->close();
+        if (!waitUntil([&] {
+                return !WindowRegistry::shared().isClassroomOpen()
+                    && !server().connectedMembers(classId).contains(teacherId);
+            }))
+            return nullptr;
+        server().clearReceived();
+        masks.clear();
+        return enter();
+    }
+
     // A frame from the server to the teacher, handled before it returns,
     // with what its handling queued on the main thread.
     void deliver(quint16 module, quint16 type, const google::protobuf::MessageLite &message)

@@ -109,13 +109,17 @@ TEST(SignallingPersistence, ARestartedServerHasTheSameRooms)
     EXPECT_EQ(server.room(kClass)->windows().size(), 1);
 }
 
-// A message the server posts itself (a channel switch) is heard by the room
-// and kept like a member's: a restarted server's history still has it.
+// A message the server posts itself (a channel switch, a forced break) is
+// heard by the room and kept like a member's: a restarted server still has it.
 TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
 {
     QTemporaryDir dir;
     SwitchChannel toT;
     toT.set_type(CHANNEL_TYPE_TRTC);
+    ClassRestControl forced;
+    forced.set_type(REST_REMIND);
+    forced.set_isforcerest(true);
+    forced.set_restendtime(QDateTime::currentMSecsSinceEpoch() + 3'600'000);
     {
         StandInDatabase db(dir.path());
         SignallingStore store(db);
@@ -124,7 +128,8 @@ TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
         const quint16 port = server.listen(QHostAddress::LocalHost, 0);
         auto s1 = member(QStringLiteral("s1"), port);
         server.postToRoom(kClass, 2, SWITCH_CHANNEL, encodeMessage(toT));
-        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, SWITCH_CHANNEL).size() == 1; }));
+        server.postToRoom(kClass, 2, CLASS_REST, encodeMessage(forced));
+        ASSERT_TRUE(waitUntil([&] { return s1->receivedOf(2, CLASS_REST).size() == 1; }));
     }
     StandInDatabase db(dir.path());
     SignallingStore store(db);
@@ -138,6 +143,9 @@ TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
     SwitchChannelHistory history;
     ASSERT_TRUE(history.ParseFromArray(channel->payload.constData(), int(channel->payload.size())));
     EXPECT_EQ(history.type(), CHANNEL_TYPE_TRTC);
+    const auto rest = server.room(kClass)->classBreak(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->SerializeAsString(), forced.SerializeAsString());
 }
 
 TEST(SignallingPersistence, ASeededBoardIsStoredOnceWithTheRoom)

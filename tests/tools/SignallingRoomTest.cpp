@@ -562,3 +562,52 @@ TEST(SignallingRoom, WindowHistoryOpensDocumentsAtTheRoomsPage)
     EXPECT_EQ(back.title(), "一次函数");
     EXPECT_EQ(back.controltype(), CCT_OPEN);
 }
+
+// The break the room is on: started by a granted "rest now" or a forced
+// reminder with its end, gone at its end or once ended; a plain reminder, a
+// notice or a delay start none and end none.
+TEST(SignallingRoom, KeepsTheBreakUnderWayUntilItEndsOrRunsOut)
+{
+    constexpr qint64 kNow = 1'000'000;
+    const auto rest = [](ClassRestControlType type, qint64 end = 0, bool forced = false) {
+        ClassRestControl m;
+        m.set_type(type);
+        if (end)
+            m.set_restendtime(end);
+        if (forced)
+            m.set_isforcerest(true);
+        return encodeMessage(m);
+    };
+    const struct
+    {
+        const char *what;
+        QList<QByteArray> messages;
+        qint64 end; // of the break at kNow, 0 for none
+        ClassRestControlType type;
+    } cases[] = {
+        {"none yet", {}, 0, NOW_REST},
+        {"granted", {rest(NOW_REST, kNow + 5000)}, kNow + 5000, NOW_REST},
+        {"forced reminder", {rest(REST_REMIND, kNow + 7000, true)}, kNow + 7000, REST_REMIND},
+        {"plain reminder", {rest(REST_REMIND, kNow + 7000)}, 0, NOW_REST},
+        {"granted without an end", {rest(NOW_REST)}, 0, NOW_REST},
+        {"run out", {rest(NOW_REST, kNow)}, 0, NOW_REST},
+        {"ended", {rest(NOW_REST, kNow + 5000), rest(REST_END)}, 0, NOW_REST},
+        {"notices and delays change nothing",
+            {rest(NOW_REST, kNow + 5000), rest(REST_NOTICE), rest(DELAY_REST),
+                rest(REST_REMIND, kNow + 9000)},
+            kNow + 5000, NOW_REST},
+        {"a forced reminder after a granted break",
+            {rest(NOW_REST, kNow + 5000), rest(REST_REMIND, kNow + 9000, true)}, kNow + 9000,
+            REST_REMIND},
+        {"no type", {encodeMessage(ClassRestControl())}, 0, NOW_REST},
+    };
+    for (const auto &c : cases) {
+        SignallingRoom room(QStringLiteral("c1"));
+        for (const QByteArray &m : c.messages)
+            room.apply(CLASS_REST, m, QString());
+        const auto running = room.classBreak(kNow);
+        EXPECT_EQ(running ? running->restendtime() : 0, c.end) << c.what;
+        if (running)
+            EXPECT_EQ(running->type(), c.type) << c.what;
+    }
+}

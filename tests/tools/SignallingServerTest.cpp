@@ -367,3 +367,62 @@ TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1].type(), REST_END);
 }
+
+// A member who joins while a break runs hears of it after the history and
+// before its entry completes, with the end the room was given; the break's
+// end or the service's forced one told likewise.
+TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
+{
+    server().setClassBreak(125'000, false);
+    auto teacher = joined(QStringLiteral("42"), 2);
+    ClassRestControl ask;
+    ask.set_type(NOW_REST);
+    teacher->send(2, CLASS_REST, ask);
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));
+    const ClassRestControl granted = teacher->messages<ClassRestControl>(2, CLASS_REST)[0];
+
+    const auto restsOfJoiner = [&](const QString &uId) {
+        auto joiner = joined(uId);
+        const auto frames = joiner->received();
+        const auto permission = std::find_if(frames.begin(), frames.end(),
+            [](const SignallingFrameData &f) { return f.type == PERMISSION_CONTROL_HISTORY; });
+        const auto success = std::find_if(frames.begin(), frames.end(),
+            [](const auto &f) { return f.module == 1 && f.type == MEMBER_RECONNECT; });
+        EXPECT_LT(permission, success);
+        QList<ClassRestControl> rests;
+        for (auto f = frames.begin(); f != frames.end(); ++f) {
+            if (f->type != CLASS_REST)
+                continue;
+            EXPECT_TRUE(f > permission && f < success) << "between the history and the entry";
+            ClassRestControl m;
+            m.ParseFromArray(f->payload.constData(), int(f->payload.size()));
+            rests.append(m);
+        }
+        return rests;
+    };
+    const auto during = restsOfJoiner(QStringLiteral("7"));
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_EQ(during[0].SerializeAsString(), granted.SerializeAsString());
+
+    ClassRestControl end;
+    end.set_type(REST_END);
+    teacher->send(2, CLASS_REST, end);
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 2; }));
+    EXPECT_TRUE(restsOfJoiner(QStringLiteral("8")).isEmpty());
+
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
+        = 3'600'000;
+    steps.forcedReminderMs = 10;
+    steps.breakLengthMs = 90'000;
+    ClassroomTimetable timetable(server(), steps);
+    teacher->disconnectFromServer();
+    teacher = joined(QStringLiteral("42"), 2);
+    ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));
+    const auto forced = restsOfJoiner(QStringLiteral("9"));
+    ASSERT_EQ(forced.size(), 1);
+    EXPECT_EQ(forced[0].type(), REST_REMIND);
+    EXPECT_TRUE(forced[0].isforcerest());
+    EXPECT_EQ(forced[0].restendtime(),
+        teacher->messages<ClassRestControl>(2, CLASS_REST)[0].restendtime());
+}

@@ -11,12 +11,22 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
-Record newRecordFrom(const ProtoMsg::MicConnection &msg)
+// A new record goes in with the count its member already has.
+Record recordNew(MemberStatusList &list, const QString &uid, Record record, const CupCounts &cups)
+{
+    if (const auto count = cups.constFind(uid); count != cups.cend())
+        record->cupNum = *count;
+    list.insert(uid, record);
+    return record;
+}
+
+Record newRecordFrom(
+    MemberStatusList &list, const ProtoMsg::MicConnection &msg, const CupCounts &cups)
 {
     auto record = std::make_shared<ClientMemberStatus>(
         text(msg.uid()), ProtoMsg::MemberProps(), 0, std::nullopt);
     record->studyHubMsg = msg;
-    return record;
+    return recordNew(list, text(msg.uid()), record, cups);
 }
 
 bool isTeacher(const ClientMemberStatus &r, const std::optional<QString> &teacherId)
@@ -26,7 +36,8 @@ bool isTeacher(const ClientMemberStatus &r, const std::optional<QString> &teache
 
 } // namespace
 
-Record applyOnlineStatus(MemberStatusList &list, const ProtoMsg::MemberOnlineStatusResponse &msg)
+Record applyOnlineStatus(
+    MemberStatusList &list, const ProtoMsg::MemberOnlineStatusResponse &msg, const CupCounts &cups)
 {
     const QString uid = text(msg.uid());
     if (Record record = list.value(uid)) {
@@ -37,10 +48,10 @@ Record applyOnlineStatus(MemberStatusList &list, const ProtoMsg::MemberOnlineSta
             record->userName = text(msg.memname());
         return record;
     }
-    auto record = std::make_shared<ClientMemberStatus>(uid, msg.props(), msg.status(),
-        msg.has_memname() ? std::optional<QString>(text(msg.memname())) : std::nullopt);
-    list.insert(uid, record);
-    return record;
+    return recordNew(list, uid,
+        std::make_shared<ClientMemberStatus>(uid, msg.props(), msg.status(),
+            msg.has_memname() ? std::optional<QString>(text(msg.memname())) : std::nullopt),
+        cups);
 }
 
 OperationScope operationScope(const ProtoMsg::OperationMessage &msg)
@@ -52,8 +63,8 @@ OperationScope operationScope(const ProtoMsg::OperationMessage &msg)
     return OperationScope::ignored;
 }
 
-LianmaiChange applyMicConnection(
-    MemberStatusList &list, const ProtoMsg::MicConnection &msg, qint64 nowSecs)
+LianmaiChange applyMicConnection(MemberStatusList &list, const ProtoMsg::MicConnection &msg,
+    qint64 nowSecs, const CupCounts &cups)
 {
     LianmaiChange change;
     if (!msg.has_props())
@@ -62,9 +73,8 @@ LianmaiChange applyMicConnection(
     const QString uid = text(msg.uid());
     change.record = list.value(uid);
     if (!change.record) {
-        change.record = newRecordFrom(msg);
+        change.record = newRecordFrom(list, msg, cups);
         change.created = true;
-        list.insert(uid, change.record);
         return change;
     }
     if (msg.has_type())
@@ -75,7 +85,8 @@ LianmaiChange applyMicConnection(
     return change;
 }
 
-QStringList applyMicConnectionList(MemberStatusList &list, const ProtoMsg::MicConnectionList &msg)
+QStringList applyMicConnectionList(
+    MemberStatusList &list, const ProtoMsg::MicConnectionList &msg, const CupCounts &cups)
 {
     QStringList made;
     for (const ProtoMsg::MicConnection &item : msg.list()) {
@@ -83,7 +94,7 @@ QStringList applyMicConnectionList(MemberStatusList &list, const ProtoMsg::MicCo
         if (Record record = list.value(uid)) {
             record->studyHubMsg = item;
         } else {
-            list.insert(uid, newRecordFrom(item));
+            newRecordFrom(list, item, cups);
             made.append(uid);
         }
     }

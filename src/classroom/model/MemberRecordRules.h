@@ -4,6 +4,7 @@
 #include "signalling/proto/MemberModuleRoot.pb.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,12 +19,16 @@
 namespace MemberRecordRules {
 
 using Record = MemberStatusList::Record;
+// The classroom's cup counts by user id. The room replays them before its
+// member list, so a record made after its member's count takes it from here.
+using CupCounts = QHash<QString, quint32>;
 
 // A member status (alone or from a list): memPro replaced when the message
 // has props, status set; a new record takes the name. A record made from a
 // lianmai message has no name until a status brings one; a name once known
 // stays.
-Record applyOnlineStatus(MemberStatusList &list, const ProtoMsg::MemberOnlineStatusResponse &msg);
+Record applyOnlineStatus(
+    MemberStatusList &list, const ProtoMsg::MemberOnlineStatusResponse &msg, const CupCounts &cups);
 
 // Which members an operation message is for.
 enum class OperationScope { ignored, individual, allStudents };
@@ -41,11 +46,12 @@ struct LianmaiChange
     bool stateChanged = false;
     qint32 status = 0; // the reported status
 };
-LianmaiChange applyMicConnection(
-    MemberStatusList &list, const ProtoMsg::MicConnection &msg, qint64 nowSecs);
+LianmaiChange applyMicConnection(MemberStatusList &list, const ProtoMsg::MicConnection &msg,
+    qint64 nowSecs, const CupCounts &cups);
 // Each item replaces its member's lianmai state, or makes a record; the ids
 // of the records made.
-QStringList applyMicConnectionList(MemberStatusList &list, const ProtoMsg::MicConnectionList &msg);
+QStringList applyMicConnectionList(
+    MemberStatusList &list, const ProtoMsg::MicConnectionList &msg, const CupCounts &cups);
 
 // The member's lianmai state (studyHubMsg.props.status); none when unknown.
 std::optional<qint32> lianmaiState(const ClientMemberStatus &record);

@@ -78,11 +78,11 @@ struct Sequence
 
 void applyStatus(MemberStatusList &l, const MemberOnlineStatusResponse &m)
 {
-    applyOnlineStatus(l, m);
+    applyOnlineStatus(l, m, {});
 }
 void applyMic(MemberStatusList &l, const MicConnection &m, qint64 now = 500)
 {
-    applyMicConnection(l, m, now);
+    applyMicConnection(l, m, now, {});
 }
 
 } // namespace
@@ -124,7 +124,7 @@ TEST(MemberRecordRulesTest, MessageSequencesLeaveTheRecordsAsTheRulesSay)
                 {[&](auto &l) {
                      MicConnectionList list;
                      *list.add_list() = mic("s1", std::nullopt, 2, 90);
-                     applyMicConnectionList(l, list);
+                     applyMicConnectionList(l, list, {});
                  },
                     "st=0 name=Cy stage=- speak=- mic=2/90 t=100"},
                 {[&](auto &l) { applyMic(l, mic("s1", std::nullopt, 1, 80), 200); },
@@ -140,7 +140,7 @@ TEST(MemberRecordRulesTest, MessageSequencesLeaveTheRecordsAsTheRulesSay)
                 {[&](auto &l) {
                      MicConnectionList list;
                      *list.add_list() = mic("s1", std::nullopt, 2, 5);
-                     applyMicConnectionList(l, list);
+                     applyMicConnectionList(l, list, {});
                  },
                     "st=0 name=Cy stage=- speak=- mic=2/5 t=300"}}},
         {"a lianmai message without props makes no record",
@@ -160,7 +160,7 @@ TEST(MemberRecordRulesTest, MessageSequencesLeaveTheRecordsAsTheRulesSay)
 TEST(MemberRecordRulesTest, StateChangesAreToldApartFromRepeats)
 {
     MemberStatusList list;
-    applyOnlineStatus(list, status("s1", "Di", 0));
+    applyOnlineStatus(list, status("s1", "Di", 0), {});
     struct Case
     {
         MicConnection msg;
@@ -171,10 +171,10 @@ TEST(MemberRecordRulesTest, StateChangesAreToldApartFromRepeats)
         {mic("s1", std::nullopt, 2), true}, // still nothing stored: no studyHubMsg
     };
     for (const Case &c : cases)
-        EXPECT_EQ(applyMicConnection(list, c.msg, 1).stateChanged, c.changed);
+        EXPECT_EQ(applyMicConnection(list, c.msg, 1, {}).stateChanged, c.changed);
     MicConnectionList seed;
     *seed.add_list() = mic("s1", std::nullopt, 2);
-    applyMicConnectionList(list, seed);
+    applyMicConnectionList(list, seed, {});
     const QList<Case> stored = {
         {mic("s1", std::nullopt, 1), true},
         {mic("s1", std::nullopt, 1), false},
@@ -182,10 +182,10 @@ TEST(MemberRecordRulesTest, StateChangesAreToldApartFromRepeats)
         {mic("s1", std::nullopt, 4), true},
     };
     for (const Case &c : stored)
-        EXPECT_EQ(applyMicConnection(list, c.msg, 1).stateChanged, c.changed)
+        EXPECT_EQ(applyMicConnection(list, c.msg, 1, {}).stateChanged, c.changed)
             << c.msg.ShortDebugString();
     // A request from an unknown member makes its record with the request.
-    const LianmaiChange made = applyMicConnection(list, mic("n1", 1, 2), 1);
+    const LianmaiChange made = applyMicConnection(list, mic("n1", 1, 2), 1, {});
     EXPECT_TRUE(made.created);
     EXPECT_FALSE(made.stateChanged);
     ASSERT_TRUE(made.record && made.record->studyHubMsg);
@@ -212,14 +212,17 @@ TEST(MemberRecordRulesTest, ListsKeepRecordOrderAndTheirFilters)
     MemberStatusList list;
     const auto add
         = [&](const char *uid, int st, int stage, std::optional<int> mic_ = {}, int role = 1) {
-              applyOnlineStatus(list, status(uid, uid, st, [&](MemberProps &p) {
-                  p.set_stagestatus(stage);
-                  p.set_role(MemberRole(role));
-              }));
+              applyOnlineStatus(list,
+                  status(uid, uid, st,
+                      [&](MemberProps &p) {
+                          p.set_stagestatus(stage);
+                          p.set_role(MemberRole(role));
+                      }),
+                  {});
               if (mic_) {
                   MicConnectionList l;
                   *l.add_list() = mic(uid, std::nullopt, *mic_);
-                  applyMicConnectionList(list, l);
+                  applyMicConnectionList(list, l, {});
               }
           };
     add("z", 0, 1, 1);
@@ -243,7 +246,7 @@ TEST(MemberRecordRulesTest, ListsKeepRecordOrderAndTheirFilters)
     MemberStatusList teacherOnly;
     MicConnectionList l;
     *l.add_list() = mic("t", std::nullopt, 1);
-    applyMicConnectionList(teacherOnly, l);
+    applyMicConnectionList(teacherOnly, l, {});
     EXPECT_FALSE(hasConnected(teacherOnly, QStringLiteral("t")));
     // The classroom's registry is emptied with the rest on leaving.
     auto &manager = RoomUIGargetManager::shared();
@@ -251,6 +254,43 @@ TEST(MemberRecordRulesTest, ListsKeepRecordOrderAndTheirFilters)
     manager.clearAll();
     EXPECT_TRUE(manager.memStatusList.isEmpty());
     EXPECT_TRUE(manager.memStatusList.keys().isEmpty());
+}
+
+// The room replays the cups before its members: whichever message makes a
+// member's record, the record starts with the count already held; a record
+// made earlier keeps its own.
+TEST(MemberRecordRulesTest, ARecordMadeAfterItsCupsTakesTheirCount)
+{
+    const CupCounts cups = {{QStringLiteral("s1"), 2}, {QStringLiteral("known"), 7}};
+    const auto listOf = [](const MicConnection &m) {
+        MicConnectionList l;
+        *l.add_list() = m;
+        return l;
+    };
+    const struct
+    {
+        const char *how;
+        std::function<void(MemberStatusList &)> make;
+    } cases[] = {
+        {"status", [&](auto &l) { applyOnlineStatus(l, status("s1", "Ann", 0), cups); }},
+        {"lianmai message", [&](auto &l) { applyMicConnection(l, mic("s1", 1, 2), 1, cups); }},
+        {"lianmai list",
+            [&](auto &l) { applyMicConnectionList(l, listOf(mic("s1", std::nullopt, 2)), cups); }},
+    };
+    for (const auto &c : cases) {
+        MemberStatusList list;
+        applyOnlineStatus(list, status("known", "Bo", 0), {});
+        list.value(QStringLiteral("known"))->cupNum = 1;
+        applyOnlineStatus(list, status("none", "Cy", 0), cups);
+        c.make(list);
+        ASSERT_TRUE(list.value(QStringLiteral("s1"))) << c.how;
+        EXPECT_EQ(list.value(QStringLiteral("s1"))->cupNum, std::optional<quint32>(2)) << c.how;
+        EXPECT_FALSE(list.value(QStringLiteral("none"))->cupNum) << c.how;
+        applyOnlineStatus(list, status("known", "Bo", 0), cups);
+        applyMicConnection(list, mic("known", std::nullopt, 1), 1, cups);
+        applyMicConnectionList(list, listOf(mic("known", std::nullopt, 2)), cups);
+        EXPECT_EQ(list.value(QStringLiteral("known"))->cupNum, std::optional<quint32>(1)) << c.how;
+    }
 }
 
 TEST(MemberRecordRulesTest, ADecreaseNeverWrapsTheCount)

@@ -77,9 +77,9 @@ QJsonObject studentJson(const StudentSeed &s, const QString &teacherId)
     };
 }
 
-// Even codes: the classroom takes an odd code for the screen share of the
-// code before it (the teacher's 5001 shares as 5002), so a student with an
-// odd code would never get her video back after a channel switch.
+// Even codes: the classroom takes every odd user code for a screen share
+// (a share joins as the code after its user's own), so a student with an odd
+// code would never be bound to a tile again after a channel switch.
 constexpr qint64 kFirstStudentCode = 5004;
 
 qint64 userCodeOfStudent(int index)

@@ -52,7 +52,8 @@ void ClassroomTimetable::start(const QString &classId)
             msg.set_isforcerest(forced);
             msg.set_restendtime(QDateTime::currentMSecsSinceEpoch() + m_steps.breakLengthMs);
         }
-        m_server.sendToRoom(classId, SignallingModules::kLive, CLASS_REST, bytesOf(msg));
+        // Kept by the room: a forced break is still on for whoever joins.
+        m_server.postToRoom(classId, SignallingModules::kLive, CLASS_REST, bytesOf(msg));
     };
     at(m_steps.restNoticeMs, [rest] { rest(REST_NOTICE, false); });
     at(m_steps.studentNoticeMs, [this, classId] {

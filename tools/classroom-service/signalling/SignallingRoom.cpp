@@ -361,9 +361,12 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
             m_micConnections.upsert(text(c.uid())) = c;
         break;
     }
+    case CLASS_REST:
+        applyClassRest(payload);
+        break;
     default:
         // Transient (lasers, pointer tracks, emoticons, notices, timers, media
-        // and page-step commands, class breaks) or unknown: relayed only.
+        // and page-step commands) or unknown: relayed only.
         break;
     }
 }
@@ -769,6 +772,28 @@ MicConnectionList SignallingRoom::micConnectionList() const
     MicConnectionList list;
     m_micConnections.forEach([&](const MicConnection &entry) { *list.add_list() = entry; });
     return list;
+}
+
+void SignallingRoom::applyClassRest(const QByteArray &payload)
+{
+    const std::optional<ClassRestControl> rest = decoded<ClassRestControl>(payload);
+    if (!rest || !rest->has_type())
+        return;
+    // A break the room is on: one asked for and granted, or one the service
+    // forces. A plain reminder is a question, not a break.
+    const bool starts = rest->has_restendtime()
+        && (rest->type() == NOW_REST || (rest->type() == REST_REMIND && rest->isforcerest()));
+    if (starts)
+        m_classBreak = *rest;
+    else if (rest->type() == REST_END)
+        m_classBreak.reset();
+}
+
+std::optional<ClassRestControl> SignallingRoom::classBreak(qint64 nowMs) const
+{
+    if (!m_classBreak || m_classBreak->restendtime() <= nowMs)
+        return std::nullopt;
+    return m_classBreak;
 }
 
 QList<SignallingOutFrame> SignallingRoom::historyFrames() const

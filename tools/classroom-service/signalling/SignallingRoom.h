@@ -62,6 +62,10 @@ public:
     // history last (the client answers it with "ready").
     QList<SignallingOutFrame> historyFrames() const;
 
+    // The class break the room is on at nowMs, as the server announced it;
+    // none before one starts, after its end and once it is ended.
+    std::optional<ProtoMsg::ClassRestControl> classBreak(qint64 nowMs) const;
+
     // Read access for tests and tools.
     const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
     const KeyedHistory<ProtoMsg::TextHistory> &texts() const { return m_texts; }
@@ -94,6 +98,7 @@ private:
     void applyOperation(const QByteArray &payload);
     void applyReward(const QByteArray &payload);
     void applyMicConnection(const QByteArray &payload, const QString &senderId);
+    void applyClassRest(const QByteArray &payload);
     void addCopied(const ProtoMsg::GeneralTrailMsg &element, const QString &batchCid);
     SignallingMember &memberRecord(const QString &uId);
 
@@ -124,4 +129,5 @@ private:
     std::optional<ProtoMsg::ChannelType> m_channel;
     std::optional<ProtoMsg::ClassModeControlType> m_classMode;
     std::optional<ProtoMsg::ClassroomSettings> m_settings;
+    std::optional<ProtoMsg::ClassRestControl> m_classBreak;
 };

@@ -320,6 +320,10 @@ void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
         QByteArray bytes;
         for (const SignallingOutFrame &f : room->historyFrames())
             bytes.append(SignallingFrame::fromServer(f.module, f.type, f.payload));
+        // The history holds no break: one under way is told as it was
+        // announced, its end unchanged, so the countdown shows what is left.
+        if (const auto rest = room->classBreak(nowMs()))
+            bytes.append(SignallingFrame::fromServer(moduleLive, CLASS_REST, encodeMessage(*rest)));
         write(peer, bytes);
         peer->state = Peer::State::Synced;
     } else if (action == "ready") {
@@ -468,7 +472,7 @@ void SignallingServer::handleClassRest(Peer *peer, const QByteArray &payload)
     } else if (request.type() != REST_END) {
         return;
     }
-    sendToRoom(peer->classId, SignallingModules::kLive, CLASS_REST, encodeMessage(answer));
+    postToRoom(peer->classId, SignallingModules::kLive, CLASS_REST, encodeMessage(answer));
 }
 
 void SignallingServer::sendToRoom(

@@ -79,7 +79,8 @@ public:
     void setBoardSeed(int strokes) { m_boardSeed = strokes; }
     // Class breaks as the server runs them: a member's "rest now" is answered
     // to the whole room with the break's end and whether it is forced, its
-    // "end" is announced to the room; nothing else of theirs is relayed.
+    // "end" is announced to the room; nothing else of theirs is relayed. A
+    // member who joins while a break runs is told of it after the history.
     void setClassBreak(qint64 lengthMs, bool forced)
     {
         m_breakLengthMs = lengthMs;
