@@ -157,6 +157,20 @@ void ChatVC::requestFirstPage()
         });
 }
 
+void ChatVC::conversationArrived(const V2TIMConversationPtr &conversation)
+{
+    if (!conversation || !curReceiver || conversation->type != curConverType)
+        return;
+    const QString id
+        = (curConverType == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_"))
+        + *curReceiver;
+    if (conversation->conversationID != id)
+        return;
+    curConv = conversation;
+    if (m_firstPageMissing)
+        requestFirstPage();
+}
+
 void ChatVC::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -212,6 +226,9 @@ void ChatVC::markRead(const QString &receiver, bool isGroup)
     for (const ChatlistModelPtr &row : adapter()->items())
         if (row && row->curMsg)
             newest = std::max(newest, row->curMsg->seq);
+    // Nothing shown, nothing read: a mark without a message would be "all".
+    if (newest <= 0)
+        return;
     IMErrorMsgManager::shared().markRead(this, receiver, isGroup, newest);
 }
 
@@ -219,7 +236,7 @@ void ChatVC::onRecvNewMessage(const V2TIMMessagePtr &message)
 {
     if (!message)
         return;
-    const bool isGroup = curConv && curConv->type == V2TIM_GROUP;
+    const bool isGroup = curConverType == V2TIM_GROUP;
     const QString key = ChatlistModel::arrivalReceiver(*message);
     if (!curReceiver || *curReceiver != key)
         return;
@@ -241,13 +258,13 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
 {
     if (!message)
         return;
-    const bool open = curConv != nullptr;
-    const int type = open ? curConv->type : V2TIM_C2C;
+    // To the conversation on show, also before its object has come.
+    const int type = curConverType;
     std::optional<QString> receiver;
     std::optional<QString> group;
-    if (curConv) {
-        receiver = nonEmpty(curConv->type == V2TIM_GROUP ? QString() : curConv->userID);
-        group = nonEmpty(curConv->type == V2TIM_GROUP ? curConv->groupID : QString());
+    if (curReceiver) {
+        receiver = nonEmpty(type == V2TIM_GROUP ? QString() : *curReceiver);
+        group = nonEmpty(type == V2TIM_GROUP ? *curReceiver : QString());
     }
     IMMessageModel model(message, receiver, group, 2, false, pushText);
     QPointer<ChatVC> self(this);

@@ -57,6 +57,9 @@ public:
     // type 1 one-to-one, 2 group; receiver is the plain user or group id.
     void openConversation(
         int type, const QString &receiver, const V2TIMConversationPtr &conversation);
+    // The open conversation's object, come after the chat opened without
+    // it; a first page that failed meanwhile is asked again.
+    void conversationArrived(const V2TIMConversationPtr &conversation);
     // No conversation is open any more (the tab hid the view): arrivals
     // are neither shown nor marked read, late answers are dropped.
     void closeConversation();

@@ -100,7 +100,9 @@ private:
         window.openConversation(V2TIM_C2C, "s1", conv);
         room.show();
         room.didGetClassGroup(QJsonObject {{"groupId", "cg"}}.toVariantMap());
-        return waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 2; });
+        // Both first pages in: the class chat's marks it read.
+        return waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; })
+            && login.settled();
     }
 };
 

@@ -118,10 +118,12 @@ TEST(ChatVCTest, EmptyHistoryShowsNothingIsMarkedReadAndPagesNoFurther)
     chat.resize(700, 500);
     open(chat, V2TIM_C2C, "s1");
     ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 10; }));
-    // Switching to an empty conversation: no rows, a mark, no older pages.
+    // Switching to an empty conversation: no rows, no mark (nothing was
+    // shown, so nothing was read), no older pages.
+    const int marks = int(login.fake->calls().count("markAsRead"));
     open(chat, V2TIM_C2C, "s2");
-    ASSERT_TRUE(waitUntil(
-        [&] { return login.fake->lastArgs("markAsRead").value("peer").toString() == "s2"; }));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(int(login.fake->calls().count("markAsRead")), marks);
     EXPECT_TRUE(chat.adapter()->items().isEmpty());
     const int requests = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
@@ -340,7 +342,7 @@ TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
     chat.show();
     open(chat, V2TIM_C2C, "s1");
     ChatViewAdapter &adapter = *chat.adapter();
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ASSERT_TRUE(login.settled());
 
     const QJsonObject record {{"type", "pdf"}, {"name", "讲义.pdf"}, {"id", 42},
         {"coursewareType", 3}, {"uri", "https://drive/x"}, {"page", 1}};
@@ -430,7 +432,7 @@ TEST(ChatVCTest, FailedSendsShowTheirPrefixAndAddNoRow)
     chat.resize(700, 500);
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ASSERT_TRUE(login.settled());
     const struct
     {
         std::function<void()> send;
@@ -483,7 +485,7 @@ TEST(ChatVCTest, ASendAcceptedAfterTheChatSwitchedStaysOutOfTheNewChat)
     chat.resize(700, 500);
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ASSERT_TRUE(login.settled());
     // The picture is still uploading when the teacher opens another chat,
     // whose history answers before the picture is accepted.
     const V2TIMConversationPtr two = conversation("c2c_s2");
@@ -535,7 +537,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     ChatVC chat;
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ASSERT_TRUE(login.settled());
     // A folder named like a document is never sent.
     QDir(dir.path()).mkdir("lesson.pdf");
     chat.openPanel = [&] { return dir.filePath("lesson.pdf"); };
@@ -615,7 +617,7 @@ TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)
     chat.resize(600, 600);
     chat.show();
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("markAsRead")) == 1; }));
+    ASSERT_TRUE(login.settled());
     chat.toggleStickerList();
     EXPECT_TRUE(chat.stickerListv()->isShown());
     chat.toggleStickerList();

@@ -254,26 +254,30 @@ TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
     auto fresh
         = std::make_shared<StudentModel>(StudentModel {"9300", "新同学", std::nullopt, false});
     vc->openC2CChat(QVariant::fromValue(fresh));
+    // The chat asked for shows at once, never the first student's under
+    // its title; refused, it goes, and the row stays on top.
+    EXPECT_EQ(vc->chatVC()->receiver(), "9300");
+    EXPECT_EQ(vc->chatRoomNameL()->text(), "新同学");
     ASSERT_TRUE(waitUntil(tipShown));
     DJTipHUD::dismiss();
-    // The row is on top; the chat and its title still agree on the first student.
     EXPECT_EQ(indexOf("c2c_9300"), 0);
-    EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
-    EXPECT_EQ(vc->chatRoomNameL()->text(), firstTitle);
-
-    // Choosing the row: no chat of another peer under its title; the import
-    // is tried again.
-    vc->adapter->shouldSelectRow(0);
     EXPECT_FALSE(vc->chatVC()->isVisible());
     EXPECT_FALSE(vc->chatRoomNameL()->isVisible());
     EXPECT_NE(vc->chatVC()->receiver(), student[0]);
+    EXPECT_NE(vc->chatRoomNameL()->text(), firstTitle);
+
+    // Choosing the row: its own chat again, and the import is tried again.
+    vc->adapter->shouldSelectRow(0);
+    EXPECT_EQ(vc->chatVC()->receiver(), "9300");
     ASSERT_TRUE(waitUntil(tipShown));
     DJTipHUD::dismiss();
     EXPECT_FALSE(vc->chatVC()->isVisible());
+    EXPECT_NE(vc->chatVC()->receiver(), student[0]);
 
     // Once the service takes the peer, the row opens its own chat.
     vc->adapter->shouldSelectRow(0);
-    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == "9300"; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversation() != nullptr; }));
+    EXPECT_EQ(vc->chatVC()->receiver(), "9300");
     EXPECT_TRUE(vc->chatVC()->isVisible());
     EXPECT_EQ(vc->chatRoomNameL()->text(), "新同学");
     EXPECT_EQ(vc->curC2CId, "c2c_9300");
@@ -368,7 +372,8 @@ TEST_F(MessageVCStandInTest, AChatWithANewStudentImportsThePeerOnce)
 {
     auto s = std::make_shared<StudentModel>(StudentModel {"9200", "新同学", std::nullopt, false});
     vc->openC2CChat(QVariant::fromValue(s));
-    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == "9200"; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversation() != nullptr; }));
+    EXPECT_EQ(vc->chatVC()->receiver(), "9200");
     // The record is the sender's (the contacts list's own): it keeps the
     // student's id, which its class history and error book ask with.
     EXPECT_EQ(s->id, "9200");

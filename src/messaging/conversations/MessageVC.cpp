@@ -254,6 +254,7 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
     const QString plain = ConversationRows::plainId(*row->userId);
     for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
         if (c && c->conversationID == *row->userId) {
+            ++m_openGeneration;
             showChatView(true);
             setTitle(title);
             chatVC()->openConversation(*contype, plain, c);
@@ -262,15 +263,17 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
             return;
         }
     }
-    // No conversation behind the row (its peer's import failed): the chat of
-    // the previous peer must not stay under this row's title. The chat hides
-    // and the conversation is fetched (and the peer imported) again.
-    hideChat();
-    reopenRow(row, title);
+    // No conversation behind the row (its peer's import failed, a load that
+    // did not list it): its chat shows as a chat opened from elsewhere, and
+    // the conversation is fetched (and the peer imported) again.
+    openRowChat(row, *contype, title, false,
+        *contype == V2TIM_C2C ? QStringLiteral("getConversation Failed:")
+                              : QStringLiteral("群聊getConversation Failed:"));
 }
 
 void MessageVC::hideChat()
 {
+    ++m_openGeneration;
     showChatView(false);
     // Messages of a conversation no longer shown stay unread.
     chatVC()->closeConversation();

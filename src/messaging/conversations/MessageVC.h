@@ -101,9 +101,15 @@ public:
         const QList<MessageListModelPtr> &rows, const IMSendMsgResult &result);
     void updateMentionMark(
         const QList<V2TIMMessagePtr> &messages, const V2TIMConversation &conversation);
+    // The mark of a marked group goes once the message that mentions the
+    // teacher has been read.
+    // unreadBefore: the unread count held before this report.
+    void recheckMentionMark(const V2TIMConversation &conversation, std::optional<int> unreadBefore);
     void showIMFailure(int code, const QString &desc, const QString &prefix);
     // The most a mention scan reads of one group.
     static constexpr int kMentionScanLimit = 100;
+    // After no answer, a chat on show asks for its conversation again (tests shorten it).
+    static inline int reopenRetryMs = 2000;
 
     // Groups: the form, creation, members.
     void showAddMembers(const QStringList &members) override;
@@ -137,20 +143,33 @@ private:
     void postUnreadTotal(qint32 total);
     void setTitle(const QString &title);
     void showChatView(bool shown);
-    // The steps after the conversation of a request arrived.
-    void openFetched(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
-        int chatType, const QString &title, bool invite);
-    void showOpenedChat(const MessageListModelPtr &row, const V2TIMConversationPtr &conversation,
-        int chatType, const QString &title, bool invite);
-    void importPeer(const MessageListModelPtr &row, std::function<void()> then);
-    // A chosen row without a conversation: fetched (and its peer imported)
-    // again, then shown.
-    void reopenRow(const MessageListModelPtr &row, const QString &title);
+    // The row first in allMsgArr, added when it is not there.
+    void keepOnTop(const MessageListModelPtr &row);
+    // The row's chat shows at once (its name, an empty list filling as its
+    // history comes, an input that writes to it); its conversation, and for
+    // a person the import into the IM service, follow. A service that does
+    // not answer is asked again while the chat shows; one that refuses says
+    // so and the chat goes.
+    void openRowChat(const MessageListModelPtr &row, int chatType, const QString &title,
+        bool invite, const QString &failPrefix);
+    void fetchOpenChat(const MessageListModelPtr &row, int chatType, bool invite,
+        const QString &failPrefix, quint64 generation);
+    // The chat opened as `generation` still shows.
+    bool showsOpened(quint64 generation, const QString &conversationId) const;
+    void closeOpenChat();
+    void retryOpenChat(const MessageListModelPtr &row, int chatType, bool invite,
+        const QString &failPrefix, quint64 generation);
+    // unanswered: no answer came (a stalled or unreachable service).
+    void importPeer(const MessageListModelPtr &row, std::function<void()> imported,
+        std::function<void()> refused, std::function<void()> unanswered);
     // The row of allMsgArr for a conversation (shown or hidden by a search).
     MessageListModelPtr listedRow(const QString &conversationId) const;
     // The row of allMsgArr for a conversation that the shown list leaves out.
     MessageListModelPtr rowHiddenBySearch(const QString &conversationId) const;
-    void sendInvitationWhenRefreshed();
+    // The invitation goes to the chat that asked for it, only while it shows.
+    void sendInvitationWhenRefreshed(int chatType, const QString &receiver);
+    // The name a row of the conversation had, shown or forgotten by a load.
+    std::optional<QString> knownName(const QString &conversationId) const;
     // The members of the group, then `done` (also after a failure).
     void reloadGroupMembers(const QString &groupId, std::function<void()> done);
 
@@ -169,4 +188,7 @@ private:
     // Groups whose members a shown notice is refreshing now.
     QSet<QString> m_noticeMemberReloads;
     quint64 m_loadGeneration = 0;
+    quint64 m_openGeneration = 0; // each chat shown outdates the openings before it
+    // Names of rows the list no longer holds, by conversation id.
+    QHash<QString, QString> m_knownNames;
 };

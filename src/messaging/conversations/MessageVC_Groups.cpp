@@ -184,5 +184,5 @@ void MessageVC::personCardButton(bool tempClass, const StudentModelPtr &)
         chatVC()->focusInput();
         return;
     }
-    sendInvitationWhenRefreshed();
+    sendInvitationWhenRefreshed(chatVC()->conversationType(), chatVC()->receiver());
 }

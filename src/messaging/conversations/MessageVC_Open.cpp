@@ -3,6 +3,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
+#include "core/DelayedCall.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageAdapter.h"
@@ -53,125 +54,96 @@ void MessageVC::openClassGroupChat(const QVariant &classGroup)
 
 void MessageVC::openC2CChat(const StudentModelPtr &student)
 {
-    if (!student)
+    if (!student || !adapter)
         return;
     // The conversation id is built apart: the record is the sender's (the
     // contacts list's own), and keeps the student's id. A record that
     // already carries the prefix keeps it once.
     const QString conversationId
         = withPrefix(QStringLiteral("c2c_"), student->id.value_or(QString()));
-    QPointer<MessageVC> self(this);
-    V2TIMManager::sharedInstance().getConversation(
-        conversationId,
-        [self, student, conversationId](const V2TIMConversationPtr &conversation) {
-            if (!self || !self->adapter)
-                return;
-            const MessageListModelPtr row = self->adapter->putStudentOnTop(
-                *student, conversationId, self->listedRow(conversationId));
-            const QString title = !student->name.isEmpty() ? student->name : conversationId;
-            self->openFetched(row, conversation, V2TIM_C2C, title, student->carryCreateTempClass);
-        },
-        [self](int code, const QString &desc) {
-            if (self)
-                self->showIMFailure(code, desc, QStringLiteral("getConversation Failed:"));
-        });
+    const MessageListModelPtr row
+        = adapter->putStudentOnTop(*student, conversationId, listedRow(conversationId));
+    const QString title = !student->name.isEmpty() ? student->name : conversationId;
+    keepOnTop(row);
+    openRowChat(row, V2TIM_C2C, title, student->carryCreateTempClass,
+        QStringLiteral("getConversation Failed:"));
 }
 
 void MessageVC::openGroupChat(const MessageListModelPtr &given)
 {
-    if (!given)
+    if (!given || !adapter)
         return;
     const QString conversationId
         = withPrefix(QStringLiteral("group_"), given->userId.value_or(QString()));
     given->userId = conversationId;
-    QPointer<MessageVC> self(this);
-    V2TIMManager::sharedInstance().getConversation(
-        conversationId,
-        [self, given, conversationId](const V2TIMConversationPtr &conversation) {
-            if (!self || !self->adapter)
-                return;
-            // A row the search hides stays the conversation's one row.
-            const MessageListModelPtr known = self->listedRow(conversationId);
-            self->adapter->putRowOnTop(known ? known : given);
-            const QString title = given->userName && !given->userName->isEmpty()
-                ? *given->userName
-                : QStringLiteral("群聊");
-            self->openFetched(known ? known : given, conversation, V2TIM_GROUP, title, false);
-        },
-        [self](int code, const QString &desc) {
-            if (self)
-                self->showIMFailure(code, desc, QStringLiteral("群聊getConversation Failed:"));
-        });
+    // A row the search hides stays the conversation's one row.
+    const MessageListModelPtr known = listedRow(conversationId);
+    adapter->putRowOnTop(known ? known : given);
+    const QString title = given->userName && !given->userName->isEmpty() ? *given->userName
+                                                                         : QStringLiteral("群聊");
+    keepOnTop(known ? known : given);
+    openRowChat(known ? known : given, V2TIM_GROUP, title, false,
+        QStringLiteral("群聊getConversation Failed:"));
 }
 
 void MessageVC::openClassGroupChat(const ClassGroupModelPtr &classGroup)
 {
-    if (!classGroup)
+    if (!classGroup || !adapter)
         return;
     const QString conversationId
         = withPrefix(QStringLiteral("group_"), classGroup->groupId.value_or(QString()));
-    QPointer<MessageVC> self(this);
-    V2TIMManager::sharedInstance().getConversation(
-        conversationId,
-        [self, classGroup, conversationId](const V2TIMConversationPtr &conversation) {
-            if (!self || !self->adapter)
-                return;
-            MessageListModelPtr row = self->listedRow(conversationId);
-            if (!row) {
-                row = std::make_shared<MessageListModel>();
-                row->userName = classGroup->groupName;
-                row->converType = V2TIM_GROUP;
-                row->userId = conversationId;
-            }
-            self->adapter->putRowOnTop(row);
-            const QString title = classGroup->groupName && !classGroup->groupName->isEmpty()
-                ? *classGroup->groupName
-                : QStringLiteral("群聊");
-            self->openFetched(row, conversation, V2TIM_GROUP, title, classGroup->carryTempMsg);
-        },
-        [self](int code, const QString &desc) {
-            if (self)
-                self->showIMFailure(code, desc, QStringLiteral("班级getConversation Failed:"));
-        });
+    MessageListModelPtr row = listedRow(conversationId);
+    if (!row) {
+        row = std::make_shared<MessageListModel>();
+        row->userName = classGroup->groupName;
+        row->converType = V2TIM_GROUP;
+        row->userId = conversationId;
+    }
+    adapter->putRowOnTop(row);
+    const QString title = classGroup->groupName && !classGroup->groupName->isEmpty()
+        ? *classGroup->groupName
+        : QStringLiteral("群聊");
+    keepOnTop(row);
+    openRowChat(row, V2TIM_GROUP, title, classGroup->carryTempMsg,
+        QStringLiteral("班级getConversation Failed:"));
 }
 
-void MessageVC::openFetched(const MessageListModelPtr &row,
-    const V2TIMConversationPtr &conversation, int chatType, const QString &title, bool invite)
+void MessageVC::keepOnTop(const MessageListModelPtr &row)
 {
     if (!row)
         return;
     if (!row->userId || !listedRow(*row->userId))
         allMsgArr.append(row);
     moveToTop(allMsgArr, row->userId);
-    if (!row->userId)
-        return;
-    if (chatType != V2TIM_C2C) {
-        showOpenedChat(row, conversation, chatType, title, invite);
-        return;
-    }
-    QPointer<MessageVC> self(this);
-    importPeer(row, [self, row, conversation, chatType, title, invite] {
-        if (self)
-            self->showOpenedChat(row, conversation, chatType, title, invite);
-    });
 }
 
-void MessageVC::showOpenedChat(const MessageListModelPtr &row,
-    const V2TIMConversationPtr &conversation, int chatType, const QString &title, bool invite)
+void MessageVC::openRowChat(const MessageListModelPtr &row, int chatType, const QString &title,
+    bool invite, const QString &failPrefix)
 {
-    bool held = false;
+    if (!row || !row->userId)
+        return;
+    const QString id = *row->userId;
+    const QString plain = plainId(id);
+    const quint64 generation = ++m_openGeneration;
+    DelayedCall::cancel(this, QStringLiteral("retryOpenChat"));
+    V2TIMConversationPtr held;
     for (const V2TIMConversationPtr &c : std::as_const(allConvers))
-        if (c && c->conversationID == row->userId)
-            held = true;
-    if (!held && conversation)
-        allConvers.append(conversation);
+        if (c && c->conversationID == id)
+            held = c;
+    // Never another person's chat or input under this name, not even while
+    // the service is slow: the chat is this one's from now on.
+    ChatVC *chat = chatVC();
+    const bool alreadyShown = !chat->isHidden() && chat->conversationType() == chatType
+        && chat->receiver() == plain && !plain.isEmpty();
+    // Asked before the history: when the conversation cannot be had, its
+    // failure is what the teacher is told.
+    fetchOpenChat(row, chatType, invite, failPrefix, generation);
     showChatView(true);
     setTitle(title);
-    chatVC()->openConversation(chatType, plainId(*row->userId), conversation);
-    if (invite)
-        sendInvitationWhenRefreshed();
+    if (!alreadyShown)
+        chat->openConversation(chatType, plain, held);
     contype = chatType;
-    curC2CId = row->userId;
+    curC2CId = id;
     // The list knows which chat shows: a click on another row opens it,
     // this one's does not open it twice, and only this one's messages
     // count as read.
@@ -179,32 +151,86 @@ void MessageVC::showOpenedChat(const MessageListModelPtr &row,
         adapter->chooseRow(row);
 }
 
-void MessageVC::reopenRow(const MessageListModelPtr &row, const QString &title)
+bool MessageVC::showsOpened(quint64 generation, const QString &conversationId) const
 {
-    const int type = row->converType.value_or(V2TIM_C2C);
+    return generation == m_openGeneration && curC2CId == conversationId && m_chatVC
+        && !m_chatVC->isHidden();
+}
+
+void MessageVC::fetchOpenChat(const MessageListModelPtr &row, int chatType, bool invite,
+    const QString &failPrefix, quint64 generation)
+{
     const QString id = *row->userId;
     QPointer<MessageVC> self(this);
-    // Shown only while the teacher has not chosen another row meanwhile.
-    const auto stillChosen = [self, id] { return self && self->curC2CId == id; };
+    const auto ready
+        = [self, id, chatType, invite, generation](const V2TIMConversationPtr &conversation) {
+              if (!self)
+                  return;
+              bool held = false;
+              for (const V2TIMConversationPtr &c : std::as_const(self->allConvers))
+                  if (c && c->conversationID == id)
+                      held = true;
+              if (!held && conversation)
+                  self->allConvers.append(conversation);
+              if (!self->showsOpened(generation, id))
+                  return;
+              self->chatVC()->conversationArrived(conversation);
+              if (invite)
+                  self->sendInvitationWhenRefreshed(chatType, plainId(id));
+          };
     V2TIMManager::sharedInstance().getConversation(
         id,
-        [self, row, type, title, stillChosen](const V2TIMConversationPtr &conversation) {
-            if (!stillChosen())
+        [self, row, chatType, invite, failPrefix, generation, ready](
+            const V2TIMConversationPtr &conversation) {
+            if (!self)
                 return;
-            if (type != V2TIM_C2C) {
-                self->showOpenedChat(row, conversation, type, title, false);
+            if (chatType != V2TIM_C2C) {
+                ready(conversation);
                 return;
             }
-            self->importPeer(row, [self, row, conversation, type, title, stillChosen] {
-                if (stillChosen())
-                    self->showOpenedChat(row, conversation, type, title, false);
-            });
+            self->importPeer(
+                row, [ready, conversation] { ready(conversation); },
+                [self, generation, id = *row->userId] {
+                    if (self && self->showsOpened(generation, id))
+                        self->closeOpenChat();
+                },
+                [self, row, chatType, invite, failPrefix, generation] {
+                    if (self)
+                        self->retryOpenChat(row, chatType, invite, failPrefix, generation);
+                });
         },
-        [self, type](int code, const QString &desc) {
-            if (self)
-                self->showIMFailure(code, desc,
-                    type == V2TIM_C2C ? QStringLiteral("getConversation Failed:")
-                                      : QStringLiteral("群聊getConversation Failed:"));
+        [self, row, chatType, invite, failPrefix, generation](int code, const QString &desc) {
+            if (!self)
+                return;
+            if (code == V2TIMManager::ErrNoAnswer || code == V2TIMManager::ErrNetwork) {
+                self->retryOpenChat(row, chatType, invite, failPrefix, generation);
+                return;
+            }
+            self->showIMFailure(code, desc, failPrefix);
+            if (self->showsOpened(generation, *row->userId))
+                self->closeOpenChat();
+        });
+}
+
+void MessageVC::closeOpenChat()
+{
+    // Said by the failure's notice: the chat could not be opened.
+    hideChat();
+    contype.reset();
+    curC2CId.reset();
+}
+
+void MessageVC::retryOpenChat(const MessageListModelPtr &row, int chatType, bool invite,
+    const QString &failPrefix, quint64 generation)
+{
+    // Only the chat on show is asked for again; the teacher moved on from
+    // the others.
+    if (!showsOpened(generation, *row->userId))
+        return;
+    DelayedCall::restart(this, QStringLiteral("retryOpenChat"), reopenRetryMs,
+        [this, row, chatType, invite, failPrefix, generation] {
+            if (showsOpened(generation, *row->userId))
+                fetchOpenChat(row, chatType, invite, failPrefix, generation);
         });
 }
 
@@ -217,7 +243,19 @@ MessageListModelPtr MessageVC::listedRow(const QString &conversationId) const
     return found;
 }
 
-void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()> then)
+std::optional<QString> MessageVC::knownName(const QString &conversationId) const
+{
+    const MessageListModelPtr row = listedRow(conversationId);
+    if (row && row->userName && !row->userName->isEmpty())
+        return row->userName;
+    const auto kept = m_knownNames.constFind(conversationId);
+    if (kept != m_knownNames.constEnd())
+        return kept.value();
+    return std::nullopt;
+}
+
+void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()> imported,
+    std::function<void()> refused, std::function<void()> unanswered)
 {
     HttpRequest &http = HttpRequest::shared();
     const HttpParams params {{QStringLiteral("identifier"), row->userId.value_or(QString())},
@@ -225,26 +263,31 @@ void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()>
     QPointer<MessageVC> self(this);
     http.direct(http.baseURL() + QStringLiteral("live/im/importAccount"), HttpMethod::GET,
             ParameterEncoding::URL, params)
-        ->responseData([self, then](const HttpResult &result) {
+        ->responseData([self, imported, refused, unanswered](const HttpResult &result) {
             if (!self)
                 return;
-            const bool ok = !result.isFailure()
-                && HttpJson::isTrue(HttpRequest::parseJson(result.data)
-                                        .toObject()
-                                        .value(QStringLiteral("success")));
-            if (!ok) {
-                DJTipHUD::showStatus(QStringLiteral("导入成员失败，请重试"), self, 2);
+            if (result.isFailure()) {
+                unanswered();
                 return;
             }
-            then();
+            const bool ok = HttpJson::isTrue(
+                HttpRequest::parseJson(result.data).toObject().value(QStringLiteral("success")));
+            if (!ok) {
+                DJTipHUD::showStatus(QStringLiteral("导入成员失败，请重试"), self, 2);
+                refused();
+                return;
+            }
+            imported();
         });
 }
 
-void MessageVC::sendInvitationWhenRefreshed()
+void MessageVC::sendInvitationWhenRefreshed(int chatType, const QString &receiver)
 {
     QPointer<ChatVC> chat(chatVC());
-    HttpRequest::shared().refreshTempClassroom([chat](const QVariant &code) {
-        if (chat && code.typeId() == QMetaType::QString)
+    HttpRequest::shared().refreshTempClassroom([chat, chatType, receiver](const QVariant &code) {
+        // Into the chat it was asked for: one opened meanwhile is another person's.
+        if (chat && code.typeId() == QMetaType::QString && !chat->isHidden()
+            && chat->conversationType() == chatType && chat->receiver() == receiver)
             chat->sendTempClassInvitation(code.toString());
     });
 }

@@ -13,6 +13,7 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace ConversationRows;
 
@@ -68,11 +69,31 @@ MessageListModelPtr MessageVC::makeConversationRow(
 
 void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversations)
 {
+    // The names the list knew stay with their conversations: a row made
+    // again for one (this load's, a report's) is never left with its id.
+    for (const MessageListModelPtr &r : std::as_const(allMsgArr))
+        if (r && r->userId && r->userName && !r->userName->isEmpty())
+            m_knownNames.insert(*r->userId, *r->userName);
+    const MessageListModelPtr open = curC2CId ? listedRow(*curC2CId) : nullptr;
     allConvers = conversations;
     QList<MessageListModelPtr> rows;
-    for (const V2TIMConversationPtr &c : conversations)
-        if (c && qualifiesForRow(*c))
-            rows << makeConversationRow(*c, *c->lastMessage, c->lastMessage->elem);
+    for (const V2TIMConversationPtr &c : conversations) {
+        if (!c || !qualifiesForRow(*c))
+            continue;
+        const MessageListModelPtr row
+            = makeConversationRow(*c, *c->lastMessage, c->lastMessage->elem);
+        if (!row->userName || row->userName->isEmpty())
+            if (const auto name = m_knownNames.constFind(c->conversationID);
+                name != m_knownNames.constEnd())
+                row->userName = name.value();
+        rows << row;
+    }
+    // The chat on show keeps its row while the service lists nothing of it
+    // yet (no message so far).
+    if (open && m_chatVC && !m_chatVC->isHidden()
+        && std::none_of(rows.cbegin(), rows.cend(),
+            [&](const MessageListModelPtr &r) { return r && r->userId == curC2CId; }))
+        rows << open;
     if (adapter) {
         QList<MessageListModelPtr> sorted = rows;
         sortRowsNewestFirst(sorted);
@@ -162,8 +183,10 @@ void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &convers
         // The held conversation object is replaced, so the total counts
         // what the service reports now.
         bool held = false;
+        std::optional<int> unreadBefore;
         for (V2TIMConversationPtr &mine : allConvers) {
             if (mine && mine->conversationID == c->conversationID) {
+                unreadBefore = mine->unreadCount;
                 mine = c;
                 held = true;
             }
@@ -182,19 +205,87 @@ void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &convers
             added = adapter->updateConversation(*c, c->lastMessage, c->lastMessage->elem);
         }
         if (added) {
+            // A person's row made by a report keeps the name the list knew.
+            if (c->type == V2TIM_C2C && !added->userName)
+                added->userName = knownName(c->conversationID);
             // One row per conversation: a deleted conversation's old row
             // gives way to the new one.
-            allMsgArr.removeIf([&](const MessageListModelPtr &r) {
-                return r && r->userId == c->conversationID;
-            });
+            allMsgArr.removeIf(
+                [&](const MessageListModelPtr &r) { return r && r->userId == c->conversationID; });
             allMsgArr.prepend(added);
             if (!held)
                 allConvers.append(c);
         } else {
             raiseMessageRow(*c, c->lastMessage);
         }
+        recheckMentionMark(*c, unreadBefore);
     }
     postUnreadTotal(unreadTotal(allConvers));
+}
+
+void MessageVC::recheckMentionMark(
+    const V2TIMConversation &conversation, std::optional<int> unreadBefore)
+{
+    if (conversation.type != V2TIM_GROUP)
+        return;
+    const QString id = conversation.conversationID;
+    const V2TIMMessagePtr mention = GroupMemberManager::shared().groupMentionedMsg.value(id);
+    const auto marked = [this, id] {
+        for (const MessageListModelPtr &r : std::as_const(allMsgArr))
+            if (r && r->userId == id && r->hasBeenMentioned)
+                return true;
+        return false;
+    };
+    if (!mention || mention->isRead || !marked())
+        return;
+    QPointer<MessageVC> self(this);
+    // The mark stands for an unread message that mentions the teacher: once
+    // that message is read, it goes.
+    const auto read = [self, id, mention] {
+        mention->isRead = true;
+        if (!self)
+            return;
+        for (const MessageListModelPtr &r : std::as_const(self->allMsgArr)) {
+            if (r && r->userId == id) {
+                r->hasBeenMentioned = false;
+                if (self->adapter)
+                    self->adapter->reloadRow(self->adapter->rowOf(r.get()));
+            }
+        }
+    };
+    if (conversation.unreadCount <= 0) {
+        read();
+        return;
+    }
+    // Only a read can take the mark away: new messages alone leave it.
+    if (unreadBefore && conversation.unreadCount >= *unreadBefore)
+        return;
+    // Some messages are still unread: is the mention among them? The service
+    // reads a group up to a message, so a read message newer than the
+    // mention means the mention is read too.
+    const int count = kMentionScanLimit;
+    IMSendMsgManager::shared().getHistoryMessages(
+        nullptr, count, plainId(id), true, [mention, read, count](const IMSendMsgResult &result) {
+            if (!result.isSucceed() || mention->isRead)
+                return;
+            const auto *messages = std::any_cast<QList<V2TIMMessagePtr>>(&result.success());
+            if (!messages)
+                return;
+            for (const V2TIMMessagePtr &m : *messages) {
+                if (!m)
+                    continue;
+                if (m->msgID == mention->msgID) {
+                    if (m->isRead)
+                        read();
+                    return;
+                }
+            }
+            // Not among the newest: read when they reach back to what is read.
+            const bool reachesRead = std::any_of(messages->cbegin(), messages->cend(),
+                [](const V2TIMMessagePtr &m) { return m && !m->isSelf && m->isRead; });
+            if (reachesRead || messages->size() < count)
+                read();
+        });
 }
 
 MessageListModelPtr MessageVC::rowHiddenBySearch(const QString &conversationId) const

@@ -1,0 +1,324 @@
+// The messages tab while the service is slow, paused or signed in again: a
+// chat asked for from the contacts shows that person at once and only that
+// person, rows keep their names, read marks cover only what was shown and a
+// mention's mark goes once it is read.
+#include "ImTestLogin.h"
+#include "StandInIm.h"
+#include "api/HttpHandler.h"
+#include "app/controls/DragableButton.h"
+#include "app/notices/DJTipHUD.h"
+#include "classroom-service/im/ImServer.h"
+#include "classroom-service/im/ImStudent.h"
+#include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/routes/StandInAccounts.h"
+#include "core/GroupMemberManager.h"
+#include "core/Preferences.h"
+#include "messaging/conversations/MessageAdapter.h"
+#include "messaging/conversations/MessageVC.h"
+#include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The messages tab of the seeded teacher against the stand-in, which can
+// hold what it is sent as a paused service does.
+class MessageVCPausedServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        teacher = ServiceData::of(stand.service()).teacher().userId;
+        Preferences::shared().setValue(teacher, PrefKeys::userId);
+        GroupMemberManager::shared().groupMentionedMsg.clear();
+        ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
+        vc = std::make_unique<MessageVC>();
+        vc->resize(1022, 670);
+        vc->show();
+        ASSERT_TRUE(waitUntil([&] { return vc->adapter->items().size() >= 5; }));
+        ASSERT_TRUE(imRequestsAnswered());
+    }
+    void TearDown() override
+    {
+        stand.http().release();
+        imRequestsAnswered();
+        vc.reset();
+        HttpRequest::setTimeoutsForTesting(0, 0);
+        MessageVC::reopenRetryMs = 2000;
+        DJTipHUD::dismiss();
+        resetIm();
+        GroupMemberManager::shared().groupMentionedMsg.clear();
+    }
+
+    // Everything the client sends waits unanswered, IM and API alike.
+    void pause() { stand.http().hold({}, "/*"); }
+    void resume() { stand.http().release(); }
+    // What a paused service leaves unanswered is given up on quickly.
+    void shortWaits()
+    {
+        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(300);
+        HttpRequest::setTimeoutsForTesting(300, 0);
+        MessageVC::reopenRetryMs = 50;
+    }
+    // Every request of the IM layer answered or held, and what the answers
+    // started has been sent.
+    bool answeredOrHeld()
+    {
+        return waitUntil([&] {
+            return waitForQueuedWork()
+                && im().backend().findChildren<QNetworkReply *>().size()
+                == stand.http().heldCount();
+        });
+    }
+    void relogin()
+    {
+        const MessageListModel *before = vc->allMsgArr.value(0).get();
+        im().login(
+            teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), nullptr, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return vc->allMsgArr.value(0).get() != before; }));
+        ASSERT_TRUE(imRequestsAnswered());
+    }
+
+    StudentModelPtr person(const QString &id)
+    {
+        const auto s = ServiceData::of(stand.service()).student(id);
+        return std::make_shared<StudentModel>(
+            StudentModel {id, s ? s->value("name").toString() : QString(), std::nullopt, false});
+    }
+    MessageListModelPtr row(const QString &id) const
+    {
+        for (const auto &r : vc->adapter->items())
+            if (r && r->userId == id)
+                return r;
+        return nullptr;
+    }
+    int indexOf(const QString &id) const
+    {
+        const auto &items = vc->adapter->items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i] && items[i]->userId == id)
+                return i;
+        return -1;
+    }
+    QString title() const { return vc->chatRoomNameL()->text(); }
+    ChatVC &chat() const { return *vc->chatVC(); }
+    // The teacher writes into the chat on show and presses Return.
+    void type(const QString &text)
+    {
+        chat().mainTextF()->setFocus();
+        chat().mainTextF()->insertPlainText(text);
+        QTest::keyClick(chat().mainTextF(), Qt::Key_Return);
+    }
+    static QStringList textsOf(const ImStudent &student)
+    {
+        QStringList out;
+        for (const QJsonObject &m : student.receivedMessages())
+            out << m.value("text").toString();
+        return out;
+    }
+    QString classGroup()
+    {
+        const auto g = ServiceData::of(stand.service()).imGroupOfClass("3001");
+        return g ? "group_" + g->value("groupId").toString() : QString();
+    }
+    bool marked(const QString &id) const { return row(id) && row(id)->hasBeenMentioned; }
+
+    StandInTest stand;
+    QString teacher;
+    std::unique_ptr<MessageVC> vc;
+    const QString zhang = "2001"; // 张小明, an earlier chat
+    const QString li = "2002"; // 李思琪, two unread messages
+    const QString wang = "2003"; // 王子涵
+    const QString liu = "2004"; // 刘雨桐
+    const QString yang = "2006"; // 杨欣怡
+};
+
+} // namespace
+
+// With 王子涵's chat open, "发送消息" for 刘雨桐 while the service is paused:
+// her chat shows at once (her name, an empty list) and what the teacher
+// types there goes to her. When the service answers, the page stays hers.
+TEST_F(MessageVCPausedServiceTest, AChatAskedForDuringAPauseShowsThatPersonAtOnce)
+{
+    ImStudent wangPeer(stand.service(), wang, "王子涵");
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    vc->openC2CChat(QVariant::fromValue(person(wang)));
+    ASSERT_TRUE(waitUntil([&] { return chat().receiver() == wang; }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    pause();
+    vc->openC2CChat(QVariant::fromValue(person(liu)));
+    EXPECT_EQ(chat().receiver(), liu);
+    EXPECT_EQ(chat().conversationType(), V2TIM_C2C);
+    EXPECT_EQ(title(), "刘雨桐");
+    EXPECT_TRUE(chat().isVisible());
+    EXPECT_TRUE(chat().adapter()->items().isEmpty());
+    EXPECT_EQ(vc->curC2CId, "c2c_" + liu);
+    EXPECT_EQ(indexOf("c2c_" + liu), 0);
+    ASSERT_TRUE(vc->adapter->seletItem);
+    EXPECT_EQ(vc->adapter->seletItem->userId, "c2c_" + liu);
+
+    type("明天记得带尺子");
+    ASSERT_TRUE(waitUntil([&] { return !stand.http().requestsTo("/im/sendMessage").isEmpty(); }));
+    EXPECT_EQ(stand.http().requestsTo("/im/sendMessage").last().json().value("receiver"), liu);
+
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return chat().conversation() != nullptr; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(chat().receiver(), liu);
+    EXPECT_EQ(title(), "刘雨桐");
+    EXPECT_EQ(chat().conversation()->conversationID, "c2c_" + liu);
+    EXPECT_EQ(textsOf(liuPeer), QStringList {"明天记得带尺子"});
+    EXPECT_TRUE(textsOf(wangPeer).isEmpty());
+    EXPECT_TRUE(texts(*chat().adapter()).contains("明天记得带尺子"));
+}
+
+// The teacher moved on while the service was paused: its late answer for
+// the chat asked for first takes the page nowhere.
+TEST_F(MessageVCPausedServiceTest, ALateAnswerNeverTakesThePageBackToAnEarlierRequest)
+{
+    const QString zhangRow = "c2c_" + zhang;
+    ASSERT_GE(indexOf(zhangRow), 0);
+    const QString zhangName = row(zhangRow)->userName.value_or(QString());
+    pause();
+    vc->openC2CChat(QVariant::fromValue(person(liu)));
+    ASSERT_EQ(chat().receiver(), liu);
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 2; }));
+    vc->adapter->shouldSelectRow(indexOf(zhangRow));
+    ASSERT_EQ(chat().receiver(), zhang);
+
+    resume();
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(chat().receiver(), zhang);
+    EXPECT_EQ(title(), zhangName);
+    EXPECT_EQ(vc->curC2CId, zhangRow);
+    ASSERT_TRUE(vc->adapter->seletItem);
+    EXPECT_EQ(vc->adapter->seletItem->userId, zhangRow);
+    EXPECT_TRUE(texts(*chat().adapter()).contains("好的老师"));
+}
+
+// A pause longer than the client waits: her chat stays on show while the
+// service does not answer, and is whole once it answers again, without a
+// click: her messages, her conversation, her account brought into the IM.
+TEST_F(MessageVCPausedServiceTest, APauseLongerThanTheWaitEndsWithTheChatWhole)
+{
+    shortWaits();
+    pause();
+    vc->openC2CChat(QVariant::fromValue(person(li)));
+    ASSERT_EQ(chat().receiver(), li);
+    // Unanswered in time, and asked for again.
+    ASSERT_TRUE(
+        waitUntil([&] { return stand.http().requestsTo("/im/getConversation").size() >= 3; }));
+    EXPECT_EQ(chat().receiver(), li);
+    EXPECT_TRUE(chat().isVisible());
+    EXPECT_EQ(title(), "李思琪");
+
+    resume();
+    ASSERT_TRUE(waitUntil([&] {
+        return chat().conversation() && texts(*chat().adapter()).contains("明天家里有事");
+    }));
+    EXPECT_EQ(chat().receiver(), li);
+    EXPECT_EQ(title(), "李思琪");
+    EXPECT_EQ(vc->curC2CId, "c2c_" + li);
+    EXPECT_TRUE(
+        waitUntil([&] { return !stand.http().requestsTo("/live/im/importAccount").isEmpty(); }));
+}
+
+// A person's row keeps her name when the list is built again (a new IM
+// login, as after the service restarted): while her chat shows, and when
+// her first message brings her row back.
+TEST_F(MessageVCPausedServiceTest, APersonsRowKeepsItsNameWhenTheListIsBuiltAgain)
+{
+    // Her IM profile names her otherwise: the name is the list's own.
+    ImStudent yangPeer(stand.service(), yang, "学生");
+    const QString yangRow = "c2c_" + yang;
+    vc->openC2CChat(QVariant::fromValue(person(yang)));
+    ASSERT_TRUE(waitUntil([&] { return chat().receiver() == yang; }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    relogin();
+    ASSERT_TRUE(row(yangRow));
+    EXPECT_EQ(row(yangRow)->userName, "杨欣怡");
+    EXPECT_EQ(vc->adapter->seletItem, row(yangRow));
+    EXPECT_EQ(title(), "杨欣怡");
+
+    // In another chat when the list is built again; her message brings her
+    // row back under her name.
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    ASSERT_TRUE(imRequestsAnswered());
+    relogin();
+    yangPeer.sendText(teacher, "老师，我是杨欣怡");
+    ASSERT_TRUE(waitUntil([&] { return row(yangRow) && row(yangRow)->userLatestWord; }));
+    EXPECT_EQ(row(yangRow)->userName, "杨欣怡");
+    vc->adapter->shouldSelectRow(indexOf(yangRow));
+    EXPECT_EQ(title(), "杨欣怡");
+}
+
+// A chat that showed no message sends no read mark: a message that comes
+// meanwhile, which the teacher never saw, stays unread.
+TEST_F(MessageVCPausedServiceTest, AnEmptyChatLeavesAMessageItNeverShowedUnread)
+{
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    stand.http().hold("POST", "/im/markAsRead");
+    vc->openC2CChat(QVariant::fromValue(person(liu)));
+    ASSERT_TRUE(waitUntil([&] { return chat().receiver() == liu; }));
+    ASSERT_TRUE(answeredOrHeld());
+    ASSERT_TRUE(chat().adapter()->items().isEmpty());
+
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    liuPeer.sendText(teacher, "老师，在吗");
+    ASSERT_TRUE(waitUntil([&] {
+        return row("c2c_" + liu) && row("c2c_" + liu)->userLatestWord == QString("老师，在吗");
+    }));
+    stand.http().release();
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(imConversation("c2c_" + liu)->unreadCount, 1);
+    ASSERT_TRUE(waitUntil([&] { return row("c2c_" + liu)->unreadNum == 1; }));
+}
+
+// "【有人@我】" stands for an unread message that mentions the teacher: it
+// stays while the group is only chosen, and goes once the message is read,
+// also when a newer message came meanwhile and is still unread.
+TEST_F(MessageVCPausedServiceTest, TheMentionMarkGoesOnceTheMentionIsRead)
+{
+    const QString group = classGroup();
+    ASSERT_TRUE(waitUntil([&] { return marked(group); }));
+    stand.http().hold("POST", "/im/markAsRead");
+    vc->adapter->shouldSelectRow(indexOf(group));
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_TRUE(marked(group));
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return !marked(group); }));
+
+    // Mentioned again, seen at the next login; read while a newer message
+    // comes that the teacher does not see.
+    ImStudent member(stand.service(), li, "李思琪");
+    const QJsonObject mention {{"type", "member_mentioned"},
+        {"data",
+            QJsonObject {{"memberIds", QJsonArray {teacher}}, {"memberDetail", "@老师 再看一下"}}}};
+    member.send({}, group.mid(6),
+        {{"elemType", 2},
+            {"data", QString::fromUtf8(QJsonDocument(mention).toJson(QJsonDocument::Compact))}});
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    ASSERT_TRUE(imRequestsAnswered());
+    relogin();
+    ASSERT_TRUE(waitUntil([&] { return marked(group); }));
+    stand.http().hold("POST", "/im/markAsRead");
+    vc->adapter->shouldSelectRow(indexOf(group));
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    member.sendTextToGroup(group.mid(6), "还有第四题");
+    ASSERT_TRUE(waitUntil([&] { return row(group)->userLatestWord == QString("还有第四题"); }));
+    EXPECT_TRUE(marked(group));
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return !marked(group); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_GE(row(group)->unreadNum, 1);
+}
