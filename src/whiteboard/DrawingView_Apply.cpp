@@ -420,8 +420,10 @@ void DrawingView::applyAmountCopied(const CanvasMsgAmountCopyed &msg)
             const QRectF frame(i->x(), i->y(), i->w(), i->h());
             const auto shown = localImgArr.all(lid);
             for (const auto &picture : shown) {
-                setPictureFrame(*picture, frame);
+                // Its depth first: the tiles place it by the depth it has
+                // when told.
                 picture->zPosition = double(i->z());
+                setPictureFrame(*picture, frame);
             }
             if (shown.empty())
                 addPicture(lid, q(i->url()), frame, double(i->z()));

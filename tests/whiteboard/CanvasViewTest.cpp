@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 using namespace ProtoMsg;
 
@@ -442,4 +443,57 @@ TEST_F(CanvasViewTest, PicturesOnTopKeepTheirTilesAsStrokesComeUnderThemAndImage
     EXPECT_EQ(out, afresh());
     EXPECT_EQ(out.pixelColor(150, 150), QColor(0, 200, 0));
     EXPECT_EQ(out.pixelColor(middle), QColor(255, 255, 0));
+}
+
+// A picture already shown is sent again deeper than a stroke across it, on
+// its own or in a batch copy: with the tiles kept, it shows under the stroke
+// at once, as a paint afresh shows it.
+TEST_F(CanvasViewTest, APictureSentAgainDeeperShowsUnderTheStrokesAboveIt)
+{
+    const std::function<void(DrawingVC &, const CanvasImage &)> sendings[] = {
+        [](DrawingVC &vc, const CanvasImage &m) {
+            vc.receiveImageAdd(ZelRoomSocket::sharedSocket(), &m);
+        },
+        [](DrawingVC &vc, const CanvasImage &m) {
+            CanvasMsgAmountCopyed copy;
+            copy.set_cid(m.cid());
+            *copy.add_singlemsg()->mutable_imagemsg() = m;
+            vc.receiveAmountCopyed(ZelRoomSocket::sharedSocket(), &copy);
+        },
+    };
+    for (const auto &send : sendings) {
+        SCOPED_TRACE(&send == &sendings[0] ? "on its own" : "in a batch copy");
+        LocalNotesDB::shared().clearAll();
+        vc = std::make_unique<DrawingVC>(nullptr, &sink);
+        DrawingView &view = show(QStringLiteral("5000"), 1000);
+        const QRect shown(0, 0, 1000, 600);
+        auto blue = msg<CanvasRect>("5000", "blue");
+        blue.set_x(5), blue.set_y(5), blue.set_w(30), blue.set_h(30), blue.set_z(500);
+        blue.set_brushcolor(0xff0000ffu);
+        vc->receiveRectDone(socket(), &blue);
+        auto picture = msg<CanvasImage>("5000", "pic");
+        picture.set_x(10), picture.set_y(10), picture.set_w(20), picture.set_h(20);
+        picture.set_z(1000);
+        send(*vc, picture);
+        const auto pic = view.localImgArr.first(QStringLiteral("pic"));
+        ASSERT_TRUE(pic);
+        QImage green(40, 40, QImage::Format_ARGB32_Premultiplied);
+        green.fill(QColor(0, 200, 0));
+        const QRectF before = view.reach(pic.get());
+        pic->image = green;
+        view.changed(pic.get(), before);
+        const QPoint middle(200, 200); // of its 200-point frame
+        ASSERT_EQ(paint(view, shown).pixelColor(middle), QColor(0, 200, 0));
+        ASSERT_EQ(view.cachedTileCount(), 4);
+
+        picture.set_z(100);
+        send(*vc, picture);
+        ASSERT_EQ(view.localImgArr.size(), 1);
+        const QImage out = paint(view, shown);
+        EXPECT_EQ(out.pixelColor(middle), QColor(0, 0, 255));
+        view.resize(view.width() - 1, view.height());
+        paint(view, QRect(0, 0, 1, 1));
+        view.resize(view.width() + 1, view.height());
+        EXPECT_EQ(out, paint(view, shown));
+    }
 }
