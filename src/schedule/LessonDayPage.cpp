@@ -164,7 +164,12 @@ void LessonDayPage::loadDay(const QDate &day)
             const QString reason
                 = text.typeId() == QMetaType::QString ? text.toString() : QString();
             if (self->m_loadedDay == day) {
-                // A failed refresh is no empty day: the lessons stay.
+                // A failed refresh is no empty day: the lessons stay. The
+                // request layer may have told the network failure already;
+                // the page says what failed in its place.
+                DJTipHUD *hud = DJTipHUD::instance();
+                if (!reason.isEmpty() && hud->displaying() && hud->label()->text() == reason)
+                    DJTipHUD::dismiss();
                 DJTipHUD::showStatus(reason.isEmpty() ? QStringLiteral("刷新失败")
                                                       : QStringLiteral("刷新失败:") + reason,
                     self, 2);

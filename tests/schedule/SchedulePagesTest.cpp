@@ -336,6 +336,10 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
         ShortRequests() { HttpRequest::setTimeoutsForTesting(300, 0); }
         ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
     } shortRequests;
+    // The request layer tells a network failure over the window, as the
+    // program has it do.
+    HttpRequest::setUiHooks({[&](const QString &t) { DJTipHUD::showStatus(t, &page); },
+        [] { DJLayerView::dismiss(); }});
     standIn.http().hold({}, days);
     const struct
     {
