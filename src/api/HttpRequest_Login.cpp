@@ -225,14 +225,17 @@ void HttpRequest::getIMUserSig(HttpCallback success, HttpCallback failure)
             const auto sig = HttpJson::text(reply[QStringLiteral("data")][QStringLiteral("sig")]);
             Preferences::shared().setValue(sig.value_or(QString()), PrefKeys::imSig);
             m_freshImSig = sig.value_or(QString());
-            auto relogin = [this] { loginIM(); };
-            V2TIMManager::sharedInstance().logout(
-                relogin, [relogin](int, const QString &) { relogin(); });
-            // A reply without a signature cannot log anyone in: say so.
-            if (sig && !sig->isEmpty())
-                call(success);
-            else
+            // A reply without a signature cannot log anyone in: the old login
+            // goes, and the caller is told.
+            if (!sig || sig->isEmpty()) {
+                V2TIMManager::sharedInstance().logout({}, {});
                 call(failure);
+                return;
+            }
+            // The new login takes the old one's place at once (never logged
+            // out in between: what waits for the login keeps waiting).
+            loginIM();
+            call(success);
         });
 }
 

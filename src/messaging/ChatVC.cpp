@@ -21,6 +21,13 @@
 namespace {
 
 constexpr int kInputHeight = 200; // the input bar fills the bottom
+constexpr int kNoticeHeight = 30;
+constexpr int kKeptConversations = 20;
+
+QString conversationKey(int type, const QString &receiver)
+{
+    return (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + receiver;
+}
 
 std::optional<QString> nonEmpty(const QString &text)
 {
@@ -40,6 +47,7 @@ ChatVC::ChatVC(QWidget *parent)
     : QWidget(parent)
     , m_input(new ChatTextView(false, this))
     , m_giveBack(new ChatGiveBack(m_input))
+    , m_historyNotice(new QLabel(this))
 {
     // Opaque: the placeholder picture lies under it.
     setAutoFillBackground(true);
@@ -56,6 +64,26 @@ ChatVC::ChatVC(QWidget *parent)
     m_hideFileTool.setSingleShot(true);
     m_hideFileTool.setInterval(1000);
     installToolHover();
+    // A history that failed says so in the chat itself, until it comes: a
+    // notice shown meanwhile cannot keep it out.
+    m_historyNotice->setObjectName(QStringLiteral("historyFailure"));
+    m_historyNotice->setAlignment(Qt::AlignCenter);
+    m_historyNotice->setWordWrap(true);
+    m_historyNotice->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #FDEDEC; color: #E0504D; font-size: 13px; }"));
+    m_historyNotice->hide();
+    m_retryFirstPage.setSingleShot(true);
+    connect(&m_retryFirstPage, &QTimer::timeout, this, [this] {
+        if (m_firstPageMissing && isVisible())
+            requestFirstPage();
+    });
+    // The service answers again (a new login after it restarted): the
+    // history that failed is asked for at once.
+    connect(&V2TIMManager::sharedInstance(), &V2TIMManager::loginStatusChanged, this,
+        [this](V2TIMManager::LoginStatus status) {
+            if (status == V2TIMManager::LoggedIn && m_firstPageMissing && isVisible())
+                requestFirstPage();
+        });
     layoutViews();
     V2TIMManager::sharedInstance().addAdvancedMsgListener(this);
 }
@@ -102,35 +130,62 @@ void ChatVC::layoutViews()
     const int h = height();
     tableView()->setGeometry(0, 0, w, std::max(0, h - kInputHeight));
     m_input->setGeometry(0, std::max(0, h - kInputHeight), w, kInputHeight);
+    m_historyNotice->setGeometry(0, 0, w, kNoticeHeight);
+    m_historyNotice->raise();
     layoutTools();
 }
 
 void ChatVC::openConversation(
     int type, const QString &receiver, const V2TIMConversationPtr &conversation)
 {
+    keepShownRows();
     isLoadingMore = false;
     tableView()->headerRefreshView()->hide();
     curConverType = type;
     curReceiver = receiver;
     curConv = conversation;
     msgForGet = nullptr;
-    m_giveBack->showConversation(
-        (type == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_")) + receiver);
+    const QString key = conversationKey(type, receiver);
+    m_giveBack->showConversation(key);
     if (QPushButton *temp = m_input->button(13))
         temp->show();
     ++m_generation;
-    // The earlier conversation's messages go at once: a slow or failed
-    // history never leaves them under this one's name.
-    adapter()->reloadItems({});
-    adapter()->imageElemArr = QList<IndexTimImageElem>();
+    m_firstPageAsked = false;
+    m_firstPageMissing = false;
+    m_firstPageFailedOnce = false;
+    m_retryFirstPage.stop();
+    m_historyNotice->hide();
+    // What this conversation showed the last time stays until its page
+    // comes: a slow or failed history never empties it. Another
+    // conversation's messages go at once, never left under this one's name.
+    m_earlierRows = m_keptRows.value(key);
+    adapter()->showRows(m_earlierRows);
     requestFirstPage();
+}
+
+void ChatVC::keepShownRows()
+{
+    if (!curReceiver)
+        return;
+    const QString key = conversationKey(curConverType, *curReceiver);
+    m_keptRows.insert(key, adapter()->items());
+    m_keptOrder.removeAll(key);
+    m_keptOrder.append(key);
+    while (m_keptOrder.size() > kKeptConversations)
+        m_keptRows.remove(m_keptOrder.takeFirst());
 }
 
 void ChatVC::requestFirstPage()
 {
-    if (!curReceiver)
+    // One ask at a time: a held one answers (or fails) first.
+    if (!curReceiver || m_firstPageAsked)
         return;
-    m_firstPageMissing = false;
+    m_retryFirstPage.stop();
+    m_firstPageAsked = true;
+    // The loading sign until the first answer; after a failure the chat's
+    // own notice tells what is going on.
+    if (!m_firstPageFailedOnce)
+        tableView()->headerRefreshView()->show();
     const quint64 generation = m_generation;
     const int type = curConverType;
     const QString receiver = *curReceiver;
@@ -141,18 +196,32 @@ void ChatVC::requestFirstPage()
             // An answer for a conversation no longer open changes nothing.
             if (!self || self->m_generation != generation)
                 return;
-            const auto page
-                = IMErrorMsgManager::shared().historyPage(self, r, QStringLiteral("获取消息失败:"));
-            if (!page) {
-                // Asked again the next time the chat shows.
-                self->m_firstPageMissing = true;
+            self->m_firstPageAsked = false;
+            self->tableView()->headerRefreshView()->hide();
+            const QString prefix = QStringLiteral("获取消息失败:");
+            // Asked again and failed again: the chat's notice says it already.
+            if (!r.isSucceed() && self->m_firstPageFailedOnce) {
+                self->firstPageFailed(prefix + r.failure().errReason, r.failure().errCode);
                 return;
             }
+            const auto page = IMErrorMsgManager::shared().historyPage(self, r, prefix);
+            if (!page) {
+                self->m_firstPageFailedOnce = true;
+                self->firstPageFailed(prefix + r.failure().errReason, r.failure().errCode);
+                return;
+            }
+            self->m_firstPageMissing = false;
+            self->m_historyNotice->hide();
             if (!page->isEmpty())
                 self->msgForGet = page->last();
-            // The list holds only what came since the chat opened: kept
-            // below the page when the page does not hold it.
-            self->adapter()->reloadPage(*page, type, 0);
+            // The rows kept from before give way to the page; what came
+            // since the chat opened stays below it when the page does not
+            // hold it.
+            QSet<const ChatlistModel *> earlier;
+            for (const ChatlistModelPtr &row : std::as_const(self->m_earlierRows))
+                earlier.insert(row.get());
+            self->adapter()->reloadPage(*page, type, earlier);
+            self->m_earlierRows.clear();
             self->markRead(receiver, isGroup);
         });
 }
@@ -171,6 +240,21 @@ void ChatVC::conversationArrived(const V2TIMConversationPtr &conversation)
         requestFirstPage();
 }
 
+void ChatVC::firstPageFailed(const QString &text, int code)
+{
+    m_firstPageMissing = true;
+    m_historyNotice->setText(text);
+    m_historyNotice->show();
+    m_historyNotice->raise();
+    // Unanswered (or nobody logged in yet): asked again while the chat
+    // shows, until the service answers. A refusal is asked again only the
+    // next time the chat shows.
+    const bool unanswered = code == V2TIMManager::ErrNoAnswer || code == V2TIMManager::ErrNetwork
+        || code == V2TIMManager::ErrNotLoggedIn;
+    if (unanswered && isVisible())
+        m_retryFirstPage.start(historyRetryMs);
+}
+
 void ChatVC::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -178,10 +262,27 @@ void ChatVC::showEvent(QShowEvent *event)
         requestFirstPage();
 }
 
+void ChatVC::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_retryFirstPage.stop();
+}
+
 void ChatVC::closeConversation()
 {
     ++m_generation;
+    // A conversation closed (deleted, or its peer not imported) keeps
+    // nothing for its next opening.
+    if (curReceiver) {
+        const QString key = conversationKey(curConverType, *curReceiver);
+        m_keptRows.remove(key);
+        m_keptOrder.removeAll(key);
+    }
+    m_firstPageAsked = false;
     m_firstPageMissing = false;
+    m_retryFirstPage.stop();
+    m_historyNotice->hide();
+    m_earlierRows.clear();
     isLoadingMore = false;
     tableView()->headerRefreshView()->hide();
     curReceiver.reset();
@@ -278,27 +379,42 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     const bool overlay
         = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
-    const quint64 generation = m_generation;
+    // The row shows at once, on its way until the service answers.
+    ChatlistModelPtr row;
+    if (open) {
+        row = ChatlistModel::sentRow(
+            rowElem(*message), message, false, type, V2TIMManager::sharedInstance().getLoginUser());
+        row->isUpLoading = true;
+        adapter()->appendItem(row);
+    }
     IMSendMsgManager::shared().sendMessage(
         model, progress,
-        [self, message, failPrefix, type, overlay, rowElem, generation, failed](
-            const IMSendMsgResult &r) {
+        [self, message, failPrefix, overlay, rowElem, row, failed](const IMSendMsgResult &r) {
             if (!self)
                 return;
             if (overlay)
                 DJLayerView::dismiss();
             if (!r.isSucceed()) {
+                if (row)
+                    self->dropSentRow(row);
                 IMErrorMsgManager::shared().showSendFailure(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
                 if (failed)
                     failed();
                 return;
             }
-            // Accepted after the chat changed: the row belongs to the other list.
-            if (self->m_generation != generation)
+            if (!row)
                 return;
-            self->adapter()->appendItem(ChatlistModel::sentRow(
-                rowElem(*message), false, type, V2TIMManager::sharedInstance().getLoginUser()));
+            // Accepted: the row shows what the service kept, wherever it
+            // is (its chat may be another one's by now).
+            row->isUpLoading = false;
+            row->timElem = rowElem(*message);
+            if (const auto *image = std::get_if<V2TIMImageElem>(&row->timElem);
+                image && row->countImgItem)
+                row->countImgItem->imageElem = *image;
+            row->updateRowSize();
+            row->receiveTime = QDateTime::currentDateTime();
+            self->adapter()->refreshItem(row);
         },
         [self, overlay] {
             if (!self)
@@ -307,6 +423,13 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
                 DJLayerView::dismiss();
             IMErrorMsgManager::shared().showUnconfirmed(self);
         });
+}
+
+void ChatVC::dropSentRow(const ChatlistModelPtr &row)
+{
+    adapter()->removeItem(row);
+    for (QList<ChatlistModelPtr> &rows : m_keptRows)
+        rows.removeAll(row);
 }
 
 void ChatVC::showSendProgress(const QString &prefix, quint32 percent)

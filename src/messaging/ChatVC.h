@@ -13,8 +13,11 @@
 #include "messaging/stickers/StickerListsView.h"
 #include "platform/im/V2TIMTypes.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -141,6 +144,10 @@ public:
     // A clicked picture large, with the conversation's pictures around it.
     void showPreview(const IndexTimImageElem &item);
 
+    // Between two asks for a first page that failed, while the chat shows
+    // (tests shorten it).
+    static inline int historyRetryMs = 3000;
+
     void chatTableViewDidScrollToTop() override { loadMore(); }
     void chatAdapterDidClickIcon(
         const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &sender) override;
@@ -150,6 +157,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     static constexpr int kToolsInputHeight = 200;
@@ -168,6 +176,12 @@ private:
     void sendPicture(const QString &path, bool fromInput);
     // The newest page of the open conversation, in place of the list.
     void requestFirstPage();
+    // The first page failed: said in the chat itself, asked again.
+    void firstPageFailed(const QString &text, int code);
+    // What a conversation showed, for the next time it is opened.
+    void keepShownRows();
+    // A send's row, wherever it is (shown, or kept for its chat).
+    void dropSentRow(const ChatlistModelPtr &row);
     void markRead(const QString &receiver, bool isGroup);
     void layoutViews();
 
@@ -192,5 +206,17 @@ private:
     QTimer m_hideShotTool;
     QTimer m_hideFileTool;
     quint64 m_generation = 0; // answers for an earlier conversation are dropped
-    bool m_firstPageMissing = false; // the open conversation's history failed
+    // The open conversation's first page: on its way, failed (and asked
+    // again while the chat shows), or shown.
+    bool m_firstPageAsked = false;
+    bool m_firstPageMissing = false;
+    bool m_firstPageFailedOnce = false; // told as a notice once per opening
+    QLabel *m_historyNotice;
+    QTimer m_retryFirstPage;
+    // Rows shown when the conversation opened (kept from before): the page
+    // takes their place. Held, so no later row can take one's address.
+    QList<ChatlistModelPtr> m_earlierRows;
+    // The rows each recent conversation showed, by conversation id.
+    QHash<QString, QList<ChatlistModelPtr>> m_keptRows;
+    QStringList m_keptOrder; // oldest first
 };

@@ -293,7 +293,7 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             // A picture's row shows the element the service completed.
             const V2TIMElem elem = progress ? message->elem : rowElem;
             self->m_adapter->appendItem(ChatlistModel::sentRow(
-                elem, textRow, type, V2TIMManager::sharedInstance().getLoginUser()));
+                elem, message, textRow, type, V2TIMManager::sharedInstance().getLoginUser()));
         },
         [self, progress] {
             if (!self)

@@ -1,8 +1,10 @@
-// Sends while the IM service does not answer (held, as a paused service
-// holds them): a send whose answer does not come in time is not confirmed,
-// never failed; when the service answers again its fate comes by the
-// message's id. Delivered, it reaches the student once and nothing comes
-// back; not delivered, it comes back into its own chat's input only.
+// Sends and histories while the IM service does not answer (held, as a
+// paused service holds them): a send whose answer does not come in time is
+// not confirmed, never failed, and shows in its chat as on its way; when the
+// service answers again its fate comes by the message's id. Delivered, it
+// reaches the student once and nothing comes back; not delivered, it comes
+// back into its own chat's input only. A history that fails says so in the
+// chat, keeps what the chat showed and comes once the service answers.
 #include "ImTestLogin.h"
 #include "StandInIm.h"
 #include "app/notices/DJTipHUD.h"
@@ -10,6 +12,7 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "messaging/ChatVC.h"
 #include "messaging/RoomChatVC.h"
+#include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
@@ -21,6 +24,24 @@
 namespace {
 
 const QString kUnconfirmed = QStringLiteral("网络无应答，消息是否送达待确认");
+
+// A history's failure as the chat itself tells it (not a passing notice),
+// empty when it tells none.
+QString failureInChat(const ChatVC &chat)
+{
+    const auto *label = chat.findChild<QLabel *>("historyFailure", Qt::FindDirectChildrenOnly);
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+// The row of the teacher's text, when the chat shows one.
+ChatlistModelPtr rowOf(ChatVC &chat, const QString &text)
+{
+    for (const ChatlistModelPtr &row : chat.adapter()->items())
+        if (const auto *t = row ? std::get_if<V2TIMTextElem>(&row->timElem) : nullptr;
+            t && t->text == text)
+            return row;
+    return nullptr;
+}
 
 // The stand-in with the teacher signed in to its IM service, unanswered
 // requests given up on quickly, the students' messages counted.
@@ -42,6 +63,7 @@ protected:
         ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
         static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(400);
         IMSendMsgManager::recheckMs = 50;
+        ChatVC::historyRetryMs = 100;
         DJTipHUD::dismiss();
     }
     void TearDown() override
@@ -49,6 +71,7 @@ protected:
         stand.http().release();
         imRequestsAnswered();
         IMSendMsgManager::recheckMs = 2000;
+        ChatVC::historyRetryMs = 3000;
         DJTipHUD::setMillisecondsPerSecond(1000);
         DJTipHUD::dismiss();
         resetIm();
@@ -188,4 +211,125 @@ TEST_F(PausedImTest, TheClassroomChatsUnansweredSendIsLearnedByItsId)
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(received.value(siqi), QStringList {"请打开课本"});
     EXPECT_TRUE(room.chatTextV()->mainTextF()->toPlainText().isEmpty());
+}
+
+// Chats opened while the service does not answer: each shows its loading
+// sign, then tells the failure in the chat itself (a notice on screen may
+// keep the tip out) while it keeps what it showed of that conversation; once
+// the service answers the history comes by itself, no click needed.
+TEST_F(PausedImTest, AChatOpenedInAPauseTellsItsFailureKeepsItsRowsAndFillsAfterTheResume)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const QString zihan = "2003"; // 王子涵
+    server.post(xiaoming, teacher, {}, text("张小明交了作业"));
+    server.post(zihan, teacher, {}, text("王子涵问第三题"));
+    conversations.insert(zihan, imConversation("c2c_" + zihan));
+    ChatVC chat;
+    chat.resize(800, 600);
+    chat.show();
+    open(chat, xiaoming);
+    ASSERT_TRUE(imRequestsAnswered());
+    const QStringList xiaomingRows = texts(*chat.adapter());
+    ASSERT_TRUE(xiaomingRows.contains("张小明交了作业"));
+    open(chat, siqi);
+    ASSERT_TRUE(imRequestsAnswered());
+
+    const struct
+    {
+        const char *name;
+        QString student;
+        QStringList shown; // while the service does not answer
+        QString newest; // once it does
+    } cases[] = {
+        {"a chat shown before", xiaoming, xiaomingRows, "张小明交了作业"},
+        {"a chat never shown", zihan, {}, "王子涵问第三题"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype asked = stand.http().requestsTo("/im/getHistoryMessageList").size();
+        pause();
+        open(chat, c.student);
+        EXPECT_EQ(texts(*chat.adapter()), c.shown);
+        EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return !failureInChat(chat).isEmpty(); }));
+        EXPECT_TRUE(failureInChat(chat).startsWith("获取消息失败:"))
+            << failureInChat(chat).toStdString();
+        EXPECT_EQ(texts(*chat.adapter()), c.shown);
+
+        resume();
+        ASSERT_TRUE(waitUntil([&] {
+            return failureInChat(chat).isEmpty() && texts(*chat.adapter()).contains(c.newest);
+        }));
+        ASSERT_TRUE(imRequestsAnswered());
+        EXPECT_GT(stand.http().requestsTo("/im/getHistoryMessageList").size(), asked + 1);
+        EXPECT_EQ(texts(*chat.adapter()).count(c.newest), 1);
+        EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisible());
+        EXPECT_EQ(chat.receiver(), c.student);
+    }
+}
+
+// The teacher's text sent while the chat's history fails is shown once when
+// the page that holds it comes: no list shows a message twice.
+TEST_F(PausedImTest, ATextSentWhileTheHistoryFailedShowsOnceWhenThePageComes)
+{
+    ImServer::of(stand.service()).post(siqi, teacher, {}, text("李思琪请假"));
+    conversations.insert(siqi, imConversation("c2c_" + siqi));
+    ChatVC chat;
+    chat.resize(800, 600);
+    chat.show();
+    stand.http().hold("POST", "/im/getHistoryMessageList");
+    open(chat, siqi);
+    ASSERT_TRUE(waitUntil([] { return shownNotice().startsWith("获取消息失败:"); }));
+
+    chat.mainTextF()->insertPlainText("明天带尺子");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        const ChatlistModelPtr row = rowOf(chat, "明天带尺子");
+        return received.value(siqi).size() == 1 && row && !row->isUpLoading;
+    }));
+
+    // The history is asked again (the chat shown again, or by itself) and
+    // holds the text.
+    resume();
+    chat.hide();
+    chat.show();
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("李思琪请假"); }));
+    EXPECT_EQ(texts(*chat.adapter()).count("明天带尺子"), 1);
+    EXPECT_EQ(texts(*chat.adapter()).last(), "明天带尺子");
+    QStringList ids;
+    for (const ChatlistModelPtr &row : chat.adapter()->items())
+        if (row && row->curMsg)
+            ids.append(row->curMsg->msgID);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size())
+        << ids.join(' ').toStdString();
+}
+
+// A text sent during a pause shows in its chat at once, on its way, for as
+// long as the service does not answer; then once, as sent.
+TEST_F(PausedImTest, ATextSentInAPauseShowsOnItsWayThenOnce)
+{
+    ChatVC chat;
+    showSiqi(chat);
+    ASSERT_TRUE(imRequestsAnswered());
+
+    pause();
+    chat.mainTextF()->insertPlainText("下午三点上课");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    const ChatlistModelPtr sent = rowOf(chat, "下午三点上课");
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(sent->isUpLoading);
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    // Past the send's time-out: not confirmed, still on its way.
+    ASSERT_TRUE(waitUntil([&] { return fateAsked(); }));
+    EXPECT_EQ(rowOf(chat, "下午三点上课"), sent);
+    EXPECT_TRUE(sent->isUpLoading);
+
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return !sent->isUpLoading; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(texts(*chat.adapter()).count("下午三点上课"), 1);
+    EXPECT_EQ(received.value(siqi), QStringList {"下午三点上课"});
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    EXPECT_EQ(chat.giveBack()->keptCount("c2c_" + siqi), 0);
 }

@@ -1,7 +1,8 @@
 // The chat when the service drops mid-lesson and comes back on its data
 // folder: what the teacher typed stays in the input while it cannot be sent,
 // and the IM login comes back by itself, with a new signature when the
-// service refuses the stored one.
+// service refuses the stored one; a send whose answer was lost learns its
+// fate from the new login.
 #include "ImTestLogin.h"
 #include "StandInIm.h"
 #include "api/HttpHandler.h"
@@ -13,7 +14,9 @@
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 #include "messaging/ChatVC.h"
+#include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMNetworkBackend.h"
 
 #include <QImage>
 #include <QLabel>
@@ -186,4 +189,85 @@ TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
 
         ASSERT_TRUE(imRequestsAnswered());
     }
+}
+
+// A text reaches the service but its answer is lost; the service then
+// restarts and refuses the stored signature. While the new one is fetched
+// nobody is logged in: the check of the text's fate waits for the new login
+// instead of giving up, and the text shows once, as sent, never back in the
+// input.
+TEST(ChatServiceRestartTest, AnUnansweredSendsFateIsLearnedAfterARefusedSignature)
+{
+    RestartedStandIn stand;
+    const auto back = qScopeGuard([] {
+        IMSendMsgManager::recheckMs = 2000;
+        DJTipHUD::dismiss();
+        resetIm();
+    });
+    const QString teacher = ServiceData::of(stand.service()).teacher().userId;
+    const QString student
+        = ServiceData::of(stand.service()).students().at(2).toObject().value("id").toString();
+    StoredCredentials::setUserId(teacher);
+    Preferences::shared().setValue(QStringLiteral("李老师"), PrefKeys::userName);
+    im().resetForTesting();
+    im().setBackend(std::make_unique<V2TIMNetworkBackend>());
+    static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(400);
+    IMSendMsgManager::recheckMs = 50;
+    im().initSDK(2735962054, 3);
+    HttpRequest::shared().getIMUserSig();
+    ASSERT_TRUE(waitUntil([&] { return im().getLoginStatus() == V2TIMManager::LoggedIn; }));
+
+    ChatVC chat;
+    chat.resize(800, 600);
+    chat.show();
+    V2TIMConversationPtr conv;
+    im().getConversation(
+        "c2c_" + student, [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
+    chat.openConversation(V2TIM_C2C, student, conv);
+    ASSERT_TRUE(imRequestsAnswered());
+    Received atStudent;
+    atStudent.listen(ImServer::of(stand.service()), student);
+
+    // Held past its time-out, then kept: the checks by id never answer.
+    StandInReply dropped;
+    dropped.dropConnection = true;
+    stand.service().http().script("POST", "/im/findMessages", dropped, -1);
+    stand.service().http().hold("POST", "/im/sendMessage");
+    const QString typed = QStringLiteral("周三的测验改到周四");
+    chat.mainTextF()->insertPlainText(typed);
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !stand.service().http().requestsTo("/im/findMessages").isEmpty(); }));
+    stand.service().http().release();
+    ASSERT_TRUE(waitUntil([&] { return atStudent.kinds == QList<int> {1}; }));
+
+    // The service restarts without the signature; the new one comes late.
+    Preferences::shared().setValue(
+        QStringLiteral("imsig-%1-forgotten").arg(teacher), PrefKeys::imSig);
+    stand.stop();
+    ASSERT_TRUE(stand.start());
+    stand.service().http().hold("GET", "/live/im/getUserSig");
+    ASSERT_TRUE(waitUntil([&] {
+        return stand.service().http().heldCount() == 1
+            && im().getLoginStatus() == V2TIMManager::LoggedOut;
+    }));
+    // Checks come and go while nobody is logged in.
+    ASSERT_TRUE(outlastTimers(20 * IMSendMsgManager::recheckMs));
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    stand.service().http().release();
+
+    const auto settled = [&] {
+        for (const ChatlistModelPtr &row : chat.adapter()->items())
+            if (const auto *t = row ? std::get_if<V2TIMTextElem>(&row->timElem) : nullptr;
+                t && t->text == typed && !row->isUpLoading)
+                return true;
+        return !chat.mainTextF()->toPlainText().isEmpty();
+    };
+    ASSERT_TRUE(waitUntil(settled));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(im().getLoginStatus(), V2TIMManager::LoggedIn);
+    EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
+    EXPECT_EQ(texts(*chat.adapter()).count(typed), 1);
+    EXPECT_FALSE(shownNotice().startsWith("发送文本消息失败")) << shownNotice().toStdString();
 }

@@ -325,7 +325,7 @@ TEST(ChatVCTest, PictureNumbersRunAcrossChatsAndReloads)
         ImageCountAccelerator::shared().record, first.adapter()->items()[0]->countImgItem->record);
 }
 
-TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
+TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnItsWayUntilAccepted)
 {
     ImFakeLogin login;
     QTemporaryDir dir;
@@ -405,9 +405,13 @@ TEST(ChatVCTest, EachKindIsSentWithItsPushTextAndShownOnlyOnSuccess)
         SCOPED_TRACE(kind.name);
         const int rows = int(adapter.items().size());
         kind.send();
-        // No row before the service accepts it.
-        EXPECT_EQ(adapter.items().size(), rows);
-        ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == rows + 1; }));
+        // Its row shows at once, on its way until the service accepts it.
+        ASSERT_EQ(adapter.items().size(), rows + 1);
+        const ChatlistModelPtr sent = adapter.items().last();
+        EXPECT_TRUE(sent->isUpLoading);
+        ASSERT_TRUE(waitUntil([&] { return !sent->isUpLoading; }));
+        EXPECT_EQ(adapter.items().size(), rows + 1);
+        EXPECT_EQ(adapter.items().last(), sent);
         const QJsonObject args = login.fake->lastArgs("sendMessage");
         EXPECT_EQ(args.value("offlinePushDesc").toString(), kind.push);
         EXPECT_EQ(args.value("priority").toInt(), 2);

@@ -255,6 +255,61 @@ TEST_F(ChatListFixture, PictureIndexAfterEachChange)
     EXPECT_EQ(opened.size(), 2);
 }
 
+// Pages, arrivals and sends meet in one list: a message shows once, however
+// it came; the rows shown before a page give way to it, except a send still
+// on its way that the page does not hold; a send that failed leaves with its
+// picture.
+TEST_F(ChatListFixture, NoMessageShowsTwiceAndASendOnItsWayStaysUntilAnswered)
+{
+    const auto message = [](const QString &id, V2TIMElem elem = {}, bool own = false) {
+        auto m = std::make_shared<V2TIMMessage>();
+        m->msgID = id;
+        m->elem = std::holds_alternative<std::monostate>(elem) ? V2TIMElem(V2TIMTextElem {id})
+                                                               : std::move(elem);
+        m->isSelf = own;
+        m->timestamp = kBase + id.mid(1).toInt();
+        return m;
+    };
+    const auto ids = [&] {
+        QStringList out;
+        for (const ChatlistModelPtr &m : adapter.items())
+            out.append(m->messageId());
+        return out;
+    };
+    adapter.reloadPage({message("m2"), message("m1")}, V2TIM_C2C, -1);
+    adapter.appendItems({ChatlistModel::fromReceivedMessage(message("m2"), false),
+        ChatlistModel::fromReceivedMessage(message("m3"), false)});
+    EXPECT_EQ(ids(), (QStringList {"m1", "m2", "m3"}));
+    adapter.insertPageAtTop({message("m1"), message("m0")}, V2TIM_C2C);
+    EXPECT_EQ(ids(), (QStringList {"m0", "m1", "m2", "m3"}));
+
+    const auto sent = [&](const V2TIMMessagePtr &m, bool onItsWay) {
+        auto row = ChatlistModel::sentRow(m->elem, m, false, V2TIM_C2C, "t1");
+        row->isUpLoading = onItsWay;
+        adapter.appendItem(row);
+        return row;
+    };
+    sent(message("s4", {}, true), false);
+    const ChatlistModelPtr picture = sent(message("s5", V2TIMImageElem {}, true), true);
+    sent(message("s6", {}, true), true);
+    QSet<const ChatlistModel *> earlier;
+    for (const ChatlistModelPtr &m : adapter.items())
+        earlier.insert(m.get());
+    const V2TIMMessagePtr arrived = message("m7");
+    adapter.appendItems({ChatlistModel::fromReceivedMessage(arrived, false)});
+    adapter.reloadPage(
+        {message("s6", {}, true), message("s4", {}, true), message("m3")}, V2TIM_C2C, earlier);
+    EXPECT_EQ(ids(), (QStringList {"m3", "s4", "s6", "s5", "m7"}));
+    ASSERT_TRUE(adapter.imageElemArr);
+    ASSERT_EQ(adapter.imageElemArr->size(), 1);
+    EXPECT_EQ(adapter.imageElemArr->first().imageElem, picture->countImgItem);
+
+    adapter.removeItem(picture);
+    EXPECT_EQ(ids(), (QStringList {"m3", "s4", "s6", "m7"}));
+    EXPECT_TRUE(adapter.imageElemArr->isEmpty());
+    expectSectionsMatch();
+}
+
 TEST(ChatViewAdapterTest, GroupNoticeTexts)
 {
     const auto tips = [](int type, const QString &op, const QStringList &names,

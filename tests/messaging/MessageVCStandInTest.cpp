@@ -597,22 +597,24 @@ TEST_F(MessageVCStandInTest, SwitchingWhileTheServiceStallsShowsEachChatsOwnMess
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(showsOnly(student[1]));
 
-    // A history that fails says so; the chat stays empty and asks again
-    // the next time it shows.
+    // A history that fails says so; the chat keeps what it showed of this
+    // conversation and asks again the next time it shows.
     stand.http().script("POST", history,
         StandInReply::json(QJsonObject {{"ErrorCode", 6012}, {"ErrorInfo", "请求超时"}}));
     const int asked = stand.http().requestsTo(history).size();
     vc->adapter->shouldSelectRow(indexOf(li));
+    EXPECT_TRUE(showsOnly(student[0]));
     ASSERT_TRUE(waitUntil([&] {
         return DJTipHUD::instance() && DJTipHUD::instance()->displaying()
             && DJTipHUD::instance()->label()->text() == QStringLiteral("获取消息失败:请求超时");
     }));
-    EXPECT_TRUE(chat->adapter()->items().isEmpty());
+    EXPECT_TRUE(showsOnly(student[0]));
     EXPECT_EQ(stand.http().requestsTo(history).size(), asked + 1);
     chat->hide();
     chat->show();
-    ASSERT_TRUE(waitUntil([&] { return showsOnly(student[0]); }));
-    EXPECT_EQ(stand.http().requestsTo(history).size(), asked + 2);
+    ASSERT_TRUE(waitUntil([&] { return stand.http().requestsTo(history).size() == asked + 2; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(showsOnly(student[0]));
     DJTipHUD::dismiss();
 }
 

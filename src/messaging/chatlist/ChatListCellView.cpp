@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kSendingWidth = 60;
+
 QFont tipsFont()
 {
     QFont font;
@@ -161,5 +163,24 @@ void ChatListCellView::paint(QPainter &p, const QRect &rect, const ChatlistModel
     }
     if (m_bubble)
         m_bubble->paint(p, l.bubble, model);
+    // A send the service has not answered yet says so beside its bubble (a
+    // file's card says it over itself).
+    if (model && model->isUpLoading && !l.bubble.isEmpty()
+        && !std::holds_alternative<V2TIMFileElem>(model->timElem)) {
+        const bool own = direction == ChatMsgDirection::senderDirection;
+        const QRect mark = own
+            ? QRect(l.bubble.left() - 5 - kSendingWidth, l.bubble.top(), kSendingWidth, 40)
+            : QRect(l.bubble.right() + 1 + 5, l.bubble.top(), kSendingWidth, 40);
+        QFont font;
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(grey);
+        p.drawText(mark, (own ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, sendingText());
+    }
     p.restore();
+}
+
+QString ChatListCellView::sendingText()
+{
+    return QStringLiteral("发送中…");
 }

@@ -60,6 +60,8 @@ public:
     // The texts the row shows.
     static QString timeText(const ChatlistModel *model, const QDateTime &now);
     QString nameText(const ChatlistModel *model) const;
+    // Beside a send the service has not answered yet.
+    static QString sendingText();
 
     // An invitation's "进入课室": the single-classroom rule, the board, the
     // temporary classroom's request, its lesson and room, the channel and

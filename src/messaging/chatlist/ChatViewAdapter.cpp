@@ -314,8 +314,29 @@ void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
     scrollToEnd();
 }
 
-void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &items)
+QSet<QString> ChatViewAdapter::shownIds() const
 {
+    QSet<QString> ids;
+    for (const ChatlistModelPtr &row : m_items)
+        if (row && !row->messageId().isEmpty())
+            ids.insert(row->messageId());
+    return ids;
+}
+
+void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &arrived)
+{
+    // A message shown already (a page that came meanwhile holds it) is not
+    // shown again.
+    QSet<QString> ids = shownIds();
+    QList<ChatlistModelPtr> items;
+    for (const ChatlistModelPtr &row : arrived) {
+        const QString id = row ? row->messageId() : QString();
+        if (!id.isEmpty() && ids.contains(id))
+            continue;
+        if (!id.isEmpty())
+            ids.insert(id);
+        items.append(row);
+    }
     if (items.isEmpty())
         return;
     const int first = int(m_items.size());
@@ -412,28 +433,98 @@ QList<IndexTimImageElem> pictureEntries(const QList<ChatlistModelPtr> &rows)
 
 } // namespace
 
+void ChatViewAdapter::showRows(const QList<ChatlistModelPtr> &rows)
+{
+    reloadItems(rows);
+    imageElemArr = pictureEntries(rows);
+}
+
 void ChatViewAdapter::reloadPage(
     const QList<V2TIMMessagePtr> &page, int conversationType, qsizetype arrivedFrom)
 {
+    reloadPageKeeping(page, conversationType,
+        [arrivedFrom](qsizetype row) { return arrivedFrom < 0 || row < arrivedFrom; });
+}
+
+void ChatViewAdapter::reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType,
+    const QSet<const ChatlistModel *> &earlier)
+{
+    reloadPageKeeping(page, conversationType, [this, &earlier](qsizetype row) {
+        const ChatlistModelPtr &model = m_items.at(row);
+        return model && earlier.contains(model.get());
+    });
+}
+
+void ChatViewAdapter::reloadPageKeeping(const QList<V2TIMMessagePtr> &page, int conversationType,
+    const std::function<bool(qsizetype row)> &earlier)
+{
     QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
-    if (arrivedFrom >= 0) {
-        QSet<QString> inPage;
-        for (const V2TIMMessagePtr &message : page)
-            if (message && !message->msgID.isEmpty())
-                inPage.insert(message->msgID);
-        for (qsizetype i = arrivedFrom; i < m_items.size(); ++i) {
-            const ChatlistModelPtr &row = m_items.at(i);
-            if (!row || !row->curMsg || !inPage.contains(row->curMsg->msgID))
-                rows.append(row);
-        }
+    QSet<QString> ids;
+    for (const ChatlistModelPtr &row : std::as_const(rows))
+        if (row && !row->messageId().isEmpty())
+            ids.insert(row->messageId());
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const ChatlistModelPtr &row = m_items.at(i);
+        // A send not answered yet stays until its answer, wherever it was.
+        if (earlier(i) && !(row && row->isUpLoading))
+            continue;
+        const QString id = row ? row->messageId() : QString();
+        if (!id.isEmpty() && ids.contains(id))
+            continue;
+        if (!id.isEmpty())
+            ids.insert(id);
+        rows.append(row);
     }
     reloadItems(rows);
     imageElemArr = pictureEntries(rows);
 }
 
+void ChatViewAdapter::refreshItem(const ChatlistModelPtr &item)
+{
+    const int row = item ? int(m_items.indexOf(item)) : -1;
+    if (row < 0)
+        return;
+    const int last = std::min(row + 1, int(m_items.size()) - 1);
+    // Its time may have moved: its own line and the next row's follow.
+    if (row >= m_uncomputedTop)
+        computeTimeTips(row, last + 1, nullptr);
+    applyHeights(row, last + 1);
+    Q_EMIT dataChanged(index(row), index(last));
+    if (m_atEnd)
+        scrollToEnd();
+}
+
+void ChatViewAdapter::removeItem(const ChatlistModelPtr &item)
+{
+    const int row = item ? int(m_items.indexOf(item)) : -1;
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_items.removeAt(row);
+    endRemoveRows();
+    if (row < m_uncomputedTop)
+        --m_uncomputedTop;
+    else if (row < m_items.size()) {
+        // The row below follows another row now.
+        computeTimeTips(row, row + 1, nullptr);
+        applyHeights(row, row + 1);
+    }
+    if (imageElemArr && item->countImgItem) {
+        imageElemArr->removeIf(
+            [&item](const IndexTimImageElem &e) { return e.imageElem == item->countImgItem; });
+        for (int i = 0; i < imageElemArr->size(); ++i)
+            (*imageElemArr)[i].index = i;
+    }
+    m_shownTips.clear();
+}
+
 void ChatViewAdapter::insertPageAtTop(const QList<V2TIMMessagePtr> &page, int conversationType)
 {
-    const QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
+    const QSet<QString> ids = shownIds();
+    QList<ChatlistModelPtr> rows;
+    for (const ChatlistModelPtr &row : pageRows(page, isInRoom, conversationType))
+        if (row->messageId().isEmpty() || !ids.contains(row->messageId()))
+            rows.append(row);
     insertItemsAtTop(rows);
     QList<IndexTimImageElem> entries = pictureEntries(rows);
     if (imageElemArr)

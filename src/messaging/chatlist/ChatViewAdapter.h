@@ -66,9 +66,13 @@ public:
     const QList<ChatlistModelPtr> &items() const { return m_items; }
 
     void reloadItems(const QList<ChatlistModelPtr> &items);
+    // Arrivals: one whose message the list already shows is left out (no
+    // list shows a message twice).
     void appendItems(const QList<ChatlistModelPtr> &items);
     void appendItem(const ChatlistModelPtr &item);
     void insertItemsAtTop(const QList<ChatlistModelPtr> &items);
+    // Rows shown before (a chat shown again), their pictures the preview's.
+    void showRows(const QList<ChatlistModelPtr> &rows);
     // A history page as the IM layer answers it (newest first) in place of
     // the rows, oldest first, its pictures the preview's (an empty page
     // leaves none: an earlier conversation's stay out of the preview).
@@ -76,8 +80,19 @@ public:
     // page does not hold stay below it.
     void reloadPage(
         const QList<V2TIMMessagePtr> &page, int conversationType, qsizetype arrivedFrom = -1);
-    // An older page above the rows; its pictures go before the others.
+    // The same, the rows shown before the page was asked for given as
+    // `earlier`: they give way to the page, except sends still on their way
+    // that it does not hold; every other row stays below it unless the page
+    // holds its message.
+    void reloadPage(const QList<V2TIMMessagePtr> &page, int conversationType,
+        const QSet<const ChatlistModel *> &earlier);
+    // An older page above the rows (messages already shown left out); its
+    // pictures go before the others.
     void insertPageAtTop(const QList<V2TIMMessagePtr> &page, int conversationType);
+    // A row changed in place (a send answered): laid out and painted again.
+    void refreshItem(const ChatlistModelPtr &item);
+    // A row taken out (a send that failed), with its picture.
+    void removeItem(const ChatlistModelPtr &item);
 
     static QString rowIdentifier(std::optional<ChatMsgDirection> direction, const V2TIMElem *elem);
     static QString customTypeSuffix(const QByteArray &data);
@@ -106,6 +121,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // The ids of the messages the rows show.
+    QSet<QString> shownIds() const;
+    void reloadPageKeeping(const QList<V2TIMMessagePtr> &page, int conversationType,
+        const std::function<bool(qsizetype row)> &earlier);
     void computeTimeTips(int from, int to, QList<int> *changed);
     void forgetTipsOutOfView();
     void applyHeights(int from, int to);

@@ -113,10 +113,11 @@ std::shared_ptr<ChatlistModel> ChatlistModel::fromReceivedMessage(
     return row;
 }
 
-std::shared_ptr<ChatlistModel> ChatlistModel::sentRow(
-    const V2TIMElem &elem, bool isInRoom, int conversationType, const QString &loginUser)
+std::shared_ptr<ChatlistModel> ChatlistModel::sentRow(const V2TIMElem &elem,
+    const V2TIMMessagePtr &message, bool isInRoom, int conversationType, const QString &loginUser)
 {
     auto row = std::make_shared<ChatlistModel>();
+    row->curMsg = message;
     row->isInRoom = isInRoom;
     row->timElem = elem;
     if (const auto *image = std::get_if<V2TIMImageElem>(&elem))

@@ -35,7 +35,7 @@ public:
     double defaultMaxImgWidth = 300;
     double defaultMaxImgHeight = 300;
     std::optional<QDateTime> receiveTime;
-    bool isUpLoading = false;
+    bool isUpLoading = false; // sent and not answered yet: on its way
     bool haveTimeTips = true;
     bool isC2C = true;
     std::optional<QDateTime> previousReceiverTime;
@@ -57,9 +57,13 @@ public:
     // The conversation an arrival belongs to: its peer, else its group (an
     // id shorter than two characters names none).
     static QString arrivalReceiver(const V2TIMMessage &message);
-    // The teacher's row of a message the service has just accepted.
-    static std::shared_ptr<ChatlistModel> sentRow(
-        const V2TIMElem &elem, bool isInRoom, int conversationType, const QString &loginUser);
+    // The teacher's row of a message sent (or on its way): it carries the
+    // message, so a page that holds it takes its place.
+    static std::shared_ptr<ChatlistModel> sentRow(const V2TIMElem &elem,
+        const V2TIMMessagePtr &message, bool isInRoom, int conversationType,
+        const QString &loginUser);
+    // The id of the row's message, empty without one.
+    QString messageId() const { return curMsg ? curMsg->msgID : QString(); }
 
     void updateRowSize();
     void updateTimeTips();

@@ -65,8 +65,12 @@ void learnFate(const V2TIMMessagePtr &message, const IMFailure &failure,
             V2TIMManager &im = V2TIMManager::sharedInstance();
             const bool unanswered = code == V2TIMManager::ErrNoAnswer
                 || code == V2TIMManager::ErrNetwork || code == V2TIMManager::ErrNotLoggedIn;
-            // Nobody signed in any more: there is no one left to ask.
-            if (!unanswered || im.getLoginStatus() == V2TIMManager::LoggedOut) {
+            // Between a refused login and the next one (a new signature on
+            // its way) the sender comes back: only a sign-out, or another
+            // user signed in, leaves no one to ask.
+            const QString user = im.getLoginUser();
+            const bool senderGone = im.signedOut() || (!user.isEmpty() && user != message->sender);
+            if (!unanswered || senderGone) {
                 if (completion)
                     completion(IMSendMsgResult::msgFailed(failure));
                 return;

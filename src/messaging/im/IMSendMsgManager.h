@@ -82,7 +82,8 @@ public:
     // in time is not a failed one: unconfirmed (when given) is told at once,
     // and the completion waits until the service answers again and tells by
     // the message's id whether it arrived: kept, success; not kept (it never
-    // will be then), the send's failure.
+    // will be then), the send's failure. The wait goes on over a new login;
+    // a sign-out (or another user's login) ends it with the failure.
     void sendMessage(const IMMessageModel &model, std::function<void(quint32 percent)> progress,
         Completion completion, std::function<void()> unconfirmed = {});
     // Between two asks for the fate of an unconfirmed message (tests shorten it).

@@ -49,6 +49,7 @@ void V2TIMManager::resetForTesting()
     m_sdkAppID = 0;
     m_logLevel = 0;
     m_status = LoggedOut;
+    m_signedOut = true;
     m_conversationListeners.clear();
     m_msgListeners.clear();
 }
@@ -92,6 +93,7 @@ void V2TIMManager::login(const QString &userID, const QString &userSig, Succ suc
         return failLater(fail, ErrInvalidParameters, QStringLiteral("invalid userID or userSig"));
 
     endSession();
+    m_signedOut = false;
     const quint64 generation = m_generation;
     setStatus(LoggingIn);
     const QJsonObject body {{QStringLiteral("sdkAppId"), QString::number(m_sdkAppID)},
@@ -127,6 +129,7 @@ void V2TIMManager::logout(Succ succ, Fail fail)
     const QString user = m_loginUser;
     const QString session = m_login.value(QStringLiteral("session")).toString();
     endSession();
+    m_signedOut = true;
     setStatus(LoggedOut);
     if (!isInitialized() || user.isEmpty()) {
         // Nobody logged in: nothing to tell the service.

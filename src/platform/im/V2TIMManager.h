@@ -51,6 +51,10 @@ public:
 
     QString getLoginUser() const { return m_loginUser; }
     LoginStatus getLoginStatus() const { return m_status; }
+    // True from a logout (or before any login) until the next login: nobody
+    // is to be logged in. A login that failed, or one on its way, leaves it
+    // false: a new login is still to come.
+    bool signedOut() const { return m_signedOut; }
 
     // Listeners stay until removed; a listener removes itself before dying.
     void addConversationListener(V2TIMConversationListener *listener);
@@ -160,6 +164,7 @@ private:
     QJsonObject m_login; // the login reply: session, pushes, storage
     qint64 m_pushSeq = 0; // the last push handled
     LoginStatus m_status = LoggedOut;
+    bool m_signedOut = true;
     quint64 m_generation = 0; // a newer login or logout outdates older replies
     QList<V2TIMConversationListener *> m_conversationListeners;
     QList<V2TIMAdvancedMsgListener *> m_msgListeners;
