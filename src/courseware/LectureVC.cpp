@@ -252,10 +252,10 @@ void LectureVC::openPage(const ProtoMsg::CoursewareControl &control, qint32 page
         return;
     }
     // The page shows its new state once the switch above has run in it.
-    m_wkView->page()->runJavaScript(
-        QStringLiteral("0"), [guard = QPointer<LectureVC>(this)](const QVariant &) {
-            if (guard)
-                guard->pageArrived();
+    m_wkView->page()->runJavaScript(QStringLiteral("0"),
+        [this, alive = QPointer<QObject>(&m_pageAnswers)](const QVariant &) {
+            if (alive)
+                pageArrived();
         });
 }
 

@@ -103,4 +103,7 @@ private:
     QPointer<FileWebView> m_wkView;
     QPointer<WKDelegateController> m_delegateController;
     QString m_emotionImage;
+    // Goes with this window's own part, before the frame view and its page:
+    // a script answer the dying page gives back then is dropped.
+    QObject m_pageAnswers;
 };

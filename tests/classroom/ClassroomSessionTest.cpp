@@ -120,6 +120,8 @@ TEST_F(ClassroomSessionTest, LoginAndReadyFramesFollowTheStoredDefaults)
         EXPECT_EQ(QString::fromStdString(login.uid()), teacherId);
         EXPECT_EQ(QString::fromStdString(login.classid()), classId);
         EXPECT_EQ(actions(), (QStringList {QStringLiteral("reconnect"), QStringLiteral("ready")}));
+        // The device frame follows the ready frame and may reach the server later.
+        ASSERT_TRUE(sentSoFar());
         const auto devices = server().receivedOf(2, 20002);
         ASSERT_EQ(devices.size(), 1);
         DevicesProps props;
@@ -164,6 +166,7 @@ TEST_F(ClassroomSessionTest, DroppedConnectionRepeatsTheHandshakeAndProbesResume
     EXPECT_EQ(actions(),
         (QStringList {QStringLiteral("reconnect"), QStringLiteral("ready"),
             QStringLiteral("reconnect"), QStringLiteral("ready")}));
+    ASSERT_TRUE(sentSoFar());
     EXPECT_EQ(server().receivedOf(2, 20002).size(), 2);
     // Answered probes again, numbered on from before the loss.
     const quint32 lastBefore = probeNumbers().value(beforeRestart - 1);

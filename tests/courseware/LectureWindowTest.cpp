@@ -731,3 +731,20 @@ TEST_F(LectureWindowTest, AQuestionMessageRerendersItsOwnPageOnly)
     EXPECT_TRUE(sentQuestions().isEmpty());
     EXPECT_TRUE(sentPages().isEmpty());
 }
+
+// The classroom closes a lecture mid-turn: the room's page is in the window
+// and the page has yet to answer its switch. The answer the dying page gives
+// back reaches no part of the window going.
+TEST_F(LectureWindowTest, ALectureClosedMidTurnTakesNoAnswerFromItsDyingPage)
+{
+    QPointer<LectureVC> vc = openThroughTheRoom("guide-7");
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(pageReady(vc));
+    vc->bottomBar()->nextPageB()->click();
+    ASSERT_TRUE(vc->pageTurn()->isWaiting());
+    receive(lecture(ProtoMsg::CCT_CHANGED, "guide-7", 1, 5));
+    ASSERT_EQ(vc->drawVc()->drawCid, "1@guide-7");
+    documents->closeAllDocuments();
+    EXPECT_FALSE(vc);
+    EXPECT_FALSE(LectureVC::registered("guide-7"));
+}
