@@ -360,6 +360,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     if (!message)
         return;
     // To the conversation on show, also before its object has come.
+    const bool open = curReceiver.has_value();
     const int type = curConverType;
     std::optional<QString> receiver;
     std::optional<QString> group;

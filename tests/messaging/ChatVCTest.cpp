@@ -497,9 +497,13 @@ TEST(ChatVCTest, ASendAcceptedAfterTheChatSwitchedStaysOutOfTheNewChat)
     chat.openConversation(V2TIM_C2C, "s2", two);
     ASSERT_TRUE(waitUntil([&] { return int(login.fake->calls().count("sendMessage")) == 1; }));
     EXPECT_EQ(login.fake->lastArgs("sendMessage").value("receiver").toString(), "s1");
-    // Answers come in order: once this text shows, the picture's answer is in.
+    // Answers come in order: once this text is accepted, the picture's
+    // answer is in. The text's row shows at once, on its way until then.
     chat.sendText("to s2");
-    ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()) == QStringList {"to s2"}; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return texts(*chat.adapter()) == QStringList {"to s2"}
+        && !chat.adapter()->items().constFirst()->isUpLoading;
+    }));
     EXPECT_EQ(chat.adapter()->items().size(), 1);
     ASSERT_TRUE(chat.adapter()->imageElemArr);
     EXPECT_TRUE(chat.adapter()->imageElemArr->isEmpty());
