@@ -2,46 +2,19 @@
 #include "TestSupport.h"
 #include "platform/im/V2TIMManager.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <gtest/gtest.h>
-
-namespace {
 
 // Over the network, a call the service does not answer in time, or cannot
 // take at all, tells why in words the teacher reads after "获取消息失败:",
 // never the network library's own text.
-class ImNetworkFailureTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        auto backend = std::make_unique<V2TIMNetworkBackend>();
-        backend->setTimeoutMs(300);
-        im.setBackend(std::move(backend));
-        im.initSDK(1400000001, 0);
-        world.addUser("t1", "老师");
-        world.addUser("s1", "学生");
-        bool in = false;
-        im.login(
-            "t1", world.sigFor("t1"), [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
-    }
-    void TearDown() override
-    {
-        world.standIn.http().release();
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
-    }
-
-    StandInImWorld world;
-};
-
-} // namespace
+using ImNetworkFailureTest = NetworkImTest;
 
 TEST_F(ImNetworkFailureTest, AFailedCallTellsWhyInPlainWords)
 {
+    network->setTimeoutMs(300);
+    const auto resume = qScopeGuard([this] { world.standIn.http().release(); });
     // A port nothing listens on: the connection is refused.
     quint16 closedPort = 0;
     {
