@@ -79,8 +79,8 @@ public:
     virtual void imageHistoryList(const ProtoMsg::ImageHistoryList *) { }
     virtual void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *) { }
     // Pictures the teacher puts on the main board. Each is on the board when
-    // handed over, not yet placed.
-    virtual std::shared_ptr<BoardPicture> chooseImageFile() { return nullptr; }
+    // handed over, not yet placed; a chosen file comes once it is read.
+    virtual void chooseImageFile(BoardPictureCompletion) { }
     virtual void startScreenshot(bool /*hideWindows*/, BoardPictureCompletion) { }
     virtual void captureWithScreencaptureTool(bool /*hideWindows*/, BoardPictureCompletion) { }
     // The top of the board's visible part, in points.

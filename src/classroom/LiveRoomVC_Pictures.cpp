@@ -8,8 +8,8 @@
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LeftToolView.h"
 #include "signalling/ZelRoomSocket.h"
 
@@ -97,10 +97,11 @@ void LiveRoomVC::importBoardImage()
 {
     parkMoreTools();
     hideShotScreenTool();
-    auto picture = m_neighbours.board->chooseImageFile();
-    if (!picture)
-        return;
-    placeBoardPicture(picture, m_neighbours.board->visibleY(), true);
+    QPointer<LiveRoomVC> self = this;
+    m_neighbours.board->chooseImageFile([self](std::shared_ptr<BoardPicture> picture) {
+        if (self && picture)
+            self->placeBoardPicture(picture, self->m_neighbours.board->visibleY(), true);
+    });
 }
 
 void LiveRoomVC::screenshotToBoard()

@@ -85,7 +85,12 @@ void HomeworkVC::extendCanvas(double extra, bool scroll)
 
 void HomeworkVC::importLocalImage()
 {
-    importPicture(PictureInsertion::chooseImageFile(*drawVc()->drawView()));
+    QPointer<HomeworkVC> self(this);
+    PictureInsertion::chooseImageFile(
+        *drawVc()->drawView(), [self](std::shared_ptr<LocalImgView> picture) {
+            if (self)
+                self->importPicture(std::move(picture));
+        });
 }
 
 void HomeworkVC::importScreenshot()

@@ -37,7 +37,7 @@ public:
     void ellipseHistoryList(const ProtoMsg::CanvasEllipseHistoryList *msg) override;
     void imageHistoryList(const ProtoMsg::ImageHistoryList *msg) override;
     void canvasScrollHistoryList(const ProtoMsg::CanvasScrollHistoryList *msg) override;
-    std::shared_ptr<BoardPicture> chooseImageFile() override;
+    void chooseImageFile(BoardPictureCompletion done) override;
     void startScreenshot(bool hideWindows, BoardPictureCompletion done) override;
     void captureWithScreencaptureTool(bool hideWindows, BoardPictureCompletion done) override;
     double visibleY() const override;

@@ -64,12 +64,12 @@ PictureInsertion::Completion wrapping(DrawingView *view, BoardPictureCompletion 
 
 } // namespace
 
-std::shared_ptr<BoardPicture> ClassroomMainBoard::chooseImageFile()
+void ClassroomMainBoard::chooseImageFile(BoardPictureCompletion done)
 {
     if (!m_drawVc)
-        return nullptr;
+        return;
     DrawingView *view = m_drawVc->drawView();
-    return wrap(PictureInsertion::chooseImageFile(*view), view);
+    PictureInsertion::chooseImageFile(*view, wrapping(view, std::move(done)));
 }
 
 void ClassroomMainBoard::startScreenshot(bool hideWindows, BoardPictureCompletion done)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -28,6 +29,22 @@
 class CanvasMessageSink;
 class DrawingView;
 class QMenu;
+
+// What the system clipboard held of a picture when a paste was asked: its
+// PNG, its bytes in another format, or (copied in this program) the picture.
+struct ClipboardSource
+{
+    QByteArray png;
+    QByteArray other;
+    QImage image;
+    bool empty() const { return png.isEmpty() && other.isEmpty() && image.isNull(); }
+};
+// A clipboard picture decoded, with its PNG; a null image when unreadable.
+struct DecodedPaste
+{
+    QImage image;
+    QByteArray png;
+};
 
 // The operations through which a canvas hands the teacher's drawing to its
 // controller; positions in percent of the canvas width.
@@ -185,6 +202,9 @@ public:
 
     // Copy and paste (the paste buffer is the process's).
     void copySelectedLayers();
+    // A picture on the system clipboard is decoded away from the main thread
+    // and placed once it is, unless the canvas was cleared meanwhile; a paste
+    // asked before then follows it.
     void pasteLayers();
     // Uploads a pasted PNG; done gets the picture's address, or nothing.
     using PictureUploader = std::function<void(
@@ -324,7 +344,19 @@ protected:
     void enterEvent(QEnterEvent *event) override;
 
 private:
-    void pasteClipboardPicture(const QImage &image, const QByteArray &png);
+    // A paste asked: what the clipboard held of a picture then, and the
+    // canvas it was asked of.
+    struct WaitingPaste
+    {
+        ClipboardSource source;
+        quint64 generation = 0;
+        quint64 bufferFills = 0; // copies made before it was asked
+    };
+    void nextPaste();
+    static bool isLastPastedPicture(const QByteArray &png);
+    void clipboardDecoded(const DecodedPaste &decoded, quint64 generation, quint64 bufferFillsThen);
+    // fillBuffer: no copy was made since the paste was asked.
+    void pasteClipboardPicture(const QImage &image, const QByteArray &png, bool fillBuffer);
     void pasteBuffer();
     void addCopiedLayer(
         ProtoMsg::CanvasMsgAmountCopyed &batch, const DrawingLayer &u, const QString &id);
@@ -392,6 +424,8 @@ private:
     quint64 m_generation = 1;
     QRectF m_dirty;
     bool m_updatePosted = false;
+    std::deque<WaitingPaste> m_pastes;
+    bool m_pasteDecoding = false;
     QPointer<QWidget> m_band;
     QTimer m_bandTimer;
     QPointF m_lastDragPoint; // points

@@ -4,6 +4,7 @@
 #include "whiteboard/DrawingView.h"
 
 #include "api/HttpHandler.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QScrollArea>
 
@@ -34,22 +36,52 @@ std::shared_ptr<CanvasItem> itemOf(const QVariant &v)
     return v.value<std::shared_ptr<CanvasItem>>();
 }
 
-// The PNG on the system clipboard, if any.
-QByteArray clipboardPng()
+// Copies that filled the paste buffer, on any canvas: a picture decoded
+// after a copy asked later leaves the buffer to that copy.
+quint64 bufferFills = 0;
+
+// What the system clipboard holds of a picture: its PNG, else its bytes in
+// another picture format, else (copied in this program) the picture itself.
+// Only taken here; decoding and encoding are the decoding thread's.
+ClipboardSource clipboardSource()
 {
+    ClipboardSource source;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data)
-        return {};
-    QByteArray png = data->data(QStringLiteral("image/png"));
-    if (!png.isEmpty() || !data->hasImage())
-        return png;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull())
-        return {};
-    QBuffer buffer(&png);
+        return source;
+    source.png = data->data(QStringLiteral("image/png"));
+    if (!source.png.isEmpty())
+        return source;
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString &format : data->formats()) {
+        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
+            source.other = data->data(format);
+            if (!source.other.isEmpty())
+                return source;
+        }
+    }
+    if (data->hasImage())
+        source.image = qvariant_cast<QImage>(data->imageData());
+    return source;
+}
+
+// On the decoding thread: the picture and its PNG, or a null picture.
+DecodedPaste decodePaste(const ClipboardSource &source)
+{
+    DecodedPaste out;
+    if (!source.png.isEmpty()) {
+        out.png = source.png;
+        out.image = PictureDecoder::readData(source.png);
+        return out;
+    }
+    out.image = source.other.isEmpty() ? source.image : PictureDecoder::readData(source.other);
+    if (out.image.isNull())
+        return out;
+    QBuffer buffer(&out.png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    if (!out.image.save(&buffer, "PNG"))
+        out.image = QImage();
+    return out;
 }
 } // namespace
 
@@ -83,6 +115,7 @@ void DrawingView::copySelectedLayers()
         return;
     }
     Global &global = Global::shared();
+    ++bufferFills;
     global.pasteLayerArr.clear();
     global.copyOriginCid = cid;
     for (const auto &l : std::as_const(areaLayerArr)) {
@@ -104,21 +137,60 @@ void DrawingView::copySelectedLayers()
 
 void DrawingView::pasteLayers()
 {
-    const QByteArray png = clipboardPng();
-    if (!png.isEmpty()) {
-        QImage image;
-        if (!image.loadFromData(png) || image.width() <= 0 || image.height() <= 0)
-            return;
-        Global &global = Global::shared();
-        if (!global.currentPasteImgData || *global.currentPasteImgData != png) {
-            pasteClipboardPicture(image, png);
-            return;
-        }
-    }
-    pasteBuffer();
+    m_pastes.push_back(WaitingPaste {clipboardSource(), m_generation, bufferFills});
+    nextPaste();
 }
 
-void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &png)
+void DrawingView::nextPaste()
+{
+    // Pastes go in the order asked: one after a picture still decoding waits
+    // for it, so the same picture pasted twice is placed and then copied.
+    while (!m_pasteDecoding && !m_pastes.empty()) {
+        WaitingPaste paste = std::move(m_pastes.front());
+        m_pastes.pop_front();
+        if (paste.generation != m_generation)
+            continue; // asked of a canvas cleared since
+        if (paste.source.empty() || isLastPastedPicture(paste.source.png)) {
+            pasteBuffer();
+            continue;
+        }
+        m_pasteDecoding = true;
+        const quint64 generation = paste.generation;
+        const quint64 fills = paste.bufferFills;
+        PictureDecoder::run<DecodedPaste>(
+            this, [source = std::move(paste.source)] { return decodePaste(source); },
+            [this, generation, fills](DecodedPaste decoded) {
+                m_pasteDecoding = false;
+                clipboardDecoded(decoded, generation, fills);
+                nextPaste();
+            });
+    }
+}
+
+bool DrawingView::isLastPastedPicture(const QByteArray &png)
+{
+    const Global &global = Global::shared();
+    return !png.isEmpty() && global.currentPasteImgData && *global.currentPasteImgData == png;
+}
+
+void DrawingView::clipboardDecoded(
+    const DecodedPaste &decoded, quint64 generation, quint64 bufferFillsThen)
+{
+    // Cleared meanwhile (another page, the room's history again): the
+    // picture was for what showed then.
+    if (generation != m_generation)
+        return;
+    const QImage &image = decoded.image;
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return;
+    if (isLastPastedPicture(decoded.png)) {
+        pasteBuffer();
+        return;
+    }
+    pasteClipboardPicture(image, decoded.png, bufferFills == bufferFillsThen);
+}
+
+void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &png, bool fillBuffer)
 {
     consoleLog(QStringLiteral("黏贴不相同的照片"));
     const double k = scale();
@@ -144,11 +216,13 @@ void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &p
     picture->wHRatio = double(image.width()) / image.height();
     picture->zPosition = std::floor(CanvasRules::unixNow());
     Global &global = Global::shared();
-    global.copyOriginCid = cid;
     announcePastedPicture(picture, png);
-    // The buffer holds its own copy: pasting it again never moves this one.
-    global.pasteLayerArr
-        = {QVariant::fromValue(std::shared_ptr<CanvasItem>(picture->copy().release()))};
+    if (fillBuffer) {
+        global.copyOriginCid = cid;
+        // The buffer holds its own copy: pasting it again never moves this one.
+        global.pasteLayerArr
+            = {QVariant::fromValue(std::shared_ptr<CanvasItem>(picture->copy().release()))};
+    }
     localImgArr.append(picture->lid, picture);
     registerItem(picture, false);
     global.currentPasteImgData = png;

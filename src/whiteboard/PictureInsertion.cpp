@@ -1,6 +1,7 @@
 #include "whiteboard/PictureInsertion.h"
 
 #include "app/helpers/ImageHelpers.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,13 +83,6 @@ QWidget *keyWindow(const QWidget *fallback = nullptr)
     return fallback ? fallback->window() : nullptr;
 }
 
-QImage readImage(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
 } // namespace
 
 void setHooks(Hooks h)
@@ -128,23 +121,30 @@ std::shared_ptr<LocalImgView> makePicture(
     return picture;
 }
 
-std::shared_ptr<LocalImgView> chooseImageFile(DrawingView &container)
+void chooseImageFile(DrawingView &container, Completion completion)
 {
     QPointer<DrawingView> alive = &container;
     const QStringList files = runFileChooser(container.window());
     if (files.isEmpty() || !alive)
-        return nullptr;
+        return;
     for (const QString &file : files) {
         if (!isPictureFile(file)) {
             runAlert(
                 container.window(), QStringLiteral("您选择的不是图片"), QStringLiteral("知道了"));
-            return nullptr;
+            return;
         }
     }
-    const QImage image = readImage(files.first());
-    if (image.isNull() || !alive)
-        return nullptr;
-    return makePicture(container, image, files.first());
+    const QString path = files.first();
+    const quint64 generation = container.generation();
+    PictureDecoder::readFile(&container, path, DrawingView::kMaxPictureSide,
+        [alive, generation, path, completion = std::move(completion)](const QImage &image) {
+            // Cleared meanwhile: the picture was for what showed then.
+            if (image.isNull() || !alive || alive->generation() != generation)
+                return;
+            auto picture = makePicture(*alive, image, path);
+            if (picture && completion)
+                completion(picture);
+        });
 }
 
 QString snipImagePath()
@@ -192,22 +192,46 @@ void placeCapturedImage(const QImage &image, const QString &path,
         return;
     }
     consoleLog(QStringLiteral("保存snip url存在"));
-    QImageWriter writer(path, "png");
-    // Only this capture's file is ever placed: a failed write stops here
-    // rather than load what an earlier capture left.
-    if (!writer.write(image)) {
-        consoleLog(QStringLiteral("保存snip截图失败：") + writer.errorString());
-        if (QWidget *key = keyWindow(container))
-            DJTipHUD::showStatus(kDiskNotice, key, 2);
+    if (!container)
         return;
-    }
-    consoleLog(QStringLiteral("保存snip url:") + QUrl::fromLocalFile(path).toString());
-    const QImage loaded = readImage(path);
-    if (loaded.isNull() || !container)
-        return;
-    auto picture = makePicture(*container, loaded, path);
-    if (picture && completion)
-        completion(picture);
+    // Written and read back on the decoding thread; placed unless the canvas
+    // was cleared meanwhile.
+    struct Written
+    {
+        QString error; // set when the file could not be written
+        QImage loaded;
+    };
+    const quint64 generation = container->generation();
+    PictureDecoder::run<Written>(
+        container,
+        [image, path] {
+            Written out;
+            QImageWriter writer(path, "png");
+            // Only this capture's file is ever placed: a failed write stops
+            // here rather than load what an earlier capture left.
+            if (!writer.write(image)) {
+                out.error = writer.errorString();
+                if (out.error.isEmpty())
+                    out.error = QStringLiteral("unknown error");
+                return out;
+            }
+            out.loaded = PictureDecoder::readFile(path, DrawingView::kMaxPictureSide);
+            return out;
+        },
+        [path, container, generation, completion](Written written) {
+            if (!written.error.isEmpty()) {
+                consoleLog(QStringLiteral("保存snip截图失败：") + written.error);
+                if (QWidget *key = keyWindow(container))
+                    DJTipHUD::showStatus(kDiskNotice, key, 2);
+                return;
+            }
+            consoleLog(QStringLiteral("保存snip url:") + QUrl::fromLocalFile(path).toString());
+            if (written.loaded.isNull() || !container || container->generation() != generation)
+                return;
+            auto picture = makePicture(*container, written.loaded, path);
+            if (picture && completion)
+                completion(picture);
+        });
 }
 
 } // namespace PictureInsertion

@@ -31,9 +31,11 @@ struct Hooks
 };
 void setHooks(Hooks hooks);
 
-// The teacher picks a JPEG or PNG file: nothing when cancelled, refused or
-// unreadable.
-std::shared_ptr<LocalImgView> chooseImageFile(DrawingView &container);
+// The teacher picks a JPEG or PNG file; it is read away from the main
+// thread and completion gets the picture later. Nothing comes when the
+// choice is cancelled, refused or unreadable, or the canvas was cleared or
+// closed meanwhile.
+void chooseImageFile(DrawingView &container, Completion completion);
 
 // Starts a capture with the screenshot tool and returns at once; completion
 // gets the picture later, and is not called when the capture is cancelled or
@@ -48,7 +50,8 @@ void captureWithScreencaptureTool(DrawingView &container, bool hideWindows, Comp
 QString snipImagePath();
 
 // The screenshot tool's answer (the tool has put hidden windows back by
-// then): a null image is a cancelled capture.
+// then): a null image is a cancelled capture. The file is written and read
+// back away from the main thread; completion comes after that.
 void placeCapturedImage(const QImage &image, const QString &path,
     const QPointer<DrawingView> &container, const Completion &completion);
 

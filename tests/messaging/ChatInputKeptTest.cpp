@@ -1,6 +1,8 @@
 // What the teacher typed or pasted into a chat's input and could not send
 // goes back into the input, in the chat window and in the classroom chat.
 #include "ImTestLogin.h"
+#include "PoolGate.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "messaging/ChatVC.h"
@@ -13,13 +15,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -44,34 +44,6 @@ struct TempHome
         Preferences::shared().clearForTesting();
     }
     ~TempHome() { qputenv("HOME", old); }
-};
-
-// Keeps the shared thread pool busy while it lives (until open()): what is
-// started there meanwhile waits.
-class PoolGate
-{
-public:
-    PoolGate()
-    {
-        m_pool->setMaxThreadCount(1);
-        m_pool->start([gate = m_gate] { gate->acquire(); });
-    }
-    ~PoolGate()
-    {
-        open();
-        m_pool->setMaxThreadCount(m_max);
-    }
-    void open()
-    {
-        if (std::exchange(m_closed, false))
-            m_gate->release();
-    }
-
-private:
-    QThreadPool *m_pool = QThreadPool::globalInstance();
-    int m_max = m_pool->maxThreadCount();
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-    bool m_closed = true;
 };
 
 // The chat window on s1's chat and the classroom chat of the class "cg",
@@ -302,5 +274,101 @@ TEST(ChatInputKeptTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
         return texts(*window.adapter()).endsWith("CCC") && window.adapter()->imageElemArr
             && window.adapter()->imageElemArr->size() == 1;
     }));
+    DJTipHUD::dismiss();
+}
+
+// A picture given back from its file (a screenshot's copy, or one whose send
+// failed) is read away from the main thread: the window answers meanwhile,
+// and the picture comes back to its place among the Return's pieces.
+TEST(ChatInputKeptTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread)
+{
+    TempHome home;
+    ImFakeLogin login;
+    QHash<QString, V2TIMConversationPtr> conv;
+    for (const QString id : {"c2c_s1", "c2c_s2"})
+        V2TIMManager::sharedInstance().getConversation(
+            id, [&conv, id](const V2TIMConversationPtr &got) { conv.insert(id, got); }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return conv.size() == 2; }));
+    ChatVC window;
+    window.show();
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    CopyPasteTextField *field = window.mainTextF();
+    const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
+    const auto kept = [&] { return window.giveBack()->keptCount("c2c_s1"); };
+
+    // A screenshot (a file of its own) and a pasted picture (written after
+    // the Return) in one Return; another conversation shows by the time it
+    // is written.
+    QImage shot(80, 40, QImage::Format_RGB32);
+    shot.fill(Qt::darkMagenta);
+    const QString shotFile = home.dir.filePath("shot.png");
+    ASSERT_TRUE(shot.save(shotFile, "PNG"));
+    window.chatTextV()->insertScreenshot(QUrl::fromLocalFile(shotFile).toString(), 2.0);
+    paste(field, Qt::darkYellow);
+    {
+        PoolGate decoder(PictureDecoder::pool());
+        {
+            PoolGate writer;
+            QTest::keyClick(field, Qt::Key_Return);
+            window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+        }
+        // The pasted picture, at hand, is kept at once with the text before
+        // it (the screenshot's place); the screenshot's file waits to be
+        // read, and the window goes on.
+        ASSERT_TRUE(waitUntil([&] { return kept() >= 2; }));
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(kept(), 2);
+    }
+    ASSERT_TRUE(waitUntil([&] { return kept() == 3; }));
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    ASSERT_EQ(pending().images.size(), 2);
+    EXPECT_EQ(QImage(pending().images[0]).pixelColor(1, 1), QColor(Qt::darkMagenta));
+    EXPECT_EQ(QImage(pending().images[1]).pixelColor(1, 1), QColor(Qt::darkYellow));
+    field->clear();
+
+    // The service forgot the login: the picture's send fails, and it comes
+    // back between the texts once its file is read.
+    login.fake->endSessions();
+    QTest::keyClicks(field, "ab");
+    paste(field, Qt::darkBlue);
+    QTest::keyClicks(field, "cd");
+    {
+        PoolGate decoder(PictureDecoder::pool());
+        QTest::keyClick(field, Qt::Key_Return);
+        // Both texts are back, side by side until the picture comes between.
+        ASSERT_TRUE(waitUntil([&] { return field->toPlainText() == "abcd"; }));
+        ASSERT_TRUE(login.settled());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_TRUE(pending().images.isEmpty());
+    }
+    ASSERT_TRUE(waitUntil([&] { return pending().images.size() == 1; }));
+    EXPECT_EQ(field->toPlainText(), QString("ab") + QChar::ObjectReplacementCharacter + "cd");
+    EXPECT_EQ(QImage(pending().images.first()).pixelColor(1, 1), QColor(Qt::darkBlue));
+
+    // Failed again, and another conversation shows before its file is read:
+    // it never lands in the one shown, it waits for its own.
+    field->clear();
+    paste(field, Qt::darkGreen);
+    QTest::keyClicks(field, "ef");
+    {
+        PoolGate decoder(PictureDecoder::pool());
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return field->toPlainText() == "ef"; }));
+        ASSERT_TRUE(login.settled());
+        window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+        ASSERT_TRUE(login.settled());
+        EXPECT_EQ(kept(), 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return kept() == 2; }));
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_TRUE(pending().images.isEmpty());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    ASSERT_EQ(pending().images.size(), 1);
+    EXPECT_EQ(QImage(pending().images.first()).pixelColor(1, 1), QColor(Qt::darkGreen));
+    EXPECT_EQ(field->toPlainText(), QString(QChar::ObjectReplacementCharacter) + "ef");
     DJTipHUD::dismiss();
 }

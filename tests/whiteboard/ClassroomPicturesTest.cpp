@@ -5,16 +5,18 @@
 #include "ClassroomBoardFixture.h"
 
 #include "FakeSnipSources.h"
+#include "PoolGate.h"
+#include "StudentRoundTrip.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "classroom-service/signalling/SignallingStudent.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LeftToolView.h"
 #include "screenshot/SnipManager.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/PictureInsertion.h"
-#include "StudentRoundTrip.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -246,8 +248,12 @@ TEST_F(ClassroomPicturesTest, AnImportedPicturePastedBeforeItsUploadAnsweredIsTo
     enterWithStudent();
     DrawingVC *drawing = board->drawVc();
     chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
+    // Its upload waits until the paste was tried.
+    const QString upload = QStringLiteral("/live/upload/imageUpload");
+    stand.service().http().hold("POST", upload);
     vc->importBoardImage();
-    // No turn of the event loop since: the upload cannot have answered.
+    ASSERT_TRUE(waitUntil([&] { return stand.service().http().heldCount() == 1; }));
+    ASSERT_EQ(canvas().localImgArr.size(), 1);
     drawing->drawingMenuActions(1000);
     canvas().copySelectedLayers();
     canvas().pasteLayers();
@@ -255,6 +261,7 @@ TEST_F(ClassroomPicturesTest, AnImportedPicturePastedBeforeItsUploadAnsweredIsTo
     EXPECT_EQ(canvas().localImgArr.size(), 1);
     DJTipHUD::dismiss();
 
+    stand.service().http().release();
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
     const QString url = (*canvas().localImgArr.begin())->remoteUrl;
     canvas().pasteLayers();
@@ -278,4 +285,37 @@ TEST_F(ClassroomPicturesTest, AnImportedPicturePastedBeforeItsUploadAnsweredIsTo
     canvas().pasteLayers();
     EXPECT_EQ(notice(), QStringLiteral("图片上传失败"));
     EXPECT_EQ(canvas().localImgArr.size(), 3 + 2);
+}
+
+// A chosen file is read away from the main thread: the classroom goes on
+// meanwhile, the picture is placed and uploaded once read, and one read for
+// a board cleared since (the history drawn again) is neither placed nor
+// uploaded.
+TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardAsItWas)
+{
+    enterWithStudent();
+    const QString upload = QStringLiteral("/live/upload/imageUpload");
+    chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
+    {
+        PoolGate reader(PictureDecoder::pool());
+        vc->importBoardImage();
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(canvas().objectCount(), 0);
+        EXPECT_TRUE(stand.service().http().requestsTo(upload).isEmpty());
+    }
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    EXPECT_EQ(canvas().localImgArr.size(), 1);
+
+    chosen = {file(QStringLiteral("second.png"), QSize(100, 100))};
+    {
+        PoolGate reader(PictureDecoder::pool());
+        vc->importBoardImage();
+        canvas().clearAllLayers();
+    }
+    PictureDecoder::pool().waitForDone();
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(canvas().objectCount(), 0);
+    ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, *student));
+    EXPECT_EQ(stand.service().http().requestsTo(upload).size(), 1);
+    EXPECT_EQ(announced().size(), 1);
 }

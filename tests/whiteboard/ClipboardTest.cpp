@@ -1,7 +1,9 @@
 #include "DrawnPng.h"
+#include "PoolGate.h"
 #include "RequestsAnswered.h"
 #include "TestSupport.h"
 #include "ToolsFixture.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 
@@ -27,6 +29,18 @@ protected:
         ToolsFixture::TearDown();
     }
     void selectEverything() { vc->drawingMenuActions(1000); }
+    // Ctrl+V, once what it pastes is there: a clipboard picture is read away
+    // from the main thread.
+    void paste()
+    {
+        key(Qt::Key_V, Qt::ControlModifier);
+        read();
+    }
+    static void read()
+    {
+        PictureDecoder::pool().waitForDone();
+        EXPECT_TRUE(waitForQueuedWork());
+    }
     static void putOnClipboard(const QByteArray &bytes)
     {
         auto *data = new QMimeData;
@@ -75,7 +89,7 @@ TEST_F(ClipboardTest, PastesLandTwoPercentFurtherEachTimeWithNewIds)
     EXPECT_EQ(Global::shared().copyOriginCid, QStringLiteral("1@doc"));
     sink.sent.clear();
 
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     auto elements = copied();
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_TRUE(
@@ -91,7 +105,7 @@ TEST_F(ClipboardTest, PastesLandTwoPercentFurtherEachTimeWithNewIds)
     EXPECT_FALSE((*view->drawLayerArr.begin())->isSelect);
     EXPECT_EQ(stored<CanvasRect>().size(), 2u);
 
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     elements = copied();
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_FLOAT_EQ(elements[1].rectmsg().x(), 44);
@@ -132,7 +146,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
 {
     fakeUploads(*view);
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     ASSERT_EQ(view->localImgArr.size(), 1);
     auto picture = *view->localImgArr.begin();
     EXPECT_NEAR(picture->frame.width(), 100.0 / 3, 1e-6);
@@ -151,7 +165,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
     // the picture itself stays.
     sink.sent.clear();
     const QRectF before = picture->frame;
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     EXPECT_EQ(picture->frame, before);
     const auto elements = copied();
     ASSERT_EQ(elements.size(), 1u);
@@ -162,18 +176,71 @@ TEST_F(ClipboardTest, AClipboardPictureIsUploadedThenAnnouncedAndPastedAgainAsAC
     // A failed upload sends nothing and leaves the picture here.
     sink.sent.clear();
     putOnClipboard(drawnPng(QSize(30, 10), Qt::blue));
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     ASSERT_EQ(uploads.size(), 2u);
     uploads[1](std::nullopt);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(view->localImgArr.size(), 3);
     // Nor is it copied onto the wire; the paste says why.
     DJTipHUD::dismiss();
-    key(Qt::Key_V, Qt::ControlModifier); // the buffer now: that picture
+    paste(); // the buffer now: that picture
     EXPECT_TRUE(copied().empty());
     EXPECT_EQ(view->localImgArr.size(), 3);
     EXPECT_EQ(notice(), QStringLiteral("图片上传失败"));
     DJTipHUD::dismiss();
+}
+
+// The clipboard's picture is read away from the main thread: the window
+// goes on meanwhile, a paste asked meanwhile follows it, and one asked of a
+// canvas cleared before the picture was read places nothing.
+TEST_F(ClipboardTest, AClipboardPictureIsReadAwayFromTheMainThreadForTheCanvasAsItWas)
+{
+    fakeUploads(*view);
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
+    {
+        PoolGate reader(PictureDecoder::pool());
+        key(Qt::Key_V, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(view->localImgArr.size(), 0);
+        EXPECT_TRUE(uploads.empty());
+    }
+    ASSERT_TRUE(waitUntil([&] { return view->localImgArr.size() == 1; }));
+    ASSERT_EQ(uploads.size(), 1u);
+    // The second paste came after it: the same picture, the buffer's copy of
+    // it, which waits for its address.
+    EXPECT_EQ(notice(), QStringLiteral("图片上传中，请稍后粘贴"));
+    DJTipHUD::dismiss();
+
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::blue));
+    {
+        PoolGate reader(PictureDecoder::pool());
+        key(Qt::Key_V, Qt::ControlModifier);
+        view->clearAllLayers();
+    }
+    read();
+    EXPECT_EQ(view->localImgArr.size(), 0);
+    EXPECT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(sink.sent.empty());
+
+    // A copy made while the picture waits is what the next paste pastes:
+    // the picture, placed first, leaves the buffer to the later copy.
+    gesture(DrawType::rect, {400, 100}, {{500, 200}});
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::green));
+    {
+        PoolGate reader(PictureDecoder::pool());
+        key(Qt::Key_V, Qt::ControlModifier);
+        selectEverything();
+        key(Qt::Key_C, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+    read();
+    EXPECT_EQ(view->localImgArr.size(), 1);
+    EXPECT_EQ(uploads.size(), 2u);
+    const auto elements = copied();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_TRUE(elements[0].has_rectmsg());
+    EXPECT_EQ(view->drawLayerArr.size(), 2);
 }
 
 TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
@@ -181,7 +248,7 @@ TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
     fakeUploads(*view);
     gesture(DrawType::drawing, {100, 100}, {{200, 100}});
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     ASSERT_EQ(uploads.size(), 1u);
 
     // Pasted again before the upload answers: the teacher hears why nothing
@@ -194,7 +261,7 @@ TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
         }
         DJTipHUD::dismiss();
         sink.sent.clear();
-        key(Qt::Key_V, Qt::ControlModifier);
+        paste();
         EXPECT_EQ(notice(), QStringLiteral("图片上传中，请稍后粘贴"));
         EXPECT_EQ(view->localImgArr.size(), 1);
         const auto elements = copied();
@@ -207,7 +274,7 @@ TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
     uploads[0](QStringLiteral("http://pictures.test/p.png"));
     DJTipHUD::dismiss();
     sink.sent.clear();
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     const auto elements = copied();
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[1].imagemsg().url(), "http://pictures.test/p.png");
@@ -219,7 +286,7 @@ TEST_F(ClipboardTest, APastedPictureUndoneBeforeItsUploadAnswersIsSentOnlyByRedo
 {
     fakeUploads(*view);
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
-    key(Qt::Key_V, Qt::ControlModifier);
+    paste();
     ASSERT_EQ(uploads.size(), 1u);
     key(Qt::Key_Z, Qt::ControlModifier);
     sink.sent.clear();

@@ -3,7 +3,9 @@
 // unwritable, placed).
 #include "whiteboard/PictureInsertion.h"
 #include "FakeSnipSources.h"
+#include "PoolGate.h"
 #include "TestSupport.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "screenshot/SnipManager.h"
 #include "whiteboard/DrawingView.h"
@@ -13,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,22 @@ protected:
         DJTipHUD *hud = DJTipHUD::instance();
         return hud && hud->displaying() ? hud->label()->text() : QString();
     }
+    // Pictures are read away from the main thread: once what was read has
+    // come back.
+    static bool read()
+    {
+        PictureDecoder::pool().waitForDone();
+        return waitForQueuedWork();
+    }
+    // The file chooser's picture once read, or nothing.
+    std::shared_ptr<LocalImgView> chooseImageFile()
+    {
+        std::shared_ptr<LocalImgView> picture;
+        PictureInsertion::chooseImageFile(
+            view, [&picture](std::shared_ptr<LocalImgView> p) { picture = std::move(p); });
+        EXPECT_TRUE(read());
+        return picture;
+    }
 
     QTemporaryDir dir;
     DrawingView view;
@@ -97,7 +117,7 @@ TEST_F(PictureInsertionTest, OnlyFilesNamedAsPicturesInAnyCaseAreAccepted)
 TEST_F(PictureInsertionTest, AChosenFileLandsAThirdWideFiftyPointsDownOnTheCanvasOnly)
 {
     chosen = {file(QStringLiteral("wide.PNG"), QSize(400, 100))};
-    auto picture = PictureInsertion::chooseImageFile(view);
+    auto picture = chooseImageFile();
     ASSERT_NE(picture, nullptr);
     const double k = view.scale();
     const QRectF points(picture->frame.topLeft() * k, picture->frame.size() * k);
@@ -134,7 +154,7 @@ TEST_F(PictureInsertionTest, ACancelledRefusedOrUnreadableChoicePlacesNothing)
     for (const auto &c : cases) {
         chosen = c.chosen;
         alerts.clear();
-        EXPECT_EQ(PictureInsertion::chooseImageFile(view), nullptr);
+        EXPECT_EQ(chooseImageFile(), nullptr);
         EXPECT_EQ(alerts, c.alerts);
     }
     EXPECT_EQ(view.objectCount(), 0);
@@ -165,6 +185,7 @@ TEST_F(PictureInsertionTest, ACaptureAnswersWithItsOwnPictureOrNothing)
 
     // Written and placed: this capture's picture, from its own file.
     PictureInsertion::placeCapturedImage(shot, path, &view, completion);
+    ASSERT_TRUE(read());
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]->image.size(), QSize(90, 30));
     EXPECT_EQ(placed[0]->fielUrl, path);
@@ -174,6 +195,7 @@ TEST_F(PictureInsertionTest, ACaptureAnswersWithItsOwnPictureOrNothing)
     const QString blocked = dir.filePath(QStringLiteral("blocked.png"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.png")));
     PictureInsertion::placeCapturedImage(shot, blocked, &view, completion);
+    ASSERT_TRUE(read());
     EXPECT_EQ(placed.size(), 1u);
     EXPECT_EQ(notice(), QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher"));
 }
@@ -206,7 +228,66 @@ TEST_F(PictureInsertionTest, ScreenshotsNeedTheCaptureAndAnswerThroughTheTool)
     QImage shot(60, 60, QImage::Format_RGB32);
     shot.fill(Qt::green);
     snip->endCapture(shot);
+    ASSERT_TRUE(read());
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]->image.size(), QSize(60, 60));
     EXPECT_TRUE(placed[0]->fielUrl.endsWith(QStringLiteral("/TaliroT/Snip/snipImage.png")));
+}
+
+// A chosen file is read, and a capture's file written and read back, away
+// from the main thread: nothing is placed before the window has gone on,
+// and a canvas cleared or closed before then gets nothing.
+TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsItWas)
+{
+    std::vector<std::shared_ptr<LocalImgView>> placed;
+    const auto completion = [&](std::shared_ptr<LocalImgView> p) { placed.push_back(p); };
+    QImage shot(90, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("snipImage.png"));
+    chosen = {file(QStringLiteral("chosen.png"), QSize(90, 30))};
+    const struct
+    {
+        const char *name;
+        std::function<void(DrawingView &)> insert;
+    } ways[] = {
+        {"chosen file",
+            [&](DrawingView &canvas) { PictureInsertion::chooseImageFile(canvas, completion); }},
+        {"capture",
+            [&](DrawingView &canvas) {
+                PictureInsertion::placeCapturedImage(shot, path, &canvas, completion);
+            }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        placed.clear();
+        view.clearAllLayers();
+        {
+            PoolGate reader(PictureDecoder::pool());
+            way.insert(view);
+            ASSERT_TRUE(waitForQueuedWork());
+            EXPECT_TRUE(placed.empty());
+            EXPECT_EQ(view.objectCount(), 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return placed.size() == 1; }));
+        EXPECT_EQ(placed[0]->image.size(), QSize(90, 30));
+        EXPECT_EQ(view.objectCount(), 1);
+
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(closed ? "closed" : "cleared");
+            auto canvas = std::make_unique<DrawingView>();
+            canvas->resize(900, 600);
+            {
+                PoolGate reader(PictureDecoder::pool());
+                way.insert(*canvas);
+                if (closed)
+                    canvas.reset();
+                else
+                    canvas->clearAllLayers();
+            }
+            ASSERT_TRUE(read());
+            EXPECT_EQ(placed.size(), 1u);
+            if (canvas)
+                EXPECT_EQ(canvas->objectCount(), 0);
+        }
+    }
 }

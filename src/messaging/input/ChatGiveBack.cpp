@@ -1,5 +1,6 @@
 #include "messaging/input/ChatGiveBack.h"
 
+#include "app/helpers/PictureDecoder.h"
 #include "messaging/CopyPasteTextField.h"
 #include "messaging/input/ChatTextView.h"
 
@@ -87,9 +88,11 @@ std::function<void()> ChatGiveBack::onPictureFailed(const QString &path)
     return [self, from, path] {
         if (!self)
             return;
-        const QImage image(path);
-        if (!image.isNull())
-            self->giveBack(from, {Run {{}, QUrl::fromLocalFile(path).toString(), image}});
+        // Read away from the main thread; it comes back to its place then.
+        PictureDecoder::readFile(self, path, 0, [self, from, path](const QImage &image) {
+            if (!image.isNull())
+                self->giveBack(from, {Run {{}, QUrl::fromLocalFile(path).toString(), image}});
+        });
     };
 }
 

@@ -33,7 +33,8 @@ public:
     QString conversation() const { return m_conversation; }
 
     // Made when the input hands a piece over: gives that piece back, in its
-    // place, when its send fails (nothing once the input is gone).
+    // place, when its send fails (nothing once the input is gone); a
+    // picture once its file is read, away from the main thread.
     std::function<void()> onTextFailed(const QString &text);
     std::function<void()> onPictureFailed(const QString &path);
 

@@ -3,6 +3,7 @@
 #include "core/AppFolders.h"
 
 #include "api/HttpHandler.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -473,13 +474,22 @@ void ChatTextView::deliverBatches()
             // this one, it goes back to its own.
             for (qsizetype i = 0; i < out.images.size(); ++i) {
                 const QString &path = out.images.at(i);
-                // A pasted picture is still at hand; only a file is read.
+                const int place = out.imagePlaces.value(i);
+                const QString name = QUrl::fromLocalFile(path).toString();
+                // A pasted picture is still at hand; a file is read away from
+                // the main thread and comes back to its place when it is.
                 QImage image;
                 for (const PictureWrite &w : batch->writes)
                     if (w.path == path)
                         image = w.image;
-                giveBackPiece(*batch, out.imagePlaces.value(i), QString(),
-                    QUrl::fromLocalFile(path).toString(), image.isNull() ? QImage(path) : image);
+                if (!image.isNull()) {
+                    giveBackPiece(*batch, place, QString(), name, image);
+                    continue;
+                }
+                PictureDecoder::readFile(
+                    this, path, 0, [this, batch, place, name](const QImage &read) {
+                        giveBackPiece(*batch, place, QString(), name, read);
+                    });
             }
             for (qsizetype i = 0; i < out.texts.size(); ++i)
                 giveBackPiece(
