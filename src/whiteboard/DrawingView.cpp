@@ -600,22 +600,34 @@ void DrawingView::drawFill(const std::function<void()> &draw)
 
 void DrawingView::endFilling(quint64 generation)
 {
-    if (generation != m_generation || m_filling <= 0 || --m_filling > 0)
+    if (generation != m_generation || m_filling <= 0)
         return;
-    checkTileWidth();
-    const QRect shown = shownArea();
-    const QRect shownTiles = width() > 0 && !shown.isEmpty()
-        ? QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
-            QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize))
-        : QRect();
-    // What does not show is painted when it does.
-    const QList<quint64> keys = m_tiles.keys();
-    for (quint64 key : keys) {
-        const Tile *tile = m_tiles.object(key);
-        if (tile && tile->stale && !shownTiles.contains(QPoint(int(key >> 32), int(quint32(key)))))
-            m_tiles.remove(key);
+    if (m_filling > 1) {
+        --m_filling;
+        return;
     }
-    prepareShownTilesAway();
+    // The last token goes at the end of the fill's last batch: the tiles
+    // are listed and handed over in turns of their own, the fill still
+    // under way until then.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_generation || m_filling <= 0 || --m_filling > 0)
+            return;
+        checkTileWidth();
+        const QRect shown = shownArea();
+        const QRect shownTiles = width() > 0 && !shown.isEmpty()
+            ? QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
+                QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize))
+            : QRect();
+        // What does not show is painted when it does.
+        const QList<quint64> keys = m_tiles.keys();
+        for (quint64 key : keys) {
+            const Tile *tile = m_tiles.object(key);
+            if (tile && tile->stale
+                && !shownTiles.contains(QPoint(int(key >> 32), int(quint32(key)))))
+                m_tiles.remove(key);
+        }
+        prepareShownTilesAway();
+    });
 }
 
 void DrawingView::prepareShownTilesAway()
