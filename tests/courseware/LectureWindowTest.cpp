@@ -14,6 +14,7 @@
 #include "whiteboard/DrawingVC.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "PageTurnFrames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -643,22 +644,15 @@ TEST_F(LectureWindowTest, AQuestionUpdateWhileATurnWaitsIsNoNewPage)
     ASSERT_TRUE(nextPage(vc, 1));
     QWidget *view = vc->view();
     QWidget *canvas = vc->drawVc();
-    const auto oldPage
-        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
-    const auto canvasMove = [&]() -> QPropertyAnimation * {
-        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
-            if (a->targetObject() == canvas)
-                return a;
-        return nullptr;
-    };
-    ASSERT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    const PageTurnFrames turn {view, canvas};
+    ASSERT_TRUE(waitUntil([&] { return turn.still(); }));
     const QPoint home = canvas->pos();
 
     // The room holds the page asked for.
     server().setStalled(true);
     const auto resume = qScopeGuard([this] { server().setStalled(false); });
     vc->bottomBar()->nextPageB()->click();
-    ASSERT_TRUE(oldPage());
+    ASSERT_TRUE(turn.oldPage());
 
     ProtoMsg::SubjectControl q;
     q.set_cid("guide-7");
@@ -670,16 +664,16 @@ TEST_F(LectureWindowTest, AQuestionUpdateWhileATurnWaitsIsNoNewPage)
     // The page has run what it was told, and what it answered has come in.
     ASSERT_TRUE(waitUntil([&] { return switches(vc).last()["showAnswer"] == "true"; }));
     ASSERT_TRUE(pagePostsHandled(vc->wkView()->page()));
-    EXPECT_TRUE(oldPage());
-    EXPECT_EQ(canvasMove(), nullptr);
+    EXPECT_TRUE(turn.oldPage());
+    EXPECT_EQ(turn.canvasMove(), nullptr);
     EXPECT_EQ(canvas->pos(), home);
     EXPECT_EQ(vc->drawVc()->drawCid, "1@guide-7");
 
     // The room's page: it moves in.
     server().setStalled(false);
-    ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
     EXPECT_EQ(vc->drawVc()->drawCid, "2@guide-7");
-    EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    EXPECT_TRUE(waitUntil([&] { return turn.still(); }));
     EXPECT_EQ(canvas->pos(), home);
 }
 

@@ -9,6 +9,7 @@
 
 #include "BoardAreas.h"
 #include "PageFiles.h"
+#include "PageTurnFrames.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -52,6 +53,19 @@ protected:
         vc->view()->show();
         record->pdfVC = vc;
         DocumentManager::shared().pdfList.insert(cid, record);
+        return record;
+    }
+
+    // A window of the pages open on one of them, shown; null when it did
+    // not show.
+    PdfManageModelPtr openOn(const QList<QUrl> &pages, int page)
+    {
+        const int total = int(pages.size());
+        const auto record = window("t1", pages[page], page, total);
+        record->pdfVC->openPage(record, page);
+        if (!shown(record->pdfVC))
+            return nullptr;
+        record->pdfVC->bottomBar()->setTotalPages(total);
         return record;
     }
 
@@ -321,24 +335,14 @@ TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
     for (int i = 0; i < 4; ++i)
         pages.append(
             files.write(QStringLiteral("p%1.png").arg(i), drawnPng(QSize(400, 250), colours[i])));
-    const auto record = window("t1", pages[0], 0, 4);
+    const auto record = openOn(pages, 0);
+    ASSERT_TRUE(record);
     PDFVC *vc = record->pdfVC;
-    vc->openPage(record, 0);
-    ASSERT_TRUE(shown(vc));
     PDFBottomBar *bar = vc->bottomBar();
-    bar->setTotalPages(4);
     QWidget *view = vc->view();
     QWidget *canvas = vc->drawVc();
     const QPoint home = canvas->pos();
-    const auto oldPage
-        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
-    // The animation that moves the canvas, if one does.
-    const auto canvasMove = [&]() -> QPropertyAnimation * {
-        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
-            if (a->targetObject() == canvas)
-                return a;
-        return nullptr;
-    };
+    const PageTurnFrames turn {view, canvas};
     const auto stackIndex = [&](QObject *child) { return view->children().indexOf(child); };
     struct Row
     {
@@ -367,30 +371,30 @@ TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
         const QImage shownBefore = vc->shownPage();
         row.act();
         // Asked for, not there yet: the old page stands still over the canvas.
-        QLabel *picture = oldPage();
+        QLabel *picture = turn.oldPage();
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->geometry(), canvas->geometry());
         EXPECT_EQ(picture->pixmap().toImage(), before);
         EXPECT_GT(stackIndex(picture), stackIndex(canvas));
-        EXPECT_EQ(canvasMove(), nullptr);
+        EXPECT_EQ(turn.canvasMove(), nullptr);
         EXPECT_EQ(canvas->pos(), home);
 
         // The room's page: the canvas shows it and moves in over the old page.
         record->curPage = row.page;
         record->fileUrl = pages[row.page].toString();
         vc->openPage(record, row.page);
-        ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
-        const QPropertyAnimation *move = canvasMove();
+        ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
+        const QPropertyAnimation *move = turn.canvasMove();
         EXPECT_NE(vc->shownPage(), shownBefore);
         EXPECT_EQ(vc->shownPage().pixelColor(5, 5), colours[row.page]);
         EXPECT_EQ(move->duration(), 250);
         EXPECT_EQ(move->startValue().toPoint(), home + QPoint(row.startX, 0));
         EXPECT_EQ(move->endValue().toPoint(), home);
         EXPECT_EQ(move->easingCurve().type(), row.easing);
-        ASSERT_EQ(oldPage(), picture);
+        ASSERT_EQ(turn.oldPage(), picture);
         EXPECT_LT(stackIndex(picture), stackIndex(canvas));
         // Then the old page's picture goes, the canvas in its place.
-        EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+        EXPECT_TRUE(waitUntil([&] { return turn.still(); }));
         EXPECT_EQ(canvas->pos(), home);
     }
 
@@ -399,8 +403,8 @@ TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
     bar->previousPageAction();
     bar->previousPageAction(); // a turn while one waits keeps one picture
     EXPECT_EQ(view->findChildren<QLabel *>("animation", Qt::FindDirectChildrenOnly).size(), 1);
-    EXPECT_TRUE(waitUntil([&] { return !oldPage(); }));
-    EXPECT_EQ(canvasMove(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !turn.oldPage(); }));
+    EXPECT_EQ(turn.canvasMove(), nullptr);
     EXPECT_EQ(canvas->pos(), home);
 
     // A resize while the page moves in puts the canvas where the new size wants it.
@@ -408,9 +412,9 @@ TEST_F(PageWindowTest, TheNewPageMovesInOverTheOldOne)
     record->curPage = 3;
     record->fileUrl = pages[3].toString();
     vc->openPage(record, 3);
-    ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
     vc->view()->setWindowFrame(QRectF(10, 10, 500, 360));
-    EXPECT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+    EXPECT_TRUE(waitUntil([&] { return turn.still(); }));
     EXPECT_EQ(canvas->x(), 0);
 }
 
@@ -425,12 +429,10 @@ TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
     for (int i = 0; i < 3; ++i)
         pages.append(files.write(
             QStringLiteral("tall%1.png").arg(i), drawnPng(QSize(200, 600), colours[i])));
-    const auto record = window("t1", pages[1], 1, 3);
+    const auto record = openOn(pages, 1);
+    ASSERT_TRUE(record);
     PDFVC *vc = record->pdfVC;
-    vc->openPage(record, 1);
-    ASSERT_TRUE(shown(vc));
     PDFBottomBar *bar = vc->bottomBar();
-    bar->setTotalPages(3);
     QWidget *view = vc->view();
     QWidget *canvas = vc->drawVc();
     QScrollBar *scrollBar = vc->drawVc()->scrollView()->verticalScrollBar();
@@ -438,14 +440,7 @@ TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
     const QRect page = canvas->geometry();
     const QRect barPlace(scrollBar->mapTo(view, QPoint(0, 0)), scrollBar->size());
     ASSERT_GT(barPlace.left(), page.left() + page.width() / 2);
-    const auto oldPage
-        = [&] { return view->findChild<QLabel *>("animation", Qt::FindDirectChildrenOnly); };
-    const auto canvasMove = [&]() -> QPropertyAnimation * {
-        for (QPropertyAnimation *a : view->findChildren<QPropertyAnimation *>())
-            if (a->targetObject() == canvas)
-                return a;
-        return nullptr;
-    };
+    const PageTurnFrames turn {view, canvas};
     struct Row
     {
         const char *what;
@@ -460,19 +455,19 @@ TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         row.act();
-        ASSERT_TRUE(oldPage());
+        ASSERT_TRUE(turn.oldPage());
         // The page on show loaded again: the turn still waits.
         QSignalSpy again(vc, &PDFVC::pageShown);
         vc->openPage(record, row.from);
         ASSERT_TRUE(waitUntil([&] { return !again.isEmpty(); }));
-        EXPECT_EQ(canvasMove(), nullptr);
-        EXPECT_TRUE(oldPage());
+        EXPECT_EQ(turn.canvasMove(), nullptr);
+        EXPECT_TRUE(turn.oldPage());
 
         record->curPage = row.to;
         record->fileUrl = pages[row.to].toString();
         vc->openPage(record, row.to);
-        ASSERT_TRUE(waitUntil([&] { return canvasMove() != nullptr; }));
-        QPropertyAnimation *move = canvasMove();
+        ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
+        QPropertyAnimation *move = turn.canvasMove();
         // Halfway in.
         move->pause();
         move->setCurrentTime(PageTurnTransition::kDurationMs / 2);
@@ -488,7 +483,7 @@ TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
             }
         }
         move->resume();
-        ASSERT_TRUE(waitUntil([&] { return !oldPage() && !canvasMove(); }));
+        ASSERT_TRUE(waitUntil([&] { return turn.still(); }));
         EXPECT_EQ(canvas->pos(), page.topLeft());
         EXPECT_TRUE(canvas->mask().isEmpty());
         EXPECT_TRUE(scrollBar->isVisibleTo(canvas));

@@ -44,6 +44,28 @@ struct FakeUpdateGate : UpdateGate
     void checkForUpdatesNow() override { ++checks; }
 };
 
+// Each notice as it comes on screen, with the window it shows in: a notice
+// lasts milliseconds here, too short to be sure to find it on screen later.
+class NoticesShown : public QObject
+{
+public:
+    NoticesShown() { DJTipHUD::instance()->installEventFilter(this); }
+    ~NoticesShown() override { DJTipHUD::instance()->removeEventFilter(this); }
+
+    QStringList texts;
+    QList<QWidget *> windows;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == DJTipHUD::instance()) {
+            texts.append(DJTipHUD::instance()->label()->text());
+            windows.append(DJTipHUD::instance()->window());
+        }
+        return false;
+    }
+};
+
 class LoginScreensTest : public ::testing::Test
 {
 protected:
@@ -222,6 +244,7 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     for (QTcpServer *server : standIn.http().servers())
         server->close();
     ASSERT_TRUE(waitForQueuedWork());
+    NoticesShown notices;
     std::optional<HttpResult> result;
     HttpRequest::shared()
         .request(
@@ -230,10 +253,10 @@ TEST_F(LoginScreensTest, NetworkNoticeOfACommonRequestWithTheServiceDown)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->isFailure());
     EXPECT_EQ(result->failure->systemErrorCode, -1004) << result->failureLine().toStdString();
-    ASSERT_TRUE(waitUntil([] { return !notice().isEmpty(); }))
-        << DJTipHUD::instance()->displaying() << " active "
-        << (QApplication::activeWindow() == &window);
-    EXPECT_EQ(notice(), "-1004 未能连接到服务器。");
+    ASSERT_TRUE(waitUntil([&] { return !notices.texts.isEmpty(); }))
+        << "active " << (QApplication::activeWindow() == &window);
+    EXPECT_EQ(notices.texts, QStringList {"-1004 未能连接到服务器。"});
+    EXPECT_EQ(notices.windows, QList<QWidget *> {&window});
 }
 
 TEST_F(LoginScreensTest, SavedAccountsOverASequenceOfLogins)

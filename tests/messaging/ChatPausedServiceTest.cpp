@@ -252,8 +252,8 @@ TEST_F(PausedImTest, AChatOpenedInAPauseTellsItsFailureKeepsItsRowsAndFillsAfter
         EXPECT_EQ(texts(*chat.adapter()), c.shown);
         EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisible());
         ASSERT_TRUE(waitUntil([&] { return !failureInChat(chat).isEmpty(); }));
-        EXPECT_TRUE(failureInChat(chat).startsWith("获取消息失败:"))
-            << failureInChat(chat).toStdString();
+        // A time-out is told as one.
+        EXPECT_EQ(failureInChat(chat), "获取消息失败:请求超时，请稍后重试");
         EXPECT_EQ(texts(*chat.adapter()), c.shown);
 
         resume();

@@ -69,6 +69,29 @@ public:
         return true;
     }
     ClassroomService &service() { return *m_service; }
+    QString teacher() { return ServiceData::of(service()).teacher().userId; }
+    // The student the chats write to.
+    QString student()
+    {
+        return ServiceData::of(service()).students().at(2).toObject().value("id").toString();
+    }
+
+    // The teacher signs in to the IM service as the program does: the
+    // signature fetched, then the login. A request unanswered for
+    // timeoutMs, when given, is given up on.
+    bool signInToIm(int timeoutMs = 0)
+    {
+        StoredCredentials::setUserId(teacher());
+        Preferences::shared().setValue(QStringLiteral("李老师"), PrefKeys::userName);
+        im().resetForTesting();
+        auto backend = std::make_unique<V2TIMNetworkBackend>();
+        if (timeoutMs > 0)
+            backend->setTimeoutMs(timeoutMs);
+        im().setBackend(std::move(backend));
+        im().initSDK(2735962054, 3);
+        HttpRequest::shared().getIMUserSig();
+        return waitUntil([] { return im().getLoginStatus() == V2TIMManager::LoggedIn; });
+    }
 
 private:
     QTemporaryDir m_data;
@@ -96,6 +119,21 @@ public:
     QList<int> kinds;
 };
 
+// Shows chat open on the student's conversation; the conversation, null
+// when it did not come.
+V2TIMConversationPtr openChat(ChatVC &chat, const QString &student)
+{
+    chat.resize(800, 600);
+    chat.show();
+    V2TIMConversationPtr conv;
+    im().getConversation(
+        "c2c_" + student, [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
+    if (!waitUntil([&] { return conv != nullptr; }))
+        return nullptr;
+    chat.openConversation(V2TIM_C2C, student, conv);
+    return conv;
+}
+
 } // namespace
 
 TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
@@ -113,25 +151,13 @@ TEST(ChatServiceRestartTest, TheChatComesBackAndNothingTypedIsLost)
             DJTipHUD::dismiss();
             resetIm();
         });
-        const QString teacher = ServiceData::of(stand.service()).teacher().userId;
-        const QString student
-            = ServiceData::of(stand.service()).students().at(2).toObject().value("id").toString();
-        StoredCredentials::setUserId(teacher);
-        Preferences::shared().setValue(QStringLiteral("李老师"), PrefKeys::userName);
-        im().resetForTesting();
-        im().setBackend(std::make_unique<V2TIMNetworkBackend>());
-        im().initSDK(2735962054, 3);
-        HttpRequest::shared().getIMUserSig();
-        ASSERT_TRUE(waitUntil([&] { return im().getLoginStatus() == V2TIMManager::LoggedIn; }));
+        const QString teacher = stand.teacher();
+        const QString student = stand.student();
+        ASSERT_TRUE(stand.signInToIm());
 
         ChatVC chat;
-        chat.resize(800, 600);
-        chat.show();
-        V2TIMConversationPtr conv;
-        im().getConversation(
-            "c2c_" + student, [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
-        chat.openConversation(V2TIM_C2C, student, conv);
+        const V2TIMConversationPtr conv = openChat(chat, student);
+        ASSERT_TRUE(conv);
         chat.sendText("课前的话");
         ASSERT_TRUE(waitUntil([&] { return texts(*chat.adapter()).contains("课前的话"); }));
 
@@ -204,27 +230,13 @@ TEST(ChatServiceRestartTest, AnUnansweredSendsFateIsLearnedAfterARefusedSignatur
         DJTipHUD::dismiss();
         resetIm();
     });
-    const QString teacher = ServiceData::of(stand.service()).teacher().userId;
-    const QString student
-        = ServiceData::of(stand.service()).students().at(2).toObject().value("id").toString();
-    StoredCredentials::setUserId(teacher);
-    Preferences::shared().setValue(QStringLiteral("李老师"), PrefKeys::userName);
-    im().resetForTesting();
-    im().setBackend(std::make_unique<V2TIMNetworkBackend>());
-    static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(400);
+    const QString teacher = stand.teacher();
+    const QString student = stand.student();
     IMSendMsgManager::recheckMs = 50;
-    im().initSDK(2735962054, 3);
-    HttpRequest::shared().getIMUserSig();
-    ASSERT_TRUE(waitUntil([&] { return im().getLoginStatus() == V2TIMManager::LoggedIn; }));
+    ASSERT_TRUE(stand.signInToIm(400));
 
     ChatVC chat;
-    chat.resize(800, 600);
-    chat.show();
-    V2TIMConversationPtr conv;
-    im().getConversation(
-        "c2c_" + student, [&](const V2TIMConversationPtr &got) { conv = got; }, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conv != nullptr; }));
-    chat.openConversation(V2TIM_C2C, student, conv);
+    ASSERT_TRUE(openChat(chat, student));
     ASSERT_TRUE(imRequestsAnswered());
     Received atStudent;
     atStudent.listen(ImServer::of(stand.service()), student);

@@ -35,6 +35,26 @@ bool mayHaveArrived(QNetworkReply::NetworkError error)
         return true;
     }
 }
+
+// The reason told with a failed request, worded as the IM service words its
+// own: Qt says "Operation canceled" when a transfer times out.
+QString failureReason(const QNetworkReply *r)
+{
+    switch (r->error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("请求超时，请稍后重试");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("网络不可用，请检查网络连接");
+    default:
+        return r->errorString();
+    }
+}
 } // namespace
 
 V2TIMNetworkBackend::V2TIMNetworkBackend()
@@ -72,7 +92,7 @@ void V2TIMNetworkBackend::call(const QString &op, const QJsonObject &args, Reply
             reply(kErrNetwork, QStringLiteral("unexpected reply from the IM service"), {});
             return;
         }
-        reply(mayHaveArrived(r->error()) ? kErrNoAnswer : kErrNetwork, r->errorString(), {});
+        reply(mayHaveArrived(r->error()) ? kErrNoAnswer : kErrNetwork, failureReason(r), {});
     });
 }
 
@@ -214,7 +234,7 @@ void V2TIMNetworkBackend::download(const QString &url, const QString &path,
         r->deleteLater();
         if (r->error() != QNetworkReply::NoError) {
             if (fail)
-                fail(kErrNetwork, r->errorString());
+                fail(kErrNetwork, failureReason(r));
             return;
         }
         QFile out(path);

@@ -19,34 +19,20 @@ public:
 
 // Over the network: a cut push connection comes back by itself and resumes
 // after the last push handled.
-class ImPushResumeTest : public ::testing::Test
+class ImPushResumeTest : public NetworkImTest
 {
 protected:
     void SetUp() override
     {
-        V2TIMManager &im = V2TIMManager::sharedInstance();
-        im.resetForTesting();
-        auto backend = std::make_unique<V2TIMNetworkBackend>();
-        network = backend.get();
-        im.setBackend(std::move(backend));
-        im.initSDK(1400000001, 0);
-        world.addUser("t1", "老师");
-        world.addUser("s1", "学生");
-        bool in = false;
-        im.login(
-            "t1", world.sigFor("t1"), [&] { in = true; }, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return in; }));
-        im.addAdvancedMsgListener(&listener);
+        NetworkImTest::SetUp();
+        V2TIMManager::sharedInstance().addAdvancedMsgListener(&listener);
     }
     void TearDown() override
     {
         V2TIMManager::sharedInstance().removeAdvancedMsgListener(&listener);
-        V2TIMManager::sharedInstance().resetForTesting();
-        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+        NetworkImTest::TearDown();
     }
 
-    StandInImWorld world;
-    V2TIMNetworkBackend *network = nullptr;
     Texts listener;
 };
 

@@ -4,8 +4,10 @@
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "platform/im/V2TIMFakeBackend.h"
+#include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 // The service behind the IM layer in a test: the in-memory one or the
@@ -91,3 +93,33 @@ inline std::unique_ptr<ImWorld> ImWorld::make(const std::string &which)
         return std::make_unique<FakeImWorld>();
     return std::make_unique<StandInImWorld>();
 }
+
+// Over the network: "t1" (a teacher) signed in to the stand-in's IM service,
+// "s1" a student there.
+class NetworkImTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        V2TIMManager &im = V2TIMManager::sharedInstance();
+        im.resetForTesting();
+        auto backend = std::make_unique<V2TIMNetworkBackend>();
+        network = backend.get();
+        im.setBackend(std::move(backend));
+        im.initSDK(1400000001, 0);
+        world.addUser("t1", "老师");
+        world.addUser("s1", "学生");
+        bool in = false;
+        im.login(
+            "t1", world.sigFor("t1"), [&] { in = true; }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return in; }));
+    }
+    void TearDown() override
+    {
+        V2TIMManager::sharedInstance().resetForTesting();
+        V2TIMManager::sharedInstance().setBackend(V2TIMBackend::createDefault());
+    }
+
+    StandInImWorld world;
+    V2TIMNetworkBackend *network = nullptr;
+};
