@@ -6,7 +6,8 @@
 // the viewport of a board with 10,000 strokes; one remote point applied and
 // repainted on a board of 100 and of 10,000 strokes; a click selection and a
 // rubber band over the same 100 strokes on a board of 100 and of 10,000;
-// saving the drawing of a board drawn down to its foot.
+// saving the drawing of a board drawn down to its foot, also with the board
+// of a long join in the process.
 #include "MainThreadTurns.h"
 #include "QtBenchmarkMain.h"
 #include "app/notices/DJTipHUD.h"
@@ -83,10 +84,33 @@ std::unique_ptr<DrawingVC> mainBoard()
     return vc;
 }
 
+// Where the viewport is painted: the window's own buffer, made before.
+QImage &viewportTarget()
+{
+    static QImage target = [] {
+        QImage image(kViewportWidth, kViewportHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    }();
+    return target;
+}
+
+// A classroom has painted its window before its board fills: the window's
+// buffer and the painting machinery's setup, once per process on the main
+// thread, are not the board's paint.
+void warmUpPainting()
+{
+    QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter p(&viewportTarget());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(QRectF(0, 0, 32, 32), tile, QRectF(0, 0, 32, 32));
+    p.drawLine(QPointF(1, 1), QPointF(30, 20));
+}
+
 void paintViewport(DrawingView &view, int top)
 {
-    static QImage target(kViewportWidth, kViewportHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&target);
+    QPainter p(&viewportTarget());
     p.translate(0, -top);
     view.paintCanvas(p, QRect(0, top, view.width(), kViewportHeight));
 }
@@ -259,6 +283,30 @@ std::string imageHistoryBytes(int pictures)
     return list.SerializeAsString();
 }
 
+// The main board after joining a room whose history holds the strokes, the
+// board's replay done and what shows painted.
+std::unique_ptr<DrawingVC> boardJoinedWithHistory(int strokes)
+{
+    const std::string trails = trailHistoryBytes(strokes);
+    ZelSocketMsgDispatch &dispatch = ZelSocketMsgDispatch::getInstance();
+    LocalNotesDB::shared().clearAll();
+    auto vc = mainBoard();
+    HistoryRoom room(*vc, true);
+    dispatch.setRoomDelegate(&room);
+    DrawingView &view = *vc->drawView();
+    std::thread socket([&] {
+        ZelSocketMsgDispatch::Batch batch;
+        dispatch.configModuleNum(SignallingModules::kHistory, TRAIL_HISTORY,
+            QByteArrayView(trails.data(), qsizetype(trails.size())));
+    });
+    while (view.drawLayerArr.size() < strokes || view.isPreparingTiles())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    paintViewport(view, 0);
+    socket.join();
+    dispatch.reset();
+    return vc;
+}
+
 // Joining a room whose history holds strokes (and pictures): the frames are
 // routed on a thread of their own, as the room socket's, and handed to the
 // main thread; timed from their arrival to the replayed board painted.
@@ -273,6 +321,7 @@ void BM_JoinWithHistory(benchmark::State &state)
     const std::string images = imageHistoryBytes(pictures);
     state.counters["historyMB"] = double(trails.size() + images.size()) / (1024 * 1024);
     ZelSocketMsgDispatch &dispatch = ZelSocketMsgDispatch::getInstance();
+    warmUpPainting();
     ReplayFigures figures;
     for (auto _ : state) {
         LocalNotesDB::shared().clearAll();
@@ -291,7 +340,9 @@ void BM_JoinWithHistory(benchmark::State &state)
                 dispatch.configModuleNum(SignallingModules::kHistory, TRAIL_CANVAS_IMAGE_HISTORY,
                     QByteArrayView(images.data(), qsizetype(images.size())));
         });
-        while (view.drawLayerArr.size() < strokes || view.localImgArr.size() < pictures)
+        // The board is whole: every object drawn and what shows painted.
+        while (view.drawLayerArr.size() < strokes || view.localImgArr.size() < pictures
+            || view.isPreparingTiles())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         figures.paintAndCount(state, view, probe, timer);
         socket.join();
@@ -323,6 +374,7 @@ void BM_PageOf10kStrokesShownAgain(benchmark::State &state)
     DrawingView &view = *vc->drawView();
     for (const auto &pen : benchStrokes(10000, 24))
         LocalNotesDB::shared().addPenNote(pen, "5000", "5000");
+    warmUpPainting();
     ReplayFigures figures;
     for (auto _ : state) {
         view.clearAllLayers();
@@ -334,7 +386,7 @@ void BM_PageOf10kStrokesShownAgain(benchmark::State &state)
         else
             fifthsReplay(vc->maxCount, LocalNotesDB::shared().notes<CanvasPen>("5000", "5000"),
                 [v = vc.get()](const auto &l) { v->drawPenNotes(l); });
-        while (view.drawLayerArr.size() < 10000)
+        while (view.drawLayerArr.size() < 10000 || view.isPreparingTiles())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         figures.paintAndCount(state, view, probe, timer);
     }
@@ -486,10 +538,15 @@ BENCHMARK(BM_RubberBandSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMicros
 // main thread from the menu's command to the file written, and the
 // picture's height. range(0): strokes over the whole board besides that one
 // (with them the picture is the whole board, 70,000 points tall; 10,000 fill
-// it from top to bottom).
+// it from top to bottom); range(1): 1 after a join of 100,000 strokes.
 void BM_SaveDrawingFarDown(benchmark::State &state)
 {
     const int others = int(state.range(0));
+    // A classroom saves with the room's board filled from its history: the
+    // board of a 100,000-stroke join stays in the process meanwhile.
+    std::unique_ptr<DrawingVC> joined;
+    if (state.range(1) != 0)
+        joined = boardJoinedWithHistory(100000);
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
@@ -534,10 +591,11 @@ void BM_SaveDrawingFarDown(benchmark::State &state)
     LocalNotesDB::shared().clearAll();
 }
 BENCHMARK(BM_SaveDrawingFarDown)
-    ->ArgName("otherStrokes")
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(10000)
+    ->ArgNames({"otherStrokes", "afterJoin"})
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -377,8 +377,8 @@ void DrawingVC::drawNote(const CanvasImage &n)
 }
 
 template<typename M>
-void DrawingVC::replay(
-    int count, std::vector<std::shared_ptr<M>> list, std::optional<StoredUnder> stored)
+void DrawingVC::replay(int count, std::vector<std::shared_ptr<M>> list,
+    std::optional<StoredUnder> stored, qint64 turnStartedMs)
 {
     if constexpr (std::is_same_v<M, CanvasPen>)
         drawView()->reserveStrokes(qsizetype(list.size()));
@@ -387,29 +387,33 @@ void DrawingVC::replay(
     const quint64 generation = view->generation();
     const QString cid = drawCid;
     const quint64 removals = LocalNotesDB::shared().removals();
+    // What shows is painted once the whole list is drawn, not batch by batch.
+    std::shared_ptr<void> filling = held->size() > size_t(count) ? view->fillingToken() : nullptr;
     BatchedReplay::start(
         *m_clock, qsizetype(held->size()), count,
-        [this, held, stored, removals](qsizetype from, qsizetype to) {
+        [this, held, stored, removals, filling](qsizetype from, qsizetype to) {
             const LocalNotesDB &db = LocalNotesDB::shared();
             // Deleted since the list was copied: drawing it would bring it back.
             const bool check = stored && db.removals() != removals;
-            for (qsizetype i = from; i < to; ++i) {
-                const M &note = *(*held)[size_t(i)];
-                if (check
-                    && !db.contains(stored->kind, QString::fromStdString(note.lid()),
-                        stored->baseCid, stored->cid))
-                    continue;
-                drawNote(note);
-            }
-            // What shows is painted with the first batch; the later ones,
-            // on top of it as a history comes, are painted into it as they
-            // are drawn, not all at once by the first paint after the last.
-            if (from == 0)
-                drawView()->prepareShownTiles();
+            const auto draw = [&] {
+                for (qsizetype i = from; i < to; ++i) {
+                    const M &note = *(*held)[size_t(i)];
+                    if (check
+                        && !db.contains(stored->kind, QString::fromStdString(note.lid()),
+                            stored->baseCid, stored->cid))
+                        continue;
+                    drawNote(note);
+                }
+            };
+            if (filling)
+                drawView()->drawFill(draw);
+            else
+                draw();
         },
         [this, view, generation, cid] {
             return view && view->generation() == generation && drawCid == cid;
-        });
+        },
+        nullptr, turnStartedMs);
 }
 
 void DrawingVC::replayPensInBatches(int count, std::vector<std::shared_ptr<CanvasPen>> list)
@@ -472,17 +476,19 @@ void DrawingVC::replayStoredNotes(NoteKind kind, const QString &documentKey)
 {
     const LocalNotesDB &db = LocalNotesDB::shared();
     const StoredUnder stored {kind, documentKey, drawCid};
+    // The copy of a long list is this turn's work too.
+    const qint64 started = m_clock->nowMs();
     switch (kind) {
     case NoteKind::pen:
-        return replay(maxCount, db.notes<CanvasPen>(documentKey, drawCid), stored);
+        return replay(maxCount, db.notes<CanvasPen>(documentKey, drawCid), stored, started);
     case NoteKind::text:
-        return replay(maxCount, db.notes<CanvasText>(documentKey, drawCid), stored);
+        return replay(maxCount, db.notes<CanvasText>(documentKey, drawCid), stored, started);
     case NoteKind::rect:
-        return replay(maxCount, db.notes<CanvasRect>(documentKey, drawCid), stored);
+        return replay(maxCount, db.notes<CanvasRect>(documentKey, drawCid), stored, started);
     case NoteKind::ellipse:
-        return replay(maxCount, db.notes<CanvasEllipse>(documentKey, drawCid), stored);
+        return replay(maxCount, db.notes<CanvasEllipse>(documentKey, drawCid), stored, started);
     case NoteKind::image:
-        return replay(10, db.notes<CanvasImage>(documentKey, drawCid), stored);
+        return replay(10, db.notes<CanvasImage>(documentKey, drawCid), stored, started);
     }
 }
 

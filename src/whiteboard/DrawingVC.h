@@ -244,9 +244,11 @@ private:
         QString baseCid;
         QString cid;
     };
+    // turnStartedMs: when the turn that copied the list began (the canvas
+    // clock's time), or -1.
     template<typename M>
     void replay(int count, std::vector<std::shared_ptr<M>> list,
-        std::optional<StoredUnder> stored = std::nullopt);
+        std::optional<StoredUnder> stored = std::nullopt, qint64 turnStartedMs = -1);
     template<typename M> void drawNotes(const std::vector<std::shared_ptr<M>> &list);
     void drawNote(const ProtoMsg::CanvasPen &n);
     void drawNote(const ProtoMsg::CanvasText &n);

@@ -5,18 +5,17 @@
 #include "core/AppFolders.h"
 #include "core/Log.h"
 #include "core/MainThread.h"
+#include "whiteboard/StripPngWriter.h"
 #include "whiteboard/model/BatchedReplay.h"
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
-#include <sys/mman.h>
-#include <unistd.h>
 
 QMenu *DrawingVC::drawingViewRightMouseAction(DrawingView &)
 {
@@ -120,49 +119,61 @@ QThreadPool &savePool()
     return *pool;
 }
 
-// Gives a picture's memory back a slice at a time. The picture of a whole
-// board is some 400 MB: unmapped in one go, the kernel holds the process's
-// address space long enough to stall the main thread for tens of
-// milliseconds (hundreds on a busy machine).
-void releaseInSlices(QImage &image)
-{
-    if (image.isDetached()) {
-        const auto page = quintptr(sysconf(_SC_PAGESIZE));
-        constexpr quintptr kSlice = 8 << 20;
-        const auto bits = quintptr(image.constBits());
-        // Whole pages inside the picture's own bytes only.
-        const quintptr begin = (bits + page - 1) & ~(page - 1);
-        const quintptr end = (bits + quintptr(image.sizeInBytes())) & ~(page - 1);
-        for (quintptr at = begin; at < end; at += kSlice)
-            madvise(reinterpret_cast<void *>(at), std::min(kSlice, end - at), MADV_DONTNEED);
-    }
-    image = QImage();
-}
-
-// Paints the copies into a picture of the band and writes it; the error,
-// empty when written.
+// Paints the copies into a picture of the band and writes it as a PNG; the
+// error, empty when written. The picture of a whole board is some 400 MB:
+// made and handed back in one piece, its memory kept the process's map of
+// memory busy long enough to stall the main thread. It is painted and written
+// a strip of rows at a time instead.
 QString paintAndWrite(std::vector<std::shared_ptr<CanvasItem>> copies, const QRect &band,
     double scale, const QString &path)
 {
-    QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    constexpr int kStripRows = 256;
+    QImage strip(
+        band.width(), std::min(kStripRows, band.height()), QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull())
         return QStringLiteral("no memory for a picture of %1 × %2")
             .arg(band.width())
             .arg(band.height());
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.translate(-band.topLeft());
-        DrawingView::paintCopies(painter, copies, scale);
+    // Where each copy reaches, in view points, as the canvas's tiles count it.
+    std::vector<QRectF> reach;
+    reach.reserve(copies.size());
+    for (const auto &copy : copies) {
+        const QRectF b = copy->bounds();
+        const double m = copy->marginPoints();
+        reach.push_back(
+            QRectF(b.topLeft() * scale, b.size() * scale).normalized().adjusted(-m, -m, m, m));
     }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString().isEmpty() ? QStringLiteral("unknown error") : file.errorString();
+    StripPngWriter png(file, band.width(), band.height());
+    std::vector<std::shared_ptr<CanvasItem>> inStrip;
+    for (int top = 0; top < band.height(); top += strip.height()) {
+        const int rows = std::min(strip.height(), band.height() - top);
+        const QRectF area(band.left(), band.top() + top, band.width(), rows);
+        inStrip.clear();
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (reach[i].intersects(area))
+                inStrip.push_back(copies[i]);
+        }
+        strip.fill(Qt::transparent);
+        if (!inStrip.empty()) {
+            QPainter painter(&strip);
+            painter.translate(-area.topLeft());
+            DrawingView::paintCopies(painter, inStrip, scale);
+        }
+        if (!png.addRows(strip, rows))
+            break;
+    }
+    inStrip.clear();
     copies.clear();
-    QImageWriter writer(path, "png");
-    const bool written = writer.write(image);
-    releaseInSlices(image);
-    if (written)
-        return QString();
-    const QString error = writer.errorString();
-    return error.isEmpty() ? QStringLiteral("unknown error") : error;
+    if (!png.finish()) {
+        file.cancelWriting();
+        return png.errorString();
+    }
+    if (!file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("unknown error") : file.errorString();
+    return QString();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "app/helpers/WebImageLoader.h"
 #include "app/shell/Global.h"
+#include "core/MainThread.h"
 #include "whiteboard/model/CanvasRules.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +17,8 @@
 
 namespace {
 constexpr int kTileSize = 512;
+// How long one turn lists and copies tiles' objects for the pool.
+constexpr int kTileTurnMs = 4;
 constexpr int kTileCacheKiB = 128 * 1024;
 
 quint64 tileKey(int tx, int ty)
@@ -30,6 +34,34 @@ bool stackOrder(const CanvasItem *a, const CanvasItem *b)
 bool isPicture(const CanvasItem *item)
 {
     return item->kind() == CanvasItem::Kind::image;
+}
+
+// A detached copy that paints as the object shows now, selection marks
+// included, for a tile painted away from the main thread.
+std::shared_ptr<CanvasItem> shownCopy(const CanvasItem &item)
+{
+    std::shared_ptr<CanvasItem> copy;
+    switch (item.kind()) {
+    case CanvasItem::Kind::layer:
+        copy = static_cast<const DrawingLayer &>(item).copy();
+        break;
+    case CanvasItem::Kind::text: {
+        const auto &text = static_cast<const TextLayer &>(item);
+        std::shared_ptr<TextLayer> t = text.copy();
+        t->isSelect = text.isSelect;
+        copy = t;
+        break;
+    }
+    case CanvasItem::Kind::image: {
+        const auto &picture = static_cast<const LocalImgView &>(item);
+        std::shared_ptr<LocalImgView> p = picture.copy();
+        p->selected = picture.selected;
+        copy = p;
+        break;
+    }
+    }
+    copy->seq = item.seq;
+    return copy;
 }
 
 // Paints objects (pointers of any kind) in the order given, smoothed.
@@ -216,6 +248,11 @@ void DrawingView::addToTiles(CanvasItem *item, const QRectF &r)
     const double s = scale();
     bool prepared = false;
     forCachedTiles(r, [&](quint64 key, Tile &tile, int tx, int ty) {
+        if (m_fillDrawing && m_filling > 0) {
+            // Painted once the fill is done, with everything it brings.
+            tile.stale = true;
+            return;
+        }
         const bool onTop
             = item->zPosition != tile.topZ ? item->zPosition > tile.topZ : item->seq > tile.topSeq;
         if (!onTop) {
@@ -242,6 +279,7 @@ void DrawingView::addToTiles(CanvasItem *item, const QRectF &r)
             prepared = true;
         }
         item->paint(painter, s);
+        ++m_tilePaints;
         tile.topZ = item->zPosition;
         tile.topSeq = item->seq;
     });
@@ -270,6 +308,15 @@ void DrawingView::forCachedTiles(
                 if (Tile *tile = m_tiles.object(key))
                     visit(key, *tile, tx, ty);
             }
+        }
+    }
+    if (!m_pendingTiles.isEmpty() && !(r.isEmpty() && r.width() <= 0 && r.height() <= 0)) {
+        // A tile being painted away no longer shows what is under it.
+        const QRect tiles = tilesOf(r);
+        for (auto it = m_pendingTiles.begin(); it != m_pendingTiles.end(); ++it) {
+            const QPoint at(int(it.key() >> 32), int(quint32(it.key())));
+            if (tiles.contains(at))
+                it->stale = true;
         }
     }
     markDirty(r);
@@ -417,10 +464,17 @@ void DrawingView::renderMissingTiles(const QRect &tiles)
         Tile tile;
     };
     std::vector<Job> jobs;
-    for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty)
-        for (int tx = tiles.left(); tx <= tiles.right(); ++tx)
-            if (!m_tiles.contains(tileKey(tx, ty)))
-                jobs.push_back({tx, ty, tileItems(tx, ty), {}});
+    for (int ty = tiles.top(); ty <= tiles.bottom(); ++ty) {
+        for (int tx = tiles.left(); tx <= tiles.right(); ++tx) {
+            const Tile *cached = m_tiles.object(tileKey(tx, ty));
+            // A stale tile shows as it is while its fill runs, and while it is
+            // painted again away from here.
+            if (cached
+                && (!cached->stale || m_filling > 0 || m_pendingTiles.contains(tileKey(tx, ty))))
+                continue;
+            jobs.push_back({tx, ty, tileItems(tx, ty), {}});
+        }
+    }
     if (jobs.empty())
         return;
     // The index and the objects' lazy paths are touched here, on this
@@ -446,6 +500,7 @@ void DrawingView::renderMissingTiles(const QRect &tiles)
         done.wait();
     }
     const int tileKiB = int(kTileSize * kTileSize * 4 * dpr * dpr / 1024);
+    m_tilePaints += qsizetype(jobs.size());
     for (Job &job : jobs)
         m_tiles.insert(tileKey(job.tx, job.ty), new Tile(std::move(job.tile)), tileKiB);
 }
@@ -468,6 +523,7 @@ void DrawingView::paintCanvas(QPainter &painter, const QRect &exposed)
             if (!cached) {
                 // More tiles than the cache holds: paint this one here.
                 rendered = renderTile(tx, ty);
+                ++m_tilePaints;
                 cached = &rendered;
             }
             const QImage *tile = &cached->image;
@@ -521,16 +577,169 @@ QRect DrawingView::shownArea() const
     return QRectF(0, drawingOffset, width(), h).toAlignedRect() & rect();
 }
 
-void DrawingView::prepareShownTiles()
+std::shared_ptr<void> DrawingView::fillingToken()
 {
-    if (width() <= 0)
+    ++m_filling;
+    QPointer<DrawingView> self = this;
+    const quint64 generation = m_generation;
+    // The pointer only marks the token as held; the canvas is not its to free.
+    return std::shared_ptr<void>(static_cast<void *>(this), [self, generation](void *) {
+        if (self)
+            self->endFilling(generation);
+    });
+}
+
+void DrawingView::drawFill(const std::function<void()> &draw)
+{
+    const bool outer = !m_fillDrawing;
+    m_fillDrawing = true;
+    draw();
+    if (outer)
+        m_fillDrawing = false;
+}
+
+void DrawingView::endFilling(quint64 generation)
+{
+    if (generation != m_generation || m_filling <= 0)
+        return;
+    if (m_filling > 1) {
+        --m_filling;
+        return;
+    }
+    // The last token goes at the end of the fill's last batch: the tiles
+    // are listed and handed over in turns of their own, the fill still
+    // under way until then.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_generation || m_filling <= 0 || --m_filling > 0)
+            return;
+        checkTileWidth();
+        const QRect shown = shownArea();
+        const QRect shownTiles = width() > 0 && !shown.isEmpty()
+            ? QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
+                QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize))
+            : QRect();
+        // What does not show is painted when it does.
+        const QList<quint64> keys = m_tiles.keys();
+        for (quint64 key : keys) {
+            const Tile *tile = m_tiles.object(key);
+            if (tile && tile->stale
+                && !shownTiles.contains(QPoint(int(key >> 32), int(quint32(key)))))
+                m_tiles.remove(key);
+        }
+        prepareShownTilesAway();
+    });
+}
+
+void DrawingView::prepareShownTilesAway()
+{
+    if (width() <= 0 || m_filling > 0)
         return;
     const QRect shown = shownArea();
     if (shown.isEmpty())
         return;
     checkTileWidth();
-    renderMissingTiles(QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
-        QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize)));
+    for (int ty = shown.top() / kTileSize; ty <= shown.bottom() / kTileSize; ++ty) {
+        for (int tx = shown.left() / kTileSize; tx <= shown.right() / kTileSize; ++tx) {
+            const quint64 key = tileKey(tx, ty);
+            const Tile *cached = m_tiles.object(key);
+            if ((cached && !cached->stale) || m_pendingTiles.contains(key))
+                continue;
+            m_pendingTiles.insert(key, PendingTile {});
+            m_tileQueue.push_back(key);
+        }
+    }
+    QElapsedTimer turn;
+    turn.start();
+    handTilesToPool(turn);
+}
+
+void DrawingView::handTilesToPool(const QElapsedTimer &turn)
+{
+    if (m_tileQueue.empty())
+        return;
+    // A tile's objects are listed and copied here, a few tiles a turn; the
+    // pool paints the copies, whatever becomes of the objects meanwhile (a
+    // copy makes its own path there when the object has none yet).
+    const double s = scale();
+    const qreal dpr = devicePixelRatioF();
+    const int w = width();
+    const quint64 generation = m_generation;
+    QPointer<DrawingView> self = this;
+    do {
+        const quint64 key = m_tileQueue.front();
+        m_tileQueue.pop_front();
+        const auto pending = m_pendingTiles.find(key);
+        if (pending == m_pendingTiles.end())
+            continue;
+        pending->stale = false; // what it shows is taken now
+        const int tx = int(key >> 32), ty = int(quint32(key));
+        const std::vector<CanvasItem *> items = tileItems(tx, ty);
+        auto base = items.end();
+        while (base != items.begin() && isPicture(*(base - 1)))
+            --base;
+        std::vector<CanvasItem *> over(base, items.end()); // on top, left out of the image
+        std::vector<std::shared_ptr<CanvasItem>> copies;
+        copies.reserve(size_t(base - items.begin()));
+        for (auto it = items.begin(); it != base; ++it)
+            copies.push_back(shownCopy(**it));
+        QThreadPool::globalInstance()->start(
+            [self, key, tx, ty, over = std::move(over), copies = std::move(copies), s, dpr, w,
+                generation]() mutable {
+                std::vector<CanvasItem *> painted;
+                painted.reserve(copies.size());
+                for (const auto &c : copies)
+                    painted.push_back(c.get());
+                auto tile = std::make_shared<Tile>(paintTile(tx, ty, painted, s, dpr));
+                painted.clear();
+                copies.clear();
+                runOnMainThread([self, key, generation, w, tile, over] {
+                    if (self)
+                        self->tilePrepared(key, generation, w, tile, over);
+                });
+            });
+    } while (!m_tileQueue.empty() && turn.elapsed() < kTileTurnMs);
+    if (!m_tileQueue.empty() && !m_tileTurnPosted) {
+        m_tileTurnPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_tileTurnPosted = false;
+            if (m_tileQueue.empty())
+                return;
+            QElapsedTimer next;
+            next.start();
+            handTilesToPool(next);
+        });
+    }
+}
+
+void DrawingView::tilePrepared(quint64 key, quint64 generation, int width,
+    const std::shared_ptr<Tile> &tile, const std::vector<CanvasItem *> &over)
+{
+    if (generation != m_generation)
+        return; // cleared meanwhile: its pending tiles went with it
+    const auto pending = m_pendingTiles.find(key);
+    if (pending == m_pendingTiles.end())
+        return;
+    const bool stale = pending->stale;
+    m_pendingTiles.erase(pending);
+    if (width != this->width() || m_tileWidth != width)
+        return;
+    if (stale) {
+        // Something under it changed while it was painted: again.
+        prepareShownTilesAway();
+        return;
+    }
+    const Tile *cached = m_tiles.object(key);
+    if (cached && !cached->stale)
+        return; // a paint needed it first
+    // The pictures on top still lie where they were: a change under the
+    // tile would have made it stale.
+    tile->over = over;
+    ++m_tilePaints;
+    const qreal dpr = tile->image.devicePixelRatio();
+    const int tileKiB = int(kTileSize * kTileSize * 4 * dpr * dpr / 1024);
+    m_tiles.insert(key, new Tile(std::move(*tile)), tileKiB);
+    const int tx = int(key >> 32), ty = int(quint32(key));
+    markDirty(QRectF(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize));
 }
 
 void DrawingView::paintEvent(QPaintEvent *event)
@@ -566,6 +775,9 @@ void DrawingView::clearAllLayers()
     drawTextLayersArr.clear();
     tempAllLayerCount = 0;
     m_tiles.clear();
+    m_filling = 0;
+    m_pendingTiles.clear();
+    m_tileQueue.clear();
     m_maxMargin = 2;
     drawedMaxY = kInitialDrawedMaxY;
     ++m_generation;

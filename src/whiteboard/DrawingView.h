@@ -14,6 +14,7 @@
 #include "core/CornerType.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -28,6 +29,7 @@
 
 class CanvasMessageSink;
 class DrawingView;
+class QElapsedTimer;
 class QMenu;
 
 // What the system clipboard held of a picture when a paste was asked: its
@@ -306,12 +308,25 @@ public:
     // Paints the exposed part (view points) as paintEvent does.
     void paintCanvas(QPainter &painter, const QRect &exposed);
     qsizetype cachedTileCount();
-    // Paints the missing tiles of what shows (on a canvas not shown yet: of
-    // what it would show), so a long replay leaves no work to its first
-    // paint; the tiles then follow each object added on top.
-    void prepareShownTiles();
-    // What shows of the canvas, in view points.
+    // What shows of the canvas, in view points (on a canvas not shown yet:
+    // what it would show).
     QRect shownArea() const;
+    // A long fill (a replay of stored notes) is under way while a token
+    // lives: the objects drawFill() adds are not painted into the cached
+    // tiles batch after batch, the tiles they touch keep showing what they
+    // showed. Once the last token of the fill goes, each tile of what shows
+    // is painted once, away from the main thread, so the first paint after
+    // a long replay finds it done; the others touched are dropped. A token
+    // outliving a clear of the canvas does nothing.
+    std::shared_ptr<void> fillingToken();
+    // Runs draw, whose objects belong to the fill under way; objects added
+    // otherwise meanwhile (a stroke finished) go into the tiles at once.
+    void drawFill(const std::function<void()> &draw);
+    // A fill is under way or tiles of what shows are being painted.
+    bool isPreparingTiles() const { return m_filling > 0 || !m_pendingTiles.isEmpty(); }
+    // How often a cached tile's image was painted, whole or with an object
+    // added on top.
+    qsizetype tilePaintCount() const { return m_tilePaints; }
 
     // The canvas's bookkeeping, shared with the tools: adds an object to the
     // stack (and to the undo history), a live one painted over the tiles
@@ -375,7 +390,22 @@ private:
         double topZ = -std::numeric_limits<double>::infinity();
         quint64 topSeq = 0;
         std::vector<CanvasItem *> over;
+        // Objects a fill added are missing from it: painted again after.
+        bool stale = false;
     };
+    // A tile of what shows being painted away from the main thread; stale
+    // once an object under it changed meanwhile.
+    struct PendingTile
+    {
+        bool stale = false;
+    };
+    void endFilling(quint64 generation);
+    // Paints the missing and stale tiles of what shows on the pool; each
+    // takes its place when done unless the canvas changed under it.
+    void prepareShownTilesAway();
+    void handTilesToPool(const QElapsedTimer &turn);
+    void tilePrepared(quint64 key, quint64 generation, int width, const std::shared_ptr<Tile> &tile,
+        const std::vector<CanvasItem *> &over);
     void invalidate(const QRectF &points);
     // A finished object now on the canvas: painted into the cached tiles it
     // touches where it lies on top of their image (a picture is laid over
@@ -418,6 +448,12 @@ private:
     CanvasSpatialIndex m_index;
     std::unordered_set<CanvasItem *> m_live;
     QCache<quint64, Tile> m_tiles;
+    int m_filling = 0;
+    bool m_fillDrawing = false;
+    qsizetype m_tilePaints = 0;
+    QHash<quint64, PendingTile> m_pendingTiles;
+    std::deque<quint64> m_tileQueue; // pending, not handed to the pool yet
+    bool m_tileTurnPosted = false;
     double m_maxMargin = 2; // points
     int m_tileWidth = -1;
     quint64 m_seq = 0;

@@ -305,9 +305,9 @@ TEST_F(CanvasViewTest, TilesPaintedTogetherMatchTilesPaintedOneByOne)
 }
 
 // A board filled from a long history: its first paint finds the tiles of
-// what shows painted already, turn by turn as the replay went, and they show
-// what a paint afresh shows; an object arriving under what a tile shows
-// still lies under it.
+// what shows painted already, once the replay is done, and they show what a
+// paint afresh shows; an object arriving under what a tile shows still lies
+// under it.
 TEST_F(CanvasViewTest, AReplayLeavesWhatShowsPaintedAsAFreshPaintWould)
 {
     DrawingView &view = show(QStringLiteral("5000"), 1024);
@@ -327,10 +327,13 @@ TEST_F(CanvasViewTest, AReplayLeavesWhatShowsPaintedAsAFreshPaintWould)
         LocalNotesDB::shared().addPenNote(pen, "5000", "5000");
     }
     vc->replayStoredNotes(NoteKind::pen, QStringLiteral("5000"));
-    ASSERT_TRUE(waitUntil([&] { return view.drawLayerArr.size() == 600; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view.drawLayerArr.size() == 600 && !view.isPreparingTiles(); }));
     const QRect shown = view.shownArea();
     ASSERT_EQ(shown, QRect(0, 0, 1024, 600));
     EXPECT_EQ(view.cachedTileCount(), 4); // before any paint
+    // Each painted once, after the last stroke, not again batch by batch.
+    EXPECT_EQ(view.tilePaintCount(), 4);
     // Another width drops every tile; back at this one all are painted anew.
     const auto afresh = [&] {
         view.resize(view.width() - 1, view.height());
@@ -359,6 +362,67 @@ TEST_F(CanvasViewTest, AReplayLeavesWhatShowsPaintedAsAFreshPaintWould)
         for (int x = 0; x < replayed.width(); ++x)
             drawn += replayed.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_GT(drawn, 10000);
+}
+
+// A fill cut short by a clear ends nothing of the fill that follows, whose
+// tiles are painted once it is done; a stroke finished during a fill shows
+// at once.
+TEST_F(CanvasViewTest, AFillPaintsItsTilesOnceAndAClearedFillsTokenDoesNothing)
+{
+    DrawingView &view = show(QStringLiteral("5000"), 1024);
+    const QRect shown(0, 0, 1024, 600);
+    ASSERT_EQ(view.shownArea(), shown);
+    const auto strokes = [](int from, int n) {
+        std::vector<std::shared_ptr<CanvasPen>> pens;
+        for (int i = from; i < from + n; ++i) {
+            auto pen = std::make_shared<CanvasPen>();
+            pen->set_cid("5000");
+            pen->set_lid("s" + std::to_string(i));
+            pen->set_weight(0.4f);
+            pen->set_color(0xff203040u);
+            pen->set_z(1000 + i);
+            for (int k = 0; k < 8; ++k) {
+                pen->add_coordinates(float(i % 90) + k);
+                pen->add_coordinates(float((i * 7) % 55) + float(k % 2));
+            }
+            pens.push_back(pen);
+        }
+        return pens;
+    };
+    const auto afresh = [&] {
+        view.resize(view.width() - 1, view.height());
+        paint(view, QRect(0, 0, 1, 1));
+        view.resize(view.width() + 1, view.height());
+        return paint(view, shown);
+    };
+    paint(view, shown); // the empty board shows
+    auto cleared = view.fillingToken();
+    view.drawFill([&] { vc->drawPenNotes(strokes(0, 100)); });
+    view.clearAllLayers();
+    paint(view, shown);
+    const qsizetype before = view.tilePaintCount();
+    auto token = view.fillingToken();
+    view.drawFill([&] { vc->drawPenNotes(strokes(100, 200)); });
+    cleared.reset();
+    EXPECT_TRUE(view.isPreparingTiles());
+    // Not on the fill: painted at once over what the tiles show.
+    auto rect = msg<CanvasRect>("5000", "r");
+    rect.set_x(2), rect.set_y(2), rect.set_w(3), rect.set_h(3), rect.set_z(5000);
+    rect.set_brushcolor(0xffff0000u);
+    vc->receiveRectDone(socket(), &rect);
+    EXPECT_EQ(paint(view, shown).pixelColor(35, 35), QColor(255, 0, 0));
+    const qsizetype rectPaints = view.tilePaintCount() - before;
+    view.drawFill([&] { vc->drawPenNotes(strokes(300, 200)); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.tilePaintCount() - before, rectPaints); // none while the fill runs
+    token.reset();
+    ASSERT_TRUE(waitUntil([&] { return !view.isPreparingTiles(); }));
+    EXPECT_EQ(view.tilePaintCount() - before - rectPaints, 4);
+    EXPECT_EQ(view.cachedTileCount(), 4);
+    const QImage filled = paint(view, shown);
+    EXPECT_EQ(view.tilePaintCount() - before - rectPaints, 4); // nothing left to paint
+    EXPECT_EQ(filled, afresh());
+    EXPECT_EQ(view.drawLayerArr.size(), 401);
 }
 
 // A history's pictures arrive before the strokes under them, and their

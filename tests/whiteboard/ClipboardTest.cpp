@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -379,6 +380,40 @@ TEST_F(ClipboardTest, TheMenuMarksEverythingAndSavesWhatIsDrawnAsPng)
     // From 30 points above the picture (50 to 150, a point of margin) to 30
     // below it.
     EXPECT_EQ(reader.size(), QSize(1000, 162));
+    qputenv("HOME", oldHome);
+}
+
+// The picture is painted and written a strip at a time: it is the drawing
+// painted in one piece, across the strips' edges too.
+TEST_F(ClipboardTest, TheSavedPictureIsTheDrawingPaintedWhole)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    gesture(DrawType::drawing, {150, 20}, {{160, 200}, {140, 400}, {155, 580}});
+    gesture(DrawType::drawing, {20, 250}, {{980, 262}, {30, 515}});
+    gesture(DrawType::ellipse, {500, 240}, {{700, 530}});
+    const auto path = saved();
+    ASSERT_TRUE(path);
+    QImage picture(*path);
+    ASSERT_FALSE(picture.isNull());
+    std::vector<std::shared_ptr<CanvasItem>> copies;
+    QRectF drawn;
+    for (const auto &item : view->itemsOnCanvas()) {
+        copies.push_back(DrawingView::paintingCopy(*item));
+        drawn = drawn.united(view->reach(item.get()));
+    }
+    const QRect band = DrawingVC::drawnBand(drawn, view->size());
+    ASSERT_GT(band.height(), 512); // three strips or more
+    QImage whole(band.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        painter.translate(-band.topLeft());
+        DrawingView::paintCopies(painter, copies, view->scale());
+    }
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), whole);
+    DJTipHUD::dismiss();
     qputenv("HOME", oldHome);
 }
 

@@ -17,18 +17,17 @@ struct Run
     std::function<void()> finished;
 };
 
-void step(const std::shared_ptr<Run> &run)
+void step(const std::shared_ptr<Run> &run, qint64 started)
 {
     if (run->stillCurrent && !run->stillCurrent())
         return;
-    const qint64 started = run->clock->nowMs();
     do {
         const qsizetype to = std::min(run->n, run->next + run->count);
         run->work(run->next, to);
         run->next = to;
     } while (run->next < run->n && run->clock->nowMs() - started < kSliceMs);
     if (run->next < run->n) {
-        run->clock->after(0, [run] { step(run); });
+        run->clock->after(0, [run] { step(run, run->clock->nowMs()); });
         return;
     }
     if (run->finished)
@@ -38,7 +37,7 @@ void step(const std::shared_ptr<Run> &run)
 
 void start(CanvasClock &clock, qsizetype n, int count,
     std::function<void(qsizetype, qsizetype)> work, std::function<bool()> stillCurrent,
-    std::function<void()> finished)
+    std::function<void()> finished, qint64 turnStartedMs)
 {
     if (!work)
         return;
@@ -54,7 +53,7 @@ void start(CanvasClock &clock, qsizetype n, int count,
     run->work = std::move(work);
     run->stillCurrent = std::move(stillCurrent);
     run->finished = std::move(finished);
-    step(run);
+    step(run, turnStartedMs >= 0 ? turnStartedMs : clock.nowMs());
 }
 
 } // namespace BatchedReplay

@@ -23,8 +23,11 @@ inline constexpr int kSliceMs = 5;
 // turns false (the canvas was cleared or shows another page); finished() runs
 // once the last element was handled (at once for an empty list), never after
 // a stop. Later turns are pending calls of clock and die with it.
+// turnStartedMs: when the caller's turn began on clock (its copy of a long
+// list counts against the first turn), or -1 for now; the first count is
+// handled at once all the same.
 void start(CanvasClock &clock, qsizetype n, int count,
     std::function<void(qsizetype from, qsizetype to)> work, std::function<bool()> stillCurrent,
-    std::function<void()> finished = {});
+    std::function<void()> finished = {}, qint64 turnStartedMs = -1);
 
 } // namespace BatchedReplay
