@@ -327,12 +327,14 @@ function(taliro_test name)
         "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
     endif()
   endif()
+  math(EXPR discovery_timeout "60 * ${TALIRO_TEST_WAIT_SCALE}")
+  math(EXPR timeout "120 * ${TALIRO_TEST_WAIT_SCALE}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${TALIRO_GST_REGISTRY}"
                FIXTURES_REQUIRED gst_registry
-               TIMEOUT 120
+               TIMEOUT ${timeout}
                ${sanitizer_env})
 endfunction()
 

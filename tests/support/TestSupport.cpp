@@ -13,9 +13,13 @@
 #include <algorithm>
 #include <mutex>
 
+#ifndef TALIRO_TEST_WAIT_SCALE
+#define TALIRO_TEST_WAIT_SCALE 1
+#endif
+
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs) * TALIRO_TEST_WAIT_SCALE);
     while (!pred()) {
         if (deadline.hasExpired())
             return pred();
@@ -33,7 +37,8 @@ bool waitForQueuedWork()
     QObject marker;
     bool posted = false;
     bool timed = false;
-    QMetaObject::invokeMethod(&marker, [&] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &marker, [&] { posted = true; }, Qt::QueuedConnection);
     QTimer::singleShot(0, &marker, [&] { timed = true; });
     return waitUntil([&] { return posted && timed; });
 }

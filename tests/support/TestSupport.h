@@ -24,7 +24,10 @@ inline void PrintTo(const QByteArray &b, std::ostream *os)
 // this long, so it is generous enough for a loaded machine.
 inline constexpr int kWaitMs = 30000;
 
-// Spins the event loop until pred() holds or timeoutMs passes; returns pred().
+// Spins the event loop until pred() holds or timeoutMs passes; returns
+// pred(). An instrumented build (the sanitizers' run) runs several times
+// slower than a plain one: there every deadline given here is stretched by
+// the factor its configuration sets (TALIRO_TEST_WAIT_SCALE).
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = kWaitMs);
 
 // Spins the event loop until the work the main thread queued for itself

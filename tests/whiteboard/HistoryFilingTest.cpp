@@ -67,7 +67,15 @@ TEST_F(HistoryFilingTest, ALaterDeletionFindsTheLongHistoryFiledAndIsNotDrawnBac
     deletion.set_lid("gone");
 
     const auto &db = LocalNotesDB::shared();
-    auto filed = [&] { return qsizetype(db.notes<CanvasPen>("5000", "5000").size()); };
+    // Counted in place: a copy of the long list at every turn would slow the
+    // filing and drawing it watches.
+    auto filed = [&] {
+        const auto base = db.penNotes().constFind(QStringLiteral("5000"));
+        if (base == db.penNotes().cend())
+            return qsizetype(0);
+        const auto list = base->constFind(QStringLiteral("5000"));
+        return list == base->cend() ? qsizetype(0) : list->size();
+    };
     bool ranMidway = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout,

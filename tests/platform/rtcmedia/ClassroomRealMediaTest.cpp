@@ -11,7 +11,9 @@
 #include "media/CameraIconView.h"
 #include "panels/LiveRoomMaskTipView.h"
 #include "platform/rtc/TRTCCloud.h"
+#include "signalling/SignallingModules.h"
 #include "signalling/ZelRoomSocket.h"
+#include "signalling/proto/MemberModuleRoot.pb.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -107,25 +109,22 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
-    ASSERT_TRUE(
-        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
+    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
         << vc->cameraIcons.size() << " tiles for " << students->studentCount() << " students";
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || !tile->showsVideo())
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    }));
     std::cout << "entering to every tile showing video: " << clock.elapsed() << " ms" << std::endl;
     // The students' tones move their level bars; the teacher's tone hers.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
+                return false;
+        return true;
+    }));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
 
@@ -137,12 +136,11 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     auto *tEngine = dynamic_cast<JanusRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
     ASSERT_TRUE(tEngine);
     EXPECT_FALSE(tEngine->isJoined());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            AgoraRtcEngineKit *kit = vc->agoraEngine();
-            auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
-            return sEngine && sEngine->isJoined() && sEngine->isPublishing();
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
+        return sEngine && sEngine->isJoined() && sEngine->isPublishing();
+    }));
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
@@ -263,4 +261,42 @@ TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntry
     ASSERT_TRUE(waitUntil(joined));
     ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->teacherIcon()->showsVideo(); }));
     ASSERT_TRUE(leave(wc));
+}
+
+// A seated student whose join fails, here because the credential it was
+// given is taken back before the media service sees it, asks for a new one
+// and tries again: the students are in the room. On a busy machine a join
+// the service answers too late fails the same way.
+TEST_F(ClassroomRealMedia, AStudentWhoseJoinFailsTriesAgainWithANewCredential)
+{
+    media->setScriptedStudents(true);
+    putLessonOn(QStringLiteral("T"));
+    const MediaStudents *students = stand.service().findChild<MediaStudents *>();
+    ASSERT_TRUE(students);
+    const QSet<QString> before = media->tokens();
+
+    // The teacher logs into the lesson's room: the students are seated and
+    // start their joins; their credentials are taken back at once.
+    ProtoMsg::MemLoginRequest login;
+    login.set_uid(data().teacher().userId.toStdString());
+    login.set_classid(classId.toStdString());
+    const std::string bytes = login.SerializePartialAsString();
+    emit stand.service().signalling().frameReceived(
+        {classId, data().teacher().userId, SignallingModules::kMember,
+            quint16(ProtoMsg::MEMBER_RESPONSE), QByteArray(bytes.data(), qsizetype(bytes.size()))});
+    ASSERT_GT(students->studentCount(), 0);
+    const QSet<QString> given = media->tokens() - before;
+    ASSERT_EQ(given.size(), students->studentCount());
+    for (const QString &token : given)
+        media->dropToken(token);
+
+    // Somebody in the room sees every student's picture come.
+    const QString token = QStringLiteral("006watcher-of-the-students");
+    ASSERT_TRUE(registered(token));
+    RoomMember seen(media->url());
+    const qint64 pid = data().classRoomInfo(lesson).value("pid").toInteger();
+    ASSERT_TRUE(seen.joinRoom({QStringLiteral("T-%1").arg(pid), QStringLiteral("w1"), token}));
+    ASSERT_TRUE(waitUntil([&] { return seen.videos.size() == students->studentCount(); }))
+        << seen.videos.size() << " of " << students->studentCount() << " students seen";
+    seen.engine.leave();
 }

@@ -9,6 +9,68 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+// How long a student whose join failed waits before trying again.
+constexpr int kRejoinMs = 1000;
+
+// A fresh credential for the media rooms, let in by the media service.
+QString issuedToken(StandInMedia &media)
+{
+    const QString token
+        = QStringLiteral("stu") + QString::number(QRandomGenerator::system()->generate64(), 16);
+    media.registerToken(token);
+    return token;
+}
+
+// A scripted student's client: a join that fails (the credential refused,
+// the service not answering in time on a busy machine) is tried again with a
+// new credential, as a student's client asks for one and tries again, for as
+// long as the student is seated. Without it, one slow answer leaves the
+// student out of the room for the rest of the lesson.
+class StudentClient : public QObject, public RtcEngineObserver
+{
+public:
+    StudentClient(JanusRtcEngine *engine, StandInMedia &media, RtcJoinRequest request)
+        : QObject(engine) // goes with the student's engine
+        , m_engine(engine)
+        , m_media(media)
+        , m_request(std::move(request))
+    {
+        engine->setObserver(this);
+    }
+    void join() { m_engine->join(m_request); }
+
+    void engineJoinFailed(int, const QString &) override
+    {
+        QTimer::singleShot(kRejoinMs, this, [this] {
+            if (!m_media.isRunning())
+                return;
+            m_request.credential = issuedToken(m_media);
+            join();
+        });
+    }
+    void engineJoined(int) override { }
+    void engineConnectionLost() override { }
+    void engineError(int, const QString &) override { }
+    void engineRemoteUserJoined(const QString &) override { }
+    void engineRemoteUserLeft(const QString &) override { }
+    void engineRemoteVideoAvailable(const QString &, bool) override { }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
+    void engineNetworkQuality(int) override { }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+
+private:
+    JanusRtcEngine *m_engine;
+    StandInMedia &m_media;
+    RtcJoinRequest m_request;
+};
+
+} // namespace
 
 MediaStudents::MediaStudents(ClassroomService &service)
     : QObject(&service)
@@ -112,13 +174,12 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
         config.audioSink = QStringLiteral("fakesink sync=false");
         config.receiveOnly = {teacherFeed};
         auto *engine = new JanusRtcEngine(config, this);
-        const QString token
-            = QStringLiteral("stu") + QString::number(QRandomGenerator::system()->generate64(), 16);
-        media.registerToken(token);
         engine->startLocalVideo(QString(), nullptr);
         engine->startLocalAudio(QString());
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        engine->join({QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token});
+        auto *client = new StudentClient(engine, media,
+            {QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, issuedToken(media)});
+        client->join();
         students.append(engine);
     }
 }
