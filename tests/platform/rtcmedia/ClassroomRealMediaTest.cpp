@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <iostream>
 
 namespace {
@@ -107,25 +108,22 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
     ASSERT_TRUE(waitUntil([&] { return students->studentCount() > 0; }));
-    ASSERT_TRUE(
-        waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
+    ASSERT_TRUE(waitUntil([&] { return vc->cameraIcons.size() == 1 + students->studentCount(); }))
         << vc->cameraIcons.size() << " tiles for " << students->studentCount() << " students";
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || !tile->showsVideo())
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || !tile->showsVideo())
+                return false;
+        return true;
+    }));
     std::cout << "entering to every tile showing video: " << clock.elapsed() << " ms" << std::endl;
     // The students' tones move their level bars; the teacher's tone hers.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
-                if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
-                    return false;
-            return true;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<CameraIconView> &tile : vc->cameraIcons)
+            if (!tile || tile->frameGraph()->waveLayerFrame().height() <= 0)
+                return false;
+        return true;
+    }));
     const QSize size = vc->cameraIcons.last()->contentView()->currentFrame().size();
     EXPECT_EQ(size, QSize(320, 240));
 
@@ -137,12 +135,11 @@ TEST_F(ClassroomRealMedia, EnteringShowsTheTeacherAndTheSeatedStudents)
     auto *tEngine = dynamic_cast<JanusRtcEngine *>(&TRTCCloud::sharedInstance()->rtcEngine());
     ASSERT_TRUE(tEngine);
     EXPECT_FALSE(tEngine->isJoined());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            AgoraRtcEngineKit *kit = vc->agoraEngine();
-            auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
-            return sEngine && sEngine->isJoined() && sEngine->isPublishing();
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        auto *sEngine = kit ? dynamic_cast<JanusRtcEngine *>(&kit->rtcEngine()) : nullptr;
+        return sEngine && sEngine->isJoined() && sEngine->isPublishing();
+    }));
     EXPECT_EQ(stand.http().requestsTo("/live/agora/createRtcTokenAndUserInfo").size(), 1);
     ASSERT_TRUE(waitUntil([&] { return vc->teacherIcon()->showsVideo(); }));
 
@@ -263,4 +260,31 @@ TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntry
     ASSERT_TRUE(waitUntil(joined));
     ASSERT_TRUE(waitUntil([&] { return wc->relateContentVC()->teacherIcon()->showsVideo(); }));
     ASSERT_TRUE(leave(wc));
+}
+
+// The media server ends every session that stayed silent past its time-out:
+// a service paused that long leaves its students' sessions (and, where its
+// media server was paused too, the classroom's) ended, while the room comes
+// back. The students enter their media room again as their clients do; the
+// classroom, whose room stays in class, enters its own again as it does
+// after the service died; every picture moves again.
+TEST_F(ClassroomRealMedia, AfterTheMediaSessionsEndedEveryTileMovesAgain)
+{
+    const Entered entered = enterWithStudents(QStringLiteral("S"));
+    ASSERT_NE(entered.wc, nullptr);
+    LiveRoomVC *vc = entered.vc;
+    const auto joined = [vc] {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        return kit && kit->rtcEngine().isJoined();
+    };
+    const auto restore = qScopeGuard([this] { media->setSessionTimeout(60); });
+    ASSERT_TRUE(media->setSessionTimeout(1));
+    ASSERT_TRUE(waitUntil([&] { return !joined(); }));
+    ASSERT_TRUE(media->setSessionTimeout(60));
+
+    ASSERT_TRUE(waitUntil(joined));
+    EXPECT_TRUE(ZelRoomSocket::sharedSocket().isLoggedIn()); // the room never went
+    ASSERT_TRUE(everyTileMoves(vc));
+    EXPECT_TRUE(vc->loadingTipView()->isHidden());
+    ASSERT_TRUE(leave(entered.wc));
 }

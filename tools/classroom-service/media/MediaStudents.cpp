@@ -9,6 +9,57 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimer>
+
+// One scripted student in its media room: its engine, and its way back in
+// after the session was lost or the entry failed, while the media service
+// runs.
+class MediaStudents::Student : public QObject, public RtcEngineObserver
+{
+public:
+    Student(const JanusRtcEngine::Config &config, const RtcJoinRequest &request,
+        StandInMedia &media, QObject *parent)
+        : QObject(parent)
+        , m_request(request)
+        , m_media(media)
+        , m_engine(new JanusRtcEngine(config, this))
+    {
+        m_rejoin.setSingleShot(true);
+        m_rejoin.setInterval(kRejoinDelayMs);
+        connect(&m_rejoin, &QTimer::timeout, this, [this] {
+            if (m_media.isRunning())
+                m_engine->join(m_request);
+        });
+        m_engine->setObserver(this);
+        m_engine->startLocalVideo(QString(), nullptr);
+        m_engine->startLocalAudio(QString());
+        m_engine->join(m_request);
+    }
+    ~Student() override
+    {
+        m_engine->setObserver(nullptr);
+        delete m_engine; // leaves its room
+    }
+
+private:
+    void engineJoined(int) override { }
+    void engineJoinFailed(int, const QString &) override { m_rejoin.start(); }
+    void engineConnectionLost() override { m_rejoin.start(); }
+    void engineError(int, const QString &) override { }
+    void engineRemoteUserJoined(const QString &) override { }
+    void engineRemoteUserLeft(const QString &) override { }
+    void engineRemoteVideoAvailable(const QString &, bool) override { }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
+    void engineNetworkQuality(int) override { }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+
+    const RtcJoinRequest m_request;
+    StandInMedia &m_media;
+    JanusRtcEngine *m_engine;
+    QTimer m_rejoin;
+};
 
 MediaStudents::MediaStudents(ClassroomService &service)
     : QObject(&service)
@@ -27,7 +78,7 @@ int MediaStudents::studentCount() const
 {
     int n = 0;
     for (const Seated &seated : m_seated)
-        n += int(seated.engines.size());
+        n += int(seated.students.size());
     return n;
 }
 
@@ -66,8 +117,7 @@ void MediaStudents::roomMessageFiled(
 void MediaStudents::unseat(const QString &classId)
 {
     const Seated seated = m_seated.take(classId);
-    for (JanusRtcEngine *engine : seated.engines)
-        delete engine; // leaves its room
+    qDeleteAll(seated.students); // each leaves its room
 }
 
 void MediaStudents::seat(const QString &classId, const QString &channel)
@@ -83,7 +133,7 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
     const QString teacherFeed = onS ? QString::number(data.teacher().userCode) : teacherId;
     Seated &seated = m_seated[classId];
     seated.channel = onS ? QStringLiteral("S") : QStringLiteral("T");
-    QList<JanusRtcEngine *> &students = seated.engines;
+    QList<Student *> &students = seated.students;
     static const char *const colours[] = {"0xff2a6fdb", "0xffdb6a2a", "0xff2adb7a"};
     for (const QJsonValue &v : lesson->value("userCodeList").toArray()) {
         const QJsonObject entry = v.toObject();
@@ -111,14 +161,11 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
                   .arg(n);
         config.audioSink = QStringLiteral("fakesink sync=false");
         config.receiveOnly = {teacherFeed};
-        auto *engine = new JanusRtcEngine(config, this);
         const QString token
             = QStringLiteral("stu") + QString::number(QRandomGenerator::system()->generate64(), 16);
         media.registerToken(token);
-        engine->startLocalVideo(QString(), nullptr);
-        engine->startLocalAudio(QString());
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        engine->join({QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token});
-        students.append(engine);
+        students.append(new Student(config,
+            {QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token}, media, this));
     }
 }
