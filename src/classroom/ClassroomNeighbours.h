@@ -159,6 +159,9 @@ public:
     {
         return false;
     }
+    // The window under wid opened again: it shows normal at the frame, so a
+    // maximise that follows takes effect.
+    virtual void reopenWebContent(const QString & /*wid*/, const QRectF & /*frame*/) { }
     // A web-view control of the class, for the window its cid names.
     virtual void receiveWebViewCtrl(const ProtoMsg::WebViewControl &) { }
 };

@@ -176,8 +176,8 @@ public:
     std::function<void(const DeviceLists &)> onDevicesLoaded;
     // A join is under way (its failure shows on the mask).
     bool mediaJoining = false;
-    // The media service was lost while in the room: the room's next
-    // entry joins the media room again.
+    // The media service was lost while in the room, and no join has entered
+    // the media room since: the room's next entry joins it again.
     bool mediaLost = false;
 
     // The S kit: made on first use, nothing after leaving its channel until
@@ -215,6 +215,11 @@ public:
     // After the media service was lost: the media room again, on a fresh
     // signature (the T kit) or the room's token (the S kit).
     void rejoinMediaRoom();
+    // The media service lost the classroom (its session ended, or the
+    // service went away): while the room stays in class the media room is
+    // entered again a moment later; a room lost too enters it on its return.
+    void mediaServiceLost();
+    static constexpr int kMediaRejoinDelayMs = 1500;
     void setUpAgoraRemoteVideo(const QVariantMap &details, CameraIconView *tile, quint64 uid);
     // The teacher's user code from the lesson's list (the last match).
     std::optional<qint64> teacherUserCode() const;

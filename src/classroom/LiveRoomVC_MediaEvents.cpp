@@ -43,6 +43,7 @@ void LiveRoomVC::onEnterRoom(qint64 result)
         loadingTipView()->show(RemindTipsType::enterRoomFail, QString::number(result));
         return;
     }
+    mediaLost = false;
     hideMediaMask();
     if (!engine)
         return;
@@ -58,7 +59,7 @@ void LiveRoomVC::onEnterRoom(qint64 result)
 void LiveRoomVC::onError(qint32 code, const std::optional<QString> &message)
 {
     if (code == RtcErrors::kServiceUnreachable)
-        mediaLost = true;
+        mediaServiceLost();
     // While testing, a device that cannot be opened has its alert.
     if (deviceTestMode && (code == -1301 || code == -1302)) {
         showDeviceOpenFailure(code == -1301 ? 0 : 1);
@@ -310,7 +311,7 @@ void LiveRoomVC::rtcEngineRequestToken(AgoraRtcEngineKit &)
 void LiveRoomVC::rtcEngineConnectionDidLost(AgoraRtcEngineKit &)
 {
     consoleLog(QStringLiteral("rtcEngineConnectionDidLost"));
-    mediaLost = true;
+    mediaServiceLost();
     hideMediaMask();
     DJTipHUD::showStatus(QStringLiteral("agora连接服务端失败"), view(), 2);
 }

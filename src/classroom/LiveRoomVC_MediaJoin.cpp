@@ -14,6 +14,7 @@
 #include "core/StoredCredentials.h"
 #include "media/CameraIconView.h"
 #include "settings/devices/LiveSettingView.h"
+#include "signalling/ZelRoomSocket.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -205,6 +206,7 @@ void LiveRoomVC::handleAgoraJoinSuccess(const QString &, quint64 uid, int)
     if (m_closed)
         return;
     mediaJoining = false;
+    mediaLost = false;
     agoraLocalUid = uid;
     hideMediaMask();
     mediaRoomJoined();
@@ -212,13 +214,26 @@ void LiveRoomVC::handleAgoraJoinSuccess(const QString &, quint64 uid, int)
 
 void LiveRoomVC::rejoinMediaRoom()
 {
+    // Lost stays set until a join enters: a join that fails (the service
+    // still away) is tried again when the room comes back.
     if (!mediaLost || m_closed || mediaJoining)
         return;
-    mediaLost = false;
     consoleLog(QStringLiteral("media room entered again: its service was lost"));
     if (isTRTC)
         clearUserSig();
     joinChannel();
+}
+
+void LiveRoomVC::mediaServiceLost()
+{
+    mediaLost = true;
+    // Only the media session went (the room answers): nothing else would
+    // bring the pictures back. Checked a moment later, as a service that
+    // died takes the room with it and its return enters the media room.
+    DelayedCall::restart(this, QStringLiteral("rejoinMediaRoom"), kMediaRejoinDelayMs, [this] {
+        if (!m_joinAwaited && ZelRoomSocket::sharedSocket().isLoggedIn())
+            rejoinMediaRoom();
+    });
 }
 
 void LiveRoomVC::leaveTRTCRoom()

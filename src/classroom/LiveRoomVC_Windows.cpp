@@ -7,11 +7,11 @@
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/BaseWindowView.h"
+#include "media/CameraIconView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "media/model/WindowPercent.h"
-#include "media/BaseWindowView.h"
-#include "media/CameraIconView.h"
 #include "web/WebAddress.h"
 
 namespace {
@@ -161,6 +161,10 @@ void LiveRoomVC::openWebContent(const ProtoMsg::WindowControl &m)
             window->setParent(liveRoomBaseV());
         if (!layout.fullArea)
             return;
+        // Normal again: the maximise that follows a maximised window of the
+        // room's history would otherwise find it maximised already and leave
+        // it at the new window's size.
+        m_neighbours.webContent->reopenWebContent(wid, standardRect());
         window->setWindowFrame(standardRect());
         window->show();
         window->raise();

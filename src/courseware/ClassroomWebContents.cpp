@@ -4,9 +4,9 @@
 #include "core/Log.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/RemoteWindowHandlers.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/ZelRoomSocket.h"
 #include "whiteboard/DocumentManager.h"
 
@@ -77,6 +77,16 @@ bool ClassroomWebContents::loadCourseware(
         return false;
     vc->loadCourseware(&control);
     return true;
+}
+
+void ClassroomWebContents::reopenWebContent(const QString &wid, const QRectF &frame)
+{
+    WebViewContentVC *vc = find(wid);
+    if (!vc)
+        return;
+    vc->originRect = frame;
+    if (vc->scaleTemp())
+        vc->setScaleTemp(false);
 }
 
 void ClassroomWebContents::receiveWebViewCtrl(const ProtoMsg::WebViewControl &msg)

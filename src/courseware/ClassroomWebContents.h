@@ -28,6 +28,7 @@ public:
     BaseWindowView *createWebContent(LiveRoomVC &room, const QString &wid, const QString &title,
         const std::optional<QString> &cid, const QString &classId) override;
     bool loadCourseware(const QString &wid, const ProtoMsg::WebViewControl &control) override;
+    void reopenWebContent(const QString &wid, const QRectF &frame) override;
     void receiveWebViewCtrl(const ProtoMsg::WebViewControl &msg) override;
 
     // WebViewContentVCDelegate.

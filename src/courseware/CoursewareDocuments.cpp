@@ -95,6 +95,12 @@ void CoursewareDocuments::closeAllDocuments()
 void CoursewareDocuments::relayoutDocuments()
 {
     DocumentManager::shared().relayoutDocuments();
+    // Web contents too: a maximised page would keep the old area's frame.
+    for (const QPointer<QObject> &object :
+        std::as_const(DocumentManager::shared().webContentVcList)) {
+        if (auto *vc = qobject_cast<WebViewContentVC *>(object.data()))
+            vc->refitWindow();
+    }
 }
 
 void CoursewareDocuments::notice(const QString &text, int seconds)

@@ -323,6 +323,16 @@ void PDFVC::setScaleTemp(bool scaled)
     scheduleNotes();
 }
 
+void PDFVC::refitWindow()
+{
+    if (!m_view)
+        return;
+    const QRectF before = m_view->windowFrame();
+    DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect);
+    if (m_view->windowFrame() != before)
+        scheduleNotes();
+}
+
 void PDFVC::applyRemoteFrame(double x, double y, double w, double h)
 {
     raise();

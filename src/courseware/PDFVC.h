@@ -65,6 +65,10 @@ public:
     bool scaleTemp() const { return m_scaleTemp; }
     // Maximise (true) or restore (false).
     void setScaleTemp(bool scaled);
+    // The documents area changed: a maximised window takes the new one. The
+    // window keeps its place among the others and, where its frame is the
+    // same, its content as it is.
+    void refitWindow();
 
     virtual void setWindowButtonsVisible(bool visible);
     void openPage(const std::shared_ptr<PdfManageModel> &model, qint32 page);

@@ -10,7 +10,7 @@ PdfManageModel::~PdfManageModel()
 void PdfManageModel::relayoutWindow()
 {
     if (pdfVC)
-        pdfVC->setScaleTemp(pdfVC->scaleTemp());
+        pdfVC->refitWindow();
 }
 
 void PdfManageModel::teardownWindow()

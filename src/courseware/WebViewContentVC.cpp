@@ -280,6 +280,11 @@ void WebViewContentVC::setScaleTemp(bool scaled)
     DocumentWindowFrames::applyScale(m_view, m_headBar, scaled, originRect);
 }
 
+void WebViewContentVC::refitWindow()
+{
+    DocumentWindowFrames::applyScale(m_view, m_headBar, m_scaleTemp, originRect);
+}
+
 void WebViewContentVC::headBarScale(bool isScale)
 {
     m_view->isScale = isScale;

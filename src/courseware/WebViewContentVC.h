@@ -76,6 +76,9 @@ public:
     bool scaleTemp() const { return m_scaleTemp; }
     // Maximise (true) or restore (false).
     void setScaleTemp(bool scaled);
+    // The documents area changed: a maximised window takes the new one and
+    // keeps its place among the others.
+    void refitWindow();
 
     // The page of a window control: the window starts loading anew.
     void loadCourseware(const ProtoMsg::WebViewControl *control);

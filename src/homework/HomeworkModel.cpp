@@ -10,7 +10,7 @@ HomeworkModel::~HomeworkModel()
 void HomeworkModel::relayoutWindow()
 {
     if (homeworkVC)
-        homeworkVC->setScaleTemp(homeworkVC->scaleTemp());
+        homeworkVC->refitWindow();
 }
 
 void HomeworkModel::teardownWindow()

@@ -125,6 +125,9 @@ public:
     // Placement (HomeworkVC_Placement.cpp).
     bool scaleTemp() const { return m_scaleTemp; }
     void setScaleTemp(bool scaled);
+    // The documents area changed: as setScaleTemp with the current state,
+    // but the window keeps its place among the others.
+    void refitWindow();
     void moveWindow(double x, double y, double w, double h);
     void clampFrame(const QRectF &frame);
     void windowDidMove(double x, double y, const QRectF &frame);

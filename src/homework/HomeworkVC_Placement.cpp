@@ -34,6 +34,14 @@ void HomeworkVC::setScaleTemp(bool scaled)
     schedulePaintAllNotes();
 }
 
+void HomeworkVC::refitWindow()
+{
+    const QRectF before = view()->windowFrame();
+    DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect);
+    if (view()->windowFrame() != before)
+        schedulePaintAllNotes();
+}
+
 void HomeworkVC::moveWindow(double x, double y, double w, double h)
 {
     raiseWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 class QWidget;
 
 // Keeps a host's children in their layer order. raise() reorders siblings in
@@ -11,8 +13,11 @@ class QWidget;
 // Main thread.
 namespace LayerStack {
 
-inline constexpr double kMaskLayer = 1000000;
 inline constexpr double kDialogLayer = 3.4028234663852886e38; // largest float
+// The mask covers the room's dialogs as it covers its windows: while the
+// room is being entered again, a request alert can be neither seen nor
+// answered.
+inline constexpr double kMaskLayer = std::numeric_limits<double>::max();
 
 void install(QWidget *host);
 void setLayer(QWidget *child, double layer);

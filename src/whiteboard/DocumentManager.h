@@ -17,7 +17,8 @@ class DocumentRecord
 {
 public:
     virtual ~DocumentRecord() = default;
-    // Re-applies the window's maximised or normal state.
+    // Re-applies the window's maximised or normal state to the current
+    // documents area; the window keeps its place in the stack.
     virtual void relayoutWindow() { }
     // Releases the window's content and takes it off the screen.
     virtual void teardownWindow() { }
@@ -53,7 +54,8 @@ public:
     void setDrawTypeForAll(DrawType type);
     QList<DrawingView *> drawViews();
 
-    // Maximised windows take the documents area again.
+    // Maximised windows take the documents area again; which window is in
+    // front stays as it is.
     void relayoutDocuments();
     // Leaving the classroom: every window torn down, every list empty.
     void closeAllDocuments();

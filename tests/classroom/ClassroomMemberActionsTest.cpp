@@ -15,6 +15,7 @@
 #include "panels/LeftToolView.h"
 #include "panels/LianmaiAlarmManager.h"
 #include "panels/LianmaiTableAdapter.h"
+#include "panels/LiveRoomMaskTipView.h"
 #include "panels/OperationTips.h"
 #include "panels/StudyHubAlertView.h"
 #include "platform/rtc/FakeRtcEngine.h"
@@ -26,6 +27,8 @@
 #include "TestSupport.h"
 
 #include <QChildEvent>
+#include <QHostAddress>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -365,6 +368,42 @@ TEST_F(ClassroomMemberActionsTest, LianmaiReportsRingAndTheTeachersAnswersSend)
     ASSERT_TRUE(waitUntil([&] { return sentMic().size() == 1; }));
     EXPECT_EQ(sentMic()[0].type(), MIC_CONNECTION_CTRL_TYPE_STOP);
     EXPECT_EQ(sentMic()[0].targetid(0), "s1");
+}
+
+// A request open when the room is lost: the reconnection's mask covers it
+// as it covers the windows, so nothing answers a student the room cannot
+// reach; once the room is back, the request is on top again.
+TEST_F(ClassroomMemberActionsTest, TheReconnectionMaskCoversAnOpenRequest)
+{
+    ASSERT_TRUE(enter());
+    seat("s1", "Amy", 1);
+    MicConnection request;
+    request.set_uid("s1");
+    request.set_type(MIC_CONNECTION_CTRL_TYPE_REQUEST);
+    deliver(2, MIC_CONNECTION_CONTROL, request);
+    QPointer<StudyHubAlertView> alert = qobject_cast<StudyHubAlertView *>(
+        RoomUIGargetManager::shared().lianmaiUIList.value(QStringLiteral("s1")));
+    ASSERT_TRUE(alert);
+    LiveRoomMaskTipView *mask = vc->loadingTipView();
+    const QPoint sure = alert->sureBtn->mapTo(vc->view(), alert->sureBtn->rect().center());
+    const auto under = [&] { return vc->view()->childAt(sure); };
+    ASSERT_EQ(under(), alert->sureBtn);
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    EXPECT_FALSE(alert->isHidden());
+    ASSERT_TRUE(under());
+    EXPECT_TRUE(under() == mask || mask->isAncestorOf(under()))
+        << under()->metaObject()->className();
+    QTest::mouseClick(under(), Qt::LeftButton);
+
+    server().clearReceived(); // the entry again counts from here
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered());
+    EXPECT_EQ(under(), alert->sureBtn);
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sentMic().isEmpty()); // the covered click answered nothing
 }
 
 TEST_F(ClassroomMemberActionsTest, RequestAlertsAreReusedAndThePanelAndPopUpShowOnTop)

@@ -3,11 +3,15 @@
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentPageSource.h"
+#include "courseware/PDFHeadBar.h"
+#include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DrawingVC.h"
 
 #include "CoursewareClassroomFixture.h"
 
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -98,4 +102,105 @@ TEST_F(CoursewareEndToEndTest, EnteredAgainTheHandoutOpensAtTheRoomsPage)
     }));
     EXPECT_EQ(reopened->bottomBar()->pageCurrentLabel()->text(), "3");
     EXPECT_EQ(reopened->drawVc()->drawCid, "2@" + cid);
+}
+
+namespace {
+
+// The window of a lesson document, once the room has made it and shows it.
+PDFVC *shownWindow(const QString &cid, bool deck)
+{
+    PDFVC *vc = nullptr;
+    waitUntil([&] {
+        const PdfManageModelPtr record = deck ? PPTVC::record(cid) : PdfManageModel::find(cid);
+        vc = record ? record->pdfVC.data() : nullptr;
+        return vc && vc->view()->isVisible();
+    });
+    return vc;
+}
+
+// Whether a's window lies over b's.
+bool over(PDFVC *a, PDFVC *b)
+{
+    const QWidget *base = a->view()->parentWidget();
+    if (!base || base != b->view()->parentWidget())
+        return false;
+    return base->children().indexOf(a->view()) > base->children().indexOf(b->view());
+}
+
+bool maximised(PDFVC *vc)
+{
+    return vc->scaleTemp()
+        && vc->view()->geometry() == LiveRoomVLayoutManager::shared().maximisedFrame().toRect();
+}
+
+} // namespace
+
+// The windows stay stacked as the teacher left them: a resize of the
+// classroom reorders nothing, and the room's history brings the window last
+// brought forward back in front, maximised, after the room was lost and after
+// entering again.
+TEST_F(CoursewareEndToEndTest, TheWindowLastBroughtForwardStaysInFront)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    documents->openDocumentList();
+    const QString deckCid
+        = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(deckCid.isEmpty());
+    PDFVC *deck = shownWindow(deckCid, true);
+    ASSERT_TRUE(deck);
+    documents->openDocumentList();
+    const QString examCid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+    ASSERT_FALSE(examCid.isEmpty());
+    PDFVC *exam = shownWindow(examCid, false);
+    ASSERT_TRUE(exam);
+    ASSERT_TRUE(over(exam, deck));
+
+    QWidget *window = room->view()->window();
+    const QSize size = window->size();
+    const auto resizedTo = [&](const QSize &to) {
+        const QRectF before = LiveRoomVLayoutManager::shared().maximisedFrame();
+        window->resize(to);
+        return waitUntil(
+            [&] { return LiveRoomVLayoutManager::shared().maximisedFrame() != before; });
+    };
+    ASSERT_TRUE(resizedTo(size - QSize(160, 100)));
+    EXPECT_TRUE(over(exam, deck));
+
+    // The teacher takes the deck and maximises it: in front, filling the
+    // documents area through the next resize.
+    QTest::mousePress(deck->view(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(deck->view(), Qt::LeftButton, {}, QPoint(5, 5));
+    deck->headBar()->scaleBtn()->click();
+    ASSERT_TRUE(over(deck, exam));
+    ASSERT_TRUE(resizedTo(size));
+    EXPECT_TRUE(over(deck, exam));
+    EXPECT_TRUE(maximised(deck));
+    ASSERT_TRUE(sentSoFar());
+
+    // The room lost and entered again: its history replays.
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_TRUE(over(deck, exam));
+    EXPECT_TRUE(maximised(deck));
+
+    // Left and entered again.
+    room->delegate->window()->close();
+    ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    ZelRoomSocket::sharedSocket().disconnect();
+    ZelSocketMsgDispatch::getInstance().reset();
+    Global::shared().liveWindowCreated = false;
+    room = nullptr;
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(entered(3));
+    deck = shownWindow(deckCid, true);
+    exam = shownWindow(examCid, false);
+    ASSERT_TRUE(deck && exam);
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_TRUE(over(deck, exam));
+    EXPECT_TRUE(waitUntil([&] { return maximised(deck); }));
+    EXPECT_TRUE(over(deck, exam));
 }

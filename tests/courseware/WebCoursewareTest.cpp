@@ -4,19 +4,23 @@
 #include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/PDFHeadBar.h"
+#include "courseware/PPTVC.h"
+#include "courseware/PdfManageModel.h"
 #include "courseware/WebViewContentVC.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"
 #include "StudentRoundTrip.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -85,8 +89,8 @@ protected:
     // What the page got and did, read from it.
     QList<PageCall> pageCalls(WebViewContentVC *vc)
     {
-        const QVariant json = runScript(
-            vc->wkView()->page(), QStringLiteral("JSON.stringify(window.calls || [])"));
+        const QVariant json
+            = runScript(vc->wkView()->page(), QStringLiteral("JSON.stringify(window.calls || [])"));
         QList<PageCall> calls;
         for (const QJsonValue &v : QJsonDocument::fromJson(json.toString().toUtf8()).array())
             calls.append({v[QStringLiteral("name")].toString(),
@@ -534,6 +538,62 @@ TEST_F(WebCoursewareTest, TheClassMaximisesRestoresAndCloses)
     EXPECT_EQ(ClassroomWebContents::find(wid), vc);
 }
 
+// The page the class maximised last, over the teacher's slides opened
+// after it: it stays in front and fills the documents area through a resize of
+// the classroom and through the room lost and entered again, whose history
+// reopens it and maximises it anew.
+TEST_F(WebCoursewareTest, TheMaximisedPageStaysInFrontThroughAResizeAndAReconnection)
+{
+    const QString wid = QStringLiteral("state-2");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress());
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+    ASSERT_TRUE(documents);
+    documents->openDocumentList();
+    const QString deckCid
+        = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(deckCid.isEmpty());
+    PDFVC *deck = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const PdfManageModelPtr record = PPTVC::record(deckCid);
+        deck = record ? record->pdfVC.data() : nullptr;
+        return deck && deck->view()->isVisible();
+    }));
+    follower->setStatus(wid, 2);
+    ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); }));
+    const auto inFront = [&] {
+        const QWidget *base = vc->view()->parentWidget();
+        return base && base == deck->view()->parentWidget()
+            && base->children().indexOf(vc->view()) > base->children().indexOf(deck->view());
+    };
+    const auto maximised = [&] {
+        return vc->scaleTemp() && vc->headBar()->isScale
+            && vc->view()->geometry() == LiveRoomVLayoutManager::shared().maximisedFrame().toRect();
+    };
+    ASSERT_TRUE(inFront());
+    ASSERT_TRUE(maximised());
+    ASSERT_TRUE(classHeard(vc));
+
+    QWidget *window = room->view()->window();
+    const QRectF area = LiveRoomVLayoutManager::shared().maximisedFrame();
+    window->resize(window->size() - QSize(160, 100));
+    ASSERT_TRUE(
+        waitUntil([&] { return LiveRoomVLayoutManager::shared().maximisedFrame() != area; }));
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(maximised());
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_EQ(ClassroomWebContents::find(wid), vc);
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(maximised());
+}
+
 // The seated student's scripted courseware, as a local run shows it: it
 // opens the page for the class and steps it, and the teacher's page follows.
 TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
@@ -546,7 +606,8 @@ TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)
     // The student steps every five seconds; a page slow to load may get
     // a later step first, and from there each step in turn.
     const auto stepOf = [](const QString &call) {
-        const QRegularExpression step(QStringLiteral("^\\{\"key\":\"\",\"value\":\\{\"step\":(\\d)\\}\\}$"));
+        const QRegularExpression step(
+            QStringLiteral("^\\{\"key\":\"\",\"value\":\\{\"step\":(\\d)\\}\\}$"));
         const QRegularExpressionMatch m = step.match(call);
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     };

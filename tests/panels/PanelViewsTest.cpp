@@ -29,6 +29,8 @@ struct FakeTipDelegate : LiveTipViewDelegate
 
 } // namespace
 
+// The mask covers the dialogs too: a request open while the room is being
+// entered again cannot be answered.
 TEST(LayerStackTest, MaskAndDialogsStayAboveSelfRaisingWindows)
 {
     QWidget root;
@@ -46,8 +48,10 @@ TEST(LayerStackTest, MaskAndDialogsStayAboveSelfRaisingWindows)
     const auto at = [&](QWidget *w) { return order.indexOf(w); };
     EXPECT_LT(at(tile), at(mask));
     EXPECT_LT(at(later), at(mask));
-    EXPECT_LT(at(mask), at(dialog));
-    EXPECT_EQ(order.last(), dialog);
+    EXPECT_LT(at(tile), at(dialog));
+    EXPECT_LT(at(dialog), at(mask));
+    dialog->raise();
+    EXPECT_EQ(root.children().last(), mask);
 }
 
 TEST(MaskTipViewTest, ButtonsActByState)

@@ -1,6 +1,9 @@
 #include "classroom-service/signalling/SignallingRoom.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace ProtoMsg;
 
@@ -454,6 +457,71 @@ TEST(SignallingRoom, ScrollsSubjectsCamerasAndTheClassModeKeepTheLatestPerKey)
     EXPECT_EQ(
         decoded<ClassModeControlHistory>(*findFrame(frames, 3, CLASS_MODE_CONTROL_HISTORY)).type(),
         CLASS_MODE_CONTROL_TYPE_COMMON);
+}
+
+// The history lists the windows in the order they last came forward, so
+// whoever enters later stacks them as the room does: a raise, a maximise, a
+// restore or an opening puts a window last; a move or a minimise keeps its
+// place.
+TEST(SignallingRoom, WindowHistoryListsTheWindowLastBroughtForwardLast)
+{
+    SignallingRoom room(QStringLiteral("c1"));
+    const QString t = QStringLiteral("t");
+    const auto control = [&](const char *wid, std::optional<WindowStatus> status,
+                             bool raised = false, bool moved = false) {
+        WindowControl w;
+        w.set_wid(wid);
+        if (status)
+            w.set_windowstatus(*status);
+        if (raised)
+            w.set_z(1.7e9f);
+        if (moved) {
+            w.set_x(5);
+            w.set_y(5);
+        }
+        room.apply(WINDOW_CONTROL, encodeMessage(w), t);
+    };
+    const auto order = [&] {
+        const auto windows
+            = decoded<WindowHistory>(*findFrame(room.historyFrames(), 3, WINDOW_HISTORY));
+        std::vector<std::string> wids;
+        for (const WindowControl &w : windows.windowcontrol())
+            wids.push_back(w.wid());
+        return wids;
+    };
+    using Wids = std::vector<std::string>;
+    control("exam", WINDOW_STATUS_OPEN);
+    control("lecture", WINDOW_STATUS_OPEN);
+    control("web", WINDOW_STATUS_OPEN);
+    EXPECT_EQ(order(), (Wids {"exam", "lecture", "web"}));
+
+    const struct
+    {
+        const char *wid;
+        std::optional<WindowStatus> status;
+        bool raised;
+        bool moved;
+        Wids after;
+    } steps[] = {
+        {"exam", std::nullopt, true, false, {"lecture", "web", "exam"}},
+        {"lecture", WINDOW_STATUS_MAXIMIZED, false, false, {"web", "exam", "lecture"}},
+        {"web", WINDOW_STATUS_MINIMIZED, false, false, {"web", "exam", "lecture"}},
+        {"web", std::nullopt, false, true, {"web", "exam", "lecture"}},
+        {"web", WINDOW_STATUS_NORMALIZED, false, false, {"exam", "lecture", "web"}},
+        {"exam", std::nullopt, true, true, {"lecture", "web", "exam"}},
+        {"lecture", WINDOW_STATUS_CLOSE, false, false, {"web", "exam"}},
+        {"lecture", WINDOW_STATUS_OPEN, false, false, {"web", "exam", "lecture"}},
+    };
+    for (const auto &step : steps) {
+        control(step.wid, step.status, step.raised, step.moved);
+        EXPECT_EQ(order(), step.after) << step.wid;
+    }
+    // Each keeps its own state: the restored page, the lecture reopened
+    // after its close (no longer maximised).
+    const auto windows
+        = decoded<WindowHistory>(*findFrame(room.historyFrames(), 3, WINDOW_HISTORY));
+    EXPECT_EQ(windows.windowcontrol(0).windowstatus(), WINDOW_STATUS_NORMALIZED);
+    EXPECT_EQ(windows.windowcontrol(2).windowstatus(), WINDOW_STATUS_OPEN);
 }
 
 // Whoever enters later (the teacher coming back included) opens a document,

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <iostream>
 
 namespace {
@@ -299,4 +300,31 @@ TEST_F(ClassroomRealMedia, AStudentWhoseJoinFailsTriesAgainWithANewCredential)
     ASSERT_TRUE(waitUntil([&] { return seen.videos.size() == students->studentCount(); }))
         << seen.videos.size() << " of " << students->studentCount() << " students seen";
     seen.engine.leave();
+}
+
+// The media server ends every session that stayed silent past its time-out:
+// a service paused that long leaves its students' sessions (and, where its
+// media server was paused too, the classroom's) ended, while the room comes
+// back. The students enter their media room again as their clients do; the
+// classroom, whose room stays in class, enters its own again as it does
+// after the service died; every picture moves again.
+TEST_F(ClassroomRealMedia, AfterTheMediaSessionsEndedEveryTileMovesAgain)
+{
+    const Entered entered = enterWithStudents(QStringLiteral("S"));
+    ASSERT_NE(entered.wc, nullptr);
+    LiveRoomVC *vc = entered.vc;
+    const auto joined = [vc] {
+        AgoraRtcEngineKit *kit = vc->agoraEngine();
+        return kit && kit->rtcEngine().isJoined();
+    };
+    const auto restore = qScopeGuard([this] { media->setSessionTimeout(60); });
+    ASSERT_TRUE(media->setSessionTimeout(1));
+    ASSERT_TRUE(waitUntil([&] { return !joined(); }));
+    ASSERT_TRUE(media->setSessionTimeout(60));
+
+    ASSERT_TRUE(waitUntil(joined));
+    EXPECT_TRUE(ZelRoomSocket::sharedSocket().isLoggedIn()); // the room never went
+    ASSERT_TRUE(everyTileMoves(vc));
+    EXPECT_TRUE(vc->loadingTipView()->isHidden());
+    ASSERT_TRUE(leave(entered.wc));
 }

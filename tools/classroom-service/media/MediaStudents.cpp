@@ -13,9 +13,6 @@
 
 namespace {
 
-// How long a student whose join failed waits before trying again.
-constexpr int kRejoinMs = 1000;
-
 // A fresh credential for the media rooms, let in by the media service.
 QString issuedToken(StandInMedia &media)
 {
@@ -25,35 +22,45 @@ QString issuedToken(StandInMedia &media)
     return token;
 }
 
-// A scripted student's client: a join that fails (the credential refused,
-// the service not answering in time on a busy machine) is tried again with a
-// new credential, as a student's client asks for one and tries again, for as
-// long as the student is seated. Without it, one slow answer leaves the
-// student out of the room for the rest of the lesson.
-class StudentClient : public QObject, public RtcEngineObserver
+} // namespace
+
+// One scripted student in its media room: its engine, and its way back in
+// after the session was lost or the entry failed, while the media service
+// runs.
+class MediaStudents::Student : public QObject, public RtcEngineObserver
 {
 public:
-    StudentClient(JanusRtcEngine *engine, StandInMedia &media, RtcJoinRequest request)
-        : QObject(engine) // goes with the student's engine
-        , m_engine(engine)
+    Student(const JanusRtcEngine::Config &config, const RtcJoinRequest &request,
+        StandInMedia &media, QObject *parent)
+        : QObject(parent)
+        , m_request(request)
         , m_media(media)
-        , m_request(std::move(request))
+        , m_engine(new JanusRtcEngine(config, this))
     {
-        engine->setObserver(this);
-    }
-    void join() { m_engine->join(m_request); }
-
-    void engineJoinFailed(int, const QString &) override
-    {
-        QTimer::singleShot(kRejoinMs, this, [this] {
+        m_rejoin.setSingleShot(true);
+        m_rejoin.setInterval(kRejoinDelayMs);
+        connect(&m_rejoin, &QTimer::timeout, this, [this] {
             if (!m_media.isRunning())
                 return;
+            // A refused or stale credential would fail again: ask for a new one.
             m_request.credential = issuedToken(m_media);
-            join();
+            m_engine->join(m_request);
         });
+        m_engine->setObserver(this);
+        m_engine->startLocalVideo(QString(), nullptr);
+        m_engine->startLocalAudio(QString());
+        m_engine->join(m_request);
     }
+    ~Student() override
+    {
+        m_engine->setObserver(nullptr);
+        delete m_engine; // leaves its room
+    }
+
+private:
     void engineJoined(int) override { }
-    void engineConnectionLost() override { }
+    void engineJoinFailed(int, const QString &) override { m_rejoin.start(); }
+    void engineConnectionLost() override { m_rejoin.start(); }
     void engineError(int, const QString &) override { }
     void engineRemoteUserJoined(const QString &) override { }
     void engineRemoteUserLeft(const QString &) override { }
@@ -64,13 +71,11 @@ public:
     void engineStatistics(const RtcStatistics &) override { }
     void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 
-private:
-    JanusRtcEngine *m_engine;
-    StandInMedia &m_media;
     RtcJoinRequest m_request;
+    StandInMedia &m_media;
+    JanusRtcEngine *m_engine;
+    QTimer m_rejoin;
 };
-
-} // namespace
 
 MediaStudents::MediaStudents(ClassroomService &service)
     : QObject(&service)
@@ -89,7 +94,7 @@ int MediaStudents::studentCount() const
 {
     int n = 0;
     for (const Seated &seated : m_seated)
-        n += int(seated.engines.size());
+        n += int(seated.students.size());
     return n;
 }
 
@@ -128,8 +133,7 @@ void MediaStudents::roomMessageFiled(
 void MediaStudents::unseat(const QString &classId)
 {
     const Seated seated = m_seated.take(classId);
-    for (JanusRtcEngine *engine : seated.engines)
-        delete engine; // leaves its room
+    qDeleteAll(seated.students); // each leaves its room
 }
 
 void MediaStudents::seat(const QString &classId, const QString &channel)
@@ -145,7 +149,7 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
     const QString teacherFeed = onS ? QString::number(data.teacher().userCode) : teacherId;
     Seated &seated = m_seated[classId];
     seated.channel = onS ? QStringLiteral("S") : QStringLiteral("T");
-    QList<JanusRtcEngine *> &students = seated.engines;
+    QList<Student *> &students = seated.students;
     static const char *const colours[] = {"0xff2a6fdb", "0xffdb6a2a", "0xff2adb7a"};
     for (const QJsonValue &v : lesson->value("userCodeList").toArray()) {
         const QJsonObject entry = v.toObject();
@@ -173,13 +177,9 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
                   .arg(n);
         config.audioSink = QStringLiteral("fakesink sync=false");
         config.receiveOnly = {teacherFeed};
-        auto *engine = new JanusRtcEngine(config, this);
-        engine->startLocalVideo(QString(), nullptr);
-        engine->startLocalAudio(QString());
+        const QString token = issuedToken(media);
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        auto *client = new StudentClient(engine, media,
-            {QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, issuedToken(media)});
-        client->join();
-        students.append(engine);
+        students.append(new Student(config,
+            {QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token}, media, this));
     }
 }

@@ -427,6 +427,11 @@ bool StandInMedia::admin(const QJsonObject &request)
     return false;
 }
 
+bool StandInMedia::setSessionTimeout(int seconds)
+{
+    return isRunning() && admin({{"janus", "set_session_timeout"}, {"timeout", seconds}});
+}
+
 bool StandInMedia::registerToken(const QString &token)
 {
     if (!isRunning() || token.isEmpty())

@@ -46,6 +46,11 @@ public:
     // Seats the lessons' scripted students in the media rooms (the program).
     void setScriptedStudents(bool on);
 
+    // The server's session time-out (s): a session silent for longer ends,
+    // and its owner is told, as every session of a service paused past it
+    // ends. False when the server refused or is not running.
+    bool setSessionTimeout(int seconds);
+
     // The interface and address the media must use.
     static QString mediaInterface();
     static QString mediaAddress();

@@ -27,6 +27,14 @@ public:
         return m_items.back().second;
     }
 
+    // The element under key goes last (no-op when missing).
+    void moveToBack(const QString &key)
+    {
+        auto it = m_index.constFind(key);
+        if (it != m_index.cend())
+            m_items.splice(m_items.end(), m_items, *it);
+    }
+
     bool remove(const QString &key)
     {
         auto it = m_index.find(key);

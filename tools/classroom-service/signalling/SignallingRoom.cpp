@@ -671,6 +671,17 @@ void SignallingRoom::applyWindow(const QByteArray &payload)
     if (control.has_windowstatus() && control.windowstatus() == WINDOW_STATUS_OPEN)
         window.Clear();
     window.MergeFrom(control);
+    // The history lists the windows in the order they last came forward
+    // (opened, maximised, restored or raised), so a late joiner stacks them
+    // as the room does: the last one in front. A move or a minimise keeps
+    // the window's place.
+    const WindowStatus status = control.windowstatus();
+    const bool forward = control.has_z()
+        || (control.has_windowstatus()
+            && (status == WINDOW_STATUS_OPEN || status == WINDOW_STATUS_MAXIMIZED
+                || status == WINDOW_STATUS_NORMALIZED));
+    if (forward)
+        m_windows.moveToBack(wid);
 }
 
 void SignallingRoom::applyOperation(const QByteArray &payload)

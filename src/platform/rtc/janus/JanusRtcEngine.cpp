@@ -163,6 +163,11 @@ void JanusRtcEngine::join(const RtcJoinRequest &request)
     session->onLost = [this, generation] {
         if (generation != m_generation)
             return;
+        // Lost before the room was entered: the join failed.
+        if (m_joining) {
+            joinFailed(RtcErrors::kServiceUnreachable, QStringLiteral("media service lost"));
+            return;
+        }
         const bool wasJoined = m_joined;
         leave();
         if (wasJoined && m_observer)
