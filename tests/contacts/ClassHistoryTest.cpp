@@ -592,7 +592,7 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
     // Held requests time out soon.
     struct ShortRequests
     {
-        ShortRequests() { HttpRequest::setTimeoutsForTesting(300, 0); }
+        ShortRequests() { HttpRequest::setTimeoutsForTesting(scaledMs(300), 0); }
         ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
     } shortRequests;
     const QList<StudentModelPtr> &rows = page->adapter()->items;

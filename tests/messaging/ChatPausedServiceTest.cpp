@@ -61,7 +61,7 @@ protected:
                     received[user].append(m.value("text").toString());
             });
         ASSERT_TRUE(logInToStandInIm(stand.service(), teacher));
-        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(400);
+        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(scaledMs(400));
         IMSendMsgManager::recheckMs = 50;
         ChatVC::historyRetryMs = 100;
         DJTipHUD::dismiss();

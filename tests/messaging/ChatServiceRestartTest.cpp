@@ -86,7 +86,7 @@ public:
         im().resetForTesting();
         auto backend = std::make_unique<V2TIMNetworkBackend>();
         if (timeoutMs > 0)
-            backend->setTimeoutMs(timeoutMs);
+            backend->setTimeoutMs(scaledMs(timeoutMs));
         im().setBackend(std::move(backend));
         im().initSDK(2735962054, 3);
         HttpRequest::shared().getIMUserSig();

@@ -61,8 +61,8 @@ protected:
     // What a paused service leaves unanswered is given up on quickly.
     void shortWaits()
     {
-        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(300);
-        HttpRequest::setTimeoutsForTesting(300, 0);
+        static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(scaledMs(300));
+        HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
         MessageVC::reopenRetryMs = 50;
     }
     // Every request of the IM layer answered or held, and what the answers

@@ -333,7 +333,7 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
 
     struct ShortRequests
     {
-        ShortRequests() { HttpRequest::setTimeoutsForTesting(300, 0); }
+        ShortRequests() { HttpRequest::setTimeoutsForTesting(scaledMs(300), 0); }
         ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
     } shortRequests;
     // The request layer tells a network failure over the window, as the

@@ -30,6 +30,11 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+int scaledMs(int ms)
+{
+    return ms * TALIRO_TEST_WAIT_SCALE;
+}
+
 bool waitForQueuedWork()
 {
     // A posted call and a zero-time timer: each runs after what was queued

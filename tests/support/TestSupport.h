@@ -30,6 +30,11 @@ inline constexpr int kWaitMs = 30000;
 // the factor its configuration sets (TALIRO_TEST_WAIT_SCALE).
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = kWaitMs);
 
+// A time the code under test is given for what a held service leaves
+// unanswered, stretched by the same factor: what is answered must still come
+// before it in an instrumented build.
+int scaledMs(int ms);
+
 // Spins the event loop until the work the main thread queued for itself
 // before the call (posted calls, zero-time timers, deferred deletes) has
 // run: a marker queued behind it has come back. For "nothing follows"

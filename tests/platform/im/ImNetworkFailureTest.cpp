@@ -13,7 +13,7 @@ using ImNetworkFailureTest = NetworkImTest;
 
 TEST_F(ImNetworkFailureTest, AFailedCallTellsWhyInPlainWords)
 {
-    network->setTimeoutMs(300);
+    network->setTimeoutMs(scaledMs(300));
     const auto resume = qScopeGuard([this] { world.standIn.http().release(); });
     // A port nothing listens on: the connection is refused.
     quint16 closedPort = 0;
