@@ -47,6 +47,20 @@ protected:
         return picker->dataArr.at(row)->fileID;
     }
 
+    // Leaves the classroom with the room's connection and handlers gone,
+    // then opens it again: the new window, or null.
+    LiveRoomWC *leaveAndOpenAgain()
+    {
+        room->delegate->window()->close();
+        if (!waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }))
+            return nullptr;
+        ZelRoomSocket::sharedSocket().disconnect();
+        ZelSocketMsgDispatch::getInstance().reset();
+        Global::shared().liveWindowCreated = false;
+        room = nullptr;
+        return open();
+    }
+
     LiveRoomVC *room = nullptr;
     CoursewareDocuments *documents = nullptr;
 };

@@ -85,13 +85,7 @@ TEST_F(CoursewareEndToEndTest, EnteredAgainTheHandoutOpensAtTheRoomsPage)
     ASSERT_TRUE(sentSoFar());
     record.reset();
 
-    room->delegate->window()->close();
-    ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    ZelRoomSocket::sharedSocket().disconnect();
-    ZelSocketMsgDispatch::getInstance().reset();
-    Global::shared().liveWindowCreated = false;
-    room = nullptr;
-    LiveRoomWC *wc = open();
+    LiveRoomWC *wc = leaveAndOpenAgain();
     ASSERT_NE(wc, nullptr);
     ASSERT_TRUE(entered(2));
     PDFVC *reopened = nullptr;
@@ -178,23 +172,12 @@ TEST_F(CoursewareEndToEndTest, TheWindowLastBroughtForwardStaysInFront)
     ASSERT_TRUE(sentSoFar());
 
     // The room lost and entered again: its history replays.
-    const quint16 port = server().port();
-    server().close();
-    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
-    ASSERT_TRUE(handledSoFar());
+    ASSERT_TRUE(reconnect(2));
     EXPECT_TRUE(over(deck, exam));
     EXPECT_TRUE(maximised(deck));
 
     // Left and entered again.
-    room->delegate->window()->close();
-    ASSERT_TRUE(waitUntil([] { return !WindowRegistry::shared().isClassroomOpen(); }));
-    ZelRoomSocket::sharedSocket().disconnect();
-    ZelSocketMsgDispatch::getInstance().reset();
-    Global::shared().liveWindowCreated = false;
-    room = nullptr;
-    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(leaveAndOpenAgain(), nullptr);
     ASSERT_TRUE(entered(3));
     deck = shownWindow(deckCid, true);
     exam = shownWindow(examCid, false);

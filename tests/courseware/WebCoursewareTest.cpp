@@ -583,12 +583,7 @@ TEST_F(WebCoursewareTest, TheMaximisedPageStaysInFrontThroughAResizeAndAReconnec
     EXPECT_TRUE(inFront());
     EXPECT_TRUE(maximised());
 
-    const quint16 port = server().port();
-    server().close();
-    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
-    ASSERT_TRUE(handledSoFar());
+    ASSERT_TRUE(reconnect(2));
     EXPECT_EQ(ClassroomWebContents::find(wid), vc);
     EXPECT_TRUE(inFront());
     EXPECT_TRUE(maximised());

@@ -78,6 +78,28 @@ private:
     }
 };
 
+// The chat window on s1's chat, s2's conversation at hand, with HOME in a
+// temporary folder.
+class TwoChatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString id : {"c2c_s1", "c2c_s2"})
+            V2TIMManager::sharedInstance().getConversation(
+                id, [this, id](const V2TIMConversationPtr &got) { conv.insert(id, got); }, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return conv.size() == 2; }));
+        window.show();
+        window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+        ASSERT_TRUE(login.settled());
+    }
+
+    TempHome home;
+    ImFakeLogin login;
+    QHash<QString, V2TIMConversationPtr> conv;
+    ChatVC window;
+};
+
 // The empty files pictures are being written to, under dir.
 QStringList filesBeingWritten(const QString &dir)
 {
@@ -207,19 +229,8 @@ TEST(ChatInputKeptTest, AClassroomChatWithoutItsGroupKeepsTheText)
 // cannot be written comes back as what fails to send does, and a Return
 // whose pictures are written once another conversation shows goes back to
 // its own conversation, never to the one shown.
-TEST(ChatInputKeptTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
+TEST_F(TwoChatsTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
 {
-    TempHome home;
-    ImFakeLogin login;
-    QHash<QString, V2TIMConversationPtr> conv;
-    for (const QString id : {"c2c_s1", "c2c_s2"})
-        V2TIMManager::sharedInstance().getConversation(
-            id, [&conv, id](const V2TIMConversationPtr &got) { conv.insert(id, got); }, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conv.size() == 2; }));
-    ChatVC window;
-    window.show();
-    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
-    ASSERT_TRUE(login.settled());
     CopyPasteTextField *field = window.mainTextF();
     const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
     const auto sends = [&] { return int(login.fake->calls().count("sendMessage")); };
@@ -280,19 +291,8 @@ TEST(ChatInputKeptTest, APastedPictureWrittenLateGoesOnlyToItsOwnConversation)
 // A picture given back from its file (a screenshot's copy, or one whose send
 // failed) is read away from the main thread: the window answers meanwhile,
 // and the picture comes back to its place among the Return's pieces.
-TEST(ChatInputKeptTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread)
+TEST_F(TwoChatsTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread)
 {
-    TempHome home;
-    ImFakeLogin login;
-    QHash<QString, V2TIMConversationPtr> conv;
-    for (const QString id : {"c2c_s1", "c2c_s2"})
-        V2TIMManager::sharedInstance().getConversation(
-            id, [&conv, id](const V2TIMConversationPtr &got) { conv.insert(id, got); }, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conv.size() == 2; }));
-    ChatVC window;
-    window.show();
-    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
-    ASSERT_TRUE(login.settled());
     CopyPasteTextField *field = window.mainTextF();
     const auto pending = [field] { return ChatTextView::outgoing(*field->document()); };
     const auto kept = [&] { return window.giveBack()->keptCount("c2c_s1"); };

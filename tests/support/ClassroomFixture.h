@@ -28,6 +28,7 @@
 #include "SignedInTeacher.h"
 #include "TestSupport.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -131,6 +132,18 @@ protected:
         server().clearReceived();
         masks.clear();
         return enter();
+    }
+
+    // The room's connection dropped until the classroom masks it, then let
+    // in again: true once the classroom has entered for the `times`th time
+    // and handled what the room replayed.
+    bool reconnect(int times)
+    {
+        const quint16 port = server().port();
+        server().close();
+        return waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); })
+            && server().listen(QHostAddress::LocalHost, port) == port && entered(times)
+            && handledSoFar();
     }
 
     // A frame from the server to the teacher, handled before it returns,
