@@ -164,8 +164,9 @@ void LiveRoomVC::openWebContent(const ProtoMsg::WindowControl &m)
         // Normal again: the maximise that follows a maximised window of the
         // room's history would otherwise find it maximised already and leave
         // it at the new window's size.
-        m_neighbours.webContent->reopenWebContent(wid, standardRect());
-        window->setWindowFrame(standardRect());
+        const QRectF frame = standardRect();
+        m_neighbours.webContent->reopenWebContent(wid, frame);
+        window->setWindowFrame(frame);
         window->show();
         window->raise();
         m_neighbours.webContent->loadCourseware(wid, control);

@@ -6,12 +6,14 @@
 
 namespace DocumentWindowFrames {
 
-void applyScale(ClassFileBaseView *view, PDFHeadBar *headBar, bool scaled, const QRectF &originRect)
+bool applyScale(ClassFileBaseView *view, PDFHeadBar *headBar, bool scaled, const QRectF &originRect)
 {
     headBar->isScale = scaled;
     headBar->setScaleImage(scaled);
     view->isScale = scaled;
+    const QRectF before = view->windowFrame();
     view->setWindowFrame(scaled ? LiveRoomVLayoutManager::shared().maximisedFrame() : originRect);
+    return view->windowFrame() != before;
 }
 
 } // namespace DocumentWindowFrames

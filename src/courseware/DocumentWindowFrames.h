@@ -12,8 +12,9 @@ class PDFHeadBar;
 namespace DocumentWindowFrames {
 
 // The head bar's and the view's scale state follow `scaled`; the view takes
-// the maximum area, or `originRect` again when restored.
-void applyScale(
+// the maximum area, or `originRect` again when restored. True when the
+// view's frame changed (what it shows is then painted again).
+bool applyScale(
     ClassFileBaseView *view, PDFHeadBar *headBar, bool scaled, const QRectF &originRect);
 
 } // namespace DocumentWindowFrames

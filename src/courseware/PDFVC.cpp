@@ -4,6 +4,7 @@
 #include "app/helpers/ResizeHook.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
+#include "courseware/DocumentNotice.h"
 #include "courseware/DocumentPageSource.h"
 #include "courseware/DocumentWindowFrames.h"
 #include "courseware/PageTurnTransition.h"
@@ -269,14 +270,7 @@ void PDFVC::showFailure(bool failed)
     if (!m_view)
         return;
     if (!m_failureLabel) {
-        m_failureLabel = new QLabel(kPageFailed, m_view);
-        m_failureLabel->setAlignment(Qt::AlignCenter);
-        m_failureLabel->setStyleSheet(QStringLiteral("color: #6E7180; background: transparent;"));
-        QFont font = m_failureLabel->font();
-        font.setPixelSize(14);
-        m_failureLabel->setFont(font);
-        // The canvas keeps its pen: the text lets the mouse through.
-        m_failureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_failureLabel = makeDocumentNotice(kPageFailed, m_view);
     }
     placeFailure();
     m_failureLabel->show();
@@ -327,9 +321,7 @@ void PDFVC::refitWindow()
 {
     if (!m_view)
         return;
-    const QRectF before = m_view->windowFrame();
-    DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect);
-    if (m_view->windowFrame() != before)
+    if (DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect))
         scheduleNotes();
 }
 

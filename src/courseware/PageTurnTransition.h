@@ -44,8 +44,6 @@ public:
     bool isWaiting() const { return m_oldPage && !m_move; }
     bool isMoving() const { return bool(m_move); }
     QLabel *oldPage() const { return m_oldPage; }
-    // The animation that moves the content, with the new page, in.
-    QPropertyAnimation *moveInAnimation() const { return m_move; }
 
 private:
     QString pageOnShow() const { return m_pageOnShow ? m_pageOnShow() : QString(); }

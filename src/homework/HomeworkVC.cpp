@@ -3,6 +3,7 @@
 #include "app/helpers/ResizeHook.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/DelayedCall.h"
+#include "courseware/DocumentNotice.h"
 #include "homework/model/HomeworkMessages.h"
 #include "homework/model/HomeworkPages.h"
 #include "signalling/ZelRoomSocket.h"
@@ -114,13 +115,7 @@ ClassFileBaseView *HomeworkVC::view()
     for (QWidget *w : {static_cast<QWidget *>(m_leftImportImgBar),
              static_cast<QWidget *>(m_correctingBar), static_cast<QWidget *>(m_commentBottomBar)})
         w->hide();
-    m_nothingV = new QLabel(kNothingToShow, m_view);
-    m_nothingV->setAlignment(Qt::AlignCenter);
-    m_nothingV->setStyleSheet(QStringLiteral("color: #6E7180; background: transparent;"));
-    QFont font = m_nothingV->font();
-    font.setPixelSize(14);
-    m_nothingV->setFont(font);
-    m_nothingV->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nothingV = makeDocumentNotice(kNothingToShow, m_view);
     m_nothingV->setVisible(!m_pageShown);
     m_view->layoutCornerButtons();
     onResize(m_view, [this] { layoutParts(); });

@@ -36,9 +36,7 @@ void HomeworkVC::setScaleTemp(bool scaled)
 
 void HomeworkVC::refitWindow()
 {
-    const QRectF before = view()->windowFrame();
-    DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect);
-    if (view()->windowFrame() != before)
+    if (DocumentWindowFrames::applyScale(view(), headBar(), m_scaleTemp, originRect))
         schedulePaintAllNotes();
 }
 

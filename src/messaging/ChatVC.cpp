@@ -230,10 +230,7 @@ void ChatVC::conversationArrived(const V2TIMConversationPtr &conversation)
 {
     if (!conversation || !curReceiver || conversation->type != curConverType)
         return;
-    const QString id
-        = (curConverType == V2TIM_GROUP ? QStringLiteral("group_") : QStringLiteral("c2c_"))
-        + *curReceiver;
-    if (conversation->conversationID != id)
+    if (conversation->conversationID != conversationKey(curConverType, *curReceiver))
         return;
     curConv = conversation;
     if (m_firstPageMissing)

@@ -36,34 +36,6 @@ bool isPicture(const CanvasItem *item)
     return item->kind() == CanvasItem::Kind::image;
 }
 
-// A detached copy that paints as the object shows now, selection marks
-// included, for a tile painted away from the main thread.
-std::shared_ptr<CanvasItem> shownCopy(const CanvasItem &item)
-{
-    std::shared_ptr<CanvasItem> copy;
-    switch (item.kind()) {
-    case CanvasItem::Kind::layer:
-        copy = static_cast<const DrawingLayer &>(item).copy();
-        break;
-    case CanvasItem::Kind::text: {
-        const auto &text = static_cast<const TextLayer &>(item);
-        std::shared_ptr<TextLayer> t = text.copy();
-        t->isSelect = text.isSelect;
-        copy = t;
-        break;
-    }
-    case CanvasItem::Kind::image: {
-        const auto &picture = static_cast<const LocalImgView &>(item);
-        std::shared_ptr<LocalImgView> p = picture.copy();
-        p->selected = picture.selected;
-        copy = p;
-        break;
-    }
-    }
-    copy->seq = item.seq;
-    return copy;
-}
-
 // Paints objects (pointers of any kind) in the order given, smoothed.
 template<typename Items> void paintEach(QPainter &painter, const Items &items, double scale)
 {
@@ -371,25 +343,32 @@ std::vector<std::shared_ptr<CanvasItem>> DrawingView::itemsOnCanvas() const
     return items;
 }
 
-std::shared_ptr<CanvasItem> DrawingView::paintingCopy(const CanvasItem &item)
+std::shared_ptr<CanvasItem> DrawingView::paintingCopy(const CanvasItem &item, bool selectionMarks)
 {
     std::shared_ptr<CanvasItem> copy;
     switch (item.kind()) {
     case CanvasItem::Kind::layer: {
         std::shared_ptr<DrawingLayer> l = static_cast<const DrawingLayer &>(item).copy();
-        l->isSelect = false;
+        if (!selectionMarks)
+            l->isSelect = false;
         copy = l;
         break;
     }
     case CanvasItem::Kind::text: {
-        std::shared_ptr<TextLayer> t = static_cast<const TextLayer &>(item).copy();
-        t->isSelect = false;
+        const auto &text = static_cast<const TextLayer &>(item);
+        std::shared_ptr<TextLayer> t = text.copy();
+        t->isSelect = selectionMarks && text.isSelect;
         copy = t;
         break;
     }
-    case CanvasItem::Kind::image:
-        copy = static_cast<const LocalImgView &>(item).copy();
+    case CanvasItem::Kind::image: {
+        const auto &picture = static_cast<const LocalImgView &>(item);
+        std::shared_ptr<LocalImgView> p = picture.copy();
+        if (selectionMarks)
+            p->selected = picture.selected;
+        copy = p;
         break;
+    }
     }
     copy->seq = item.seq;
     return copy;
@@ -681,7 +660,7 @@ void DrawingView::handTilesToPool(const QElapsedTimer &turn)
         std::vector<std::shared_ptr<CanvasItem>> copies;
         copies.reserve(size_t(base - items.begin()));
         for (auto it = items.begin(); it != base; ++it)
-            copies.push_back(shownCopy(**it));
+            copies.push_back(paintingCopy(**it, true));
         QThreadPool::globalInstance()->start(
             [self, key, tx, ty, over = std::move(over), copies = std::move(copies), s, dpr, w,
                 generation]() mutable {

@@ -293,10 +293,12 @@ public:
 
     // The objects on the canvas (finished or being drawn), in creation order.
     std::vector<std::shared_ptr<CanvasItem>> itemsOnCanvas() const;
-    // A detached copy of an object as it shows, unmarked, keeping its place in
-    // the stack; painted anywhere, on any thread, whatever becomes of the
+    // A detached copy of an object as it shows, keeping its place in the
+    // stack, unmarked unless its selection marks are asked for (a tile of
+    // what shows); painted anywhere, on any thread, whatever becomes of the
     // object.
-    static std::shared_ptr<CanvasItem> paintingCopy(const CanvasItem &item);
+    static std::shared_ptr<CanvasItem> paintingCopy(
+        const CanvasItem &item, bool selectionMarks = false);
     // Paints copies in stack order (sorted here), as the canvas shows them.
     static void paintCopies(
         QPainter &painter, std::vector<std::shared_ptr<CanvasItem>> &copies, double scale);

@@ -5,6 +5,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/PictureDecoder.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -52,7 +53,7 @@ ClipboardSource clipboardSource()
     source.png = data->data(QStringLiteral("image/png"));
     if (!source.png.isEmpty())
         return source;
-    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     for (const QString &format : data->formats()) {
         if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
             source.other = data->data(format);
@@ -71,10 +72,10 @@ DecodedPaste decodePaste(const ClipboardSource &source)
     DecodedPaste out;
     if (!source.png.isEmpty()) {
         out.png = source.png;
-        out.image = PictureDecoder::readData(source.png);
+        out.image = WebImageLoader::decode(source.png);
         return out;
     }
-    out.image = source.other.isEmpty() ? source.image : PictureDecoder::readData(source.other);
+    out.image = source.other.isEmpty() ? source.image : WebImageLoader::decode(source.other);
     if (out.image.isNull())
         return out;
     QBuffer buffer(&out.png);

@@ -16,7 +16,7 @@ class JanusRtcEngine;
 // screen share alone fills the picture while it is there.
 //
 // Main thread.
-class ReelmarkRecorder : public QObject, public RtcEngineObserver
+class ReelmarkRecorder : public QObject, public RtcEngineQuietObserver
 {
     Q_OBJECT
 public:
@@ -44,16 +44,8 @@ public:
     // RtcEngineObserver.
     void engineJoined(int) override;
     void engineJoinFailed(int code, const QString &message) override;
-    void engineConnectionLost() override { }
-    void engineError(int, const QString &) override { }
     void engineRemoteUserJoined(const QString &userId) override;
     void engineRemoteUserLeft(const QString &userId) override;
-    void engineRemoteVideoAvailable(const QString &, bool) override { }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 
 private:
     void pushFrame();

@@ -2,7 +2,6 @@
 
 #include "core/MainThread.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QThreadPool>
@@ -58,21 +57,11 @@ QImage readFile(const QString &path, int maxSide)
     return read(reader, maxSide);
 }
 
-QImage readData(const QByteArray &bytes, int maxSide)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return read(reader, maxSide);
-}
-
 void readFile(
     QObject *context, const QString &path, int maxSide, std::function<void(const QImage &)> done)
 {
     run<QImage>(
-        context, [path, maxSide] { return readFile(path, maxSide); },
-        [done = std::move(done)](QImage image) { done(image); });
+        context, [path, maxSide] { return readFile(path, maxSide); }, std::move(done));
 }
 
 } // namespace PictureDecoder

@@ -36,8 +36,6 @@ void run(QObject *context, std::function<T()> work, std::function<void(T)> done)
 // pixels on a side when maxSide > 0 (scaled as it is read); null when it
 // cannot be read.
 QImage readFile(const QString &path, int maxSide = 0);
-// The same for a picture's bytes.
-QImage readData(const QByteArray &bytes, int maxSide = 0);
 
 // Main thread. readFile on the decoding thread.
 void readFile(

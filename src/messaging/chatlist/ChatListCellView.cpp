@@ -17,10 +17,10 @@ namespace {
 
 constexpr int kSendingWidth = 60;
 
-QFont tipsFont()
+QFont pixelFont(int pixels)
 {
     QFont font;
-    font.setPixelSize(10);
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -145,7 +145,7 @@ void ChatListCellView::paint(QPainter &p, const QRect &rect, const ChatlistModel
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     static const QColor grey = ColorHelper::fromHexStringWithHex(QStringLiteral("#ADADB3"));
-    p.setFont(tipsFont());
+    p.setFont(pixelFont(10));
     p.setPen(grey);
     const QString time = timeText(model, now);
     if (!time.isEmpty())
@@ -171,9 +171,7 @@ void ChatListCellView::paint(QPainter &p, const QRect &rect, const ChatlistModel
         const QRect mark = own
             ? QRect(l.bubble.left() - 5 - kSendingWidth, l.bubble.top(), kSendingWidth, 40)
             : QRect(l.bubble.right() + 1 + 5, l.bubble.top(), kSendingWidth, 40);
-        QFont font;
-        font.setPixelSize(12);
-        p.setFont(font);
+        p.setFont(pixelFont(12));
         p.setPen(grey);
         p.drawText(mark, (own ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, sendingText());
     }

@@ -314,13 +314,36 @@ void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
     scrollToEnd();
 }
 
-QSet<QString> ChatViewAdapter::shownIds() const
+namespace {
+
+// The message ids the rows carry (a row without a message has none).
+QSet<QString> messageIds(const QList<ChatlistModelPtr> &rows)
 {
     QSet<QString> ids;
-    for (const ChatlistModelPtr &row : m_items)
+    for (const ChatlistModelPtr &row : rows)
         if (row && !row->messageId().isEmpty())
             ids.insert(row->messageId());
     return ids;
+}
+
+// False for a row whose message is among ids already; otherwise the row's
+// message joins them. Rows without a message always pass.
+bool takeOnce(const ChatlistModelPtr &row, QSet<QString> &ids)
+{
+    const QString id = row ? row->messageId() : QString();
+    if (id.isEmpty())
+        return true;
+    if (ids.contains(id))
+        return false;
+    ids.insert(id);
+    return true;
+}
+
+} // namespace
+
+QSet<QString> ChatViewAdapter::shownIds() const
+{
+    return messageIds(m_items);
 }
 
 void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &arrived)
@@ -329,14 +352,9 @@ void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &arrived)
     // shown again.
     QSet<QString> ids = shownIds();
     QList<ChatlistModelPtr> items;
-    for (const ChatlistModelPtr &row : arrived) {
-        const QString id = row ? row->messageId() : QString();
-        if (!id.isEmpty() && ids.contains(id))
-            continue;
-        if (!id.isEmpty())
-            ids.insert(id);
-        items.append(row);
-    }
+    for (const ChatlistModelPtr &row : arrived)
+        if (takeOnce(row, ids))
+            items.append(row);
     if (items.isEmpty())
         return;
     const int first = int(m_items.size());
@@ -459,21 +477,14 @@ void ChatViewAdapter::reloadPageKeeping(const QList<V2TIMMessagePtr> &page, int 
     const std::function<bool(qsizetype row)> &earlier)
 {
     QList<ChatlistModelPtr> rows = pageRows(page, isInRoom, conversationType);
-    QSet<QString> ids;
-    for (const ChatlistModelPtr &row : std::as_const(rows))
-        if (row && !row->messageId().isEmpty())
-            ids.insert(row->messageId());
+    QSet<QString> ids = messageIds(rows);
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const ChatlistModelPtr &row = m_items.at(i);
         // A send not answered yet stays until its answer, wherever it was.
         if (earlier(i) && !(row && row->isUpLoading))
             continue;
-        const QString id = row ? row->messageId() : QString();
-        if (!id.isEmpty() && ids.contains(id))
-            continue;
-        if (!id.isEmpty())
-            ids.insert(id);
-        rows.append(row);
+        if (takeOnce(row, ids))
+            rows.append(row);
     }
     reloadItems(rows);
     imageElemArr = pictureEntries(rows);

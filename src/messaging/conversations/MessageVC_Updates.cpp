@@ -83,9 +83,8 @@ void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversa
         const MessageListModelPtr row
             = makeConversationRow(*c, *c->lastMessage, c->lastMessage->elem);
         if (!row->userName || row->userName->isEmpty())
-            if (const auto name = m_knownNames.constFind(c->conversationID);
-                name != m_knownNames.constEnd())
-                row->userName = name.value();
+            if (const auto name = knownName(c->conversationID))
+                row->userName = name;
         rows << row;
     }
     // The chat on show keeps its row while the service lists nothing of it

@@ -96,6 +96,25 @@ public:
     virtual void engineDeviceChanged(RtcDeviceKind kind, const QString &deviceId, int state) = 0;
 };
 
+// Hears nothing but what it overrides: for those that follow a few of the
+// engine's calls (a join's outcome, a lost session).
+class RtcEngineQuietObserver : public RtcEngineObserver
+{
+public:
+    void engineJoined(int) override { }
+    void engineJoinFailed(int, const QString &) override { }
+    void engineConnectionLost() override { }
+    void engineError(int, const QString &) override { }
+    void engineRemoteUserJoined(const QString &) override { }
+    void engineRemoteUserLeft(const QString &) override { }
+    void engineRemoteVideoAvailable(const QString &, bool) override { }
+    void engineRemoteAudioAvailable(const QString &, bool) override { }
+    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
+    void engineNetworkQuality(int) override { }
+    void engineStatistics(const RtcStatistics &) override { }
+    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
+};
+
 // Main thread. Once leave() or the destructor returns, no observer call for
 // the left room arrives.
 class RtcEngine

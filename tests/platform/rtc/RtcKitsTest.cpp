@@ -292,7 +292,8 @@ TEST_F(Kits, KitSettingsAreKeptAndTheSKitWritesItsLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains("joinChannel 555 uid 8")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("join 555 failed %1").arg(RtcErrors::kServiceUnreachable)))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("join 555 failed %1").arg(RtcErrors::kServiceUnreachable)))
         << text.toStdString();
     EXPECT_FALSE(text.contains("tok")); // the token stays out of the log
     EXPECT_EQ(kit->setLogFile(dir.filePath("missing/folder/x.log")), -2);
@@ -319,22 +320,12 @@ TEST(GstDeviceWatchTest, PluggedAndRemovedDevicesUpdateTheListsAndAreReported)
 namespace {
 
 // Notes how a join ended.
-struct JoinOutcome : RtcEngineObserver
+struct JoinOutcome : RtcEngineQuietObserver
 {
     std::optional<int> failed;
     bool joined = false;
     void engineJoined(int) override { joined = true; }
     void engineJoinFailed(int code, const QString &) override { failed = code; }
-    void engineConnectionLost() override { }
-    void engineError(int, const QString &) override { }
-    void engineRemoteUserJoined(const QString &) override { }
-    void engineRemoteUserLeft(const QString &) override { }
-    void engineRemoteVideoAvailable(const QString &, bool) override { }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 };
 
 } // namespace

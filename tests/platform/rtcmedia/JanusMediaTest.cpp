@@ -13,7 +13,7 @@
 
 namespace {
 
-class Recorder : public RtcEngineObserver
+class Recorder : public RtcEngineQuietObserver
 {
 public:
     QStringList events;
@@ -33,7 +33,6 @@ public:
     {
         events.append(QStringLiteral("video %1 %2").arg(u).arg(a));
     }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
     void engineVolumes(const QList<RtcVolumeInfo> &v) override { lastVolumes = v; }
     void engineNetworkQuality(int q) override { quality = q; }
     void engineStatistics(const RtcStatistics &s) override
@@ -44,7 +43,6 @@ public:
     int quality = -1;
     RtcStatistics stats;
     int statsReports = 0;
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 };
 
 struct Party

@@ -43,7 +43,7 @@ private:
 
 // Someone in a media room, on an engine made as the client makes it, who
 // notes who is present and whose video arrives.
-class RoomMember : public RtcEngineObserver
+class RoomMember : public RtcEngineQuietObserver
 {
 public:
     explicit RoomMember(const QString &mediaUrl);
@@ -56,17 +56,9 @@ public:
     JanusRtcEngine engine;
 
     void engineJoined(int) override { joined = true; }
-    void engineJoinFailed(int, const QString &) override { }
-    void engineConnectionLost() override { }
-    void engineError(int, const QString &) override { }
     void engineRemoteUserJoined(const QString &u) override { present.insert(u); }
     void engineRemoteUserLeft(const QString &u) override;
     void engineRemoteVideoAvailable(const QString &u, bool on) override;
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 };
 
 // The teacher signed in and today's first lesson at hand, to be entered on

@@ -27,7 +27,7 @@ QString issuedToken(StandInMedia &media)
 // One scripted student in its media room: its engine, and its way back in
 // after the session was lost or the entry failed, while the media service
 // runs.
-class MediaStudents::Student : public QObject, public RtcEngineObserver
+class MediaStudents::Student : public QObject, public RtcEngineQuietObserver
 {
 public:
     Student(const JanusRtcEngine::Config &config, const RtcJoinRequest &request,
@@ -58,18 +58,8 @@ public:
     }
 
 private:
-    void engineJoined(int) override { }
     void engineJoinFailed(int, const QString &) override { m_rejoin.start(); }
     void engineConnectionLost() override { m_rejoin.start(); }
-    void engineError(int, const QString &) override { }
-    void engineRemoteUserJoined(const QString &) override { }
-    void engineRemoteUserLeft(const QString &) override { }
-    void engineRemoteVideoAvailable(const QString &, bool) override { }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
-    void engineNetworkQuality(int) override { }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 
     RtcJoinRequest m_request;
     StandInMedia &m_media;

@@ -33,7 +33,7 @@ QString idText(const QJsonValue &v)
 
 // A second engine publishing test media into a room of its own; what it
 // learns of the connection is the test's result. It receives no one.
-class JanusRtcEngine::SpeedTest : public RtcEngineObserver
+class JanusRtcEngine::SpeedTest : public RtcEngineQuietObserver
 {
 public:
     SpeedTest(const Config &parent, std::function<void(int)> onQuality)
@@ -66,25 +66,16 @@ private:
         if (auto report = m_onQuality)
             report(quality);
     }
-    void engineJoined(int) override { }
     // No media service to measure against: the network is down as far as
     // the classroom is concerned.
     void engineJoinFailed(int, const QString &) override { report(kRtcQualityDown); }
     void engineConnectionLost() override { report(kRtcQualityDown); }
-    void engineError(int, const QString &) override { }
-    void engineRemoteUserJoined(const QString &) override { }
-    void engineRemoteUserLeft(const QString &) override { }
-    void engineRemoteVideoAvailable(const QString &, bool) override { }
-    void engineRemoteAudioAvailable(const QString &, bool) override { }
-    void engineVolumes(const QList<RtcVolumeInfo> &) override { }
     void engineNetworkQuality(int quality) override
     {
         // Until the first round trip is measured there is no quality yet.
         if (quality >= 1 && quality <= 6)
             report(quality);
     }
-    void engineStatistics(const RtcStatistics &) override { }
-    void engineDeviceChanged(RtcDeviceKind, const QString &, int) override { }
 
     std::function<void(int)> m_onQuality;
     std::unique_ptr<JanusRtcEngine> m_engine;
