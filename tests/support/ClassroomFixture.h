@@ -108,11 +108,15 @@ protected:
         });
     }
 
-    // The controller of a classroom opened and entered, or null.
+    // The controller of a classroom opened and entered, or null. An earlier
+    // classroom's ready and hidden mask, or the room not yet letting its
+    // connection go, do not pass for this entry.
     LiveRoomVC *enter()
     {
+        masks.clear();
+        const qsizetype before = actions().count(QStringLiteral("ready"));
         LiveRoomWC *wc = open();
-        if (!wc || !entered())
+        if (!wc || !entered(int(before) + 1))
             return nullptr;
         return wc->relateContentVC();
     }
