@@ -116,6 +116,8 @@ void ClassroomSettingsTest::checkDeviceChanges(const QString &channel)
     ASSERT_TRUE(waitUntil([&] { return reports.contains(2); }));
     reports.clear();
     LiveSettingView *panel = openSettings(vc);
+    // The device frame that follows the ready frame may reach the room later.
+    ASSERT_TRUE(sentSoFar());
     const qsizetype sentBefore = micStatesSent().size();
 
     chooseCamera(panel, engine, "Cam B", "cam2");

@@ -259,8 +259,9 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
-        placed.clear();
+        // The canvas lets go of the last picture before its holder drops it.
         view.clearAllLayers();
+        placed.clear();
         {
             PoolGate reader(PictureDecoder::pool());
             way.insert(view);
@@ -286,8 +287,9 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
             }
             ASSERT_TRUE(read());
             EXPECT_EQ(placed.size(), 1u);
-            if (canvas)
+            if (canvas) {
                 EXPECT_EQ(canvas->objectCount(), 0);
+            }
         }
     }
 }

@@ -19,7 +19,7 @@
 namespace {
 
 const char *const kClientEnvironment[] = {"TALIRO_MEDIA_URL", "TALIRO_MEDIA_ICE_ADDRESS",
-    "TALIRO_MEDIA_AUDIO_SINK", "TALIRO_MEDIA_TEST_DEVICES"};
+    "TALIRO_MEDIA_AUDIO_SINK", "TALIRO_MEDIA_TEST_DEVICES", "TALIRO_MEDIA_JOIN_TIMEOUT_MS"};
 
 } // namespace
 
@@ -48,6 +48,9 @@ void RealMediaTest::SetUp()
     // The machine has no camera or microphone: the test picture and tone
     // are the teacher's.
     qputenv("TALIRO_MEDIA_TEST_DEVICES", "1");
+    // An instrumented build enters a media room several times slower.
+    qputenv("TALIRO_MEDIA_JOIN_TIMEOUT_MS",
+        QByteArray::number(scaledMs(JanusRtcEngine::Config().joinTimeoutMs)));
 }
 
 void RealMediaTest::TearDown()

@@ -90,6 +90,10 @@ JanusRtcEngine::Config JanusRtcEngine::configFromEnvironment(const QUrl &url)
     c.videoSource = qEnvironmentVariable("TALIRO_MEDIA_VIDEO_SOURCE");
     c.audioSource = qEnvironmentVariable("TALIRO_MEDIA_AUDIO_SOURCE");
     c.audioSink = qEnvironmentVariable("TALIRO_MEDIA_AUDIO_SINK");
+    bool ok = false;
+    const int joinTimeoutMs = qEnvironmentVariableIntValue("TALIRO_MEDIA_JOIN_TIMEOUT_MS", &ok);
+    if (ok && joinTimeoutMs > 0)
+        c.joinTimeoutMs = joinTimeoutMs;
     return c;
 }
 
