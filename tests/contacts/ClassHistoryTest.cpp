@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QUrlQuery>
+#include <optional>
 
 namespace {
 
@@ -589,12 +590,22 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
     const QString refreshFailed = QStringLiteral("课堂记录刷新失败，请稍后重试");
 
     openPage();
-    // Held requests time out soon.
+    // While the service is held its requests time out soon; those it
+    // answers keep the usual time, which a busy machine may need.
     struct ShortRequests
     {
-        ShortRequests() { HttpRequest::setTimeoutsForTesting(scaledMs(300), 0); }
+        ShortRequests() { HttpRequest::setTimeoutsForTesting(scaledMs(1000), 0); }
         ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
-    } shortRequests;
+    };
+    std::optional<ShortRequests> shortRequests;
+    const auto hold = [&](const QString &path) {
+        standIn.http().hold({}, path);
+        shortRequests.emplace();
+    };
+    const auto release = [&] {
+        standIn.http().release();
+        shortRequests.reset();
+    };
     const QList<StudentModelPtr> &rows = page->adapter()->items;
     const auto choose = [&](const QString &id) {
         for (int i = 0; i < rows.size(); ++i) {
@@ -623,7 +634,7 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
         ASSERT_TRUE(vc->gradeItemBtn()->selectTable()->isVisible());
 
         DJTipHUD::dismiss();
-        standIn.http().hold({}, held);
+        hold(held);
         choose("2001"); // 张小明
         EXPECT_EQ(vc->infor->name, "张小明");
         EXPECT_TRUE(vc->historyClassArr.isEmpty());
@@ -653,7 +664,7 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
         }
 
         // The service back, 刷新 shows her lessons.
-        standIn.http().release();
+        release();
         QTest::mouseClick(vc->refreshB(), Qt::LeftButton);
         ASSERT_TRUE(requestsAnswered());
         const int hers = int(vc->historyClassArr.size());
@@ -666,7 +677,7 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
         EXPECT_TRUE(vc->gradeItemBtn()->isVisible());
 
         // Paused again: her refresh fails and keeps her lessons and filters.
-        standIn.http().hold({}, held);
+        hold(held);
         DJTipHUD::dismiss();
         QTest::mouseClick(vc->refreshB(), Qt::LeftButton);
         EXPECT_EQ(int(vc->historyClassArr.size()), hers);
@@ -677,7 +688,7 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
         EXPECT_EQ(vc->adapter->rowCount(), hers);
         EXPECT_TRUE(vc->gradeItemBtn()->isVisible());
         EXPECT_FALSE(overlayShown());
-        standIn.http().release();
+        release();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
+#include <optional>
 
 namespace {
 
@@ -331,11 +332,15 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
     ASSERT_EQ(shownRows(page), lessons);
     const bool counting = page.adapter()->countdown().running();
 
+    // While the service is held its requests time out soon; once it is
+    // back they keep the usual time, which a busy machine may need.
     struct ShortRequests
     {
         ShortRequests() { HttpRequest::setTimeoutsForTesting(scaledMs(300), 0); }
         ~ShortRequests() { HttpRequest::setTimeoutsForTesting(0, 0); }
-    } shortRequests;
+    };
+    std::optional<ShortRequests> shortRequests;
+    shortRequests.emplace();
     // The request layer tells a network failure over the window, as the
     // program has it do.
     HttpRequest::setUiHooks({[&](const QString &t) { DJTipHUD::showStatus(t, &page); },
@@ -389,6 +394,7 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
 
     // The service back, the next load shows the day.
     standIn.http().release();
+    shortRequests.reset();
     page.refreshContent();
     const int tomorrows = lessonCount(data().lessonsOn(tomorrow), false);
     ASSERT_TRUE(requestsAnswered());
