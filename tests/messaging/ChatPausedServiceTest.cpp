@@ -5,6 +5,7 @@
 // reaches the student once and nothing comes back; not delivered, it comes
 // back into its own chat's input only. A history that fails says so in the
 // chat, keeps what the chat showed and comes once the service answers.
+#include "ChatFailure.h"
 #include "ImTestLogin.h"
 #include "StandInIm.h"
 #include "app/notices/DJTipHUD.h"
@@ -24,14 +25,6 @@
 namespace {
 
 const QString kUnconfirmed = QStringLiteral("网络无应答，消息是否送达待确认");
-
-// A history's failure as the chat itself tells it (not a passing notice),
-// empty when it tells none.
-QString failureInChat(const ChatVC &chat)
-{
-    const auto *label = chat.findChild<QLabel *>("historyFailure", Qt::FindDirectChildrenOnly);
-    return label && label->isVisible() ? label->text() : QString();
-}
 
 // The row of the teacher's text, when the chat shows one.
 ChatlistModelPtr rowOf(ChatVC &chat, const QString &text)

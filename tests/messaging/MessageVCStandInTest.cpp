@@ -1,3 +1,4 @@
+#include "ChatFailure.h"
 #include "StandInIm.h"
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
@@ -604,10 +605,10 @@ TEST_F(MessageVCStandInTest, SwitchingWhileTheServiceStallsShowsEachChatsOwnMess
     const int asked = stand.http().requestsTo(history).size();
     vc->adapter->shouldSelectRow(indexOf(li));
     EXPECT_TRUE(showsOnly(student[0]));
-    ASSERT_TRUE(waitUntil([&] {
-        return DJTipHUD::instance() && DJTipHUD::instance()->displaying()
-            && DJTipHUD::instance()->label()->text() == QStringLiteral("获取消息失败:请求超时");
-    }));
+    // Told in the chat itself: a passing notice may be kept out by one that
+    // shows already, or be gone before a busy machine looks.
+    ASSERT_TRUE(
+        waitUntil([&] { return failureInChat(*chat) == QStringLiteral("获取消息失败:请求超时"); }));
     EXPECT_TRUE(showsOnly(student[0]));
     EXPECT_EQ(stand.http().requestsTo(history).size(), asked + 1);
     chat->hide();

@@ -148,6 +148,8 @@ void JanusRtcEngine::join(const RtcJoinRequest &request)
         return;
     }
     auto *session = new JanusSession(m_config.url, request.credential, this);
+    // The session opens within the join's time, leaving a fifth for the room.
+    session->setOpenTimeout(m_config.joinTimeoutMs * 4 / 5);
     m_session = session;
     session->onFailed = [this, generation](int code, const QString &reason) {
         if (generation != m_generation)

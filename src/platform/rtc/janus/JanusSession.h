@@ -25,8 +25,10 @@ public:
     ~JanusSession() override;
 
     // Connects and creates the session; then onReady, or onFailed with the
-    // server's error code (403: the token was refused) or 0 without an answer.
+    // server's error code (403: the token was refused) or 0 without an answer
+    // within the open time-out.
     void open();
+    void setOpenTimeout(int ms) { m_openTimeout.setInterval(ms); }
     std::function<void()> onReady;
     std::function<void(int code, const QString &reason)> onFailed;
     // The connection or the session went away after onReady.
