@@ -26,6 +26,12 @@ quint64 tileKey(int tx, int ty)
     return (quint64(quint32(tx)) << 32) | quint32(ty);
 }
 
+// The tile a key names: (column, row).
+QPoint tileAt(quint64 key)
+{
+    return QPoint(int(key >> 32), int(quint32(key)));
+}
+
 bool stackOrder(const CanvasItem *a, const CanvasItem *b)
 {
     return a->zPosition != b->zPosition ? a->zPosition < b->zPosition : a->seq < b->seq;
@@ -286,8 +292,7 @@ void DrawingView::forCachedTiles(
         // A tile being painted away no longer shows what is under it.
         const QRect tiles = tilesOf(r);
         for (auto it = m_pendingTiles.begin(); it != m_pendingTiles.end(); ++it) {
-            const QPoint at(int(it.key() >> 32), int(quint32(it.key())));
-            if (tiles.contains(at))
+            if (tiles.contains(tileAt(it.key())))
                 it->stale = true;
         }
     }
@@ -592,33 +597,37 @@ void DrawingView::endFilling(quint64 generation)
         if (generation != m_generation || m_filling <= 0 || --m_filling > 0)
             return;
         checkTileWidth();
-        const QRect shown = shownArea();
-        const QRect shownTiles = width() > 0 && !shown.isEmpty()
-            ? QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
-                QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize))
-            : QRect();
+        const QRect shown = shownTiles();
         // What does not show is painted when it does.
         const QList<quint64> keys = m_tiles.keys();
         for (quint64 key : keys) {
             const Tile *tile = m_tiles.object(key);
-            if (tile && tile->stale
-                && !shownTiles.contains(QPoint(int(key >> 32), int(quint32(key)))))
+            if (tile && tile->stale && !shown.contains(tileAt(key)))
                 m_tiles.remove(key);
         }
         prepareShownTilesAway();
     });
 }
 
+QRect DrawingView::shownTiles() const
+{
+    const QRect shown = shownArea();
+    if (width() <= 0 || shown.isEmpty())
+        return QRect();
+    return QRect(QPoint(shown.left() / kTileSize, shown.top() / kTileSize),
+        QPoint(shown.right() / kTileSize, shown.bottom() / kTileSize));
+}
+
 void DrawingView::prepareShownTilesAway()
 {
     if (width() <= 0 || m_filling > 0)
         return;
-    const QRect shown = shownArea();
+    const QRect shown = shownTiles();
     if (shown.isEmpty())
         return;
     checkTileWidth();
-    for (int ty = shown.top() / kTileSize; ty <= shown.bottom() / kTileSize; ++ty) {
-        for (int tx = shown.left() / kTileSize; tx <= shown.right() / kTileSize; ++tx) {
+    for (int ty = shown.top(); ty <= shown.bottom(); ++ty) {
+        for (int tx = shown.left(); tx <= shown.right(); ++tx) {
             const quint64 key = tileKey(tx, ty);
             const Tile *cached = m_tiles.object(key);
             if ((cached && !cached->stale) || m_pendingTiles.contains(key))
@@ -651,7 +660,8 @@ void DrawingView::handTilesToPool(const QElapsedTimer &turn)
         if (pending == m_pendingTiles.end())
             continue;
         pending->stale = false; // what it shows is taken now
-        const int tx = int(key >> 32), ty = int(quint32(key));
+        const QPoint at = tileAt(key);
+        const int tx = at.x(), ty = at.y();
         const std::vector<CanvasItem *> items = tileItems(tx, ty);
         auto base = items.end();
         while (base != items.begin() && isPicture(*(base - 1)))
@@ -717,7 +727,8 @@ void DrawingView::tilePrepared(quint64 key, quint64 generation, int width,
     const qreal dpr = tile->image.devicePixelRatio();
     const int tileKiB = int(kTileSize * kTileSize * 4 * dpr * dpr / 1024);
     m_tiles.insert(key, new Tile(std::move(*tile)), tileKiB);
-    const int tx = int(key >> 32), ty = int(quint32(key));
+    const QPoint at = tileAt(key);
+    const int tx = at.x(), ty = at.y();
     markDirty(QRectF(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize));
 }
 

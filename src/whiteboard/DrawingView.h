@@ -430,6 +430,8 @@ private:
         int tx, int ty, const std::vector<CanvasItem *> &items, double scale, qreal dpr);
     void renderMissingTiles(const QRect &tiles);
     QRect tilesOf(const QRectF &points) const;
+    // The tiles the shown area covers (empty when nothing shows).
+    QRect shownTiles() const;
     // Tiles are painted for one width; another width drops them.
     void checkTileWidth();
 
