@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // A fresh credential for the media rooms, let in by the media service.
@@ -26,26 +29,21 @@ QString issuedToken(StandInMedia &media)
 
 // One scripted student in its media room: its engine, and its way back in
 // after the session was lost or the entry failed, while the media service
-// runs.
+// runs. Made, used and deleted on the students' thread.
 class MediaStudents::Student : public QObject, public RtcEngineQuietObserver
 {
 public:
+    // wantsCredential is called, on this thread, when the student is to
+    // enter again: a refused or stale credential would fail again.
     Student(const JanusRtcEngine::Config &config, const RtcJoinRequest &request,
-        StandInMedia &media, QObject *parent)
+        std::function<void()> wantsCredential, QObject *parent)
         : QObject(parent)
         , m_request(request)
-        , m_media(media)
         , m_engine(new JanusRtcEngine(config, this))
     {
         m_rejoin.setSingleShot(true);
         m_rejoin.setInterval(kRejoinDelayMs);
-        connect(&m_rejoin, &QTimer::timeout, this, [this] {
-            if (!m_media.isRunning())
-                return;
-            // A refused or stale credential would fail again: ask for a new one.
-            m_request.credential = issuedToken(m_media);
-            m_engine->join(m_request);
-        });
+        connect(&m_rejoin, &QTimer::timeout, this, std::move(wantsCredential));
         m_engine->setObserver(this);
         m_engine->startLocalVideo(QString(), nullptr);
         m_engine->startLocalAudio(QString());
@@ -56,21 +54,38 @@ public:
         m_engine->setObserver(nullptr);
         delete m_engine; // leaves its room
     }
+    void joinWith(const QString &credential)
+    {
+        m_request.credential = credential;
+        m_engine->join(m_request);
+    }
 
 private:
     void engineJoinFailed(int, const QString &) override { m_rejoin.start(); }
     void engineConnectionLost() override { m_rejoin.start(); }
 
     RtcJoinRequest m_request;
-    StandInMedia &m_media;
     JanusRtcEngine *m_engine;
     QTimer m_rejoin;
+};
+
+// The students' thread's side: the students by key. Only that thread
+// touches it after it was moved there.
+class MediaStudents::Desk : public QObject
+{
+public:
+    QHash<quint64, Student *> students;
 };
 
 MediaStudents::MediaStudents(ClassroomService &service)
     : QObject(&service)
     , m_service(service)
+    , m_desk(new Desk)
 {
+    m_thread.setObjectName(QStringLiteral("mediaStudents"));
+    m_desk->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_desk, &QObject::deleteLater);
+    m_thread.start();
     connect(&service.signalling(), &SignallingServer::frameReceived, this,
         &MediaStudents::frameReceived);
     // After the room has relayed it: seating the students takes a moment.
@@ -78,7 +93,16 @@ MediaStudents::MediaStudents(ClassroomService &service)
         &MediaStudents::roomMessageFiled, Qt::QueuedConnection);
 }
 
-MediaStudents::~MediaStudents() = default;
+MediaStudents::~MediaStudents()
+{
+    // Every student has left its room before the service goes on (a stop
+    // then takes the media server down); none asks for anything afterwards.
+    QMetaObject::invokeMethod(
+        m_desk, [desk = m_desk] { qDeleteAll(std::exchange(desk->students, {})); },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
 
 int MediaStudents::studentCount() const
 {
@@ -123,7 +147,22 @@ void MediaStudents::roomMessageFiled(
 void MediaStudents::unseat(const QString &classId)
 {
     const Seated seated = m_seated.take(classId);
-    qDeleteAll(seated.students); // each leaves its room
+    // Each leaves its room before the ones seated after it enter theirs.
+    QMetaObject::invokeMethod(m_desk, [desk = m_desk, keys = seated.students] {
+        for (const quint64 key : keys)
+            delete desk->students.take(key);
+    });
+}
+
+void MediaStudents::issueCredential(quint64 student)
+{
+    StandInMedia &media = StandInMedia::of(m_service);
+    if (!media.isRunning())
+        return;
+    QMetaObject::invokeMethod(m_desk, [desk = m_desk, student, token = issuedToken(media)] {
+        if (Student *s = desk->students.value(student))
+            s->joinWith(token);
+    });
 }
 
 void MediaStudents::seat(const QString &classId, const QString &channel)
@@ -139,7 +178,7 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
     const QString teacherFeed = onS ? QString::number(data.teacher().userCode) : teacherId;
     Seated &seated = m_seated[classId];
     seated.channel = onS ? QStringLiteral("S") : QStringLiteral("T");
-    QList<Student *> &students = seated.students;
+    QList<quint64> &students = seated.students;
     static const char *const colours[] = {"0xff2a6fdb", "0xffdb6a2a", "0xff2adb7a"};
     for (const QJsonValue &v : lesson->value("userCodeList").toArray()) {
         const QJsonObject entry = v.toObject();
@@ -167,9 +206,18 @@ void MediaStudents::seat(const QString &classId, const QString &channel)
                   .arg(n);
         config.audioSink = QStringLiteral("fakesink sync=false");
         config.receiveOnly = {teacherFeed};
-        const QString token = issuedToken(media);
         const QString feed = onS ? QString::number(entry.value("userCode").toInteger()) : userId;
-        students.append(new Student(config,
-            {QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, token}, media, this));
+        const RtcJoinRequest request {
+            QStringLiteral("%1-%2").arg(seated.channel).arg(pid), feed, issuedToken(media)};
+        const quint64 key = ++m_lastStudent;
+        students.append(key);
+        QMetaObject::invokeMethod(m_desk, [this, desk = m_desk, key, config, request] {
+            // Asked of the service's thread, which issues credentials; the
+            // answer finds the student by its key, if it is still seated.
+            const auto wantsCredential = [this, key] {
+                QMetaObject::invokeMethod(this, [this, key] { issueCredential(key); });
+            };
+            desk->students.insert(key, new Student(config, request, wantsCredential, desk));
+        });
     }
 }

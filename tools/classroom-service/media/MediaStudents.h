@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QThread>
 
 class ClassroomService;
 class JanusRtcEngine;
@@ -16,6 +17,11 @@ struct SignallingReceived;
 // media session is lost (the media server drops the sessions of a service
 // paused past their time-out) or whose entry fails enters again, as a
 // student's client does.
+//
+// The students' engines run on a thread of their own: building and tearing
+// down their pipelines takes the loop for a while on a busy machine, and the
+// service (and a client in the same process, as in the tests) would stall
+// behind it.
 //
 // Main thread.
 class MediaStudents : public QObject
@@ -36,16 +42,22 @@ public:
 
 private:
     class Student;
+    class Desk;
     struct Seated
     {
         QString channel;
-        QList<Student *> students; // children of this object
+        QList<quint64> students; // keys of the desk's students
     };
     void frameReceived(const SignallingReceived &frame);
     void roomMessageFiled(const QString &classId, quint16 type, const QByteArray &payload);
     void seat(const QString &classId, const QString &channel);
     void unseat(const QString &classId);
+    // A student whose entry failed asks for a fresh credential.
+    void issueCredential(quint64 student);
 
     ClassroomService &m_service;
     QHash<QString, Seated> m_seated;
+    quint64 m_lastStudent = 0;
+    QThread m_thread;
+    Desk *m_desk = nullptr; // lives on m_thread
 };
