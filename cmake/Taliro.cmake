@@ -298,13 +298,18 @@ function(_taliro_module_link target program)
     "-Wl,--start-group" ${own} "-Wl,--end-group" ${outside})
 endfunction()
 
-# taliro_test(<name> [SOURCES ...] LIBS ...)
+# taliro_test(<name> [SOURCES ...] LIBS ... [PROCESSORS <n>])
 # Without SOURCES: every .cpp of the current folder, so several people can add
-# test files to one folder without touching this list.
+# test files to one folder without touching this list. PROCESSORS: how many of
+# ctest's parallel slots each test takes, for tests that keep several cores
+# busy (ctest takes no more than its parallel level).
 # A GoogleTest executable with the shared test main (QApplication offscreen,
 # a private HOME), registered with CTest test by test.
 function(taliro_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESSORS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -335,6 +340,7 @@ function(taliro_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${TALIRO_GST_REGISTRY}"
                FIXTURES_REQUIRED gst_registry
                TIMEOUT ${timeout}
+               PROCESSORS ${ARG_PROCESSORS}
                ${sanitizer_env})
 endfunction()
 
