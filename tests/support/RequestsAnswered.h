@@ -5,12 +5,10 @@
 
 #include "api/HttpHandler.h"
 
+#include "RepliesFinished.h"
 #include "TestSupport.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-
-#include <algorithm>
 
 // True once every request the request layer had sent, with those the main
 // thread had queued, has been answered and its handlers have run: a request
@@ -21,16 +19,5 @@ inline bool requestsAnswered()
     return waitForQueuedWork() && waitUntil([] {
         return HttpRequest::session()->findChildren<HttpTask *>().isEmpty()
             && HttpRequest::uploadSession()->findChildren<HttpTask *>().isEmpty();
-    });
-}
-
-// True once no reply of the network managers under `owner` is still running:
-// for request layers of their own, such as the picture loader.
-inline bool repliesFinished(const QObject &owner)
-{
-    return waitUntil([&] {
-        const auto replies = owner.findChildren<QNetworkReply *>();
-        return std::none_of(
-            replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isRunning(); });
     });
 }

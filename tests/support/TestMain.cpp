@@ -2,6 +2,8 @@
 // folder included), so no test touches the user's settings, and a
 // QApplication on the offscreen platform.
 
+#include "RepliesFinished.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -37,5 +39,11 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test may end with a request still on its way (a picture, an answer
+    // it had no need to read). It ends before the program does: Qt's network
+    // thread would still hold it, and the instrumented build's leak check
+    // counts that. The request layer gives up on a request after 15 s.
+    repliesFinished(app, 15000);
+    return result;
 }

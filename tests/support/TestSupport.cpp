@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "RepliesFinished.h"
 
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
@@ -6,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -165,4 +167,15 @@ StandInTest::~StandInTest()
             qputenv(kv.first.constData(), kv.second);
     }
     Preferences::shared().clearForTesting();
+}
+
+bool repliesFinished(const QObject &owner, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            const auto replies = owner.findChildren<QNetworkReply *>();
+            return std::none_of(
+                replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isRunning(); });
+        },
+        timeoutMs);
 }
