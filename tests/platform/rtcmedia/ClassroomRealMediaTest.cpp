@@ -265,31 +265,28 @@ TEST_F(ClassroomRealMedia, AfterTheServiceComesBackTheTilesMoveAgainAndANewEntry
 }
 
 // A seated student whose join fails, here because the credential it was
-// given is taken back before the media service sees it, asks for a new one
-// and tries again: the students are in the room. On a busy machine a join
-// the service answers too late fails the same way.
+// given never reached the media service, asks for a new one and tries again:
+// the students are in the room. On a busy machine a join the service answers
+// too late fails the same way.
 TEST_F(ClassroomRealMedia, AStudentWhoseJoinFailsTriesAgainWithANewCredential)
 {
     media->setScriptedStudents(true);
     putLessonOn(QStringLiteral("T"));
     const MediaStudents *students = stand.service().findChild<MediaStudents *>();
     ASSERT_TRUE(students);
-    const QSet<QString> before = media->tokens();
 
-    // The teacher logs into the lesson's room: the students are seated and
-    // start their joins; their credentials are taken back at once.
+    // The teacher logs into the lesson's room: the students are seated with
+    // credentials the media service never lets in.
     ProtoMsg::MemLoginRequest login;
     login.set_uid(data().teacher().userId.toStdString());
     login.set_classid(classId.toStdString());
     const std::string bytes = login.SerializePartialAsString();
+    media->setWithholdingTokens(true);
     emit stand.service().signalling().frameReceived(
         {classId, data().teacher().userId, SignallingModules::kMember,
             quint16(ProtoMsg::MEMBER_RESPONSE), QByteArray(bytes.data(), qsizetype(bytes.size()))});
+    media->setWithholdingTokens(false);
     ASSERT_GT(students->studentCount(), 0);
-    const QSet<QString> given = media->tokens() - before;
-    ASSERT_EQ(given.size(), students->studentCount());
-    for (const QString &token : given)
-        media->dropToken(token);
 
     // Somebody in the room sees every student's picture come.
     const QString token = QStringLiteral("006watcher-of-the-students");

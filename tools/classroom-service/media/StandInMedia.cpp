@@ -434,7 +434,7 @@ bool StandInMedia::setSessionTimeout(int seconds)
 
 bool StandInMedia::registerToken(const QString &token)
 {
-    if (!isRunning() || token.isEmpty())
+    if (!isRunning() || token.isEmpty() || m_withholding)
         return false;
     if (m_tokens.contains(token))
         return true;

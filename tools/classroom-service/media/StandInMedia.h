@@ -42,6 +42,9 @@ public:
     bool registerToken(const QString &token);
     void dropToken(const QString &token);
     QSet<QString> tokens() const { return m_tokens; }
+    // While on, a credential handed out is never let in, as one taken back
+    // before the media server saw it (tests).
+    void setWithholdingTokens(bool on) { m_withholding = on; }
 
     // Seats the lessons' scripted students in the media rooms (the program).
     void setScriptedStudents(bool on);
@@ -79,5 +82,6 @@ private:
     ClassroomService &m_service;
     MediaStudents *m_students = nullptr;
     bool m_stored = false; // the data folder keeps the address and the credentials
+    bool m_withholding = false;
     int m_watchWriteEnd = -1; // ends with the service: the server's watchdog stops it
 };
