@@ -267,8 +267,9 @@ TEST_F(ClipboardTest, APictureStillUploadingIsNotPastedSilently)
         EXPECT_EQ(view->localImgArr.size(), 1);
         const auto elements = copied();
         ASSERT_EQ(elements.size(), withStroke ? 1u : 0u);
-        if (withStroke)
+        if (withStroke) {
             EXPECT_EQ(elements[0].trailtype(), TRAIL_PEN);
+        }
     }
 
     // Once the address is there the same buffer pastes the picture.
