@@ -397,8 +397,7 @@ TEST(ClassGroupInfoAdpterTest, MemberRowsTextAndIcons)
     EXPECT_EQ(
         adapter->index(1).data(ContactRows::iconNameRole).toString(), QStringLiteral("bg_image"));
     EXPECT_EQ(view.tableView()->visualRect(adapter->index(0)).height(), 46);
-    // The refused load ends before the program does (Qt's network thread
-    // would leave a running request unfreed), and its row keeps its icon.
+    // Once the refused load has ended, its row keeps its icon.
     ASSERT_TRUE(waitUntil([] {
         return contactPictures().picture(QStringLiteral("http://127.0.0.1:9/m.png"), 24).state
             == RowPictures::State::failed;

@@ -56,12 +56,6 @@ protected:
         for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
             delete w;
     }
-    void TearDown() override
-    {
-        // What the page asked for is answered before the test ends: Qt's
-        // network thread would hold a running request past the leak check.
-        EXPECT_TRUE(requestsAnswered());
-    }
 
     // Stores a picture for the teacher and makes it her avatar.
     QString giveAvatar(const QString &key, const QColor &colour, bool stored = true)

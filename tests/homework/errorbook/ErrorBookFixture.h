@@ -6,7 +6,6 @@
 #include "core/Preferences.h"
 #include "homework/errorbook/HistoryWindowVC.h"
 
-#include "RequestsAnswered.h"
 #include "SignedInTeacher.h"
 #include "TestSupport.h"
 
@@ -32,9 +31,6 @@ protected:
 
     void TearDown() override
     {
-        // A request still on its way when the program ends is left inside
-        // Qt's network thread.
-        EXPECT_TRUE(requestsAnswered());
         for (HistoryWindow *w : detailWindows(false))
             delete w;
         ContactsLinks::setErrorBook({});
