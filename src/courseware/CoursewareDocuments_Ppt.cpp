@@ -9,7 +9,6 @@
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "media/BaseWindowView.h"
 #include "signalling/ZelSocketMsgDispatch.h"
-#include "whiteboard/PptWebView.h"
 
 namespace {
 
@@ -112,10 +111,7 @@ void CoursewareDocuments::receivePPTControlMsg(const ProtoMsg::PptControl &msg)
     case ProtoMsg::PCT_REFRESH:
         if (!vc)
             return;
-        vc->invalidatePPTTimer();
-        if (PptWebView *web = vc->drawVc()->pptView())
-            web->reload();
-        vc->startPPTTimer();
+        vc->reloadPlayer();
         return;
     default:
         return;

@@ -226,6 +226,16 @@ void PPTVC::setTotalPageText(const QString &text)
         bottomBar()->setTotalPages(float(total));
 }
 
+void PPTVC::reloadPlayer()
+{
+    invalidatePPTTimer();
+    pageTurn()->finish();
+    layoutParts();
+    if (PptWebView *web = drawVc()->pptView())
+        web->reload();
+    startPPTTimer();
+}
+
 // The poll -------------------------------------------------------------------------
 
 void PPTVC::startPPTTimer()

@@ -51,6 +51,9 @@ public:
     // The player's address for a deck file shown from a page.
     static QString playerAddress(const QString &base, int page, const QString &fileUrl);
 
+    // The room's reload: the player page loads again, with the slide whole
+    // in its place (a turn under way ends first), and the poll starts over.
+    void reloadPlayer();
     void startPPTTimer();
     void invalidatePPTTimer();
     // One poll: runs while a page of the slide view has loaded, one cycle at

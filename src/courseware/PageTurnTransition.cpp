@@ -22,12 +22,14 @@ void PageTurnTransition::begin(Turn turn)
 {
     if (!m_view || !m_content || m_content->parentWidget() != m_view)
         return;
-    const QRect area = m_content->geometry();
-    if (area.isEmpty())
-        return;
-    m_turn = turn;
     if (!isWaiting()) {
+        // A page still moving in lands first: its place on the way is not
+        // the content's place.
         finish();
+        const QRect area = m_content->geometry();
+        if (area.isEmpty())
+            return;
+        m_turn = turn;
         auto *picture = new QLabel(m_view);
         picture->setObjectName(QStringLiteral("animation"));
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,6 +43,8 @@ void PageTurnTransition::begin(Turn turn)
         m_oldPage = picture;
         m_home = area.topLeft();
         m_leftPage = pageOnShow();
+    } else {
+        m_turn = turn;
     }
     m_wait.start();
 }

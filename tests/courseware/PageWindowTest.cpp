@@ -492,6 +492,57 @@ TEST_F(PageWindowTest, TheScrollBarStandsStillWhileAPageMovesIn)
     }
 }
 
+// Turns faster than a page moves in: each turn catches the page before on
+// its way. The canvas ends where it belongs, showing the last page whole,
+// however far the page before had come.
+TEST_F(PageWindowTest, TurnsFasterThanThePagesMoveInLeaveTheCanvasInPlace)
+{
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow};
+    QList<QUrl> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.append(
+            files.write(QStringLiteral("q%1.png").arg(i), drawnPng(QSize(400, 250), colours[i])));
+    const auto record = openOn(pages, 0);
+    ASSERT_TRUE(record);
+    PDFVC *vc = record->pdfVC;
+    PDFBottomBar *bar = vc->bottomBar();
+    QWidget *canvas = vc->drawVc();
+    const QRect home = canvas->geometry();
+    const PageTurnFrames turn {vc->view(), canvas};
+    struct Row
+    {
+        bool next;
+        int page;
+        int progressMs; // how far the page has come when the next turn starts
+    };
+    const Row rows[] = {{true, 1, 60}, {true, 2, 125}, {true, 3, 200}, {false, 2, 30},
+        {false, 1, 125}, {false, 0, 240}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.page);
+        if (row.next)
+            bar->nextPageAction();
+        else
+            bar->previousPageAction();
+        record->curPage = row.page;
+        record->fileUrl = pages[row.page].toString();
+        vc->openPage(record, row.page);
+        ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
+        QPropertyAnimation *move = turn.canvasMove();
+        move->pause();
+        move->setCurrentTime(row.progressMs);
+        move->resume();
+    }
+    ASSERT_TRUE(waitUntil([&] { return turn.still(); }));
+    EXPECT_EQ(canvas->geometry(), home);
+    EXPECT_EQ(vc->shownPage().pixelColor(5, 5), colours[0]);
+    // What the window shows there is the page, across its width.
+    const QImage shown = vc->view()->grab(home).toImage();
+    for (const QPoint &p : {QPoint(home.width() / 10, home.height() / 2),
+             QPoint(home.width() / 2, home.height() / 2),
+             QPoint(home.width() * 9 / 10, home.height() / 2)})
+        EXPECT_EQ(shown.pixelColor(p), colours[0]) << p.x() << "," << p.y();
+}
+
 TEST_F(PageWindowTest, PageBarRules)
 {
     const auto record = window("b1", QUrl());

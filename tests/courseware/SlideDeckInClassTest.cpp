@@ -14,8 +14,10 @@
 #include "whiteboard/PptWebView.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "PageTurnFrames.h"
 
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -402,4 +404,59 @@ TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(vc->view()->size(), before + QSize(120, 30));
     staysOnItsPoint("dragged wider");
+}
+
+// Ten turns of the page bar, each before the page before has moved in: the
+// deck ends whole on the page the counter shows, and the room's reload
+// during a turn gives the whole slide too.
+TEST_F(SlideDeckInClassTest, QuickTurnsEndWithTheWholeSlideOnTheCountersPage)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    QString cid;
+    PdfManageModelPtr record;
+    PPTVC *vc = openLessonDeck(cid, record);
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->bottomBar()->allPageNum >= 5; }));
+    QWidget *canvas = vc->drawVc();
+    const QRect home = canvas->geometry();
+    const PageTurnFrames turn {vc->view(), canvas};
+    const QRectF whole = slideOnCanvas(vc);
+    ASSERT_FALSE(whole.isEmpty());
+
+    // Each turn as soon as the room's answer for the one before is moving in.
+    // Five pages: the fifth turn each way finds the room at the end.
+    const int pages[] = {1, 2, 3, 4, 4, 3, 2, 1, 0, 0};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const int page = pages[i];
+        if (i < 5)
+            vc->bottomBar()->nextPageAction();
+        else
+            vc->bottomBar()->previousPageAction();
+        if (i > 0 && pages[i - 1] == page)
+            continue;
+        ASSERT_TRUE(waitUntil([&] {
+            return vc->drawVc()->drawCid == QString::number(page) + "@" + cid
+                && turn.canvasMove() != nullptr;
+        }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return turn.still(); }));
+    EXPECT_EQ(canvas->geometry(), home);
+    EXPECT_EQ(vc->bottomBar()->pageCurrentLabel()->text(), "1");
+    EXPECT_TRUE(shows(vc, 0, 0));
+    const QRectF slide = slideOnCanvas(vc);
+    EXPECT_EQ(slide, whole);
+    EXPECT_TRUE(QRectF(canvas->rect()).contains(slide));
+
+    // The reload while a page moves in.
+    const int loads = playerLoads();
+    vc->bottomBar()->nextPageAction();
+    ASSERT_TRUE(waitUntil([&] { return turn.canvasMove() != nullptr; }));
+    turn.canvasMove()->pause();
+    vc->headBar()->reloadAction();
+    ASSERT_TRUE(waitUntil([&] { return playerLoads() == loads + 1 && turn.still(); }));
+    EXPECT_EQ(canvas->geometry(), home);
+    EXPECT_TRUE(shows(vc, 1, 0));
+    EXPECT_EQ(slideOnCanvas(vc), whole);
 }
