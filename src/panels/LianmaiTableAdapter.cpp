@@ -86,7 +86,8 @@ void LianmaiTableCellView::configure()
     }
     // Every state is written, so a row reused for another student never
     // keeps the previous one's.
-    switch (state ? state->props().status() : ProtoMsg::MIC_CONNECTION_STATUS_INVALID) {
+    const auto status = state ? state->props().status() : ProtoMsg::MIC_CONNECTION_STATUS_INVALID;
+    switch (status) {
     case ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED:
         stateLabel->setText(QStringLiteral("已连麦"));
         stateLabel->setTextColor(QColor(0x37, 0xCC, 0x93));
@@ -101,12 +102,16 @@ void LianmaiTableCellView::configure()
         showRequesting();
         break;
     default:
-        // No lianmai state: what a new row shows.
-        stateLabel->setText(kNoState);
+        // No lianmai state known: nothing said of it, and no button that
+        // could not act.
+        stateLabel->setText(QString());
         stateLabel->setTextColor(kText);
         actionButton->setText(QString());
         break;
     }
+    actionButton->setVisible(status == ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED
+        || status == ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED
+        || status == ProtoMsg::MIC_CONNECTION_STATUS_REQUESTING);
     resizeEvent(nullptr);
 }
 

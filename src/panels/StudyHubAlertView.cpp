@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +127,16 @@ void StudyHubAlertView::centreCard(int height)
     layoutCard();
 }
 
+int StudyHubAlertView::panelHeight(int students) const
+{
+    // The list shows its rows whole, as many as the classroom's height
+    // leaves room for; the card is never smaller than 300.
+    const int around = kTableTop + kBelowTable;
+    const int room = std::max(1, (height() - around) / LianmaiTableAdapter::kRowHeight);
+    const int rows = std::clamp(students, 1, room);
+    return std::max(300, around + rows * LianmaiTableAdapter::kRowHeight);
+}
+
 void StudyHubAlertView::layoutCard()
 {
     const int w = bgView->width();
@@ -136,7 +147,7 @@ void StudyHubAlertView::layoutCard()
     cancelBtn->move(w / 2 + m_cancelOffset - 41, h - 22 - 32);
     sureBtn->move(w / 2 + 61 - 41, h - 22 - 32);
     closeBtn->move(w - 10 - 15, 10);
-    tableView->setGeometry(0, 44 + 80 + 30, w, h - 54 - (44 + 80 + 30));
+    tableView->setGeometry(0, kTableTop, w, h - kBelowTable - kTableTop);
 }
 
 void StudyHubAlertView::resizeEvent(QResizeEvent *)
@@ -161,7 +172,7 @@ void StudyHubAlertView::update(StudyAlertAction action)
     cancelBtn->setText(QStringLiteral("取消"));
     if (action == StudyAlertAction::sendMultiLianmai) {
         closeBtn->show();
-        centreCard(300);
+        centreCard(panelHeight(int(adapter->items.size())));
         headerImageView->show();
         stateTextField->hide();
         detailTextField->hide();

@@ -65,6 +65,10 @@ protected:
 private:
     void setupUI();
     void centreCard(int height);
+    // The panel's card for this many students.
+    int panelHeight(int students) const;
+    static constexpr int kTableTop = 44 + 80 + 30; // under the header
+    static constexpr int kBelowTable = 54; // the "取消" button's strip
     void layoutCard();
     int m_cancelOffset = -61;
 };

@@ -13,7 +13,9 @@
 #include "panels/HugeHandsUpView.h"
 #include "panels/LeftToolView.h"
 #include "panels/LianmaiAlarmManager.h"
+#include "panels/LianmaiTableAdapter.h"
 #include "panels/OperationTips.h"
+#include "panels/PanelRowList.h"
 #include "panels/RosterAdapter.h"
 #include "panels/RosterVC.h"
 #include "panels/RosterWindow.h"
@@ -156,6 +158,61 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     vc->closeWindow(QVariant());
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
         || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
+
+// The lianmai list the teacher opens shows each student on the stage with
+// the state the room gives it, and its button invites or ends; a connection
+// ends by itself when the student's answering time is used up.
+TEST_F(ClassroomPanelsEndToEndTest, TheLianmaiListShowsEachStudentsStateAndItsButtonsAct)
+{
+    stand.service().signalling().setLianmaiSeconds(4);
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    // Both students on the stage are in, with a lianmai state.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i : {0, 1})
+            if (!record(idOf(i)) || record(idOf(i))->status != 0 || !record(idOf(i))->studyHubMsg)
+                return false;
+        return true;
+    }));
+    vc->openLianmaiPanel();
+    StudyHubAlertView *panel = vc->studyAlert;
+    ASSERT_TRUE(panel);
+    const auto rowOf = [&](const QString &uid) -> LianmaiTableCellView * {
+        for (LianmaiTableCellView *cell : panel->adapter->cells())
+            if (cell->viewModel && cell->viewModel->uid == uid)
+                return cell;
+        return nullptr;
+    };
+    const auto shows = [&](const QString &uid, const QString &state, const QString &button) {
+        return waitUntil([&] {
+            LianmaiTableCellView *row = rowOf(uid);
+            return row && row->stateLabel->text() == state && row->actionButton->text() == button
+                && row->actionButton->isVisibleTo(panel);
+        });
+    };
+    ASSERT_EQ(panel->adapter->cells().size(), 2);
+    EXPECT_TRUE(shows(idOf(0), QStringLiteral("未连麦"), QStringLiteral("连麦")));
+    ASSERT_TRUE(shows(idOf(1), QStringLiteral("未连麦"), QStringLiteral("连麦")));
+    // The whole list shows.
+    EXPECT_GE(panel->tableView->height(), 2 * LianmaiTableAdapter::kRowHeight);
+
+    // Invited, the student accepts; ended from the list.
+    rowOf(idOf(1))->actionButton->click();
+    ASSERT_TRUE(shows(idOf(1), QStringLiteral("已连麦"), QStringLiteral("断开")));
+    EXPECT_TRUE(tips().contains(nameOf(1) + QStringLiteral("连麦已开始")));
+    rowOf(idOf(1))->actionButton->click();
+    ASSERT_TRUE(shows(idOf(1), QStringLiteral("未连麦"), QStringLiteral("连麦")));
+    EXPECT_TRUE(tips().contains(nameOf(1) + QStringLiteral("连麦已结束")));
+
+    // Invited again: the time left runs out and the connection ends.
+    rowOf(idOf(1))->actionButton->click();
+    ASSERT_TRUE(shows(idOf(1), QStringLiteral("已连麦"), QStringLiteral("断开")));
+    ASSERT_TRUE(shows(idOf(1), QStringLiteral("未连麦"), QStringLiteral("连麦")));
+    EXPECT_FALSE(stand.service().signalling().room(classId)->isMicConnected(idOf(1)));
+    EXPECT_EQ(record(idOf(1))->studyHubMsg->props().remainingtime(), 0);
 }
 
 // Cups given before the teacher leaves are counted alike on the tiles and in

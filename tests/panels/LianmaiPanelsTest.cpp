@@ -80,8 +80,8 @@ TEST(LianmaiListTest, RowsShowTimeStateAndButtonByTheRecord)
         {member("b", "Bo", 2, 60), "剩余答疑时间:60", Qt::red, "未连麦", "连麦"},
         {member("c", "Cy", 2, -1), "剩余答疑时间:不限制", grey, "未连麦", "连麦"},
         {member("d", "Di", 1, -5), "-5秒", Qt::red, "已连麦", "断开"},
-        // No lianmai state: zero time, state and button as first made.
-        {member("e", "Ed"), "剩余答疑时间:00", Qt::red, "未进入", ""},
+        // No lianmai state: zero time, nothing said of a state, no button.
+        {member("e", "Ed"), "剩余答疑时间:00", Qt::red, "", ""},
         // Requesting (4): invited, waiting for the answer.
         {member("f", "Fi", 4, 3700), "剩余答疑时间:01:01:40", grey, "连麦申请中", "取消"},
     };
@@ -95,6 +95,8 @@ TEST(LianmaiListTest, RowsShowTimeStateAndButtonByTheRecord)
         EXPECT_EQ(colorOf(cell.timeLabel), c.timeColor);
         EXPECT_EQ(cell.stateLabel->text(), c.state);
         EXPECT_EQ(cell.actionButton->text(), c.button);
+        // A button is there only to act: invite, withdraw or end.
+        EXPECT_EQ(cell.actionButton->isVisibleTo(&cell), !c.button.isEmpty());
     }
     // A member without a name is a student, never a rude placeholder.
     LianmaiTableCellView cell;
@@ -158,7 +160,7 @@ TEST(LianmaiListTest, ReusedRowsShowTheirOwnStudentsState)
     {
         QString name, state, button;
     };
-    const Row expected[] = {{"Cy", "连麦申请中", "取消"}, {"Di", "未进入", ""}};
+    const Row expected[] = {{"Cy", "连麦申请中", "取消"}, {"Di", "", ""}};
     for (int i = 0; i < 2; ++i) {
         LianmaiTableCellView *cell = adapter.cells()[i];
         SCOPED_TRACE(expected[i].name.toStdString());
@@ -166,6 +168,7 @@ TEST(LianmaiListTest, ReusedRowsShowTheirOwnStudentsState)
         EXPECT_EQ(cell->stateLabel->text(), expected[i].state);
         EXPECT_EQ(colorOf(cell->stateLabel), grey);
         EXPECT_EQ(cell->actionButton->text(), expected[i].button);
+        EXPECT_EQ(cell->actionButton->isVisibleTo(cell), !expected[i].button.isEmpty());
     }
 }
 
@@ -198,7 +201,9 @@ TEST_F(LianmaiDialogTest, ThePanelListsStudentsOnTheStageAndRecentresOnEveryUpda
     ASSERT_EQ(panel.adapter->cells().size(), 2);
     EXPECT_EQ(*panel.adapter->cells()[0]->viewModel->uid, QStringLiteral("a"));
     EXPECT_EQ(*panel.adapter->cells()[1]->viewModel->uid, QStringLiteral("b"));
-    EXPECT_EQ(panel.bgView->geometry(), QRect(300, 200, 400, 300));
+    // Both rows whole.
+    EXPECT_EQ(panel.bgView->geometry(), QRect(300, 176, 400, 348));
+    EXPECT_EQ(panel.tableView->height(), 2 * LianmaiTableAdapter::kRowHeight);
     EXPECT_TRUE(panel.sureBtn->isHidden());
     EXPECT_FALSE(panel.closeBtn->isHidden());
     // A row's button reaches the classroom.
@@ -210,12 +215,40 @@ TEST_F(LianmaiDialogTest, ThePanelListsStudentsOnTheStageAndRecentresOnEveryUpda
     QMouseEvent move(QEvent::MouseMove, QPointF(60, 50), panel.bgView->mapToGlobal(QPointF(60, 50)),
         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.bgView, &move);
-    EXPECT_EQ(panel.bgView->pos(), QPoint(340, 230));
+    EXPECT_EQ(panel.bgView->pos(), QPoint(340, 206));
     panel.update(StudyAlertAction::sendMultiLianmai);
-    EXPECT_EQ(panel.bgView->pos(), QPoint(300, 200));
+    EXPECT_EQ(panel.bgView->pos(), QPoint(300, 176));
     // Its "取消" sends nothing and only reports.
     panel.cancelBtn->click();
     EXPECT_EQ(delegate.calls.last(), QStringLiteral("answer 0 103 -"));
+}
+
+// The panel's list shows whole rows: one student in the card as it is
+// made, more in a taller card, as many as the classroom's height allows.
+TEST_F(LianmaiDialogTest, ThePanelsListShowsWholeRows)
+{
+    auto &list = RoomUIGargetManager::shared().memStatusList;
+    struct Row
+    {
+        int students;
+        int card; // height
+        int visibleRows;
+    };
+    for (const Row &row : {Row {1, 300, 1}, Row {3, 418, 3}, Row {9, 698, 7}}) {
+        SCOPED_TRACE(row.students);
+        list.clear();
+        for (int i = 0; i < row.students; ++i) {
+            const QByteArray uid = "s" + QByteArray::number(i);
+            list.insert(QString::fromLatin1(uid), member(uid.constData(), "S", 2, 100));
+        }
+        StudyHubAlertView panel(root.rect(), &root);
+        panel.update(StudyAlertAction::sendMultiLianmai);
+        EXPECT_EQ(panel.bgView->height(), row.card);
+        EXPECT_GE(panel.tableView->height(), row.visibleRows * LianmaiTableAdapter::kRowHeight);
+        EXPECT_LT(
+            panel.tableView->height(), (row.visibleRows + 1) * LianmaiTableAdapter::kRowHeight);
+        EXPECT_TRUE(root.rect().contains(panel.bgView->geometry()));
+    }
 }
 
 TEST_F(LianmaiDialogTest, TheRequestAlertNamesTheStudentAndReportsItsAnswer)

@@ -3,6 +3,8 @@
 #include "EnteredStudent.h"
 #include "TestSupport.h"
 
+#include "StudentRoundTrip.h"
+#include "classroom-service/signalling/ClassroomTimetable.h"
 #include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingServer.h"
 #include "classroom-service/signalling/SignallingStore.h"
@@ -146,6 +148,37 @@ TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
     const auto rest = server.room(kClass)->classBreak(QDateTime::currentMSecsSinceEpoch());
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->SerializeAsString(), forced.SerializeAsString());
+}
+
+// A restarted service does not run a room's lesson timetable again: the
+// break it reminded of before, ended since, is not offered anew.
+TEST(SignallingPersistence, ARestartedServerDoesNotRemindARoomAgain)
+{
+    QTemporaryDir dir;
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = 20;
+    steps.plainReminderMs = 40;
+    steps.forcedReminderMs = 60;
+    steps.breakLengthMs = 1;
+    const auto teacherHears = [&](bool restarted) {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        SignallingServer server;
+        server.setStore(&store);
+        ClassroomTimetable timetable(server, steps);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto teacher = member(QStringLiteral("t1"), port, 2);
+        if (!restarted) {
+            EXPECT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 3; }));
+            return teacher->receivedOf(2, CLASS_REST).size();
+        }
+        // Past every step, and whatever they sent has arrived.
+        auto student = member(QStringLiteral("s1"), port);
+        EXPECT_TRUE(outlastTimers(300) && reachedStudent(server, kClass, *teacher));
+        return teacher->receivedOf(2, CLASS_REST).size();
+    };
+    EXPECT_EQ(teacherHears(false), 3);
+    EXPECT_EQ(teacherHears(true), 0);
 }
 
 TEST(SignallingPersistence, ASeededBoardIsStoredOnceWithTheRoom)

@@ -329,11 +329,15 @@ TEST_F(SignallingServerTest, TimetableStartsAtTheTeachersEntryOncePerRoom)
     EXPECT_EQ(notices[0].noticeinfos(0).type(), MESSAGE_NOTICE_TYPE_SWITCH_BACKGROUND);
     ASSERT_EQ(teacher->messages<ClassroomSettings>(2, CLASSROOM_SETTINGS_CHANGED).size(), 1);
 
-    // The teacher entering again does not start a second round.
+    // The teacher entering again does not start a second round, and comes
+    // back to the layout the room was given.
     teacher->disconnectFromServer();
     auto again = joined(QStringLiteral("42"), 2);
     ASSERT_TRUE(outlastTimers(500) && reachedStudent(server(), kClass, *student));
     EXPECT_EQ(student->receivedOf(2, CLASS_REST).size(), 3);
+    const auto layout = again->messages<ClassroomSettings>(3, CLASSROOM_SETTINGS_CHANGED);
+    ASSERT_EQ(layout.size(), 1);
+    EXPECT_EQ(layout[0].cameraareatype(), CAMERA_AREA_TYPE_RIGHT);
 }
 
 TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
@@ -425,4 +429,65 @@ TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
     EXPECT_TRUE(forced[0].isforcerest());
     EXPECT_EQ(forced[0].restendtime(),
         teacher->messages<ClassRestControl>(2, CLASS_REST)[0].restendtime());
+}
+
+// Lianmai as the service runs it: each student in the room has a state from
+// its entry; a connection counts the student's answering time down and the
+// server ends it when the time is used up, telling the room and the student;
+// a student without time left is not connected again.
+TEST_F(SignallingServerTest, TheServerCountsALianmaiDownAndEndsIt)
+{
+    server().setLianmaiSeconds(2);
+    auto teacher = joined(QStringLiteral("42"), 2);
+    auto student = joined(QStringLiteral("7"));
+    const auto stateOf = [](const MicConnectionList &list, const char *uid) {
+        for (const MicConnection &entry : list.list())
+            if (entry.uid() == uid)
+                return std::optional<MicConnectionProps>(entry.props());
+        return std::optional<MicConnectionProps>();
+    };
+    // The student's entry told the teacher its state.
+    ASSERT_TRUE(waitUntil([&] { return !teacher->receivedOf(2, MIC_CONNECTION_LIST).isEmpty(); }));
+    const auto entered
+        = stateOf(teacher->messages<MicConnectionList>(2, MIC_CONNECTION_LIST).last(), "7");
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->status(), MIC_CONNECTION_STATUS_DISCONNECTED);
+    EXPECT_EQ(entered->remainingtime(), 2);
+
+    const auto reports = [&] {
+        QList<MicConnection> states;
+        for (const MicConnection &m : teacher->messages<MicConnection>(2, MIC_CONNECTION_CONTROL))
+            if (!m.has_type())
+                states.append(m);
+        return states;
+    };
+    MicConnection accept;
+    accept.set_uid("42");
+    accept.set_type(MIC_CONNECTION_CTRL_TYPE_ACCEPT);
+    accept.add_targetid("7");
+    teacher->send(2, MIC_CONNECTION_CONTROL, accept);
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
+    EXPECT_EQ(reports()[0].props().status(), MIC_CONNECTION_STATUS_CONNECTED);
+    // Used up: ended by the server, with nothing left.
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 2; }, 10'000));
+    EXPECT_EQ(reports()[1].uid(), "7");
+    EXPECT_EQ(reports()[1].props().status(), MIC_CONNECTION_STATUS_DISCONNECTED);
+    EXPECT_EQ(reports()[1].props().remainingtime(), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto controls = student->messages<MicConnection>(2, MIC_CONNECTION_CONTROL);
+        return !controls.isEmpty() && controls.last().type() == MIC_CONNECTION_CTRL_TYPE_STOP;
+    }));
+    // Whoever enters later hears it ended.
+    auto late = joined(QStringLiteral("8"));
+    const auto replayed = late->messages<MicConnectionList>(3, MIC_CONNECTION_LIST);
+    ASSERT_FALSE(replayed.isEmpty());
+    const auto ended = stateOf(replayed.last(), "7");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->status(), MIC_CONNECTION_STATUS_DISCONNECTED);
+    EXPECT_EQ(ended->remainingtime(), 0);
+    // Without time left an accept connects nothing: the report says so.
+    teacher->send(2, MIC_CONNECTION_CONTROL, accept);
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 3; }));
+    EXPECT_EQ(reports()[2].props().status(), MIC_CONNECTION_STATUS_DISCONNECTED);
+    EXPECT_FALSE(server().room(kClass)->isMicConnected(QStringLiteral("7")));
 }

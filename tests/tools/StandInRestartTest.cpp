@@ -5,12 +5,20 @@
 #include "classroom-service/StandInHttpServer.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingServer.h"
+#include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/storage/StandInDatabase.h"
+#include "signalling/SignallingModules.h"
 
+#include "EnteredStudent.h"
+
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,4 +116,97 @@ TEST(StandInRestart, TheDaysLessonsKeepTheirTimes)
     EXPECT_TRUE(first.filter(day + " 04:54:00").size() == 1) << first.join(", ").toStdString();
     EXPECT_TRUE(elsewhere.filter(day + " 05:06:00").size() == 1)
         << elsewhere.join(", ").toStdString();
+}
+
+// What the room granted its students (the stage, speaking, drawing) is what
+// a restarted service has, also once its students have come in again as
+// they first came; so is a lianmai that runs, whose time goes on counting.
+TEST(StandInRestart, WhatTheRoomGrantedStaysWithTheRoom)
+{
+    SharedDataFolder folder;
+    QString classId;
+    QStringList students;
+    const auto teacherIn = [&](ClassroomService &service) {
+        EXPECT_TRUE(service.keepRoomsOnDisk());
+        EXPECT_TRUE(service.start());
+        SeatedStudents &seated = SeatedStudents::of(service);
+        seated.setSteps({3, 2, 0, 0});
+        seated.setEnabled(true);
+        SignallingStudent::Login login
+            = memberLogin(ServiceData::of(service).teacher().userId, classId, 2);
+        auto teacher = enteredStudent(service.signallingPort(), login);
+        EXPECT_TRUE(waitUntil([&] {
+            const QStringList in = service.signalling().enteredMembers(classId);
+            return std::all_of(
+                students.begin(), students.end(), [&](const QString &s) { return in.contains(s); });
+        }));
+        return teacher;
+    };
+    const auto props = [&](ClassroomService &service, int i) {
+        const SignallingMember *m = service.signalling().room(classId)->member(students[i]);
+        return m ? m->props : ProtoMsg::MemberProps();
+    };
+    {
+        ClassroomService first;
+        for (const QJsonValue &v : ServiceData::of(first).lessonsOn(QDate::currentDate())) {
+            const QJsonArray ids = v.toObject().value("studentIdList").toArray();
+            if (ids.size() >= 2) {
+                classId = v.toObject().value("id").toString();
+                students = {ids[0].toString(), ids[1].toString()};
+                break;
+            }
+        }
+        ASSERT_FALSE(classId.isEmpty());
+        auto teacher = teacherIn(first);
+        // The first student leaves the stage; the second may not speak but
+        // may draw, and is connected.
+        ProtoMsg::OperationMessage offStage;
+        offStage.set_type(ProtoMsg::OPERATIONMSG_NORMAL);
+        offStage.add_effectedid(students[0].toStdString());
+        offStage.mutable_props()->set_stagestatus(0);
+        teacher->send(SignallingModules::kLive, ProtoMsg::OPERATION, offStage);
+        ProtoMsg::OperationMessage muted;
+        muted.set_type(ProtoMsg::OPERATIONMSG_NORMAL);
+        muted.add_effectedid(students[1].toStdString());
+        muted.mutable_props()->set_speakable(0);
+        muted.mutable_props()->set_actionable(1);
+        teacher->send(SignallingModules::kLive, ProtoMsg::OPERATION, muted);
+        ProtoMsg::MicConnection accept;
+        accept.set_type(ProtoMsg::MIC_CONNECTION_CTRL_TYPE_ACCEPT);
+        accept.add_targetid(students[1].toStdString());
+        teacher->send(SignallingModules::kLive, ProtoMsg::MIC_CONNECTION_CONTROL, accept);
+        ASSERT_TRUE(waitUntil([&] {
+            return props(first, 0).stagestatus() == 0 && props(first, 1).speakable() == 0
+                && first.signalling().room(classId)->isMicConnected(students[1]);
+        }));
+    }
+
+    ClassroomService second;
+    auto teacher = teacherIn(second);
+    SignallingRoom *room = second.signalling().room(classId);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(props(second, 0).stagestatus(), 0);
+    EXPECT_EQ(props(second, 1).stagestatus(), 1);
+    EXPECT_EQ(props(second, 1).speakable(), 0);
+    EXPECT_EQ(props(second, 1).actionable(), 1);
+    // As the teacher's client hears it.
+    const auto online = teacher->messages<ProtoMsg::MemberOnlineStatusListResponse>(
+        1, ProtoMsg::MEMBER_ONLINE_STATUS_LIST);
+    ASSERT_FALSE(online.isEmpty());
+    for (const auto &m : online.last().onlinestatuslist()) {
+        if (QString::fromStdString(m.uid()) == students[0])
+            EXPECT_EQ(m.props().stagestatus(), 0);
+        if (QString::fromStdString(m.uid()) == students[1])
+            EXPECT_EQ(m.props().speakable(), 0);
+    }
+    // The lianmai runs on, its time counted from when it began.
+    EXPECT_TRUE(room->isMicConnected(students[1]));
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 100'000;
+    for (const auto &entry : room->micConnectionList(later).list()) {
+        if (QString::fromStdString(entry.uid()) == students[1])
+            EXPECT_LE(
+                entry.props().remainingtime(), SignallingRoom::kLianmaiAnsweringSeconds - 100);
+    }
+    EXPECT_TRUE(room->micConnectionsRunOut(later + SignallingRoom::kLianmaiAnsweringSeconds * 1000)
+                    .contains(students[1]));
 }

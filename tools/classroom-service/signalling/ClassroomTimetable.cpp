@@ -37,6 +37,10 @@ void ClassroomTimetable::seen(const SignallingReceived &frame)
     if (reconnect.action() != "ready" || !member || member->memType != 2)
         return;
     m_started.insert(frame.classId);
+    // A room that has had its reminders (before a restart of the service)
+    // is not reminded again: an ended break is not offered anew.
+    if (room->hasHadBreakReminder())
+        return;
     start(frame.classId);
 }
 
@@ -72,7 +76,8 @@ void ClassroomTimetable::start(const QString &classId)
         settings.set_cameraareatype(CAMERA_AREA_TYPE_RIGHT);
         settings.set_logopositiontype(LOGO_POSITION_TYPE_TEACHER_CAMERA_RT);
         settings.set_cameraareashow(true);
-        m_server.sendToRoom(
+        // Kept by the room: whoever enters or comes back has the same layout.
+        m_server.postToRoom(
             classId, SignallingModules::kLive, CLASSROOM_SETTINGS_CHANGED, bytesOf(settings));
     });
     at(m_steps.plainReminderMs, [rest] { rest(REST_REMIND, false); });

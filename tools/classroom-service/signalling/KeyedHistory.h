@@ -16,6 +16,11 @@ public:
         auto it = m_index.constFind(key);
         return it == m_index.cend() ? nullptr : &(*it)->second;
     }
+    const T *find(const QString &key) const
+    {
+        auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &(*it)->second;
+    }
 
     // The element under key, appended default-constructed when missing.
     T &upsert(const QString &key)

@@ -225,6 +225,10 @@ void sendMic(SignallingStudent *student, MicConnectionCtrlType type, const QStri
 
 void SeatedStudents::askLianmai(SignallingStudent *student)
 {
+    // A connected student's client offers no request.
+    const SignallingRoom *room = m_service.signalling().room(student->login().classId);
+    if (room && room->isMicConnected(student->login().uId))
+        return;
     sendMic(student, MIC_CONNECTION_CTRL_TYPE_REQUEST, ServiceData::of(m_service).teacher().userId);
 }
 

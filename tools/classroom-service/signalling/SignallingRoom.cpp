@@ -191,6 +191,10 @@ const SignallingMember &SignallingRoom::login(const MemLoginRequest &request, qi
         m.props.set_inittime(quint64(nowMs));
     if (request.has_type() && !m_channel)
         m_channel = request.type();
+    // Every student has a lianmai state from its first login: not connected,
+    // with the lesson's answering time.
+    if (m.props.role() == MEMBER_ROLE_STUDENT)
+        micEntry(m.uId);
     return m;
 }
 
@@ -199,7 +203,11 @@ void SignallingRoom::presetMember(
 {
     SignallingMember &m = memberRecord(uId);
     m.memName = memName;
-    m.props.MergeFrom(props);
+    // Only where a member starts: what the room has granted it since (the
+    // stage, speaking, drawing) stands, also in a restarted service.
+    MemberProps merged = props;
+    merged.MergeFrom(m.props);
+    m.props = std::move(merged);
 }
 
 bool SignallingRoom::setPresent(const QString &uId, bool present, qint64 nowMs)
@@ -249,7 +257,8 @@ MemberOnlineStatusResponse SignallingRoom::onlineStatus(const QString &uId) cons
     return status;
 }
 
-void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QString &senderId)
+void SignallingRoom::apply(
+    quint16 type, const QByteArray &payload, const QString &senderId, qint64 nowMs)
 {
     switch (type) {
     case PEN_DOWN:
@@ -350,15 +359,19 @@ void SignallingRoom::apply(quint16 type, const QByteArray &payload, const QStrin
         applyReward(payload);
         break;
     case MIC_CONNECTION_CONTROL:
-        applyMicConnection(payload, senderId);
+        applyMicConnection(payload, senderId, nowMs);
         break;
     case MIC_CONNECTION_LIST: {
         MicConnectionList list;
         if (!decode(list, payload))
             break;
         m_micConnections.clear();
-        for (const MicConnection &c : list.list())
+        m_micSince.clear();
+        for (const MicConnection &c : list.list()) {
             m_micConnections.upsert(text(c.uid())) = c;
+            if (c.props().status() == MIC_CONNECTION_STATUS_CONNECTED)
+                m_micSince.insert(text(c.uid()), nowMs);
+        }
         break;
     }
     case CLASS_REST:
@@ -727,7 +740,8 @@ void SignallingRoom::applyReward(const QByteArray &payload)
         count += n;
 }
 
-void SignallingRoom::applyMicConnection(const QByteArray &payload, const QString &senderId)
+void SignallingRoom::applyMicConnection(
+    const QByteArray &payload, const QString &senderId, qint64 nowMs)
 {
     MicConnection connection;
     if (!decode(connection, payload) || !connection.has_type())
@@ -737,31 +751,74 @@ void SignallingRoom::applyMicConnection(const QByteArray &payload, const QString
     const QString student = micConnectionStudent(connection, senderId);
     if (student.isEmpty())
         return;
+    MicConnection &entry = micEntry(student);
+    const bool connected = entry.props().status() == MIC_CONNECTION_STATUS_CONNECTED;
     // The server keeps each student's state and reports every change: an
-    // accepted request or invitation connects, a stop or cancel ends.
-    std::optional<MicConnectionStatus> next;
+    // accepted request or invitation connects while the student has time
+    // left, a stop or cancel ends and keeps the time left.
     switch (connection.type()) {
     case MIC_CONNECTION_CTRL_TYPE_ACCEPT:
-        next = MIC_CONNECTION_STATUS_CONNECTED;
+        if (connected)
+            return;
+        if (entry.props().remainingtime() <= 0) {
+            // No time left: nothing connects, as the report says.
+            m_micReports.append(entry);
+            return;
+        }
+        entry.mutable_props()->set_status(MIC_CONNECTION_STATUS_CONNECTED);
+        m_micSince.insert(student, nowMs);
         break;
     case MIC_CONNECTION_CTRL_TYPE_STOP:
     case MIC_CONNECTION_CTRL_TYPE_CANCEL:
-        next = MIC_CONNECTION_STATUS_DISCONNECTED;
+        if (connected) {
+            entry.mutable_props()->set_remainingtime(micRemaining(entry, nowMs));
+            m_micSince.remove(student);
+        }
+        entry.mutable_props()->set_status(MIC_CONNECTION_STATUS_DISCONNECTED);
         break;
     default:
-        break;
-    }
-    MicConnection *entry = m_micConnections.find(student);
-    if (!entry) {
-        entry = &m_micConnections.upsert(student);
-        entry->set_uid(student.toStdString());
-        entry->mutable_props()->set_status(MIC_CONNECTION_STATUS_DISCONNECTED);
-        entry->mutable_props()->set_remainingtime(kLianmaiAnsweringSeconds);
-    }
-    if (!next)
         return;
-    entry->mutable_props()->set_status(*next);
-    m_micReports.append(*entry);
+    }
+    m_micReports.append(entry);
+}
+
+MicConnection &SignallingRoom::micEntry(const QString &uId)
+{
+    if (MicConnection *entry = m_micConnections.find(uId))
+        return *entry;
+    MicConnection &entry = m_micConnections.upsert(uId);
+    entry.set_uid(uId.toStdString());
+    entry.mutable_props()->set_status(MIC_CONNECTION_STATUS_DISCONNECTED);
+    entry.mutable_props()->set_remainingtime(m_lianmaiSeconds);
+    return entry;
+}
+
+qint64 SignallingRoom::micRemaining(const MicConnection &entry, qint64 nowMs) const
+{
+    const qint64 left = entry.props().remainingtime();
+    const qint64 since = m_micSince.value(text(entry.uid()));
+    if (entry.props().status() != MIC_CONNECTION_STATUS_CONNECTED || since <= 0 || nowMs <= since)
+        return left;
+    return std::max<qint64>(0, left - (nowMs - since) / 1000);
+}
+
+bool SignallingRoom::isMicConnected(const QString &uId) const
+{
+    const MicConnection *entry = m_micConnections.find(uId);
+    return entry && entry->props().status() == MIC_CONNECTION_STATUS_CONNECTED;
+}
+
+QStringList SignallingRoom::micConnectionsRunOut(qint64 nowMs)
+{
+    QStringList ended;
+    for (auto it = m_micSince.begin(); it != m_micSince.end(); ++it) {
+        if (it.value() <= 0)
+            it.value() = nowMs;
+        const MicConnection *entry = m_micConnections.find(it.key());
+        if (entry && micRemaining(*entry, nowMs) <= 0)
+            ended.append(it.key());
+    }
+    return ended;
 }
 
 QString SignallingRoom::micConnectionStudent(
@@ -778,10 +835,14 @@ QList<MicConnection> SignallingRoom::takeMicReports()
     return std::exchange(m_micReports, {});
 }
 
-MicConnectionList SignallingRoom::micConnectionList() const
+MicConnectionList SignallingRoom::micConnectionList(qint64 nowMs) const
 {
     MicConnectionList list;
-    m_micConnections.forEach([&](const MicConnection &entry) { *list.add_list() = entry; });
+    m_micConnections.forEach([&](const MicConnection &entry) {
+        MicConnection *item = list.add_list();
+        *item = entry;
+        item->mutable_props()->set_remainingtime(micRemaining(entry, nowMs));
+    });
     return list;
 }
 
@@ -790,6 +851,8 @@ void SignallingRoom::applyClassRest(const QByteArray &payload)
     const std::optional<ClassRestControl> rest = decoded<ClassRestControl>(payload);
     if (!rest || !rest->has_type())
         return;
+    if (rest->type() == REST_REMIND || rest->type() == NOW_REST)
+        m_hadBreakReminder = true;
     // A break the room is on: one asked for and granted, or one the service
     // forces. A plain reminder is a question, not a break.
     const bool starts = rest->has_restendtime()
@@ -807,7 +870,7 @@ std::optional<ClassRestControl> SignallingRoom::classBreak(qint64 nowMs) const
     return m_classBreak;
 }
 
-QList<SignallingOutFrame> SignallingRoom::historyFrames() const
+QList<SignallingOutFrame> SignallingRoom::historyFrames(qint64 nowMs) const
 {
     QList<SignallingOutFrame> frames;
 
@@ -881,8 +944,7 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames() const
     if (m_settings)
         frames.append(frame(moduleHistory, CLASSROOM_SETTINGS_CHANGED, *m_settings));
 
-    frames.append(
-        historyFrame(MIC_CONNECTION_LIST, m_micConnections, &MicConnectionList::add_list));
+    frames.append(frame(moduleHistory, MIC_CONNECTION_LIST, micConnectionList(nowMs)));
 
     frames.append(frame(moduleHistory, PERMISSION_CONTROL_HISTORY, m_permission));
     return frames;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One frame the server writes: (module, type, payload).
@@ -54,17 +55,21 @@ public:
     ProtoMsg::MemberOnlineStatusResponse onlineStatus(const QString &uId) const;
 
     // Applies one live message (modules 2, 4, 5) of member senderId to the
-    // history. Payloads that do not decode change nothing.
-    void apply(quint16 type, const QByteArray &payload, const QString &senderId);
+    // history, as it arrived at nowMs (0: not known). Payloads that do not
+    // decode change nothing.
+    void apply(quint16 type, const QByteArray &payload, const QString &senderId, qint64 nowMs = 0);
 
     // The replay after a join, in the order the client relies on: board
     // content first (the stroke history clears the board), the permission
-    // history last (the client answers it with "ready").
-    QList<SignallingOutFrame> historyFrames() const;
+    // history last (the client answers it with "ready"). Lianmai times are
+    // those left at nowMs (0: as last settled).
+    QList<SignallingOutFrame> historyFrames(qint64 nowMs = 0) const;
 
     // The class break the room is on at nowMs, as the server announced it;
     // none before one starts, after its end and once it is ended.
     std::optional<ProtoMsg::ClassRestControl> classBreak(qint64 nowMs) const;
+    // Whether the room was ever reminded of a break or went on one.
+    bool hasHadBreakReminder() const { return m_hadBreakReminder; }
 
     // Read access for tests and tools.
     const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
@@ -80,12 +85,19 @@ public:
 
     // Lianmai: the student a control is about (the sender, or the teacher's
     // target); the state reports of the changes applied since the last call;
-    // every student's state.
+    // every student's state with the time left at nowMs (0: as last settled).
     QString micConnectionStudent(
         const ProtoMsg::MicConnection &connection, const QString &senderId) const;
     QList<ProtoMsg::MicConnection> takeMicReports();
-    ProtoMsg::MicConnectionList micConnectionList() const;
+    ProtoMsg::MicConnectionList micConnectionList(qint64 nowMs = 0) const;
+    bool isMicConnected(const QString &uId) const;
+    // Each student's answering time in the lesson: it runs down while the
+    // student is connected and ends the connection when it is used up.
     static constexpr qint64 kLianmaiAnsweringSeconds = 300;
+    void setLianmaiSeconds(qint64 seconds) { m_lianmaiSeconds = seconds; }
+    // The connected students whose time is used up at nowMs; a connection
+    // whose start is not known counts from nowMs.
+    QStringList micConnectionsRunOut(qint64 nowMs);
 
 private:
     void applyPen(quint16 type, const QByteArray &payload);
@@ -97,7 +109,9 @@ private:
     void fileLecturePage(const QByteArray &payload);
     void applyOperation(const QByteArray &payload);
     void applyReward(const QByteArray &payload);
-    void applyMicConnection(const QByteArray &payload, const QString &senderId);
+    void applyMicConnection(const QByteArray &payload, const QString &senderId, qint64 nowMs);
+    ProtoMsg::MicConnection &micEntry(const QString &uId);
+    qint64 micRemaining(const ProtoMsg::MicConnection &entry, qint64 nowMs) const;
     void applyClassRest(const QByteArray &payload);
     void addCopied(const ProtoMsg::GeneralTrailMsg &element, const QString &batchCid);
     SignallingMember &memberRecord(const QString &uId);
@@ -123,6 +137,8 @@ private:
     KeyedHistory<ProtoMsg::WindowControl> m_windows;
     KeyedHistory<ProtoMsg::MicConnection> m_micConnections;
     QList<ProtoMsg::MicConnection> m_micReports;
+    QHash<QString, qint64> m_micSince; // connected students: since when (0: not known)
+    qint64 m_lianmaiSeconds = kLianmaiAnsweringSeconds;
     QList<QString> m_rewardOrder;
     QHash<QString, quint32> m_rewards; // grantee → trophies
     ProtoMsg::PermissionControl m_permission;
@@ -130,4 +146,5 @@ private:
     std::optional<ProtoMsg::ClassModeControlType> m_classMode;
     std::optional<ProtoMsg::ClassroomSettings> m_settings;
     std::optional<ProtoMsg::ClassRestControl> m_classBreak;
+    bool m_hadBreakReminder = false;
 };

@@ -44,6 +44,9 @@ SignallingServer::SignallingServer(QObject *parent)
     , m_server(this)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &SignallingServer::accept);
+    m_lianmaiClock.setInterval(1000);
+    connect(&m_lianmaiClock, &QTimer::timeout, this, &SignallingServer::endUsedUpConnections);
+    m_lianmaiClock.start();
 }
 
 SignallingServer::~SignallingServer()
@@ -89,8 +92,17 @@ void SignallingServer::setStore(SignallingStore *store)
         return;
     m_rooms = store->loadRooms();
     // Changes replayed from the store were told before the restart.
-    for (const auto &room : std::as_const(m_rooms))
+    for (const auto &room : std::as_const(m_rooms)) {
+        room->setLianmaiSeconds(m_lianmaiSeconds);
         room->takeMicReports();
+    }
+}
+
+void SignallingServer::setLianmaiSeconds(qint64 seconds)
+{
+    m_lianmaiSeconds = seconds;
+    for (const auto &room : std::as_const(m_rooms))
+        room->setLianmaiSeconds(seconds);
 }
 
 SignallingRoom *SignallingServer::room(const QString &classId)
@@ -278,6 +290,7 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
     auto &room = m_rooms[classId];
     if (!room) {
         room = std::make_shared<SignallingRoom>(classId);
+        room->setLianmaiSeconds(m_lianmaiSeconds);
         // The seeded board is stored like anything drawn: a restarted
         // server has it, and what the teacher erased of it stays erased.
         if (m_boardSeed > 0) {
@@ -305,6 +318,12 @@ void SignallingServer::handleLogin(Peer *peer, const QByteArray &payload)
         SignallingFrame::fromServer(
             moduleMember, MEMBER_ONLINE_STATUS, encodeMessage(room->onlineStatus(uId))),
         peer);
+    // A student in the room has a lianmai state the others see at once.
+    if (room->member(uId)->props.role() == MEMBER_ROLE_STUDENT)
+        relay(classId,
+            SignallingFrame::fromServer(
+                moduleLive, MIC_CONNECTION_LIST, encodeMessage(room->micConnectionList(now))),
+            peer);
 }
 
 void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
@@ -318,7 +337,7 @@ void SignallingServer::handleReconnect(Peer *peer, const QByteArray &payload)
     if (action == "reconnect") {
         // History and live relay start together, so nothing falls between.
         QByteArray bytes;
-        for (const SignallingOutFrame &f : room->historyFrames())
+        for (const SignallingOutFrame &f : room->historyFrames(nowMs()))
             bytes.append(SignallingFrame::fromServer(f.module, f.type, f.payload));
         // The history holds no break: one under way is told as it was
         // announced, its end unchanged, so the countdown shows what is left.
@@ -389,13 +408,43 @@ void SignallingServer::relayMicConnection(Peer *peer, quint16 module, const QByt
     } else if (Peer *target = peerOf(peer->classId, student)) {
         write(target, bytes);
     }
-    const QList<MicConnection> reports = room->takeMicReports();
+    tellMicReports(peer->classId, module);
+}
+
+void SignallingServer::tellMicReports(const QString &classId, quint16 module)
+{
+    const auto room = m_rooms.value(classId);
+    const QList<MicConnection> reports = room ? room->takeMicReports() : QList<MicConnection>();
     if (reports.isEmpty())
         return;
     for (const MicConnection &report : reports)
-        sendToRoom(peer->classId, module, MIC_CONNECTION_CONTROL, encodeMessage(report));
+        sendToRoom(classId, module, MIC_CONNECTION_CONTROL, encodeMessage(report));
     sendToRoom(
-        peer->classId, module, MIC_CONNECTION_LIST, encodeMessage(room->micConnectionList()));
+        classId, module, MIC_CONNECTION_LIST, encodeMessage(room->micConnectionList(nowMs())));
+}
+
+void SignallingServer::endUsedUpConnections()
+{
+    if (m_stalled)
+        return;
+    const qint64 now = nowMs();
+    // Filing may add to the rooms: by id, not by place.
+    for (const QString &classId : m_rooms.keys()) {
+        const auto room = m_rooms.value(classId);
+        for (const QString &student : room->micConnectionsRunOut(now)) {
+            // As the teacher's stop would: filed, heard by the student.
+            MicConnection stop;
+            stop.set_uid(student.toStdString());
+            stop.set_type(MIC_CONNECTION_CTRL_TYPE_STOP);
+            stop.add_targetid(student.toStdString());
+            const QByteArray payload = encodeMessage(stop);
+            fileInRoom(classId, MIC_CONNECTION_CONTROL, payload, QString());
+            if (Peer *target = peerOf(classId, student))
+                write(target,
+                    SignallingFrame::fromServer(moduleLive, MIC_CONNECTION_CONTROL, payload));
+        }
+        tellMicReports(classId, moduleLive);
+    }
 }
 
 bool SignallingServer::answerSlideStep(Peer *peer, const SignallingFrameData &frame)
@@ -494,7 +543,7 @@ void SignallingServer::fileInRoom(
     const auto room = m_rooms.value(classId);
     if (!room)
         return;
-    room->apply(type, payload, uId);
+    room->apply(type, payload, uId, nowMs());
     // On disk before anyone hears of it: a server killed after the relay
     // still has what its members saw.
     if (m_store)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
         m_breakLengthMs = lengthMs;
         m_breakForced = forced;
     }
+    // Each student's lianmai answering time in a lesson (5 minutes unless
+    // set), for rooms made from now on and those there are.
+    void setLianmaiSeconds(qint64 seconds);
     // Fills what the service adds to a document control it relays (a page
     // address); true when the message changed.
     void setDocumentFiller(std::function<bool(ProtoMsg::DocumentControl &)> filler)
@@ -157,6 +161,13 @@ private:
     bool answerSlideStep(Peer *peer, const SignallingFrameData &frame);
     QByteArray filledSlideControl(Peer *peer, const QByteArray &payload);
     void relayMicConnection(Peer *peer, quint16 module, const QByteArray &payload);
+    // The lianmai state changes the room has applied, to everybody, with the
+    // whole list after them.
+    void tellMicReports(const QString &classId, quint16 module);
+    // Once a second: connections whose time is used up end as a stop of
+    // the server's own.
+    void endUsedUpConnections();
+    std::shared_ptr<SignallingRoom> &newRoom(const QString &classId);
     // Applies a room message to its room and records it.
     void fileInRoom(
         const QString &classId, quint16 type, const QByteArray &payload, const QString &uId);
@@ -176,6 +187,8 @@ private:
     qint64 m_breakLengthMs = 10 * 60 * 1000;
     bool m_breakForced = false;
     bool m_recording = true;
+    qint64 m_lianmaiSeconds = SignallingRoom::kLianmaiAnsweringSeconds;
+    QTimer m_lianmaiClock;
     bool m_closing = false;
     bool m_stalled = false;
     QList<QPointer<QTcpSocket>> m_droppedWhileStalled;

@@ -2,6 +2,7 @@
 
 #include "classroom-service/storage/StandInDatabase.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -39,7 +40,7 @@ bool SignallingStore::recordLogin(
 bool SignallingStore::recordMessage(
     const QString &classId, quint16 type, const QByteArray &payload, const QString &senderId)
 {
-    return insert(classId, Message, type, payload, senderId, 0);
+    return insert(classId, Message, type, payload, senderId, QDateTime::currentMSecsSinceEpoch());
 }
 
 bool SignallingStore::recordMessages(const QString &classId,
@@ -47,9 +48,10 @@ bool SignallingStore::recordMessages(const QString &classId,
 {
     if (!m_ready)
         return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     return m_db.transaction([&] {
         for (const auto &[type, payload] : messages)
-            if (!insert(classId, Message, type, payload, senderId, 0))
+            if (!insert(classId, Message, type, payload, senderId, now))
                 return false;
         return true;
     });
@@ -91,7 +93,9 @@ QHash<QString, std::shared_ptr<SignallingRoom>> SignallingStore::loadRooms() con
                     QString::fromStdString(request.uid()), false, q.value(5).toLongLong());
             }
         } else {
-            room->apply(quint16(q.value(2).toInt()), payload, q.value(4).toString());
+            // Messages stored before their time was kept have 0: not known.
+            room->apply(quint16(q.value(2).toInt()), payload, q.value(4).toString(),
+                q.value(5).toLongLong());
         }
     }
     return rooms;
