@@ -312,7 +312,7 @@ void WebDocumentVC::wkDidReceiveScriptMessage(const QString &name, const QVarian
         return;
     const QJsonObject object = doc.object();
     const QString key = object.value(QStringLiteral("key")).toString();
-    if (key != QLatin1String("cloudDriveOpen"))
+    if (key != QLatin1String("cloudDriveOpen") || !m_pick.take())
         return;
     openDocument(object.value(QStringLiteral("value")).toObject().toVariantMap());
     const QString hide = QStringLiteral("window.cloudDrive.hideFileListLoading()");
@@ -408,8 +408,10 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
         m.fileUrl = *uri;
         pages();
     }
+    // The classroom gets a document of its own: what it keeps of this one
+    // stays as it is when the next pick fills the model.
     if (delegate)
-        delegate->openCourseware(docuModel);
+        delegate->openCourseware(std::make_shared<DocuModel>(m));
 }
 
 void WebDocumentVC::wkDidFinishNavigation(QWebEngineView *)

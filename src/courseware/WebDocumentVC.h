@@ -2,6 +2,7 @@
 
 #include "app/controls/CloudTopTabView.h"
 #include "app/shell/BaseVC.h"
+#include "courseware/PickGate.h"
 #include "courseware/model/DocuModel.h"
 #include "web/FileWebView.h"
 
@@ -91,6 +92,7 @@ private:
     static bool hasCredentials();
 
     bool m_studyHub = false;
+    PickGate m_pick;
     WKDelegateController *m_delegateController = nullptr;
     QScrollArea *m_scrollBase = nullptr;
     QWidget *m_docView = nullptr;

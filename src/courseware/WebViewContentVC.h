@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courseware/PDFHeadBar.h"
+#include "courseware/PickGate.h"
 #include "courseware/model/DocuModel.h"
 #include "panels/PDFBaseView.h"
 #include "web/FileWebView.h"
@@ -120,4 +121,5 @@ private:
     WKDelegateController *m_delegateController = nullptr;
     QTimer m_loadTimeout;
     bool m_scaleTemp = false;
+    PickGate m_pick;
 };

@@ -13,6 +13,8 @@
 #include "PageScript.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
 
 namespace {
@@ -135,4 +137,93 @@ TEST_F(WebDocumentsInClassTest, TheNativeButtonFallsBackToTheLessonsList)
     EXPECT_EQ(documents->lastNotice(), QStringLiteral("web加载失败? 即将打开native课件列表"));
     EXPECT_TRUE(waitUntil([] { return shownWindows().isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return documents->documentsVC()->view()->isVisible(); }));
+}
+
+namespace {
+
+// Clicks each named item of a drive page in turn, at once; true when the
+// page had them all.
+bool clickItems(QWebEnginePage *page, const QStringList &names)
+{
+    const QString script
+        = QStringLiteral(
+            "(function (names) { var items = Array.from(document.querySelectorAll('li'));"
+            " var picked = names.map(function (n) {"
+            "   return items.find(function (li) { return li.textContent === n; }); });"
+            " if (!window.webkit || picked.some(function (li) { return !li; })) return false;"
+            " picked.forEach(function (li) { li.click(); }); return true; })(%1)")
+              .arg(QString::fromUtf8(
+                  QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
+    return waitUntil([&] { return runScript(page, script, 2000).toBool(); }, 20000);
+}
+
+} // namespace
+
+// A double-click on a drive file is one pick: its second click, landing on
+// the file above once the page showed its loading line, opens nothing more.
+TEST_F(WebDocumentsInClassTest, ADoubleClickOnADriveFileOpensOneDocument)
+{
+    room->handleToolAction(LeftToolType::file);
+    WebDocumentVC *vc = documents->webDocumentVC();
+    ASSERT_TRUE(vc);
+    vc->middleWebV()->load(QUrl(
+        stand.service().httpBase() + QStringLiteral("web/client/skydrive/resource?from=course")));
+    const qsizetype before = sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).size();
+    ASSERT_TRUE(clickItems(vc->middleWebV()->page(),
+        {QStringLiteral("课堂实验.mp4"), QStringLiteral("分数的认识.ppt")}));
+    ASSERT_TRUE(waitUntil([&] {
+        return sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).size() > before;
+    }));
+    // Both clicks have reached the classroom by now: the page posts them in
+    // order, and the viewer's window goes once the first is opened.
+    ASSERT_TRUE(waitUntil([] { return shownWindows().isEmpty(); }));
+    ASSERT_TRUE(sentSoFar());
+    const auto opened = sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).mid(before);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].wid(), "drive-104");
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_FALSE(PdfManageModel::find(DocumentManager::shared().pptList, QStringLiteral("drive-103")));
+}
+
+// The drive's diagnosis report and diagnosed homework open in class as
+// documents showing their pictures, page by page.
+TEST_F(WebDocumentsInClassTest, TheDrivesDiagnosesOpenWithTheirPages)
+{
+    struct Row
+    {
+        const char *tab; // the drive page's path
+        QString item;
+        QString id;
+    };
+    const Row rows[] = {
+        {"web/client/skydrive/report?from=course", QStringLiteral("诊断报告 - 第一单元"),
+            QStringLiteral("drive-201")},
+        {"web/client/skydrive/resource?from=course", QStringLiteral("诊断题：第3题"),
+            QStringLiteral("hw-drive-108")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id.toStdString());
+        room->handleToolAction(LeftToolType::file);
+        WebDocumentVC *vc = documents->webDocumentVC();
+        ASSERT_TRUE(vc);
+        vc->rightWkView()->load(QUrl(stand.service().httpBase() + QString::fromLatin1(row.tab)));
+        ASSERT_TRUE(clickItems(vc->rightWkView()->page(), {row.item}));
+        PdfManageModelPtr record;
+        ASSERT_TRUE(waitUntil([&] {
+            record = PdfManageModel::find(row.id);
+            return record && record->pdfVC;
+        }));
+        PDFVC *pdf = record->pdfVC;
+        ASSERT_TRUE(waitUntil(
+            [&] { return !pdf->shownPage().isNull() || !pdf->failureText().isEmpty(); }, 10000));
+        EXPECT_TRUE(pdf->failureText().isEmpty()) << pdf->failureText().toStdString();
+        EXPECT_FALSE(pdf->shownPage().isNull());
+        EXPECT_EQ(pdf->bottomBar()->pageAllLabel()->text(), QStringLiteral("/2"));
+        const QImage first = pdf->shownPage();
+        pdf->bottomBar()->nextPageAction();
+        ASSERT_TRUE(waitUntil([&] { return pdf->drawVc()->drawCid == "1@" + row.id; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !pdf->shownPage().isNull() && pdf->shownPage() != first; }));
+        EXPECT_TRUE(pdf->failureText().isEmpty());
+    }
 }

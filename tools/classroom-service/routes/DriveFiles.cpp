@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace DriveFiles {
 
@@ -57,6 +58,39 @@ std::optional<QString> pdfPath(const QString &id)
             if (record.value(QStringLiteral("id")).toString() == id
                 && record.value(QStringLiteral("type")).toString() == QLatin1String(".pdf"))
                 return record.value(QStringLiteral("uri")).toString();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> diagnosisPages(const QString &id, const QString &httpBase)
+{
+    for (const QString &records : {resourceRecords(), reportRecords()}) {
+        const QJsonArray list = QJsonDocument::fromJson(records.toUtf8()).array();
+        for (const QJsonValue &value : list) {
+            const QJsonObject record = value.toObject();
+            if (record.value(QStringLiteral("id")).toString() != id)
+                continue;
+            const QString type = record.value(QStringLiteral("type")).toString();
+            QStringList pages;
+            if (type == QLatin1String(".diag.report")) {
+                // The report drawn as two pictures.
+                for (int n = 1; n <= 2; ++n)
+                    pages.append(
+                        httpBase + QStringLiteral("files/diagnose/%1-%2.png").arg(id).arg(n));
+            } else if (type == QLatin1String(".diag.subject")) {
+                // One rendered picture per answered question, from the
+                // picture service (plain http, as the service's is).
+                QUrl base(httpBase);
+                base.setScheme(QStringLiteral("http"));
+                for (const QJsonValue &subject : record.value(QStringLiteral("page")).toArray())
+                    pages.append(base.toString()
+                        + QStringLiteral("html2image/diagnose?hworkSubjectId=") + subject.toString()
+                        + QStringLiteral("&homeworkId=") + id);
+            } else {
+                return std::nullopt;
+            }
+            return pages;
         }
     }
     return std::nullopt;

@@ -18,4 +18,8 @@ QStringList homeworkIds();
 // The address under the service's base of a drive PDF whose record has this
 // id, as the classroom opens it by that id; none for other files.
 std::optional<QString> pdfPath(const QString &id);
+// The page pictures of a drive diagnosis (a report, or a diagnosed
+// homework's questions) whose record has this id, as the classroom shows it
+// page by page; none for other files.
+std::optional<QStringList> diagnosisPages(const QString &id, const QString &httpBase);
 } // namespace DriveFiles

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 namespace TeachingFiles {
 
@@ -153,6 +154,13 @@ bool fillDocument(ProtoMsg::DocumentControl &control, const QString &httpBase)
             + a.captured(1) + QLatin1Char('-') + page + QStringLiteral("&homeworkId=") + cid)
                             .toStdString());
         control.set_total(2);
+        return true;
+    }
+    // A drive diagnosis opened in class: its pictures, page by page.
+    if (const auto pages = DriveFiles::diagnosisPages(cid, httpBase); pages && !pages->isEmpty()) {
+        const int at = std::clamp(int(control.current()), 0, int(pages->size()) - 1);
+        control.set_uri(pages->at(at).toStdString());
+        control.set_total(quint32(pages->size()));
         return true;
     }
     // A drive PDF opened in class: the file its record names.
