@@ -782,6 +782,10 @@ private:
     bool checkTeacher();
     void beginRecording();
     NewRecordRemindVC *showReminderWindow();
+    // The reminder is a window of its own, above the classroom: while the
+    // classroom's mask is up it is held back, and comes again with the room.
+    void holdReminderUnderMask(bool masked);
+    bool m_reminderHeld = false;
     void setRecordButtonImage(bool recording);
     QPointer<RosterVC> m_rosterVC;
     QPointer<HugeHandsUpView> m_handsupView;

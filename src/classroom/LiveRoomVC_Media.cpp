@@ -381,8 +381,11 @@ void LiveRoomVC::applyRoomLayoutSettings()
     auto &layout = LiveRoomVLayoutManager::shared();
     const std::optional<ClassRoomSettingInfoModel> settings
         = classRoomDataEnity ? classRoomDataEnity->classSettingModel : std::nullopt;
-    layout.parkPositionFromOuter = layout.parkPosition
-        = settings ? settings->cameraDockPosition : CameraViewDockPosition::camera_left;
+    // Without the room's settings (a temporary classroom) the side the
+    // teacher chose in the settings stands.
+    layout.parkPositionFromOuter = layout.parkPosition = settings
+        ? settings->cameraDockPosition
+        : layout.chosenCameraSide.value_or(CameraViewDockPosition::camera_left);
     layout.computeAreas();
     if (settings) {
         layout.logoPosition = settings->logoPosition;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -246,9 +247,32 @@ NewRecordRemindVC *LiveRoomVC::showReminderWindow()
         newRecordmindWC = reminder;
         newRecordmindVc = content;
     }
+    if (m_loadingTipView && m_loadingTipView->isVisible()) {
+        // Asked while the mask is up: asked once the room is back.
+        m_reminderHeld = true;
+        return newRecordmindVc;
+    }
     newRecordmindWC->showWindow();
     newRecordmindWC->center();
     return newRecordmindVc;
+}
+
+void LiveRoomVC::holdReminderUnderMask(bool masked)
+{
+    if (!newRecordmindWC)
+        return;
+    RecordRemindWindow *reminder = newRecordmindWC->window();
+    if (masked) {
+        if (reminder->isVisible()) {
+            reminder->hide();
+            m_reminderHeld = true;
+        }
+        return;
+    }
+    if (!std::exchange(m_reminderHeld, false) || m_closed)
+        return;
+    newRecordmindWC->showWindow();
+    newRecordmindWC->center();
 }
 
 void LiveRoomVC::showRecordPrompt(bool beforeClass)

@@ -442,6 +442,28 @@ TEST_F(ClassroomShareRecordTest, PromptsRouteTheAnswersAndTheStartRecordsOrAsks)
     EXPECT_EQ(recordImage(vc), QStringLiteral("unRecord"));
 }
 
+// The recording prompt is a window of its own: while the classroom's mask
+// says the room is away it is held back, so nothing is pressed that the
+// room cannot hear; it comes again with the room.
+TEST_F(ClassroomShareRecordTest, TheRecordPromptWaitsBehindTheReconnectionMask)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    startLesson(vc, 90, 3690, false);
+    ASSERT_TRUE(vc->newRecordmindWC);
+    RecordRemindWindow *reminder = vc->newRecordmindWC->window();
+    ASSERT_TRUE(reminder->isVisible());
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    EXPECT_FALSE(reminder->isVisible());
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    EXPECT_TRUE(waitUntil([&] { return reminder->isVisible(); }));
+    EXPECT_EQ(vc->newRecordmindVc->recordReadyView()->tipSLabel()->text(),
+        QStringLiteral("未到上课时间，是否开启录课？"));
+}
+
 TEST_F(ClassroomShareRecordTest, ATemporaryClassroomRecordsLocallyAndAFailureShowsAsOne)
 {
     LiveRoomVC *vc = enter();

@@ -102,6 +102,7 @@ protected:
     void TearDown() override
     {
         ClassroomFixture::TearDown();
+        layout.chosenCameraSide.reset();
         ClassroomNeighbours::shared().webContent = nullptr;
         RtcEngineChoice::setFactoryForTesting(nullptr);
         BaseWindowView::handlers().scaleWebContent = nullptr;
@@ -144,10 +145,15 @@ TEST_F(ClassroomTilesTest, TheTeachersTileDocksOnTheRoomsSide)
         // After a classroom with every camera hidden, one whose entry has no
         // settings shows them.
         {0, true, CameraViewDockPosition::camera_left},
+        // Without settings (a temporary classroom), the side the teacher
+        // chose in the settings.
+        {-1, true, CameraViewDockPosition::camera_top},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.areaType);
-        if (c.areaType)
+        if (c.areaType == -1)
+            layout.chosenCameraSide = CameraViewDockPosition::camera_top;
+        if (c.areaType > 0)
             saveSetting(c.areaType, c.shown);
         else
             editEntryReply = [](QVariantMap &reply) { reply.remove("classRoomSettingInfo"); };

@@ -36,6 +36,7 @@ protected:
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
         LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
+        LiveRoomVLayoutManager::shared().chosenCameraSide.reset();
         WindowRegistry::shared().clearForTesting();
     }
 
@@ -117,17 +118,27 @@ TEST_F(LayoutSettingsTest, ClicksSendBothValuesAndWhatThePageDidNotShow)
     // Right side, logo on the left, camera area hidden by the classroom.
     storeSetting({{"cameraAreaType", 2}, {"logoPositionType", 1}, {"cameraAreaShow", false}});
     auto page = loadedPage();
-    click(*page, 1000);
+    // The next classroom without settings of its own takes the side shown.
+    EXPECT_EQ(
+        LiveRoomVLayoutManager::shared().chosenCameraSide, CameraViewDockPosition::camera_right);
+    click(*page, 1001);
     ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(saves().last(), body(3, 1, false));
+    EXPECT_EQ(
+        LiveRoomVLayoutManager::shared().chosenCameraSide, CameraViewDockPosition::camera_top);
+    click(*page, 1000);
+    ASSERT_TRUE(waitForSaves(2));
     EXPECT_EQ(saves().last(), body(1, 1, false));
+    EXPECT_EQ(
+        LiveRoomVLayoutManager::shared().chosenCameraSide, CameraViewDockPosition::camera_left);
     EXPECT_EQ(page->sampleImageName(), QStringLiteral("pic_shezhi_example _left"));
     click(*page, 2001);
-    ASSERT_TRUE(waitForSaves(2));
+    ASSERT_TRUE(waitForSaves(3));
     EXPECT_EQ(saves().last(), body(1, 0, false));
     EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none);
     // The same option again sends the same values once more.
     click(*page, 2001);
-    ASSERT_TRUE(waitForSaves(3));
+    ASSERT_TRUE(waitForSaves(4));
     EXPECT_EQ(saves().last(), body(1, 0, false));
     EXPECT_TRUE(page->button(2001)->isSelected);
     EXPECT_FALSE(page->button(2000)->isSelected);

@@ -49,6 +49,9 @@ public:
     qint32 logoMsgType = 3;
     CameraViewDockPosition parkPositionFromOuter = CameraViewDockPosition::camera_left;
     CameraViewDockPosition parkPosition = CameraViewDockPosition::camera_left;
+    // The camera side the teacher last chose (or was shown) in the settings:
+    // a classroom whose entry data has no layout (a temporary one) takes it.
+    std::optional<CameraViewDockPosition> chosenCameraSide;
     bool isHiddenAllCamaras = false;
     QRectF cameraViewsDockArea;
     QRectF documentsMaximumArea;

@@ -186,6 +186,7 @@ void SystemChangeSettingVC::applyClassroomSetting(const QVariant &data)
     const ClassroomLayoutReply reply = ClassroomLayoutReply::read(data);
     if (reply.cameraPosition) {
         cameraPosition = *reply.cameraPosition;
+        LiveRoomVLayoutManager::shared().chosenCameraSide = cameraPosition;
         if (cameraPosition == CameraViewDockPosition::camera_left)
             select(button(1000), m_cameraPostionBtn);
         else if (cameraPosition == CameraViewDockPosition::camera_top)
@@ -223,6 +224,8 @@ void SystemChangeSettingVC::cameraPositionAction(SelectableButton *sender)
     select(sender, m_cameraPostionBtn);
     cameraPosition = sender->property("tag").toInt() == 1000 ? CameraViewDockPosition::camera_left
                                                              : CameraViewDockPosition::camera_top;
+    // The next classroom takes it, a temporary one too.
+    LiveRoomVLayoutManager::shared().chosenCameraSide = cameraPosition;
     showSampleImage();
     save();
 }
