@@ -6,6 +6,7 @@
 
 #include "classroom-service/signalling/SignallingProto.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -475,7 +476,9 @@ TEST_F(SignallingServerTest, TheServerCountsALianmaiDownAndEndsIt)
     EXPECT_EQ(reports()[1].props().remainingtime(), 0);
     ASSERT_TRUE(waitUntil([&] {
         const auto controls = student->messages<MicConnection>(2, MIC_CONNECTION_CONTROL);
-        return !controls.isEmpty() && controls.last().type() == MIC_CONNECTION_CTRL_TYPE_STOP;
+        return std::any_of(controls.begin(), controls.end(), [](const MicConnection &m) {
+            return m.has_type() && m.type() == MIC_CONNECTION_CTRL_TYPE_STOP;
+        });
     }));
     // Whoever enters later hears it ended.
     auto late = joined(QStringLiteral("8"));

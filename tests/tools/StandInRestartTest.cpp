@@ -202,7 +202,8 @@ TEST(StandInRestart, WhatTheRoomGrantedStaysWithTheRoom)
     // The lianmai runs on, its time counted from when it began.
     EXPECT_TRUE(room->isMicConnected(students[1]));
     const qint64 later = QDateTime::currentMSecsSinceEpoch() + 100'000;
-    for (const auto &entry : room->micConnectionList(later).list()) {
+    const ProtoMsg::MicConnectionList states = room->micConnectionList(later);
+    for (const auto &entry : states.list()) {
         if (QString::fromStdString(entry.uid()) == students[1])
             EXPECT_LE(
                 entry.props().remainingtime(), SignallingRoom::kLianmaiAnsweringSeconds - 100);

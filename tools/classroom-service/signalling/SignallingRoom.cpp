@@ -851,7 +851,8 @@ void SignallingRoom::applyClassRest(const QByteArray &payload)
     const std::optional<ClassRestControl> rest = decoded<ClassRestControl>(payload);
     if (!rest || !rest->has_type())
         return;
-    if (rest->type() == REST_REMIND || rest->type() == NOW_REST)
+    // Only the service reminds: a member's own break is no reminder.
+    if (rest->type() == REST_REMIND)
         m_hadBreakReminder = true;
     // A break the room is on: one asked for and granted, or one the service
     // forces. A plain reminder is a question, not a break.

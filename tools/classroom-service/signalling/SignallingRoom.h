@@ -68,7 +68,7 @@ public:
     // The class break the room is on at nowMs, as the server announced it;
     // none before one starts, after its end and once it is ended.
     std::optional<ProtoMsg::ClassRestControl> classBreak(qint64 nowMs) const;
-    // Whether the room was ever reminded of a break or went on one.
+    // Whether the service ever reminded the room of a break.
     bool hasHadBreakReminder() const { return m_hadBreakReminder; }
 
     // Read access for tests and tools.
