@@ -223,6 +223,8 @@ void ChatVC::requestFirstPage()
             self->adapter()->reloadPage(*page, type, earlier);
             self->m_earlierRows.clear();
             self->markRead(receiver, isGroup);
+            if (self->delegate)
+                self->delegate->messagesShown(conversationKey(type, receiver));
         });
 }
 
