@@ -307,6 +307,15 @@ TEST_F(SchedulePages, RowsShowTheBadgeAndReportPressesToThePage)
 
 namespace {
 
+// The schedule page on screen with today's lessons.
+void showLoaded(ScheduleContentVC &page)
+{
+    page.resize(680, 630);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    ASSERT_TRUE(requestsAnswered());
+}
+
 // The rows of a page shown now.
 int shownRows(LessonDayPage &page)
 {
@@ -326,10 +335,7 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
 {
     const QString days = QStringLiteral("/live/course/arrangement/teacher/*");
     ScheduleContentVC page;
-    page.resize(680, 630);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
-    ASSERT_TRUE(requestsAnswered());
+    showLoaded(page);
     const int lessons = int(page.itemArr.size());
     ASSERT_EQ(shownRows(page), lessons);
     const bool counting = page.adapter()->countdown().running();
@@ -413,10 +419,7 @@ TEST_F(SchedulePages, AnotherDayInAPauseShowsItIsLoadingAndComesByItself)
 {
     const QString days = QStringLiteral("/live/course/arrangement/teacher/*");
     ScheduleContentVC page;
-    page.resize(680, 630);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
-    ASSERT_TRUE(requestsAnswered());
+    showLoaded(page);
     DJTipHUD::dismiss();
 
     HeldService pause(standIn.http(), days, &page);
