@@ -42,7 +42,7 @@ void IMErrorMsgManager::showUnconfirmed(QWidget *view)
         show(QStringLiteral("网络无应答，消息是否送达待确认"), target);
 }
 
-void IMErrorMsgManager::showSendFailure(QWidget *view, const QString &text, qint32 code)
+void IMErrorMsgManager::showActionFailure(QWidget *view, const QString &text, qint32 code)
 {
     // A notice that shows keeps any other out, and during an outage one
     // usually does (not confirmed, a failed history, the request layer's

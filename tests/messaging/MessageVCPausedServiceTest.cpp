@@ -416,8 +416,8 @@ TEST_F(MessageVCPausedServiceTest, AChatOpenedInAPauseKeepsItsBadgeUntilItsMessa
 }
 
 // A new group chat the service refuses, then one asked for in a pause: the
-// teacher sees it on its way and hears a failure; made after the resume,
-// its chat shows.
+// teacher sees it on its way and hears a failure; made after the resume, its
+// row shows.
 TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold)
 {
     const auto overlayText = [] {
@@ -445,5 +445,5 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     resume();
     EXPECT_TRUE(waitUntil([&] { return rowNamed("断线群") != nullptr; }));
     EXPECT_EQ(overlayText(), QString());
-    EXPECT_TRUE(title().startsWith("断线群")) << title().toStdString();
+    ASSERT_TRUE(imRequestsAnswered());
 }

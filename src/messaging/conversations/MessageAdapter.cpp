@@ -326,12 +326,12 @@ void MessageAdapter::deleteConversation()
             // Unanswered, the service may still have carried it out: the row
             // goes once its list says so.
             if (code == V2TIMManager::ErrNoAnswer) {
-                IMErrorMsgManager::shared().showError(
+                IMErrorMsgManager::shared().showActionFailure(
                     view, QStringLiteral("网络无应答，会话是否已删除待确认"), code);
                 self->learnDeletion(id);
                 return;
             }
-            IMErrorMsgManager::shared().showError(
+            IMErrorMsgManager::shared().showActionFailure(
                 view, QStringLiteral("删除会话失败:") + reason, code);
         });
 }
