@@ -158,6 +158,16 @@ public:
     };
     static void setUiHooks(UiHooks hooks);
     static void showNotice(const QString &text);
+    // Requests started while one lives show no network notice: a read a page
+    // asks again by itself while its failure is on the page already.
+    class QuietScope
+    {
+    public:
+        QuietScope();
+        ~QuietScope();
+        QuietScope(const QuietScope &) = delete;
+        QuietScope &operator=(const QuietScope &) = delete;
+    };
     static void dismissLoading();
 
     // The shared session: cookies kept and sent, 15 s time-out.
@@ -192,7 +202,8 @@ public:
         std::function<void(const QString &)> completion, HttpCallback failure = {});
 
     // A hand-made JSON post (pretty-printed body, explicit Content-Length) on
-    // the upload session. `done` receives the raw body; nothing is sent and
+    // the upload session. `done` receives the raw body, `failure` a failed
+    // exchange with the network's reason as text; nothing is sent and
     // nothing called when the map holds a value that is not valid JSON.
     // Returns whether the request was sent.
     // `serialisationError` starts the console line of a map that is not JSON.

@@ -260,7 +260,8 @@ void HttpRequest::importMultiAccount(
             if (HttpJson::isTrue(member(reply, QStringLiteral("success"))))
                 call(completion, true);
             else
-                call(failure);
+                call(failure,
+                    HttpJson::text(member(reply, QStringLiteral("msg"))).value_or(QString()));
         },
         failure);
     if (!sent) {

@@ -24,6 +24,7 @@ namespace {
 constexpr int kRequestTimeoutMs = 15000;
 constexpr int kUploadTimeoutMs = 60000;
 int g_requestTimeoutMs = kRequestTimeoutMs;
+int g_quietScopes = 0;
 int g_uploadTimeoutMs = kUploadTimeoutMs;
 
 HttpRequest::UiHooks &uiHooks()
@@ -197,6 +198,16 @@ void HttpRequest::showNotice(const QString &text)
         uiHooks().showNotice(text);
 }
 
+HttpRequest::QuietScope::QuietScope()
+{
+    ++g_quietScopes;
+}
+
+HttpRequest::QuietScope::~QuietScope()
+{
+    --g_quietScopes;
+}
+
 void HttpRequest::dismissLoading()
 {
     if (uiHooks().dismissLoading)
@@ -243,6 +254,8 @@ HttpTask *HttpRequest::request(const QString &address, HttpMethod method,
             p.remove(QStringLiteral("userId"));
     }
     HttpTask *task = send(session(), requestTimeoutMs(), address, method, encoding, p, headers);
+    if (g_quietScopes > 0)
+        return task;
     task->responseData([](const HttpResult &r) {
         if (!r.failure || !r.failure->systemErrorCode)
             return;
@@ -389,7 +402,11 @@ bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
     task->responseData([done = std::move(done), failure = std::move(failure)](const HttpResult &r) {
         if (r.isFailure()) {
             consoleLog(r.failureLine());
-            call(failure, QVariant());
+            // Why, in words, when the network said.
+            call(failure,
+                r.failure->systemErrorCode
+                    ? QVariant(networkErrorMessage(*r.failure->systemErrorCode))
+                    : QVariant());
             return;
         }
         if (done)

@@ -158,7 +158,12 @@ HttpTask::Handler dataReply(HttpCallback success, HttpCallback failure, ReadData
                const HttpResult &r) {
         if (r.isFailure()) {
             consoleLog(r.failureLine());
-            HttpRequest::call(failure);
+            // Why, in words, when the network said: a caller that tells the
+            // failure itself has the reason.
+            HttpRequest::call(failure,
+                r.failure->systemErrorCode
+                    ? QVariant(HttpRequest::networkErrorMessage(*r.failure->systemErrorCode))
+                    : QVariant());
             return;
         }
         const std::optional<QVariant> value

@@ -82,7 +82,8 @@ QVariant dataObject(const QJsonObject &reply);
 // Handlers of replies read from the bytes whose "data" is the answer ("success"
 // and "msg" are not read): a "data" text, or a "data" object as a map, goes to
 // success; anything else to failure. A failed exchange fails too, after the
-// common request's notice, so that a caller's progress overlay never stays up.
+// common request's notice, so that a caller's progress overlay never stays up;
+// its failure carries the network's reason as text.
 HttpTask::Handler dataTextReply(HttpCallback success, HttpCallback failure);
 HttpTask::Handler dataObjectReply(HttpCallback success, HttpCallback failure);
 

@@ -5,6 +5,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ChooseStudentAdapter.h"
 #include "contacts/ColleagueSearch.h"
 #include "contacts/ContactControls.h"
@@ -160,6 +161,14 @@ void AddGroupChatVC::setupUI()
     };
     m_colleagueSearch = new ColleagueSearch(
         this, m_searchBar, m_searchTableView, m_searchingAdapter, kSearchDelayMs, true);
+    m_studentsRetry = new ReadRetry(this, [this] {
+        HttpRequest::QuietScope quiet;
+        loadStudents(true);
+    });
+    m_treeRetry = new ReadRetry(this, [this] {
+        HttpRequest::QuietScope quiet;
+        loadOrgTree(true);
+    });
     loadStudents();
     loadOrgTree();
 }
@@ -341,20 +350,28 @@ void AddGroupChatVC::refreshSearchResults()
 
 // --- Loads
 
-void AddGroupChatVC::loadStudents()
+void AddGroupChatVC::loadStudents(bool quiet)
 {
+    if (!quiet)
+        m_studentsRetry->answered();
     QPointer<AddGroupChatVC> self(this);
     HttpRequest::shared().getStudentsOfTeacher(
         [self](const QVariant &reply) {
             if (self)
                 self->studentsArrived(reply);
         },
-        [](const QVariant &) { DJLayerView::dismiss(); });
+        [self](const QVariant &) {
+            DJLayerView::dismiss();
+            // The students listed stay, with their ticks.
+            if (self)
+                self->m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请稍后重试"));
+        });
 }
 
 void AddGroupChatVC::studentsArrived(const QVariant &reply)
 {
     DJLayerView::dismiss();
+    m_studentsRetry->answered();
     QList<StudentModelPtr> records;
     for (const QJsonValue &v : ContactRequests::jsonList(reply)) {
         auto s = std::make_shared<StudentModel>(v.toObject());
@@ -369,19 +386,26 @@ void AddGroupChatVC::studentsArrived(const QVariant &reply)
         keepStudents(records);
 }
 
-void AddGroupChatVC::loadOrgTree()
+void AddGroupChatVC::loadOrgTree(bool quiet)
 {
+    if (!quiet)
+        m_treeRetry->answered();
     QPointer<AddGroupChatVC> self(this);
     HttpRequest::shared().getOrgStructure(
         [self](const QVariant &reply) {
             DJLayerView::dismiss();
             if (!self)
                 return;
+            self->m_treeRetry->answered();
             self->treeDataArr = Node::listFromJson(ContactRequests::jsonList(reply));
             self->m_treeAdapter->items = self->treeDataArr;
             self->m_treeAdapter->reloadData();
         },
-        [](const QVariant &) { DJLayerView::dismiss(); });
+        [self](const QVariant &) {
+            DJLayerView::dismiss();
+            if (self)
+                self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请稍后重试"));
+        });
 }
 
 void AddGroupChatVC::departmentSelected(const NodePtr &node)
@@ -416,7 +440,11 @@ void AddGroupChatVC::loadDepartmentTeachers(const QString &nodeId, int page)
                 t->hasRightBtn = true;
             self->m_treeAdapter->appendChildren(teachers, under);
         },
-        [](const QVariant &) { DJLayerView::dismiss(); });
+        [self](const QVariant &) {
+            DJLayerView::dismiss();
+            if (self)
+                ReadRetry::tell(QStringLiteral("校区教师加载失败，请稍后重试"), self);
+        });
 }
 
 // --- Choice

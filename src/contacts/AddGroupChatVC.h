@@ -41,6 +41,8 @@ public:
 // its owner; leaving hides it and keeps everything it loaded.
 //
 // Main thread.
+class ReadRetry;
+
 class AddGroupChatVC : public QWidget,
                        public CloudTopViewDelegate,
                        public SelectItemBackDelegate,
@@ -115,11 +117,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The form's lists: a failed load told and asked again while it shows.
+    ReadRetry *m_studentsRetry = nullptr;
+    ReadRetry *m_treeRetry = nullptr;
     void setupUI();
     void layoutCard();
     void nameChanged();
-    void loadStudents();
-    void loadOrgTree();
+    // `quiet`: asked again after a failure, told already.
+    void loadStudents(bool quiet = false);
+    void loadOrgTree(bool quiet = false);
     void studentsArrived(const QVariant &reply);
     void untickEverywhere(const QString &id);
 

@@ -6,6 +6,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -134,6 +135,14 @@ void BaseHistoryVC::setInfor(const StudentModelPtr &student)
 {
     infor = student;
     invalidateRequests();
+    readRetry()->answered();
+}
+
+ReadRetry *BaseHistoryVC::readRetry()
+{
+    if (!m_retry)
+        m_retry = new ReadRetry(this, [this] { askAgain(); });
+    return m_retry;
 }
 
 void BaseHistoryVC::backToMain()
@@ -146,6 +155,7 @@ void BaseHistoryVC::putAway()
 {
     hide();
     invalidateRequests();
+    readRetry()->answered();
 }
 
 void BaseHistoryVC::invalidateRequests()

@@ -5,6 +5,7 @@
 
 class AlimentTextF;
 class CloseButton;
+class ReadRetry;
 class ScheduleTableView;
 
 // The base of a student's record pages laid over the contacts tab (the class
@@ -52,6 +53,11 @@ protected:
     virtual void viewDidLoad();
     // Asks for page `curPage`.
     virtual void loadNextPage() = 0;
+    // The page's failed load: told, and asked again (askAgain()) while the
+    // page shows; another student or the way back ends it.
+    ReadRetry *readRetry();
+    // Asks again what failed, quietly: no overlay, no failure told twice.
+    virtual void askAgain() { }
 
     // A page request starts: page 1 starts a new generation. Returns the
     // request's generation.
@@ -75,6 +81,7 @@ private:
 
     bool m_loaded = false;
     bool m_loading = false;
+    ReadRetry *m_retry = nullptr;
     quint64 m_generation = 0;
     ScheduleTableView *m_tableView = nullptr;
     QWidget *m_titleBackV = nullptr;

@@ -6,7 +6,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
-#include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ClassesRecordCell.h"
 #include "contacts/ContactControls.h"
 #include "contacts/RowIcons.h"
@@ -149,6 +149,7 @@ void ClassHistoryVC::didSelectItem(const QString &, SelectLocation, const QStrin
     // Only the filters of the student shown choose anything.
     if (!m_filtersFor || m_filtersFor != studentKey())
         return;
+    readRetry()->answered();
     curPage = 1;
     loadHistory();
 }
@@ -162,7 +163,20 @@ void ClassHistoryVC::hideFilters()
     }
 }
 
+void ClassHistoryVC::askAgain()
+{
+    HttpRequest::QuietScope quiet;
+    reload(true);
+}
+
 void ClassHistoryVC::refreshAction()
+{
+    loadViewIfNeeded();
+    readRetry()->answered();
+    reload(false);
+}
+
+void ClassHistoryVC::reload(bool quiet)
 {
     loadViewIfNeeded();
     curPage = 1;
@@ -175,10 +189,13 @@ void ClassHistoryVC::refreshAction()
         for (SelectItemBtn *b : {gradeItemBtn(), subjectTypeItemB()})
             b->clearItems();
         m_filtersFor.reset();
-        showUnloaded(QString());
+        // Asked again, the list keeps telling why it is empty.
+        if (!readRetry()->failing())
+            showUnloaded(QString());
     }
     const quint64 generation = beginPageRequest();
-    DJLayerView::showStatus(QString(), this);
+    if (!quiet)
+        DJLayerView::showStatus(QString(), this);
     const QString studentId = infor && infor->id ? *infor->id : QString();
     QPointer<ClassHistoryVC> self(this);
     HttpRequest::shared().getStudentDetail(
@@ -195,12 +212,12 @@ void ClassHistoryVC::refreshAction()
             // another student is told as such, not as a student without
             // lessons.
             if (self->listsStudent()) {
-                DJTipHUD::showStatus(kRefreshFailed, self, 2);
+                self->readRetry()->failed(kRefreshFailed);
                 return;
             }
             self->hideFilters();
             self->showUnloaded(kLoadFailed);
-            DJTipHUD::showStatus(kLoadFailed, self, 2);
+            self->readRetry()->failed(kLoadFailed);
         });
 }
 
@@ -238,6 +255,7 @@ void ClassHistoryVC::fillFilters(const QVariantList &courses)
     if (courses.isEmpty()) {
         // A student without grades has no lessons to list: whatever another
         // student left goes.
+        readRetry()->answered();
         DJLayerView::dismissFrom(this);
         hideFilters();
         m_filtersFor.reset();
@@ -273,7 +291,9 @@ void ClassHistoryVC::loadHistory()
         {QStringLiteral("gradeId"), gradeItemBtn()->id},
         {QStringLiteral("courseId"), subjectTypeItemB()->id}, {QStringLiteral("pageNo"), curPage}};
     const quint64 generation = beginPageRequest();
-    DJLayerView::showStatus(QString(), this);
+    // Asked again after a failure: no overlay over the failure told.
+    if (!readRetry()->failing())
+        DJLayerView::showStatus(QString(), this);
     QPointer<ClassHistoryVC> self(this);
     HttpRequest::shared().getStudentClassHistory(
         params,
@@ -291,12 +311,12 @@ void ClassHistoryVC::loadHistory()
             // A failed refresh keeps the student's rows; another student's
             // rows never stand for this one, nor does an empty list.
             if (!firstPage) {
-                DJTipHUD::showStatus(kPageFailed, self, 2);
+                ReadRetry::tell(kPageFailed, self);
             } else if (self->listsStudent()) {
-                DJTipHUD::showStatus(kRefreshFailed, self, 2);
+                self->readRetry()->failed(kRefreshFailed);
             } else {
                 self->showUnloaded(kLoadFailed);
-                DJTipHUD::showStatus(kLoadFailed, self, 2);
+                self->readRetry()->failed(kLoadFailed);
             }
         });
 }
@@ -309,6 +329,7 @@ void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
         return;
     DJLayerView::dismiss();
     if (curPage == 1) {
+        readRetry()->answered();
         historyClassArr.clear();
         m_listedId = studentKey();
         adapter->setEmptyMessage(std::nullopt);

@@ -52,6 +52,9 @@ public:
 
     // Page 1 again: the student's grades and courses, then the list.
     void refreshAction();
+    // As refreshAction; a quiet one (asked again after a failure) shows no
+    // loading overlay and keeps the failure the list tells.
+    void reload(bool quiet);
     // The student's grade-and-course list ("studentCourseDTOList"): the
     // filters, then the list; an empty list hides the filters.
     void fillFilters(const QVariantList &courses);
@@ -64,6 +67,7 @@ public:
 protected:
     void viewDidLoad() override;
     void loadNextPage() override { loadHistory(); }
+    void askAgain() override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

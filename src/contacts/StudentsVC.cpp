@@ -5,6 +5,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ClassHistoryVC.h"
 #include "contacts/ColleagueSearch.h"
@@ -110,6 +111,15 @@ void StudentsVC::setupViews()
 void StudentsVC::setupLists()
 {
     QPointer<StudentsVC> self(this);
+    const auto retry = [this](void (StudentsVC::*load)(bool)) {
+        return new ReadRetry(this, [this, load] {
+            HttpRequest::QuietScope quiet;
+            (this->*load)(true);
+        });
+    };
+    m_studentsRetry = retry(&StudentsVC::loadStudents);
+    m_classesRetry = retry(&StudentsVC::loadClassGroups);
+    m_treeRetry = retry(&StudentsVC::loadOrgTree);
     m_tableView = new StudentTableView(this);
     m_adapter = new StudentListTableAdapter(m_tableView->tableView());
     m_adapter->myClosure = [self](const StudentModelPtr &s) {
@@ -205,8 +215,10 @@ void StudentsVC::mousePressEvent(QMouseEvent *event)
 
 // --- Loads
 
-void StudentsVC::loadStudents()
+void StudentsVC::loadStudents(bool quiet)
 {
+    if (!quiet)
+        m_studentsRetry->answered();
     const quint64 generation = ++m_studentGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getStudentsOfTeacher(
@@ -223,6 +235,7 @@ void StudentsVC::loadStudents()
 void StudentsVC::studentsArrived(const QVariant &reply)
 {
     DJLayerView::dismiss();
+    m_studentsRetry->answered();
     QList<StudentModelPtr> records;
     const QJsonArray list = jsonList(reply);
     records.reserve(list.size());
@@ -245,11 +258,17 @@ void StudentsVC::studentsArrived(const QVariant &reply)
 void StudentsVC::studentsFailed()
 {
     DJLayerView::dismiss();
-    m_inforV->hide();
+    // The students listed and the card shown stay: a failed load is no
+    // teacher without students.
+    if (m_adapter->items.isEmpty())
+        m_inforV->hide();
+    m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请点击刷新重试"));
 }
 
-void StudentsVC::loadClassGroups()
+void StudentsVC::loadClassGroups(bool quiet)
 {
+    if (!quiet)
+        m_classesRetry->answered();
     const quint64 generation = ++m_classGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
@@ -258,6 +277,7 @@ void StudentsVC::loadClassGroups()
             if (!self)
                 return;
             DJLayerView::dismiss();
+            self->m_classesRetry->answered();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
@@ -269,19 +289,24 @@ void StudentsVC::loadClassGroups()
             }
         },
         [self](const QVariant &failure) {
-            if (self)
-                self->classGroupsFailed(failure);
+            if (!self)
+                return;
+            DJLayerView::dismiss();
+            // The groups listed stay; asked again until the service answers.
+            self->m_classesRetry->failed(classFailureText(failure));
         });
 }
 
 void StudentsVC::classGroupsFailed(const QVariant &failure)
 {
     DJLayerView::dismiss();
-    DJTipHUD::showStatus(classFailureText(failure), this, 2);
+    ReadRetry::tell(classFailureText(failure), this);
 }
 
-void StudentsVC::loadOrgTree()
+void StudentsVC::loadOrgTree(bool quiet)
 {
+    if (!quiet)
+        m_treeRetry->answered();
     const quint64 generation = ++m_treeGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getOrgStructure(
@@ -292,7 +317,10 @@ void StudentsVC::loadOrgTree()
         [self, generation](const QVariant &) {
             if (self && generation == self->m_treeGeneration) {
                 DJLayerView::dismiss();
-                self->m_inforV->hide();
+                // The tree shown stays, and the card of whom it chose.
+                if (self->m_treeAdapter->items.empty())
+                    self->m_inforV->hide();
+                self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请点击刷新重试"));
             }
         });
 }
@@ -300,6 +328,7 @@ void StudentsVC::loadOrgTree()
 void StudentsVC::treeArrived(const QVariant &reply)
 {
     DJLayerView::dismiss();
+    m_treeRetry->answered();
     m_treeAdapter->items = Node::listFromJson(jsonList(reply));
     m_treeAdapter->seletItem.reset();
     m_treeAdapter->reloadData();
@@ -333,7 +362,8 @@ void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodeP
             if (!self)
                 return;
             DJLayerView::dismiss();
-            self->m_inforV->hide();
+            // The tree and the card stay as they were; the teacher hears it.
+            ReadRetry::tell(QStringLiteral("校区教师加载失败，请稍后重试"), self);
         });
 }
 

@@ -30,6 +30,8 @@ class TeacherOrgAdapter;
 // chosen one's card or class panel on the right and the ways into chats.
 //
 // Main thread.
+class ReadRetry;
+
 class StudentsVC : public BaseSubTabVC,
                    public SelectItemBackDelegate,
                    public CloudTopViewDelegate,
@@ -109,9 +111,10 @@ private:
     void setupViews();
     void setupLists();
     void layoutPage();
-    void loadStudents();
-    void loadClassGroups();
-    void loadOrgTree();
+    // `quiet`: asked again after a failure, told already.
+    void loadStudents(bool quiet = false);
+    void loadClassGroups(bool quiet = false);
+    void loadOrgTree(bool quiet = false);
     void studentsFailed();
     void classGroupsArrived(const QVariant &reply, bool search);
     void classGroupsFailed(const QVariant &failure);
@@ -152,6 +155,10 @@ private:
     ClassGroupAdapter *m_classGroupAdapter = nullptr;
     ColleagueSearch *m_colleagueSearch = nullptr;
 
+    // Each list's failed load, told and asked again while the page shows.
+    ReadRetry *m_studentsRetry = nullptr;
+    ReadRetry *m_classesRetry = nullptr;
+    ReadRetry *m_treeRetry = nullptr;
     // The latest request of each kind wins; older replies are dropped.
     quint64 m_studentGeneration = 0;
     quint64 m_classGeneration = 0;

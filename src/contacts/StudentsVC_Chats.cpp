@@ -7,6 +7,7 @@
 #include "app/notices/DJTipHUD.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ContactsLinks.h"
+#include "contacts/GroupCreation.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -14,15 +15,6 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QJsonValue>
-
-namespace {
-
-QString reasonOrDefault(const QString &reason)
-{
-    return reason.isEmpty() ? QStringLiteral("出错") : reason;
-}
-
-} // namespace
 
 void StudentsVC::openStudentChat(int action, const StudentModelPtr &student)
 {
@@ -63,37 +55,16 @@ void StudentsVC::createGroupChat(
         DJTipHUD::showStatus(QStringLiteral("请设置群的名称"), this, 2);
         return;
     }
-    QStringList ids;
-    for (const StudentModelPtr &m : members)
-        if (m && m->id && !m->id->isEmpty())
-            ids.append(*m->id);
-    if (const auto own = StoredCredentials::userId())
-        ids.append(*own);
-
     QPointer<StudentsVC> self(this);
-    const auto refused = [self](const QString &reason) {
-        if (self)
-            DJTipHUD::showStatus(
-                QStringLiteral("创建群失败，请重试:") + reasonOrDefault(reason), self, 2);
-    };
-    HttpRequest::shared().importMultiAccount(
-        ids,
-        [self, members, groupName, refused](const QVariant &) {
-            V2TIMManager::sharedInstance().createGroup(
-                QStringLiteral("Work"), QString(), groupName,
-                [self, members, groupName](const QString &groupId) {
-                    const ContactsLinks::Hooks &links = ContactsLinks::hooks();
-                    if (links.groupConversation)
-                        NotificationCenter::defaultCenter().post(
-                            NotificationNames::createGroupOrAddMembers,
-                            links.groupConversation(groupId, groupName));
-                    if (links.addMembersToGroup)
-                        links.addMembersToGroup(groupId, members, self);
-                },
-                [refused](int, const QString &desc) { refused(desc); });
-        },
-        // The accounts were not taken: say so rather than end in silence.
-        [refused](const QVariant &failure) { refused(failure.toString()); });
+    GroupCreation::create(
+        groupName, members, this, [self, members, groupName](const QString &groupId) {
+            const ContactsLinks::Hooks &links = ContactsLinks::hooks();
+            if (links.groupConversation)
+                NotificationCenter::defaultCenter().post(NotificationNames::createGroupOrAddMembers,
+                    links.groupConversation(groupId, groupName));
+            if (links.addMembersToGroup)
+                links.addMembersToGroup(groupId, members, self);
+        });
 }
 
 void StudentsVC::classGroupAction(std::optional<bool> temporaryClassroom)

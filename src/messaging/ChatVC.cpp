@@ -223,6 +223,8 @@ void ChatVC::requestFirstPage()
             self->adapter()->reloadPage(*page, type, earlier);
             self->m_earlierRows.clear();
             self->markRead(receiver, isGroup);
+            if (self->delegate)
+                self->delegate->messagesShown(conversationKey(type, receiver));
         });
 }
 
@@ -395,7 +397,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!r.isSucceed()) {
                 if (row)
                     self->dropSentRow(row);
-                IMErrorMsgManager::shared().showSendFailure(
+                IMErrorMsgManager::shared().showActionFailure(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
                 if (failed)
                     failed();

@@ -30,6 +30,9 @@ public:
     virtual ~ChatVCProtocol() = default;
     // The message of a group notice row, each time the row is built.
     virtual void handleGroupTips(const V2TIMMessagePtr &message) = 0;
+    // The first page of conversation `conversationID` shows: what was unread
+    // there has been seen.
+    virtual void messagesShown(const QString &conversationID) { Q_UNUSED(conversationID); }
 };
 
 // The chat view beside the conversation list: shows one conversation at a

@@ -6,7 +6,6 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,13 +42,13 @@ void IMErrorMsgManager::showUnconfirmed(QWidget *view)
         show(QStringLiteral("网络无应答，消息是否送达待确认"), target);
 }
 
-void IMErrorMsgManager::showSendFailure(QWidget *view, const QString &text, qint32 code)
+void IMErrorMsgManager::showActionFailure(QWidget *view, const QString &text, qint32 code)
 {
-    // A notice that shows keeps any other out, and during an outage the
-    // not-confirmed one or a failed history usually does: the teacher must
-    // still learn why the message is back in the input.
-    DJTipHUD *hud = DJTipHUD::instance();
-    if (hud->displaying() && !m_shown.isEmpty() && hud->label()->text() == m_shown)
+    // A notice that shows keeps any other out, and during an outage one
+    // usually does (not confirmed, a failed history, the request layer's
+    // network notice, a page's failure): the teacher must still learn why
+    // the message is back in the input.
+    if (DJTipHUD::instance()->displaying())
         DJTipHUD::dismiss();
     showError(view, text, code);
 }
@@ -57,9 +56,6 @@ void IMErrorMsgManager::showSendFailure(QWidget *view, const QString &text, qint
 void IMErrorMsgManager::show(const QString &text, QWidget *view)
 {
     DJTipHUD::showStatus(text, view, 2);
-    DJTipHUD *hud = DJTipHUD::instance();
-    if (hud->displaying() && hud->label()->text() == text)
-        m_shown = text;
 }
 
 std::optional<QList<V2TIMMessagePtr>> IMErrorMsgManager::historyPage(

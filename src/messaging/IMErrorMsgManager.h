@@ -25,10 +25,10 @@ public:
     // A send whose answer did not come in time: a 2-second tip in view that
     // it is not confirmed yet (its fate is learned when the service answers).
     void showUnconfirmed(QWidget *view);
-    // A send's failure, as showError, in place of a notice of ours still on
-    // screen (not confirmed, a failed history...): what failed is back in
-    // the input and the teacher learns why.
-    void showSendFailure(QWidget *view, const QString &text, qint32 code);
+    // An action's failure (a send, a deletion), as showError, in place of any
+    // notice on screen (not confirmed, a failed history, the network's...):
+    // the teacher learns why what she did did not happen.
+    void showActionFailure(QWidget *view, const QString &text, qint32 code);
     // Marks a conversation read (up to the message of upToSeq when given);
     // a failure shows over view while it lives.
     void markRead(QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq = 0);
@@ -40,6 +40,4 @@ public:
 private:
     IMErrorMsgManager();
     void show(const QString &text, QWidget *view);
-
-    QString m_shown; // the last notice shown here
 };

@@ -284,7 +284,7 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (progress)
                 DJLayerView::dismiss();
             if (!r.isSucceed()) {
-                IMErrorMsgManager::shared().showSendFailure(
+                IMErrorMsgManager::shared().showActionFailure(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
                 if (failed)
                     failed();

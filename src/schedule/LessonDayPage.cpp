@@ -6,6 +6,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -96,6 +97,10 @@ LessonDayPage::LessonDayPage(Variant variant, QWidget *parent)
     center.addObserver(this, QStringLiteral("refreshScheduleByTimer"),
         [this](const Notification &) { m_adapter->reloadData(); });
 
+    m_retry = new ReadRetry(this, [this] {
+        HttpRequest::QuietScope quiet;
+        loadDay(currentDate, true);
+    });
     resize(680, 630);
     loadDay(LessonTime::today());
 }
@@ -107,9 +112,13 @@ QString LessonDayPage::currentDayText() const
     return static_cast<QPushButton *>(m_day)->text();
 }
 
-void LessonDayPage::loadDay(const QDate &day)
+void LessonDayPage::loadDay(const QDate &day, bool quiet)
 {
-    if (m_variant == Variant::StudyHub)
+    if (!quiet)
+        m_retry->answered();
+    // The loading sign while a day not shown yet loads (the self-study page
+    // shows it for every load).
+    if (!quiet && (m_variant == Variant::StudyHub || m_loadedDay != day))
         DJLayerView::showStatus(QString(), this);
     currentDate = day;
     // The weekday of the day shown, named as in China.
@@ -126,7 +135,8 @@ void LessonDayPage::loadDay(const QDate &day)
     if (m_loadedDay != day) {
         m_loadedDay.reset();
         itemArr.clear();
-        m_adapter->showUnloaded(QString());
+        if (!quiet)
+            m_adapter->showUnloaded(QString());
     }
 
     const QString text = CalendarMonth::dayString(day);
@@ -140,8 +150,8 @@ void LessonDayPage::loadDay(const QDate &day)
             // Only the latest request is answered, for the day now shown.
             if (!self || self->m_dayRequest != request)
                 return;
-            if (self->m_variant == Variant::StudyHub)
-                DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
+            self->m_retry->answered();
             QList<ScheduleDetailmodelPtr> kept;
             for (const QVariant &v : value.toList()) {
                 auto lesson = ScheduleDetailmodel::fromJson(QJsonValue::fromVariant(v));
@@ -160,24 +170,20 @@ void LessonDayPage::loadDay(const QDate &day)
         [self, day, request](const QVariant &text) {
             if (!self || self->m_dayRequest != request)
                 return;
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             const QString reason
                 = text.typeId() == QMetaType::QString ? text.toString() : QString();
             if (self->m_loadedDay == day) {
                 // A failed refresh is no empty day: the lessons stay. The
                 // request layer may have told the network failure already;
                 // the page says what failed in its place.
-                DJTipHUD *hud = DJTipHUD::instance();
-                if (!reason.isEmpty() && hud->displaying() && hud->label()->text() == reason)
-                    DJTipHUD::dismiss();
-                DJTipHUD::showStatus(reason.isEmpty() ? QStringLiteral("刷新失败")
-                                                      : QStringLiteral("刷新失败:") + reason,
-                    self, 2);
+                self->m_retry->failed(reason.isEmpty() ? QStringLiteral("刷新失败")
+                                                       : QStringLiteral("刷新失败:") + reason);
                 return;
             }
             self->m_adapter->showUnloaded(kDayUnloaded);
             self->itemArr.clear();
-            DJTipHUD::showStatus(reason.isEmpty() ? kDayUnloaded : reason, self, 2);
+            self->m_retry->failed(reason.isEmpty() ? kDayUnloaded : reason);
         });
 }
 

@@ -21,6 +21,8 @@ class TipsVideoView;
 // lists the ordinary lessons, the self-study page the self-study ones.
 //
 // Main thread.
+class ReadRetry;
+
 class LessonDayPage : public BaseVC,
                       public AdapterTableViewDelegate,
                       public VerticalSwitchTableDelegate
@@ -32,8 +34,9 @@ public:
 
     Variant variant() const { return m_variant; }
 
-    // Shows and fetches a day.
-    void loadDay(const QDate &day);
+    // Shows and fetches a day; a quiet fetch (asked again after a failure)
+    // shows no loading overlay and keeps the failure told.
+    void loadDay(const QDate &day, bool quiet = false);
     void refreshContent();
 
     void openArrangement(classBtnType type, const ScheduleDetailmodelPtr &lesson,
@@ -87,6 +90,7 @@ private:
     QScrollArea *m_tableView;
     AdapterTableView *m_adapter;
     VerticalSwitchTable *m_switch = nullptr;
+    ReadRetry *m_retry = nullptr;
     ReportlistBgView *m_reportListBgV = nullptr;
     TipsVideoView *m_videoTipsV = nullptr;
 };

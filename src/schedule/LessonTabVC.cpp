@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "core/NotificationCenter.h"
 #include "schedule/LessonDayPage.h"
 #include "schedule/model/CalendarMonth.h"
@@ -67,22 +68,38 @@ void LessonTabVC::requestMarks(const QString &month, bool showFailure)
     // month left meanwhile changes nothing, and a month that could not be
     // asked about shows none rather than another month's.
     const quint64 generation = ++m_marksGeneration;
+    if (!m_marksRetry) {
+        m_marksRetry = new ReadRetry(this, [this] {
+            HttpRequest::QuietScope quiet;
+            requestMarks(m_askedMonth, false);
+        });
+    }
+    if (month != m_askedMonth)
+        m_marksRetry->answered();
+    m_askedMonth = month;
     QPointer<LessonTabVC> self(this);
     HttpRequest::shared().getMonthArrangementCount(
         params,
-        [self, generation](const QVariant &value) {
+        [self, generation, month](const QVariant &value) {
             if (!self || generation != self->m_marksGeneration)
                 return;
+            self->m_marksRetry->answered();
+            self->m_marksMonth = month;
             if (value.typeId() == QMetaType::QVariantList)
                 self->m_calendar->setDaysHaveClasses(value.toList());
             else
                 self->m_calendar->setDaysHaveClasses(std::nullopt);
         },
-        [self, generation, showFailure](const QVariant &text) {
+        [self, generation, showFailure, month](const QVariant &text) {
             if (!self || generation != self->m_marksGeneration)
                 return;
-            self->m_calendar->setDaysHaveClasses(std::nullopt);
-            if (showFailure && text.typeId() == QMetaType::QString)
-                DJTipHUD::showStatus(text.toString(), self, 2);
+            // The month's marks shown stay; another month's never stand for
+            // this one's. Asked again while the calendar shows.
+            if (self->m_marksMonth != month) {
+                self->m_marksMonth.clear();
+                self->m_calendar->setDaysHaveClasses(std::nullopt);
+            }
+            self->m_marksRetry->failed(
+                showFailure && text.typeId() == QMetaType::QString ? text.toString() : QString());
         });
 }

@@ -11,6 +11,8 @@ class LessonDayPage;
 // to today ("ChangeStudentPost").
 //
 // Main thread.
+class ReadRetry;
+
 class LessonTabVC : public BaseSubTabVC, public MLCalendarViewDelegate
 {
     Q_OBJECT
@@ -33,6 +35,11 @@ private:
     LessonDayPage *m_content;
     QWidget *m_calendarBase = nullptr;
     quint64 m_marksGeneration = 0;
+    // The month whose marks the calendar shows; none while none came.
+    QString m_marksMonth;
+    // The month asked about last.
+    QString m_askedMonth;
+    ReadRetry *m_marksRetry = nullptr;
 };
 
 class ScheduleVC : public LessonTabVC

@@ -7,6 +7,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -116,9 +117,22 @@ TempClassVC::TempClassVC(QWidget *parent)
 
     setChannelTitle(LessonChannel::isChannelT(Global::shared().channelKey), Qt::black);
 
+    m_codeRetry = new ReadRetry(this, [this] {
+        HttpRequest::QuietScope quiet;
+        loadCode(true);
+    });
+    loadCode(false);
+}
+
+void TempClassVC::loadCode(bool quiet)
+{
+    if (!quiet)
+        m_codeRetry->answered();
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().getTempClassroom(
         [self](const QVariant &value) {
+            if (self)
+                self->m_codeRetry->answered();
             const QVariantMap data = value.toMap();
             if (value.typeId() == QMetaType::QVariantMap) {
                 const QVariant code = data.value(QStringLiteral("inviteCode"));
@@ -145,8 +159,14 @@ TempClassVC::TempClassVC(QWidget *parent)
 
 void TempClassVC::codeRequestFailed(const QVariant &text)
 {
-    codeTextFiled->clear();
-    statusL->setText(text.toString());
+    const QString reason = text.toString().isEmpty()
+        ? QStringLiteral("获取邀请码失败，请点击刷新重试")
+        : text.toString();
+    statusL->setText(reason);
+    if (codeTextFiled->text().isEmpty())
+        m_codeRetry->failed(reason);
+    else
+        ReadRetry::tell(reason, this);
 }
 
 void TempClassVC::setChannelTitle(bool trtc, const QColor &color)

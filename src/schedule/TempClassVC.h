@@ -15,6 +15,8 @@ class TextLabel;
 // channel of the classroom and the way in by the code.
 //
 // Main thread.
+class ReadRetry;
+
 class TempClassVC : public BaseSubTabVC, public VerticalSwitchTableDelegate
 {
     Q_OBJECT
@@ -39,10 +41,15 @@ private:
     void parseTempClassroom(const QVariant &data);
     void enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid);
     void setChannelTitle(bool trtc, const QColor &color);
-    // The invitation code's request failed: no code, the reason shown.
+    // The invitation code: the classroom's, asked again after a failure
+    // while the page shows (`quiet`: told already).
+    void loadCode(bool quiet);
+    // The invitation code's request failed: the reason shown beside the code
+    // the page had, if any (a failed refresh leaves the code it had).
     void codeRequestFailed(const QVariant &text);
     void closeSwitch();
 
     VerticalSwitchTable *m_switch = nullptr;
     QWidget *m_codeBox;
+    ReadRetry *m_codeRetry = nullptr;
 };

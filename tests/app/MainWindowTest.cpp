@@ -734,3 +734,52 @@ TEST(MainWindowTabTest, RawValues)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the paints of a window's content and whether it was mapped afresh.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *window)
+    {
+        for (QWidget *w : window->findChildren<QWidget *>())
+            w->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+    int paints = 0;
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+} // namespace
+
+// Tray › 主窗口 on a minimised main window gives it back as 恢复窗口 does:
+// mapped afresh, raised and active, its content painted at once rather than
+// an empty frame waiting for a click.
+TEST_F(MainWindowTest, TheMainWindowItemGivesBackAWholeWindow)
+{
+    login();
+    LoginWindow *w = controller->window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return bool(w->windowState() & Qt::WindowMinimized); }));
+    ASSERT_TRUE(waitForQueuedWork());
+    PaintWatch watch(w);
+    WindowMenu::alamasi(QStringLiteral("主窗口"));
+    EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_GT(watch.shows, 0) << "mapped afresh";
+    EXPECT_TRUE(waitUntil([&] { return watch.paints > 0; }));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+}

@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "HeldService.h"
 
 #include "app/controls/BaseView.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -689,6 +690,52 @@ TEST_F(ClassHistoryPage, AHistoryAskedForInAPauseIsToldAndKeepsWhatWasRight)
         EXPECT_TRUE(vc->gradeItemBtn()->isVisible());
         EXPECT_FALSE(overlayShown());
         release();
+    }
+}
+
+// A history left on screen while the service is paused: its failure is told
+// in the page's words even when the request layer's network notice shows
+// first (a filter or another page failing in the same pause), and once the
+// service answers the page asks again by itself: the student's lessons show
+// without 刷新. Both of the history's requests, held in turn.
+TEST_F(ClassHistoryPage, AHistoryLeftOnScreenTellsItsFailureAndComesRightByItself)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    const QString detail = QStringLiteral("/ravoraziv/api/v1/user/student/id/*");
+    const QString loadFailed = QStringLiteral("课堂记录加载失败，请点击刷新重试");
+    const QString refreshFailed = QStringLiteral("课堂记录刷新失败，请稍后重试");
+    for (const QString &held : {detail, kHistory}) {
+        SCOPED_TRACE(held.toStdString());
+        makePage("2001");
+        DJTipHUD::dismiss();
+        {
+            HeldService pause(standIn.http(), held, history);
+            history->refreshAction();
+            ASSERT_TRUE(waitUntil([&] { return tipText() == loadFailed; }))
+                << tipText().toStdString();
+            EXPECT_TRUE(history->historyClassArr.isEmpty());
+            const int asked = int(standIn.http().requestsTo(held).size());
+            pause.release();
+            EXPECT_TRUE(waitUntil([&] {
+                return !history->historyClassArr.isEmpty() && !history->pageRequestUnderWay();
+            }));
+            EXPECT_GT(int(standIn.http().requestsTo(held).size()), asked);
+            ASSERT_TRUE(requestsAnswered());
+            const int lessons = int(history->historyClassArr.size());
+
+            // Paused again, 刷新 keeps her lessons, says so, and comes back.
+            DJTipHUD::dismiss();
+            pause.hold(held);
+            history->refreshAction();
+            ASSERT_TRUE(waitUntil([&] { return tipText() == refreshFailed; }))
+                << tipText().toStdString();
+            EXPECT_EQ(int(history->historyClassArr.size()), lessons);
+            pause.release();
+            EXPECT_TRUE(waitUntil([&] { return !history->pageRequestUnderWay(); }));
+            EXPECT_EQ(int(history->historyClassArr.size()), lessons);
+        }
+        ASSERT_TRUE(requestsAnswered());
+        delete history;
     }
 }
 

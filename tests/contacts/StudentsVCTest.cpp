@@ -1,5 +1,6 @@
 #include "ContactsFixture.h"
 #include "DrawnPng.h"
+#include "HeldService.h"
 
 #include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
@@ -111,13 +112,74 @@ TEST_F(StudentsPageTest, EmptyReplyEmptiesTheListButKeepsTheStateLists)
     EXPECT_EQ(page->adapter()->items.size(), 6);
 }
 
-TEST_F(StudentsPageTest, UnsendableLoadDismissesTheOverlayAndHidesTheCard)
+TEST_F(StudentsPageTest, UnsendableLoadDismissesTheOverlayAndKeepsTheCard)
 {
     openPage();
+    const int students = int(page->adapter()->items.size());
     Preferences::shared().setValue(QVariant(), PrefKeys::loginUserType);
     page->refreshCurrentTab();
     ASSERT_TRUE(waitUntil([this] { return !overlayShown(); }));
-    EXPECT_FALSE(page->inforV()->isVisible());
+    // A load that failed is no teacher without students.
+    EXPECT_TRUE(page->inforV()->isVisible());
+    EXPECT_EQ(int(page->adapter()->items.size()), students);
+    EXPECT_EQ(tipText(), "学生列表加载失败，请点击刷新重试");
+}
+
+// Each list's load fails while the service is paused: what the list and the
+// card showed stays, the failure is told in the page's words (over the
+// request layer's network notice), and once the service answers the list is
+// asked for again by itself.
+TEST_F(StudentsPageTest, AFailedListLoadKeepsWhatShowedTellsItAndComesRightByItself)
+{
+    openPage();
+    page->adapter()->tableViewShouldSelectRow(2);
+    const StudentModelPtr chosen = page->inforV()->item;
+    const struct
+    {
+        int tab;
+        QString path;
+        QString told;
+        QByteArray later; // what the service answers once it is back
+        std::function<int()> shown;
+    } lists[] = {
+        {0, "/live/teacher/findStudentListByTeacherId", "学生列表加载失败，请点击刷新重试",
+            R"({"success":true,"data":[{"id":"2001","name":"张小明"}]})",
+            [&] { return int(page->adapter()->items.size()); }},
+        // The service's words for a class list, here the network's.
+        {1, "/live/classCourse/page", "-1001 请求超时。",
+            R"({"code":200,"data":[{"id":"3001","classCourseName":"一班"}]})",
+            [&] { return int(page->classGroupArr.size()); }},
+        {2, "/live/teacher/findOrgzStruct", "教师列表加载失败，请点击刷新重试",
+            R"({"data":[{"id":"9","name":"总部"}]})",
+            [&] { return int(page->treeAdapter()->items.size()); }},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.path.toStdString());
+        const int students = int(page->adapter()->items.size());
+        const int groups = int(page->classGroupArr.size());
+        const size_t nodes = page->treeAdapter()->items.size();
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), l.path, page);
+        page->titleTapIndex = l.tab;
+        page->refreshCurrentTab();
+        EXPECT_TRUE(waitUntil([&] { return tipText() == l.told; })) << tipText().toStdString();
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(int(page->adapter()->items.size()), students);
+        EXPECT_EQ(int(page->classGroupArr.size()), groups);
+        EXPECT_EQ(page->treeAdapter()->items.size(), nodes);
+        if (l.tab == 0) {
+            EXPECT_TRUE(page->inforV()->isVisible());
+            EXPECT_EQ(page->inforV()->item, chosen);
+        }
+        // Back: the list the service has now comes without 刷新.
+        standIn.http().script("GET", l.path, StandInReply::json(l.later), -1);
+        pause.release();
+        EXPECT_TRUE(waitUntil([&] { return l.shown() == 1; })) << l.shown();
+        ASSERT_TRUE(requestsAnswered());
+        standIn.http().clearScripts();
+        DJTipHUD::dismiss();
+    }
+    page->titleTapIndex = 0;
 }
 
 TEST_F(StudentsPageTest, ChoosingAStudentShowsTheCard)

@@ -144,9 +144,13 @@ TEST(ChatCardBubblesTest, EnteringFromAnInvitationByPlaceAndTime)
     EXPECT_TRUE(joiner.joins.isEmpty());
 
     // A number code reaches the row as no code (the join then ends at once).
+    // Both invitations are of a minute ago, within their 15 minutes.
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-60);
     auto numbered = row(V2TIMCustomElem {invitation(99)});
+    numbered->receiveTime = recent;
     chat.enterClassRoonAction(numbered.get(), &host, &joiner);
     auto coded = row(V2TIMCustomElem {invitation("AB12")});
+    coded->receiveTime = recent;
     chat.enterClassRoonAction(coded.get(), &host, &joiner);
     ASSERT_EQ(joiner.joins.size(), 2);
     EXPECT_EQ(joiner.joins.at(0), std::nullopt);
@@ -164,6 +168,18 @@ TEST(ChatCardBubblesTest, EnteringFromAnInvitationByPlaceAndTime)
     EXPECT_EQ(notice(), "你不能在课室内再进入临时课室。");
     EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 2);
     DJTipHUD::dismiss();
+
+    // Older than its 15 minutes: the teacher hears it has expired, and
+    // nothing is asked of the service.
+    for (const qint64 age : {16 * 60, 24 * 3600}) {
+        SCOPED_TRACE(age);
+        auto old = row(V2TIMCustomElem {invitation("AB12")});
+        old->receiveTime = QDateTime::currentDateTime().addSecs(-age);
+        chat.enterClassRoonAction(old.get(), &host, &joiner);
+        EXPECT_EQ(joiner.joins.size(), 2);
+        EXPECT_EQ(notice(), "该临时课室已过期");
+        DJTipHUD::dismiss();
+    }
 }
 
 TEST(ChatCardBubblesTest, FileIconsBySubstringInTableOrder)
@@ -282,8 +298,10 @@ TEST(ChatCardBubblesTest, CardButtonsInTheListReachTheOwner)
     file.filename = "a.mp4";
     auto sending = row(file, true);
     sending->isUpLoading = true;
-    adapter.reloadItems({row(V2TIMCustomElem {invitation("AB12")}),
-        row(V2TIMCustomElem {driveRecord(record)}, true), sending});
+    // An invitation of a minute ago, within its 15 minutes.
+    auto invited = row(V2TIMCustomElem {invitation("AB12")});
+    invited->receiveTime = QDateTime::currentDateTime().addSecs(-60);
+    adapter.reloadItems({invited, row(V2TIMCustomElem {driveRecord(record)}, true), sending});
     view->tableView()->scrollToTop();
     ASSERT_TRUE(waitForQueuedWork()); // the list's delayed layout
     // Every card kind paints (no widget per message) without trouble.

@@ -326,3 +326,25 @@ TEST_F(PausedImTest, ATextSentInAPauseShowsOnItsWayThenOnce)
     EXPECT_TRUE(chat.mainTextF()->toPlainText().isEmpty());
     EXPECT_EQ(chat.giveBack()->keptCount("c2c_" + siqi), 0);
 }
+
+// A text sent while the IM service is down (its connection refused) comes
+// back into the input and the teacher hears why, also when another notice
+// (the request layer's network notice, a page's failure) is on screen.
+TEST_F(PausedImTest, ASendRefusedWhileAnotherNoticeShowsIsToldAndComesBack)
+{
+    ChatVC chat;
+    showSiqi(chat);
+    ASSERT_TRUE(imRequestsAnswered());
+    DJTipHUD::setMillisecondsPerSecond(600000);
+    DJTipHUD::showStatus("-1004 未能连接到服务器。", &chat, 2);
+    stand.http().script("POST", "/im/sendMessage",
+        StandInReply::json(
+            QJsonObject {{"ErrorCode", 6200}, {"ErrorInfo", "网络不可用，请检查网络连接"}}));
+    chat.mainTextF()->insertPlainText("下午见");
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([] { return shownNotice().startsWith("发送文本消息失败:"); }))
+        << shownNotice().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return chat.mainTextF()->toPlainText() == "下午见"; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_FALSE(texts(*chat.adapter()).contains("下午见"));
+}

@@ -1,6 +1,9 @@
 #include "messaging/chatlist/ChatViewAdapter.h"
 #include "TestSupport.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/shell/Global.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatStickerBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
@@ -693,4 +696,28 @@ TEST(ChatListCellViewTest, TheAvatarIsDrawnRoundAndFollowsItsPicture)
         // Outside the circle, in the square's corner, the row shows through.
         EXPECT_EQ(QColor(row.pixel(icon.topLeft() + QPoint(1, 1))), QColor(Qt::white));
     }
+}
+
+// After the teacher changes her avatar her own rows show the new picture at
+// once, those already listed and those a history brings later; others' rows
+// keep theirs.
+TEST_F(ChatListFixture, OwnRowsTakeTheNewAvatarAtOnce)
+{
+    const std::optional<QString> before = Global::shared().iconURL;
+    Global::shared().iconURL = QStringLiteral("https://cdn.example/old.png");
+    auto mine = row(kBase, V2TIMTextElem {"我的"}, true);
+    mine->faceUrl = QStringLiteral("https://cdn.example/old.png");
+    auto theirs = row(kBase + 1, V2TIMTextElem {"学生的"});
+    theirs->faceUrl = QStringLiteral("https://cdn.example/student.png");
+    adapter.reloadItems({mine, theirs});
+
+    NotificationCenter::defaultCenter().post(
+        NotificationNames::updateUserIconFinish, QStringLiteral("https://cdn.example/new.png"));
+    EXPECT_EQ(ChatViewAdapter::avatarAddress(*mine), "https://cdn.example/new.png");
+    EXPECT_EQ(ChatViewAdapter::avatarAddress(*theirs), "https://cdn.example/student.png");
+    // A message of hers from before the change, as a history page brings it.
+    auto older = row(kBase - 1, V2TIMTextElem {"以前的"}, true);
+    older->faceUrl = QStringLiteral("https://cdn.example/old.png");
+    EXPECT_EQ(ChatViewAdapter::avatarAddress(*older), "https://cdn.example/new.png");
+    Global::shared().iconURL = before;
 }

@@ -1,11 +1,13 @@
 #include "messaging/chatlist/ChatlistModel.h"
 #include "app/helpers/SuggestedTextSize.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,7 +79,8 @@ TEST(ChatlistModelTest, RowSizesByElement)
 TEST(ChatlistModelTest, TextIsMeasuredAsItsBubbleDrawsIt)
 {
     const QString line = "你好";
-    const QSizeF one = suggestedTextSize(line, ChatlistModel::textFont(), 520, 9999);
+    const QSizeF one
+        = suggestedTextSize(line, ChatlistModel::textFont(), 520, 9999, TextLines::Natural);
     EXPECT_EQ(sized(V2TIMTextElem {line}), QSizeF(one.width() + 30, one.height() + 94));
 
     const QString longText = QString("长句子").repeated(40);
@@ -86,6 +89,46 @@ TEST(ChatlistModelTest, TextIsMeasuredAsItsBubbleDrawsIt)
     EXPECT_LE(room.width(), 260 + 30);
     EXPECT_GT(room.height(), window.height()); // wraps sooner in the classroom
     EXPECT_LE(window.width(), 520 + 30);
+}
+
+// A text's lines are as tall as the font needs: two lines never touch, and a
+// text of thousands of characters keeps every line whole, none overlapping
+// the next nor cut off at the row's end.
+TEST(ChatlistModelTest, TextLinesNeverTouchNorOverlap)
+{
+    const QFont font = ChatlistModel::textFont();
+    const double lineHeight = QFontMetricsF(font).height();
+    const struct
+    {
+        const char *what;
+        QString text;
+    } cases[] = {
+        {"two lines", "B7 第一行\nB7 第二行"},
+        {"5000 characters", QString("多行文字测试ABC，").repeated(500)},
+        {"6000 characters", QString("第一行文字\n").repeated(1000)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatlistModel m;
+        m.timElem = V2TIMTextElem {c.text};
+        m.updateRowSize();
+        // The lines the bubble's width makes.
+        QString laidOut = c.text;
+        laidOut.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(laidOut, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(m.textMaxWidth());
+            ++lines;
+        }
+        layout.endLayout();
+        ASSERT_GE(lines, 2);
+        EXPECT_GE(m.rowheight - 94, lines * lineHeight - 0.5);
+    }
 }
 
 TEST(ChatlistModelTest, MentionMessagesAreNotices)
@@ -97,14 +140,16 @@ TEST(ChatlistModelTest, MentionMessagesAreNotices)
                                      .toJson()};
     m.updateRowSize();
     EXPECT_TRUE(m.isCustomSysMsg);
-    const QSizeF notice = suggestedTextSize("@老师", ChatlistModel::textFont(), 520, 9999);
+    const QSizeF notice
+        = suggestedTextSize("@老师", ChatlistModel::textFont(), 520, 9999, TextLines::Natural);
     EXPECT_EQ(m.rowheight, notice.height() + 94);
 
     m.timElem = V2TIMCustomElem {R"({"type":"member_mentioned"})"};
     m.updateRowSize();
     EXPECT_TRUE(m.isCustomSysMsg);
     EXPECT_EQ(ChatlistModel::mentionNoticeText(R"({"type":"member_mentioned"})"), "自定义消息");
-    const QSizeF fallback = suggestedTextSize("自定义消息", ChatlistModel::textFont(), 520, 9999);
+    const QSizeF fallback
+        = suggestedTextSize("自定义消息", ChatlistModel::textFont(), 520, 9999, TextLines::Natural);
     EXPECT_EQ(m.contentWidth, fallback.width() + 30);
 
     m.timElem = V2TIMCustomElem {R"({"type":"temp_class"})"};

@@ -103,17 +103,24 @@ TEST_F(MessageAdapterTest, ReportsUpdateMoveOrAddRowsWithoutResettingTheList)
     EXPECT_EQ(resets.size(), 0);
 }
 
-TEST_F(MessageAdapterTest, ChoosingOpensOnceByConversationAndClearsItsCount)
+TEST_F(MessageAdapterTest, ChoosingOpensOnceByConversationAndItsShownMessagesClearItsCount)
 {
     load();
     QStringList opened;
     adapter->myClosure = [&](const MessageListModelPtr &r) { opened << *r->userId; };
 
+    // Chosen, its count stays until its chat has shown the messages.
     adapter->shouldSelectRow(1);
     EXPECT_EQ(opened, QStringList({"group_g"}));
-    EXPECT_EQ(adapter->items()[1]->unreadNum, 0);
+    const qint32 unread = adapter->items()[1]->unreadNum;
+    EXPECT_GT(unread, 0);
+    apply(conversation("group_g", 400, unread));
+    EXPECT_EQ(adapter->items()[0]->unreadNum, unread);
+    adapter->messagesShown("group_g");
+    EXPECT_EQ(adapter->items()[0]->unreadNum, 0);
 
-    // A report for the chosen conversation counts 0 unread whatever it says.
+    // A report for the chosen conversation then counts 0 unread whatever it
+    // says.
     apply(conversation("group_g", 500, 7));
     EXPECT_EQ(adapter->items()[0]->unreadNum, 0);
 
@@ -123,6 +130,7 @@ TEST_F(MessageAdapterTest, ChoosingOpensOnceByConversationAndClearsItsCount)
     EXPECT_EQ(opened, QStringList({"group_g"}));
     adapter->shouldSelectRow(1);
     EXPECT_EQ(opened, QStringList({"group_g", "c2c_a"}));
+    adapter->messagesShown("c2c_a");
     EXPECT_EQ(adapter->items()[1]->unreadNum, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "StandInIm.h"
 #include "api/HttpHandler.h"
 #include "app/controls/DragableButton.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/im/ImStudent.h"
@@ -13,8 +14,10 @@
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/GroupMemberManager.h"
 #include "core/Preferences.h"
+#include "messaging/ChatVC.h"
 #include "messaging/conversations/MessageAdapter.h"
 #include "messaging/conversations/MessageVC.h"
+#include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
@@ -50,6 +53,8 @@ protected:
         vc.reset();
         HttpRequest::setTimeoutsForTesting(0, 0);
         MessageVC::reopenRetryMs = 2000;
+        IMSendMsgManager::recheckMs = 2000;
+        ChatVC::historyRetryMs = 3000;
         DJTipHUD::dismiss();
         resetIm();
         GroupMemberManager::shared().groupMentionedMsg.clear();
@@ -64,6 +69,8 @@ protected:
         static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(scaledMs(300));
         HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
         MessageVC::reopenRetryMs = 50;
+        IMSendMsgManager::recheckMs = 50;
+        ChatVC::historyRetryMs = 100;
     }
     // Every request of the IM layer answered or held, and what the answers
     // started has been sent.
@@ -127,6 +134,19 @@ protected:
         return g ? "group_" + g->value("groupId").toString() : QString();
     }
     bool marked(const QString &id) const { return row(id) && row(id)->hasBeenMentioned; }
+    // The row of the conversation listed under `name`.
+    MessageListModelPtr rowNamed(const QString &name) const
+    {
+        for (const auto &r : vc->adapter->items())
+            if (r && r->userName == name)
+                return r;
+        return nullptr;
+    }
+    static QString noticeText()
+    {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud->displaying() ? hud->label()->text() : QString();
+    }
 
     StandInTest stand;
     QString teacher;
@@ -321,4 +341,109 @@ TEST_F(MessageVCPausedServiceTest, TheMentionMarkGoesOnceTheMentionIsRead)
     ASSERT_TRUE(waitUntil([&] { return !marked(group); }));
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_GE(row(group)->unreadNum, 1);
+}
+
+// 删除会话 while the service is paused: the teacher hears that its fate is
+// not known yet and the row stays; the service did carry it out, so the row
+// goes once the client learns it, without a new sign-in.
+TEST_F(MessageVCPausedServiceTest, ADeletionWhoseAnswerWasLostIsToldAndTheRowGoesOnceLearnt)
+{
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    const QString id = *work->userId;
+    shortWaits();
+    DJTipHUD::dismiss();
+    pause();
+    vc->adapter->rightChooseItem = work;
+    vc->adapter->deleteConversation();
+    EXPECT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，会话是否已删除待确认"; }))
+        << noticeText().toStdString();
+    EXPECT_TRUE(row(id));
+
+    resume();
+    EXPECT_TRUE(waitUntil([&] { return !row(id); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    // The service's list agrees.
+    bool listed = true;
+    im().getConversationList(
+        0, 100,
+        [&](const QList<V2TIMConversationPtr> &list, quint64, bool) {
+            listed = std::any_of(list.cbegin(), list.cend(),
+                [&](const V2TIMConversationPtr &c) { return c->conversationID == id; });
+        },
+        nullptr);
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_FALSE(listed);
+}
+
+// A deletion the service refuses, or cannot be reached for, is told with
+// its reason and leaves the row.
+TEST_F(MessageVCPausedServiceTest, ARefusedDeletionIsToldAndKeepsTheRow)
+{
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    DJTipHUD::dismiss();
+    stand.http().script("POST", "/im/deleteConversation",
+        StandInReply::json(QJsonObject {{"ErrorCode", 10007}, {"ErrorInfo", "no permission"}}));
+    vc->adapter->rightChooseItem = work;
+    vc->adapter->deleteConversation();
+    EXPECT_TRUE(waitUntil([&] { return noticeText().startsWith("删除会话失败:"); }))
+        << noticeText().toStdString();
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(row(*work->userId));
+}
+
+// A chat opened while the service is paused keeps its unread badge: nothing
+// was read. The badge goes once the chat shows her messages.
+TEST_F(MessageVCPausedServiceTest, AChatOpenedInAPauseKeepsItsBadgeUntilItsMessagesShow)
+{
+    const QString liRow = "c2c_" + li;
+    ASSERT_TRUE(row(liRow));
+    ASSERT_EQ(row(liRow)->unreadNum, 2);
+    shortWaits();
+    pause();
+    vc->adapter->shouldSelectRow(indexOf(liRow));
+    ASSERT_EQ(chat().receiver(), li);
+    ASSERT_TRUE(waitUntil(
+        [&] { return stand.http().requestsTo("/im/getHistoryMessageList").size() >= 2; }));
+    EXPECT_EQ(row(liRow)->unreadNum, 2);
+
+    resume();
+    EXPECT_TRUE(waitUntil([&] { return texts(*chat().adapter()).contains("明天家里有事"); }));
+    EXPECT_TRUE(waitUntil([&] { return row(liRow)->unreadNum == 0; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(imConversation(liRow)->unreadCount, 0);
+}
+
+// A new group chat the service refuses, then one asked for in a pause: the
+// teacher sees it on its way and hears a failure; made after the resume, its
+// row shows.
+TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold)
+{
+    const auto overlayText = [] {
+        DJLayerView *overlay = DJLayerView::instance();
+        return overlay->isShowing() ? overlay->label()->text() : QString();
+    };
+    // The accounts refused: told with the service's words.
+    stand.http().script("POST", "/live/im/importMultiAccount",
+        StandInReply::json(QJsonObject {{"success", false}, {"msg", "账号导入失败"}}));
+    DJTipHUD::dismiss();
+    vc->createGroupChat({person(liu)}, "断线群", false);
+    EXPECT_EQ(overlayText(), "正在创建群聊...");
+    EXPECT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:账号导入失败"; }))
+        << noticeText().toStdString();
+    EXPECT_EQ(overlayText(), QString());
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_FALSE(rowNamed("断线群"));
+
+    DJTipHUD::dismiss();
+    pause();
+    vc->createGroupChat({person(liu)}, "断线群", false);
+    EXPECT_EQ(overlayText(), "正在创建群聊...");
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+    EXPECT_EQ(overlayText(), "正在创建群聊...");
+    resume();
+    EXPECT_TRUE(waitUntil([&] { return rowNamed("断线群") != nullptr; }));
+    EXPECT_EQ(overlayText(), QString());
+    ASSERT_TRUE(imRequestsAnswered());
 }

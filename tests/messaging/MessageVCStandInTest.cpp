@@ -156,9 +156,10 @@ TEST_F(MessageVCStandInTest, AReplyMovesItsRowUpAndUpdatesTheTotal)
     ASSERT_TRUE(waitUntil([&] { return !totals.isEmpty() && totals.last() == before + 1; }));
     EXPECT_EQ(vc->unReadNumber, before + 1);
 
-    // Opening the row clears its count in the list; its next message counts 0.
+    // Opening the row clears its count in the list once the chat shows the
+    // messages; its next message counts 0.
     vc->adapter->shouldSelectRow(0);
-    EXPECT_EQ(vc->adapter->items()[0]->unreadNum, 0);
+    EXPECT_TRUE(waitUntil([&] { return vc->adapter->items()[0]->unreadNum == 0; }));
     EXPECT_TRUE(vc->chatVC()->isVisible());
     EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
     peer.sendText(teacher, "还有一个问题");

@@ -146,8 +146,10 @@ TEST_F(MessageVCTest, TotalsCountWhatTheServiceReportsNow)
     EXPECT_EQ(vc->adapter->items().size(), 2);
     EXPECT_EQ(vc->unReadNumber, 10);
 
-    // The chosen conversation counts 0 in the load's total.
+    // The chosen conversation whose messages were shown counts 0 in the
+    // load's total.
     vc->adapter->shouldSelectRow(0);
+    vc->messagesShown("c2c_s1");
     vc->fillConversationRows({c2c("s1", 300, 7), c2c("s2", 200, 3)});
     EXPECT_EQ(totals.last(), 3);
 }

@@ -1,5 +1,7 @@
 #include "ScheduleFixture.h"
 
+#include "HeldService.h"
+
 #include "app/controls/CloseButton.h"
 #include "app/controls/ExtraImageButton.h"
 #include "core/NotificationCenter.h"
@@ -305,6 +307,15 @@ TEST_F(SchedulePages, RowsShowTheBadgeAndReportPressesToThePage)
 
 namespace {
 
+// The schedule page on screen with today's lessons.
+void showLoaded(ScheduleContentVC &page)
+{
+    page.resize(680, 630);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    ASSERT_TRUE(requestsAnswered());
+}
+
 // The rows of a page shown now.
 int shownRows(LessonDayPage &page)
 {
@@ -324,10 +335,7 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
 {
     const QString days = QStringLiteral("/live/course/arrangement/teacher/*");
     ScheduleContentVC page;
-    page.resize(680, 630);
-    page.show();
-    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
-    ASSERT_TRUE(requestsAnswered());
+    showLoaded(page);
     const int lessons = int(page.itemArr.size());
     ASSERT_EQ(shownRows(page), lessons);
     const bool counting = page.adapter()->countdown().running();
@@ -401,6 +409,39 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
     EXPECT_EQ(int(page.itemArr.size()), tomorrows);
     EXPECT_EQ(shownRows(page), tomorrows);
     EXPECT_EQ(page.adapter()->placeholder()->message(), std::nullopt);
+}
+
+// Another day chosen while the service is paused shows the loading sign at
+// once, as the chat and the class history do, never a blank list; its
+// failure is told in the page's words, and once the service answers the day
+// comes by itself, without 刷新.
+TEST_F(SchedulePages, AnotherDayInAPauseShowsItIsLoadingAndComesByItself)
+{
+    const QString days = QStringLiteral("/live/course/arrangement/teacher/*");
+    ScheduleContentVC page;
+    showLoaded(page);
+    DJTipHUD::dismiss();
+
+    HeldService pause(standIn.http(), days, &page);
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    page.loadDay(tomorrow);
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJLayerView::instance()->parentWidget(), &page);
+    EXPECT_TRUE(waitUntil([&] {
+        return noticeText() == QStringLiteral("课程加载失败，请点击刷新重试")
+            || noticeText().startsWith("-1001");
+    }));
+    EXPECT_TRUE(waitUntil([&] { return !DJLayerView::instance()->isShowing(); }));
+    EXPECT_EQ(
+        page.adapter()->placeholder()->message(), QStringLiteral("课程加载失败，请点击刷新重试"));
+
+    const int tomorrows = lessonCount(data().lessonsOn(tomorrow), false);
+    pause.release();
+    EXPECT_TRUE(
+        waitUntil([&] { return page.adapter()->placeholder()->message() == std::nullopt; }));
+    EXPECT_EQ(int(page.itemArr.size()), tomorrows);
+    EXPECT_EQ(shownRows(page), tomorrows);
+    ASSERT_TRUE(requestsAnswered());
 }
 
 // The count towards a lesson steps by whole seconds from where it started, so

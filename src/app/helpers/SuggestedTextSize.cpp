@@ -19,11 +19,12 @@ double emSize(const QFont &font)
     return font.pointSizeF() * dpi / 72.0;
 }
 
-// Lines of maxWidth, each no taller than the font's em and centred on it,
-// one under the other, as long as `more(line, bottom)` holds for the line
+// Lines of maxWidth one under the other (Em: each no taller than the font's
+// em and centred on it), as long as `more(line, bottom)` holds for the line
 // just placed. Line breaks in the text are paragraph ends.
 template<typename More>
-void layOutLines(QTextLayout &layout, const QFont &font, double maxWidth, More more)
+void layOutLines(
+    QTextLayout &layout, const QFont &font, double maxWidth, TextLines lines, More more)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -36,7 +37,8 @@ void layOutLines(QTextLayout &layout, const QFont &font, double maxWidth, More m
         if (!line.isValid())
             break;
         line.setLineWidth(maxWidth);
-        const double lineHeight = std::min(line.height(), em);
+        const double lineHeight
+            = lines == TextLines::Natural ? line.height() : std::min(line.height(), em);
         line.setPosition(QPointF(0, y - (line.height() - lineHeight) / 2));
         y += lineHeight;
         if (!more(line, y))
@@ -54,7 +56,8 @@ QString paragraphs(const QString &text)
 
 } // namespace
 
-QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth, double maxHeight)
+QSizeF suggestedTextSize(
+    const QString &text, const QFont &font, double maxWidth, double maxHeight, TextLines lines)
 {
     if (text.isEmpty() || maxWidth <= 0 || maxHeight <= 0)
         return QSizeF(0, 0);
@@ -62,7 +65,7 @@ QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth
     layout.setCacheEnabled(false);
     double height = 0;
     double width = 0;
-    layOutLines(layout, font, maxWidth, [&](const QTextLine &line, double bottom) {
+    layOutLines(layout, font, maxWidth, lines, [&](const QTextLine &line, double bottom) {
         if (bottom > maxHeight)
             return false;
         height = bottom;
@@ -72,14 +75,14 @@ QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth
     return QSizeF(width, height);
 }
 
-void drawSuggestedText(
-    QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, double maxWidth)
+void drawSuggestedText(QPainter &painter, const QRectF &rect, const QString &text,
+    const QFont &font, double maxWidth, TextLines lines)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
     QTextLayout layout(paragraphs(text), font);
     const double limit = rect.height() + emSize(font);
-    layOutLines(layout, font, std::min(maxWidth, rect.width()),
+    layOutLines(layout, font, std::min(maxWidth, rect.width()), lines,
         [&](const QTextLine &, double bottom) { return bottom <= limit; });
     painter.save();
     painter.setClipRect(rect.adjusted(0, -2, 0, 2));

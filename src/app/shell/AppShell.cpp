@@ -76,6 +76,20 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
+void giveBack(QWidget *window)
+{
+    if (!window)
+        return;
+    if ((window->windowState() & Qt::WindowMinimized) || !window->isVisible()) {
+        window->hide();
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    window->update();
+}
+
 void startWindowMove(QWidget *view)
 {
     if (!view)

@@ -18,6 +18,11 @@ void setSignOutHandler(std::function<void()> handler);
 void centerOnScreen(QWidget *window);
 // Brings a window forward: shown, not minimised, raised and active.
 void bringForward(QWidget *window);
+// Gives back a window minimised or off the screen (the tray, the Window
+// menu): mapped afresh, not minimised, raised and active, and painted whole
+// at once. Only flipping a minimised window's state back leaves it, under a
+// window manager with a compositor, an empty frame until it is clicked.
+void giveBack(QWidget *window);
 // Lets the window manager move the window holding `view` with the mouse,
 // as a drag on its title bar would.
 void startWindowMove(QWidget *view);

@@ -1,5 +1,6 @@
 #include "app/shell/WindowMenu.h"
 
+#include "app/shell/AppShell.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Log.h"
@@ -9,12 +10,6 @@
 #include <utility>
 
 namespace {
-void deminiaturize(QWidget *window)
-{
-    if (window->windowState() & Qt::WindowMinimized)
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-}
-
 QString describe(const QWidget *window)
 {
     QString text;
@@ -46,8 +41,10 @@ void WindowMenu::alamasi(const QString &title)
     if (!main && !classroom)
         return;
     const WindowKind kind = main ? WindowKind::Main : WindowKind::LiveRoom;
-    for (QWidget *window : WindowRegistry::shared().windows(kind))
-        deminiaturize(window);
+    for (QWidget *window : WindowRegistry::shared().windows(kind)) {
+        if (window->windowState() & Qt::WindowMinimized)
+            AppShell::giveBack(window);
+    }
 }
 
 bool WindowMenu::isActive() const
@@ -99,9 +96,5 @@ void WindowMenu::recover(bool active)
         return;
     QWidget *window = m_mainVC->window();
     consoleLog(QStringLiteral("设置keywindow"));
-    window->hide();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    deminiaturize(window);
+    AppShell::giveBack(window);
 }

@@ -6,6 +6,8 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "homework/errorbook/ErrorRecordAdapter.h"
 #include "homework/errorbook/ErrorRecordCell.h"
 
@@ -16,6 +18,9 @@
 namespace {
 const QColor kOrange = QColor::fromRgbF(248 / 255.f, 84 / 255.f, 21 / 255.f);
 constexpr int kFilterTop = 35;
+const QString kLoadFailed = QStringLiteral("错题记录加载失败，请点击刷新重试");
+const QString kRefreshFailed = QStringLiteral("错题记录刷新失败，请稍后重试");
+const QString kPageFailed = QStringLiteral("错题记录加载失败");
 
 // A filter item's text, or `fallback` when the entry has none.
 QString textOr(const QJsonObject &entry, const char *key, const QString &fallback)
@@ -171,6 +176,16 @@ QString StudentErrorVC::studentId() const
     return infor && infor->id && !infor->id->isEmpty() ? *infor->id : QStringLiteral("0");
 }
 
+void StudentErrorVC::askAgain()
+{
+    HttpRequest::QuietScope quiet;
+    curPage = 1;
+    if (m_filtersLoaded)
+        reloadErrorSubjects(true);
+    else
+        reloadGradeCourses(true);
+}
+
 void StudentErrorVC::refreshAction()
 {
     loadGradeCourses();
@@ -185,16 +200,27 @@ void StudentErrorVC::didSelectItem(const QString &, SelectLocation, const QStrin
 void StudentErrorVC::loadGradeCourses()
 {
     loadViewIfNeeded();
+    readRetry()->answered();
+    reloadGradeCourses(false);
+}
+
+void StudentErrorVC::reloadGradeCourses(bool quiet)
+{
     // A new load for the student shown: nothing of an earlier one (another
     // student's list, a page under way) carries over.
     curPage = 1;
     invalidateRequests();
     const quint64 generation = beginPageRequest();
-    lastNumber = 0;
-    subjectArr.clear();
-    adapter->itemArr.clear();
-    adapter->reloadData();
-    dismissOwnOverlay();
+    m_filtersLoaded = false;
+    // Another student's records and filters never stand for this one's, not
+    // even while they load; the student's own stay until the answer.
+    if (!m_listedKey || !m_listedKey->startsWith(studentId() + QLatin1Char('|'))) {
+        showFilters(false);
+        if (!readRetry()->failing())
+            showUnloaded(QString());
+    }
+    if (!quiet)
+        DJLayerView::showStatus(QString(), this);
     QPointer<StudentErrorVC> self(this);
     HttpRequest::shared().getErrorSubjectGradeCourses(
         {{QStringLiteral("studentId"), studentId()}},
@@ -203,18 +229,23 @@ void StudentErrorVC::loadGradeCourses()
                 self->gradeCoursesArrived(generation, reply.toList());
         },
         [self, generation](const QVariant &) {
-            // Filters of an earlier load would ask for another student's
-            // list.
-            if (self && self->acceptPageFailure(generation))
-                self->showFilters(false);
+            if (self)
+                self->loadFailed(generation);
         });
 }
 
 void StudentErrorVC::gradeCoursesArrived(quint64 generation, const QVariantList &entries)
 {
     if (entries.isEmpty()) {
+        // The service's answer: a student without records.
         acceptPageFailure(generation);
+        readRetry()->answered();
+        dismissOwnOverlay();
         showFilters(false);
+        subjectArr.clear();
+        lastNumber = 0;
+        m_listedKey = listKey();
+        adapter->setEmptyMessage(std::nullopt);
         adapter->itemArr.clear();
         adapter->reloadData();
         return;
@@ -225,6 +256,7 @@ void StudentErrorVC::gradeCoursesArrived(quint64 generation, const QVariantList 
         gradeArr.append({textOr(entry, "gradeCourseName", QStringLiteral("年级")),
             textOr(entry, "id", QString()), textOr(entry, "segmentCourseId", QString())});
     }
+    m_filtersLoaded = true;
     showFilters(true);
     gradeItemBtn()->setItems(gradeArr);
     solveTypeItemB()->setItems(solveKinds());
@@ -238,6 +270,8 @@ void StudentErrorVC::gradeCoursesArrived(quint64 generation, const QVariantList 
     typeArr.clear();
     subjectTypeItemB()->clearItems();
     acceptPageFailure(generation);
+    readRetry()->answered();
+    dismissOwnOverlay();
 }
 
 void StudentErrorVC::loadSubjectTypes(quint64 generation)
@@ -252,10 +286,13 @@ void StudentErrorVC::loadSubjectTypes(quint64 generation)
                 self->subjectTypesArrived(generation, reply.toList());
         },
         [self, generation](const QVariant &) {
-            // No types known for this student: none of another's stay offered.
-            if (self && self->acceptPageFailure(generation)) {
+            // The grades came, the types did not: none of another student's
+            // stay offered, and the whole chain is asked again.
+            if (self && self->isCurrent(generation)) {
                 self->typeArr.clear();
                 self->subjectTypeItemB()->clearItems();
+                self->m_filtersLoaded = false;
+                self->loadFailed(generation);
             }
         });
 }
@@ -273,10 +310,18 @@ void StudentErrorVC::subjectTypesArrived(quint64, const QVariantList &types)
         subjectTypeItemB()->clearItems();
     else
         subjectTypeItemB()->setItems(typeArr);
-    loadErrorSubjects();
+    reloadErrorSubjects(readRetry()->failing());
 }
 
 void StudentErrorVC::loadErrorSubjects()
+{
+    loadViewIfNeeded();
+    if (curPage <= 1)
+        readRetry()->answered();
+    reloadErrorSubjects(false);
+}
+
+void StudentErrorVC::reloadErrorSubjects(bool quiet)
 {
     loadViewIfNeeded();
     const HttpParams params {{QStringLiteral("studentId"), studentId()},
@@ -286,7 +331,8 @@ void StudentErrorVC::loadErrorSubjects()
         {QStringLiteral("pageNo"), curPage}};
     // Page 1 starts a new generation: replies for earlier filters drop.
     const quint64 generation = beginPageRequest();
-    DJLayerView::showStatus(QString(), this);
+    if (!quiet)
+        DJLayerView::showStatus(QString(), this);
     QPointer<StudentErrorVC> self(this);
     HttpRequest::shared().getStudentErrorSubjects(
         params,
@@ -304,8 +350,12 @@ void StudentErrorVC::subjectsArrived(quint64 generation, const QVariantList &rec
 {
     if (!acceptPageReply(generation, records.size()))
         return;
-    if (curPage == 1)
+    if (curPage == 1) {
         subjectArr.clear();
+        readRetry()->answered();
+        m_listedKey = listKey();
+        adapter->setEmptyMessage(std::nullopt);
+    }
     const QString name = infor ? infor->name : QStringLiteral("学生");
     for (const QVariant &v : records) {
         if (v.typeId() != QMetaType::QVariantMap)
@@ -321,6 +371,48 @@ void StudentErrorVC::subjectsArrived(quint64 generation, const QVariantList &rec
 
 void StudentErrorVC::subjectsFailed(quint64 generation)
 {
-    if (acceptFailedPage(generation))
+    if (curPage <= 1) {
+        loadFailed(generation);
+        return;
+    }
+    // A later page: asked for again at the next bottom.
+    if (acceptFailedPage(generation)) {
         dismissOwnOverlay();
+        DJTipHUD::showStatus(kPageFailed, this, 2);
+    }
+}
+
+void StudentErrorVC::loadFailed(quint64 generation)
+{
+    if (!acceptPageFailure(generation))
+        return;
+    dismissOwnOverlay();
+    // The rows listed stay when they are what was asked for; rows of another
+    // student or filter never stand for them, nor does an empty list.
+    if (m_listedKey && m_listedKey == listKey()) {
+        readRetry()->failed(kRefreshFailed);
+        return;
+    }
+    if (!m_filtersLoaded)
+        showFilters(false);
+    showUnloaded(kLoadFailed);
+    readRetry()->failed(kLoadFailed);
+}
+
+QString StudentErrorVC::listKey() const
+{
+    const QStringList parts {studentId(), m_gradeItemBtn ? m_gradeItemBtn->id : QString(),
+        m_solveTypeItemB ? m_solveTypeItemB->id : QString(),
+        m_subjectTypeItemB ? m_subjectTypeItemB->id : QString()};
+    return parts.join(QLatin1Char('|'));
+}
+
+void StudentErrorVC::showUnloaded(const QString &message)
+{
+    subjectArr.clear();
+    m_listedKey.reset();
+    lastNumber = 0;
+    adapter->itemArr.clear();
+    adapter->setEmptyMessage(message);
+    adapter->reloadData();
 }

@@ -35,7 +35,8 @@ public:
     CloseButton *refreshB();
 
     // The student's grades and courses, then the types and page 1 of the
-    // list. Earlier replies are dropped and the list starts empty.
+    // list. Earlier replies are dropped; the student's own records and
+    // filters stay until the answer, another student's go at once.
     void loadGradeCourses();
     void refreshAction();
     void showGrade();
@@ -51,6 +52,7 @@ public:
 protected:
     void viewDidLoad() override;
     void loadNextPage() override { loadErrorSubjects(); }
+    void askAgain() override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -64,6 +66,15 @@ private:
     void subjectTypesArrived(quint64 generation, const QVariantList &types);
     void subjectsArrived(quint64 generation, const QVariantList &records);
     void subjectsFailed(quint64 generation);
+    // A failed load of page 1 or of what it builds on: the student's own
+    // records stay, another's go; told, and asked again while shown.
+    void loadFailed(quint64 generation);
+    void reloadGradeCourses(bool quiet);
+    void reloadErrorSubjects(bool quiet);
+    // Which student and filters the rows are of.
+    QString listKey() const;
+    // No rows, a line in place of the "none" picture.
+    void showUnloaded(const QString &message);
     // The loading overlay, when it covers this page.
     void dismissOwnOverlay();
 
@@ -71,4 +82,9 @@ private:
     SelectItemBtn *m_solveTypeItemB = nullptr;
     SelectItemBtn *m_subjectTypeItemB = nullptr;
     CloseButton *m_refreshB = nullptr;
+    // Which student and filters the rows listed are of; none while no
+    // answer has filled them.
+    std::optional<QString> m_listedKey;
+    // Whether the grades and courses of the student shown have come.
+    bool m_filtersLoaded = false;
 };

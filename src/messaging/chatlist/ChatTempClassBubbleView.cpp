@@ -80,6 +80,13 @@ void ChatTempClassBubbleView::enterClassRoonAction(
             DJTipHUD::showStatus(QStringLiteral("你不能在课室内再进入临时课室。"), view, 2);
         return;
     }
+    // A temporary classroom lasts its 15 minutes: an older invitation leads
+    // nowhere, and the teacher hears why instead of nothing.
+    if (model->receiveTime->addSecs(kLifetimeSecs) < QDateTime::currentDateTime()) {
+        if (view)
+            DJTipHUD::showStatus(QStringLiteral("该临时课室已过期"), view, 2);
+        return;
+    }
     if (!delegate)
         return;
     const V2TIMCustomElem *custom = customOf(model);

@@ -24,6 +24,9 @@ public:
 class ChatTempClassBubbleView : public ChatBaseBubbleView
 {
 public:
+    // How long a temporary classroom lasts after its invitation.
+    static constexpr int kLifetimeSecs = 15 * 60;
+
     void setupUI() override;
 
     // The code of {"type": "…temp_class…", "data": {"invite_code": "…"}}.

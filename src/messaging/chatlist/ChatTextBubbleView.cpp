@@ -46,7 +46,7 @@ void ChatTextBubbleView::paintContent(
     const QFont font = ChatlistModel::textFont();
     const double textHeight = model ? model->rowheight - 94 : 0;
     const double top = label.top() + std::max(0.0, (label.height() - textHeight) / 2);
-    drawSuggestedText(
-        p, QRectF(label.left(), top, label.width(), label.bottom() - top), text, font, maxWidth);
+    drawSuggestedText(p, QRectF(label.left(), top, label.width(), label.bottom() - top), text, font,
+        maxWidth, TextLines::Natural);
     p.restore();
 }

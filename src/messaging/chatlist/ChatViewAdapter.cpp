@@ -2,6 +2,8 @@
 
 #include "app/helpers/RowPictures.h"
 #include "app/shell/Global.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "messaging/chatlist/ChatImageBubbleView.h"
 #include "messaging/chatlist/ChatSystemMsgCellView.h"
 
@@ -94,9 +96,11 @@ private:
     QImage avatarFor(const ChatlistModel *model) const
     {
         static const QImage fallback(QStringLiteral(":/images/avatarDefault.png"));
-        if (!model || !model->faceUrl || model->faceUrl->isEmpty())
+        const std::optional<QString> address
+            = model ? ChatViewAdapter::avatarAddress(*model) : std::nullopt;
+        if (!address || address->isEmpty())
             return fallback;
-        const QImage loaded = m_avatars.image(*model->faceUrl);
+        const QImage loaded = m_avatars.image(*address);
         return loaded.isNull() ? fallback : loaded;
     }
 
@@ -129,9 +133,29 @@ ChatViewAdapter::ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom)
         if (value < bar->maximum())
             m_atEnd = false;
     });
+    // A new avatar of the teacher: her own rows take it at once.
+    NotificationCenter::defaultCenter().addObserver(
+        this, NotificationNames::updateUserIconFinish, [this](const Notification &n) {
+            const QString address = n.object.toString();
+            if (address.isEmpty())
+                return;
+            Global::shared().iconURL = address;
+            if (m_tableView)
+                m_tableView->viewport()->update();
+        });
 }
 
 ChatViewAdapter::~ChatViewAdapter() = default;
+
+std::optional<QString> ChatViewAdapter::avatarAddress(const ChatlistModel &row)
+{
+    // The teacher's own rows show her avatar as it is now, not as it was when
+    // each message was sent.
+    const std::optional<QString> &own = Global::shared().iconURL;
+    if (row.direction == ChatMsgDirection::senderDirection && own && !own->isEmpty())
+        return own;
+    return row.faceUrl;
+}
 
 int ChatViewAdapter::rowCount(const QModelIndex &parent) const
 {

@@ -56,6 +56,9 @@ public:
     ChatViewAdapter(ResposeMenuTable *tableView, bool isInRoom);
     ~ChatViewAdapter() override;
 
+    // The avatar a row shows: the teacher's current one on her own rows.
+    static std::optional<QString> avatarAddress(const ChatlistModel &row);
+
     const bool isInRoom;
     ChatViewAdapterProtocol *delegate = nullptr; // not owned
     std::optional<QList<IndexTimImageElem>> imageElemArr;

@@ -29,6 +29,10 @@ std::optional<QJsonObject> customObject(const QByteArray &data)
     return doc.object();
 }
 
+// Long texts (thousands of characters) are measured whole: a cut row would
+// clip the lines below it.
+constexpr double kTextMaxHeight = 1e6;
+
 } // namespace
 
 QFont ChatlistModel::textFont()
@@ -136,7 +140,8 @@ void ChatlistModel::updateRowSize()
     if (const auto *text = std::get_if<V2TIMTextElem>(&timElem)) {
         const QSizeF size = text->text.isEmpty()
             ? QSizeF(0, 0)
-            : suggestedTextSize(text->text, textFont(), textMaxWidth(), 9999);
+            : suggestedTextSize(
+                text->text, textFont(), textMaxWidth(), kTextMaxHeight, TextLines::Natural);
         rowheight = size.height() + 94;
         contentWidth = size.width() + 30;
     } else if (std::holds_alternative<V2TIMFileElem>(timElem)) {
@@ -157,8 +162,8 @@ void ChatlistModel::updateRowSize()
         const QJsonValue type = object ? object->value(QStringLiteral("type")) : QJsonValue();
         if (type.isString() && type.toString().contains(QStringLiteral("member_mentioned"))) {
             isCustomSysMsg = true;
-            const QSizeF size = suggestedTextSize(
-                mentionNoticeText(custom->data), textFont(), textMaxWidth(), 9999);
+            const QSizeF size = suggestedTextSize(mentionNoticeText(custom->data), textFont(),
+                textMaxWidth(), kTextMaxHeight, TextLines::Natural);
             rowheight = size.height() + 94;
             contentWidth = size.width() + 30;
         } else {

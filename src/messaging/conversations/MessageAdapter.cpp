@@ -1,8 +1,11 @@
 #include "messaging/conversations/MessageAdapter.h"
 
+#include "core/DelayedCall.h"
 #include "core/Log.h"
+#include "messaging/IMErrorMsgManager.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageListCellView.h"
+#include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
@@ -52,6 +55,8 @@ void MessageAdapter::setItems(const QList<MessageListModelPtr> &items)
 
 void MessageAdapter::chooseRow(const MessageListModelPtr &row)
 {
+    if (!row || !sameId(row->userId, m_readId))
+        m_readId.reset();
     seletItem = row;
     currentRow = row ? row->userId : std::nullopt;
     highlightChoice();
@@ -117,7 +122,8 @@ QVariant MessageAdapter::data(const QModelIndex &index, int role) const
 qint32 MessageAdapter::unreadFor(
     const std::optional<QString> &rowId, const V2TIMConversation &conversation) const
 {
-    if (seletItem && sameId(seletItem->userId, rowId))
+    // Only what its chat has shown counts as read.
+    if (seletItem && sameId(seletItem->userId, rowId) && sameId(m_readId, rowId))
         return 0;
     return conversation.unreadCount;
 }
@@ -261,6 +267,8 @@ bool MessageAdapter::shouldSelectRow(int row)
     if (row < 0 || row >= m_items.size())
         return true;
     seletItem = m_items.at(row);
+    if (!seletItem || !sameId(seletItem->userId, m_readId))
+        m_readId.reset();
     if (!myClosure || !seletItem)
         return true;
     if (currentRow && sameId(seletItem->userId, currentRow))
@@ -268,9 +276,20 @@ bool MessageAdapter::shouldSelectRow(int row)
     currentRow = seletItem->userId;
     const MessageListModelPtr chosen = seletItem;
     myClosure(chosen);
-    chosen->unreadNum = 0;
-    reloadRow(rowOf(chosen.get()));
     return true;
+}
+
+void MessageAdapter::messagesShown(const QString &id)
+{
+    if (!seletItem || seletItem->userId != id)
+        return;
+    m_readId = id;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i) && m_items.at(i)->userId == id && m_items.at(i)->unreadNum != 0) {
+            m_items.at(i)->unreadNum = 0;
+            reloadRow(i);
+        }
+    }
 }
 
 void MessageAdapter::clickForRow(ResposeMenuTable &, int row)
@@ -296,23 +315,75 @@ void MessageAdapter::deleteConversation()
     V2TIMManager::sharedInstance().deleteConversation(
         id,
         [self, id] {
+            if (self)
+                self->conversationDeleted(id, true);
+        },
+        [self, id](int code, const QString &reason) {
+            consoleLog(QStringLiteral("删除会话失败:") + QString::number(code));
             if (!self)
                 return;
-            // The chat is hidden below, whichever row went: a click on any
-            // row shows its chat again. The deleted conversation is
-            // forgotten, so a later message there makes a fresh row that
-            // counts as unread.
-            self->currentRow.reset();
-            if (self->seletItem && self->seletItem->userId == id)
-                self->seletItem.reset();
-            if (self->rightChooseItem && self->rightChooseItem->userId == id)
-                self->rightChooseItem.reset();
-            self->removeRowsWithId(id);
-            if (self->deleteConvClosure)
-                self->deleteConvClosure();
+            QWidget *view = self->tableView() ? self->tableView()->window() : nullptr;
+            // Unanswered, the service may still have carried it out: the row
+            // goes once its list says so.
+            if (code == V2TIMManager::ErrNoAnswer) {
+                IMErrorMsgManager::shared().showActionFailure(
+                    view, QStringLiteral("网络无应答，会话是否已删除待确认"), code);
+                self->learnDeletion(id);
+                return;
+            }
+            IMErrorMsgManager::shared().showActionFailure(
+                view, QStringLiteral("删除会话失败:") + reason, code);
+        });
+}
+
+void MessageAdapter::conversationDeleted(const QString &id, bool anyChat)
+{
+    // The chat is hidden below, whichever row went: a click on any row shows
+    // its chat again. Learnt later, only its own chat goes: the teacher may
+    // be reading another. The deleted conversation is forgotten, so a later
+    // message there makes a fresh row that counts as unread.
+    if (seletItem && seletItem->userId == id)
+        seletItem.reset();
+    if (rightChooseItem && rightChooseItem->userId == id)
+        rightChooseItem.reset();
+    removeRowsWithId(id);
+    if (!anyChat && currentRow != id)
+        return;
+    currentRow.reset();
+    if (deleteConvClosure)
+        deleteConvClosure();
+}
+
+void MessageAdapter::learnDeletion(const QString &id, quint64 nextSeq)
+{
+    QPointer<MessageAdapter> self(this);
+    V2TIMManager::sharedInstance().getConversationList(
+        nextSeq, 100,
+        [self, id](const QList<V2TIMConversationPtr> &list, quint64 next, bool finished) {
+            if (!self)
+                return;
+            for (const V2TIMConversationPtr &c : list) {
+                if (c && c->conversationID == id)
+                    return; // not deleted: the failure told stands
+            }
+            if (!finished) {
+                self->learnDeletion(id, next);
+                return;
+            }
+            const bool listed = std::any_of(self->m_items.cbegin(), self->m_items.cend(),
+                [&](const MessageListModelPtr &row) { return row && row->userId == id; });
+            if (listed)
+                self->conversationDeleted(id, false);
         },
-        [](int code, const QString &) {
-            consoleLog(QStringLiteral("删除会话失败:") + QString::number(code));
+        [self, id](int code, const QString &) {
+            const bool unanswered = code == V2TIMManager::ErrNoAnswer
+                || code == V2TIMManager::ErrNetwork || code == V2TIMManager::ErrNotLoggedIn;
+            if (self && unanswered)
+                DelayedCall::restart(self.data(), QStringLiteral("learnDeletion:") + id,
+                    IMSendMsgManager::recheckMs, [self, id] {
+                        if (self)
+                            self->learnDeletion(id);
+                    });
         });
 }
 

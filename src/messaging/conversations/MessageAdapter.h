@@ -83,8 +83,12 @@ public:
         const MessageListModelPtr &known = nullptr);
     MessageListModelPtr putRowOnTop(const MessageListModelPtr &row);
 
-    // The teacher chose a row (a press of the left button on it).
+    // The teacher chose a row (a press of the left button on it). Its unread
+    // count stays until its chat has shown the messages.
     bool shouldSelectRow(int row);
+    // The chat of conversation `id` shows its messages: its row counts none
+    // unread while it stays chosen.
+    void messagesShown(const QString &id);
 
     // The right-button menu: "删除会话".
     void clickForRow(ResposeMenuTable &table, int row) override;
@@ -99,10 +103,18 @@ private:
     void moveIdToTop(const std::optional<QString> &id);
     void repaintRowsWithIcon(const QString &url);
     void removeRowsWithId(const QString &id);
+    // The service deleted conversation `id`: its rows go, and the chat hides
+    // (`anyChat`: whichever shows; else only that conversation's).
+    void conversationDeleted(const QString &id, bool anyChat);
+    // A deletion whose answer was lost: the service's list tells whether it
+    // was carried out, asked until the service answers.
+    void learnDeletion(const QString &id, quint64 nextSeq = 0);
 
     // Held as a plain object: as the table's child we are destroyed inside
     // its destructor, when it is no longer a table.
     QPointer<QObject> m_tableView;
     MessageListCellView *m_cell = nullptr;
     QList<MessageListModelPtr> m_items;
+    // The chosen conversation whose chat has shown its messages.
+    std::optional<QString> m_readId;
 };

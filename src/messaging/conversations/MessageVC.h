@@ -133,6 +133,7 @@ public:
     // The group panel and the person card.
     void applyGroupRename(const QString &name) override;
     void handleGroupTips(const V2TIMMessagePtr &message) override;
+    void messagesShown(const QString &conversationID) override;
     void personCardButton(bool tempClass, const StudentModelPtr &person) override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "app/controls/DragableButton.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJTipHUD.h"
+#include "contacts/GroupCreation.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
@@ -41,33 +42,19 @@ void MessageVC::createGroupChat(
         DJTipHUD::showStatus(QStringLiteral("请设置群的名称"), this, 2);
         return;
     }
-    QStringList imports = GroupMembershipService::idsOf(choosedStuArr);
-    const QVariant me = Preferences::shared().value(PrefKeys::userId);
-    if (me.typeId() == QMetaType::QString)
-        imports << me.toString();
     QPointer<MessageVC> self(this);
-    HttpRequest::shared().importMultiAccount(
-        imports, [self, choosedStuArr, name](const QVariant &) {
-            V2TIMManager::sharedInstance().createGroup(
-                QStringLiteral("Work"), QString(), name,
-                [self, choosedStuArr, name](const QString &groupId) {
-                    auto row = std::make_shared<MessageListModel>();
-                    row->userName = name;
-                    if (!groupId.isEmpty())
-                        row->userId = groupId;
-                    row->converType = V2TIM_GROUP;
-                    // The chat opens at once; its members fill in later.
-                    NotificationCenter::defaultCenter().post(
-                        NotificationNames::createGroupOrAddMembers, QVariant::fromValue(row));
-                    if (!groupId.isEmpty() && self)
-                        self->addMembersToGroup(groupId, choosedStuArr);
-                },
-                [self](int, const QString &desc) {
-                    if (self)
-                        DJTipHUD::showStatus(QStringLiteral("创建群失败，请重试:")
-                                + (desc.isEmpty() ? QStringLiteral("出错") : desc),
-                            self, 2);
-                });
+    GroupCreation::create(
+        name, choosedStuArr, this, [self, choosedStuArr, name](const QString &groupId) {
+            auto row = std::make_shared<MessageListModel>();
+            row->userName = name;
+            if (!groupId.isEmpty())
+                row->userId = groupId;
+            row->converType = V2TIM_GROUP;
+            // The chat opens at once; its members fill in later.
+            NotificationCenter::defaultCenter().post(
+                NotificationNames::createGroupOrAddMembers, QVariant::fromValue(row));
+            if (!groupId.isEmpty() && self)
+                self->addMembersToGroup(groupId, choosedStuArr);
         });
 }
 
@@ -137,6 +124,11 @@ void MessageVC::applyGroupRename(const QString &name)
         }
     }
     setTitle(name);
+}
+
+void MessageVC::messagesShown(const QString &conversationID)
+{
+    adapter->messagesShown(conversationID);
 }
 
 void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)

@@ -21,6 +21,8 @@
 #include <memory>
 
 namespace {
+const QString kNoCredentials = QStringLiteral("未取得上传凭证");
+
 QString now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -105,7 +107,12 @@ void SettingsVC::zipped(bool ok, const QString &error)
                                              [this, userId, version](const QVariant &data) {
                                                  putLogZip(data.toMap(), userId, version);
                                              }),
-        HttpRequest::guarded(this, [this](const QVariant &) { endLogUpload(); }));
+        HttpRequest::guarded(this, [this](const QVariant &reason) {
+            // No credentials, nothing put: told as a failed put is.
+            const QString why = reason.toString();
+            finishLogUpload(false,
+                why.isEmpty() ? kNoCredentials : kNoCredentials + QStringLiteral("：") + why);
+        }));
 }
 
 void SettingsVC::putLogZip(const QVariantMap &data, const QString &userId, const QString &version)
@@ -115,7 +122,7 @@ void SettingsVC::putLogZip(const QVariantMap &data, const QString &userId, const
     client = OssStsUpload::put(
         data, key, logZipPath(), this, [this](const OssStsUpload::Outcome &outcome) {
             if (!outcome.sent) {
-                endLogUpload();
+                finishLogUpload(false, kNoCredentials);
                 return;
             }
             finishLogUpload(outcome.ok, outcome.error);
@@ -124,7 +131,6 @@ void SettingsVC::putLogZip(const QVariantMap &data, const QString &userId, const
 
 void SettingsVC::endLogUpload()
 {
-    // Nothing to tell: the teacher may simply try again.
     m_logUploadRunning = false;
     uploadBtn->setEnabled(true);
     DJLayerView::dismiss();

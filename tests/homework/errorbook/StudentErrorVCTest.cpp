@@ -1,5 +1,6 @@
 #include "ErrorBookFixture.h"
 
+#include "HeldService.h"
 #include "RequestsAnswered.h"
 #include "app/controls/BaseView.h"
 #include "app/controls/CloseButton.h"
@@ -460,4 +461,63 @@ TEST_F(ErrorBookPage, TheStudentCardOpensTheChosenStudentsErrorBook)
     tab->studentCardAction(2, third);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(tab->historyVc()->isVisible());
+}
+
+// 刷新 while the service is paused: the records and filters stay, the failure
+// is told in the page's words (over the request layer's network notice), and
+// once the service answers the page is right again by itself. A student
+// opened in the pause is told as not loaded, never as one without records,
+// and fills by herself after the resume.
+TEST_F(ErrorBookPage, AFailedReadKeepsTheRecordsTellsItAndComesRightByItself)
+{
+    const auto placeholder = [&]() -> std::optional<QString> {
+        QTableView *table = book->tableView()->tableView();
+        auto *cell = book->adapter->rowCount() == 1
+            ? qobject_cast<ScheduleNullCellView *>(table->indexWidget(book->adapter->index(0, 0)))
+            : nullptr;
+        return cell ? cell->message() : std::optional<QString>(QStringLiteral("(no placeholder)"));
+    };
+    makePage(student("2001"));
+    book->loadGradeCourses();
+    ASSERT_TRUE(loaded(10));
+    ASSERT_TRUE(requestsAnswered());
+    const QStringList shown = ids();
+
+    HeldService pause(standIn.http(), "/teacherplatform/api/ravoraziv/errsubject/*", book);
+    QTest::mouseClick(book->refreshB(), Qt::LeftButton);
+    EXPECT_EQ(ids(), shown);
+    EXPECT_TRUE(waitUntil([&] { return tipText() == "错题记录刷新失败，请稍后重试"; }))
+        << tipText().toStdString();
+    EXPECT_EQ(ids(), shown);
+    EXPECT_EQ(book->adapter->rowCount(), shown.size());
+    EXPECT_TRUE(book->gradeItemBtn()->isVisible());
+    EXPECT_TRUE(book->solveTypeItemB()->isVisible());
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+
+    // Back: asked again by itself, and the answer shows.
+    const int before = requestsTo(kGrades);
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] {
+        return requestsTo(kGrades) > before && !book->pageRequestUnderWay()
+            && listRequests().size() > 1 && ids() == shown;
+    }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(book->gradeItemBtn()->isVisible());
+
+    // Another student in a pause: told as not loaded, then filled by itself.
+    DJTipHUD::dismiss();
+    pause.hold("/teacherplatform/api/ravoraziv/errsubject/*");
+    book->setInfor(student("2002"));
+    book->loadGradeCourses();
+    EXPECT_TRUE(book->subjectArr.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return tipText() == "错题记录加载失败，请点击刷新重试"; }))
+        << tipText().toStdString();
+    EXPECT_EQ(placeholder(), "错题记录加载失败，请点击刷新重试");
+    EXPECT_FALSE(book->gradeItemBtn()->isVisible());
+    pause.release();
+    EXPECT_TRUE(
+        waitUntil([&] { return !book->subjectArr.isEmpty() && !book->pageRequestUnderWay(); }));
+    EXPECT_TRUE(book->gradeItemBtn()->isVisible());
+    EXPECT_EQ(placeholder(), "(no placeholder)");
+    ASSERT_TRUE(requestsAnswered());
 }

@@ -4,6 +4,7 @@
 // down finish and upload both come back for another try. The log archive is
 // read back with Python's zipfile.
 #include "DeviceCheckTestSupport.h"
+#include "HeldService.h"
 #include "RequestsAnswered.h"
 #include "TestDevicesSwitch.h"
 #include "TestSupport.h"
@@ -348,21 +349,39 @@ TEST_F(DeviceCheckStandInTest, LogUploadFailuresAreToldAndRetriable)
     QDir(SettingsVC::logZipPath()).removeRecursively();
     DJTipHUD::dismiss();
 
-    // Credentials without their token: nothing put, the overlay goes.
+    // Credentials without their token: nothing put, the overlay goes, and
+    // the teacher hears why.
+    const auto told = [] {
+        return DJTipHUD::instance()->displaying() ? DJTipHUD::instance()->label()->text()
+                                                  : QString();
+    };
     standIn.http().script("GET", "/live/oss/sts/sign/device",
         StandInReply::success(QJsonObject {{"AccessKeyId", "id"}, {"AccessKeySecret", "s"},
             {"EndPoint", standIn.service().httpBase() + "oss"}, {"BucketName", "b"}}));
     click(page->uploadBtn);
     ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
-    EXPECT_FALSE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(told(), "上传失败：未取得上传凭证)");
     EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
+    DJTipHUD::dismiss();
 
-    // The service down: the overlay goes and the button comes back, silently.
+    // The service paused: its credentials never come; told with the reason.
+    {
+        HeldService pause(standIn.http(), "/live/oss/sts/sign/device", page);
+        click(page->uploadBtn);
+        ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
+        EXPECT_FALSE(DJLayerView::instance()->isShowing());
+        EXPECT_EQ(told(), "上传失败：未取得上传凭证：-1001 请求超时。)");
+        DJTipHUD::dismiss();
+    }
+    ASSERT_TRUE(requestsAnswered());
+
+    // The service down: the overlay goes, the button comes back, and why.
     qputenv("TALIRO_API_BASE", deadBase().toUtf8());
     click(page->uploadBtn);
     ASSERT_TRUE(waitUntil([&] { return page->uploadBtn->isEnabled(); }));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(told().startsWith("上传失败：未取得上传凭证：")) << told().toStdString();
     EXPECT_TRUE(objectStorageOf(standIn.service()).objects.isEmpty());
 }
 

@@ -1,0 +1,60 @@
+#include "app/notices/ReadRetry.h"
+
+#include "app/notices/DJTipHUD.h"
+
+#include <QEvent>
+#include <QWidget>
+
+int ReadRetry::retryMs = 3000;
+
+ReadRetry::ReadRetry(QWidget *page, std::function<void()> ask)
+    : QObject(page)
+    , m_page(page)
+    , m_ask(std::move(ask))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &ReadRetry::askAgain);
+    page->installEventFilter(this);
+}
+
+void ReadRetry::failed(const QString &text)
+{
+    // A page off the screen tells it once it shows and fails again.
+    if (!m_told && m_page && m_page->isVisible() && !text.isEmpty()) {
+        tell(text, m_page);
+        m_told = true;
+    }
+    m_failing = true;
+    m_timer.start(retryMs);
+}
+
+void ReadRetry::answered()
+{
+    m_failing = false;
+    m_told = false;
+    m_timer.stop();
+}
+
+void ReadRetry::tell(const QString &text, QWidget *page)
+{
+    if (DJTipHUD::instance()->displaying())
+        DJTipHUD::dismiss();
+    DJTipHUD::showStatus(text, page, 2);
+}
+
+bool ReadRetry::eventFilter(QObject *watched, QEvent *event)
+{
+    // Back on screen with a failure not asked again while it was away.
+    if (watched == m_page && event->type() == QEvent::Show && m_failing && !m_timer.isActive())
+        m_timer.start(0);
+    return QObject::eventFilter(watched, event);
+}
+
+void ReadRetry::askAgain()
+{
+    // Hidden: asked when the page shows again.
+    if (!m_failing || !m_page || !m_page->isVisible())
+        return;
+    if (m_ask)
+        m_ask();
+}
