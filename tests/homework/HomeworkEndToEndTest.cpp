@@ -70,6 +70,16 @@ protected:
         return homework;
     }
 
+    // Opens a homework of the list as the teacher does; its window once the
+    // room sent the opening back, null when none came.
+    HomeworkVC *openHomework(const std::shared_ptr<DocuModel> &homework)
+    {
+        documents->openCourseware(homework);
+        HomeworkModelPtr model;
+        EXPECT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(homework->fileID)); }));
+        return model ? model->homeworkVC.data() : nullptr;
+    }
+
     // Where the stand-in keeps the students' answer pages.
     QString answersBase()
     {
@@ -432,10 +442,8 @@ TEST_F(HomeworkEndToEndTest, ASubmittedPageHoldsOnlyItsOwnMarksAndItsVerdict)
     ASSERT_TRUE(connectStudent(student));
     const auto homework
         = homeworkEntry(key, QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）"));
-    documents->openCourseware(homework);
-    HomeworkModelPtr model;
-    ASSERT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(key)); }));
-    HomeworkVC *vc = model->homeworkVC;
+    HomeworkVC *vc = openHomework(homework);
+    ASSERT_TRUE(vc);
     const QString page1 = "0@" + key + "#1";
     const QString page3 = "2@" + key + "#1";
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == page1 && repainted(vc); }));
@@ -534,11 +542,9 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
     const QString key = QStringLiteral("hwk-304");
     HomeworkStudent answering(student, key, 5, answersBase());
     ASSERT_TRUE(connectStudent(student));
-    documents->openCourseware(
+    HomeworkVC *vc = openHomework(
         homeworkEntry(key, QStringLiteral("after_class"), QStringLiteral("自主学习 未提交")));
-    HomeworkModelPtr model;
-    ASSERT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(key)); }));
-    HomeworkVC *vc = model->homeworkVC;
+    ASSERT_TRUE(vc);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "0@" + key + "#0"; }));
 
     QTemporaryDir dir;
