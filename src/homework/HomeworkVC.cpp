@@ -338,7 +338,8 @@ void HomeworkVC::reloadPage()
         return;
     const HomeworkControl msg = *currentHomeworkMsg;
     showBarsForStatus(msg.status());
-    const auto page = HomeworkMessages::pageIndex(msg);
+    const auto page
+        = HomeworkMessages::pageToReload(msg, currentData ? &*currentData : nullptr, currentPage);
     const HomeworkQuestion q = msg.question();
     switch (msg.pagetype()) {
     case HOMEWORK_PAGE_TYPE_STUDENT_SOLVING:

@@ -225,8 +225,11 @@ void HomeworkVC::submitPageCorrection()
                 return;
             }
             // Success only when the room took the page, as for the comments.
-            const auto upload = HomeworkMessages::writingUpload(
-                self->controlSender(), question, address, self->viewWidth());
+            // The verdict is kept in the question last received.
+            const auto &last = self->currentHomeworkMsg;
+            const auto upload
+                = HomeworkMessages::writingUpload(self->controlSender(), question, address,
+                    self->viewWidth(), last && last->has_question() ? &last->question() : nullptr);
             if (upload && self->sentToRoom(*upload))
                 self->notice(QStringLiteral("本页批改轨迹提交成功"));
             else

@@ -46,6 +46,9 @@ struct DecodedPaste
 {
     QImage image;
     QByteArray png;
+    // What the service gets: png, or the picture's own PNG when it was
+    // scaled down to what a board keeps.
+    QByteArray uploadPng;
 };
 
 // The operations through which a canvas hands the teacher's drawing to its
@@ -285,6 +288,22 @@ public:
     // Removes every object; running replays of this canvas stop.
     void clearAllLayers();
     quint64 generation() const { return m_generation; }
+    // What a picture read away from the main thread was asked for: the
+    // canvas not cleared since, on the same page (a homework or document
+    // page takes its new id before its picture comes and clears it).
+    struct Showing
+    {
+        quint64 generation = 0;
+        QString cid;
+    };
+    Showing showing() const { return {m_generation, cid}; }
+    bool stillShowing(const Showing &then) const
+    {
+        return then.generation == m_generation && then.cid == cid;
+    }
+    // A picture chosen for a page turned since: dropped, and the teacher
+    // told. False when the page is the same.
+    bool droppedForTurnedPage(const Showing &then);
 
     // Points per percent.
     double scale() const { return width() / 100.0; }
@@ -366,14 +385,15 @@ private:
     struct WaitingPaste
     {
         ClipboardSource source;
-        quint64 generation = 0;
+        Showing asked;
         quint64 bufferFills = 0; // copies made before it was asked
     };
     void nextPaste();
     static bool isLastPastedPicture(const QByteArray &png);
-    void clipboardDecoded(const DecodedPaste &decoded, quint64 generation, quint64 bufferFillsThen);
+    void clipboardDecoded(
+        const DecodedPaste &decoded, const Showing &asked, quint64 bufferFillsThen);
     // fillBuffer: no copy was made since the paste was asked.
-    void pasteClipboardPicture(const QImage &image, const QByteArray &png, bool fillBuffer);
+    void pasteClipboardPicture(const DecodedPaste &decoded, bool fillBuffer);
     void pasteBuffer();
     void addCopiedLayer(
         ProtoMsg::CanvasMsgAmountCopyed &batch, const DrawingLayer &u, const QString &id);

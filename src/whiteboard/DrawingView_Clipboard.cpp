@@ -5,7 +5,6 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/PictureDecoder.h"
-#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -66,21 +65,40 @@ ClipboardSource clipboardSource()
     return source;
 }
 
-// On the decoding thread: the picture and its PNG, or a null picture.
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png : QByteArray();
+}
+
+// On the decoding thread: the picture, at most as large as a board keeps
+// one, and its PNG, or a null picture.
 DecodedPaste decodePaste(const ClipboardSource &source)
 {
+    const int side = DrawingView::kMaxPictureSide;
     DecodedPaste out;
     if (!source.png.isEmpty()) {
         out.png = source.png;
-        out.image = WebImageLoader::decode(source.png);
+        out.image = PictureDecoder::readBytes(source.png, side);
+        QBuffer bytes(&out.png);
+        bytes.open(QIODevice::ReadOnly);
+        const bool scaled = QImageReader(&bytes).size() != out.image.size();
+        out.uploadPng = out.image.isNull() || !scaled ? out.png : pngOf(out.image);
+        if (out.uploadPng.isEmpty())
+            out.image = QImage();
         return out;
     }
-    out.image = source.other.isEmpty() ? source.image : WebImageLoader::decode(source.other);
+    out.image
+        = source.other.isEmpty() ? source.image : PictureDecoder::readBytes(source.other, side);
+    if (out.image.width() > side || out.image.height() > side)
+        out.image = out.image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (out.image.isNull())
         return out;
-    QBuffer buffer(&out.png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!out.image.save(&buffer, "PNG"))
+    out.png = pngOf(out.image);
+    out.uploadPng = out.png;
+    if (out.png.isEmpty())
         out.image = QImage();
     return out;
 }
@@ -138,7 +156,7 @@ void DrawingView::copySelectedLayers()
 
 void DrawingView::pasteLayers()
 {
-    m_pastes.push_back(WaitingPaste {clipboardSource(), m_generation, bufferFills});
+    m_pastes.push_back(WaitingPaste {clipboardSource(), showing(), bufferFills});
     nextPaste();
 }
 
@@ -149,20 +167,22 @@ void DrawingView::nextPaste()
     while (!m_pasteDecoding && !m_pastes.empty()) {
         WaitingPaste paste = std::move(m_pastes.front());
         m_pastes.pop_front();
-        if (paste.generation != m_generation)
+        if (!stillShowing(paste.asked)) {
+            droppedForTurnedPage(paste.asked);
             continue; // asked of a canvas cleared since
+        }
         if (paste.source.empty() || isLastPastedPicture(paste.source.png)) {
             pasteBuffer();
             continue;
         }
         m_pasteDecoding = true;
-        const quint64 generation = paste.generation;
+        const Showing asked = paste.asked;
         const quint64 fills = paste.bufferFills;
         PictureDecoder::run<DecodedPaste>(
             this, [source = std::move(paste.source)] { return decodePaste(source); },
-            [this, generation, fills](DecodedPaste decoded) {
+            [this, asked, fills](DecodedPaste decoded) {
                 m_pasteDecoding = false;
-                clipboardDecoded(decoded, generation, fills);
+                clipboardDecoded(decoded, asked, fills);
                 nextPaste();
             });
     }
@@ -175,24 +195,32 @@ bool DrawingView::isLastPastedPicture(const QByteArray &png)
 }
 
 void DrawingView::clipboardDecoded(
-    const DecodedPaste &decoded, quint64 generation, quint64 bufferFillsThen)
+    const DecodedPaste &decoded, const Showing &asked, quint64 bufferFillsThen)
 {
     // Cleared meanwhile (another page, the room's history again): the
     // picture was for what showed then.
-    if (generation != m_generation)
+    if (!stillShowing(asked)) {
+        droppedForTurnedPage(asked);
         return;
+    }
     const QImage &image = decoded.image;
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        // The clipboard held a picture, one that cannot be read.
+        if (QWidget *top = window())
+            DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：粘贴的图片"), top, 2);
         return;
+    }
     if (isLastPastedPicture(decoded.png)) {
         pasteBuffer();
         return;
     }
-    pasteClipboardPicture(image, decoded.png, bufferFills == bufferFillsThen);
+    pasteClipboardPicture(decoded, bufferFills == bufferFillsThen);
 }
 
-void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &png, bool fillBuffer)
+void DrawingView::pasteClipboardPicture(const DecodedPaste &decoded, bool fillBuffer)
 {
+    const QImage &image = decoded.image;
+    const QByteArray &png = decoded.png;
     consoleLog(QStringLiteral("黏贴不相同的照片"));
     const double k = scale();
     if (k <= 0)
@@ -217,7 +245,7 @@ void DrawingView::pasteClipboardPicture(const QImage &image, const QByteArray &p
     picture->wHRatio = double(image.width()) / image.height();
     picture->zPosition = std::floor(CanvasRules::unixNow());
     Global &global = Global::shared();
-    announcePastedPicture(picture, png);
+    announcePastedPicture(picture, decoded.uploadPng);
     if (fillBuffer) {
         global.copyOriginCid = cid;
         // The buffer holds its own copy: pasting it again never moves this one.

@@ -1,7 +1,10 @@
 // Resizing a picture by its corner handles: the picture keeps its ratio,
 // and the new size goes out once, at the release. Its reload button fetches
-// a picture that did not arrive again.
+// a picture that did not arrive again. A picture read for a page turned
+// since is dropped, and the teacher told.
 #include "whiteboard/DrawingView.h"
+
+#include "app/notices/DJTipHUD.h"
 
 #include <algorithm>
 
@@ -112,4 +115,14 @@ void DrawingView::reloadPicture(const std::shared_ptr<LocalImgView> &picture)
     if (!picture || picture->remoteUrl.size() < 3)
         return;
     loadPictureImage(picture);
+}
+
+bool DrawingView::droppedForTurnedPage(const Showing &then)
+{
+    if (then.cid == cid)
+        return false;
+    // Never onto the page that shows now: it was chosen for another.
+    if (QWidget *top = window())
+        DJTipHUD::showStatus(QStringLiteral("页面已切换，图片未发送"), top);
+    return true;
 }

@@ -12,11 +12,14 @@
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QApplication>
+#include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
 
@@ -73,6 +76,18 @@ bool checkPermission(QWidget *parent)
     if (runPermissionAlert(parent))
         OCTools::openSetting();
     return false;
+}
+
+// A file of the capture's own, which its picture is uploaded from: the
+// snip file is written again by the next capture, perhaps before this one's
+// upload reads it. The folder goes when the program ends. Any thread.
+QString captureFilePath()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/TaliroT-snip-XXXXXX"));
+    static QAtomicInteger<quint64> taken {0};
+    if (!folder.isValid())
+        return {};
+    return folder.filePath(QStringLiteral("snip-%1.png").arg(taken.fetchAndAddRelaxed(1) + 1));
 }
 
 // Notices go over the key window, else over the canvas's own window.
@@ -135,12 +150,24 @@ void chooseImageFile(DrawingView &container, Completion completion)
         }
     }
     const QString path = files.first();
-    const quint64 generation = container.generation();
+    const DrawingView::Showing asked = container.showing();
     PictureDecoder::readFile(&container, path, DrawingView::kMaxPictureSide,
-        [alive, generation, path, completion = std::move(completion)](const QImage &image) {
-            // Cleared meanwhile: the picture was for what showed then.
-            if (image.isNull() || !alive || alive->generation() != generation)
+        [alive, asked, path, completion = std::move(completion)](const QImage &image) {
+            if (!alive)
                 return;
+            // Cleared or turned meanwhile: the picture was for what showed then.
+            if (!alive->stillShowing(asked)) {
+                alive->droppedForTurnedPage(asked);
+                return;
+            }
+            if (image.isNull()) {
+                // Named as a picture but none, or too large even for the
+                // board to scale down: said, as the chat says it.
+                DJTipHUD::showStatus(
+                    QStringLiteral("无法作为图片读取：") + QFileInfo(path).fileName(),
+                    keyWindow(alive), 2);
+                return;
+            }
             auto picture = makePicture(*alive, image, path);
             if (picture && completion)
                 completion(picture);
@@ -200,8 +227,9 @@ void placeCapturedImage(const QImage &image, const QString &path,
     {
         QString error; // set when the file could not be written
         QImage loaded;
+        QString own; // the capture's own copy; empty: the snip file is all
     };
-    const quint64 generation = container->generation();
+    const DrawingView::Showing asked = container->showing();
     PictureDecoder::run<Written>(
         container,
         [image, path] {
@@ -216,9 +244,12 @@ void placeCapturedImage(const QImage &image, const QString &path,
                 return out;
             }
             out.loaded = PictureDecoder::readFile(path, DrawingView::kMaxPictureSide);
+            out.own = captureFilePath();
+            if (!out.own.isEmpty() && !QFile::copy(path, out.own))
+                out.own.clear();
             return out;
         },
-        [path, container, generation, completion](Written written) {
+        [path, container, asked, completion](Written written) {
             if (!written.error.isEmpty()) {
                 consoleLog(QStringLiteral("保存snip截图失败：") + written.error);
                 if (QWidget *key = keyWindow(container))
@@ -226,9 +257,16 @@ void placeCapturedImage(const QImage &image, const QString &path,
                 return;
             }
             consoleLog(QStringLiteral("保存snip url:") + QUrl::fromLocalFile(path).toString());
-            if (written.loaded.isNull() || !container || container->generation() != generation)
+            if (!container)
                 return;
-            auto picture = makePicture(*container, written.loaded, path);
+            if (!container->stillShowing(asked)) {
+                container->droppedForTurnedPage(asked);
+                return;
+            }
+            if (written.loaded.isNull())
+                return;
+            auto picture = makePicture(
+                *container, written.loaded, written.own.isEmpty() ? path : written.own);
             if (picture && completion)
                 completion(picture);
         });

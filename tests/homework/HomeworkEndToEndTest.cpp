@@ -17,13 +17,27 @@
 
 #include "../courseware/CoursewareClassroomFixture.h"
 #include "BoardAreas.h"
+#include "DrawnPng.h"
+#include "FakeSnipSources.h"
+#include "PoolGate.h"
+#include "StudentRoundTrip.h"
+#include "app/helpers/PictureDecoder.h"
+#include "app/notices/DJTipHUD.h"
 #include "core/DelayedCall.h"
+#include "screenshot/SnipManager.h"
+#include "whiteboard/LocalImgView.h"
+#include "whiteboard/PictureInsertion.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 using namespace ProtoMsg;
 
@@ -56,6 +70,16 @@ protected:
         return homework;
     }
 
+    // Opens a homework of the list as the teacher does; its window once the
+    // room sent the opening back, null when none came.
+    HomeworkVC *openHomework(const std::shared_ptr<DocuModel> &homework)
+    {
+        documents->openCourseware(homework);
+        HomeworkModelPtr model;
+        EXPECT_TRUE(waitUntil([&] { return bool(model = HomeworkModel::find(homework->fileID)); }));
+        return model ? model->homeworkVC.data() : nullptr;
+    }
+
     // Where the stand-in keeps the students' answer pages.
     QString answersBase()
     {
@@ -83,6 +107,52 @@ protected:
         mouse(QEvent::MouseMove, QPointF(80, 60));
         mouse(QEvent::MouseMove, QPointF(120, 90));
         mouse(QEvent::MouseButtonRelease, QPointF(120, 90));
+    }
+
+    // Pixels of the blue the teacher's marks are drawn in below.
+    static int bluePixels(const QImage &picture)
+    {
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                n += qBlue(line[x]) > 160 && qRed(line[x]) < 90 && qGreen(line[x]) < 90;
+        }
+        return n;
+    }
+    static int bluePixels(QWidget *w) { return bluePixels(w->grab().toImage()); }
+
+    // The picture of the last corrected page the stand-in took.
+    QImage lastUploadedPage()
+    {
+        const auto uploads = stand.http().requestsTo(QStringLiteral("/live/upload/imageUpload"));
+        if (uploads.isEmpty())
+            return {};
+        const QByteArray body = uploads.last().body;
+        return QImage::fromData(body.mid(body.indexOf("\x89PNG")), "PNG");
+    }
+
+    static std::optional<HomeworkControl> heardOf(
+        const HomeworkStudent &answering, HomeworkControlType type)
+    {
+        for (const HomeworkControl &c : answering.teacherControls())
+            if (c.controltype() == type)
+                return c;
+        return std::nullopt;
+    }
+
+    // The page's canvas after its repaint, with a picture other than
+    // `before` (a page's picture arrives after the page's id).
+    static bool repainted(HomeworkVC *vc, qint64 before = 0)
+    {
+        const QPixmap shown = vc->drawVc()->imageView()->pixmap();
+        return DelayedCall::pendingCount(vc, QStringLiteral("paintAllNotes")) == 0
+            && !shown.isNull() && shown.cacheKey() != before;
+    }
+    static qint64 pictureNow(HomeworkVC *vc)
+    {
+        return vc->drawVc()->imageView()->pixmap().cacheKey();
     }
 };
 
@@ -175,7 +245,9 @@ TEST_F(HomeworkEndToEndTest, CorrectingAHomeworkWithTheStudent)
     }));
     EXPECT_FALSE(corrected.question().correctscreenshot().empty());
     EXPECT_EQ(corrected.question().subjectid(), answering.question(1).subjectid());
-    EXPECT_EQ(corrected.question().status(), HOMEWORK_QUESTION_STATUS_CORRECTING);
+    // Marked wrong above: the corrected page stays wrong.
+    EXPECT_EQ(corrected.question().status(), HOMEWORK_QUESTION_STATUS_WRONG);
+    EXPECT_EQ(corrected.question().result(), "wrong");
     EXPECT_EQ(corrected.pagetype(), HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING);
     EXPECT_EQ(corrected.status(), HOMEWORK_STATUS_CORRECTING);
 
@@ -355,4 +427,198 @@ TEST_F(HomeworkEndToEndTest, APagesStrokesSurviveARejoin)
     vc->drawVc()->drawView()->clearAllLayers();
     vc->schedulePaintAllNotes();
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() == 1; }));
+}
+
+// The teacher marks page 1, turns to page 3, judges it right, shows its
+// answer and submits it: what the room gets for page 3, and what page 3
+// shows after each answer of the room and after the homework is opened
+// again, are page 3's own marks and verdict only.
+TEST_F(HomeworkEndToEndTest, ASubmittedPageHoldsOnlyItsOwnMarksAndItsVerdict)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("hw-student")));
+    const QString key = QStringLiteral("hwk-303");
+    HomeworkStudent answering(student, key, 3, answersBase());
+    ASSERT_TRUE(connectStudent(student));
+    const auto homework
+        = homeworkEntry(key, QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）"));
+    HomeworkVC *vc = openHomework(homework);
+    ASSERT_TRUE(vc);
+    const QString page1 = "0@" + key + "#1";
+    const QString page3 = "2@" + key + "#1";
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == page1 && repainted(vc); }));
+
+    Global &global = Global::shared();
+    const QString colour = global.chooseColor;
+    const float weight = global.weight;
+    const auto restore = qScopeGuard([&] {
+        global.chooseColor = colour;
+        global.weight = weight;
+    });
+    global.chooseColor = QStringLiteral("#FF0000FF");
+    global.weight = 6;
+    draw(vc->drawVc()->drawView());
+    ASSERT_TRUE(
+        waitUntil([&] { return !LocalNotesDB::shared().notes<CanvasPen>(key, page1).empty(); }));
+    ASSERT_GT(bluePixels(vc->drawVc()->scrollBaseV()), 0);
+
+    qint64 picture = pictureNow(vc);
+    vc->nextPage();
+    ASSERT_TRUE(waitUntil(
+        [&] { return vc->drawVc()->drawCid == "1@" + key + "#1" && repainted(vc, picture); }));
+    picture = pictureNow(vc);
+    vc->nextPage();
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->drawVc()->drawCid == page3 && repainted(vc, picture); }));
+    EXPECT_EQ(bluePixels(vc->drawVc()->scrollBaseV()), 0);
+
+    // Right: the student answers with the page marked right.
+    ASSERT_FALSE(vc->correctingBar()->rightBtn()->isHidden());
+    vc->correctingBar()->rightAction();
+    ASSERT_TRUE(waitUntil([&] { return !vc->correctingBar()->rightBtn()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return repainted(vc); }));
+    // The answer shown: the page comes again, when the room sends it back.
+    const auto lastReceived = [vc] {
+        return vc->currentHomeworkMsg ? vc->currentHomeworkMsg->controltype()
+                                      : HOMEWORK_CONTROL_TYPE_INVAILD;
+    };
+    vc->correctingBar()->answerAction();
+    ASSERT_TRUE(waitUntil([&] {
+        return lastReceived() == HOMEWORK_CONTROL_TYPE_SHOW_RIGHT_ANSWER && repainted(vc);
+    }));
+    EXPECT_EQ(bluePixels(vc->drawVc()->scrollBaseV()), 0);
+    EXPECT_EQ(vc->drawVc()->drawCid, page3);
+
+    picture = pictureNow(vc);
+    vc->submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] {
+        return heardOf(answering, HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD).has_value();
+    }));
+    const HomeworkControl corrected
+        = *heardOf(answering, HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD);
+    EXPECT_EQ(corrected.question().subjectid(), answering.question(2).subjectid());
+    EXPECT_EQ(corrected.question().result(), "right");
+    EXPECT_EQ(corrected.question().status(), HOMEWORK_QUESTION_STATUS_RIGHT);
+    const QImage uploaded = lastUploadedPage();
+    ASSERT_FALSE(uploaded.isNull());
+    EXPECT_EQ(bluePixels(uploaded), 0);
+
+    // The room's answer puts the corrected page up: its own marks, the
+    // verdict still there.
+    ASSERT_TRUE(waitUntil([&] {
+        return lastReceived() == HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD
+            && repainted(vc, picture);
+    }));
+    EXPECT_EQ(vc->drawVc()->drawCid, page3);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawView()->objectCount() == 0; }));
+    EXPECT_EQ(bluePixels(vc->drawVc()->scrollBaseV()), 0);
+    EXPECT_FALSE(vc->correctingBar()->rightBtn()->isEnabled());
+    EXPECT_TRUE(vc->correctingBar()->wrongBtn()->isHidden());
+
+    // Opened again: page 3 clean and still right; page 1 keeps its mark.
+    vc->headBarClose();
+    vc->drawVc()->drawView()->clearAllLayers();
+    picture = pictureNow(vc);
+    documents->openCourseware(homework);
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->drawVc()->drawCid == page1 && repainted(vc, picture); }));
+    ASSERT_TRUE(waitUntil([&] { return bluePixels(vc->drawVc()->scrollBaseV()) > 0; }));
+    picture = pictureNow(vc);
+    vc->turnToPage(2);
+    ASSERT_TRUE(
+        waitUntil([&] { return vc->drawVc()->drawCid == page3 && repainted(vc, picture); }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->correctingBar()->rightBtn()->isEnabled(); }));
+    EXPECT_TRUE(vc->correctingBar()->wrongBtn()->isHidden());
+    EXPECT_EQ(bluePixels(vc->drawVc()->scrollBaseV()), 0);
+}
+
+// A picture chosen, captured or pasted on one page and read while the page
+// turns goes to no other page: it is dropped, and the teacher told. One
+// read on the page that shows goes to it.
+TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("hw-student")));
+    const QString key = QStringLiteral("hwk-304");
+    HomeworkStudent answering(student, key, 5, answersBase());
+    ASSERT_TRUE(connectStudent(student));
+    HomeworkVC *vc = openHomework(
+        homeworkEntry(key, QStringLiteral("after_class"), QStringLiteral("自主学习 未提交")));
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "0@" + key + "#0"; }));
+
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(QImage::fromData(drawnPng(QSize(300, 200), Qt::darkGreen)).save(photo));
+    PictureInsertion::Hooks hooks;
+    hooks.chooseFiles = [&](QWidget *) { return QStringList {photo}; };
+    hooks.canRecord = [] { return true; };
+    PictureInsertion::setHooks(hooks);
+    SnipManager *snip = SnipManager::sharedInstance();
+    snip->setSources(std::make_unique<FakeWindowListSource>(QList<SnipWindowInfo>()),
+        std::make_unique<FakeStillSource>());
+    const auto cleanUp = qScopeGuard([snip] {
+        snip->endCapture(QImage());
+        PictureInsertion::setHooks({});
+        snip->setSources(nullptr, nullptr);
+        QGuiApplication::clipboard()->clear();
+        DJTipHUD::dismiss();
+    });
+    const auto notice = [] {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    };
+    const auto uploads = [&] {
+        return stand.http().requestsTo(QStringLiteral("/live/upload/imageUpload")).size();
+    };
+    const auto announced = [&] { return student.messages<CanvasImage>(2, 3500); };
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> insert;
+    } ways[] = {
+        {"chosen file", [&] { vc->importLocalImage(); }},
+        {"screenshot",
+            [&] {
+                vc->importScreenshot();
+                ASSERT_TRUE(snip->isWorking());
+                QImage shot(120, 80, QImage::Format_RGB32);
+                shot.fill(Qt::magenta);
+                snip->endCapture(shot);
+            }},
+        {"paste",
+            [&] {
+                auto *data = new QMimeData;
+                data->setData(QStringLiteral("image/png"), drawnPng(QSize(90, 60), Qt::cyan));
+                QGuiApplication::clipboard()->setMimeData(data);
+                vc->drawVc()->drawView()->pasteLayers();
+            }},
+    };
+    int page = 0;
+    for (const auto &way : ways) {
+        DJTipHUD::dismiss();
+        const qsizetype uploadsBefore = uploads();
+        {
+            PoolGate reader(PictureDecoder::pool());
+            way.insert();
+            ++page;
+            vc->nextPage();
+            const QString next = QStringLiteral("%1@%2#0").arg(page).arg(key);
+            ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == next; })) << way.name;
+        }
+        PictureDecoder::pool().waitForDone();
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 0) << way.name;
+        EXPECT_EQ(uploads(), uploadsBefore) << way.name;
+        EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送")) << way.name;
+    }
+    ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, student));
+    EXPECT_TRUE(announced().isEmpty());
+
+    // Chosen on the page that shows: it goes to that page.
+    vc->importLocalImage();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    EXPECT_EQ(announced().first().cid(), QStringLiteral("%1@%2").arg(page).arg(key).toStdString());
+    EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 1);
 }

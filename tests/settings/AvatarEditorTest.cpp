@@ -14,6 +14,7 @@
 #include "settings/avatar/UpdateIconWindow.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,22 +106,35 @@ TEST_F(AvatarEditorTest, LocalPictureChoices)
 {
     const QString good = writePicture(QStringLiteral("photo.jpg.png"), Qt::green);
     const QString capitals = writePicture(QStringLiteral("PHOTO.JPG"), Qt::red);
-    const QString broken = dir.filePath(QStringLiteral("broken.png"));
-    QFile(broken).open(QIODevice::WriteOnly);
+    const QString empty = dir.filePath(QStringLiteral("empty.png"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    {
+        QFile f(broken);
+        f.open(QIODevice::WriteOnly);
+        f.write("\xff\xd8\xff\xe0 not a picture after all");
+    }
+    const auto notice = [] {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    };
     const struct
     {
         const char *name;
         QStringList chosen;
         bool picture;
         bool alert;
+        QString notice;
     } cases[] = {
-        {"cancelled", {}, false, false},
-        {"extension in capitals", {capitals}, false, true},
-        {"unreadable", {broken}, false, false},
-        {"picture", {good}, true, false},
+        {"cancelled", {}, false, false, {}},
+        {"extension in capitals", {capitals}, false, true, {}},
+        {"empty", {empty}, false, false, QStringLiteral("无法作为图片读取：empty.png")},
+        {"broken", {broken}, false, false, QStringLiteral("无法作为图片读取：broken.jpg")},
+        {"picture", {good}, true, false, {}},
     };
     for (const auto &c : cases) {
         alerts.clear();
+        DJTipHUD::dismiss();
         chosen = c.chosen;
         click(editor->localChoiceBtn());
         EXPECT_EQ(onPreview(), c.picture) << c.name;
@@ -128,6 +142,7 @@ TEST_F(AvatarEditorTest, LocalPictureChoices)
         EXPECT_EQ(alerts,
             c.alert ? QStringList {QStringLiteral("您选择的不是图片|知道了")} : QStringList {})
             << c.name;
+        EXPECT_EQ(notice(), c.notice) << c.name;
         EXPECT_FALSE(editor->isSelfie);
         EXPECT_EQ(editor->reUploadBtn()->text(), QStringLiteral("重新上传"));
         EXPECT_TRUE(editor->takePhotoBtn()->isHidden());

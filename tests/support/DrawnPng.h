@@ -40,3 +40,16 @@ inline StandInReply pngReply(QSize size, QColor colour, int delayMs = 0)
     reply.delayMs = delayMs;
     return reply;
 }
+
+// A photo as a camera or an editor saves it at 16 bits a channel, 5000 ×
+// 3500 pixels: more memory once read whole than Qt's reader allows one
+// picture. Made once per test program.
+inline const QByteArray &deepPhotoPng()
+{
+    static const QByteArray bytes = [] {
+        QImage image(5000, 3500, QImage::Format_RGBX64);
+        image.fill(QColor(30, 140, 220));
+        return pngBytes(image);
+    }();
+    return bytes;
+}

@@ -12,10 +12,14 @@
 #include "signalling/SignallingModules.h"
 
 #include "EnteredStudent.h"
+#include "TestSupport.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -33,7 +37,83 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+// Waits for a reply of the service's own HTTP server.
+Answer answerOf(QNetworkReply *reply)
+{
+    Answer a;
+    bool done = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        a.body = reply->readAll();
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    reply->deleteLater();
+    return a;
+}
+
+// A picture uploaded as the classroom uploads one; its address, empty when
+// the service refused it.
+QString uploadPicture(ClassroomService &service, const QByteArray &bytes, const QString &name)
+{
+    const QByteArray boundary = "Boundary-standin-restart";
+    QByteArray body = "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + name.toUtf8()
+        + "\"\r\nContent-Type: image/png\r\n\r\n" + bytes + "\r\n--" + boundary + "--\r\n";
+    QNetworkRequest request(
+        QUrl(service.httpBase() + QStringLiteral("live/upload/imageUpload?userId=10001")));
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    QNetworkAccessManager nam;
+    const Answer a = answerOf(nam.post(request, body));
+    return QJsonDocument::fromJson(a.body).object().value("data").toString();
+}
+
+Answer fetch(const QString &address)
+{
+    QNetworkAccessManager nam;
+    return answerOf(nam.get(QNetworkRequest(QUrl(address))));
+}
 } // namespace
+
+// Clients keep pictures by their address: an upload is still served after a
+// restart, and the next one, of the same name, gets an address never given
+// before, also by a service on another data folder.
+TEST(StandInRestart, UploadedPicturesKeepTheirAddresses)
+{
+    QString first, second, elsewhere;
+    {
+        SharedDataFolder folder;
+        {
+            ClassroomService service;
+            ASSERT_TRUE(service.start());
+            first = uploadPicture(service, "first picture", QStringLiteral("snipImage.png"));
+        }
+        ClassroomService restarted;
+        ASSERT_TRUE(restarted.start());
+        second = uploadPicture(restarted, "second picture", QStringLiteral("snipImage.png"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_NE(second, first);
+        // The address the room's history names, on the restarted service's port.
+        const QString path = QUrl(first).path();
+        const Answer kept = fetch(restarted.httpBase() + path.mid(1));
+        EXPECT_EQ(kept.status, 200);
+        EXPECT_EQ(kept.body, QByteArray("first picture"));
+        EXPECT_EQ(fetch(second).body, QByteArray("second picture"));
+    }
+    ClassroomService other;
+    ASSERT_TRUE(other.start());
+    elsewhere = uploadPicture(other, "third picture", QStringLiteral("snipImage.png"));
+    EXPECT_NE(QUrl(elsewhere).path(), QUrl(first).path());
+    EXPECT_NE(QUrl(elsewhere).path(), QUrl(second).path());
+}
 
 TEST(StandInRestart, AvatarsAndLayoutsSurvive)
 {

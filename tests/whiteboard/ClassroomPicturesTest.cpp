@@ -319,3 +319,64 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
     EXPECT_EQ(stand.service().http().requestsTo(upload).size(), 1);
     EXPECT_EQ(announced().size(), 1);
 }
+
+// Two screenshots in a row write the one snip file in turn: each picture is
+// still its own when uploaded, for the students and for the teacher's board
+// drawn again from the room's history after a rejoin.
+TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejoin)
+{
+    enterWithStudent();
+    SnipManager *snip = SnipManager::sharedInstance();
+    QImage title(120, 60, QImage::Format_RGB32);
+    title.fill(Qt::yellow);
+    QImage stroke(80, 80, QImage::Format_RGB32);
+    stroke.fill(Qt::red);
+    {
+        // Both captures end before the first one's picture is placed.
+        PoolGate reader(PictureDecoder::pool());
+        vc->screenshotToBoard();
+        ASSERT_TRUE(snip->isWorking());
+        snip->endCapture(title);
+        vc->screenshotToBoard();
+        ASSERT_TRUE(snip->isWorking());
+        snip->endCapture(stroke);
+    }
+    PictureDecoder::pool().waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 2; }));
+
+    const QList<ProtoMsg::CanvasImage> sent = announced();
+    EXPECT_NE(sent[0].url(), sent[1].url());
+    const auto uploaded = [&](int i) {
+        const QByteArray body = stand.service()
+                                    .http()
+                                    .requestsTo(QStringLiteral("/live/upload/imageUpload"))
+                                    .at(i)
+                                    .body;
+        return QImage::fromData(body.mid(body.indexOf("\x89PNG")), "PNG");
+    };
+    EXPECT_EQ(uploaded(0).size(), title.size());
+    EXPECT_EQ(uploaded(0).pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(uploaded(1).size(), stroke.size());
+    EXPECT_EQ(uploaded(1).pixelColor(5, 5), QColor(Qt::red));
+
+    // Rejoined: the board drawn again from the history shows each picture.
+    const QString first = QString::fromStdString(sent[0].lid());
+    const QString second = QString::fromStdString(sent[1].lid());
+    // Held, so that no picture made later takes their place in memory.
+    const auto before
+        = std::make_pair(canvas().localImgArr.first(first), canvas().localImgArr.first(second));
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    // The pictures the history made (not those placed before), once loaded.
+    const auto shown = [&](const QString &lid) {
+        const auto p = canvas().localImgArr.first(lid);
+        const bool replayed = p && p != before.first && p != before.second;
+        return replayed && p->onCanvas() ? p->image : QImage();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !shown(first).isNull() && !shown(second).isNull(); }));
+    EXPECT_EQ(shown(first).pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(shown(second).pixelColor(5, 5), QColor(Qt::red));
+}

@@ -487,3 +487,58 @@ TEST_F(ClipboardTest, TheSavedPictureIsBoundByWhatIsDrawnAndAFailedWriteIsTold)
     DJTipHUD::dismiss();
     qputenv("HOME", oldHome);
 }
+
+// A 16-bit photo of 5000 × 3500 pasted: read although it takes more memory
+// whole than Qt lets one picture take, placed at most as large as a board
+// keeps a picture, and uploaded at that size. A clipboard picture that
+// cannot be read is told.
+TEST_F(ClipboardTest, ALargeDeepPhotoPastedArrivesScaledDownAndABrokenOneIsTold)
+{
+    std::vector<QByteArray> sentBytes;
+    view->pictureUploader
+        = [&](const QByteArray &png, QObject *, std::function<void(std::optional<QString>)> done) {
+              sentBytes.push_back(png);
+              uploads.push_back(std::move(done));
+          };
+    putOnClipboard(deepPhotoPng());
+    paste();
+    ASSERT_EQ(view->localImgArr.size(), 1);
+    EXPECT_EQ(notice(), QString());
+    const auto picture = *view->localImgArr.begin();
+    const int side = DrawingView::kMaxPictureSide;
+    const QSize shown = QSize(5000, 3500).scaled(side, side, Qt::KeepAspectRatio);
+    EXPECT_EQ(picture->image.size(), shown);
+    EXPECT_NEAR(picture->wHRatio, 5000.0 / 3500, 1e-3);
+    ASSERT_EQ(sentBytes.size(), 1u);
+    EXPECT_EQ(QImage::fromData(sentBytes[0], "PNG").size(), shown);
+
+    // Pasted again: the same picture, copied rather than read anew.
+    uploads[0](QStringLiteral("http://pics.example/deep.png"));
+    paste();
+    EXPECT_EQ(view->localImgArr.size(), 2);
+    EXPECT_EQ(sentBytes.size(), 1u);
+
+    putOnClipboard("\x89PNG\r\n\x1a\n not a picture after all");
+    paste();
+    EXPECT_EQ(notice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+    EXPECT_EQ(view->localImgArr.size(), 2);
+}
+
+// A picture pasted on a page that turns before it is read (a homework or
+// document page takes its new id before it is cleared) goes to no page,
+// and the teacher is told.
+TEST_F(ClipboardTest, APicturePastedBeforeAPageTurnIsDroppedAndTold)
+{
+    fakeUploads(*view);
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
+    {
+        PoolGate reader(PictureDecoder::pool());
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitForQueuedWork());
+        view->cid = QStringLiteral("2@doc");
+    }
+    read();
+    EXPECT_EQ(view->localImgArr.size(), 0);
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送"));
+}

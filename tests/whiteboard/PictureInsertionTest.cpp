@@ -2,6 +2,7 @@
 // checks, the standard first frame, and a capture's answers (cancelled,
 // unwritable, placed).
 #include "whiteboard/PictureInsertion.h"
+#include "DrawnPng.h"
 #include "FakeSnipSources.h"
 #include "PoolGate.h"
 #include "TestSupport.h"
@@ -141,23 +142,55 @@ TEST_F(PictureInsertionTest, ACancelledRefusedOrUnreadableChoicePlacesNothing)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
+    QFile(dir.filePath(QStringLiteral("empty.jpg"))).open(QIODevice::WriteOnly);
+    // A file that cannot be read is told, as the chat tells it.
     const struct
     {
         QStringList chosen;
         QStringList alerts;
+        QString notice;
     } cases[] = {
-        {{}, {}},
+        {{}, {}, {}},
         {{file(QStringLiteral("ok.png")), dir.filePath(QStringLiteral("broken.gif"))},
-            {QStringLiteral("您选择的不是图片|知道了")}},
-        {{dir.filePath(QStringLiteral("broken.png"))}, {}},
+            {QStringLiteral("您选择的不是图片|知道了")}, {}},
+        {{dir.filePath(QStringLiteral("broken.png"))}, {},
+            QStringLiteral("无法作为图片读取：broken.png")},
+        {{dir.filePath(QStringLiteral("empty.jpg"))}, {},
+            QStringLiteral("无法作为图片读取：empty.jpg")},
     };
     for (const auto &c : cases) {
         chosen = c.chosen;
         alerts.clear();
+        DJTipHUD::dismiss();
         EXPECT_EQ(chooseImageFile(), nullptr);
         EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(notice(), c.notice);
     }
     EXPECT_EQ(view.objectCount(), 0);
+}
+
+// A 16-bit photo of 5000 × 3500 takes more memory read whole than Qt lets
+// one picture take: it is read all the same, at most as large as a board
+// keeps a picture, and placed.
+TEST_F(PictureInsertionTest, ALargeDeepPhotoIsReadScaledDown)
+{
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(deepPhotoPng());
+    }
+    chosen = {path};
+    auto picture = chooseImageFile();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(notice(), QString());
+    const int side = DrawingView::kMaxPictureSide;
+    EXPECT_EQ(picture->image.size(), QSize(5000, 3500).scaled(side, side, Qt::KeepAspectRatio));
+    EXPECT_NEAR(picture->wHRatio, 5000.0 / 3500, 1e-3);
+    const QColor c = picture->image.pixelColor(10, 10);
+    EXPECT_NEAR(c.red(), 30, 2);
+    EXPECT_NEAR(c.green(), 140, 2);
+    EXPECT_NEAR(c.blue(), 220, 2);
 }
 
 TEST_F(PictureInsertionTest, TheSnipFileLivesUnderTheDesktopOrHomeFolder)
@@ -188,8 +221,10 @@ TEST_F(PictureInsertionTest, ACaptureAnswersWithItsOwnPictureOrNothing)
     ASSERT_TRUE(read());
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]->image.size(), QSize(90, 30));
-    EXPECT_EQ(placed[0]->fielUrl, path);
     EXPECT_EQ(QImage(path).size(), QSize(90, 30));
+    // Uploaded from a file of its own, which the next capture leaves alone.
+    EXPECT_NE(placed[0]->fielUrl, path);
+    EXPECT_EQ(QImage(placed[0]->fielUrl).size(), QSize(90, 30));
 
     // Unwritable: nothing placed, not even the file an earlier capture left.
     const QString blocked = dir.filePath(QStringLiteral("blocked.png"));
@@ -231,7 +266,8 @@ TEST_F(PictureInsertionTest, ScreenshotsNeedTheCaptureAndAnswerThroughTheTool)
     ASSERT_TRUE(read());
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]->image.size(), QSize(60, 60));
-    EXPECT_TRUE(placed[0]->fielUrl.endsWith(QStringLiteral("/TaliroT/Snip/snipImage.png")));
+    EXPECT_TRUE(QImage(PictureInsertion::snipImagePath()).size() == QSize(60, 60));
+    EXPECT_EQ(QImage(placed[0]->fielUrl).size(), QSize(60, 60));
 }
 
 // A chosen file is read, and a capture's file written and read back, away

@@ -34,8 +34,14 @@ void run(QObject *context, std::function<T()> work, std::function<void(T)> done)
 
 // Any thread. A picture file with its orientation applied, at most maxSide
 // pixels on a side when maxSide > 0 (scaled as it is read); null when it
-// cannot be read.
+// cannot be read. A PNG too large for Qt's reader is read at 8 bits a
+// channel when it has at most kMaxLargePixels pixels.
 QImage readFile(const QString &path, int maxSide = 0);
+// Any thread. The same of a picture's bytes (a pasted one).
+QImage readBytes(const QByteArray &bytes, int maxSide = 0);
+
+// 256 MB once read: a photo of 64 megapixels.
+inline constexpr qint64 kMaxLargePixels = 64ll * 1024 * 1024;
 
 // Main thread. readFile on the decoding thread.
 void readFile(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 using namespace ProtoMsg;
@@ -157,8 +158,8 @@ HomeworkControl saveComment(const Sender &s, const QString &comment)
     return m;
 }
 
-std::optional<HomeworkControl> writingUpload(
-    const Sender &s, const HomeworkQuestion &onScreen, const QString &address, double windowWidth)
+std::optional<HomeworkControl> writingUpload(const Sender &s, const HomeworkQuestion &onScreen,
+    const QString &address, double windowWidth, const HomeworkQuestion *received)
 {
     const auto height = answerZoneHeight(windowWidth);
     if (!height)
@@ -168,8 +169,15 @@ std::optional<HomeworkControl> writingUpload(
     m.set_status(HOMEWORK_STATUS_CORRECTING);
     HomeworkQuestion *q = m.mutable_question();
     *q = onScreen;
+    if (received && received->subjectid() == onScreen.subjectid() && !received->result().empty())
+        q->set_result(received->result());
     q->set_correctscreenshot(address.toStdString());
-    q->set_status(HOMEWORK_QUESTION_STATUS_CORRECTING);
+    if (!q->result().empty())
+        q->set_status(q->result() == "right" ? HOMEWORK_QUESTION_STATUS_RIGHT
+                                             : HOMEWORK_QUESTION_STATUS_WRONG);
+    else if (q->status() != HOMEWORK_QUESTION_STATUS_RIGHT
+        && q->status() != HOMEWORK_QUESTION_STATUS_WRONG)
+        q->set_status(HOMEWORK_QUESTION_STATUS_CORRECTING);
     q->set_answerzoneheight(*height);
     return m;
 }
@@ -196,6 +204,17 @@ std::optional<qint32> pageIndex(const HomeworkControl &m)
     if (m.current() < 0)
         return std::nullopt;
     return m.current();
+}
+
+std::optional<qint32> pageToReload(
+    const HomeworkControl &m, const HomeworkQuestion *onScreen, qint64 pageOnScreen)
+{
+    if (m.has_current())
+        return pageIndex(m);
+    if (!onScreen || pageOnScreen < 0 || pageOnScreen > INT32_MAX
+        || onScreen->subjectid() != m.question().subjectid())
+        return std::nullopt;
+    return qint32(pageOnScreen);
 }
 
 qint32 pageCount(const HomeworkControl &m)

@@ -58,9 +58,13 @@ std::optional<ProtoMsg::HomeworkControl> showAnalyses(
 // 16 and 18 with the comment.
 ProtoMsg::HomeworkControl submitCorrectResult(const Sender &s, const QString &comment);
 ProtoMsg::HomeworkControl saveComment(const Sender &s, const QString &comment);
-// 19: the corrected page uploaded to `address`.
+// 19: the corrected page uploaded to `address`. The question keeps the
+// teacher's verdict: judging writes it into the received question, which it
+// is taken from when it is the same question, and a judged question stays
+// right or wrong rather than going back to being corrected.
 std::optional<ProtoMsg::HomeworkControl> writingUpload(const Sender &s,
-    const ProtoMsg::HomeworkQuestion &onScreen, const QString &address, double windowWidth);
+    const ProtoMsg::HomeworkQuestion &onScreen, const QString &address, double windowWidth,
+    const ProtoMsg::HomeworkQuestion *received = nullptr);
 
 // 50 points in percent of a window `windowWidth` points wide (single
 // precision, as it travels); nothing for a width that is not positive.
@@ -80,6 +84,12 @@ std::optional<double> extendPoints(const ProtoMsg::HomeworkQuestion &q, double w
 std::optional<std::pair<float, float>> movePosition(const ProtoMsg::HomeworkControl &m);
 // A page index that can be shown: current when it is 0 or more.
 std::optional<qint32> pageIndex(const ProtoMsg::HomeworkControl &m);
+// The page a reloading control puts up. The teacher's own controls about
+// the question on screen (answer, analysis, corrected page) come back
+// without current: they are about the page on screen, and about no page
+// when another question shows by then.
+std::optional<qint32> pageToReload(const ProtoMsg::HomeworkControl &m,
+    const ProtoMsg::HomeworkQuestion *onScreen, qint64 pageOnScreen);
 // The page count, 0 for a negative one.
 qint32 pageCount(const ProtoMsg::HomeworkControl &m);
 // The question states of the summary, at most kMaxSummaryEntries.

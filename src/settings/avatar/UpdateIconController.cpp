@@ -1,19 +1,19 @@
 #include "settings/avatar/UpdateIconController.h"
 
-#include "login/AvatarUpload.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ImageHelpers.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "login/AvatarUpload.h"
 #include "settings/avatar/IconPreview.h"
 #include "settings/camera/DeviceCameraFrameSource.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QStackedWidget>
 
 namespace {
@@ -215,9 +215,14 @@ QImage UpdateIconController::chooseLocalImage()
             return {};
         }
     }
-    QImageReader reader(chosen.first());
-    reader.setAutoTransform(true);
-    return reader.read();
+    const QString path = chosen.first();
+    const QImage picture = PictureDecoder::readFile(path);
+    // Named as a picture but none (broken, empty, too large): said, as the
+    // chat says it, rather than the dialog closing on nothing.
+    if (picture.isNull())
+        DJTipHUD::showStatus(
+            QStringLiteral("无法作为图片读取：") + QFileInfo(path).fileName(), this, 2);
+    return picture;
 }
 
 void UpdateIconController::openCamera()

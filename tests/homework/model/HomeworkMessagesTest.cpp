@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -150,9 +151,57 @@ TEST(HomeworkMessagesTest, QuestionsCarryTheirChange)
 
     const auto upload = writingUpload(s, q, QStringLiteral("http://u/1.png"), 600);
     EXPECT_EQ(upload->question().correctscreenshot(), "http://u/1.png");
-    EXPECT_EQ(upload->question().status(), HOMEWORK_QUESTION_STATUS_CORRECTING);
+    // Judged right above: still right.
+    EXPECT_EQ(upload->question().status(), HOMEWORK_QUESTION_STATUS_RIGHT);
     EXPECT_EQ(upload->question().answerzoneheight(), 8.333333f);
     EXPECT_EQ(upload->question().answerscreenshot(), "http://pics/a.png");
+}
+
+// A corrected page uploaded after the teacher judged its question keeps the
+// verdict, which judging wrote into the received question; a question not
+// judged is being corrected.
+TEST(HomeworkMessagesTest, ACorrectedPageKeepsTheTeachersVerdict)
+{
+    const Sender s {
+        QStringLiteral("k"), HOMEWORK_TYPE_TEST_BEFORE_CLASS, HOMEWORK_STATUS_CORRECTING};
+    const auto make = [](const char *subject, const char *result, HomeworkQuestionStatus status) {
+        HomeworkQuestion q = question();
+        q.set_subjectid(subject);
+        q.clear_result();
+        if (result)
+            q.set_result(result);
+        q.set_status(status);
+        return q;
+    };
+    const HomeworkQuestionStatus C = HOMEWORK_QUESTION_STATUS_CORRECTING;
+    const HomeworkQuestionStatus R = HOMEWORK_QUESTION_STATUS_RIGHT;
+    const HomeworkQuestionStatus W = HOMEWORK_QUESTION_STATUS_WRONG;
+    struct Case
+    {
+        const char *name;
+        HomeworkQuestion onScreen;
+        std::optional<HomeworkQuestion> received;
+        HomeworkQuestionStatus status;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"not judged", make("s-7", nullptr, C), std::nullopt, C, ""},
+        {"judged right", make("s-7", nullptr, C), make("s-7", "right", C), R, "right"},
+        {"judged wrong", make("s-7", nullptr, C), make("s-7", "wrong", C), W, "wrong"},
+        {"judged another question", make("s-7", nullptr, C), make("s-8", "right", C), C, ""},
+        {"the student's page says wrong", make("s-7", "wrong", W), std::nullopt, W, "wrong"},
+        {"marked right without a result", make("s-7", nullptr, R), std::nullopt, R, ""},
+        {"judged again", make("s-7", "wrong", W), make("s-7", "right", C), R, "right"},
+        {"doing", make("s-7", nullptr, HOMEWORK_QUESTION_STATUS_DOING), std::nullopt, C, ""},
+    };
+    for (const Case &c : cases) {
+        const auto upload = writingUpload(s, c.onScreen, QStringLiteral("http://u/2.png"), 600,
+            c.received ? &*c.received : nullptr);
+        ASSERT_TRUE(upload) << c.name;
+        EXPECT_EQ(upload->question().status(), c.status) << c.name;
+        EXPECT_EQ(upload->question().result(), c.result) << c.name;
+        EXPECT_EQ(upload->question().correctscreenshot(), "http://u/2.png") << c.name;
+    }
 }
 
 // Without the question they need, or a window width, nothing is sent.
@@ -253,6 +302,40 @@ TEST(HomeworkMessagesTest, ReceivedNumbersAreChecked)
     for (int i = 0; i < kMaxSummaryEntries + 20; ++i)
         m.add_questionstatus(HOMEWORK_QUESTION_STATUS_RIGHT);
     EXPECT_EQ(summaryStatuses(m).size(), kMaxSummaryEntries);
+}
+
+// The teacher's own answer, analysis and corrected page come back from the
+// room without a page: they reload the page on screen when it still shows
+// their question, never page 1.
+TEST(HomeworkMessagesTest, AControlWithoutAPageReloadsThePageOfItsQuestion)
+{
+    const Sender s {
+        QStringLiteral("k"), HOMEWORK_TYPE_TEST_BEFORE_CLASS, HOMEWORK_STATUS_CORRECTING};
+    HomeworkQuestion shown = question();
+    HomeworkQuestion other = question();
+    other.set_subjectid("s-1");
+    HomeworkQuestion received = shown;
+    const HomeworkControl answer = *showRightAnswer(s, &received, true);
+    const HomeworkControl upload
+        = *writingUpload(s, shown, QStringLiteral("http://u/3.png"), 600, &received);
+    HomeworkControl turned = answer;
+    turned.set_current(4);
+    const struct
+    {
+        const char *name;
+        HomeworkControl control;
+        const HomeworkQuestion *onScreen;
+        qint64 page;
+        std::optional<qint32> reloaded;
+    } cases[] = {
+        {"answer shown", answer, &shown, 2, 2},
+        {"corrected page", upload, &shown, 2, 2},
+        {"another question shows by then", upload, &other, 3, std::nullopt},
+        {"no question shown", answer, nullptr, -1, std::nullopt},
+        {"a page named", turned, &other, 3, 4},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pageToReload(c.control, c.onScreen, c.page), c.reloaded) << c.name;
 }
 
 // Page ids: the page, the key and the suffix of the status.

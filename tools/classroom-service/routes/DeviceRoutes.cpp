@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
+#include <QUuid>
 #include <optional>
 
 // The device reports and the picture and recording uploads of the API. The
@@ -61,10 +62,11 @@ std::optional<Part> filePart(const RecordedRequest &r)
     return p;
 }
 
-// A picture upload: kept in memory and its address returned (GET serves it).
+// A picture upload: kept in the data folder and its address returned (GET
+// serves it). Clients cache pictures by address, so an address is never
+// given twice: not after a restart, not by another data folder.
 StandInReply upload(ClassroomService *service, const RecordedRequest &r)
 {
-    static int uploads = 0;
     const QString userId = r.query().queryItemValue(QStringLiteral("userId"));
     const std::optional<Part> part = filePart(r);
     if (!part)
@@ -72,9 +74,9 @@ StandInReply upload(ClassroomService *service, const RecordedRequest &r)
     const QString key = QStringLiteral("files/")
         + QString::fromUtf8(
             QUrl::toPercentEncoding(userId.isEmpty() ? QStringLiteral("anonymous") : userId))
-        + QLatin1Char('/') + QString::number(++uploads) + QLatin1Char('/')
+        + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/')
         + QString::fromUtf8(QUrl::toPercentEncoding(part->fileName));
-    StandInAccounts::of(*service).storedObjects().insert(key, part->body);
+    StandInAccounts::of(*service).storeObject(key, part->body);
     return StandInReply::success(service->httpBase() + key);
 }
 
