@@ -755,11 +755,21 @@ TEST_F(MessageVCStandInTest, TheGroupInformationRenamesAddsRemovesAndLeavesLiveF
     typed.setCommitString("答疑群");
     QApplication::sendEvent(panel->chatNameL(), &typed);
     QTest::keyClick(panel->chatNameL(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return vc->chatRoomNameL()->text() == "答疑群"; }));
-    EXPECT_EQ(row("group_" + groupId)->userName, "答疑群");
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->chatRoomNameL()->text() == "答疑群"
+            && row("group_" + groupId)->userName == QString("答疑群");
+    }));
     const std::pair<int, QString> renamed {V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE, "答疑群"};
     ASSERT_TRUE(waitUntil([&] { return noticesTo(first, groupId).contains(renamed); }));
     EXPECT_TRUE(noticesTo(second, groupId).contains(renamed));
+    // The teacher's own chat shows the notice as it comes.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ChatlistModelPtr &r : vc->chatVC()->adapter()->items())
+            if (const auto *tips = std::get_if<V2TIMGroupTipsElem>(&r->timElem);
+                tips && tips->type == V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE)
+                return true;
+        return false;
+    }));
 
     // Added through the group form.
     QTest::mouseClick(panel->addMemberBtn(), Qt::LeftButton);
