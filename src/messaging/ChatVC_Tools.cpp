@@ -161,6 +161,8 @@ QListView *ChatVC::memMentionListV()
 {
     if (!m_memMentionListV) {
         m_memMentionListV = new QListView(this);
+        // Names are cut at the end, never scrolled sideways.
+        m_memMentionListV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_memMentionListV->hide();
         layoutTools();
     }

@@ -4,8 +4,10 @@
 #include "contacts/AddGroupChatVC.h"
 #include "contacts/ChooseStudentAdapter.h"
 #include "contacts/GroupNames.h"
+#include "contacts/StudentListViews.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -327,4 +329,18 @@ TEST_F(AddGroupChatTest, ANewGroupStartsWithoutTheLastNameAndItsCountShowsWhole)
     vc->show();
     EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
     EXPECT_EQ(vc->title(), QStringLiteral("新建群聊"));
+}
+
+// The students' rows fit beside the list's scroll bar: their check boxes
+// stay within reach.
+TEST_F(AddGroupChatTest, TheRowsFitBesideTheScrollBar)
+{
+    openForm();
+    QListView *list = vc->tableView()->tableView();
+    ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return list->visualRect(list->model()->index(0, 0)).right()
+            <= list->viewport()->width() - 1;
+    }));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
