@@ -224,7 +224,9 @@ void AddGroupChatVC::layoutCard()
     m_rightTreeView->setGeometry(list);
     m_searchTableView->setGeometry(list);
     const int chosenX = 40 + listW + 10;
-    m_memberNumL->setGeometry(chosenX, tabY, 100, 25);
+    // The whole column: "已经选则了12个成员" is wider than the 100 points the
+    // count had, and was cut off.
+    m_memberNumL->setGeometry(chosenX, tabY, listW, 25);
     m_rightTableV->setGeometry(chosenX, typeY, listW, qMax(0, cardH - 65 - typeY));
     m_cancelButton->setGeometry(chosenX + 30, cardH - 28 - 32, 100, 32);
     m_sureButton->setGeometry(chosenX + listW - 30 - 100, cardH - 28 - 32, 100, 32);
@@ -265,6 +267,9 @@ void AddGroupChatVC::prepare(bool existingGroup, const QStringList &members)
     m_memberNumL->setTextFormat(Qt::PlainText);
     m_memberNumL->setText(memberCountText(0));
     m_sureButton->setEnabled(false);
+    // A new group starts without the name of the one made before.
+    if (!existingGroup)
+        m_nameTextField->clear();
     m_groupNameTipL->setHidden(existingGroup);
     m_memberTipL->setHidden(existingGroup);
     m_nameTextField->setHidden(existingGroup);

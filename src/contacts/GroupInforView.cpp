@@ -189,6 +189,9 @@ void GroupInforView::loadGroup(const QString &groupId)
         return;
     curGroupId = id;
     members.clear();
+    // The group shown before is not this one: until this one's information
+    // comes, a rename or a leave has nothing to act on, never the other.
+    groupInfo.reset();
     fetchShownMembers(id, QStringLiteral("获取群成员信息失败:"));
     QPointer<GroupInforView> self(this);
     V2TIMManager::sharedInstance().getGroupsInfo(

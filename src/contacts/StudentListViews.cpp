@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace {
 
@@ -28,6 +29,16 @@ ContactListView::ContactListView(QWidget *parent)
 {
     styleList(this);
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ContactListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // Rows take the width left beside the scroll bar: laid out before it
+    // came, they ran under it with their check boxes, out of reach.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }
 
 void ContactListView::selectRow(int row)

@@ -28,6 +28,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // A one-column outline whose rows are painted by a delegate; the disclosure

@@ -243,6 +243,7 @@ void StudentsVC::studentsArrived(const QVariant &reply)
         records.append(std::make_shared<StudentModel>(v.toObject()));
     m_adapter->items = records;
     m_adapter->reloadData();
+    m_appliedSearch[0].clear(); // every student shows
     if (records.isEmpty()) {
         // The state lists keep the last students for the next filter.
         m_inforV->hide();
@@ -286,6 +287,7 @@ void StudentsVC::loadClassGroups(bool quiet)
             if (generation == self->m_classGeneration) {
                 self->m_classGroupAdapter->items = groups;
                 self->m_classGroupAdapter->reloadData();
+                self->m_appliedSearch[1].clear();
             }
         },
         [self](const QVariant &failure) {
@@ -393,6 +395,10 @@ void StudentsVC::didChooseTab(int tag)
     }
     showChoiceOfView();
     layoutPage();
+    // The box's text is this view's search too: one typed or cleared on
+    // another view applies here now.
+    if (m_appliedSearch[titleTapIndex] != m_searchBar->text())
+        filterCurrentTab();
 }
 
 void StudentsVC::showChoiceOfView()
@@ -442,6 +448,8 @@ void StudentsVC::controlTextDidChange()
 void StudentsVC::filterCurrentTab()
 {
     const QString text = m_searchBar->text();
+    if (titleTapIndex >= 0 && titleTapIndex < 3)
+        m_appliedSearch[titleTapIndex] = text;
     switch (titleTapIndex) {
     case 0: {
         const QList<StudentModelPtr> shown = studentsMatching(text);

@@ -163,5 +163,8 @@ private:
     quint64 m_studentGeneration = 0;
     quint64 m_classGeneration = 0;
     bool m_classSearchNotice = false; // "正在搜索中" is up for a class search
+    // The search text each view (students, class groups, colleagues) last
+    // applied: the one box serves them all.
+    QString m_appliedSearch[3];
     quint64 m_treeGeneration = 0;
 };

@@ -1,5 +1,6 @@
 #include "messaging/ChatVC.h"
 
+#include "api/HttpHandler.h"
 #include "app/controls/ResposeMenuTable.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
@@ -150,6 +151,9 @@ void ChatVC::openConversation(
     if (QPushButton *temp = m_input->button(13))
         temp->show();
     ++m_generation;
+    // Another group's members are never offered here.
+    m_mentionStart.reset();
+    hideMentionList();
     m_firstPageAsked = false;
     m_firstPageMissing = false;
     m_firstPageFailedOnce = false;
@@ -270,6 +274,8 @@ void ChatVC::hideEvent(QHideEvent *event)
 void ChatVC::closeConversation()
 {
     ++m_generation;
+    m_mentionStart.reset();
+    hideMentionList();
     // A conversation closed (deleted, or its peer not imported) keeps
     // nothing for its next opening.
     if (curReceiver) {
@@ -354,18 +360,21 @@ void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)
 
 void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     const QString &failPrefix, const std::optional<QString> &progressText,
-    std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem, std::function<void()> failed)
+    std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem, std::function<void()> failed,
+    const std::optional<std::pair<int, QString>> &to)
 {
     if (!message)
         return;
-    // To the conversation on show, also before its object has come.
-    const bool open = curReceiver.has_value();
-    const int type = curConverType;
+    // To the conversation on show (also before its object has come), or
+    // to the one given.
+    const int type = to ? to->first : curConverType;
+    const std::optional<QString> target = to ? std::optional<QString>(to->second) : curReceiver;
+    const bool open = target && curReceiver == target && curConverType == type;
     std::optional<QString> receiver;
     std::optional<QString> group;
-    if (curReceiver) {
-        receiver = nonEmpty(type == V2TIM_GROUP ? QString() : *curReceiver);
-        group = nonEmpty(type == V2TIM_GROUP ? *curReceiver : QString());
+    if (target) {
+        receiver = nonEmpty(type == V2TIM_GROUP ? QString() : *target);
+        group = nonEmpty(type == V2TIM_GROUP ? *target : QString());
     }
     IMMessageModel model(message, receiver, group, 2, false, pushText);
     QPointer<ChatVC> self(this);
@@ -389,7 +398,8 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     IMSendMsgManager::shared().sendMessage(
         model, progress,
-        [self, message, failPrefix, overlay, rowElem, row, failed](const IMSendMsgResult &r) {
+        [self, message, failPrefix, overlay, rowElem, row, failed, type, target](
+            const IMSendMsgResult &r) {
             if (!self)
                 return;
             if (overlay)
@@ -403,8 +413,16 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
                     failed();
                 return;
             }
-            if (!row)
+            if (!row) {
+                // Sent into a chat not on show then: it shows once it is.
+                if (target && self->curReceiver == target && self->curConverType == type) {
+                    ChatlistModelPtr sent = ChatlistModel::sentRow(rowElem(*message), message,
+                        false, type, V2TIMManager::sharedInstance().getLoginUser());
+                    sent->faceUrl = Global::shared().iconURL;
+                    self->adapter()->appendItems({sent});
+                }
                 return;
+            }
             // Accepted: the row shows what the service kept, wherever it
             // is (its chat may be another one's by now).
             row->isUpLoading = false;
@@ -454,12 +472,65 @@ void ChatVC::sendText(const QString &text)
 
 void ChatVC::sendTempClassInvitation(const QString &code)
 {
+    if (curReceiver)
+        sendTempClassInvitation(code, curConverType, *curReceiver);
+}
+
+void ChatVC::sendTempClassInvitation(const QString &code, int type, const QString &receiver)
+{
     Global::shared().isTempClass = true;
     const QByteArray data = customData(
         QStringLiteral("temp_class"), QJsonObject {{QStringLiteral("invite_code"), code}});
-    send(V2TIMManager::sharedInstance().createCustomMessage(data), QStringLiteral("临时课室消息"),
+    send(
+        V2TIMManager::sharedInstance().createCustomMessage(data), QStringLiteral("临时课室消息"),
         QStringLiteral("发送临时课室失败:"), std::nullopt,
-        [data](const V2TIMMessage &) { return V2TIMElem(V2TIMCustomElem {data}); });
+        [data](const V2TIMMessage &) { return V2TIMElem(V2TIMCustomElem {data}); }, {},
+        std::make_pair(type, receiver));
+}
+
+void ChatVC::requestTempClassInvitation()
+{
+    if (curReceiver)
+        inviteToTempClass(curConverType, *curReceiver);
+}
+
+void ChatVC::inviteToTempClass(int type, const QString &receiver)
+{
+    if (receiver.isEmpty())
+        return;
+    const std::pair<int, QString> target {type, receiver};
+    // A second press (or another ask) while the code is on its way: every
+    // refresh makes another classroom, so it waits for this one's code.
+    const bool asked = !m_invitationTargets.isEmpty();
+    if (!m_invitationTargets.contains(target))
+        m_invitationTargets.append(target);
+    if (asked)
+        return;
+    QPointer<ChatVC> self(this);
+    HttpRequest::shared().refreshTempClassroom(
+        [self](const QVariant &code) {
+            if (!self)
+                return;
+            const QList<std::pair<int, QString>> targets
+                = std::exchange(self->m_invitationTargets, {});
+            if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
+                IMErrorMsgManager::shared().showSendFailure(
+                    self, QStringLiteral("发送临时课室失败:出错"), 0);
+                return;
+            }
+            for (const auto &[type, receiver] : targets)
+                self->sendTempClassInvitation(code.toString(), type, receiver);
+        },
+        [self](const QVariant &failure) {
+            if (!self)
+                return;
+            self->m_invitationTargets.clear();
+            const QString why = failure.toString();
+            IMErrorMsgManager::shared().showSendFailure(self,
+                QStringLiteral("发送临时课室失败:")
+                    + (why.isEmpty() ? QStringLiteral("出错") : why),
+                0);
+        });
 }
 
 void ChatVC::sendImage(const QString &path)

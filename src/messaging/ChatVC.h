@@ -80,7 +80,19 @@ public:
     // Sending, each kind with its offline push text; a row of the teacher's
     // own once the service has accepted the message.
     void sendText(const QString &text) override;
+    // Into the chat on show.
     void sendTempClassInvitation(const QString &code) override;
+    // Into the conversation given (type 1 one-to-one, 2 group; the plain
+    // id), shown or not.
+    void sendTempClassInvitation(const QString &code, int type, const QString &receiver);
+    // An invitation for the chat on show (the input bar's button).
+    void requestTempClassInvitation() override;
+    // A fresh temporary-classroom code from the service, sent as an
+    // invitation into the conversation it was asked for, whether or not
+    // that still shows; a failure is told. Asks made while a code is on its
+    // way wait for that one: one press, one classroom.
+    void inviteToTempClass(int type, const QString &receiver);
+    bool invitationOnItsWay() const { return !m_invitationTargets.isEmpty(); }
     void sendImage(const QString &path) override;
     void sendFile(const QString &path, const QString &fileName);
     // A picture's or file's upload so far, over the view ("…已完成40%").
@@ -103,7 +115,9 @@ public:
     void toggleStickerList() override;
     void chooseFile(bool isLocal) override;
     void hideStickerList() override;
-    void inputTextDidChange(const QString &) override { }
+    // In a group, an "@" typed offers the group's members; what is typed
+    // after it narrows them.
+    void inputTextDidChange(const QString &text) override;
     // The input field takes the keyboard.
     void focusInput();
     CopyPasteTextField *mainTextF() const { return m_input->mainTextF(); }
@@ -122,6 +136,7 @@ public:
     QListView *memMentionListV();
     MemMentionAdapter *memMentionAdapter();
     void mentionMember(const GroupMemeberModel &member);
+    void hideMentionList();
     // The pop-ups' hides: one single-shot timer each, restarted by a leave.
     QTimer &shotToolHideTimer() { return m_hideShotTool; }
     QTimer &fileToolHideTimer() { return m_hideFileTool; }
@@ -142,8 +157,12 @@ public:
     // The card of a row's sender, near its avatar.
     void openPersonCard(
         const ChatlistModelPtr &model, ChatMsgDirection direction, const QRect &avatar);
-    // The card's temporary-classroom (true) or message button.
+    // The card's temporary-classroom (true) or message button, for the
+    // person the card shows: in the one-to-one chat with them when it is
+    // the one on show, else in theirs, which the messages tab opens.
     void personCardButton(bool tempClass, const StudentModelPtr &person) override;
+    // The person (by IM id) is the peer of the one-to-one chat on show.
+    bool showsChatWith(const StudentModelPtr &person) const;
     // A clicked picture large, with the conversation's pictures around it.
     void showPreview(const IndexTimImageElem &item);
 
@@ -170,10 +189,12 @@ private:
     // text (none: no progress) and the element its row shows.
     // failed runs after the failure is shown (a send not confirmed in time
     // waits for its fate).
+    // to: the conversation (type, plain id), the one on show when none.
     void send(const V2TIMMessagePtr &message, const QString &pushText, const QString &failPrefix,
         const std::optional<QString> &progressText,
         std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem,
-        std::function<void()> failed = {});
+        std::function<void()> failed = {},
+        const std::optional<std::pair<int, QString>> &to = std::nullopt);
     // A picture message of the file; one from the input goes back there
     // when it cannot be sent.
     void sendPicture(const QString &path, bool fromInput);
@@ -203,8 +224,12 @@ private:
     ChatPersonInfoView *m_personInfo = nullptr;
     QListView *m_memMentionListV = nullptr;
     MemMentionAdapter *m_memMentionAdapter = nullptr;
-    // Where a typed mention began in the text; nothing types one yet.
+    // Where a typed mention began in the text (its "@").
     std::optional<int> m_mentionStart;
+    // The members of the open group offered for a mention, once read.
+    QList<GroupMemeberModel> m_mentionMembers;
+    // Shows the members whose nickname holds what follows the "@".
+    void filterMentionList(const QString &text);
     QPointer<QWidget> m_cloudDriveView;
     QTimer m_hideShotTool;
     QTimer m_hideFileTool;
@@ -222,4 +247,6 @@ private:
     // The rows each recent conversation showed, by conversation id.
     QHash<QString, QList<ChatlistModelPtr>> m_keptRows;
     QStringList m_keptOrder; // oldest first
+    // Conversations (type, plain id) waiting for the code on its way.
+    QList<std::pair<int, QString>> m_invitationTargets;
 };

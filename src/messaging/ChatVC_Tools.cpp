@@ -3,16 +3,18 @@
 // and the picture preview.
 #include "messaging/ChatVC.h"
 
-#include "api/HttpHandler.h"
 #include "app/controls/ScreenShotToolView.h"
+#include "contacts/GroupInforView.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
+#include "messaging/IMErrorMsgManager.h"
 #include "messaging/input/ChatScreenshot.h"
 #include "messaging/input/ShotClearBgButton.h"
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "messaging/preview/PreviewImageWC.h"
 #include "messaging/stickers/StickerListsView.h"
+#include "platform/im/V2TIMManager.h"
 
 #include <QEvent>
 #include <QListView>
@@ -159,6 +161,8 @@ QListView *ChatVC::memMentionListV()
 {
     if (!m_memMentionListV) {
         m_memMentionListV = new QListView(this);
+        // Names are cut at the end, never scrolled sideways.
+        m_memMentionListV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_memMentionListV->hide();
         layoutTools();
     }
@@ -180,15 +184,100 @@ MemMentionAdapter *ChatVC::memMentionAdapter()
 
 void ChatVC::mentionMember(const GroupMemeberModel &member)
 {
-    if (m_memMentionListV)
-        m_memMentionListV->hide();
+    hideMentionList();
+    const std::optional<int> start = std::exchange(m_mentionStart, std::nullopt);
     CopyPasteTextField *field = m_input->mainTextF();
     QString text = field->toPlainText();
-    if (m_mentionStart && *m_mentionStart >= 0 && *m_mentionStart <= text.size())
-        text.truncate(*m_mentionStart);
+    if (start && *start >= 0 && *start <= text.size())
+        text.truncate(*start);
     const QString nick = member.userProfile ? member.userProfile->nickName : QString();
     field->setPlainText(text + QLatin1Char('@') + nick);
     field->moveCursor(QTextCursor::End);
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatVC::hideMentionList()
+{
+    if (m_memMentionListV)
+        m_memMentionListV->hide();
+}
+
+namespace {
+
+bool isAt(QChar c)
+{
+    return c == QLatin1Char('@') || c == QChar(0xFF20); // "＠" of a Chinese input
+}
+
+} // namespace
+
+void ChatVC::inputTextDidChange(const QString &text)
+{
+    if (curConverType != V2TIM_GROUP || !curReceiver) {
+        hideMentionList();
+        return;
+    }
+    const int cursor = m_input->mainTextF()->textCursor().position();
+    if (cursor > 0 && cursor <= text.size() && isAt(text.at(cursor - 1))) {
+        // A new "@": the members are read afresh (they change), for this
+        // group and this "@" only.
+        m_mentionStart = cursor - 1;
+        m_mentionMembers.clear();
+        const quint64 generation = m_generation;
+        const int start = cursor - 1;
+        const QString me = V2TIMManager::sharedInstance().getLoginUser();
+        QPointer<ChatVC> self(this);
+        GroupInforView::getAllMembers(
+            *curReceiver,
+            [self, generation, start, me](const GroupInforView::Members &infos) {
+                if (!self || self->m_generation != generation || self->m_mentionStart != start)
+                    return;
+                self->m_mentionMembers.clear();
+                for (const auto &info : infos)
+                    if (info && info->userID != me)
+                        self->m_mentionMembers.append(
+                            {info, info->role == V2TIM_GROUP_MEMBER_ROLE_SUPER});
+                self->filterMentionList(self->m_input->mainTextF()->toPlainText());
+            },
+            [self, generation](int code, const QString &desc) {
+                if (!self || self->m_generation != generation)
+                    return;
+                IMErrorMsgManager::shared().showError(self,
+                    QStringLiteral("获取群成员信息失败:")
+                        + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                    code);
+            });
+        return;
+    }
+    filterMentionList(text);
+}
+
+void ChatVC::filterMentionList(const QString &text)
+{
+    // The "@" is gone, or the cursor left what follows it: no mention.
+    const int cursor = m_input->mainTextF()->textCursor().position();
+    if (!m_mentionStart || *m_mentionStart >= text.size() || !isAt(text.at(*m_mentionStart))
+        || cursor <= *m_mentionStart) {
+        m_mentionStart.reset();
+        hideMentionList();
+        return;
+    }
+    const QString typed = text.mid(*m_mentionStart + 1, cursor - *m_mentionStart - 1);
+    QList<GroupMemeberModel> shown;
+    for (const GroupMemeberModel &m : std::as_const(m_mentionMembers))
+        if (typed.isEmpty()
+            || MemMentionCellView::nameText(&m).contains(typed, Qt::CaseInsensitive))
+            shown.append(m);
+    MemMentionAdapter *list = memMentionAdapter();
+    list->items = shown;
+    list->reloadData();
+    if (shown.isEmpty()) {
+        hideMentionList();
+        return;
+    }
+    layoutTools();
+    memMentionListV()->show();
+    memMentionListV()->raise();
 }
 
 ChatPersonInfoView *ChatVC::c2cPersonInfo()
@@ -251,27 +340,35 @@ void ChatVC::openPersonCard(
     }
 }
 
+bool ChatVC::showsChatWith(const StudentModelPtr &person) const
+{
+    return person && person->id && !person->id->isEmpty() && curReceiver
+        && curConverType == V2TIM_C2C && *curReceiver == *person->id;
+}
+
 void ChatVC::personCardButton(bool tempClass, const StudentModelPtr &person)
 {
-    ChatPersonInfoView *card = c2cPersonInfo();
-    if (curConv && curConv->type == V2TIM_C2C) {
-        card->hide();
-        if (tempClass) {
-            QPointer<ChatVC> self(this);
-            HttpRequest::shared().refreshTempClassroom([self](const QVariant &code) {
-                if (self && code.typeId() == QMetaType::QString && !code.toString().isEmpty())
-                    self->sendTempClassInvitation(code.toString());
-            });
-        } else {
+    if (m_personInfo)
+        m_personInfo->hide();
+    // The card stays over another chat opened meanwhile, still showing the
+    // person it was opened for: it acts for that person, never in the
+    // chat that now shows. A card without a person is the open chat's.
+    const bool here = person ? showsChatWith(person) : curReceiver && curConverType == V2TIM_C2C;
+    if (here) {
+        if (tempClass)
+            inviteToTempClass(V2TIM_C2C, *curReceiver);
+        else
             focusInput();
-        }
         return;
     }
-    if (person)
-        person->carryCreateTempClass = tempClass;
+    // The mark travels on a copy: the record may be a list's own.
+    StudentModelPtr asked;
+    if (person) {
+        asked = std::make_shared<StudentModel>(*person);
+        asked->carryCreateTempClass = tempClass;
+    }
     NotificationCenter::defaultCenter().post(
-        QStringLiteral("receiveSendChat"), QVariant::fromValue(person));
-    card->hide();
+        QStringLiteral("receiveSendChat"), QVariant::fromValue(asked));
 }
 
 void ChatVC::showPreview(const IndexTimImageElem &item)

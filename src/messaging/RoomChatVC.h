@@ -58,6 +58,8 @@ public:
 
     void sendText(const QString &text) override;
     void sendTempClassInvitation(const QString &code) override;
+    // The classroom chat offers no temporary classroom: its button is hidden.
+    void requestTempClassInvitation() override { }
     void sendImage(const QString &path) override;
     void sendFace(const StickerItem &sticker) override;
     void toggleStickerList() override { toggleStickerPanel(); }

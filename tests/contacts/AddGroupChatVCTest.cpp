@@ -1,10 +1,13 @@
 #include "ContactsFixture.h"
 
+#include "app/controls/TextLabel.h"
 #include "contacts/AddGroupChatVC.h"
 #include "contacts/ChooseStudentAdapter.h"
 #include "contacts/GroupNames.h"
+#include "contacts/StudentListViews.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -304,4 +307,40 @@ TEST_F(AddGroupChatTest, TheContactsTabOpensItsOwnPage)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->title(), "新建群聊");
     EXPECT_EQ(form->geometry(), QRect(70, 0, page->width() - 70, page->height()));
+}
+
+// 新建群聊 opens clean after a group was made, and its count of chosen
+// members shows whole.
+TEST_F(AddGroupChatTest, ANewGroupStartsWithoutTheLastNameAndItsCountShowsWhole)
+{
+    openForm();
+    typeName(QStringLiteral("周末班"));
+    for (int row = 0; row < int(vc->studentArr.size()); ++row)
+        tickStudent(row);
+    ASSERT_GE(vc->choosedStuArr.size(), 3);
+    TextLabel *count = vc->memberNumL();
+    EXPECT_TRUE(count->text().contains("已经选则了"));
+    EXPECT_LE(count->sizeHint().width(), count->width()) << count->text().toStdString();
+    vc->cancelOrSure(AddGroupChatVC::kSureTag);
+    ASSERT_EQ(delegate.chosen.size(), 1);
+    EXPECT_EQ(delegate.chosen[0].name, QStringLiteral("周末班"));
+
+    vc->prepare(false, {});
+    vc->show();
+    EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
+    EXPECT_EQ(vc->title(), QStringLiteral("新建群聊"));
+}
+
+// The students' rows fit beside the list's scroll bar: their check boxes
+// stay within reach.
+TEST_F(AddGroupChatTest, TheRowsFitBesideTheScrollBar)
+{
+    openForm();
+    QListView *list = vc->tableView()->tableView();
+    ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return list->visualRect(list->model()->index(0, 0)).right()
+            <= list->viewport()->width() - 1;
+    }));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }

@@ -194,7 +194,8 @@ TEST_F(GroupInforViewTest, ARefusedRenameSaysSoWithTheServicesWords)
     open(id, 2);
     // The teacher is no longer in the group: the service refuses the name.
     bool left = false;
-    V2TIMManager::sharedInstance().quitGroup(id, [&] { left = true; }, nullptr);
+    V2TIMManager::sharedInstance().quitGroup(
+        id, [&] { left = true; }, nullptr);
     ASSERT_TRUE(waitUntil([&] { return left; }));
     panel->originalTitle = QStringLiteral("周末组");
     panel->editAction();
@@ -285,4 +286,34 @@ TEST_F(GroupInforViewTest, AClickBesideTheCardClosesThePanelOneOnItDoesNot)
     EXPECT_TRUE(panel->isVisible());
     QTest::mouseClick(panel.get(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(panel->isVisible());
+}
+
+// Another group shown before its information has come: a rename or a leave
+// has nothing to act on yet, and never acts on the group shown before.
+TEST_F(GroupInforViewTest, AnotherGroupsActionsWaitForItsOwnInformation)
+{
+    const QString mine = group(me, {"m1", "m2"});
+    const QString theirs = group(QStringLiteral("m4"), {me, "m5"});
+    open(mine, 3);
+    standIn.http().hold({}, "/im/getGroupsInfo");
+    panel->loadGroup(theirs);
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+    panel->deleteAction();
+    EXPECT_EQ(tipText(), "无相关群信息");
+    EXPECT_EQ(panel->question(), nullptr);
+    DJTipHUD::dismiss();
+    panel->originalTitle = QStringLiteral("周末组");
+    panel->chatNameL()->setText(QStringLiteral("新名字"));
+    panel->commitRename();
+    EXPECT_EQ(tipText(), "无相关群信息");
+    standIn.http().release();
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && panel->groupInfo->groupID == theirs; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(standIn.http().requestsTo("/im/setGroupInfo").isEmpty());
+    EXPECT_EQ(server().members(mine).size(), 3);
+
+    // Its own information come: the member's question, for that group.
+    panel->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
+    EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
 }

@@ -591,3 +591,51 @@ TEST_F(StudentsPageTest, StudentPicturesArriveInTheRowsShowingTheirStudent)
 }
 
 } // namespace
+
+// One search box serves the three views: its text applies on the view
+// shown, wherever it was typed, and cleared on one view it lists every
+// student, class and colleague again on the others.
+TEST_F(StudentsPageTest, TheSearchTextAppliesOnEveryViewAndClearingItClearsThemAll)
+{
+    openPage();
+    const int students = int(page->adapter()->items.size());
+    ASSERT_EQ(students, 9);
+    const QString colleagues = QStringLiteral("/live/teacher/findTeacherByName");
+    const QString classes = QStringLiteral("/live/classCourse/page");
+
+    type(QStringLiteral("李"));
+    const int matching = int(page->adapter()->items.size());
+    ASSERT_LT(matching, students);
+    // Carried to the colleagues and the classes: searched there.
+    page->didChooseTab(102);
+    EXPECT_TRUE(page->searchTableView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 1; }));
+    EXPECT_EQ(standIn.http().requestsTo(colleagues).last().query().queryItemValue("name"),
+        QStringLiteral("李"));
+    const int classSearches = requestsTo(classes);
+    page->didChooseTab(101);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 1; }));
+    EXPECT_EQ(standIn.http().requestsTo(classes).last().query().queryItemValue("classCourseName"),
+        QStringLiteral("李"));
+    ASSERT_TRUE(requestsAnswered());
+
+    // Cleared on the colleagues: every view lists all again.
+    page->didChooseTab(102);
+    type(QString());
+    EXPECT_FALSE(page->searchTableView()->isVisible());
+    page->didChooseTab(100);
+    EXPECT_EQ(page->adapter()->items.size(), students);
+    page->didChooseTab(101);
+    EXPECT_EQ(page->classGroupAdapter()->items.size(), page->classGroupArr.size());
+    EXPECT_FALSE(overlayShown());
+
+    // Going back and forth with the same text asks nothing again.
+    type(QStringLiteral("李"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 2; }));
+    ASSERT_TRUE(requestsAnswered());
+    page->didChooseTab(100);
+    EXPECT_EQ(page->adapter()->items.size(), matching);
+    page->didChooseTab(101);
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(requestsTo(classes), classSearches + 2);
+}

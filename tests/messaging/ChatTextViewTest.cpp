@@ -21,6 +21,7 @@ struct Owner : ChatTextViewDelegate
 {
     void sendText(const QString &text) override { sent << "text:" + text; }
     void sendTempClassInvitation(const QString &code) override { sent << "code:" + code; }
+    void requestTempClassInvitation() override { sent << "invite"; }
     void toggleStickerList() override { sent << "stickers"; }
     void sendImage(const QString &path) override { sent << "image:" + path; }
     void chooseFile(bool isLocal) override { sent << (isLocal ? "file:local" : "file:cloud"); }

@@ -837,3 +837,40 @@ TEST(ChatVCTest, ThePersonCardAndTheCloudDrivePanel)
     EXPECT_EQ(login.fake->lastArgs("sendMessage").value("groupID").toString(), "g1");
     ChatVC::makeCloudDriveView = nullptr;
 }
+
+TEST(ChatVCTest, ReopeningAChatKeepsTheTimeRowRule)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Minutes apart, then after a pause of an hour.
+    login.fake->deliver("s1", "t1", {}, text("一"), now - 4000);
+    login.fake->deliver("t1", "s1", {}, text("二"), now - 3940);
+    login.fake->deliver("s1", "t1", {}, text("三"), now - 3880);
+    login.fake->deliver("s1", "t1", {}, text("四"), now - 100);
+    login.fake->deliver("s2", "t1", {}, text("别处"), now - 50);
+
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    ChatViewAdapter &adapter = *chat.adapter();
+    const auto timeRows = [&] {
+        QList<bool> rows;
+        for (const ChatlistModelPtr &row : adapter.items())
+            rows << (row && row->haveTimeTips);
+        return rows;
+    };
+    const QList<bool> rule {true, false, false, true};
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 4; }));
+    EXPECT_EQ(timeRows(), rule);
+    open(chat, V2TIM_C2C, "s2");
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 1; }));
+    open(chat, V2TIM_C2C, "s1");
+    EXPECT_EQ(timeRows(), rule); // what it showed, until the page comes
+    ASSERT_TRUE(login.settled());
+    ASSERT_EQ(adapter.items().size(), 4);
+    EXPECT_EQ(timeRows(), rule);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(adapter.rowHeight(i),
+            int(std::ceil(std::abs(adapter.items()[i]->rowheight - 20) - (rule[i] ? 0 : 15))));
+}

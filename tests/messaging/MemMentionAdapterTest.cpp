@@ -1,6 +1,8 @@
 #include "messaging/input/MemMentionAdapter.h"
+#include "ImTestLogin.h"
 #include "TestSupport.h"
 #include "messaging/ChatVC.h"
+#include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMTypes.h"
 
 #include <QListView>
@@ -78,4 +80,55 @@ TEST(MemMentionAdapterTest, TheChatWritesTheChosenNicknameAfterAnAt)
     // A member without a profile leaves nothing after the "@".
     adapter->shouldSelectRow(1);
     EXPECT_EQ(chat.mainTextF()->toPlainText(), "请看 @小红@");
+}
+
+// In a group chat an "@" typed offers the other members; what follows it
+// narrows them, a choice writes the name. A one-to-one chat offers nobody.
+TEST(MemMentionAdapterTest, AnAtTypedInAGroupOffersItsMembers)
+{
+    ImFakeLogin login;
+    login.fake->addUser("s1", "小明");
+    login.fake->addUser("s2", "小红");
+    login.fake->addUser("s3", "大宝");
+    login.fake->addGroup("g1", "一组", "t1", {"s1", "s2", "s3"});
+    ChatVC chat;
+    chat.resize(600, 500);
+    chat.show();
+    const auto conversation = [](const QString &id) {
+        V2TIMConversationPtr got;
+        V2TIMManager::sharedInstance().getConversation(
+            id, [&](const V2TIMConversationPtr &c) { got = c; }, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return got != nullptr; }));
+        return got;
+    };
+    chat.openConversation(V2TIM_GROUP, "g1", conversation("group_g1"));
+    ASSERT_TRUE(login.settled());
+    QListView *list = chat.memMentionListV();
+    const auto offered = [&] {
+        QStringList names;
+        if (list->isVisible())
+            for (int i = 0; i < chat.memMentionAdapter()->rowCount(); ++i)
+                names << chat.memMentionAdapter()->index(i).data().toString();
+        return names;
+    };
+    chat.mainTextF()->setFocus();
+    chat.mainTextF()->insertPlainText("请 ");
+    QTest::keyClicks(chat.mainTextF(), "@");
+    ASSERT_TRUE(waitUntil([&] { return offered().size() == 3; }));
+    EXPECT_EQ(offered(), (QStringList {"小明", "小红", "大宝"})); // never the teacher
+    chat.mainTextF()->insertPlainText("小");
+    EXPECT_EQ(offered(), (QStringList {"小明", "小红"}));
+    chat.memMentionAdapter()->shouldSelectRow(1);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(chat.mainTextF()->toPlainText(), "请 @小红");
+    // The "@" removed, the list goes.
+    QTest::keyClicks(chat.mainTextF(), " @");
+    ASSERT_TRUE(waitUntil([&] { return offered().size() == 3; }));
+    QTest::keyClick(chat.mainTextF(), Qt::Key_Backspace);
+    EXPECT_FALSE(list->isVisible());
+
+    chat.openConversation(V2TIM_C2C, "s1", conversation("c2c_s1"));
+    QTest::keyClicks(chat.mainTextF(), "@");
+    ASSERT_TRUE(login.settled());
+    EXPECT_FALSE(list->isVisible());
 }

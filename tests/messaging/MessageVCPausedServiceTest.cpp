@@ -13,6 +13,8 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/GroupMemberManager.h"
+#include "core/NotificationCenter.h"
+#include "core/NotificationNames.h"
 #include "core/Preferences.h"
 #include "messaging/ChatVC.h"
 #include "messaging/conversations/MessageAdapter.h"
@@ -23,7 +25,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -446,4 +450,157 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     EXPECT_TRUE(waitUntil([&] { return rowNamed("断线群") != nullptr; }));
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
+}
+
+namespace {
+
+// The temporary-classroom invitations the peer was sent, in the group given
+// or (none) one to one.
+int invitationsTo(const ImStudent &peer, const QString &groupId = {})
+{
+    int n = 0;
+    for (const QJsonObject &m : peer.receivedMessages())
+        if (m.value("groupID").toString() == groupId
+            && m.value("data").toString().contains("temp_class"))
+            ++n;
+    return n;
+}
+
+bool noticeShows(const QString &text)
+{
+    return DJTipHUD::instance()->displaying() && DJTipHUD::instance()->label()->text() == text;
+}
+
+} // namespace
+
+// 临时课堂 pressed in the class group while the service is paused, then
+// another chat chosen at once: once the service answers, the invitation is
+// in the group it was asked for, never in the chat on show. A pause longer
+// than the client waits ends with the failure told.
+TEST_F(MessageVCPausedServiceTest, AnInvitationAskedForDuringAPauseGoesToItsChatOrIsToldLost)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liPeer(stand.service(), li, "李思琪");
+    ImStudent colleague(stand.service(), "1002", "同事");
+    const QString group = classGroup().mid(6);
+    const QString colleagueRow = "c2c_1002";
+    for (const bool longPause : {false, true}) {
+        SCOPED_TRACE(longPause ? "long pause" : "pause");
+        vc->adapter->shouldSelectRow(indexOf(classGroup()));
+        ASSERT_EQ(chat().receiver(), group);
+        ASSERT_TRUE(imRequestsAnswered());
+        const int before = invitationsTo(liPeer, group);
+        if (longPause)
+            shortWaits();
+        pause();
+        QTest::mouseClick(chat().chatTextV()->tempClassBtn(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return !stand.http().requestsTo("/live/tempclassroom/refresh").isEmpty()
+                && stand.http().heldCount() >= 1;
+        }));
+        vc->adapter->shouldSelectRow(indexOf(colleagueRow));
+        ASSERT_EQ(chat().receiver(), "1002");
+        if (longPause) {
+            ASSERT_TRUE(waitUntil([&] { return noticeShows("发送临时课室失败:邀请码无效"); }));
+            resume();
+        } else {
+            resume();
+            ASSERT_TRUE(waitUntil([&] { return invitationsTo(liPeer, group) == before + 1; }));
+        }
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(invitationsTo(liPeer, group), before + (longPause ? 0 : 1));
+        EXPECT_EQ(invitationsTo(colleague), 0);
+        EXPECT_EQ(chat().receiver(), "1002");
+        for (const ChatlistModelPtr &row : chat().adapter()->items())
+            EXPECT_FALSE(std::holds_alternative<V2TIMCustomElem>(row->timElem));
+        stand.http().clearRequests();
+    }
+}
+
+// A double click on 临时课堂 while the first press is on its way makes one
+// temporary classroom and sends one invitation; a press after it makes the
+// next.
+TEST_F(MessageVCPausedServiceTest, TwoPressesOfTheTemporaryClassButtonMakeOneClassroom)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    ASSERT_EQ(chat().receiver(), zhang);
+    ASSERT_TRUE(imRequestsAnswered());
+    QPushButton *temp = chat().chatTextV()->tempClassBtn();
+    pause();
+    QTest::mouseClick(temp, Qt::LeftButton);
+    QTest::mouseClick(temp, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+    ASSERT_TRUE(waitForQueuedWork());
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 1; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 1);
+    EXPECT_EQ(invitationsTo(zhangPeer), 1);
+
+    QTest::mouseClick(temp, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 2; }));
+    EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 2);
+}
+
+// A card left open over another chat acts for the person it shows: 张小明's
+// card from the group, 李思琪's chat chosen meanwhile; the tab's own card
+// of 张小明, another chat opened from the contacts meanwhile.
+TEST_F(MessageVCPausedServiceTest, ACardLeftOpenActsForThePersonItShows)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    ImStudent liPeer(stand.service(), li, "李思琪");
+    QObject observer;
+    // What the main window does with the card's request.
+    NotificationCenter::defaultCenter().addObserver(&observer, NotificationNames::receiveSendChat,
+        [this](const Notification &n) { vc->openC2CChat(n.object); });
+    const auto zhangCard = [&](bool tabCard) -> ChatPersonInfoView * {
+        if (tabCard) {
+            vc->openC2CChat(QVariant::fromValue(person(zhang)));
+            EXPECT_TRUE(waitUntil([&] { return chat().conversation() != nullptr; }));
+            vc->showChatPerson();
+            return vc->c2cPersonInfo();
+        }
+        vc->adapter->shouldSelectRow(indexOf(classGroup()));
+        auto avatar = std::make_shared<ChatlistModel>();
+        avatar->userId = zhang;
+        avatar->userName = "张小明";
+        chat().openPersonCard(avatar, ChatMsgDirection::receiverDirection, {});
+        return chat().c2cPersonInfo();
+    };
+    struct Case
+    {
+        bool tabCard;
+        bool tempClass;
+    };
+    int invitations = 0;
+    for (const Case c : {Case {false, true}, Case {false, false}, Case {true, true}}) {
+        SCOPED_TRACE(std::string(c.tabCard ? "tab card" : "chat card")
+            + (c.tempClass ? ", 临时课堂" : ", 发送消息"));
+        ChatPersonInfoView *card = zhangCard(c.tabCard);
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_EQ(card->shownId(), zhang);
+        vc->openC2CChat(QVariant::fromValue(person(li)));
+        ASSERT_TRUE(waitUntil([&] { return chat().conversation() != nullptr; }));
+        ASSERT_EQ(chat().receiver(), li);
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_TRUE(imRequestsAnswered());
+
+        QTest::mouseClick(c.tempClass ? card->tempClassBtn() : card->sendMsgBtn(), Qt::LeftButton);
+        EXPECT_FALSE(card->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return chat().receiver() == zhang; }));
+        if (c.tempClass)
+            ++invitations;
+        ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == invitations; }));
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(invitationsTo(zhangPeer), invitations);
+        EXPECT_EQ(invitationsTo(liPeer), 0);
+        EXPECT_EQ(title(), "张小明");
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
 }

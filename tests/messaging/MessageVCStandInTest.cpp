@@ -9,6 +9,8 @@
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "contacts/GroupChatGrid.h"
+#include "contacts/StudentListTableAdapter.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -19,11 +21,15 @@
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -696,4 +702,159 @@ TEST_F(MessageVCStandInTest, AClearedSearchListsTheRowsNewestFirst)
     EXPECT_EQ(indexOf(id), 0);
     for (int i = 1; i < items.size(); ++i)
         EXPECT_GE(items[i - 1]->receiveTimeInterval(), items[i]->receiveTimeInterval()) << i;
+}
+
+namespace {
+
+// The group notices a member was pushed: (tips type, new name if any).
+QList<std::pair<int, QString>> noticesTo(const ImStudent &member, const QString &groupId)
+{
+    QList<std::pair<int, QString>> out;
+    for (const QJsonObject &m : member.receivedMessages()) {
+        if (m.value("groupID").toString() != groupId || m.value("elemType").toInt() != 9)
+            continue;
+        const QJsonArray changes = m.value("groupChangeInfoList").toArray();
+        out.append({m.value("tipsType").toInt(),
+            changes.isEmpty() ? QString() : changes.first().toObject().value("value").toString()});
+    }
+    return out;
+}
+
+} // namespace
+
+// From the title of a group chat: the group's information, and from it a
+// rename, a member added, one removed and the group left, each reaching
+// the other members as the service's notice.
+TEST_F(MessageVCStandInTest, TheGroupInformationRenamesAddsRemovesAndLeavesLiveForTheMembers)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImServer &server = ImServer::of(stand.service());
+    ImStudent first(stand.service(), student[0], "甲");
+    ImStudent second(stand.service(), student[1], "乙");
+    ImStudent third(stand.service(), student[2], "丙");
+    auto person = [](const QString &id, const QString &name) {
+        return std::make_shared<StudentModel>(StudentModel {id, name, std::nullopt, false});
+    };
+    vc->createGroupChat({person(student[0], "甲"), person(student[1], "乙")}, "周四答疑群", false);
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversationType() == V2TIM_GROUP; }));
+    const QString groupId = vc->chatVC()->receiver();
+    ASSERT_TRUE(waitUntil([&] { return server.members(groupId).size() == 3; }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    QTest::mouseClick(vc->chatRoomNameL(), Qt::LeftButton);
+    GroupInforView *panel = vc->groupInfo();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && panel->members.size() == 3; }));
+    EXPECT_EQ(panel->chatNameL()->text(), "周四答疑群");
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "群成员3人");
+
+    // Renamed in place: the title, the row and every member follow.
+    QTest::mouseClick(panel->editBtn(), Qt::LeftButton);
+    panel->chatNameL()->selectAll();
+    // Typed as a Chinese input method commits it.
+    QInputMethodEvent typed;
+    typed.setCommitString("答疑群");
+    QApplication::sendEvent(panel->chatNameL(), &typed);
+    QTest::keyClick(panel->chatNameL(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->chatRoomNameL()->text() == "答疑群"
+            && row("group_" + groupId)->userName == QString("答疑群");
+    }));
+    const std::pair<int, QString> renamed {V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE, "答疑群"};
+    ASSERT_TRUE(waitUntil([&] { return noticesTo(first, groupId).contains(renamed); }));
+    EXPECT_TRUE(noticesTo(second, groupId).contains(renamed));
+    // The teacher's own chat shows the notice as it comes.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ChatlistModelPtr &r : vc->chatVC()->adapter()->items())
+            if (const auto *tips = std::get_if<V2TIMGroupTipsElem>(&r->timElem);
+                tips && tips->type == V2TIM_GROUP_TIPS_TYPE_GROUP_INFO_CHANGE)
+                return true;
+        return false;
+    }));
+
+    // Added through the group form.
+    QTest::mouseClick(panel->addMemberBtn(), Qt::LeftButton);
+    AddGroupChatVC *form = vc->addGroupVC();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->title(), "添加成员");
+    // The students the form lists are its own tests' concern: the one
+    // chosen is handed over as its confirmation does.
+    form->choosedStuArr = {person(student[2], "丙")};
+    form->cancelOrSure(AddGroupChatVC::kSureTag);
+    ASSERT_TRUE(waitUntil([&] { return server.members(groupId).contains(student[2]); }));
+    ASSERT_TRUE(waitUntil([&] { return panel->members.contains(student[2]); }));
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "群成员4人");
+    ASSERT_TRUE(waitUntil([&] {
+        return noticesTo(first, groupId).contains({V2TIM_GROUP_TIPS_TYPE_INVITE, QString()});
+    }));
+
+    // Removed from the grid, after the question.
+    const auto confirm = [&] {
+        if (!waitUntil([&] { return panel->question() != nullptr; }))
+            return false;
+        for (QAbstractButton *b : panel->question()->buttons())
+            if (b->text() == "确认") {
+                b->click();
+                return true;
+            }
+        return false;
+    };
+    panel->adapter()->adapterDeleteCloure(student[1]);
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(waitUntil([&] { return !server.members(groupId).contains(student[1]); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel->members.contains(student[1]); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return noticesTo(third, groupId).contains({V2TIM_GROUP_TIPS_TYPE_KICKED, QString()});
+    }));
+
+    // Left: a group of a colleague's, which the teacher quits.
+    const QString work = server.createGroup(
+        QString(), QStringLiteral("备课组"), student[0], {student[0], teacher, student[2]}, {});
+    auto workRow = std::make_shared<MessageListModel>();
+    workRow->userId = work;
+    workRow->userName = QStringLiteral("备课组");
+    workRow->converType = V2TIM_GROUP;
+    vc->openGroupChat(workRow);
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->receiver() == work; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    panel->hide();
+    QTest::mouseClick(vc->chatRoomNameL(), Qt::LeftButton);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && panel->groupInfo->groupID == work; }));
+    QTest::mouseClick(panel->deleteBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
+    EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(waitUntil([&] { return !server.members(work).contains(teacher); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return noticesTo(third, work).contains({V2TIM_GROUP_TIPS_TYPE_QUIT, QString()});
+    }));
+}
+
+// Reopening a chat: its messages minutes apart share the time row of the
+// first, as when it was first opened.
+TEST_F(MessageVCStandInTest, AReopenedChatKeepsTheTimeRowRule)
+{
+    ChatViewAdapter &list = *vc->chatVC()->adapter();
+    const auto timeRows = [&] {
+        QList<bool> rows;
+        for (const ChatlistModelPtr &r : list.items())
+            rows << (r && r->haveTimeTips);
+        return rows;
+    };
+    const QString li = "c2c_" + student[1];
+    const QString other = "c2c_" + student[0];
+    vc->adapter->shouldSelectRow(indexOf(li));
+    ASSERT_TRUE(waitUntil([&] { return list.items().size() == 2; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    const QList<bool> rule = timeRows();
+    EXPECT_EQ(rule, (QList<bool> {true, false}));
+    for (int i = 0; i < 2; ++i) {
+        vc->adapter->shouldSelectRow(indexOf(other));
+        ASSERT_TRUE(imRequestsAnswered());
+        vc->adapter->shouldSelectRow(indexOf(li));
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(timeRows(), rule);
+    }
 }

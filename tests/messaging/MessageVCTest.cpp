@@ -3,6 +3,8 @@
 #include "app/controls/DragableButton.h"
 #include "app/controls/TextFields.h"
 #include "app/notices/DJTipHUD.h"
+#include "contacts/ChatInfoBgView.h"
+#include "contacts/GroupChatGrid.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -263,4 +265,49 @@ TEST_F(MessageVCTest, ReturnInTheSearchFieldEndsEditingAndKeepsTheFilter)
     EXPECT_EQ(*vc->adapter->items()[0]->userName, "Amy");
     // The search field's text cursor is the program's orange.
     EXPECT_TRUE(qobject_cast<ColorSearchFieldCell *>(vc->searchBar()));
+}
+
+TEST_F(MessageVCTest, TheTitleOpensTheGroupInformationOrThePersonCardOverTheChat)
+{
+    login.fake->addGroup("grp1", "一组", "t1", {"s1"});
+    vc = std::make_unique<MessageVC>();
+    vc->show();
+    // What the teacher can see and click: the widget found at a point of it.
+    const auto onScreen = [&](QWidget *w) {
+        QWidget *hit = vc->childAt(w->mapTo(vc.get(), w->rect().center()));
+        return w->isVisible() && hit && (hit == w || w->isAncestorOf(hit));
+    };
+
+    auto group = std::make_shared<MessageListModel>();
+    group->userId = "grp1";
+    group->userName = "一组";
+    group->converType = V2TIM_GROUP;
+    vc->openGroupChat(group);
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversation() != nullptr; }));
+    QTest::mouseClick(vc->chatRoomNameL(), Qt::LeftButton);
+    GroupInforView *panel = vc->groupInfo();
+    ASSERT_TRUE(panel->isVisible());
+    for (QWidget *w : std::initializer_list<QWidget *> {panel->groupDetailBgV(), panel->chatNameL(),
+             panel->editBtn(), panel->addMemberBtn(), panel->deleteBtn(), panel->memberGrid()})
+        EXPECT_TRUE(onScreen(w)) << w->metaObject()->className();
+    EXPECT_EQ(panel->chatNameL()->text(), "一组");
+    ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 2; }));
+    // A click beside the card closes it.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 300));
+    EXPECT_FALSE(panel->isVisible());
+
+    // A one-to-one chat's title opens the card of its person.
+    ASSERT_TRUE(login.settled());
+    const V2TIMConversationPtr s1 = c2c("s1", 100, 0);
+    s1->type = V2TIM_C2C;
+    vc->fillConversationRows({s1});
+    for (const MessageListModelPtr &row : vc->allMsgArr)
+        if (row->userId == "c2c_s1")
+            vc->selectConversationRow(row);
+    ASSERT_EQ(vc->contype, V2TIM_C2C);
+    QTest::mouseClick(vc->chatRoomNameL(), Qt::LeftButton);
+    ChatPersonInfoView *card = vc->c2cPersonInfo();
+    EXPECT_TRUE(onScreen(card->personDetailBgV()));
+    EXPECT_TRUE(onScreen(card->tempClassBtn()));
+    EXPECT_EQ(card->shownId(), "s1");
 }

@@ -111,11 +111,11 @@ void MessageVC::resizeEvent(QResizeEvent *event)
     if (m_chatRoomNameL)
         m_chatRoomNameL->setGeometry(kBarLeft + kListWidth + 5, 10,
             std::min(500, m_chatRoomNameL->sizeHint().width() + 10), 40);
-    const QRect panel(std::max(0, w - 300), kTop, std::min(300, w), h - kTop);
+    // The group panel and the person card are overlays of the whole tab,
+    // their cards where they place them over the chat: in a narrower strip
+    // the card would lie outside it, and nothing would show.
     if (m_groupInfo)
-        m_groupInfo->setGeometry(panel);
-    // The person card's overlay is the whole tab, its card at the place it
-    // was made with: inside the panel's strip the card would lie outside.
+        m_groupInfo->setGeometry(rect());
     if (m_c2cPersonInfo)
         m_c2cPersonInfo->setGeometry(rect());
     if (m_addGroupVC)

@@ -167,8 +167,6 @@ private:
     MessageListModelPtr listedRow(const QString &conversationId) const;
     // The row of allMsgArr for a conversation that the shown list leaves out.
     MessageListModelPtr rowHiddenBySearch(const QString &conversationId) const;
-    // The invitation goes to the chat that asked for it, only while it shows.
-    void sendInvitationWhenRefreshed(int chatType, const QString &receiver);
     // The name a row of the conversation had, shown or forgotten by a load.
     std::optional<QString> knownName(const QString &conversationId) const;
     // The members of the group, then `done` (also after a failure).

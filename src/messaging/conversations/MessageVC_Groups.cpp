@@ -168,13 +168,21 @@ void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)
     setTitle(name);
 }
 
-void MessageVC::personCardButton(bool tempClass, const StudentModelPtr &)
+void MessageVC::personCardButton(bool tempClass, const StudentModelPtr &person)
 {
     if (m_c2cPersonInfo)
         m_c2cPersonInfo->hide();
+    // Another chat shows by now (opened from another tab while the card
+    // was up): the card's person gets their own chat, never that one.
+    if (person && !chatVC()->showsChatWith(person)) {
+        auto asked = std::make_shared<StudentModel>(*person);
+        asked->carryCreateTempClass = tempClass;
+        openC2CChat(asked);
+        return;
+    }
     if (!tempClass) {
         chatVC()->focusInput();
         return;
     }
-    sendInvitationWhenRefreshed(chatVC()->conversationType(), chatVC()->receiver());
+    chatVC()->inviteToTempClass(chatVC()->conversationType(), chatVC()->receiver());
 }

@@ -4,6 +4,7 @@
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/DelayedCall.h"
+#include "messaging/IMErrorMsgManager.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageAdapter.h"
@@ -172,11 +173,13 @@ void MessageVC::fetchOpenChat(const MessageListModelPtr &row, int chatType, bool
                       held = true;
               if (!held && conversation)
                   self->allConvers.append(conversation);
+              // The invitation goes to the chat it was asked for, even one
+              // the teacher has left meanwhile.
+              if (invite)
+                  self->chatVC()->inviteToTempClass(chatType, plainId(id));
               if (!self->showsOpened(generation, id))
                   return;
               self->chatVC()->conversationArrived(conversation);
-              if (invite)
-                  self->sendInvitationWhenRefreshed(chatType, plainId(id));
           };
     V2TIMManager::sharedInstance().getConversation(
         id,
@@ -224,13 +227,22 @@ void MessageVC::retryOpenChat(const MessageListModelPtr &row, int chatType, bool
     const QString &failPrefix, quint64 generation)
 {
     // Only the chat on show is asked for again; the teacher moved on from
-    // the others.
-    if (!showsOpened(generation, *row->userId))
+    // the others. An invitation asked for with one is not sent then: say so.
+    const auto movedOn = [this, invite] {
+        if (invite)
+            IMErrorMsgManager::shared().showSendFailure(
+                this, QStringLiteral("发送临时课室失败:网络不正常，请检查您的网络"), 0);
+    };
+    if (!showsOpened(generation, *row->userId)) {
+        movedOn();
         return;
+    }
     DelayedCall::restart(this, QStringLiteral("retryOpenChat"), reopenRetryMs,
-        [this, row, chatType, invite, failPrefix, generation] {
+        [this, row, chatType, invite, failPrefix, generation, movedOn] {
             if (showsOpened(generation, *row->userId))
                 fetchOpenChat(row, chatType, invite, failPrefix, generation);
+            else
+                movedOn();
         });
 }
 
@@ -279,15 +291,4 @@ void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()>
             }
             imported();
         });
-}
-
-void MessageVC::sendInvitationWhenRefreshed(int chatType, const QString &receiver)
-{
-    QPointer<ChatVC> chat(chatVC());
-    HttpRequest::shared().refreshTempClassroom([chat, chatType, receiver](const QVariant &code) {
-        // Into the chat it was asked for: one opened meanwhile is another person's.
-        if (chat && code.typeId() == QMetaType::QString && !chat->isHidden()
-            && chat->conversationType() == chatType && chat->receiver() == receiver)
-            chat->sendTempClassInvitation(code.toString());
-    });
 }

@@ -2,7 +2,6 @@
 
 #include "core/AppFolders.h"
 
-#include "api/HttpHandler.h"
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -214,15 +213,11 @@ void ChatTextView::chatviewBtnsAction(int tag)
         if (delegate)
             delegate->chooseFile(Global::shared().sendlocalFile);
         break;
-    case 13: {
-        QPointer<ChatTextView> self(this);
-        HttpRequest::shared().refreshTempClassroom([self](const QVariant &value) {
-            if (self && self->delegate && value.typeId() == QMetaType::QString
-                && !value.toString().isEmpty())
-                self->delegate->sendTempClassInvitation(value.toString());
-        });
+    case 13:
+        // The owner knows the chat it is for, and what is on its way.
+        if (delegate)
+            delegate->requestTempClassInvitation();
         break;
-    }
     default:
         break;
     }

@@ -22,6 +22,8 @@ public:
     virtual ~ChatTextViewDelegate() = default;
     virtual void sendText(const QString &text) = 0;
     virtual void sendTempClassInvitation(const QString &code) = 0;
+    // The temporary-classroom button: an invitation for the chat on show.
+    virtual void requestTempClassInvitation() = 0;
     virtual void toggleStickerList() = 0;
     virtual void sendImage(const QString &path) = 0;
     virtual void chooseFile(bool isLocal) = 0;

@@ -645,7 +645,9 @@ QJsonObject ImServer::post(const QString &from, const QString &toUser, const QSt
         const QString conversationID = groupID.isEmpty()
             ? QStringLiteral("c2c_") + (u == from ? toUser : from)
             : QStringLiteral("group_") + groupID;
-        if (u != from)
+        // A group's notice reaches every member, the one whose act it tells
+        // too: their open chat shows it as the others' do.
+        if (u != from || type == kElemTips)
             push(u, QStringLiteral("message"), {{"message", messageJson(seq, u)}});
         pushConversation(u, conversationID, fresh.contains(u));
     }
