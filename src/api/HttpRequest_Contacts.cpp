@@ -259,9 +259,10 @@ void HttpRequest::importMultiAccount(
             consoleLog(QStringLiteral("json is:") + QString::fromUtf8(body));
             if (HttpJson::isTrue(member(reply, QStringLiteral("success"))))
                 call(completion, true);
+            else if (const auto msg = HttpJson::text(member(reply, QStringLiteral("msg"))))
+                call(failure, *msg); // the service's words, for the teacher
             else
-                call(failure,
-                    HttpJson::text(member(reply, QStringLiteral("msg"))).value_or(QString()));
+                call(failure);
         },
         failure);
     if (!sent) {

@@ -144,7 +144,8 @@ TEST_F(ContactsRequests, EachRequestAndWhatItsCallerReceives)
         // Form F: the hand-made JSON post; only "success" true completes.
         {"importMultiAccount", [&](auto s, auto f) { http.importMultiAccount(members, s, f); },
             {"POST", "/live/im/importMultiAccount", "", R"({"userIds":["2001","2002"]})", true},
-            R"({"success":true,"code":200})", ok("true"), failNothing(), failNothing(),
+            // A refusal's message goes to the caller, which tells it.
+            R"({"success":true,"code":200})", ok("true"), fail("服务繁忙"), failNothing(),
             failNothing()},
     };
     runTable(standIn, rows, kRefusals);

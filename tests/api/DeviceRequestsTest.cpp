@@ -43,7 +43,8 @@ TEST_F(DeviceRequestsTest, StorageCredentials)
     dropped.dropConnection = true;
     // Forever: the network layer retries a dropped connection once.
     standIn.http().script("GET", "/live/oss/sts/sign/device", dropped, -1);
-    EXPECT_EQ(outcomeOf(op), failNothing());
+    // The network's reason goes to the caller, which tells it.
+    EXPECT_EQ(outcomeOf(op), fail("-1005 网络连接已中断。"));
     standIn.http().clearScripts();
     EXPECT_TRUE(ui.notices.isEmpty()); // no notice for a direct request
 

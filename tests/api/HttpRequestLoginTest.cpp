@@ -316,7 +316,8 @@ TEST_F(LoginRequestTest, ProfileRequestsReadTheirDataText)
     http().getHeadImageUrl(dropped.success(), dropped.failure());
     ASSERT_TRUE(waitUntil([&] { return dropped.done(); }));
     EXPECT_EQ(dropped.failures, 1);
-    EXPECT_FALSE(dropped.value.isValid());
+    // The network's reason goes along, for a caller that tells it.
+    EXPECT_EQ(dropped.value.toString(), "-1005 网络连接已中断。");
     EXPECT_EQ(ui.notices, QStringList({"-1005 网络连接已中断。"}));
 }
 

@@ -111,8 +111,9 @@ TEST_F(RequestEncoding, FailedExchangesReachTheCallerAsTheirFamilySays)
             },
             fail("发送布局http失败"), {}},
         {"students", [&](auto s, auto f) { http.getStudentsOfTeacher(s, f); }, failNothing(), {}},
+        // The network's reason, which the new-group path tells.
         {"account import", [&](auto s, auto f) { http.importMultiAccount({"1"}, s, f); },
-            failNothing(), {}},
+            std::nullopt, "-100"},
     };
     for (const auto &c : cases) {
         const auto got = outcomeOf(c.operation);
