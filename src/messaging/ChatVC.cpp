@@ -514,7 +514,7 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
-                IMErrorMsgManager::shared().showSendFailure(
+                IMErrorMsgManager::shared().showActionFailure(
                     self, QStringLiteral("发送临时课室失败:出错"), 0);
                 return;
             }
@@ -526,7 +526,7 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
                 return;
             self->m_invitationTargets.clear();
             const QString why = failure.toString();
-            IMErrorMsgManager::shared().showSendFailure(self,
+            IMErrorMsgManager::shared().showActionFailure(self,
                 QStringLiteral("发送临时课室失败:")
                     + (why.isEmpty() ? QStringLiteral("出错") : why),
                 0);

@@ -230,7 +230,7 @@ void MessageVC::retryOpenChat(const MessageListModelPtr &row, int chatType, bool
     // the others. An invitation asked for with one is not sent then: say so.
     const auto movedOn = [this, invite] {
         if (invite)
-            IMErrorMsgManager::shared().showSendFailure(
+            IMErrorMsgManager::shared().showActionFailure(
                 this, QStringLiteral("发送临时课室失败:网络不正常，请检查您的网络"), 0);
     };
     if (!showsOpened(generation, *row->userId)) {
