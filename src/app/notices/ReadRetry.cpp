@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 
 int ReadRetry::retryMs = 3000;
 
@@ -25,13 +26,17 @@ void ReadRetry::failed(const QString &text)
         m_told = true;
     }
     m_failing = true;
-    m_timer.start(retryMs);
+    // A service that keeps refusing is asked less and less often, up to ten
+    // times the first wait; one that comes back is still found soon.
+    m_timer.start(std::min(retryMs << std::min(m_failures, 4), retryMs * 10));
+    ++m_failures;
 }
 
 void ReadRetry::answered()
 {
     m_failing = false;
     m_told = false;
+    m_failures = 0;
     m_timer.stop();
 }
 

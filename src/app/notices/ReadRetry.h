@@ -25,7 +25,8 @@ public:
 
     // The read failed: `text` over the page unless it was told already since
     // the last answer (or is empty: nothing to tell), and asked again in
-    // `retryMs` while the page shows.
+    // `retryMs` while the page shows, then at longer waits while it keeps
+    // failing.
     void failed(const QString &text);
     // Answered, or asked anew by the teacher: nothing more is asked again and
     // the next failure is told.
@@ -36,7 +37,7 @@ public:
     // The notice over `page`, in place of the one on screen.
     static void tell(const QString &text, QWidget *page);
 
-    // How long after a failure the read is asked again (tests shorten it).
+    // How long after a first failure the read is asked again (tests shorten it).
     static int retryMs;
 
 protected:
@@ -50,4 +51,5 @@ private:
     QTimer m_timer;
     bool m_failing = false;
     bool m_told = false;
+    int m_failures = 0; // since the last answer
 };
