@@ -113,8 +113,8 @@ void LiveRoomVC::placeHandsUp()
     int y = room.bottom() + 1 - 50 - 60;
     const QRect board = liveRoomBaseV()->geometry();
     if (!board.isEmpty()) {
-        const int bar = int(std::ceil(board.width() / 1280.0
-            * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
+        const int bar = int(std::ceil(
+            board.width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
         y = std::min(y, board.bottom() + 1 - bar - 10 - 60);
     }
     m_handsupView->move(room.right() + 1 - 50 - 60, y);

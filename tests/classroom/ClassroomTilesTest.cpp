@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -242,6 +243,10 @@ TEST_F(ClassroomTilesTest, TilesStayClearOfTheToolBarOnEverySide)
 // is shaped, a click meant for the page lands on the page bar.
 TEST_F(ClassroomTilesTest, TheHandsUpIconLeavesTheMaximisedPageBarFree)
 {
+    // A screen taller than the board's shape leaves a strip above and below
+    // the board, as the entry measures it.
+    Global::shared().topSpace = 60;
+    const auto margins = qScopeGuard([] { Global::shared().topSpace = 0; });
     ASSERT_TRUE(enter());
     QWidget *room = vc->delegate->window();
     room->setMinimumSize(0, 0);
@@ -251,8 +256,8 @@ TEST_F(ClassroomTilesTest, TheHandsUpIconLeavesTheMaximisedPageBarFree)
         room->resize(size);
         ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == size; }));
         const QRect board = vc->liveRoomBaseV()->geometry();
-        const int bar = int(std::ceil(board.width() / 1280.0
-            * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
+        const int bar = int(std::ceil(
+            board.width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
         const QRect pageBar(board.left(), board.bottom() + 1 - bar, board.width(), bar);
         const QRect hand = vc->handsupView()->geometry();
         EXPECT_FALSE(hand.intersects(pageBar))
