@@ -6,6 +6,7 @@
 #include "app/shell/WindowRegistry.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/model/ClientMemberStatus.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/LayerStack.h"
 #include "panels/LiveRoomWindow.h"
@@ -18,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 RosterVC *LiveRoomVC::rosterVC()
 {
@@ -103,9 +106,18 @@ void LiveRoomVC::placeHandsUp()
 {
     if (!m_handsupView)
         return;
-    // 50 points from the classroom's bottom and trailing edges.
+    // 50 points from the classroom's bottom and trailing edges, and above
+    // the board's bottom strip, where a maximised document has its page bar:
+    // a click meant for the page never lands on the hand.
     const QRect room = view()->rect();
-    m_handsupView->move(room.right() + 1 - 50 - 60, room.bottom() + 1 - 50 - 60);
+    int y = room.bottom() + 1 - 50 - 60;
+    const QRect board = liveRoomBaseV()->geometry();
+    if (!board.isEmpty()) {
+        const int bar = int(std::ceil(
+            board.width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
+        y = std::min(y, board.bottom() + 1 - bar - 10 - 60);
+    }
+    m_handsupView->move(room.right() + 1 - 50 - 60, y);
     m_handsupView->placeList();
 }
 

@@ -215,7 +215,7 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
                 delegate->openNextCourseware();
             removeView();
         } else if (key == QLatin1String("cloudDriveOpen")) {
-            if (delegate && m_pick.take())
+            if (delegate)
                 delegate->openWebViewFile(
                     value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap());
         } else if (key.isEmpty()) {
@@ -245,7 +245,7 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
         if (!isText)
             return;
         const std::optional<QVariantMap> record = parseJSONDictionary(bodyText);
-        if (!record || !m_pick.take())
+        if (!record)
             return;
         auto document = std::make_shared<DocuModel>();
         if (const auto v = textOf(*record, "id"))

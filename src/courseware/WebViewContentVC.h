@@ -1,7 +1,6 @@
 #pragma once
 
 #include "courseware/PDFHeadBar.h"
-#include "courseware/PickGate.h"
 #include "courseware/model/DocuModel.h"
 #include "panels/PDFBaseView.h"
 #include "web/FileWebView.h"
@@ -121,5 +120,4 @@ private:
     WKDelegateController *m_delegateController = nullptr;
     QTimer m_loadTimeout;
     bool m_scaleTemp = false;
-    PickGate m_pick;
 };

@@ -9,7 +9,9 @@
 #include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
+#include "media/model/LiveRoomViewSizeManager.h"
 #include "media/model/WindowPercent.h"
+#include "panels/HugeHandsUpView.h"
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/OperationTips.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -232,6 +235,36 @@ TEST_F(ClassroomTilesTest, TilesStayClearOfTheToolBarOnEverySide)
             w->close();
         EXPECT_TRUE(waitUntil(
             [&] { return LiveRoomVLayoutManager::shared().cameraDockContainer.isEmpty(); }));
+    }
+}
+
+// The hands-up icon keeps out of the board's bottom strip, where a
+// maximised document has its page counter and "下一页": however the window
+// is shaped, a click meant for the page lands on the page bar.
+TEST_F(ClassroomTilesTest, TheHandsUpIconLeavesTheMaximisedPageBarFree)
+{
+    // A screen taller than the board's shape leaves a strip above and below
+    // the board, as the entry measures it.
+    Global::shared().topSpace = 60;
+    const auto margins = qScopeGuard([] { Global::shared().topSpace = 0; });
+    ASSERT_TRUE(enter());
+    QWidget *room = vc->delegate->window();
+    room->setMinimumSize(0, 0);
+    room->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (const QSize &size : {QSize(1500, 1000), QSize(1280, 720), QSize(1000, 900)}) {
+        SCOPED_TRACE(size.width());
+        room->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == size; }));
+        const QRect board = vc->liveRoomBaseV()->geometry();
+        const int bar = int(std::ceil(
+            board.width() / 1280.0 * LiveRoomViewSizeManager::shared().documentWindow.topBarH));
+        const QRect pageBar(board.left(), board.bottom() + 1 - bar, board.width(), bar);
+        const QRect hand = vc->handsupView()->geometry();
+        EXPECT_FALSE(hand.intersects(pageBar))
+            << hand.y() << "+" << hand.height() << " over the bar at " << pageBar.y();
+        // Still in the classroom's lower right corner.
+        EXPECT_EQ(hand.right(), vc->view()->width() - 1 - 50);
+        EXPECT_TRUE(vc->view()->rect().contains(hand));
     }
 }
 

@@ -537,9 +537,9 @@ TEST_F(PageWindowTest, TurnsFasterThanThePagesMoveInLeaveTheCanvasInPlace)
     EXPECT_EQ(vc->shownPage().pixelColor(5, 5), colours[0]);
     // What the window shows there is the page, across its width.
     const QImage shown = vc->view()->grab(home).toImage();
-    for (const QPoint &p : {QPoint(home.width() / 10, home.height() / 2),
-             QPoint(home.width() / 2, home.height() / 2),
-             QPoint(home.width() * 9 / 10, home.height() / 2)})
+    for (const QPoint &p :
+        {QPoint(home.width() / 10, home.height() / 2), QPoint(home.width() / 2, home.height() / 2),
+            QPoint(home.width() * 9 / 10, home.height() / 2)})
         EXPECT_EQ(shown.pixelColor(p), colours[0]) << p.x() << "," << p.y();
 }
 

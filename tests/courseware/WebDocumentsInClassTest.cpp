@@ -182,7 +182,8 @@ TEST_F(WebDocumentsInClassTest, ADoubleClickOnADriveFileOpensOneDocument)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].wid(), "drive-104");
     ASSERT_TRUE(handledSoFar());
-    EXPECT_FALSE(PdfManageModel::find(DocumentManager::shared().pptList, QStringLiteral("drive-103")));
+    EXPECT_FALSE(
+        PdfManageModel::find(DocumentManager::shared().pptList, QStringLiteral("drive-103")));
 }
 
 // The drive's diagnosis report and diagnosed homework open in class as
