@@ -842,11 +842,11 @@ TEST(ChatVCTest, ReopeningAChatKeepsTheTimeRowRule)
 {
     ImFakeLogin login;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    // Minutes apart, then after a pause of an hour.
-    login.fake->deliver("s1", "t1", {}, text("一"), now - 4000);
-    login.fake->deliver("t1", "s1", {}, text("二"), now - 3940);
-    login.fake->deliver("s1", "t1", {}, text("三"), now - 3880);
-    login.fake->deliver("s1", "t1", {}, text("四"), now - 100);
+    // Fourteen messages a minute apart, then one after a pause of an hour.
+    for (int i = 0; i < 14; ++i)
+        login.fake->deliver(i % 3 ? "s1" : "t1", i % 3 ? "t1" : "s1", {},
+            text(QString("m%1").arg(i)), now - 5000 + i * 60);
+    login.fake->deliver("s1", "t1", {}, text("后来"), now - 100);
     login.fake->deliver("s2", "t1", {}, text("别处"), now - 50);
 
     ChatVC chat;
@@ -859,18 +859,28 @@ TEST(ChatVCTest, ReopeningAChatKeepsTheTimeRowRule)
             rows << (row && row->haveTimeTips);
         return rows;
     };
-    const QList<bool> rule {true, false, false, true};
+    // One time row over the messages a minute apart, one after the pause.
+    const auto rule = [](int rows) {
+        QList<bool> flags(rows, false);
+        flags.first() = true;
+        flags.last() = true;
+        return flags;
+    };
     open(chat, V2TIM_C2C, "s1");
-    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 4; }));
-    EXPECT_EQ(timeRows(), rule);
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 10; }));
+    EXPECT_EQ(timeRows(), rule(10));
     open(chat, V2TIM_C2C, "s2");
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 1; }));
     open(chat, V2TIM_C2C, "s1");
-    EXPECT_EQ(timeRows(), rule); // what it showed, until the page comes
+    EXPECT_EQ(timeRows(), rule(10)); // what it showed, until the page comes
     ASSERT_TRUE(login.settled());
-    ASSERT_EQ(adapter.items().size(), 4);
-    EXPECT_EQ(timeRows(), rule);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(adapter.items().size(), 10);
+    EXPECT_EQ(timeRows(), rule(10));
+    // The page before it, as the list's top asks for it.
+    chat.loadMore();
+    ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 15; }));
+    EXPECT_EQ(timeRows(), rule(15));
+    for (int i = 0; i < 15; ++i)
         EXPECT_EQ(adapter.rowHeight(i),
-            int(std::ceil(std::abs(adapter.items()[i]->rowheight - 20) - (rule[i] ? 0 : 15))));
+            int(std::ceil(std::abs(adapter.items()[i]->rowheight - 20))) - (rule(15)[i] ? 0 : 15));
 }

@@ -196,9 +196,10 @@ TEST_F(ChatListFixture, TimeLinesAfterReloadAppendAndInsert)
     EXPECT_EQ(flags(), (QList<bool> {true, false, true}));
     expectSectionsMatch();
 
-    // An older page keeps the flags it arrives with.
+    // An older page follows the rule with its neighbours, the row that was
+    // first included.
     adapter.insertItemsAtTop({row(kBase - 100), row(kBase - 50)});
-    EXPECT_EQ(flags(), (QList<bool> {true, true, true, false, true}));
+    EXPECT_EQ(flags(), (QList<bool> {true, false, false, false, true}));
     expectSectionsMatch();
 
     // The next incoming message recomputes the whole list.

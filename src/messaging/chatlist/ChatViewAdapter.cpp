@@ -444,8 +444,11 @@ void ChatViewAdapter::insertItemsAtTop(const QList<ChatlistModelPtr> &items)
     beginInsertRows(QModelIndex(), 0, count - 1);
     m_items = items + m_items;
     endInsertRows();
-    m_uncomputedTop += count;
-    applyHeights(0, count);
+    // The older page follows the time-row rule with its neighbours, the row
+    // that was first included: a chat opened again (whose short list asks
+    // for the page before at once) showed a time row over every message.
+    computeTimeTips(1, count + 1, nullptr);
+    applyHeights(0, std::min(count + 1, int(m_items.size())));
     m_shownTips.clear();
     if (showedWhole)
         scrollToEnd();
