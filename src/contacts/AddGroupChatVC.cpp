@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -267,9 +268,10 @@ void AddGroupChatVC::prepare(bool existingGroup, const QStringList &members)
     m_memberNumL->setTextFormat(Qt::PlainText);
     m_memberNumL->setText(memberCountText(0));
     m_sureButton->setEnabled(false);
-    // A new group starts without the name of the one made before.
+    // A new group starts without the name of the one made before, but with
+    // the one typed for a group that could not be made.
     if (!existingGroup)
-        m_nameTextField->clear();
+        m_nameTextField->setText(std::exchange(m_unmadeName, {}));
     m_groupNameTipL->setHidden(existingGroup);
     m_memberTipL->setHidden(existingGroup);
     m_nameTextField->setHidden(existingGroup);

@@ -70,6 +70,9 @@ public:
     // present members (fixed in the lists).
     void prepare(bool existingGroup, const QStringList &members);
     QString title() const;
+    // A group asked for under `name` was not made: the next new group
+    // starts with that name again instead of an empty one.
+    void creationFailed(const QString &name) { m_unmadeName = name; }
 
     void refreshChosenMembers();
     void refreshSearchResults();
@@ -120,6 +123,7 @@ private:
     // The form's lists: a failed load told and asked again while it shows.
     ReadRetry *m_studentsRetry = nullptr;
     ReadRetry *m_treeRetry = nullptr;
+    QString m_unmadeName;
     void setupUI();
     void layoutCard();
     void nameChanged();

@@ -12,7 +12,7 @@
 namespace GroupCreation {
 
 void create(const QString &name, const QList<StudentModelPtr> &members, QWidget *view,
-    std::function<void(const QString &groupId)> created)
+    std::function<void(const QString &groupId)> created, std::function<void()> notMade)
 {
     QStringList ids;
     for (const StudentModelPtr &m : members)
@@ -25,7 +25,9 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
     DJLayerView::showStatus(kOnItsWay, view);
     // Told in place of the request layer's network notice for the same
     // failure, which would keep it out.
-    const auto failed = [owner](const QString &text) {
+    const auto failed = [owner, notMade](const QString &text) {
+        if (notMade)
+            notMade();
         if (!owner)
             return;
         DJLayerView::dismissFrom(owner);

@@ -19,8 +19,9 @@ namespace GroupCreation {
 
 inline const QString kOnItsWay = QStringLiteral("正在创建群聊...");
 
-// `created` runs with the new group's id once the service made it.
+// `created` runs with the new group's id once the service made it;
+// `notMade` once it failed or its answer was lost.
 void create(const QString &name, const QList<StudentModelPtr> &members, QWidget *view,
-    std::function<void(const QString &groupId)> created);
+    std::function<void(const QString &groupId)> created, std::function<void()> notMade = {});
 
 } // namespace GroupCreation

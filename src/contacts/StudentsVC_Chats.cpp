@@ -64,6 +64,10 @@ void StudentsVC::createGroupChat(
                     links.groupConversation(groupId, groupName));
             if (links.addMembersToGroup)
                 links.addMembersToGroup(groupId, members, self);
+        },
+        [self, groupName] {
+            if (self && self->m_addGroupVC)
+                self->m_addGroupVC->creationFailed(groupName);
         });
 }
 

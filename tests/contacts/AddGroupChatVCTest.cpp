@@ -329,6 +329,13 @@ TEST_F(AddGroupChatTest, ANewGroupStartsWithoutTheLastNameAndItsCountShowsWhole)
     vc->show();
     EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
     EXPECT_EQ(vc->title(), QStringLiteral("新建群聊"));
+
+    // A group that could not be made gives its name back once.
+    vc->creationFailed(QStringLiteral("周末班"));
+    vc->prepare(false, {});
+    EXPECT_EQ(vc->nameTextField()->text(), QStringLiteral("周末班"));
+    vc->prepare(false, {});
+    EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
 }
 
 // The students' rows fit beside the list's scroll bar: their check boxes

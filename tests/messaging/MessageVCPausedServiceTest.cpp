@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
@@ -439,6 +440,9 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_FALSE(rowNamed("断线群"));
+    // The name the teacher typed is not lost with the group.
+    vc->addGroupVC()->prepare(false, {});
+    EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), QStringLiteral("断线群"));
 
     DJTipHUD::dismiss();
     pause();

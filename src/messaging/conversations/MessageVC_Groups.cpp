@@ -55,6 +55,10 @@ void MessageVC::createGroupChat(
                 NotificationNames::createGroupOrAddMembers, QVariant::fromValue(row));
             if (!groupId.isEmpty() && self)
                 self->addMembersToGroup(groupId, choosedStuArr);
+        },
+        [self, name] {
+            if (self)
+                self->addGroupVC()->creationFailed(name);
         });
 }
 
