@@ -2,7 +2,7 @@
 
 #include "app/controls/CloudTopTabView.h"
 #include "app/shell/BaseVC.h"
-#include "courseware/PickGate.h"
+#include "app/helpers/PickGate.h"
 #include "courseware/model/DocuModel.h"
 #include "web/FileWebView.h"
 

@@ -490,7 +490,7 @@ void ChatVC::sendTempClassInvitation(const QString &code, int type, const QStrin
 
 void ChatVC::requestTempClassInvitation()
 {
-    if (curReceiver)
+    if (curReceiver && m_tempClassPress.take())
         inviteToTempClass(curConverType, *curReceiver);
 }
 

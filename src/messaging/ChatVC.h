@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/ScreenShotToolView.h"
+#include "app/helpers/PickGate.h"
 #include "contacts/model/StudentModel.h"
 #include "messaging/chatlist/ChatTableView.h"
 #include "messaging/chatlist/ChatViewAdapter.h"
@@ -249,4 +250,6 @@ private:
     QStringList m_keptOrder; // oldest first
     // Conversations (type, plain id) waiting for the code on its way.
     QList<std::pair<int, QString>> m_invitationTargets;
+    // A double-click on 临时课堂 after a quick answer is still one press.
+    PickGate m_tempClassPress;
 };

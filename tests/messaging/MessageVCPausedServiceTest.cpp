@@ -3,6 +3,7 @@
 // person, rows keep their names, read marks cover only what was shown and a
 // mention's mark goes once it is read.
 #include "ImTestLogin.h"
+#include "RequestsAnswered.h"
 #include "StandInIm.h"
 #include "api/HttpHandler.h"
 #include "app/controls/DragableButton.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -545,9 +548,24 @@ TEST_F(MessageVCPausedServiceTest, TwoPressesOfTheTemporaryClassButtonMakeOneCla
     EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 1);
     EXPECT_EQ(invitationsTo(zhangPeer), 1);
 
+    // A second click within a double-click's time is the same press, even
+    // once the first one's classroom was made.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
     QTest::mouseClick(temp, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 2; }));
     EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 2);
+    hints->setMouseDoubleClickInterval(60000);
+    QTest::mouseClick(temp, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 3; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    QTest::mouseClick(temp, Qt::LeftButton);
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 3);
+    EXPECT_EQ(invitationsTo(zhangPeer), 3);
 }
 
 // A card left open over another chat acts for the person it shows: 张小明's

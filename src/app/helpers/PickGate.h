@@ -4,10 +4,11 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
-// One pick per click: a file page reports each click of a double-click as a
-// pick of its own, and the second lands on whatever the first moved under
-// the pointer (a loading line above the list, say). A pick within a
-// double-click's time of the last one taken is the same click.
+// One pick per click: a page or a button reports each click of a
+// double-click as a pick of its own (on a file page the second lands on
+// whatever the first moved under the pointer; a button's second press would
+// act twice). A pick within a double-click's time of the last one taken is
+// the same click.
 //
 // Main thread.
 class PickGate
