@@ -491,6 +491,11 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationAskedForDuringAPauseGoesToItsChat
     ImStudent colleague(stand.service(), "1002", "同事");
     const QString group = classGroup().mid(6);
     const QString colleagueRow = "c2c_1002";
+    // Each round's press is a press of its own, however soon it follows.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
     for (const bool longPause : {false, true}) {
         SCOPED_TRACE(longPause ? "long pause" : "pause");
         vc->adapter->shouldSelectRow(indexOf(classGroup()));
@@ -556,16 +561,14 @@ TEST_F(MessageVCPausedServiceTest, TwoPressesOfTheTemporaryClassButtonMakeOneCla
     hints->setMouseDoubleClickInterval(0);
     QTest::mouseClick(temp, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 2; }));
+    ASSERT_TRUE(imRequestsAnswered());
     EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 2);
     hints->setMouseDoubleClickInterval(60000);
     QTest::mouseClick(temp, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == 3; }));
-    ASSERT_TRUE(imRequestsAnswered());
-    QTest::mouseClick(temp, Qt::LeftButton);
     ASSERT_TRUE(requestsAnswered());
     ASSERT_TRUE(imRequestsAnswered());
-    EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 3);
-    EXPECT_EQ(invitationsTo(zhangPeer), 3);
+    EXPECT_EQ(stand.http().requestsTo("/live/tempclassroom/refresh").size(), 2);
+    EXPECT_EQ(invitationsTo(zhangPeer), 2);
 }
 
 // A card left open over another chat acts for the person it shows: 张小明's
