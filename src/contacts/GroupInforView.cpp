@@ -406,8 +406,13 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
             [self, groupId, done] {
                 if (!self)
                     return;
-                DJTipHUD::showStatus(done, self, 2);
-                self->refreshMembers(groupId);
+                DJTipHUD::showStatus(done, self->window(), 2);
+                // Out of the group, its members can no longer be read: the
+                // owner puts the group away instead.
+                if (self->delegate)
+                    self->delegate->groupLeft(groupId);
+                else
+                    self->refreshMembers(groupId);
             },
             [self](int code, const QString &desc) {
                 reportIMFailure(QStringLiteral("退群失败:"), code, desc, self);

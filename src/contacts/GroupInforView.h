@@ -25,6 +25,8 @@ public:
     virtual void showAddMembers(const QStringList &members) = 0;
     // The group was renamed.
     virtual void applyGroupRename(const QString &name) = 0;
+    // The teacher left the group or dismissed it.
+    virtual void groupLeft(const QString &groupId) = 0;
 };
 
 // The IM group's panel over the chat: logo, name (renamed in place), member

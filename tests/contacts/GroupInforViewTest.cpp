@@ -20,8 +20,10 @@ class RecordingOwner : public GroupInforViewProtocol
 public:
     QList<QStringList> asked;
     QStringList renamed;
+    QStringList left;
     void showAddMembers(const QStringList &members) override { asked.append(members); }
     void applyGroupRename(const QString &name) override { renamed.append(name); }
+    void groupLeft(const QString &groupId) override { left.append(groupId); }
 };
 
 // The group panel with the teacher signed in to the stand-in's IM service.
@@ -254,6 +256,7 @@ TEST_F(GroupInforViewTest, TheOwnerDismissesAGroupOfSeveralPages)
     answer(QStringLiteral("确认"));
     ASSERT_TRUE(waitUntil([&] { return server().members(id).isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return tipText() == "该群已解散"; }));
+    EXPECT_EQ(owner.left, QStringList {id});
 }
 
 TEST_F(GroupInforViewTest, AMemberQuitsAndAnUnknownOwnerIsNeverTheTeacher)
@@ -266,6 +269,7 @@ TEST_F(GroupInforViewTest, AMemberQuitsAndAnUnknownOwnerIsNeverTheTeacher)
     ASSERT_TRUE(waitUntil([&] { return !server().members(id).contains(me); }));
     EXPECT_EQ(server().members(id).size(), 2);
     ASSERT_TRUE(waitUntil([] { return tipText() == "您已退群"; }));
+    EXPECT_EQ(owner.left, QStringList {id});
     DJTipHUD::dismiss();
 
     // No owner known: the teacher is asked to quit, never to dismiss.

@@ -16,6 +16,7 @@
 #include "core/NotificationNames.h"
 #include "core/Preferences.h"
 #include "messaging/chatlist/ChatTableView.h"
+#include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageAdapter.h"
 #include "messaging/conversations/MessageVC.h"
 #include "platform/im/V2TIMManager.h"
@@ -829,6 +830,11 @@ TEST_F(MessageVCStandInTest, TheGroupInformationRenamesAddsRemovesAndLeavesLiveF
     ASSERT_TRUE(waitUntil([&] {
         return noticesTo(third, work).contains({V2TIM_GROUP_TIPS_TYPE_QUIT, QString()});
     }));
+    // Out of the group, the teacher has no chat with it left to act on.
+    ASSERT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+    EXPECT_NE(vc->chatVC()->receiver(), work);
+    for (const MessageListModelPtr &row : vc->adapter->items())
+        EXPECT_FALSE(row && row->userId && ConversationRows::plainId(*row->userId) == work);
 }
 
 // Reopening a chat: its messages minutes apart share the time row of the

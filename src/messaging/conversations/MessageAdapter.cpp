@@ -336,6 +336,17 @@ void MessageAdapter::deleteConversation()
         });
 }
 
+void MessageAdapter::groupLeft(const QString &groupId)
+{
+    QStringList ids;
+    for (const MessageListModelPtr &row : std::as_const(m_items))
+        if (row && row->userId && ConversationRows::plainId(*row->userId) == groupId
+            && !ids.contains(*row->userId))
+            ids.append(*row->userId);
+    for (const QString &id : std::as_const(ids))
+        conversationDeleted(id, false);
+}
+
 void MessageAdapter::conversationDeleted(const QString &id, bool anyChat)
 {
     // The chat is hidden below, whichever row went: a click on any row shows

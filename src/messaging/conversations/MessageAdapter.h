@@ -94,6 +94,9 @@ public:
     void clickForRow(ResposeMenuTable &table, int row) override;
     QMenu *menuForRows(ResposeMenuTable &table, const QList<int> &rows) override;
     void deleteConversation();
+    // The teacher is out of group `groupId` (a plain id): its rows go, as a
+    // deleted conversation's do.
+    void groupLeft(const QString &groupId);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

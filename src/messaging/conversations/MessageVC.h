@@ -132,6 +132,7 @@ public:
 
     // The group panel and the person card.
     void applyGroupRename(const QString &name) override;
+    void groupLeft(const QString &groupId) override;
     void handleGroupTips(const V2TIMMessagePtr &message) override;
     void messagesShown(const QString &conversationID) override;
     void personCardButton(bool tempClass, const StudentModelPtr &person) override;

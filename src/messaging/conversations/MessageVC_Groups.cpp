@@ -117,6 +117,18 @@ void MessageVC::showStudentCard(const QList<StudentModelPtr> &students)
     }
 }
 
+void MessageVC::groupLeft(const QString &groupId)
+{
+    // A group the teacher is out of is no chat of hers: its panel, chat and
+    // row go, so nothing acts on it any more.
+    if (m_groupInfo)
+        m_groupInfo->hide();
+    if (contype == V2TIM_GROUP && curC2CId && ConversationRows::plainId(*curC2CId) == groupId)
+        hideChat();
+    if (adapter)
+        adapter->groupLeft(groupId);
+}
+
 void MessageVC::applyGroupRename(const QString &name)
 {
     // The open group's row as listed now, found by its conversation.
