@@ -65,6 +65,22 @@ protected:
         return deckWindow(cid, record);
     }
 
+    // The classroom entered, with the lesson's deck open and its page ready.
+    PPTVC *enterWithReadyDeck(QString &cid)
+    {
+        if (!enterWithDocuments()) {
+            ADD_FAILURE() << "the classroom did not enter";
+            return nullptr;
+        }
+        PdfManageModelPtr record;
+        PPTVC *vc = openLessonDeck(cid, record);
+        if (vc && !waitUntil([&] { return vc->drawVc()->webViewReady; })) {
+            ADD_FAILURE() << "the deck's page never became ready";
+            return nullptr;
+        }
+        return vc;
+    }
+
     // A deck's control from the room, of the given type.
     void receive(ProtoMsg::PptControl &msg, ProtoMsg::PptControlType type)
     {
@@ -327,12 +343,9 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
 
 TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
 {
-    ASSERT_TRUE(enterWithDocuments());
     QString cid;
-    PdfManageModelPtr record;
-    PPTVC *vc = openLessonDeck(cid, record);
+    PPTVC *vc = enterWithReadyDeck(cid);
     ASSERT_TRUE(vc);
-    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
 
     // A stroke from the slide's top left corner mark towards its centre.
     const QRectF first = slideOnCanvas(vc);
@@ -411,12 +424,9 @@ TEST_F(SlideDeckInClassTest, AStrokeStaysOnItsSlidePointWhateverTheWindowsShape)
 // during a turn gives the whole slide too.
 TEST_F(SlideDeckInClassTest, QuickTurnsEndWithTheWholeSlideOnTheCountersPage)
 {
-    ASSERT_TRUE(enterWithDocuments());
     QString cid;
-    PdfManageModelPtr record;
-    PPTVC *vc = openLessonDeck(cid, record);
+    PPTVC *vc = enterWithReadyDeck(cid);
     ASSERT_TRUE(vc);
-    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->webViewReady; }));
     ASSERT_TRUE(waitUntil([&] { return vc->bottomBar()->allPageNum >= 5; }));
     QWidget *canvas = vc->drawVc();
     const QRect home = canvas->geometry();
