@@ -31,11 +31,10 @@ CloseButton *makeButton(QWidget *parent, const QString &title, const QColor &bac
     auto *button = new CloseButton(parent);
     button->setText(title);
     button->setCornerRadius(2);
-    button->setBackgroundColor(background);
-    setTitleColor(button, Qt::white);
     QFont font = button->font();
     font.setPixelSize(12);
     button->setFont(font);
+    button->setSteadyLook(background, Qt::white);
     return button;
 }
 

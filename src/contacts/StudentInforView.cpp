@@ -63,14 +63,13 @@ StudentInforView::StudentInforView(QWidget *parent)
         auto *button = new CloseButton(this);
         button->setText(looks[i].title);
         button->setGeometry(60 + i * (100 + 24), buttonsTop, 100, 28);
-        button->setBackgroundColor(looks[i].background);
         button->setCornerRadius(2);
         if (looks[i].border)
             button->setStyleSheet(QStringLiteral("border: 0.5px solid rgb(248, 84, 21);"));
         QFont font = button->font();
         font.setPixelSize(12);
         button->setFont(font);
-        setTitleColor(button, looks[i].text);
+        button->setSteadyLook(looks[i].background, looks[i].text);
         button->setProperty("tag", 100 + i);
         connect(button, &QPushButton::clicked, this, [this, i] { clickAction(100 + i); });
         m_buttons.append(button);

@@ -84,7 +84,8 @@ void StudentsVC::setupViews()
     if (contactImage(QStringLiteral("addGroup")).isNull())
         m_addGroupBut->setText(QStringLiteral("+"));
     m_addGroupBut->setToolTip(QStringLiteral("新建群聊"));
-    m_addGroupBut->setBackgroundColor(ColorHelper::fromHexStringWithHex(QStringLiteral("#f0f1f2")));
+    m_addGroupBut->setSteadyLook(
+        ColorHelper::fromHexStringWithHex(QStringLiteral("#f0f1f2")), m_addGroupBut->titleColor());
     m_addGroupBut->setCornerRadius(14);
     connect(m_addGroupBut, &QPushButton::clicked, this, [this] { showAddGroupPage(); });
 

@@ -1,6 +1,8 @@
 #include "contacts/StudentInforView.h"
+#include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/WebImageLoader.h"
+#include "contacts/ClassGroupInfoV.h"
 
 #include "TestSupport.h"
 
@@ -96,4 +98,23 @@ TEST(StudentInforViewTest, AnotherPersonStartsFromTheDefaultPictureAndLateLoadsA
     ASSERT_TRUE(waitUntil([&] { return failed; }));
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(card.headIconShows(), "defaultStudent");
+}
+
+TEST(StudentInforViewTest, TheCardsFilledButtonsKeepTheirLookAfterAHover)
+{
+    StudentInforView studentCard;
+    ClassGroupInfoV groupCard;
+    QList<QPushButton *> buttons = studentCard.buttons();
+    buttons << groupCard.sendMsgBtn() << groupCard.tempClassBtn();
+    for (QPushButton *b : buttons) {
+        auto *button = qobject_cast<CloseButton *>(b);
+        ASSERT_TRUE(button);
+        const QColor fill = button->backgroundColor();
+        const QColor title = button->titleColor();
+        ASSERT_NE(fill.alpha(), 0) << button->text().toStdString();
+        button->mouseEntered();
+        button->mouseExited();
+        EXPECT_EQ(button->backgroundColor(), fill) << button->text().toStdString();
+        EXPECT_EQ(button->titleColor(), title) << button->text().toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "messaging/panels/ChatPersonInfoView.h"
 #include "DrawnPng.h"
 #include "ImTestLogin.h"
+#include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/WebImageLoader.h"
 #include "classroom-service/StandInHttpServer.h"
@@ -189,6 +190,20 @@ TEST_F(PersonCard, TeacherRowsAndWhatTheButtonsHandOver)
     card.delegate = nullptr;
     card.clickBtnAction(101); // nobody to tell: nothing happens
     EXPECT_EQ(recorder.calls.size(), 3);
+}
+
+TEST_F(PersonCard, ItsButtonsKeepTheirFillAfterAHover)
+{
+    for (QPushButton *b : {card.sendMsgBtn(), card.tempClassBtn()}) {
+        auto *button = qobject_cast<CloseButton *>(b);
+        ASSERT_TRUE(button);
+        const QColor fill = button->backgroundColor();
+        const QColor title = button->titleColor();
+        button->mouseEntered();
+        button->mouseExited();
+        EXPECT_EQ(button->backgroundColor(), fill) << button->text().toStdString();
+        EXPECT_EQ(button->titleColor(), title) << button->text().toStdString();
+    }
 }
 
 TEST_F(PersonCard, PlacedBesideThePictureOrAtItsDefaultPlace)

@@ -41,6 +41,14 @@ void CloseButton::setBackgroundColor(const QColor &color)
     update();
 }
 
+void CloseButton::setSteadyLook(const QColor &background, const QColor &title)
+{
+    enterColor = exitBgColor = background;
+    enterTitleColor = exitTitleColor = title;
+    setBackgroundColor(background);
+    setTitleColor(this, title);
+}
+
 void CloseButton::setCornerRadius(double radius)
 {
     m_cornerRadius = radius;

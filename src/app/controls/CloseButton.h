@@ -32,6 +32,9 @@ public:
     // The layer background currently drawn behind the button.
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
+    // A filled button that looks the same under the mouse: without it the
+    // first hover leaves it clear with an orange title.
+    void setSteadyLook(const QColor &background, const QColor &title);
     void setCornerRadius(double radius);
     QColor titleColor() const;
 

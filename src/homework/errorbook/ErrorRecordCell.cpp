@@ -99,12 +99,11 @@ void ErrorRecordCell::setUpSubviews()
 
     m_detailButton = new CloseButton(this);
     m_detailButton->setText(QStringLiteral("详情"));
-    m_detailButton->setBackgroundColor(kOrange);
     m_detailButton->setCornerRadius(3);
     QFont large = m_detailButton->font();
     large.setPixelSize(15);
     m_detailButton->setFont(large);
-    setTitleColor(m_detailButton, Qt::white);
+    m_detailButton->setSteadyLook(kOrange, Qt::white);
     connect(m_detailButton, &QPushButton::clicked, this, &ErrorRecordCell::detailAccess);
 
     m_titleL = new HtmlTextField(this);

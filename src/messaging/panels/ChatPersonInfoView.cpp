@@ -103,12 +103,11 @@ ChatPersonInfoView::ChatPersonInfoView(QWidget *parent)
     for (const auto &b : buttons) {
         auto *button = new CloseButton(m_card);
         button->setText(QString::fromUtf8(b.title));
-        button->setBackgroundColor(b.background);
         button->setCornerRadius(2);
         QFont font = button->font();
         font.setPixelSize(12);
         button->setFont(font);
-        setTitleColor(button, Qt::white);
+        button->setSteadyLook(b.background, Qt::white);
         button->setProperty("tag", b.tag);
         const int tag = b.tag;
         connect(button, &QPushButton::clicked, this, [this, tag] { clickBtnAction(tag); });
