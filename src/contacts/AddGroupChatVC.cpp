@@ -450,7 +450,7 @@ void AddGroupChatVC::loadDepartmentTeachers(const QString &nodeId, int page)
         [self](const QVariant &) {
             DJLayerView::dismiss();
             if (self)
-                ReadRetry::tell(QStringLiteral("校区教师加载失败，请稍后重试"), self);
+                ReadRetry::tell(ContactRequests::teacherListFailure(), self);
         });
 }
 

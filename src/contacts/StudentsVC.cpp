@@ -366,7 +366,7 @@ void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodeP
                 return;
             DJLayerView::dismiss();
             // The tree and the card stay as they were; the teacher hears it.
-            ReadRetry::tell(QStringLiteral("校区教师加载失败，请稍后重试"), self);
+            ReadRetry::tell(ContactRequests::teacherListFailure(), self);
         });
 }
 

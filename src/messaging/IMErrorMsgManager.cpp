@@ -27,10 +27,16 @@ IMErrorMsgManager &IMErrorMsgManager::shared()
 
 void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &text, qint32 code)
 {
+    tell(view, text.value_or(QStringLiteral("IM出错")), code, false);
+}
+
+void IMErrorMsgManager::tell(QWidget *view, const QString &text, qint32 code, bool instead)
+{
     QWidget *target = view ? view : QApplication::activeWindow();
-    const QString shown = text.value_or(QStringLiteral("IM出错"));
-    if (target)
-        show(shown, target);
+    if (target && instead)
+        DJTipHUD::showInstead(text, target, 2);
+    else if (target)
+        show(text, target);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
 }
@@ -48,9 +54,7 @@ void IMErrorMsgManager::showActionFailure(QWidget *view, const QString &text, qi
     // usually does (not confirmed, a failed history, the request layer's
     // network notice, a page's failure): the teacher must still learn why
     // the message is back in the input.
-    if (DJTipHUD::instance()->displaying())
-        DJTipHUD::dismiss();
-    showError(view, text, code);
+    tell(view, text, code, true);
 }
 
 void IMErrorMsgManager::show(const QString &text, QWidget *view)

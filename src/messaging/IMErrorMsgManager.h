@@ -40,4 +40,5 @@ public:
 private:
     IMErrorMsgManager();
     void show(const QString &text, QWidget *view);
+    void tell(QWidget *view, const QString &text, qint32 code, bool instead);
 };

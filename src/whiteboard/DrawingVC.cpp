@@ -306,8 +306,7 @@ double DrawingVC::clampedOffset(double y) const
 void DrawingVC::scrolled(int value)
 {
     if (isMainBoard()) {
-        DJTipHUD::dismiss();
-        DJTipHUD::showStatus(pageTipText(value, height()), this, 2);
+        DJTipHUD::showInstead(pageTipText(value, height()), this, 2);
     }
     // An applied remote scroll is not sent back.
     if (!m_applyingScroll)

@@ -26,6 +26,13 @@ void DJTipHUD::showStatus(const QString &text, QWidget *view, int duration)
     instance()->present(text, view, duration);
 }
 
+void DJTipHUD::showInstead(const QString &text, QWidget *view, int duration)
+{
+    if (instance()->displaying())
+        dismiss();
+    showStatus(text, view, duration);
+}
+
 void DJTipHUD::dismiss()
 {
     instance()->finishHideView();

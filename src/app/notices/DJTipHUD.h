@@ -18,6 +18,9 @@ public:
     static void showStatus(const QString &text, QWidget *view);
     // As above; a text under 20 UTF-16 units stays `duration` seconds.
     static void showStatus(const QString &text, QWidget *view, int duration);
+    // Shows in place of any notice on screen, for a failure the teacher must
+    // learn even where another notice came first.
+    static void showInstead(const QString &text, QWidget *view, int duration);
     // Hides the notice at once and cancels its hide timer.
     static void dismiss();
     static DJTipHUD *instance();

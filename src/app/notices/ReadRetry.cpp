@@ -42,9 +42,7 @@ void ReadRetry::answered()
 
 void ReadRetry::tell(const QString &text, QWidget *page)
 {
-    if (DJTipHUD::instance()->displaying())
-        DJTipHUD::dismiss();
-    DJTipHUD::showStatus(text, page, 2);
+    DJTipHUD::showInstead(text, page, 2);
 }
 
 bool ReadRetry::eventFilter(QObject *watched, QEvent *event)

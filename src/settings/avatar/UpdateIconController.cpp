@@ -325,8 +325,7 @@ void UpdateIconController::startUpload(const QImage &picture)
         DJLayerView::dismiss();
         // Replaces a network notice shown just before: the teacher must learn
         // that the avatar was not set.
-        DJTipHUD::dismiss();
-        DJTipHUD::showStatus(QStringLiteral("头像设置失败，请重试"), self, 2);
+        DJTipHUD::showInstead(QStringLiteral("头像设置失败，请重试"), self, 2);
     };
     if (hooks().upload)
         hooks().upload(picture, success, failure);
