@@ -157,4 +157,9 @@ void LiveRoomWC::windowWillClose()
     if (m_relateContentVC)
         m_relateContentVC->closeWindow(QVariant::fromValue<QObject *>(this));
     Global::shared().liveWindowCreated = false;
+    // The main window it covered is drawn whole once it goes, as a window
+    // given back is: nothing of the classroom's last pictures stays on it
+    // until a tab is switched.
+    for (QWidget *main : WindowRegistry::shared().windows(WindowKind::Main))
+        main->update();
 }

@@ -311,6 +311,40 @@ TEST_F(ClassroomSessionTest, LeavingPostsOneCheckReport)
     }
 }
 
+// The main window under a classroom is drawn whole again as the classroom
+// closes, also before the lesson began. Offscreen nothing of the classroom
+// can show through, so this guards the repaint that clears it on screen.
+TEST_F(ClassroomSessionTest, ClosingTheClassroomDrawsTheMainWindowWholeAgain)
+{
+    QWidget main;
+    main.resize(400, 300);
+    WindowRegistry::shared().add(&main, WindowKind::Main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = wc->relateContentVC();
+    vc->timeFromGap = 0;
+    vc->timeCurrentGap = -50;
+    vc->timeToGap = 100;
+
+    struct PaintWatch : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } watch;
+    main.installEventFilter(&watch);
+    wc->window()->close();
+    ASSERT_TRUE(waitUntil([&] { return !WindowRegistry::shared().isClassroomOpen(); }));
+    EXPECT_TRUE(waitUntil([&] { return watch.painted.contains(main.rect()); }));
+}
+
 TEST_F(ClassroomSessionTest, NothingQueuedForALeftClassroomReachesTheNext)
 {
     LiveRoomWC *first = open();

@@ -288,6 +288,46 @@ TEST_F(MessageVCPausedServiceTest, APersonsRowKeepsItsNameWhenTheListIsBuiltAgai
     EXPECT_EQ(title(), "杨欣怡");
 }
 
+// Chats opened from a card with no message yet, then the list built again
+// (the service back, the IM login made anew): the one on show keeps its row,
+// and so does one whose text could not be sent and waits in its input, also
+// after the teacher went on to another chat; her row takes her back to it.
+// One with nothing waiting goes, as the service lists nothing of it.
+TEST_F(MessageVCPausedServiceTest, AnEmptyChatKeepsItsRowWhileItShowsOrTextWaitsInIt)
+{
+    const QString wangRow = "c2c_" + wang;
+    const QString liuRow = "c2c_" + liu;
+    const QString yangRow = "c2c_" + yang;
+    const QString waiting = QStringLiteral("明天带上练习册");
+    for (const QString &id : {wang, liu}) {
+        vc->openC2CChat(QVariant::fromValue(person(id)));
+        ASSERT_TRUE(waitUntil([&] { return chat().receiver() == id; }));
+        ASSERT_TRUE(imRequestsAnswered());
+    }
+    stand.http().script("POST", "/im/sendMessage",
+        StandInReply::json(
+            QJsonObject {{"ErrorCode", 6200}, {"ErrorInfo", "网络不可用，请检查网络连接"}}));
+    type(waiting);
+    ASSERT_TRUE(waitUntil([&] { return chat().mainTextF()->toPlainText() == waiting; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    vc->openC2CChat(QVariant::fromValue(person(yang)));
+    ASSERT_TRUE(waitUntil([&] { return chat().receiver() == yang; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(chat().mainTextF()->toPlainText().isEmpty());
+
+    relogin();
+    EXPECT_TRUE(row(yangRow));
+    EXPECT_TRUE(row(liuRow));
+    EXPECT_FALSE(row(wangRow));
+    EXPECT_EQ(title(), "杨欣怡");
+
+    ASSERT_GE(indexOf(liuRow), 0);
+    vc->adapter->shouldSelectRow(indexOf(liuRow));
+    EXPECT_EQ(chat().receiver(), liu);
+    EXPECT_EQ(title(), "刘雨桐");
+    EXPECT_EQ(chat().mainTextF()->toPlainText(), waiting);
+}
+
 // A chat that showed no message sends no read mark: a message that comes
 // meanwhile, which the teacher never saw, stays unread.
 TEST_F(MessageVCPausedServiceTest, AnEmptyChatLeavesAMessageItNeverShowedUnread)

@@ -10,6 +10,7 @@
 #include "messaging/IMErrorMsgManager.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/MessageAdapter.h"
+#include "messaging/input/ChatGiveBack.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QLineEdit>
@@ -87,12 +88,23 @@ void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversa
                 row->userName = name;
         rows << row;
     }
-    // The chat on show keeps its row while the service lists nothing of it
-    // yet (no message so far).
-    if (open && m_chatVC && !m_chatVC->isHidden()
-        && std::none_of(rows.cbegin(), rows.cend(),
-            [&](const MessageListModelPtr &r) { return r && r->userId == curC2CId; }))
+    // A row the service lists nothing of yet (no message so far) stays while
+    // its chat shows, and while text that could not be sent waits in its
+    // input: the row is the teacher's way back to it.
+    const auto listed = [&rows](const std::optional<QString> &id) {
+        return std::any_of(rows.cbegin(), rows.cend(),
+            [&](const MessageListModelPtr &r) { return r && r->userId == id; });
+    };
+    if (open && m_chatVC && !m_chatVC->isHidden() && !listed(curC2CId))
         rows << open;
+    // A deleted conversation's row stays gone.
+    const auto stillListed = [this](const MessageListModelPtr &r) {
+        return adapter && (adapter->rowOf(r.get()) >= 0 || rowHiddenBySearch(*r->userId) == r);
+    };
+    for (const MessageListModelPtr &r : std::as_const(allMsgArr))
+        if (r && r->userId && m_chatVC && m_chatVC->giveBack()->keptCount(*r->userId) > 0
+            && !listed(r->userId) && stillListed(r))
+            rows << r;
     if (adapter) {
         QList<MessageListModelPtr> sorted = rows;
         sortRowsNewestFirst(sorted);
