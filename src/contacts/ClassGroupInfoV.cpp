@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
@@ -133,21 +134,40 @@ void ClassGroupInfoV::showGroup(const ClassGroupModelPtr &model)
     m_adapter->seletItem.reset();
     m_adapter->reloadData();
     m_classMemCountL->setText(QStringLiteral("班级成员"));
-    if (!model || !model->id)
+    if (!m_membersRetry) {
+        m_membersRetry = new ReadRetry(this, [this] {
+            HttpRequest::QuietScope quiet;
+            loadMembers(m_generation);
+        });
+    }
+    m_membersRetry->answered();
+    loadMembers(generation);
+}
+
+void ClassGroupInfoV::loadMembers(quint64 generation)
+{
+    if (!groupModel || !groupModel->id)
         return;
     QPointer<ClassGroupInfoV> self(this);
-    HttpRequest::shared().getClassCourseMembers(*model->id, 1, 300,
+    HttpRequest::shared().getClassCourseMembers(
+        *groupModel->id, 1, 300,
         [self, generation](const QVariant &reply) {
             if (self)
                 self->membersArrived(reply, generation);
         },
-        {});
+        [self, generation](const QVariant &) {
+            // Never an empty class for one that did not load: told, and asked
+            // again while the panel shows.
+            if (self && generation == self->m_generation)
+                self->m_membersRetry->failed(QStringLiteral("班级成员加载失败，请稍后重试"));
+        });
 }
 
 void ClassGroupInfoV::membersArrived(const QVariant &reply, quint64 generation)
 {
     if (generation != m_generation)
         return;
+    m_membersRetry->answered();
     QList<ClassMemberPtr> members;
     for (const QVariant &element : reply.toList())
         members.append(std::make_shared<ClassMember>(QJsonObject::fromVariantMap(element.toMap())));

@@ -8,6 +8,7 @@ class AlimentTextF;
 class ClassGroupInfoAdpter;
 class CloseButton;
 class QLabel;
+class ReadRetry;
 class StudentTableView;
 
 // Told which of the panel's buttons was pressed: false "发送消息", true
@@ -56,6 +57,7 @@ protected:
 
 private:
     void layoutContent();
+    void loadMembers(quint64 generation);
     void membersArrived(const QVariant &reply, quint64 generation);
 
     QLabel *m_icon;
@@ -72,4 +74,5 @@ private:
     CloseButton *m_tempClassBtn;
     ClassGroupInfoAdpter *m_adapter;
     quint64 m_generation = 0;
+    ReadRetry *m_membersRetry = nullptr;
 };
