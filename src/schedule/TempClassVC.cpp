@@ -165,9 +165,12 @@ void TempClassVC::loadCode(bool quiet)
 
 void TempClassVC::codeRequestFailed(const QVariant &text)
 {
-    const QString reason = text.toString().isEmpty()
+    // Without the service's own words the request hands "邀请码无效", a
+    // lost answer too: the page says what failed instead.
+    const QString given = text.toString();
+    const QString reason = given.isEmpty() || given == QStringLiteral("邀请码无效")
         ? QStringLiteral("获取邀请码失败，请点击刷新重试")
-        : text.toString();
+        : given;
     statusL->setText(reason);
     // The code shown stays, and the service is asked which code holds: a
     // refresh whose answer was lost may have made a new one.

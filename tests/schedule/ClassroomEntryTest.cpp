@@ -268,7 +268,8 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomShowsTheCodeTheServiceHolds)
         HeldService pause(standIn.http(), QStringLiteral("/live/tempclassroom/*"), &page);
         page.refreshAction();
         EXPECT_TRUE(waitUntil([&] { return !page.statusL->text().isEmpty(); }));
-        EXPECT_FALSE(noticeText().isEmpty());
+        EXPECT_EQ(page.statusL->text(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
+        EXPECT_EQ(noticeText(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
         EXPECT_EQ(page.codeTextFiled->text(), first);
 
         pause.release();
