@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/RowIcons.h"
@@ -137,17 +138,22 @@ void ClassGroupInfoV::showGroup(const ClassGroupModelPtr &model)
     if (!m_membersRetry) {
         m_membersRetry = new ReadRetry(this, [this] {
             HttpRequest::QuietScope quiet;
-            loadMembers(m_generation);
+            loadMembers(m_generation, true);
         });
     }
     m_membersRetry->answered();
-    loadMembers(generation);
+    loadMembers(generation, false);
 }
 
-void ClassGroupInfoV::loadMembers(quint64 generation)
+void ClassGroupInfoV::loadMembers(quint64 generation, bool quiet)
 {
-    if (!groupModel || !groupModel->id)
+    if (!groupModel || !groupModel->id) {
+        DJLayerView::dismissFrom(this);
         return;
+    }
+    // The empty list is on its way, never a class without members.
+    if (!quiet)
+        DJLayerView::showStatus(QString(), this);
     QPointer<ClassGroupInfoV> self(this);
     HttpRequest::shared().getClassCourseMembers(
         *groupModel->id, 1, 300,
@@ -158,8 +164,10 @@ void ClassGroupInfoV::loadMembers(quint64 generation)
         [self, generation](const QVariant &) {
             // Never an empty class for one that did not load: told, and asked
             // again while the panel shows.
-            if (self && generation == self->m_generation)
-                self->m_membersRetry->failed(QStringLiteral("班级成员加载失败，请稍后重试"));
+            if (!self || generation != self->m_generation)
+                return;
+            DJLayerView::dismissFrom(self);
+            self->m_membersRetry->failed(QStringLiteral("班级成员加载失败，请稍后重试"));
         });
 }
 
@@ -167,6 +175,7 @@ void ClassGroupInfoV::membersArrived(const QVariant &reply, quint64 generation)
 {
     if (generation != m_generation)
         return;
+    DJLayerView::dismissFrom(this);
     m_membersRetry->answered();
     QList<ClassMemberPtr> members;
     for (const QVariant &element : reply.toList())

@@ -57,7 +57,8 @@ protected:
 
 private:
     void layoutContent();
-    void loadMembers(quint64 generation);
+    // `quiet`: asked again after a failure, without the loading sign.
+    void loadMembers(quint64 generation, bool quiet);
     void membersArrived(const QVariant &reply, quint64 generation);
 
     QLabel *m_icon;

@@ -464,9 +464,12 @@ TEST_F(StudentsPageTest, AClassChosenInAPauseGetsItsMembersByItself)
     page->classGroupAdapter()->tableViewShouldSelectRow(0);
     ClassGroupInfoV *panel = page->classInfoV();
     ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(overlayShown());
+    EXPECT_EQ(DJLayerView::instance()->parentView(), panel);
     EXPECT_TRUE(waitUntil([&] {
         return tipText() == QStringLiteral("班级成员加载失败，请稍后重试");
     })) << tipText().toStdString();
+    EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(panel->members().isEmpty());
     pause.release();
     EXPECT_TRUE(waitUntil([&] { return !panel->members().isEmpty(); }));
