@@ -6,6 +6,7 @@
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/ReadRetry.h"
+#include "contacts/CampusTeachers.h"
 #include "contacts/ChooseStudentAdapter.h"
 #include "contacts/ColleagueSearch.h"
 #include "contacts/ContactControls.h"
@@ -154,6 +155,13 @@ void AddGroupChatVC::setupUI()
         if (self)
             self->teachersChecked(n);
     };
+    m_departmentTeachers = new CampusTeachers(this, [self](const NodePtr &under, auto teachers) {
+        if (!self)
+            return;
+        for (const NodePtr &t : teachers)
+            t->hasRightBtn = true;
+        self->m_treeAdapter->appendChildren(teachers, under);
+    });
     m_searchingAdapter = new TeacherOrgAdapter(m_searchTableView->tableView());
     m_searchingAdapter->myClosure = [](const NodePtr &) {};
     m_searchingAdapter->teachersChecked = [self](const NodePtr &n) {
@@ -404,6 +412,7 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
             if (!self)
                 return;
             self->m_treeRetry->answered();
+            self->m_departmentTeachers->forget();
             self->treeDataArr = Node::listFromJson(ContactRequests::jsonList(reply));
             self->m_treeAdapter->items = self->treeDataArr;
             self->m_treeAdapter->reloadData();
@@ -419,39 +428,7 @@ void AddGroupChatVC::departmentSelected(const NodePtr &node)
 {
     if (!node || node->fetched || node->finalDot)
         return;
-    loadDepartmentTeachers(node->ID, 0);
-}
-
-void AddGroupChatVC::loadDepartmentTeachers(const QString &nodeId, int page)
-{
-    DJLayerView::showStatus(QStringLiteral("校区教师查询中..."), this);
-    // The teachers go under the department asked for, while it is shown.
-    NodePtr asked;
-    for (const NodePtr &n : m_treeAdapter->items)
-        if (n && n->ID == nodeId)
-            asked = n;
-    if (m_treeAdapter->seletItem && m_treeAdapter->seletItem->ID == nodeId)
-        asked = m_treeAdapter->seletItem;
-    const std::weak_ptr<Node> weakAsked = asked;
-    QPointer<AddGroupChatVC> self(this);
-    HttpRequest::shared().getTeacherList(
-        ContactRequests::teacherListParams(nodeId, page),
-        [self, weakAsked](const QVariant &reply) {
-            DJLayerView::dismiss();
-            const NodePtr under = weakAsked.lock();
-            if (!self || !under)
-                return;
-            std::vector<NodePtr> teachers
-                = Node::listFromJson(ContactRequests::jsonList(reply), true);
-            for (const NodePtr &t : teachers)
-                t->hasRightBtn = true;
-            self->m_treeAdapter->appendChildren(teachers, under);
-        },
-        [self](const QVariant &) {
-            DJLayerView::dismiss();
-            if (self)
-                ReadRetry::tell(ContactRequests::teacherListFailure(), self);
-        });
+    m_departmentTeachers->load(node);
 }
 
 // --- Choice

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <vector>
 
+class CampusTeachers;
 class ChooseStudentAdapter;
 class ColleagueSearch;
 class CloseButton;
@@ -76,7 +77,6 @@ public:
 
     void refreshChosenMembers();
     void refreshSearchResults();
-    void loadDepartmentTeachers(const QString &nodeId, int page);
     // Cancel (tag 101) or confirm (any other tag).
     void cancelOrSure(int tag);
     void closeAction();
@@ -123,6 +123,7 @@ private:
     // The form's lists: a failed load told and asked again while it shows.
     ReadRetry *m_studentsRetry = nullptr;
     ReadRetry *m_treeRetry = nullptr;
+    CampusTeachers *m_departmentTeachers = nullptr;
     QString m_unmadeName;
     void setupUI();
     void layoutCard();

@@ -4,6 +4,8 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
@@ -132,21 +134,48 @@ void ClassGroupInfoV::showGroup(const ClassGroupModelPtr &model)
     m_adapter->seletItem.reset();
     m_adapter->reloadData();
     m_classMemCountL->setText(QStringLiteral("班级成员"));
-    if (!model || !model->id)
+    if (!m_membersRetry) {
+        m_membersRetry = new ReadRetry(this, [this] {
+            HttpRequest::QuietScope quiet;
+            loadMembers(m_generation, true);
+        });
+    }
+    m_membersRetry->answered();
+    loadMembers(generation, false);
+}
+
+void ClassGroupInfoV::loadMembers(quint64 generation, bool quiet)
+{
+    if (!groupModel || !groupModel->id) {
+        DJLayerView::dismissFrom(this);
         return;
+    }
+    // The empty list is on its way, never a class without members.
+    if (!quiet)
+        DJLayerView::showStatus(QString(), this);
     QPointer<ClassGroupInfoV> self(this);
-    HttpRequest::shared().getClassCourseMembers(*model->id, 1, 300,
+    HttpRequest::shared().getClassCourseMembers(
+        *groupModel->id, 1, 300,
         [self, generation](const QVariant &reply) {
             if (self)
                 self->membersArrived(reply, generation);
         },
-        {});
+        [self, generation](const QVariant &) {
+            // Never an empty class for one that did not load: told, and asked
+            // again while the panel shows.
+            if (!self || generation != self->m_generation)
+                return;
+            DJLayerView::dismissFrom(self);
+            self->m_membersRetry->failed(QStringLiteral("班级成员加载失败，请稍后重试"));
+        });
 }
 
 void ClassGroupInfoV::membersArrived(const QVariant &reply, quint64 generation)
 {
     if (generation != m_generation)
         return;
+    DJLayerView::dismissFrom(this);
+    m_membersRetry->answered();
     QList<ClassMemberPtr> members;
     for (const QVariant &element : reply.toList())
         members.append(std::make_shared<ClassMember>(QJsonObject::fromVariantMap(element.toMap())));

@@ -8,6 +8,7 @@ class AlimentTextF;
 class ClassGroupInfoAdpter;
 class CloseButton;
 class QLabel;
+class ReadRetry;
 class StudentTableView;
 
 // Told which of the panel's buttons was pressed: false "发送消息", true
@@ -56,6 +57,8 @@ protected:
 
 private:
     void layoutContent();
+    // `quiet`: asked again after a failure, without the loading sign.
+    void loadMembers(quint64 generation, bool quiet);
     void membersArrived(const QVariant &reply, quint64 generation);
 
     QLabel *m_icon;
@@ -72,4 +75,5 @@ private:
     CloseButton *m_tempClassBtn;
     ClassGroupInfoAdpter *m_adapter;
     quint64 m_generation = 0;
+    ReadRetry *m_membersRetry = nullptr;
 };

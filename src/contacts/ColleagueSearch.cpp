@@ -2,12 +2,14 @@
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/StudentListViews.h"
 #include "contacts/TeacherOrgAdapter.h"
 #include "core/DelayedCall.h"
 
 #include <QLineEdit>
+#include <utility>
 
 namespace {
 
@@ -24,12 +26,17 @@ ColleagueSearch::ColleagueSearch(QWidget *page, QLineEdit *field, StudentTreeVie
     , m_adapter(adapter)
     , m_delayMs(delayMs)
     , m_checkable(checkable)
+    , m_retry(new ReadRetry(page, [this] {
+        HttpRequest::QuietScope quiet;
+        searchingTeachers(true);
+    }))
 {
 }
 
 void ColleagueSearch::textChanged()
 {
     DelayedCall::cancel(this, kSearchAction);
+    m_retry->answered();
     if (m_field->text().isEmpty()) {
         ++m_generation; // a search still out is no longer wanted
         // Its notice goes with it, or it would stay up swallowing clicks.
@@ -44,10 +51,12 @@ void ColleagueSearch::textChanged()
     DelayedCall::perform(this, kSearchAction, m_delayMs, [this] { searchingTeachers(); });
 }
 
-void ColleagueSearch::searchingTeachers()
+void ColleagueSearch::searchingTeachers(bool quiet)
 {
-    DJLayerView::showStatus(QStringLiteral("搜索中..."), m_page);
-    m_noticeUp = true;
+    if (!quiet) {
+        DJLayerView::showStatus(QStringLiteral("搜索中..."), m_page);
+        m_noticeUp = true;
+    }
     const quint64 generation = ++m_generation;
     QPointer<ColleagueSearch> self(this);
     HttpRequest::shared().searchTeacherByName(
@@ -55,8 +64,9 @@ void ColleagueSearch::searchingTeachers()
         [self, generation](const QVariant &reply) {
             if (!self || generation != self->m_generation)
                 return;
-            self->m_noticeUp = false;
-            DJLayerView::dismiss();
+            self->m_retry->answered();
+            if (std::exchange(self->m_noticeUp, false))
+                DJLayerView::dismiss();
             std::vector<NodePtr> found = Node::listFromJson(ContactRequests::jsonList(reply), true);
             if (self->m_checkable) {
                 for (const NodePtr &t : found)
@@ -66,9 +76,11 @@ void ColleagueSearch::searchingTeachers()
             self->m_adapter->reloadData();
         },
         [self, generation](const QVariant &) {
-            if (self && generation == self->m_generation) {
-                self->m_noticeUp = false;
+            if (!self || generation != self->m_generation)
+                return;
+            if (std::exchange(self->m_noticeUp, false))
                 DJLayerView::dismiss();
-            }
+            // Told, and the name asked for again while the page shows.
+            self->m_retry->failed(QStringLiteral("教师搜索失败，请稍后重试"));
         });
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QLineEdit;
+class ReadRetry;
 class QWidget;
 class StudentTreeView;
 class TeacherOrgAdapter;
@@ -11,7 +12,8 @@ class TeacherOrgAdapter;
 // The colleague search of a contacts page: the name in the search field is
 // asked for a moment after the typing stops, only the latest search's
 // results land, and they show in an outline of their own over the tree; an
-// empty field hides the outline and drops a search still out.
+// empty field hides the outline and drops a search still out. A failed search
+// is told and asked again while the page shows.
 //
 // Main thread.
 class ColleagueSearch : public QObject
@@ -25,8 +27,9 @@ public:
     void textChanged();
 
 private:
-    // Asks for the name in the field now.
-    void searchingTeachers();
+    // Asks for the name in the field now (`quiet`: again after a failure,
+    // without the searching notice).
+    void searchingTeachers(bool quiet = false);
 
     QWidget *m_page;
     QLineEdit *m_field;
@@ -36,4 +39,5 @@ private:
     bool m_checkable;
     quint64 m_generation = 0;
     bool m_noticeUp = false; // "搜索中..." is up for a search out
+    ReadRetry *m_retry;
 };

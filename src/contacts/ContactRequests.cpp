@@ -11,11 +11,6 @@ QJsonArray jsonList(const QVariant &reply)
     return QJsonArray::fromVariantList(reply.toList());
 }
 
-QString teacherListFailure()
-{
-    return QStringLiteral("校区教师加载失败，请稍后重试");
-}
-
 HttpParams teacherListParams(const QString &nodeId, int page)
 {
     auto &prefs = Preferences::shared();

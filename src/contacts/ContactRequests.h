@@ -13,8 +13,6 @@ QJsonArray jsonList(const QVariant &reply);
 // The parameters of a department's (or campus's) teachers: "subSchoolId"
 // for the role "2", else "departmentId"; 300 per page.
 HttpParams teacherListParams(const QString &nodeId, int page);
-// What both pages that list a campus's teachers say when the list fails.
-QString teacherListFailure();
 // Whether the signed-in user's token and organisation are stored (as text):
 // the lists switch tabs only then.
 bool signedInToOrg();

@@ -5,6 +5,7 @@
 #include "app/controls/DragableButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "contacts/ChatInfoBgView.h"
 #include "contacts/GroupChatGrid.h"
 #include "contacts/GroupNames.h"
@@ -51,6 +52,7 @@ GroupInforView::GroupInforView(QWidget *parent)
     , m_deleteBtn(new DragableButton(m_groupDetailBgV))
     , m_memberGrid(new GroupInfoCollectionV(m_groupDetailBgV))
 {
+    m_readRetry = new ReadRetry(this, [this] { readGroup(true); });
     m_logoIcon->setScaledContents(true);
     m_logoIcon->setAlignment(Qt::AlignCenter);
     m_logoName = QStringLiteral("groupChatDefault");
@@ -185,14 +187,31 @@ void GroupInforView::getAllMembers(const QString &groupId,
 void GroupInforView::loadGroup(const QString &groupId)
 {
     const QString id = plainGroupId(groupId);
-    if (id == curGroupId)
+    // The same group again asks nothing, unless what it asked failed.
+    if (id == curGroupId && !m_readRetry->failing())
         return;
-    curGroupId = id;
-    members.clear();
-    // The group shown before is not this one: until this one's information
-    // comes, a rename or a leave has nothing to act on, never the other.
-    groupInfo.reset();
-    fetchShownMembers(id, QStringLiteral("获取群成员信息失败:"));
+    if (id != curGroupId) {
+        curGroupId = id;
+        members.clear();
+        m_membersRead = false;
+        // The group shown before is not this one: until this one's
+        // information comes, a rename or a leave has nothing to act on,
+        // never the other.
+        groupInfo.reset();
+    }
+    m_readRetry->answered();
+    readGroup(false);
+}
+
+void GroupInforView::readGroup(bool quiet)
+{
+    const QString id = curGroupId;
+    if (id.isEmpty())
+        return;
+    if (!m_membersRead)
+        fetchShownMembers(id, QStringLiteral("获取群成员信息失败:"), quiet);
+    if (groupInfo)
+        return;
     QPointer<GroupInforView> self(this);
     V2TIMManager::sharedInstance().getGroupsInfo(
         {id},
@@ -200,8 +219,11 @@ void GroupInforView::loadGroup(const QString &groupId)
             if (self && self->curGroupId == id)
                 self->applyGroupInfo(results);
         },
-        [self](int code, const QString &desc) {
-            reportIMFailure(QStringLiteral("获取群信息失败:"), code, desc, self);
+        [self, id, quiet](int code, const QString &desc) {
+            if (!quiet)
+                reportIMFailure(QStringLiteral("获取群信息失败:"), code, desc, self);
+            if (self && self->curGroupId == id)
+                self->m_readRetry->failed(QString());
         });
 }
 
@@ -218,6 +240,8 @@ void GroupInforView::applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoRe
     }
     groupInfo = first->info;
     updateLogo();
+    if (m_membersRead)
+        m_readRetry->answered();
 }
 
 void GroupInforView::updateLogo()
@@ -249,21 +273,31 @@ void GroupInforView::showMembers(const Members &infos)
 void GroupInforView::refreshMembers(const QString &groupId)
 {
     members.clear();
-    fetchShownMembers(plainGroupId(groupId), QStringLiteral("更新群成员信息失败:"));
+    fetchShownMembers(plainGroupId(groupId), QStringLiteral("更新群成员信息失败:"), false);
 }
 
-void GroupInforView::fetchShownMembers(const QString &id, const QString &failurePrefix)
+void GroupInforView::fetchShownMembers(const QString &id, const QString &failurePrefix, bool quiet)
 {
     QPointer<GroupInforView> self(this);
     getAllMembers(
         id,
         [self, id](const Members &list) {
             // A reply for a group no longer shown is dropped.
-            if (self && self->curGroupId == id)
-                self->showMembers(list);
+            if (!self || self->curGroupId != id)
+                return;
+            self->m_membersRead = true;
+            self->showMembers(list);
+            if (self->groupInfo)
+                self->m_readRetry->answered();
         },
-        [self, failurePrefix](
-            int code, const QString &desc) { reportIMFailure(failurePrefix, code, desc, self); });
+        [self, id, failurePrefix, quiet](int code, const QString &desc) {
+            if (!quiet)
+                reportIMFailure(failurePrefix, code, desc, self);
+            // The members shown stay; the group's are asked again while the
+            // panel shows.
+            if (self && self->curGroupId == id && !self->m_membersRead)
+                self->m_readRetry->failed(QString());
+        });
 }
 
 QStringList GroupInforView::memberNames() const

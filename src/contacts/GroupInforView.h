@@ -14,6 +14,7 @@ class GroupChatGridAdapter;
 class GroupInfoCollectionV;
 class QLabel;
 class QLineEdit;
+class ReadRetry;
 #include <QMessageBox>
 class TextLabel;
 
@@ -61,7 +62,8 @@ public:
     QMessageBox *question() const { return m_question; }
 
     void layoutInfoViews();
-    // Shows a group (an id equal to the shown one is ignored).
+    // Shows a group (an id equal to the shown one is ignored, unless its
+    // information or members failed to come: they are asked again).
     void loadGroup(const QString &groupId);
     // The whole member list (every page).
     void showMembers(const QList<std::shared_ptr<V2TIMGroupMemberFullInfo>> &infos);
@@ -95,8 +97,11 @@ protected:
 
 private:
     // Reads the members of the plain id `id`, shown while that group is;
-    // a failure is reported after `failurePrefix`.
-    void fetchShownMembers(const QString &id, const QString &failurePrefix);
+    // a failure is reported after `failurePrefix` (unless `quiet`: asked
+    // again after a failure told already).
+    void fetchShownMembers(const QString &id, const QString &failurePrefix, bool quiet);
+    // Asks for what the shown group still lacks: its information, its members.
+    void readGroup(bool quiet);
     void applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results);
     void updateLogo();
     void leaveOrDismiss(const QString &owner, const QString &groupId);
@@ -115,4 +120,6 @@ private:
     GroupInfoCollectionV *m_memberGrid;
     GroupChatGridAdapter *m_adapter = nullptr;
     QPointer<QMessageBox> m_question;
+    ReadRetry *m_readRetry = nullptr;
+    bool m_membersRead = false; // the shown group's members came
 };

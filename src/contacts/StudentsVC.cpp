@@ -6,6 +6,7 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/ReadRetry.h"
+#include "contacts/CampusTeachers.h"
 #include "contacts/ClassGroupAdapter.h"
 #include "contacts/ClassHistoryVC.h"
 #include "contacts/ColleagueSearch.h"
@@ -145,6 +146,10 @@ void StudentsVC::setupLists()
         if (self)
             self->treeNodeChosen(n);
     };
+    m_campusTeachers = new CampusTeachers(this, [self](const NodePtr &under, auto teachers) {
+        if (self)
+            self->m_treeAdapter->appendChildren(teachers, under);
+    });
     loadOrgTree();
 
     m_searchTableView = new StudentTreeView(this);
@@ -332,42 +337,10 @@ void StudentsVC::treeArrived(const QVariant &reply)
 {
     DJLayerView::dismiss();
     m_treeRetry->answered();
+    m_campusTeachers->forget();
     m_treeAdapter->items = Node::listFromJson(jsonList(reply));
     m_treeAdapter->seletItem.reset();
     m_treeAdapter->reloadData();
-}
-
-void StudentsVC::loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under)
-{
-    DJLayerView::showStatus(QStringLiteral("校区教师查询中..."), this);
-    const HttpParams params = ContactRequests::teacherListParams(nodeId, page);
-    // The teachers go under the organisation asked for, in the tree asked in.
-    const quint64 tree = m_treeGeneration;
-    const std::weak_ptr<Node> asked = under;
-    QPointer<StudentsVC> self(this);
-    HttpRequest::shared().getTeacherList(
-        params,
-        [self, tree, asked, hasNode = bool(under)](const QVariant &reply) {
-            if (!self)
-                return;
-            DJLayerView::dismiss();
-            const std::vector<NodePtr> teachers = Node::listFromJson(jsonList(reply), true);
-            if (!hasNode) {
-                self->m_treeAdapter->appendChildren(teachers);
-                return;
-            }
-            const NodePtr node = asked.lock();
-            if (!node || tree != self->m_treeGeneration)
-                return;
-            self->m_treeAdapter->appendChildren(teachers, node);
-        },
-        [self](const QVariant &) {
-            if (!self)
-                return;
-            DJLayerView::dismiss();
-            // The tree and the card stay as they were; the teacher hears it.
-            ReadRetry::tell(ContactRequests::teacherListFailure(), self);
-        });
 }
 
 // --- Choosing
@@ -577,7 +550,7 @@ void StudentsVC::treeNodeChosen(const NodePtr &node)
     if (!node)
         return;
     if (!node->fetched && !node->finalDot) {
-        loadCampusTeachers(node->ID, 0, node);
+        m_campusTeachers->load(node);
         return;
     }
     if (node->finalDot)

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 class BaseHistoryVC;
+class CampusTeachers;
 class ClassGroupAdapter;
 class ClassHistoryVC;
 class ColleagueSearch;
@@ -74,7 +75,6 @@ public:
     void filterCurrentTab();
     void refreshCurrentTab();
     void refreshAction() { refreshCurrentTab(); }
-    void loadCampusTeachers(const QString &nodeId, int page, const NodePtr &under = {});
     // The student load's reply: the list, the card and the state lists.
     void studentsArrived(const QVariant &reply);
     void showAddGroupPage();
@@ -151,6 +151,7 @@ private:
     BaseHistoryVC *m_errorVc = nullptr;
     StudentListTableAdapter *m_adapter = nullptr;
     TeacherOrgAdapter *m_treeAdapter = nullptr;
+    CampusTeachers *m_campusTeachers = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;
     ClassGroupAdapter *m_classGroupAdapter = nullptr;
     ColleagueSearch *m_colleagueSearch = nullptr;

@@ -2,16 +2,40 @@
 
 #include "api/HttpHandler.h"
 #include "api/TempClassroomChannel.h"
-#include "login/LoginVC.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "core/Log.h"
+#include "login/LoginVC.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+void askAvatarAddress(QObject *context, const std::shared_ptr<QPointer<ReadRetry>> &retry,
+    const std::function<void(const QString &)> &done)
+{
+    HttpRequest::shared().getHeadImageUrl(HttpRequest::guarded(context,
+                                              [retry, done](const QVariant &value) {
+                                                  if (*retry)
+                                                      (*retry)->answered();
+                                                  // Anything but a text changes nothing.
+                                                  if (value.typeId() == QMetaType::QString)
+                                                      done(value.toString());
+                                              }),
+        HttpRequest::guarded(context, [retry](const QVariant &) {
+            if (*retry)
+                (*retry)->failed(QString());
+        }));
+}
+
+} // namespace
 
 namespace LoginContent {
 
@@ -35,12 +59,17 @@ void install()
     });
     factories.setAvatarAddressFetcher(
         [](QObject *context, std::function<void(const QString &)> done) {
-            HttpRequest::shared().getHeadImageUrl(
-                HttpRequest::guarded(context, [done](const QVariant &value) {
-                    // Anything but a text changes nothing.
-                    if (value.typeId() == QMetaType::QString)
-                        done(value.toString());
-                }));
+            // Asked again while the page that wants it shows, until the
+            // service answers: a sign-in in a pause would otherwise keep the
+            // default picture until the next one.
+            auto retry = std::make_shared<QPointer<ReadRetry>>();
+            if (auto *page = qobject_cast<QWidget *>(context)) {
+                *retry = new ReadRetry(page, [context, retry, done] {
+                    HttpRequest::QuietScope quiet;
+                    askAvatarAddress(context, retry, done);
+                });
+            }
+            askAvatarAddress(context, retry, done);
         });
 
     // Leaving the account signs out of the IM service the login signed in to.

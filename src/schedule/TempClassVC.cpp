@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVariantAnimation>
 
 namespace {
@@ -128,9 +129,14 @@ void TempClassVC::loadCode(bool quiet)
 {
     if (!quiet)
         m_codeRetry->answered();
+    // The code asked for last wins: an answer overtaken by a refresh would
+    // put back the code the refresh replaced.
+    const quint64 generation = ++m_codeGeneration;
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().getTempClassroom(
-        [self](const QVariant &value) {
+        [self, generation](const QVariant &value) {
+            if (self && generation != self->m_codeGeneration)
+                return;
             if (self)
                 self->m_codeRetry->answered();
             const QVariantMap data = value.toMap();
@@ -151,22 +157,38 @@ void TempClassVC::loadCode(bool quiet)
             if (self)
                 self->statusL->setText(QString());
         },
-        [self](const QVariant &text) {
-            if (self)
+        [self, generation](const QVariant &text) {
+            if (self && generation == self->m_codeGeneration)
                 self->codeRequestFailed(text);
         });
 }
 
 void TempClassVC::codeRequestFailed(const QVariant &text)
 {
-    const QString reason = text.toString().isEmpty()
+    // Without the service's own words the request hands "邀请码无效", a
+    // lost answer too: the page says what failed instead.
+    const QString given = text.toString();
+    const QString reason = given.isEmpty() || given == QStringLiteral("邀请码无效")
         ? QStringLiteral("获取邀请码失败，请点击刷新重试")
-        : text.toString();
+        : given;
     statusL->setText(reason);
-    if (codeTextFiled->text().isEmpty())
-        m_codeRetry->failed(reason);
-    else
-        ReadRetry::tell(reason, this);
+    // The code shown stays, and the service is asked which code holds: a
+    // refresh whose answer was lost may have made a new one.
+    m_codeRetry->failed(reason);
+}
+
+void TempClassVC::showEvent(QShowEvent *event)
+{
+    BaseSubTabVC::showEvent(event);
+    // A chat's invitation makes a new code while another tab shows: back on
+    // this tab, the page asks quietly which code holds now.
+    if (event->spontaneous())
+        return;
+    if (m_shownBefore && !m_codeRetry->failing()) {
+        HttpRequest::QuietScope quiet;
+        loadCode(true);
+    }
+    m_shownBefore = true;
 }
 
 void TempClassVC::setChannelTitle(bool trtc, const QColor &color)
@@ -208,17 +230,20 @@ void TempClassVC::refreshAction()
         spin, &QVariantAnimation::finished, refreshB, [this, icon] { refreshB->setIcon(icon); });
     spin->start(QAbstractAnimation::DeleteWhenStopped);
 
+    // Asked by the teacher: a failure is told again.
+    m_codeRetry->answered();
+    const quint64 generation = ++m_codeGeneration;
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().refreshTempClassroom(
-        [self](const QVariant &code) {
-            if (!self)
+        [self, generation](const QVariant &code) {
+            if (!self || generation != self->m_codeGeneration)
                 return;
             if (code.typeId() == QMetaType::QString)
                 self->codeTextFiled->setText(code.toString());
             self->statusL->setText(QString());
         },
-        [self](const QVariant &text) {
-            if (self)
+        [self, generation](const QVariant &text) {
+            if (self && generation == self->m_codeGeneration)
                 self->codeRequestFailed(text);
         });
 }
@@ -274,8 +299,13 @@ void TempClassVC::didChooseChannel(bool trtc)
         },
         [self](const QVariant &) {
             DJLayerView::dismiss();
-            if (self)
-                DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
+            if (!self)
+                return;
+            DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
+            // The button showed the channel asked for: it shows the one the
+            // service holds, which an answer lost on the way may have changed.
+            HttpRequest::QuietScope quiet;
+            self->loadCode(true);
         });
 }
 

@@ -37,6 +37,9 @@ public:
     void didChooseChannel(bool trtc) override;
     void didClickBackground() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void parseTempClassroom(const QVariant &data);
     void enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid);
@@ -45,11 +48,14 @@ private:
     // while the page shows (`quiet`: told already).
     void loadCode(bool quiet);
     // The invitation code's request failed: the reason shown beside the code
-    // the page had, if any (a failed refresh leaves the code it had).
+    // the page had, if any (a failed refresh leaves the code it had), and the
+    // code asked for again while the page shows.
     void codeRequestFailed(const QVariant &text);
     void closeSwitch();
 
     VerticalSwitchTable *m_switch = nullptr;
     QWidget *m_codeBox;
     ReadRetry *m_codeRetry = nullptr;
+    quint64 m_codeGeneration = 0;
+    bool m_shownBefore = false;
 };

@@ -2,6 +2,7 @@
 #include "StandInIm.h"
 
 #include "app/controls/DragableButton.h"
+#include "app/notices/ReadRetry.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "contacts/ChatInfoBgView.h"
@@ -12,6 +13,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -320,4 +322,31 @@ TEST_F(GroupInforViewTest, AnotherGroupsActionsWaitForItsOwnInformation)
     panel->deleteAction();
     ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
     EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
+}
+
+// A group opened while the service is paused: its failure is told, and its
+// information and members come by themselves once the service answers, so
+// the panel's actions work without opening it again.
+TEST_F(GroupInforViewTest, AGroupOpenedInAPauseFillsByItself)
+{
+    const QString id = group(me, {"m1", "m2"});
+    static_cast<V2TIMNetworkBackend &>(V2TIMManager::sharedInstance().backend())
+        .setTimeoutMs(scaledMs(300));
+    ReadRetry::retryMs = 50;
+    const auto restore = qScopeGuard([] { ReadRetry::retryMs = 3000; });
+    standIn.http().hold({}, "/im/*");
+    panel->loadGroup(QStringLiteral("group_") + id);
+    EXPECT_TRUE(waitUntil([] { return tipText().startsWith(QStringLiteral("获取群")); }))
+        << tipText().toStdString();
+    EXPECT_TRUE(panel->members.isEmpty());
+    EXPECT_FALSE(panel->groupInfo);
+
+    standIn.http().release();
+    EXPECT_TRUE(
+        waitUntil([&] { return panel->members.size() == 3 && panel->groupInfo != nullptr; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "群成员3人");
+    panel->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
+    EXPECT_EQ(panel->question()->text(), "您好，确认要解散该群吗？");
 }

@@ -4,6 +4,8 @@
 
 #include "app/controls/TextFields.h"
 #include "app/shell/ShellFactories.h"
+#include "contacts/AddGroupChatVC.h"
+#include "contacts/ClassGroupInfoV.h"
 #include "contacts/ClassHistoryVC.h"
 #include "contacts/ContactRows.h"
 #include "contacts/Contacts.h"
@@ -406,6 +408,76 @@ TEST_F(StudentsPageTest, TeachersGoUnderTheCampusAskedForNotTheOneSelectedNow)
     EXPECT_TRUE(b->children.empty());
 }
 
+// A campus chosen while the service is paused: the tree stays as it was and
+// the failure is told; once the service answers, the campus's teachers come
+// under it by themselves, once, without another click. The contacts tab and
+// the new-group form share the way.
+TEST_F(StudentsPageTest, ACampusChosenInAPauseGetsItsTeachersByItself)
+{
+    openPage();
+    page->didChooseTab(102);
+    AddGroupChatVC form;
+    form.resize(952, 670);
+    ASSERT_TRUE(waitUntil([&] { return !form.treeDataArr.empty(); }));
+    form.prepare(false, {});
+    form.show();
+    form.didChooseTab(101);
+    const struct
+    {
+        const char *name;
+        QWidget *view;
+        TeacherOrgAdapter *tree;
+    } pages[] = {{"contacts", page, page->treeAdapter()}, {"new group", &form, form.treeAdapter()}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.name);
+        const NodePtr root = p.tree->items[0];
+        const NodePtr campus = root->children[0];
+        const size_t campuses = root->children.size();
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), QStringLiteral("/live/teacher/findTeacherList"), p.view);
+        p.tree->outlineViewShouldSelectItem(campus);
+        EXPECT_TRUE(waitUntil([&] {
+            return tipText() == QStringLiteral("校区教师加载失败，请稍后重试");
+        })) << tipText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !overlayShown(); }));
+        EXPECT_EQ(p.tree->items[0], root);
+        EXPECT_EQ(root->children.size(), campuses);
+        EXPECT_TRUE(campus->children.empty());
+
+        pause.release();
+        EXPECT_TRUE(waitUntil([&] { return campus->fetched; }));
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_EQ(campus->children.size(), 2u);
+        EXPECT_FALSE(overlayShown());
+    }
+}
+
+// A class chosen while the service is paused never shows as a class without
+// members: the failure is told, and its members come by themselves once the
+// service answers.
+TEST_F(StudentsPageTest, AClassChosenInAPauseGetsItsMembersByItself)
+{
+    openPage();
+    page->didChooseTab(101);
+    DJTipHUD::dismiss();
+    HeldService pause(standIn.http(), QStringLiteral("/live/classCourse/classCourseMember"), page);
+    page->classGroupAdapter()->tableViewShouldSelectRow(0);
+    ClassGroupInfoV *panel = page->classInfoV();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(overlayShown());
+    EXPECT_EQ(DJLayerView::instance()->parentView(), panel);
+    EXPECT_TRUE(waitUntil([&] {
+        return tipText() == QStringLiteral("班级成员加载失败，请稍后重试");
+    })) << tipText().toStdString();
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(panel->members().isEmpty());
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] { return !panel->members().isEmpty(); }));
+    EXPECT_EQ(panel->classMemCountL()->text(),
+        QStringLiteral("班级成员") + QString::number(panel->members().size()));
+    ASSERT_TRUE(requestsAnswered());
+}
+
 TEST_F(StudentsPageTest, ColleagueSearchWaitsForTheLastKeystroke)
 {
     openPage();
@@ -434,6 +506,27 @@ TEST_F(StudentsPageTest, ColleagueSearchWaitsForTheLastKeystroke)
     type(QString());
     EXPECT_FALSE(page->searchTableView()->isVisible());
     EXPECT_TRUE(page->rightTreeView()->isVisible());
+}
+
+// A colleague searched for while the service is paused: the failure is told
+// and the name is asked for again, so the results come once the service
+// answers, without typing again. (The new-group form shares the search.)
+TEST_F(StudentsPageTest, AColleagueSearchInAPauseFindsByItself)
+{
+    openPage();
+    page->didChooseTab(102);
+    DJTipHUD::dismiss();
+    HeldService pause(standIn.http(), QStringLiteral("/live/teacher/findTeacherByName"), page);
+    type(QStringLiteral("周明远"));
+    EXPECT_TRUE(waitUntil([&] { return tipText() == QStringLiteral("教师搜索失败，请稍后重试"); }))
+        << tipText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown(); }));
+    EXPECT_TRUE(page->searchingAdapter()->items.empty());
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] { return !page->searchingAdapter()->items.empty(); }));
+    EXPECT_EQ(page->searchingAdapter()->items[0]->name, QStringLiteral("周明远"));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_FALSE(overlayShown());
 }
 
 TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullList)

@@ -1,3 +1,4 @@
+#include "HeldService.h"
 #include "RequestsAnswered.h"
 #include "StandInIm.h"
 #include "TestSupport.h"
@@ -624,6 +625,27 @@ TEST_F(LoginScreensTest, AvatarUploadSendsARealJpegAndRecordsIt)
     uploadHeadImageToCloudStorage(picture, nullptr, [&](const QVariant &) { ++failures; });
     ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
     EXPECT_FALSE(accounts().storedObjects().contains("k"));
+}
+
+// The avatar the main window's left bar asks for after a sign-in in a pause
+// comes by itself once the service answers, not at the next sign-in.
+TEST_F(LoginScreensTest, TheAvatarAskedForInAPauseComesByItself)
+{
+    loginWith("teacher01", "123456");
+    const QString key = "avatar/10001/a.png";
+    accounts().byAccount("teacher01")->headImageKey = key;
+    const QString path = "/ravoraziv/api/v1/user/headImageUrl";
+    QWidget page;
+    page.show();
+    QString address;
+    HeldService pause(standIn.http(), path, nullptr);
+    ShellFactories::shared().fetchAvatarAddress(&page, [&](const QString &a) { address = a; });
+    // Asked again after the first went unanswered.
+    EXPECT_TRUE(waitUntil([&] { return standIn.http().requestsTo(path).size() >= 2; }));
+    EXPECT_TRUE(address.isEmpty());
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] { return address == accounts().objectAddress(key); }))
+        << address.toStdString();
 }
 
 TEST(LoginHelpers, PasswordLengthCountsUserPerceivedCharacters)

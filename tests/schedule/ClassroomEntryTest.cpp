@@ -1,3 +1,4 @@
+#include "HeldService.h"
 #include "ScheduleFixture.h"
 
 #include "schedule/LessonDayPage.h"
@@ -249,6 +250,54 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomShowsRefreshesAndEntersByCode)
     ASSERT_EQ(token.size(), 1);
     EXPECT_EQ(token[0].json().value("userCode").toInteger(), 5001);
     EXPECT_EQ(token[0].json().value("classRoomId").toString(), "910001");
+}
+
+// A new code asked for while the service is paused: the code shown stays and
+// the failure is told; the service made the new code all the same once it
+// answered, and the page comes to show it by itself. A code made meanwhile
+// by a chat's invitation shows when the page comes back.
+TEST_F(ClassroomEntry, TheTemporaryClassroomShowsTheCodeTheServiceHolds)
+{
+    TempClassVC page;
+    page.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    const QString first = page.codeTextFiled->text();
+    const auto held = [&] { return data().tempClassroom().value("inviteCode").toString(); };
+    {
+        HeldService pause(standIn.http(), QStringLiteral("/live/tempclassroom/*"), &page);
+        page.refreshAction();
+        EXPECT_TRUE(waitUntil([&] { return !page.statusL->text().isEmpty(); }));
+        EXPECT_EQ(page.statusL->text(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
+        EXPECT_EQ(noticeText(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
+        EXPECT_EQ(page.codeTextFiled->text(), first);
+
+        pause.release();
+        EXPECT_TRUE(waitUntil([&] {
+            return page.codeTextFiled->text() == held() && page.statusL->text().isEmpty();
+        })) << page.statusL->text().toStdString();
+        EXPECT_NE(held(), first);
+        ASSERT_TRUE(requestsAnswered());
+    }
+
+    page.hide();
+    HttpRequest::shared().refreshTempClassroom();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_NE(page.codeTextFiled->text(), held());
+    page.show();
+    EXPECT_TRUE(waitUntil([&] { return page.codeTextFiled->text() == held(); }));
+    ASSERT_TRUE(requestsAnswered());
+
+    // A channel the service refused: the button goes back to the one it holds.
+    DJTipHUD::dismiss();
+    standIn.http().script(
+        "POST", "/live/tempclassroom/updateChannel", StandInReply::failure(QStringLiteral("busy")));
+    page.channelBtn->click();
+    page.didChooseChannel(false);
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("切换失败"));
+    EXPECT_TRUE(waitUntil([&] { return page.channelBtn->text() == QStringLiteral("通道T"); }));
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
+    ASSERT_TRUE(requestsAnswered());
 }
 
 TEST_F(ClassroomEntry, ARefreshPressedMidTurnLeavesTheButtonUpright)

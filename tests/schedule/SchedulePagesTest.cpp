@@ -217,6 +217,47 @@ TEST_F(SchedulePages, TheCalendarShowsOnlyTheMarksOfTheMonthAskedForLast)
     EXPECT_EQ(noticeText(), QString());
 }
 
+// The calendar's marks in a pause: the month asked again keeps the marks it
+// showed, another month shows none of this one's; each failure is told, and
+// the marks come by themselves once the service answers, without a click.
+TEST_F(SchedulePages, TheMonthMarksInAPauseAreKeptToldAndComeByThemselves)
+{
+    const QString counts = QStringLiteral("/ravoraziv/teacher/arrangements/count/*");
+    StudyHubVC tab;
+    tab.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+    tab.show();
+    MLCalendarView *cal = tab.calendarView();
+    ASSERT_TRUE(waitUntil([&] { return cal->daysHaveClasses.has_value(); }));
+    ASSERT_TRUE(requestsAnswered());
+    const QVariantList shown = *cal->daysHaveClasses;
+    ASSERT_FALSE(shown.isEmpty());
+
+    HeldService pause(standIn.http(), counts, &tab);
+    NotificationCenter::defaultCenter().post(QStringLiteral("ChangeStudentPost"));
+    EXPECT_TRUE(waitUntil([&] { return !noticeText().isEmpty(); }));
+    ASSERT_TRUE(cal->daysHaveClasses);
+    EXPECT_EQ(*cal->daysHaveClasses, shown);
+    pause.release();
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_TRUE(cal->daysHaveClasses);
+    EXPECT_EQ(*cal->daysHaveClasses, shown);
+
+    DJTipHUD::dismiss();
+    pause.hold(counts);
+    const QDate next = CalendarMonth::stepMonth(QDate::currentDate(), 1);
+    const QVariantList nextMarks {QVariantMap {{"day", next.toString("yyyy-MM-05")}}};
+    cal->nextMonth();
+    EXPECT_TRUE(waitUntil([&] { return !noticeText().isEmpty(); }));
+    EXPECT_FALSE(cal->daysHaveClasses);
+    standIn.http().script("GET",
+        "/ravoraziv/teacher/arrangements/count/10001/" + next.toString("yyyy-MM"),
+        StandInReply::success(QJsonArray {QJsonObject {{"day", next.toString("yyyy-MM-05")}}}), -1);
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] { return cal->daysHaveClasses == nextMarks; }));
+    ASSERT_TRUE(requestsAnswered());
+    standIn.http().clearScripts();
+}
+
 TEST_F(SchedulePages, TheChannelSwitchChangesTheLessonsChannel)
 {
     ScheduleContentVC page;

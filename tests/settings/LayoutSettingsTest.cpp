@@ -1,7 +1,8 @@
 // The classroom layout window against the stand-in.
 
-#include "SettingsTestSupport.h"
+#include "HeldService.h"
 #include "RequestsAnswered.h"
+#include "SettingsTestSupport.h"
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
@@ -14,6 +15,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,7 @@ protected:
         signInTeacher(standIn.service());
         LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
         DJTipHUD::setMillisecondsPerSecond(50);
+        ReadRetry::retryMs = 50;
     }
     ~LayoutSettingsTest() override
     {
@@ -35,6 +38,7 @@ protected:
         EXPECT_TRUE(requestsAnswered());
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
+        ReadRetry::retryMs = 3000;
         LiveRoomVLayoutManager::shared().logoPosition = LogoLocation::logo_none;
         LiveRoomVLayoutManager::shared().chosenCameraSide.reset();
         WindowRegistry::shared().clearForTesting();
@@ -66,6 +70,11 @@ protected:
     void click(SystemChangeSettingVC &page, int tag)
     {
         QTest::mouseClick(page.button(tag), Qt::LeftButton);
+    }
+    static QString tipText()
+    {
+        DJTipHUD *tip = DJTipHUD::instance();
+        return tip->displaying() && tip->label() ? tip->label()->text() : QString();
     }
     bool waitForSaves(int n)
     {
@@ -165,16 +174,77 @@ TEST_F(LayoutSettingsTest, ClicksWaitForTheLoadsAnswer)
     EXPECT_EQ(saves().last(), body(1, 0, true));
 }
 
-TEST_F(LayoutSettingsTest, FailedLoadSelectsTheDefaults)
+// A read that answers without settings selects the defaults; one that fails
+// is told and shows no guess: the choices wait, since a click would send the
+// defaults for the other choice over what the service holds, and the page
+// asks again while it shows, then shows what the service holds.
+TEST_F(LayoutSettingsTest, AFailedLoadIsToldSendsNoGuessAndComesRightByItself)
 {
-    standIn.http().script("GET", kGet, StandInReply::failure(QStringLiteral("busy")));
-    auto page = loadedPage();
-    EXPECT_TRUE(page->button(1000)->isSelected);
-    EXPECT_TRUE(page->button(2000)->isSelected);
-    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none); // untouched
-    click(*page, 1001);
-    ASSERT_TRUE(waitForSaves(1));
-    EXPECT_EQ(saves().last(), body(3, 3, true));
+    standIn.http().script("GET", kGet, StandInReply::success(QJsonValue()));
+    {
+        auto empty = loadedPage();
+        EXPECT_TRUE(empty->button(1000)->isSelected);
+        EXPECT_TRUE(empty->button(2000)->isSelected);
+        EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_none);
+    }
+
+    storeSetting({{"cameraAreaType", 3}, {"logoPositionType", 0}, {"cameraAreaShow", false}});
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "paused");
+        DJTipHUD::dismiss();
+        std::optional<HeldService> pause;
+        if (refused)
+            standIn.http().script("GET", kGet, StandInReply::failure(QStringLiteral("busy")), 2);
+        else
+            pause.emplace(standIn.http(), kGet, nullptr);
+        SystemChangeSettingVC page;
+        page.show();
+        EXPECT_TRUE(waitUntil([] { return tipText() == QStringLiteral("获取课堂设置布局失败"); }))
+            << tipText().toStdString();
+        for (int tag : {1000, 1001, 2000, 2001})
+            EXPECT_FALSE(page.button(tag)->isSelected) << tag;
+        click(page, 2000);
+        if (pause)
+            pause->release();
+        EXPECT_TRUE(waitUntil([&] { return !page.loading(); }));
+        EXPECT_TRUE(page.button(1001)->isSelected);
+        EXPECT_TRUE(page.button(2001)->isSelected);
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(saves().isEmpty());
+    }
+}
+
+// A save that fails is told, and the page comes to show what the service
+// kept: the old choice when it refused, the new one when only its answer was
+// lost in a pause.
+TEST_F(LayoutSettingsTest, AFailedSaveIsToldAndThePageShowsWhatTheServiceKept)
+{
+    storeSetting({{"cameraAreaType", 3}, {"logoPositionType", 0}, {"cameraAreaShow", true}});
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "paused");
+        auto page = loadedPage();
+        page->show();
+        ASSERT_TRUE(page->button(1001)->isSelected);
+        DJTipHUD::dismiss();
+        std::optional<HeldService> pause;
+        if (refused)
+            standIn.http().script("POST", kSave, StandInReply::failure(QStringLiteral("busy")));
+        else
+            pause.emplace(standIn.http(), QStringLiteral("/live/classroom/setting/*"), nullptr);
+        click(*page, 1000);
+        EXPECT_TRUE(waitUntil([] {
+            return tipText() == QStringLiteral("课室设置保存失败，请稍后重试");
+        })) << tipText().toStdString();
+        if (pause)
+            pause->release();
+        const int kept = refused ? 1001 : 1000;
+        EXPECT_TRUE(waitUntil([&] { return !page->loading() && page->button(kept)->isSelected; }));
+        EXPECT_FALSE(page->button(kept == 1000 ? 1001 : 1000)->isSelected);
+        EXPECT_EQ(LiveRoomVLayoutManager::shared().chosenCameraSide,
+            refused ? CameraViewDockPosition::camera_top : CameraViewDockPosition::camera_left);
+        ASSERT_TRUE(requestsAnswered());
+        storeSetting({{"cameraAreaType", 3}, {"logoPositionType", 0}, {"cameraAreaShow", true}});
+    }
 }
 
 TEST_F(LayoutSettingsTest, CameraSideIsRefusedWhileAClassroomIsOpen)

@@ -1,11 +1,12 @@
 // The profile tab: its menu, the personal page's details, version and avatar.
 
-#include "SettingsTestSupport.h"
 #include "DrawnPng.h"
+#include "HeldService.h"
 #include "RequestsAnswered.h"
+#include "SettingsTestSupport.h"
 #include "TestSupport.h"
-#include "app/helpers/WebImageLoader.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/MineLeftLabel.h"
@@ -187,6 +188,26 @@ TEST_F(ProfilePageTest, AvatarFallsBackWhenThereIsNoneOrItCannotLoad)
         }
         EXPECT_TRUE(showsDefault(page.iconV())) << withAddress;
     }
+}
+
+// The avatar's address asked for in a pause: the failure is told, and the
+// teacher's picture comes by itself once the service answers.
+TEST_F(ProfilePageTest, AnAvatarAskedForInAPauseComesByItself)
+{
+    giveAvatar(QStringLiteral("avatar/10001/red.png"), Qt::red);
+    HeldService pause(
+        standIn.http(), QStringLiteral("/ravoraziv/api/v1/user/headImageUrl"), nullptr);
+    InforSplitVC page;
+    page.show();
+    EXPECT_TRUE(waitUntil([] {
+        DJTipHUD *tip = DJTipHUD::instance();
+        return tip->displaying() && tip->label()
+            && tip->label()->text() == QStringLiteral("头像加载失败，请稍后重试");
+    }));
+    EXPECT_TRUE(showsDefault(page.iconV()));
+    pause.release();
+    EXPECT_TRUE(waitUntil([&] { return centreColour(page.iconV()) == QColor(Qt::red); }));
+    ASSERT_TRUE(requestsAnswered());
 }
 
 TEST_F(ProfilePageTest, NewAvatarNoticeWithAndWithoutAnAddress)

@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "app/shell/WindowRegistry.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -42,7 +43,11 @@ SystemChangeSettingVC::SystemChangeSettingVC(QWidget *parent)
 {
     resize(640, 450);
     setUpSubviews();
-    loadClassroomSetting();
+    m_retry = new ReadRetry(this, [this] {
+        HttpRequest::QuietScope quiet;
+        loadClassroomSetting(true);
+    });
+    loadClassroomSetting(false);
 }
 
 void SystemChangeSettingVC::setUpSubviews()
@@ -146,24 +151,35 @@ void SystemChangeSettingVC::setLoading(bool loading)
         b->setEnabled(!loading);
 }
 
-void SystemChangeSettingVC::loadClassroomSetting()
+void SystemChangeSettingVC::loadClassroomSetting(bool quiet)
 {
     const auto userId = storedUserId();
     if (!userId)
         return; // nothing to wait for
-    setLoading(true);
+    if (!quiet)
+        setLoading(true);
+    // A click after the ask leaves its answer behind: the page shows the
+    // teacher's newer choice.
+    const quint64 generation = ++m_generation;
     HttpRequest::shared().getClassroomSetting(*userId,
         HttpRequest::guarded(this,
-            [this](const QVariant &data) {
+            [this, generation](const QVariant &data) {
+                if (generation != m_generation)
+                    return;
+                m_retry->answered();
                 setLoading(false);
                 if (data.typeId() == QMetaType::QVariantMap)
                     applyClassroomSetting(data);
                 else
                     selectDefaultChoices();
             }),
-        HttpRequest::guarded(this, [this](const QVariant &) {
-            setLoading(false);
-            selectDefaultChoices();
+        HttpRequest::guarded(this, [this, generation](const QVariant &text) {
+            if (generation != m_generation)
+                return;
+            // What the page showed stays, and the choices wait for the
+            // service's answer: a click now would send a guess for the other
+            // choice. Asked again while the page shows.
+            m_retry->failed(text.toString());
         }));
 }
 
@@ -246,8 +262,20 @@ void SystemChangeSettingVC::save()
     const auto userId = storedUserId();
     if (!userId)
         return;
+    const quint64 generation = ++m_generation;
+    QPointer<SystemChangeSettingVC> self(this);
     HttpRequest::shared().saveClassroomSetting(
-        *userId, cameraPosition, logoPosition, m_cameraAreaShow, [](const QVariant &value) {
+        *userId, cameraPosition, logoPosition, m_cameraAreaShow,
+        [](const QVariant &value) {
             consoleLog(QStringLiteral("set succeed data:") + value.toString());
+        },
+        [self, generation](const QVariant &) {
+            if (!self || generation != self->m_generation)
+                return;
+            // The choice may not have been kept: the teacher hears it, and the
+            // page asks the service what it holds and shows that.
+            self->m_retry->answered();
+            self->setLoading(true);
+            self->m_retry->failed(QStringLiteral("课室设置保存失败，请稍后重试"));
         });
 }

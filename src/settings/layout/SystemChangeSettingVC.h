@@ -8,11 +8,13 @@
 
 class AlimentTextF;
 class QLabel;
+class ReadRetry;
 class TextLabel;
 
 // The classroom layout page (640 x 450): the side of the camera area and the
 // logo place, read from the service once and saved on every click. A camera
-// side cannot change while a classroom is open.
+// side cannot change while a classroom is open. A failed read or save is
+// told, and the page asks again until it shows what the service holds.
 class SystemChangeSettingVC : public BaseVC
 {
     Q_OBJECT
@@ -43,7 +45,8 @@ public:
 
 private:
     void setUpSubviews();
-    void loadClassroomSetting();
+    // `quiet`: asked again after a failure, the buttons already waiting.
+    void loadClassroomSetting(bool quiet);
     void applyClassroomSetting(const QVariant &data);
     void selectDefaultChoices();
     void select(SelectableButton *button, QPointer<SelectableButton> &groupSelection);
@@ -62,4 +65,6 @@ private:
     // sent back unchanged so a click here never overwrites it.
     bool m_cameraAreaShow = true;
     bool m_loading = false;
+    ReadRetry *m_retry = nullptr;
+    quint64 m_generation = 0; // the last load or save asked
 };

@@ -4,6 +4,7 @@
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "app/shell/AppInfo.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -130,10 +131,23 @@ void InforSplitVC::resizeEvent(QResizeEvent *event)
 
 void InforSplitVC::loadHeadImage()
 {
-    HttpRequest::shared().getHeadImageUrl(HttpRequest::guarded(this, [this](const QVariant &v) {
-        if (v.typeId() == QMetaType::QString)
-            loadIcon(v.toString());
-    }));
+    if (!m_headRetry) {
+        m_headRetry = new ReadRetry(this, [this] {
+            HttpRequest::QuietScope quiet;
+            loadHeadImage();
+        });
+    }
+    HttpRequest::shared().getHeadImageUrl(HttpRequest::guarded(this,
+                                              [this](const QVariant &v) {
+                                                  m_headRetry->answered();
+                                                  if (v.typeId() == QMetaType::QString)
+                                                      loadIcon(v.toString());
+                                              }),
+        // The picture shown stays; the teacher's own comes once the service
+        // answers.
+        HttpRequest::guarded(this, [this](const QVariant &) {
+            m_headRetry->failed(QStringLiteral("头像加载失败，请稍后重试"));
+        }));
 }
 
 void InforSplitVC::loadIcon(const QString &address)

@@ -8,11 +8,13 @@
 class AlimentTextF;
 class AvatarButton;
 class QLabel;
+class ReadRetry;
 class TextLabel;
 
 // The personal page of the profile tab: the avatar (a button that opens the
 // avatar editor) with the name under it, the details panel and the version.
-// The avatar is asked for once and again on every "updateUserIconFinish".
+// The avatar is asked for once and again on every "updateUserIconFinish"; a
+// failed ask is told and asked again while the page shows.
 class InforSplitVC : public BaseVC
 {
     Q_OBJECT
@@ -48,4 +50,5 @@ private:
     QWidget *m_inforViewBack = nullptr;
     QLabel *m_background = nullptr;
     AlimentTextF *m_versionLabel = nullptr;
+    ReadRetry *m_headRetry = nullptr;
 };
