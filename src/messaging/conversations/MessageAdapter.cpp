@@ -75,8 +75,8 @@ void MessageAdapter::highlightChoice()
     const int row = seletItem ? rowOf(seletItem.get()) : -1;
     if (row >= 0)
         table->selectRow(row);
-    else
-        table->clearSelection();
+    else if (table->selectionModel())
+        table->selectionModel()->clear(); // the current row too: see removeRowsWithId
 }
 
 void MessageAdapter::reloadData()
@@ -408,6 +408,10 @@ void MessageAdapter::removeRowsWithId(const QString &id)
             endRemoveRows();
         }
     }
+    // A table that loses its current row makes the next one current and,
+    // choosing one row at a time, selects it: the row below would look
+    // chosen with no chat of its own on show.
+    highlightChoice();
 }
 
 void MessageAdapter::repaintRowsWithIcon(const QString &url)
