@@ -289,6 +289,15 @@ TEST_F(MessageVCStandInTest, ARowThatGoesLeavesNoRowChosenWithoutItsChat)
     EXPECT_TRUE(vc->chatVC()->isVisible());
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), indexOf(next));
+
+    // The list built at the next IM login agrees: the group the teacher is
+    // out of does not come back as a chat she can no longer read.
+    const MessageListModel *before = row(next).get();
+    V2TIMManager::sharedInstance().login(
+        teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return row(next) && row(next).get() != before; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(indexOf(group), -1);
 }
 
 TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
