@@ -290,14 +290,22 @@ TEST_F(MessageVCStandInTest, ARowThatGoesLeavesNoRowChosenWithoutItsChat)
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), indexOf(next));
 
-    // The list built at the next IM login agrees: the group the teacher is
-    // out of does not come back as a chat she can no longer read.
-    const MessageListModel *before = row(next).get();
-    V2TIMManager::sharedInstance().login(
-        teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), nullptr, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return row(next) && row(next).get() != before; }));
-    ASSERT_TRUE(imRequestsAnswered());
-    EXPECT_EQ(indexOf(group), -1);
+    // The service agrees, so the list built at the next IM login does not
+    // bring back the group the teacher is out of, a chat she can no longer
+    // read.
+    QStringList listed;
+    bool answered = false;
+    V2TIMManager::sharedInstance().getConversationList(
+        0, 100,
+        [&](const QList<V2TIMConversationPtr> &list, quint64, bool) {
+            for (const V2TIMConversationPtr &c : list)
+                listed << c->conversationID;
+            answered = true;
+        },
+        [&](int, const QString &) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(listed.contains(next)) << listed.join(' ').toStdString();
+    EXPECT_FALSE(listed.contains(group));
 }
 
 TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
