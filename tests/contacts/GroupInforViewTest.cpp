@@ -206,7 +206,7 @@ TEST_F(GroupInforViewTest, ARefusedRenameSaysSoWithTheServicesWords)
     panel->chatNameL()->setText(QStringLiteral("新名字"));
     panel->commitRename();
     ASSERT_TRUE(waitUntil([] { return tipText().startsWith("修改群信息失败"); }));
-    EXPECT_EQ(tipText(), "修改群信息失败not a member of the group");
+    EXPECT_EQ(tipText(), "修改群信息失败没有操作权限");
     EXPECT_TRUE(owner.renamed.isEmpty());
 }
 

@@ -518,9 +518,9 @@ TEST_F(PictureSaveTest, SavingTwiceDownloadsOnceUnderTheFullPicturesName)
 TEST_F(PictureSaveTest, FailuresSayWhyAndLeaveNoRing)
 {
     ChatImageBubbleView bubble;
-    // The service's failure, with its words.
+    // The service's failure, in the teacher's words.
     EXPECT_EQ(saveThroughMenu(bubble, elemWith("gone_1", "oss/missing")),
-        "图片保存失败，请重试:no such file");
+        "图片保存失败，请重试:消息服务请求失败，请稍后重试");
     EXPECT_EQ(bubble.savingProgress("gone_1"), std::nullopt);
 
     // A name that would leave the folder writes nothing anywhere.

@@ -144,7 +144,8 @@ TEST_F(BothChatsTest, WhatFailsToSendGoesBackIntoTheInputAndGoesOnceSent)
             << " " << pending().images.size();
         EXPECT_EQ(field->toPlainText(), QString("ab") + QChar::ObjectReplacementCharacter + "cd");
         EXPECT_TRUE(shownNotice().startsWith("发送")) << shownNotice().toStdString();
-        EXPECT_TRUE(shownNotice().endsWith("not logged in")) << shownNotice().toStdString();
+        EXPECT_TRUE(shownNotice().endsWith("消息服务未连接，请稍后重试"))
+            << shownNotice().toStdString();
         const QString picture = pending().images.first();
         EXPECT_EQ(QImage(picture).pixelColor(1, 1), QColor(Qt::darkBlue));
         // What the teacher types next goes after it.

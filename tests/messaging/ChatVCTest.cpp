@@ -176,6 +176,52 @@ TEST(ChatVCTest, FailuresShowTheirPrefixAndKeepTheState)
     DJTipHUD::dismiss();
 }
 
+// The service and the network answer in English; the teacher reads every
+// failure in Chinese after the page's own prefix: a reason already in her
+// words as it came, a known code by what it means, any other by its code.
+TEST(ChatVCTest, IMFailuresAreToldInTheTeachersWords)
+{
+    ImFakeLogin login;
+    login.fake->addGroup("g1", "一组", "t1", {"t1", "s1"});
+    login.fake->deliver("s1", {}, "g1", text("unread"), QDateTime::currentSecsSinceEpoch() - 10);
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    const struct
+    {
+        QString op;
+        int code;
+        QString reason;
+        std::function<void()> act;
+        QString notice;
+    } cases[] = {
+        {"getHistoryMessageList", V2TIMManager::ErrNoPermission, "not a member of the group",
+            [&] { open(chat, V2TIM_C2C, "s1"); }, "获取消息失败:没有操作权限"},
+        {"markAsRead", V2TIMManager::ErrGroupNotFound, "group not found",
+            [&] { open(chat, V2TIM_GROUP, "g1"); }, "设置已读消息失败:群聊不存在或已解散"},
+        {"sendMessage", V2TIMManager::ErrNetwork,
+            "Error transferring - server replied: Internal Server Error",
+            [&] { chat.sendText("a"); }, "发送文本消息失败:消息服务请求失败，请稍后重试"},
+        {"sendMessage", 80001, "content rejected by the filter", [&] { chat.sendText("b"); },
+            "发送文本消息失败:消息服务出错（错误码 80001）"},
+        {"sendMessage", 80001, "含有敏感词", [&] { chat.sendText("c"); },
+            "发送文本消息失败:含有敏感词"},
+        // Last: a lost login also signs in to the service again.
+        {"sendMessage", V2TIMManager::ErrNotLoggedIn, "not logged in", [&] { chat.sendText("d"); },
+            "发送文本消息失败:消息服务未连接，请稍后重试"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        ASSERT_TRUE(login.settled());
+        DJTipHUD::dismiss();
+        login.fake->failNext(c.op, c.code, c.reason);
+        c.act();
+        ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+        EXPECT_EQ(shownNotice(), c.notice);
+    }
+    DJTipHUD::dismiss();
+}
+
 TEST(ChatVCTest, ArrivalsOfTheOpenConversationOnlyWithTheirRowFields)
 {
     ImFakeLogin login;

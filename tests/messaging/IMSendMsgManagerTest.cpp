@@ -62,7 +62,7 @@ TEST_F(IMSendMsgManagerTest, FailuresCarryTheCodeAndADescription)
     {
         QString desc;
         QString reason;
-    } cases[] = {{"network down", "network down"}, {"", "出错"}};
+    } cases[] = {{"network down", "消息服务请求失败，请稍后重试"}, {"", "出错"}};
     for (const auto &c : cases) {
         fake->failNext("sendMessage", 6200, c.desc);
         IMMessageModel model(

@@ -245,6 +245,69 @@ TEST_F(MessageVCStandInTest, AClickOnAConversationAlwaysShowsItsChat)
     EXPECT_EQ(vc->chatVC()->receiver(), student[0]);
 }
 
+// A row that goes (deleted, or a group the teacher is out of) leaves no
+// row looking chosen while no chat shows: the list never points at a chat
+// that is not there.
+TEST_F(MessageVCStandInTest, ARowThatGoesLeavesNoRowChosenWithoutItsChat)
+{
+    QTableView *table = vc->tableView()->tableView();
+    table->resize(260, 600);
+    const auto click = [&](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+            table->visualRect(vc->adapter->index(row)).center());
+    };
+    const QString group = "group_" + classGroup();
+    const struct
+    {
+        const char *name;
+        QString open;
+        std::function<void()> removeRow;
+    } cases[] = {
+        {"the open group is left", group, [&] { vc->groupLeft(classGroup()); }},
+        {"the open chat is deleted", "c2c_" + student[0],
+            [&] { ASSERT_TRUE(deleteRowByMenu(indexOf("c2c_" + student[0]))); }},
+        {"another chat is deleted", "c2c_" + student[1],
+            [&] { ASSERT_TRUE(deleteRowByMenu(int(vc->adapter->items().size()) - 1)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(indexOf(c.open), 0);
+        click(indexOf(c.open));
+        ASSERT_TRUE(vc->chatVC()->isVisible());
+        ASSERT_EQ(vc->curC2CId, c.open);
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(table->selectionModel()->isRowSelected(indexOf(c.open)));
+        c.removeRow();
+        ASSERT_TRUE(imRequestsAnswered());
+        EXPECT_FALSE(vc->chatVC()->isVisible());
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty())
+            << table->selectionModel()->selectedRows().value(0).row();
+    }
+    // A row chosen again shows its chat and is the one chosen.
+    const QString next = *vc->adapter->items().first()->userId;
+    click(0);
+    EXPECT_TRUE(vc->chatVC()->isVisible());
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), indexOf(next));
+
+    // The service agrees, so the list built at the next IM login does not
+    // bring back the group the teacher is out of, a chat she can no longer
+    // read.
+    QStringList listed;
+    bool answered = false;
+    V2TIMManager::sharedInstance().getConversationList(
+        0, 100,
+        [&](const QList<V2TIMConversationPtr> &list, quint64, bool) {
+            for (const V2TIMConversationPtr &c : list)
+                listed << c->conversationID;
+            answered = true;
+        },
+        [&](int, const QString &) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(listed.contains(next)) << listed.join(' ').toStdString();
+    EXPECT_FALSE(listed.contains(group));
+}
+
 TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
 {
     const QString first = "c2c_" + student[0];

@@ -75,8 +75,8 @@ void MessageAdapter::highlightChoice()
     const int row = seletItem ? rowOf(seletItem.get()) : -1;
     if (row >= 0)
         table->selectRow(row);
-    else
-        table->clearSelection();
+    else if (table->selectionModel())
+        table->selectionModel()->clear(); // the current row too: see removeRowsWithId
 }
 
 void MessageAdapter::reloadData()
@@ -343,8 +343,20 @@ void MessageAdapter::groupLeft(const QString &groupId)
         if (row && row->userId && ConversationRows::plainId(*row->userId) == groupId
             && !ids.contains(*row->userId))
             ids.append(*row->userId);
-    for (const QString &id : std::as_const(ids))
+    // The service keeps the conversation of a group one has left, listed or
+    // not here: without its deletion the next login would list it again, a
+    // chat whose history she may no longer read.
+    const QString conversationId = QStringLiteral("group_") + groupId;
+    if (!ids.contains(conversationId))
+        ids.append(conversationId);
+    for (const QString &id : std::as_const(ids)) {
         conversationDeleted(id, false);
+        V2TIMManager::sharedInstance().deleteConversation(
+            id, nullptr, [id](int code, const QString &reason) {
+                consoleLog(QStringLiteral("删除已退群的会话失败:") + id + QLatin1Char(' ') + reason
+                    + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'));
+            });
+    }
 }
 
 void MessageAdapter::conversationDeleted(const QString &id, bool anyChat)
@@ -408,6 +420,10 @@ void MessageAdapter::removeRowsWithId(const QString &id)
             endRemoveRows();
         }
     }
+    // A table that loses its current row makes the next one current and,
+    // choosing one row at a time, selects it: the row below would look
+    // chosen with no chat of its own on show.
+    highlightChoice();
 }
 
 void MessageAdapter::repaintRowsWithIcon(const QString &url)

@@ -12,6 +12,47 @@ QJsonArray toArray(const QStringList &list)
 {
     return QJsonArray::fromStringList(list);
 }
+
+bool isChinese(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.script() == QChar::Script_Han)
+            return true;
+    return false;
+}
+
+// The service and Qt word their failures in English, the teacher reads none: a
+// reason already worded for her is kept, any other is told by its code.
+// No reason at all stays none (the chats say "出错" then).
+QString teacherReason(int code, const QString &desc)
+{
+    if (desc.isEmpty() || isChinese(desc))
+        return desc;
+    switch (code) {
+    case V2TIMManager::ErrSdkNotInitialized:
+        return QStringLiteral("消息服务尚未就绪，请稍后重试");
+    case V2TIMManager::ErrNotLoggedIn:
+        return QStringLiteral("消息服务未连接，请稍后重试");
+    case V2TIMManager::ErrInvalidParameters:
+        return QStringLiteral("请求内容有误");
+    case V2TIMManager::ErrNetwork:
+        return QStringLiteral("消息服务请求失败，请稍后重试");
+    case V2TIMManager::ErrNoAnswer:
+        return QStringLiteral("请求超时，请稍后重试");
+    case V2TIMManager::ErrNoPermission:
+        return QStringLiteral("没有操作权限");
+    case V2TIMManager::ErrGroupNotFound:
+        return QStringLiteral("群聊不存在或已解散");
+    case V2TIMManager::ErrGroupIdInUse:
+        return QStringLiteral("群聊已存在");
+    case V2TIMManager::ErrFile:
+        return QStringLiteral("文件读写失败");
+    case V2TIMManager::ErrUserSigInvalid:
+        return QStringLiteral("消息服务登录已失效，请稍后重试");
+    default:
+        return QStringLiteral("消息服务出错（错误码 %1）").arg(code);
+    }
+}
 } // namespace
 
 V2TIMManager &V2TIMManager::sharedInstance()
@@ -69,10 +110,13 @@ void V2TIMManager::later(std::function<void()> fn)
 
 void V2TIMManager::failLater(const Fail &fail, int code, const QString &desc)
 {
-    later([fail, code, desc] {
-        if (fail)
-            fail(code, desc);
-    });
+    later([fail, code, desc] { tellFailure(fail, code, desc); });
+}
+
+void V2TIMManager::tellFailure(const Fail &fail, int code, const QString &desc)
+{
+    if (fail)
+        fail(code, teacherReason(code, desc));
 }
 
 void V2TIMManager::endSession()
@@ -106,8 +150,7 @@ void V2TIMManager::login(const QString &userID, const QString &userSig, Succ suc
                     return; // a later login or logout took over
                 if (code != 0) {
                     setStatus(LoggedOut);
-                    if (fail)
-                        fail(code, desc);
+                    tellFailure(fail, code, desc);
                     return;
                 }
                 m_loginUser = userID;
@@ -147,8 +190,8 @@ void V2TIMManager::logout(Succ succ, Fail fail)
                 if (code == 0) {
                     if (succ)
                         succ();
-                } else if (fail) {
-                    fail(code, desc);
+                } else {
+                    tellFailure(fail, code, desc);
                 }
             });
         });
@@ -166,8 +209,8 @@ void V2TIMManager::request(const QString &op, QJsonObject args, Done done, Fail 
                 if (code == 0) {
                     if (done)
                         done(data);
-                } else if (fail) {
-                    fail(code, desc);
+                } else {
+                    tellFailure(fail, code, desc);
                 }
             });
         });
@@ -354,11 +397,8 @@ QString V2TIMManager::sendMessage(const V2TIMMessagePtr &message, const QString 
             later([=, this]() mutable {
                 if (generation != m_generation)
                     return failLater(fail, ErrNotLoggedIn, QStringLiteral("not logged in"));
-                if (code != 0) {
-                    if (fail)
-                        fail(code, desc);
-                    return;
-                }
+                if (code != 0)
+                    return tellFailure(fail, code, desc);
                 QJsonObject elem = V2TIMCodec::fromElem(message->elem);
                 elem.insert(QStringLiteral("file"), file);
                 if (message->fileElem())

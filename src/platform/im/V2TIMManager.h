@@ -27,6 +27,7 @@ public:
     using Fail = V2TIMFail;
 
     // Error codes of the service that the program may meet.
+    static constexpr int ErrFile = 6004;
     static constexpr int ErrSdkNotInitialized = 6013;
     static constexpr int ErrNotLoggedIn = 6014;
     static constexpr int ErrInvalidParameters = 6017;
@@ -153,6 +154,9 @@ private:
     void request(const QString &op, QJsonObject args, Done done, Fail fail);
     void later(std::function<void()> fn);
     void failLater(const Fail &fail, int code, const QString &desc);
+    // Every failure leaves the layer through here, its reason in the
+    // teacher's words; the code stays as the service gave it.
+    static void tellFailure(const Fail &fail, int code, const QString &desc);
     void setStatus(LoginStatus status);
     void handlePush(quint64 generation, const QJsonObject &frame);
     void endSession();
