@@ -168,6 +168,7 @@ void CoursewareDocuments::loadSubjectAttachments()
             SubjectAttachVC *picker = subjectAttachV();
             if (!picker->view()->parentWidget())
                 centre(picker->view(), room->liveRoomBaseV(), room->view(), 400, 300);
+            picker->view()->raise();
             picker->dataArr = LessonDocuments::items(list);
             picker->resetSelection();
             picker->reloadTable();
@@ -243,6 +244,8 @@ void CoursewareDocuments::showDiagnoseList()
     DiagnoseVC *window = diagnoseV();
     if (!window->view()->parentWidget())
         centre(window->view(), m_room->liveRoomBaseV(), m_room->view(), 400, 300);
+    // Documents opened since may cover it: the press brings it up.
+    window->view()->raise();
     window->dataArr = diagnoseArr;
     window->adapter()->setModels({});
     for (int i = 0; i < diagnoseArr.size(); ++i)

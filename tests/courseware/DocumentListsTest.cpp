@@ -318,6 +318,20 @@ TEST_F(DocumentListsTest, TheToolBarsDiagnoseButtonOpensTheLessons)
     ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
     EXPECT_EQ(window->adapter()->dataItems.size(), 2);
     EXPECT_EQ(bar->selectBtn, button);
+
+    // A document opened since covers it; the next press brings it up.
+    QWidget *base = room->liveRoomBaseV();
+    QWidget cover(base);
+    cover.setGeometry(window->view()->geometry());
+    cover.show();
+    const QPoint middle = window->view()->geometry().center();
+    const auto onTop = [&] {
+        QWidget *hit = base->childAt(middle);
+        return hit && (hit == window->view() || window->view()->isAncestorOf(hit));
+    };
+    ASSERT_FALSE(onTop());
+    button->click();
+    EXPECT_TRUE(onTop());
 }
 
 // A paused service is told, never taken for a student without lessons, and
