@@ -345,6 +345,9 @@ public:
         HttpCallback failure = {});
 
     // --- Teaching files, homework, attachments (HttpRequest_Teaching.cpp) --
+    // The two lists' failure gets what went wrong when the exchange failed,
+    // nothing when the service answered without a list (or an empty one
+    // for the report).
     void getTeachFileList(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     void getStudentReport(

@@ -12,8 +12,8 @@ namespace {
 const QString kAttachmentFailed = QStringLiteral("附件数据加载失败");
 
 // A reply whose "data" list is the answer: the overlay goes first, then the
-// list to success; a failed exchange, another reply or no success callback
-// to failure.
+// list to success; a failed exchange (with what went wrong), another reply
+// or no success callback (with nothing) to failure.
 HttpTask::Handler listReply(
     const char *operation, bool nonEmpty, HttpCallback success, HttpCallback failure)
 {
@@ -21,7 +21,9 @@ HttpTask::Handler listReply(
         HttpRequest::dismissLoading();
         if (result.isFailure()) {
             logFailure(operation, result);
-            HttpRequest::call(failure);
+            const QVariant reason = failureDescription(result);
+            HttpRequest::call(
+                failure, reason.isValid() ? reason : QVariant(QStringLiteral("请求失败")));
             return;
         }
         const auto list = dataList(replyJson(result), nonEmpty);

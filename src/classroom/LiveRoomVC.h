@@ -29,6 +29,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -535,6 +536,12 @@ public:
     void lianmaiButtonLeft();
     ConnectedUserView *connectedUserView();
     QPointer<StudyHubAlertView> studyAlert;
+    // The students whose request the teacher accepted, until the service
+    // says whether the connection began.
+    QSet<QString> m_lianmaiAccepted;
+    // A state report for such a student.
+    void acceptedLianmaiAnswered(const QString &uid, const QString &name, qint32 status,
+        qint64 remaining, bool stateChanged);
 
     // Trophies (LiveRoomVC_Rewards.cpp).
     void receiveReward(ZelRoomSocket &, const ProtoMsg::ClassroomRewardControl *msg) override;

@@ -77,6 +77,9 @@ void LiveRoomVC::receiveMicConnection(ZelRoomSocket &, const ProtoMsg::MicConnec
         else if (connected)
             LianmaiAlarmManager::shared().cancelRinging(uid);
     }
+    if (!msg->has_type() && msg->has_props() && change.record)
+        acceptedLianmaiAnswered(uid, change.record->userName.value_or(QString()),
+            msg->props().status(), msg->props().remainingtime(), change.stateChanged);
     // Without a type it is a state report, not a request.
     const bool isRequest
         = msg->has_type() && msg->type() == ProtoMsg::MIC_CONNECTION_CTRL_TYPE_REQUEST;
@@ -87,10 +90,12 @@ void LiveRoomVC::receiveMicConnection(ZelRoomSocket &, const ProtoMsg::MicConnec
         return;
     switch (msg->type()) {
     case ProtoMsg::MIC_CONNECTION_CTRL_TYPE_REQUEST:
+        m_lianmaiAccepted.remove(uid);
         showRequestAlert(*msg);
         LianmaiAlarmManager::shared().startRinging(uid);
         break;
     case ProtoMsg::MIC_CONNECTION_CTRL_TYPE_CANCEL:
+        m_lianmaiAccepted.remove(uid);
         hideRequestAlert(uid);
         sendMic(ProtoMsg::MIC_CONNECTION_CTRL_TYPE_STOP, uid);
         LianmaiAlarmManager::shared().answerRinging(uid);
@@ -130,10 +135,33 @@ void LiveRoomVC::answerMicConnectionRequest(bool confirmed, StudyAlertAction act
         sendMic(confirmed ? ProtoMsg::MIC_CONNECTION_CTRL_TYPE_ACCEPT
                           : ProtoMsg::MIC_CONNECTION_CTRL_TYPE_REFUSE,
             target);
-        if (!confirmed)
+        if (confirmed)
+            m_lianmaiAccepted.insert(target);
+        else
             LianmaiAlarmManager::shared().answerRinging(target);
     }
     closeLianmaiAlert(alert);
+}
+
+void LiveRoomVC::acceptedLianmaiAnswered(
+    const QString &uid, const QString &name, qint32 status, qint64 remaining, bool stateChanged)
+{
+    if (status == ProtoMsg::MIC_CONNECTION_STATUS_CONNECTED) {
+        m_lianmaiAccepted.remove(uid);
+        return;
+    }
+    if (status != ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED || !m_lianmaiAccepted.remove(uid))
+        return;
+    // Accepted, yet the service keeps the student disconnected (her time is
+    // used up): the ring stops and the teacher hears why. A change of state
+    // has told and rung already.
+    if (stateChanged)
+        return;
+    LianmaiAlarmManager::shared().answerRinging(uid);
+    OperationTips::shared().showTip(tipText(name)
+            + (remaining <= 0 ? QStringLiteral("本节课已无剩余时间，无法连麦")
+                              : QStringLiteral("连麦未能开始")),
+        view());
 }
 
 void LiveRoomVC::toggleMicConnection(const std::shared_ptr<ClientMemberStatus> &member)

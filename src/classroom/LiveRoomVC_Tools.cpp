@@ -66,8 +66,7 @@ LeftToolView *LiveRoomVC::leftToolView()
         const bool hasChat = arrangement && arrangement->classType && *arrangement->classType == 0;
         const int height = hasChat ? 440 : 400;
         m_leftToolView = new LeftToolView(QRect(10, 20, 44, height), hasChat, view());
-        const int shown = height + (Global::shared().isStudyHubRoom ? 40 : 0);
-        m_leftToolView->resize(44, shown);
+        m_leftToolView->resize(44, 40 * m_leftToolView->buttonCount());
         m_leftToolView->handleToolAction = [this](LeftToolType tool) { handleToolAction(tool); };
         m_leftToolView->moreBtnAction = [this] { moreToolAction(); };
         m_leftToolView->importImageAction = [this] { importBoardImage(); };

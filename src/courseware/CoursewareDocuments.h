@@ -73,7 +73,8 @@ public:
         std::function<void(const MultiDocuments &)> completion);
     // The lesson looked up again on its day, then its files fetched anew.
     void refreshDocumentList() override;
-    // The student's diagnostic lessons fetched again (a failure empties them).
+    // The student's diagnostic lessons fetched again (none from the service
+    // empties them; a failed exchange is told and keeps them).
     void refreshDiagnoseLessons() override;
     // The tool bar's diagnose tool. With no lessons loaded yet they are
     // fetched first and shown when they come.
@@ -137,10 +138,16 @@ private:
     QPointer<DocumentVC> m_documentsVC;
     QPointer<SubjectAttachVC> m_subjectAttachV;
     QPointer<DiagnoseVC> m_diagnoseV;
-    bool m_diagnoseLoading = false;
+    // The service told the student's lessons (none is an answer too); until
+    // then the tool asks and opens their list when they come. The latest
+    // request wins.
+    bool m_diagnoseAnswered = false;
+    bool m_showDiagnoseWhenLoaded = false;
+    int m_diagnoseGeneration = 0;
     // Asks for the lesson student's diagnostic lessons; they replace
-    // diagnoseArr, a failure empties it.
+    // diagnoseArr, and none from the service empties it.
     void loadDiagnoseLessons(bool withOverlay);
+    void diagnoseLessonsLoaded();
     void showDiagnoseList();
     // After a choice: the web document page and (attachments) the
     // attachment picker give way.

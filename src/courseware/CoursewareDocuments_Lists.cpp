@@ -7,15 +7,17 @@
 #include "app/notices/DJLayerView.h"
 #include "classroom/LiveRoomVC.h"
 #include "core/DelayedCall.h"
+#include "core/LeftToolType.h"
 #include "core/Log.h"
 #include "courseware/ArrangementImportVC.h"
 #include "courseware/WebDocuWindow.h"
 #include "courseware/model/LessonDocuments.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 
 #include <QJsonArray>
+#include <utility>
 
 namespace {
 
@@ -104,6 +106,7 @@ void CoursewareDocuments::loadDiagnoseLessons(bool withOverlay)
     // would take it down.
     if (!m_room || !m_room->entity) {
         consoleLog(QStringLiteral("refreshDiagnoseLessons: 没有课次"));
+        m_showDiagnoseWhenLoaded = false;
         return;
     }
     if (withOverlay)
@@ -111,16 +114,29 @@ void CoursewareDocuments::loadDiagnoseLessons(bool withOverlay)
     const auto &ids = m_room->entity->studentIdList;
     const QString studentId = ids && !ids->isEmpty() ? ids->first() : QString();
     QPointer<LiveRoomVC> room = m_room;
-    m_diagnoseLoading = true;
+    const int generation = ++m_diagnoseGeneration;
     HttpRequest::shared().getStudentReport({{QStringLiteral("studentId"), studentId}},
         HttpRequest::guarded(room,
-            [this](const QVariant &reply) {
-                m_diagnoseLoading = false;
+            [this, generation](const QVariant &reply) {
+                if (generation != m_diagnoseGeneration)
+                    return;
+                m_diagnoseAnswered = true;
                 diagnoseArr = DiagnoseModels::courses(json(reply));
+                diagnoseLessonsLoaded();
             }),
-        HttpRequest::guarded(room, [this](const QVariant &) {
-            m_diagnoseLoading = false;
+        HttpRequest::guarded(room, [this, generation](const QVariant &reason) {
+            if (generation != m_diagnoseGeneration)
+                return;
+            // The service has none for the student: the list empties. A
+            // failed exchange is told and keeps the lessons that were right.
+            if (reason.isValid()) {
+                notice(QStringLiteral("诊断课数据加载失败，请稍后重试"));
+                m_showDiagnoseWhenLoaded = false;
+                return;
+            }
+            m_diagnoseAnswered = true;
             diagnoseArr.clear();
+            diagnoseLessonsLoaded();
         }));
 }
 
@@ -152,6 +168,7 @@ void CoursewareDocuments::loadSubjectAttachments()
             SubjectAttachVC *picker = subjectAttachV();
             if (!picker->view()->parentWidget())
                 centre(picker->view(), room->liveRoomBaseV(), room->view(), 400, 300);
+            picker->view()->raise();
             picker->dataArr = LessonDocuments::items(list);
             picker->resetSelection();
             picker->reloadTable();
@@ -196,12 +213,30 @@ bool CoursewareDocuments::openDiagnoseList()
         showDiagnoseList();
         return true;
     }
+    // None known yet: the list fills only from its own window's refresh,
+    // which cannot open while it is empty. Ask now and open it when the
+    // lessons come, so the first press shows them.
+    if (!m_diagnoseAnswered && m_room->entity) {
+        if (!m_showDiagnoseWhenLoaded) {
+            m_showDiagnoseWhenLoaded = true;
+            loadDiagnoseLessons(true);
+        }
+        return false;
+    }
     notice(QStringLiteral("无诊断课"), 1);
-    // The list fills only from its own window's refresh, which cannot open
-    // while it is empty: fetch it quietly so the next opening finds it.
-    if (!m_diagnoseLoading)
-        loadDiagnoseLessons(false);
     return false;
+}
+
+void CoursewareDocuments::diagnoseLessonsLoaded()
+{
+    if (!std::exchange(m_showDiagnoseWhenLoaded, false) || !m_room)
+        return;
+    if (diagnoseArr.isEmpty()) {
+        notice(QStringLiteral("无诊断课"), 1);
+        return;
+    }
+    showDiagnoseList();
+    m_room->leftToolIndex = int(LeftToolType::diagnose);
 }
 
 void CoursewareDocuments::showDiagnoseList()
@@ -209,6 +244,8 @@ void CoursewareDocuments::showDiagnoseList()
     DiagnoseVC *window = diagnoseV();
     if (!window->view()->parentWidget())
         centre(window->view(), m_room->liveRoomBaseV(), m_room->view(), 400, 300);
+    // Documents opened since may cover it: the press brings it up.
+    window->view()->raise();
     window->dataArr = diagnoseArr;
     window->adapter()->setModels({});
     for (int i = 0; i < diagnoseArr.size(); ++i)

@@ -37,6 +37,12 @@ ExtraOperationBtn::ExtraOperationBtn(QWidget *parent)
     customTipLayer();
 }
 
+ExtraOperationBtn::~ExtraOperationBtn()
+{
+    // The tip may hang in the window, which outlives the tile's bar.
+    delete m_tip.data();
+}
+
 QLabel *ExtraOperationBtn::customTipLayer()
 {
     if (!m_tip) {
@@ -103,6 +109,16 @@ void ExtraOperationBtn::leaveEvent(QEvent *event)
     customTipLayer()->hide();
     update();
     QPushButton::leaveEvent(event);
+}
+
+void ExtraOperationBtn::hideEvent(QHideEvent *event)
+{
+    // Hidden under the pointer (the bar gone, a mask over the room) the
+    // button hears no leave: its tip goes with it.
+    m_hover = false;
+    if (m_tip)
+        m_tip->hide();
+    QPushButton::hideEvent(event);
 }
 
 void ExtraOperationBtn::mousePressEvent(QMouseEvent *event)

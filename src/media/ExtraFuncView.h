@@ -38,6 +38,7 @@ class ExtraOperationBtn : public QPushButton
     Q_OBJECT
 public:
     explicit ExtraOperationBtn(QWidget *parent = nullptr);
+    ~ExtraOperationBtn() override;
 
     bool status = false;
     ExtraViewActionType type = ExtraViewActionType::action;
@@ -58,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    void hideEvent(QHideEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
 
 private:

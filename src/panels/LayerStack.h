@@ -14,6 +14,9 @@ class QWidget;
 namespace LayerStack {
 
 inline constexpr double kDialogLayer = 3.4028234663852886e38; // largest float
+// The room's notices show over its dialogs (they take no clicks), so a
+// dialog opened or refreshed after a notice does not hide it.
+inline constexpr double kNoticeLayer = 3.5e38;
 // The mask covers the room's dialogs as it covers its windows: while the
 // room is being entered again, a request alert can be neither seen nor
 // answered.

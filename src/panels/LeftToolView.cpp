@@ -126,12 +126,15 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
     }
     const bool hub = Global::shared().isStudyHubRoom;
     const int n = buttonCount();
-    addButton(
-        40 * (n - (hub ? 4 : 3)) + 4, 9, QStringLiteral("cloudDiskInRoom"), QStringLiteral("云盘"));
+    addButton(40 * (n - 4) + 4, 9, QStringLiteral("cloudDiskInRoom"), QStringLiteral("云盘"));
     if (hub) {
         lianmaiB = addButton(
             40 * (n - 3) + 4, 12, QStringLiteral("lianmaitool"), QStringLiteral("连麦"));
     } else {
+        // The student's diagnostic lessons; a study-hub room shows its
+        // documents as web pages and has none.
+        addButton(40 * (n - 3) + 4, int(LeftToolType::diagnose),
+            QStringLiteral("room_tool_diagnose"), QStringLiteral("诊断课"));
         lianmaiB = new LeftToolBtn(this); // made in every room, shown in study-hub rooms
         lianmaiB->tag = 12;
         lianmaiB->hide();
@@ -149,7 +152,9 @@ LeftToolView::LeftToolView(const QRect &frame, bool chat, QWidget *parent)
 
 int LeftToolView::buttonCount() const
 {
-    return (hasChat ? 11 : 10) + (Global::shared().isStudyHubRoom ? 1 : 0);
+    // The study-hub room's lianmai button sits where the others have the
+    // diagnostic lessons.
+    return hasChat ? 12 : 11;
 }
 
 LeftToolBtn *LeftToolView::addButton(int y, int tag, const QString &image, const QString &tip)

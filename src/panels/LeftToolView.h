@@ -36,9 +36,9 @@ private:
 };
 
 // The classroom's tool bar: select, pen (in its current shape), laser, text,
-// picture, screenshot, delete, chat, cloud drive, lianmai (study-hub rooms),
-// more tools and roster, 32-point buttons on a 40-point pitch. It decides
-// nothing: every click goes to its callbacks (the classroom).
+// picture, screenshot, delete, chat, cloud drive, diagnostic lessons (or
+// lianmai in study-hub rooms), more tools and roster, 32-point buttons on a 40-point pitch. It
+// decides nothing: every click goes to its callbacks (the classroom).
 //
 // Main thread.
 class LeftToolView : public QWidget

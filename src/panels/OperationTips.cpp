@@ -1,6 +1,7 @@
 #include "panels/OperationTips.h"
 
 #include "app/helpers/SuggestedTextSize.h"
+#include "panels/LayerStack.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -62,6 +63,7 @@ void OperationTips::showTip(const QString &text, QWidget *host)
     m_supV = host;
     m_baseV->show();
     m_baseV->raise();
+    LayerStack::setLayer(m_baseV, LayerStack::kNoticeLayer);
 
     QFont font = host->font();
     font.setPixelSize(14);

@@ -215,6 +215,49 @@ TEST_F(ClassroomPanelsEndToEndTest, TheLianmaiListShowsEachStudentsStateAndItsBu
     EXPECT_EQ(record(idOf(1))->studyHubMsg->props().remainingtime(), 0);
 }
 
+// A request accepted once the student's time is used up connects nothing:
+// the ring stops and the teacher hears why, instead of a ring and no word.
+TEST_F(ClassroomPanelsEndToEndTest, AnAcceptedRequestWithNoTimeLeftIsTold)
+{
+    stand.service().signalling().setLianmaiSeconds(1);
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    ASSERT_TRUE(entered());
+    SeatedStudents &seated = SeatedStudents::of(stand.service());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto students = seated.students(classId);
+        return students.size() >= 2 && students[1]->hasEntered() && record(idOf(1))
+            && record(idOf(1))->studyHubMsg;
+    }));
+    SignallingStudent *second = seated.students(classId)[1];
+    const auto accept = [&] {
+        auto &alerts = RoomUIGargetManager::shared().lianmaiUIList;
+        return waitUntil([&] {
+            auto *alert = qobject_cast<StudyHubAlertView *>(alerts.value(idOf(1)));
+            if (!alert || !alert->isVisible())
+                return false;
+            alert->sureBtn->click();
+            return true;
+        });
+    };
+    // The first connection uses the time up.
+    seated.askLianmai(second);
+    ASSERT_TRUE(accept());
+    ASSERT_TRUE(
+        waitUntil([&] { return tips().contains(nameOf(1) + QStringLiteral("连麦已结束")); }));
+    ASSERT_EQ(record(idOf(1))->studyHubMsg->props().remainingtime(), 0);
+
+    seated.askLianmai(second);
+    ASSERT_TRUE(accept());
+    EXPECT_TRUE(LianmaiAlarmManager::shared().lianmaiList.contains(idOf(1)));
+    ASSERT_TRUE(waitUntil([&] {
+        return tips().contains(nameOf(1) + QStringLiteral("本节课已无剩余时间，无法连麦"));
+    }));
+    EXPECT_FALSE(LianmaiAlarmManager::shared().lianmaiList.contains(idOf(1)));
+    EXPECT_EQ(record(idOf(1))->studyHubMsg->props().status(),
+        ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED);
+}
+
 // Cups given before the teacher leaves are counted alike on the tiles and in
 // the roster after entering again, though the room replays the cups before
 // its members; a cup given then counts on from there in both.

@@ -4,10 +4,12 @@
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PdfManageModel.h"
+#include "panels/LeftToolView.h"
 #include "players/NewMediaVodPlayer.h"
 #include "whiteboard/DocumentManager.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "HeldService.h"
 #include "RequestsAnswered.h"
 
 #include <QTest>
@@ -239,15 +241,17 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     SignallingStudent student(studentLogin(QStringLiteral("diag-student")));
     ASSERT_TRUE(connectStudent(student));
 
-    // Nothing loaded yet: the notice at once, the tool state unchanged; the
-    // lessons are fetched for the next opening.
+    // Nothing loaded yet: the first press asks for the lessons and opens
+    // their list when they come, with no word that there are none.
     const int toolBefore = room->leftToolIndex;
     room->handleToolAction(LeftToolType::diagnose);
-    EXPECT_EQ(documents->lastNotice(), QStringLiteral("无诊断课"));
     EXPECT_EQ(room->leftToolIndex, toolBefore);
     DiagnoseVC *window = documents->diagnoseV();
     EXPECT_FALSE(window->view()->parentWidget());
-    ASSERT_TRUE(waitUntil([&] { return documents->diagnoseArr.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    EXPECT_EQ(documents->diagnoseArr.size(), 2);
+    EXPECT_NE(documents->lastNotice(), QStringLiteral("无诊断课"));
+    EXPECT_EQ(room->leftToolIndex, int(LeftToolType::diagnose));
 
     room->handleToolAction(LeftToolType::diagnose);
     EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
@@ -298,6 +302,68 @@ TEST_F(DocumentListsTest, DiagnosticChapterOpensItsPictures)
     EXPECT_EQ(
         student.messages<ProtoMsg::DocumentControl>(2, ProtoMsg::DOCUMENT_V2_CONTROL).last().uri(),
         record->fileUrl.toStdString());
+}
+
+// The tool bar offers the lessons outside study-hub rooms, on the bar, and
+// its first press opens them.
+TEST_F(DocumentListsTest, TheToolBarsDiagnoseButtonOpensTheLessons)
+{
+    LeftToolView *bar = room->leftToolView();
+    LeftToolBtn *button = bar->buttonWithTag(int(LeftToolType::diagnose));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("诊断课"));
+    EXPECT_TRUE(bar->rect().contains(button->geometry()));
+    button->click();
+    DiagnoseVC *window = documents->diagnoseV();
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    EXPECT_EQ(window->adapter()->dataItems.size(), 2);
+    EXPECT_EQ(bar->selectBtn, button);
+
+    // A document opened since covers it; the next press brings it up.
+    QWidget *base = room->liveRoomBaseV();
+    QWidget cover(base);
+    cover.setGeometry(window->view()->geometry());
+    cover.show();
+    const QPoint middle = window->view()->geometry().center();
+    const auto onTop = [&] {
+        QWidget *hit = base->childAt(middle);
+        return hit && (hit == window->view() || window->view()->isAncestorOf(hit));
+    };
+    ASSERT_FALSE(onTop());
+    button->click();
+    EXPECT_TRUE(onTop());
+}
+
+// A paused service is told, never taken for a student without lessons, and
+// the lessons the tree had stay.
+TEST_F(DocumentListsTest, APausedServiceKeepsTheDiagnosticLessons)
+{
+    const QString path = QStringLiteral("/live/homework/studentReport/get");
+    const QString failed = QStringLiteral("诊断课数据加载失败，请稍后重试");
+    DiagnoseVC *window = documents->diagnoseV();
+    {
+        HeldService held(stand.service().http(), path, room->view());
+        room->handleToolAction(LeftToolType::diagnose);
+        ASSERT_TRUE(waitUntil([&] { return documents->lastNotice() == failed; }));
+        EXPECT_FALSE(window->view()->parentWidget());
+    }
+    // Back: the next press opens them.
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    ASSERT_EQ(documents->diagnoseArr.size(), 2);
+
+    HeldService held(stand.service().http(), path, room->view());
+    const int asked = int(requests("/live/homework/studentReport/get").size());
+    window->refreshBtn()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return requests("/live/homework/studentReport/get").size() > asked
+            && !DJLayerView::instance()->isShowing();
+    }));
+    EXPECT_EQ(documents->lastNotice(), failed);
+    EXPECT_EQ(documents->diagnoseArr.size(), 2);
+    EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
+    room->handleToolAction(LeftToolType::diagnose);
+    EXPECT_EQ(window->adapter()->dataItems.size(), 2);
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)

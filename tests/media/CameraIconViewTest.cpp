@@ -473,6 +473,36 @@ TEST_F(TileOnBoard, TheHoverBarOutlastsTheExitByHalfASecond)
     release(QPointF(700, 450));
 }
 
+// A button's tip hangs in the window: it goes when the bar goes under the
+// pointer (no leave comes then) and when the tile goes.
+TEST_F(TileOnBoard, AButtonsTipGoesWithTheBar)
+{
+    place(QRectF(600, 400, 300, 160), false);
+    const auto enter = [&](QWidget *w) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w, &e);
+    };
+    ExtraFuncView *bar = tile->extraView();
+    enter(tile);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_FALSE(bar->buttons().isEmpty());
+    ExtraOperationBtn *button = bar->buttons().last();
+    enter(bar);
+    enter(button);
+    QPointer<QLabel> tip = button->customTipLayer();
+    ASSERT_TRUE(tip->isVisible());
+
+    bar->hide();
+    EXPECT_FALSE(tip->isVisible());
+
+    bar->show();
+    enter(button);
+    ASSERT_TRUE(tip->isVisible());
+    delete tile;
+    tile = nullptr;
+    EXPECT_TRUE(!tip || !tip->isVisible());
+}
+
 TEST_F(TileOnBoard, TheHoverBarIsOneSizeCentredOnTheTilesTop)
 {
     Global &global = Global::shared();

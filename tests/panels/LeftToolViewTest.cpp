@@ -27,12 +27,16 @@ TEST(LeftToolViewTest, LayoutsForChatAndStudyHubRooms)
         std::vector<int> ys;
         QString rosterTip;
     };
+    // Below the cloud drive: the diagnostic lessons, or a study-hub room's
+    // lianmai.
     const Case cases[] = {
-        {true, false, 11, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364, 404},
+        {true, false, 12, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364, 404, 444},
             QStringLiteral("学生名册")},
-        {false, false, 10, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364},
+        {false, false, 11, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364, 404},
             QStringLiteral("学生名册")},
         {true, true, 12, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364, 404, 444},
+            QStringLiteral("连麦")},
+        {false, true, 11, {4, 44, 84, 124, 164, 204, 244, 284, 324, 364, 404},
             QStringLiteral("连麦")},
     };
     for (const Case &c : cases) {
@@ -42,6 +46,12 @@ TEST(LeftToolViewTest, LayoutsForChatAndStudyHubRooms)
         EXPECT_EQ(bar.buttonCount(), c.count);
         EXPECT_EQ(tops(bar), c.ys);
         EXPECT_EQ(bar.buttonWithTag(9)->y(), c.chat ? 324 : 284);
+        LeftToolBtn *diagnose = bar.buttonWithTag(int(LeftToolType::diagnose));
+        EXPECT_EQ(diagnose != nullptr, !c.hub);
+        if (diagnose) {
+            EXPECT_EQ(diagnose->y(), c.chat ? 364 : 324);
+            EXPECT_EQ(diagnose->toolTip(), QStringLiteral("诊断课"));
+        }
         EXPECT_EQ(bar.buttons().last()->toolTip(), c.rosterTip);
         EXPECT_EQ(bar.buttons().last()->tag, 11);
     }

@@ -196,6 +196,34 @@ TEST(OperationTipsTest, StackFadeAndTipDuringFade)
     tips.setTiming(3000, 250);
 }
 
+// A dialog of the room (the lianmai list) refreshed after a notice does not
+// cover it; the mask still covers both.
+TEST(OperationTipsTest, NoticesShowOverTheRoomsDialogs)
+{
+    OperationTips &tips = OperationTips::shared();
+    tips.setTiming(60000, 10);
+    QWidget host;
+    host.resize(600, 400);
+    LayerStack::install(&host);
+    QWidget dialog(&host);
+    dialog.setGeometry(host.rect());
+    LayerStack::setLayer(&dialog, LayerStack::kDialogLayer);
+    QWidget mask(&host);
+    LayerStack::setLayer(&mask, LayerStack::kMaskLayer);
+    host.show();
+    const auto order = [&](QWidget *w) { return host.children().indexOf(w); };
+
+    tips.showTip(QStringLiteral("王子涵连麦已结束"), &host);
+    ASSERT_EQ(tips.baseV()->parentWidget(), &host);
+    LayerStack::setLayer(&dialog, LayerStack::kDialogLayer); // refreshed on top
+    dialog.raise();
+    EXPECT_GT(order(tips.baseV()), order(&dialog));
+    EXPECT_LT(order(tips.baseV()), order(&mask));
+    tips.setTiming(3000, 250);
+    tips.clearAllTips();
+    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
+}
+
 TEST(HeaderViewsTest, TitleIndicatorAndCollapse)
 {
     ScheduleDetailmodel lesson;

@@ -139,6 +139,21 @@ void microphoneOn(QPainter &p)
     p.drawArc(QRectF(3, 6, 19, 14), -30 * 16, 60 * 16);
 }
 
+// A sheet with a tick and lines: the diagnostic lessons.
+void report(QPainter &p)
+{
+    p.drawRoundedRect(QRectF(6, 4.5, 13, 16), 1.5, 1.5);
+    p.drawLine(QPointF(9.5, 4.5), QPointF(9.5, 3));
+    p.drawLine(QPointF(9.5, 3), QPointF(15.5, 3));
+    p.drawLine(QPointF(15.5, 3), QPointF(15.5, 4.5));
+    QPainterPath tick;
+    tick.moveTo(9, 10.5);
+    tick.lineTo(11, 12.5);
+    tick.lineTo(15.5, 8);
+    p.drawPath(tick);
+    p.drawLine(QPointF(9, 16), QPointF(16, 16));
+}
+
 void dots(QPainter &p)
 {
     p.setBrush(p.pen().color());
@@ -169,7 +184,7 @@ int main(int argc, char **argv)
         {"textViewPass", text}, {"imporImageNormal", picture}, {"screenshot", crop},
         {"draw_cancel", trash}, {"roomChatBtn", bubble}, {"cloudDiskInRoom", cloud},
         {"lianmaitool", microphone}, {"lianmaiConnected", microphoneOn}, {"moreTools", dots},
-        {"room_tool_roster", people}};
+        {"room_tool_roster", people}, {"room_tool_diagnose", report}};
     bool ok = true;
     for (const auto &icon : icons) {
         for (const bool selected : {false, true}) {
