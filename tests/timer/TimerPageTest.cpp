@@ -9,8 +9,11 @@
 #include "PageScript.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -65,6 +68,43 @@ protected:
         return waitUntil([&] { return !loaded.isEmpty(); }) && loaded.last().at(0).toBool();
     }
     void run(const QString &script) { vc.wkView()->page()->runJavaScript(script); }
+    QString clock()
+    {
+        return runScript(vc.wkView()->page(), "document.getElementById('clock').textContent")
+            .toString();
+    }
+    bool asking()
+    {
+        return runScript(vc.wkView()->page(), "!document.getElementById('ask').hidden").toBool();
+    }
+    // The teacher's presses on a button of the page, `presses` of them
+    // within a double-click's time, as the window system delivers them.
+    void press(const QString &id, int presses)
+    {
+        const QVariantList centre = runScript(vc.wkView()->page(),
+            QStringLiteral("(function () { var r = document.getElementById('%1')"
+                           ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                           "r.y + r.height / 2]; })()")
+                .arg(id))
+                                        .toList();
+        ASSERT_EQ(centre.size(), 2) << id.toStdString();
+        const QPointF at(centre[0].toDouble(), centre[1].toDouble());
+        QWidget *input = vc.wkView()->focusProxy();
+        ASSERT_TRUE(input);
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, input->mapToGlobal(at), Qt::LeftButton, buttons, {});
+            e.setTimestamp(m_stamp += 10);
+            QApplication::sendEvent(input, &e);
+        };
+        for (int i = 0; i < presses; ++i) {
+            send(QEvent::MouseButtonPress, Qt::LeftButton);
+            if (i > 0)
+                send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+        // The next press starts a click of its own.
+        m_stamp += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    }
     // Posts that were going to arrive have arrived once a later one has.
     bool startPageAgainArrives()
     {
@@ -80,6 +120,9 @@ protected:
     TimerNetVC vc;
     QUrl base;
     QUrl foreign;
+
+private:
+    ulong m_stamp = 1000;
 };
 
 } // namespace
@@ -164,4 +207,40 @@ TEST_F(TimerPageTest, ALoadStillUnderWayAfterTheTimeOutIsStopped)
     // Left alone, the page would come and load successfully.
     ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
     EXPECT_FALSE(loaded.first().at(0).toBool());
+}
+
+// A double-click on 开始 is one click: it starts a stopped countdown once, and
+// on a running one it only asks; the class's count is restarted only when
+// the teacher says so.
+TEST_F(TimerPageTest, ADoubleClickOnStartIsOneClickAndARunningCountAsksFirst)
+{
+    ASSERT_TRUE(load(base));
+    run(QStringLiteral("document.getElementById('minutes').value = '3';"));
+    press("start", 2);
+    ASSERT_TRUE(waitUntil([&] { return !owner.started.isEmpty(); }));
+    // Counting.
+    ASSERT_TRUE(waitUntil([&] { return clock().startsWith("02:"); })) << clock().toStdString();
+
+    // Another time on the page, then a double-click on the running count.
+    run(QStringLiteral("document.getElementById('minutes').value = '5';"));
+    press("start", 2);
+    ASSERT_TRUE(waitUntil([&] { return asking(); }))
+        << "restarted at " << clock().toStdString() << " after " << owner.started.size()
+        << " starts";
+    // 继续计时 keeps the count; a press handled after the double-click's.
+    press("keep", 1);
+    ASSERT_TRUE(waitUntil([&] { return !asking(); }));
+    ASSERT_TRUE(pagePostsHandled(vc.wkView()->page()));
+    EXPECT_EQ(owner.started, QStringList({"0,3,0,0"}));
+    EXPECT_TRUE(clock().startsWith("02:") || clock().startsWith("01:")) << clock().toStdString();
+
+    // Asked again, 重新开始 restarts it with the page's time, once.
+    press("start", 1);
+    ASSERT_TRUE(waitUntil([&] { return asking(); }));
+    press("restart", 2);
+    ASSERT_TRUE(waitUntil([&] { return owner.started.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !asking(); }));
+    ASSERT_TRUE(pagePostsHandled(vc.wkView()->page()));
+    EXPECT_EQ(owner.started, QStringList({"0,3,0,0", "0,5,0,0"}));
+    EXPECT_TRUE(clock().startsWith("05:") || clock().startsWith("04:5")) << clock().toStdString();
 }

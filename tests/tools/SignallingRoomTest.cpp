@@ -1,5 +1,6 @@
 #include "classroom-service/signalling/SignallingRoom.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -677,5 +678,91 @@ TEST(SignallingRoom, KeepsTheBreakUnderWayUntilItEndsOrRunsOut)
         EXPECT_EQ(running ? running->restendtime() : 0, c.end) << c.what;
         if (running)
             EXPECT_EQ(running->type(), c.type) << c.what;
+    }
+}
+
+// A window opened again while the room shows it keeps in the history what
+// every screen keeps: a document, deck or lecture stays maximised and in its
+// place with the new content; a web page, which the screens bring back plain,
+// comes back plain. Before, every opening started the window's record afresh,
+// so a maximised deck came back as a plain window at the next entry.
+TEST(SignallingRoom, AWindowOpenedAgainKeepsWhatTheScreensKeep)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WindowControl &, const char *title)> content;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"document",
+            [](WindowControl &w, const char *title) {
+                w.mutable_document()->set_cid(w.wid());
+                w.mutable_document()->set_title(title);
+            },
+            true},
+        {"deck",
+            [](WindowControl &w, const char *title) {
+                w.mutable_ppt()->set_cid(w.wid());
+                w.mutable_ppt()->set_title(title);
+            },
+            true},
+        {"lecture",
+            [](WindowControl &w, const char *title) {
+                w.mutable_courseware()->set_cid(w.wid());
+                w.mutable_courseware()->set_title(title);
+            },
+            true},
+        {"web page",
+            [](WindowControl &w, const char *title) {
+                w.mutable_webviewctrl()->set_cid(w.wid());
+                w.mutable_webviewctrl()->set_url(title);
+            },
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SignallingRoom room(QStringLiteral("c1"));
+        const auto open = [&](const char *title) {
+            WindowControl w;
+            w.set_wid("win");
+            w.set_windowstatus(WINDOW_STATUS_OPEN);
+            c.content(w, title);
+            room.apply(WINDOW_CONTROL, encodeMessage(w), QStringLiteral("t"));
+        };
+        open("first");
+        WindowControl move;
+        move.set_wid("win");
+        move.set_x(10);
+        move.set_y(12);
+        move.set_w(40);
+        move.set_h(30);
+        room.apply(WINDOW_CONTROL, encodeMessage(move), QStringLiteral("t"));
+        WindowControl max;
+        max.set_wid("win");
+        max.set_windowstatus(WINDOW_STATUS_MAXIMIZED);
+        room.apply(WINDOW_CONTROL, encodeMessage(max), QStringLiteral("t"));
+        open("second");
+
+        const WindowControl *w = room.windows().find(QStringLiteral("win"));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowstatus(), c.keeps ? WINDOW_STATUS_MAXIMIZED : WINDOW_STATUS_OPEN);
+        EXPECT_EQ(w->has_x(), c.keeps);
+        if (c.keeps)
+            EXPECT_EQ(std::vector<float>({w->x(), w->y(), w->w(), w->h()}),
+                std::vector<float>({10, 12, 40, 30}));
+        EXPECT_NE(w->ShortDebugString().find("second"), std::string::npos);
+        EXPECT_EQ(w->ShortDebugString().find("first"), std::string::npos);
+
+        // Closed and opened again, it starts afresh.
+        WindowControl close;
+        close.set_wid("win");
+        close.set_windowstatus(WINDOW_STATUS_CLOSE);
+        room.apply(WINDOW_CONTROL, encodeMessage(close), QStringLiteral("t"));
+        open("third");
+        w = room.windows().find(QStringLiteral("win"));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowstatus(), WINDOW_STATUS_OPEN);
+        EXPECT_FALSE(w->has_x());
     }
 }

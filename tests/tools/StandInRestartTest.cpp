@@ -5,11 +5,13 @@
 #include "classroom-service/StandInHttpServer.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingServer.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/storage/StandInDatabase.h"
 #include "signalling/SignallingModules.h"
+#include "signalling/proto/WindowControlRoot.pb.h"
 
 #include "EnteredStudent.h"
 #include "TestSupport.h"
@@ -290,4 +292,111 @@ TEST(StandInRestart, WhatTheRoomGrantedStaysWithTheRoom)
     }
     EXPECT_TRUE(room->micConnectionsRunOut(later + SignallingRoom::kLianmaiAnsweringSeconds * 1000)
                     .contains(students[1]));
+}
+
+// What the class shows stays as the room left it when the stand-in comes
+// back: the scripted student who presents the deck takes it up where it
+// stands, and the one who opened the web courseware leaves it be. Each
+// opened its window afresh, so a window the teacher had maximised came back
+// as a plain one (the deck at her next entry, while every screen in the room
+// kept it maximised; the courseware on every screen).
+TEST(StandInRestart, WhatTheClassShowsKeepsItsStateWhenTheScriptedStudentsComeBack)
+{
+    SharedDataFolder folder;
+    QString classId;
+    QString student;
+    const auto teacherIn = [&](ClassroomService &service) {
+        const SignallingStudent::Login login
+            = memberLogin(ServiceData::of(service).teacher().userId, classId, 2);
+        return enteredStudent(service.signallingPort(), login);
+    };
+    const auto statusOf = [&](ClassroomService &service, const QString &wid) {
+        SignallingRoom *room = service.signalling().room(classId);
+        const ProtoMsg::WindowControl *w = room ? room->windows().find(wid) : nullptr;
+        return w ? int(w->windowstatus()) : -1;
+    };
+    QString deck;
+    QString courseware;
+    {
+        ClassroomService first;
+        for (const QJsonValue &v : ServiceData::of(first).lessonsOn(QDate::currentDate())) {
+            const QJsonArray ids = v.toObject().value("studentIdList").toArray();
+            if (!ids.isEmpty()) {
+                classId = v.toObject().value("id").toString();
+                student = ids[0].toString();
+                break;
+            }
+        }
+        ASSERT_FALSE(classId.isEmpty());
+        deck = DeckPresenter::deckCid(classId);
+        courseware = QStringLiteral("webcw-") + student;
+        ASSERT_TRUE(first.keepRoomsOnDisk());
+        ASSERT_TRUE(first.start());
+        auto teacher = teacherIn(first);
+        ProtoMsg::WindowControl open;
+        open.set_wid(deck.toStdString());
+        open.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+        ProtoMsg::PptControl *ppt = open.mutable_ppt();
+        ppt->set_controltype(ProtoMsg::PCT_OPEN);
+        ppt->set_cid(deck.toStdString());
+        ppt->set_uri(DeckPresenter::deckUri(first, classId).toStdString());
+        ppt->set_title("课堂幻灯片.pptx");
+        teacher->send(SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL, open);
+        open.Clear();
+        open.set_wid(courseware.toStdString());
+        open.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+        open.set_windowtype(ProtoMsg::WINDOW_TYPE_WEBVIEW);
+        open.set_title("网页课件");
+        open.mutable_webviewctrl()->set_cid(courseware.toStdString());
+        open.mutable_webviewctrl()->set_url(
+            (first.httpBase() + QStringLiteral("web/courseware/page")).toStdString());
+        teacher->send(SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL, open);
+        for (const QString &wid : {deck, courseware}) {
+            ProtoMsg::WindowControl maximise;
+            maximise.set_wid(wid.toStdString());
+            maximise.set_windowstatus(ProtoMsg::WINDOW_STATUS_MAXIMIZED);
+            teacher->send(SignallingModules::kWindow, ProtoMsg::WINDOW_CONTROL, maximise);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return statusOf(first, deck) == ProtoMsg::WINDOW_STATUS_MAXIMIZED
+                && statusOf(first, courseware) == ProtoMsg::WINDOW_STATUS_MAXIMIZED;
+        }));
+    }
+
+    ClassroomService second;
+    ASSERT_TRUE(second.keepRoomsOnDisk());
+    ASSERT_TRUE(second.start());
+    SeatedStudents &seated = SeatedStudents::of(second);
+    SeatedStudents::Steps steps {1, 1, 0, 0};
+    const int coursewareAfterMs = scaledMs(1000);
+    steps.webCoursewareAfterMs = coursewareAfterMs;
+    seated.setSteps(steps);
+    seated.setEnabled(true);
+    auto teacher = teacherIn(second);
+    ASSERT_TRUE(
+        waitUntil([&] { return second.signalling().enteredMembers(classId).contains(student); }));
+    // The presenter starts at the teacher's entry; its student is in already.
+    new DeckPresenter(second, 0, 20);
+    teacher = teacherIn(second);
+    SignallingRoom *room = second.signalling().room(classId);
+    ASSERT_TRUE(room);
+    // The deck is presented: it moves on from where the room had it.
+    ASSERT_TRUE(waitUntil([&] {
+        const ProtoMsg::PptControl at = room->pptState(deck);
+        return at.currentpage() > 0 || at.currentstep() > 0;
+    }));
+    // The courseware's turn has come, and what the student sent by then has
+    // reached the room: its hand, sent after, is up.
+    ASSERT_TRUE(outlastTimers(coursewareAfterMs + 100));
+    const QList<SignallingStudent *> in = seated.students(classId);
+    ASSERT_FALSE(in.isEmpty());
+    ProtoMsg::OperationMessage hand;
+    hand.set_type(ProtoMsg::OPERATIONMSG_NORMAL);
+    hand.add_effectedid(student.toStdString());
+    hand.mutable_props()->set_handup(1);
+    in.first()->send(SignallingModules::kLive, ProtoMsg::OPERATION, hand);
+    ASSERT_TRUE(waitUntil([&] { return room->member(student)->props.handup() == 1; }));
+
+    EXPECT_EQ(statusOf(second, deck), ProtoMsg::WINDOW_STATUS_MAXIMIZED);
+    EXPECT_EQ(statusOf(second, courseware), ProtoMsg::WINDOW_STATUS_MAXIMIZED);
 }

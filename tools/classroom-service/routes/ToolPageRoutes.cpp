@@ -5,40 +5,57 @@ namespace {
 
 // The countdown timer's teacher page: the teacher sets minutes and seconds
 // and starts; the page counts down by itself and tells the client with the
-// text {"type":"cdtimer_start","param":"hours,minutes,seconds,0"}.
+// text {"type":"cdtimer_start","param":"hours,minutes,seconds,0"}. A start
+// while the count runs asks first, so a stray click never throws the class's
+// count away, and the second click of a double-click is the same click.
 const char *const kTimerPage = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>计时器</title>
 <style>
 body { font-family: sans-serif; text-align: center; margin: 8px; background: #f4f4f4; }
 #clock { font-size: 40px; margin: 8px 0; }
 input { width: 3em; }
+#ask { margin-top: 8px; }
 </style></head>
 <body>
 <div id="clock">05:00</div>
 <input id="minutes" type="number" min="0" max="599" value="5">分
 <input id="seconds" type="number" min="0" max="59" value="0">秒
 <button id="start">开始</button>
+<div id="ask" hidden>正在计时，重新开始？
+<button id="restart">重新开始</button> <button id="keep">继续计时</button></div>
 <script>
 var left = 0, ticker = null;
 function two(n) { return (n < 10 ? '0' : '') + n; }
 function show() {
   document.getElementById('clock').textContent = two(Math.floor(left / 60)) + ':' + two(left % 60);
 }
+function running() { return ticker !== null; }
+function ask(on) { document.getElementById('ask').hidden = !on; }
 function start() {
+  ask(false);
   var m = Math.max(0, parseInt(document.getElementById('minutes').value, 10) || 0);
   var s = Math.min(59, Math.max(0, parseInt(document.getElementById('seconds').value, 10) || 0));
   left = m * 60 + s;
   show();
   clearInterval(ticker);
   ticker = setInterval(function () {
-    if (left > 0) { left--; show(); } else { clearInterval(ticker); }
+    if (left > 0) { left--; show(); }
+    if (left === 0) { clearInterval(ticker); ticker = null; }
   }, 1000);
   var param = [Math.floor(m / 60), m % 60, s, 0].join(',');
   if (window.webkit && window.webkit.messageHandlers)
     window.webkit.messageHandlers.sendMessage.postMessage(
       JSON.stringify({ type: 'cdtimer_start', param: param }));
 }
-document.getElementById('start').addEventListener('click', start);
+// A click's detail counts the clicks of one double- or triple-click.
+function once(action) {
+  return function (event) { if (event.detail <= 1) action(); };
+}
+document.getElementById('start').addEventListener('click', once(function () {
+  if (running()) ask(true); else start();
+}));
+document.getElementById('restart').addEventListener('click', once(start));
+document.getElementById('keep').addEventListener('click', once(function () { ask(false); }));
 </script>
 </body></html>
 )html";

@@ -3,6 +3,7 @@
 #include "classroom-service/ClassroomService.h"
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingServer.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "signalling/SignallingModules.h"
 #include "signalling/proto/WindowControlRoot.pb.h"
@@ -89,6 +90,18 @@ void DeckStudent::step(const QString &cid, const QString &uri, int pageStepType)
 void DeckStudent::present(const QString &cid, const QString &uri, const QString &title, int everyMs)
 {
     openDeck(cid, uri, title);
+    stepThrough(cid, uri, everyMs);
+}
+
+void DeckStudent::resume(const QString &cid, const QString &uri, Position at, int everyMs)
+{
+    m_open[cid] = true;
+    m_positions[cid] = at;
+    stepThrough(cid, uri, everyMs);
+}
+
+void DeckStudent::stepThrough(const QString &cid, const QString &uri, int everyMs)
+{
     m_presenting.disconnect(this);
     m_presenting.setInterval(everyMs);
     connect(&m_presenting, &QTimer::timeout, this, [this, cid, uri] {
@@ -135,7 +148,17 @@ void DeckPresenter::frameReceived(const SignallingReceived &frame)
             return;
         auto *deck = new DeckStudent(*seated.first(), seated.first());
         m_presenting[classId] = deck;
-        deck->present(deckCid(classId), deckUri(m_service, classId),
-            QStringLiteral("课堂幻灯片.pptx"), m_everyMs);
+        const QString cid = deckCid(classId);
+        const QString uri = deckUri(m_service, classId);
+        // A restarted service finds the deck still shown, maybe maximised or
+        // turned: an opening would put it back to a plain window for whoever
+        // enters next, while every screen in the room keeps it as it was.
+        SignallingRoom *room = m_service.signalling().room(classId);
+        if (room && room->windows().find(cid)) {
+            const PptControl at = room->pptState(cid);
+            deck->resume(cid, uri, {int(at.currentpage()), int(at.currentstep())}, m_everyMs);
+            return;
+        }
+        deck->present(cid, uri, QStringLiteral("课堂幻灯片.pptx"), m_everyMs);
     });
 }

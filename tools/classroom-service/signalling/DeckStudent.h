@@ -42,10 +42,14 @@ public:
     // Opens the deck and takes one step forward every everyMs until the
     // deck's end.
     void present(const QString &cid, const QString &uri, const QString &title, int everyMs);
+    // Takes up a deck the class already shows, from where it stands, without
+    // opening it again.
+    void resume(const QString &cid, const QString &uri, Position at, int everyMs);
     bool isPresenting() const { return m_presenting.isActive(); }
 
 private:
     void frameReceived(const SignallingFrameData &frame);
+    void stepThrough(const QString &cid, const QString &uri, int everyMs);
 
     QPointer<SignallingStudent> m_student;
     QHash<QString, Position> m_positions;

@@ -185,8 +185,13 @@ void SeatedStudents::runTimetable(const QString &classId)
 
 void SeatedStudents::stepWebCourseware(SignallingStudent *student)
 {
-    auto *follower = new WebCoursewareFollower(student);
     const QString wid = QStringLiteral("webcw-") + student->login().uId;
+    // A restarted service finds the page still shown, maybe maximised or at a
+    // later step: opening and stepping it again would undo that for the class.
+    const SignallingRoom *room = m_service.signalling().room(student->login().classId);
+    if (room && room->windows().find(wid))
+        return;
+    auto *follower = new WebCoursewareFollower(student);
     follower->openWebCourseware(wid, QStringLiteral("网页课件"),
         m_service.httpBase() + QStringLiteral("web/courseware/page"));
     for (int step = 1; step <= 5; ++step)

@@ -668,6 +668,31 @@ void SignallingRoom::fileLecturePage(const QByteArray &payload)
     }
 }
 
+// A document, deck or lecture shown already and opened again stays on every
+// screen as it was, maximised or placed, and only turns to the new content:
+// so it stays in the history, or whoever enters next finds it otherwise. A
+// web page opened again comes back as a plain window on every screen.
+WindowControl SignallingRoom::reopened(const WindowControl &shown, const WindowControl &opening)
+{
+    WindowControl window = opening;
+    const auto keepsItsWindow = [](const WindowControl &w) {
+        return w.has_document() || w.has_ppt() || w.has_courseware();
+    };
+    if (!shown.has_wid() || !keepsItsWindow(shown) || !keepsItsWindow(opening))
+        return window;
+    if (shown.windowstatus() == WINDOW_STATUS_MAXIMIZED)
+        window.set_windowstatus(WINDOW_STATUS_MAXIMIZED);
+    if (!opening.has_x() && !opening.has_y() && shown.has_x() && shown.has_y()) {
+        window.set_x(shown.x());
+        window.set_y(shown.y());
+        if (shown.has_w() && shown.has_h()) {
+            window.set_w(shown.w());
+            window.set_h(shown.h());
+        }
+    }
+    return window;
+}
+
 void SignallingRoom::applyWindow(const QByteArray &payload)
 {
     WindowControl control;
@@ -682,8 +707,9 @@ void SignallingRoom::applyWindow(const QByteArray &payload)
     // An opening brings the window's content afresh; later messages move,
     // resize, raise or change its state.
     if (control.has_windowstatus() && control.windowstatus() == WINDOW_STATUS_OPEN)
-        window.Clear();
-    window.MergeFrom(control);
+        window = reopened(window, control);
+    else
+        window.MergeFrom(control);
     // The history lists the windows in the order they last came forward
     // (opened, maximised, restored or raised), so a late joiner stacks them
     // as the room does: the last one in front. A move or a minimise keeps

@@ -104,6 +104,8 @@ private:
     void applyText(quint16 type, const QByteArray &payload);
     void applyBatch(quint16 type, const QByteArray &payload);
     void applyWindow(const QByteArray &payload);
+    static ProtoMsg::WindowControl reopened(
+        const ProtoMsg::WindowControl &shown, const ProtoMsg::WindowControl &opening);
     void filePage(const QByteArray &payload);
     void fileSlide(const QByteArray &payload);
     void fileLecturePage(const QByteArray &payload);
