@@ -37,6 +37,13 @@
 
 namespace {
 
+// The progress box's text, empty when none shows.
+QString overlayText()
+{
+    DJLayerView *overlay = DJLayerView::instance();
+    return overlay->isShowing() ? overlay->label()->text() : QString();
+}
+
 // The messages tab of the seeded teacher against the stand-in, which can
 // hold what it is sent as a paused service does.
 class MessageVCPausedServiceTest : public ::testing::Test
@@ -404,8 +411,10 @@ TEST_F(MessageVCPausedServiceTest, ADeletionWhoseAnswerWasLostIsToldAndTheRowGoe
     pause();
     vc->adapter->rightChooseItem = work;
     vc->adapter->deleteConversation();
+    EXPECT_EQ(overlayText(), "正在删除会话...");
     EXPECT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，会话是否已删除待确认"; }))
         << noticeText().toStdString();
+    EXPECT_EQ(overlayText(), QString());
     EXPECT_TRUE(row(id));
 
     resume();
@@ -437,6 +446,7 @@ TEST_F(MessageVCPausedServiceTest, ARefusedDeletionIsToldAndKeepsTheRow)
     vc->adapter->deleteConversation();
     EXPECT_TRUE(waitUntil([&] { return noticeText().startsWith("删除会话失败:"); }))
         << noticeText().toStdString();
+    EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(row(*work->userId));
 }
@@ -468,10 +478,6 @@ TEST_F(MessageVCPausedServiceTest, AChatOpenedInAPauseKeepsItsBadgeUntilItsMessa
 // row shows.
 TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold)
 {
-    const auto overlayText = [] {
-        DJLayerView *overlay = DJLayerView::instance();
-        return overlay->isShowing() ? overlay->label()->text() : QString();
-    };
     // The accounts refused: told with the service's words.
     stand.http().script("POST", "/live/im/importMultiAccount",
         StandInReply::json(QJsonObject {{"success", false}, {"msg", "账号导入失败"}}));

@@ -1,5 +1,6 @@
 #include "messaging/conversations/MessageAdapter.h"
 
+#include "app/notices/DJLayerView.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "messaging/IMErrorMsgManager.h"
@@ -312,17 +313,25 @@ void MessageAdapter::deleteConversation()
         return;
     const QString id = *rightChooseItem->userId;
     QPointer<MessageAdapter> self(this);
+    // A service that stalls answers only at the time-out: meanwhile the
+    // teacher sees that the deletion is under way.
+    QPointer<QWidget> view = tableView() ? tableView()->window() : nullptr;
+    if (view)
+        DJLayerView::showStatus(QStringLiteral("正在删除会话..."), view);
     V2TIMManager::sharedInstance().deleteConversation(
         id,
-        [self, id] {
+        [self, id, view] {
+            if (view)
+                DJLayerView::dismissFrom(view);
             if (self)
                 self->conversationDeleted(id, true);
         },
-        [self, id](int code, const QString &reason) {
+        [self, id, view](int code, const QString &reason) {
             consoleLog(QStringLiteral("删除会话失败:") + QString::number(code));
+            if (view)
+                DJLayerView::dismissFrom(view);
             if (!self)
                 return;
-            QWidget *view = self->tableView() ? self->tableView()->window() : nullptr;
             // Unanswered, the service may still have carried it out: the row
             // goes once its list says so.
             if (code == V2TIMManager::ErrNoAnswer) {
