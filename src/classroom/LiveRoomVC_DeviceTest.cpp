@@ -492,8 +492,7 @@ void LiveRoomVC::setTestFocusMode(bool focus)
 void LiveRoomVC::showModeSwitchFailure()
 {
     // The outcome replaces the "switching" notice still showing.
-    DJTipHUD::dismiss();
-    DJTipHUD::showStatus(QStringLiteral("切换模式失败"), view(), 2);
+    DJTipHUD::showInstead(QStringLiteral("切换模式失败"), view(), 2);
 }
 
 std::optional<QString> LiveRoomVC::lessonTableId() const

@@ -228,7 +228,7 @@ void LiveRoomVC::sendClassMode(int mode)
     // Marked only when the message goes out on a joined connection: a mode
     // marked while the class never hears of it would be a false mark.
     if (!socket.isLoggedIn()) {
-        DJTipHUD::showInstead(QStringLiteral("切换模式失败"), view(), 2);
+        showModeSwitchFailure();
         return;
     }
     ProtoMsg::ClassModeControl msg;

@@ -6,6 +6,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/ClassesRecordCell.h"
 #include "contacts/ContactControls.h"
@@ -311,7 +312,7 @@ void ClassHistoryVC::loadHistory()
             // A failed refresh keeps the student's rows; another student's
             // rows never stand for this one, nor does an empty list.
             if (!firstPage) {
-                ReadRetry::tell(kPageFailed, self);
+                DJTipHUD::showInstead(kPageFailed, self, 2);
             } else if (self->listsStudent()) {
                 self->readRetry()->failed(kRefreshFailed);
             } else {

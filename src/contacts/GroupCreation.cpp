@@ -2,7 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJLayerView.h"
-#include "app/notices/ReadRetry.h"
+#include "app/notices/DJTipHUD.h"
 #include "core/StoredCredentials.h"
 #include "platform/im/V2TIMManager.h"
 
@@ -31,7 +31,7 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
         if (!owner)
             return;
         DJLayerView::dismissFrom(owner);
-        ReadRetry::tell(text, owner);
+        DJTipHUD::showInstead(text, owner, 2);
     };
     const auto refused = [failed](const QString &reason) {
         failed(QStringLiteral("创建群失败，请重试:")

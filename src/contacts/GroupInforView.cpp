@@ -268,6 +268,11 @@ void GroupInforView::showMembers(const Members &infos)
         layoutInfoViews();
     m_adapter->items = models;
     m_adapter->reloadItems();
+    // Whoever read them (the panel, or the tab after a change of members),
+    // nothing of the members is asked again.
+    m_membersRead = true;
+    if (groupInfo)
+        m_readRetry->answered();
 }
 
 void GroupInforView::refreshMembers(const QString &groupId)
@@ -285,10 +290,7 @@ void GroupInforView::fetchShownMembers(const QString &id, const QString &failure
             // A reply for a group no longer shown is dropped.
             if (!self || self->curGroupId != id)
                 return;
-            self->m_membersRead = true;
             self->showMembers(list);
-            if (self->groupInfo)
-                self->m_readRetry->answered();
         },
         [self, id, failurePrefix, quiet](int code, const QString &desc) {
             if (!quiet)

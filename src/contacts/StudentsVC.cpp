@@ -308,7 +308,7 @@ void StudentsVC::loadClassGroups(bool quiet)
 void StudentsVC::classGroupsFailed(const QVariant &failure)
 {
     DJLayerView::dismiss();
-    ReadRetry::tell(classFailureText(failure), this);
+    DJTipHUD::showInstead(classFailureText(failure), this, 2);
 }
 
 void StudentsVC::loadOrgTree(bool quiet)

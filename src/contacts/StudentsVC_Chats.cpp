@@ -11,8 +11,6 @@
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
-#include "core/StoredCredentials.h"
-#include "platform/im/V2TIMManager.h"
 
 #include <QJsonValue>
 
@@ -57,7 +55,8 @@ void StudentsVC::createGroupChat(
     }
     QPointer<StudentsVC> self(this);
     GroupCreation::create(
-        groupName, members, this, [self, members, groupName](const QString &groupId) {
+        groupName, members, this,
+        [self, members, groupName](const QString &groupId) {
             const ContactsLinks::Hooks &links = ContactsLinks::hooks();
             if (links.groupConversation)
                 NotificationCenter::defaultCenter().post(NotificationNames::createGroupOrAddMembers,

@@ -110,6 +110,13 @@ void CoursewareDocuments::notice(const QString &text, int seconds)
         DJTipHUD::showStatus(text, m_room->view(), seconds);
 }
 
+void CoursewareDocuments::failureNotice(const QString &text)
+{
+    m_lastNotice = text;
+    if (m_room)
+        DJTipHUD::showInstead(text, m_room->view(), 2);
+}
+
 void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentControl &msg)
 {
     if (!m_room)

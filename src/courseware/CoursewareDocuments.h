@@ -133,6 +133,8 @@ private:
     // The lecture branch of the page buttons; false for other windows.
     bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);
     void notice(const QString &text, int seconds = 2);
+    // A failed read, told in place of the network notice for the same failure.
+    void failureNotice(const QString &text);
     QPointer<LiveRoomVC> m_room;
     QString m_lastNotice;
     QPointer<DocumentVC> m_documentsVC;

@@ -130,7 +130,7 @@ void CoursewareDocuments::loadDiagnoseLessons(bool withOverlay)
             // The service has none for the student: the list empties. A
             // failed exchange is told and keeps the lessons that were right.
             if (reason.isValid()) {
-                notice(QStringLiteral("诊断课数据加载失败，请稍后重试"));
+                failureNotice(QStringLiteral("诊断课数据加载失败，请稍后重试"));
                 m_showDiagnoseWhenLoaded = false;
                 return;
             }

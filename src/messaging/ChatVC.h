@@ -93,7 +93,6 @@ public:
     // that still shows; a failure is told. Asks made while a code is on its
     // way wait for that one: one press, one classroom.
     void inviteToTempClass(int type, const QString &receiver);
-    bool invitationOnItsWay() const { return !m_invitationTargets.isEmpty(); }
     void sendImage(const QString &path) override;
     void sendFile(const QString &path, const QString &fileName);
     // A picture's or file's upload so far, over the view ("…已完成40%").

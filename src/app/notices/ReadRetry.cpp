@@ -22,7 +22,7 @@ void ReadRetry::failed(const QString &text)
 {
     // A page off the screen tells it once it shows and fails again.
     if (!m_told && m_page && m_page->isVisible() && !text.isEmpty()) {
-        tell(text, m_page);
+        DJTipHUD::showInstead(text, m_page, 2);
         m_told = true;
     }
     m_failing = true;
@@ -38,11 +38,6 @@ void ReadRetry::answered()
     m_told = false;
     m_failures = 0;
     m_timer.stop();
-}
-
-void ReadRetry::tell(const QString &text, QWidget *page)
-{
-    DJTipHUD::showInstead(text, page, 2);
 }
 
 bool ReadRetry::eventFilter(QObject *watched, QEvent *event)

@@ -34,9 +34,6 @@ public:
     // A failure is being asked again.
     bool failing() const { return m_failing; }
 
-    // The notice over `page`, in place of the one on screen.
-    static void tell(const QString &text, QWidget *page);
-
     // How long after a first failure the read is asked again (tests shorten it).
     static int retryMs;
 

@@ -378,7 +378,7 @@ void StudentErrorVC::subjectsFailed(quint64 generation)
     // A later page: asked for again at the next bottom.
     if (acceptFailedPage(generation)) {
         dismissOwnOverlay();
-        DJTipHUD::showStatus(kPageFailed, this, 2);
+        DJTipHUD::showInstead(kPageFailed, this, 2);
     }
 }
 

@@ -331,7 +331,6 @@ void ChatViewAdapter::reloadItems(const QList<ChatlistModelPtr> &items)
     beginResetModel();
     m_items = items;
     computeTimeTips(1, int(m_items.size()), nullptr);
-    m_uncomputedTop = 0;
     m_shownTips.clear();
     endResetModel();
     applyHeights(0, int(m_items.size()));
@@ -385,13 +384,10 @@ void ChatViewAdapter::appendItems(const QList<ChatlistModelPtr> &arrived)
     beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
     m_items.append(items);
     endInsertRows();
-    // The whole list follows the rule afterwards. Rows computed before keep
-    // their flags (same neighbours), so only an older page's rows, the row
-    // below them and the new rows need the rule.
+    // Rows computed before keep their flags (same neighbours): only the new
+    // rows need the rule.
     QList<int> changed;
-    computeTimeTips(1, m_uncomputedTop + 1, &changed);
     computeTimeTips(first, int(m_items.size()), &changed);
-    m_uncomputedTop = 0;
     applyHeights(first, int(m_items.size()));
     if (m_tableView) {
         QHeaderView *header = m_tableView->verticalHeader();
@@ -524,8 +520,7 @@ void ChatViewAdapter::refreshItem(const ChatlistModelPtr &item)
         return;
     const int last = std::min(row + 1, int(m_items.size()) - 1);
     // Its time may have moved: its own line and the next row's follow.
-    if (row >= m_uncomputedTop)
-        computeTimeTips(row, last + 1, nullptr);
+    computeTimeTips(row, last + 1, nullptr);
     applyHeights(row, last + 1);
     Q_EMIT dataChanged(index(row), index(last));
     if (m_atEnd)
@@ -540,9 +535,7 @@ void ChatViewAdapter::removeItem(const ChatlistModelPtr &item)
     beginRemoveRows(QModelIndex(), row, row);
     m_items.removeAt(row);
     endRemoveRows();
-    if (row < m_uncomputedTop)
-        --m_uncomputedTop;
-    else if (row < m_items.size()) {
+    if (row < m_items.size()) {
         // The row below follows another row now.
         computeTimeTips(row, row + 1, nullptr);
         applyHeights(row, row + 1);

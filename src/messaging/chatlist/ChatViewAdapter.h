@@ -140,8 +140,5 @@ private:
     // Notices handed to the owner since the rows last changed, while they
     // stay in view.
     QSet<const ChatlistModel *> m_shownTips;
-    // Rows at the top whose time lines were not computed against their
-    // neighbours (older pages): every other row already follows the rule.
-    int m_uncomputedTop = 0;
     bool m_atEnd = false; // shown at the newest message, until moved
 };

@@ -2,7 +2,6 @@
 // panel and the person card.
 #include "messaging/conversations/MessageVC.h"
 
-#include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/DragableButton.h"
 #include "app/helpers/ColorHelper.h"
@@ -10,7 +9,6 @@
 #include "contacts/GroupCreation.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
-#include "core/Preferences.h"
 #include "messaging/IMErrorMsgManager.h"
 #include "messaging/conversations/ConversationRows.h"
 #include "messaging/conversations/GroupMembershipService.h"
@@ -44,7 +42,8 @@ void MessageVC::createGroupChat(
     }
     QPointer<MessageVC> self(this);
     GroupCreation::create(
-        name, choosedStuArr, this, [self, choosedStuArr, name](const QString &groupId) {
+        name, choosedStuArr, this,
+        [self, choosedStuArr, name](const QString &groupId) {
             auto row = std::make_shared<MessageListModel>();
             row->userName = name;
             if (!groupId.isEmpty())

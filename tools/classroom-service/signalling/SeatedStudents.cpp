@@ -239,6 +239,11 @@ void SeatedStudents::askLianmai(SignallingStudent *student)
 
 void SeatedStudents::withdrawLianmai(SignallingStudent *student)
 {
+    // Only a request still waiting is withdrawn: after a restart she may be
+    // connected already, and a cancel would end that.
+    const SignallingRoom *room = m_service.signalling().room(student->login().classId);
+    if (room && room->isMicConnected(student->login().uId))
+        return;
     sendMic(student, MIC_CONNECTION_CTRL_TYPE_CANCEL, ServiceData::of(m_service).teacher().userId);
 }
 

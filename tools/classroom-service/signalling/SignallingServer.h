@@ -167,7 +167,6 @@ private:
     // Once a second: connections whose time is used up end as a stop of
     // the server's own.
     void endUsedUpConnections();
-    std::shared_ptr<SignallingRoom> &newRoom(const QString &classId);
     // Applies a room message to its room and records it.
     void fileInRoom(
         const QString &classId, quint16 type, const QByteArray &payload, const QString &uId);
