@@ -373,3 +373,39 @@ TEST_F(TwoChatsTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread
     EXPECT_EQ(field->toPlainText(), QString(QChar::ObjectReplacementCharacter) + "ef");
     DJTipHUD::dismiss();
 }
+
+// Text typed and not sent belongs to the chat it was typed in: another chat
+// opens with its own (empty) input, a Return there sends nothing of it, and
+// the text, a picture included, is back when its chat opens again.
+TEST_F(TwoChatsTest, TextTypedAndNotSentStaysWithItsChat)
+{
+    CopyPasteTextField *field = window.mainTextF();
+    const auto sends = [&] { return int(login.fake->calls().count("sendMessage")); };
+    field->insertPlainText(QStringLiteral("只给李思琪看"));
+    paste(field, Qt::darkGreen);
+
+    window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+    ASSERT_TRUE(login.settled());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_TRUE(window.giveBack()->hasTyped("c2c_s1"));
+    const int sent = sends();
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(sends(), sent);
+    field->insertPlainText(QStringLiteral("给s2"));
+
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(
+        field->toPlainText(), QStringLiteral("只给李思琪看") + QChar::ObjectReplacementCharacter);
+    EXPECT_EQ(ChatTextView::outgoing(*field->document()).texts,
+        QStringList {QStringLiteral("只给李思琪看")});
+    // Typing goes on at its end.
+    QTest::keyClicks(field, "!");
+    EXPECT_TRUE(field->toPlainText().endsWith("!"));
+
+    window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("给s2"));
+    EXPECT_EQ(sends(), sent);
+}

@@ -89,8 +89,8 @@ void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversa
         rows << row;
     }
     // A row the service lists nothing of yet (no message so far) stays while
-    // its chat shows, and while text that could not be sent waits in its
-    // input: the row is the teacher's way back to it.
+    // its chat shows, and while text typed or not sent waits in its input:
+    // the row is the teacher's way back to it.
     const auto listed = [&rows](const std::optional<QString> &id) {
         return std::any_of(rows.cbegin(), rows.cend(),
             [&](const MessageListModelPtr &r) { return r && r->userId == id; });
@@ -102,7 +102,9 @@ void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversa
         return adapter && (adapter->rowOf(r.get()) >= 0 || rowHiddenBySearch(*r->userId) == r);
     };
     for (const MessageListModelPtr &r : std::as_const(allMsgArr))
-        if (r && r->userId && m_chatVC && m_chatVC->giveBack()->keptCount(*r->userId) > 0
+        if (r && r->userId && m_chatVC
+            && (m_chatVC->giveBack()->keptCount(*r->userId) > 0
+                || m_chatVC->giveBack()->hasTyped(*r->userId))
             && !listed(r->userId) && stillListed(r))
             rows << r;
     if (adapter) {

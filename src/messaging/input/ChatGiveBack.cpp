@@ -246,16 +246,44 @@ void ChatGiveBack::showConversation(const QString &conversation)
     if (conversation == m_conversation)
         return;
     liftOut(conversation);
+    keepTyped();
     m_conversation = conversation;
     m_input->setConversation(conversation);
     if (conversation.isEmpty())
         return;
+    // What was typed here before, then what came back meanwhile before it.
+    const QList<Run> typed = m_typed.take(conversation);
+    if (!typed.isEmpty()) {
+        insertRuns(0, typed);
+        QTextCursor end(m_input->mainTextF()->document());
+        end.movePosition(QTextCursor::End);
+        m_input->mainTextF()->setTextCursor(end);
+    }
     QList<Kept> kept = m_kept.take(conversation);
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) {
         return a.draft != b.draft ? a.draft < b.draft : a.place < b.place;
     });
     for (const Kept &k : std::as_const(kept))
         show(conversation, k.draft, k.place, k.runs);
+}
+
+void ChatGiveBack::keepTyped()
+{
+    // Text typed with nowhere to go stays: it was never anyone's.
+    if (m_conversation.isEmpty())
+        return;
+    QTextDocument *document = m_input->mainTextF()->document();
+    const int end = document->characterCount() - 1;
+    if (end <= 0)
+        return;
+    m_typed.insert(m_conversation, runsBetween(0, end));
+    m_shown.clear();
+    m_input->mainTextF()->clear();
+}
+
+bool ChatGiveBack::hasTyped(const QString &conversation) const
+{
+    return m_typed.contains(conversation);
 }
 
 void ChatGiveBack::forgetShown()

@@ -12,7 +12,8 @@ class ChatTextView;
 
 // What could not be sent goes back into a chat's input, for the
 // conversation it was written to only: at once while that conversation is
-// shown, else kept for it until it is shown again. The pieces of one Return
+// shown, else kept for it until it is shown again. What is typed and not
+// sent likewise stays with its conversation. The pieces of one Return
 // come back in the order they were written, with nothing between them; what
 // comes back stands on lines of its own before what was typed since. One
 // per input bar; the chat window and the classroom chat both give back
@@ -40,6 +41,8 @@ public:
 
     // Pieces kept for a conversation not shown.
     int keptCount(const QString &conversation) const;
+    // Unsent text kept for a conversation not shown.
+    bool hasTyped(const QString &conversation) const;
 
 private:
     // Text, or one picture (its name in the document and its pixels).
@@ -87,10 +90,14 @@ private:
     void insertBreak(int position);
     QList<Run> runsBetween(int from, int to) const;
     void liftOut(const QString &conversation);
+    // What stands in the field goes with the conversation leaving, to come
+    // back when it shows again.
+    void keepTyped();
     void forgetShown();
 
     ChatTextView *m_input;
     QString m_conversation;
     QList<ShownDraft> m_shown; // by draft
     QHash<QString, QList<Kept>> m_kept;
+    QHash<QString, QList<Run>> m_typed; // unsent text, by conversation
 };
