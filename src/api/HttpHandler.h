@@ -311,6 +311,8 @@ public:
     static QString versionFileAddress(double secondsSince1970);
 
     // --- Lessons and classroom entry (HttpRequest_Lessons.cpp) -------------
+    // failure: nothing when the service says there is no replay; a text
+    // (why) when it could not be asked.
     void getVideoUrl(
         const HttpParams &params, HttpCallback success = {}, HttpCallback failure = {});
     // params: "date" ("yyyy-MM", required), "lumoraFlag" (optional number).

@@ -59,13 +59,26 @@ HttpTask::Handler whenSuccessful(const char *operation, HttpCallback success, Ht
 
 void HttpRequest::getVideoUrl(const HttpParams &params, HttpCallback success, HttpCallback failure)
 {
-    // A missing address is handed over as the empty text.
+    // A missing address is handed over as the empty text. A lesson the
+    // service says has no replay fails with nothing; one that could not be
+    // asked fails with why, so a caller never takes it for no replay.
+    const HttpTask::Handler answered
+        = whenSuccessful("getVideoUrl", success, failure, [](const QJsonValue &reply) {
+              return QVariant(
+                  HttpJson::text(member(reply, QStringLiteral("data"))).value_or(QString()));
+          });
     request(baseURL() + QStringLiteral("live/classroom/getVideoUrl"), HttpMethod::GET,
         ParameterEncoding::URL, params)
-        ->responseData(whenSuccessful("getVideoUrl", success, failure, [](const QJsonValue &reply) {
-            return QVariant(
-                HttpJson::text(member(reply, QStringLiteral("data"))).value_or(QString()));
-        }));
+        ->responseData([answered, failure](const HttpResult &result) {
+            if (!result.isFailure()) {
+                answered(result);
+                return;
+            }
+            logFailure("getVideoUrl", result);
+            const QVariant why = failureDescription(result);
+            HttpRequest::call(
+                failure, why.isNull() ? QVariant(QStringLiteral("网络请求失败")) : why);
+        });
 }
 
 void HttpRequest::getMonthArrangementCount(

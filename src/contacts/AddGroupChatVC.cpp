@@ -4,7 +4,6 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
-#include "app/notices/DJLayerView.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/CampusTeachers.h"
 #include "contacts/ChooseStudentAdapter.h"
@@ -278,8 +277,24 @@ void AddGroupChatVC::prepare(bool existingGroup, const QStringList &members)
     m_sureButton->setEnabled(false);
     // A new group starts without the name of the one made before, but with
     // the one typed for a group that could not be made.
-    if (!existingGroup)
+    if (!existingGroup) {
         m_nameTextField->setText(std::exchange(m_unmadeName, {}));
+        // Its members come back ticked, in the lists as in the chosen list.
+        for (const StudentModelPtr &m : std::exchange(m_unmadeMembers, {})) {
+            if (!m)
+                continue;
+            for (const StudentModelPtr &s : std::as_const(studentArr))
+                if (sameId(s->id, m->id.value_or(QString())))
+                    s->rightChecked = true;
+            if (m->node)
+                m->node->rightChecked = true;
+            choosedStuArr.append(m);
+        }
+        if (!choosedStuArr.isEmpty())
+            refreshChosenMembers();
+    } else {
+        m_unmadeMembers.clear();
+    }
     m_groupNameTipL->setHidden(existingGroup);
     m_memberTipL->setHidden(existingGroup);
     m_nameTextField->setHidden(existingGroup);
@@ -376,7 +391,6 @@ void AddGroupChatVC::loadStudents(bool quiet)
                 self->studentsArrived(reply);
         },
         [self](const QVariant &) {
-            DJLayerView::dismiss();
             // The students listed stay, with their ticks.
             if (self)
                 self->m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请稍后重试"));
@@ -385,7 +399,6 @@ void AddGroupChatVC::loadStudents(bool quiet)
 
 void AddGroupChatVC::studentsArrived(const QVariant &reply)
 {
-    DJLayerView::dismiss();
     m_studentsRetry->answered();
     QList<StudentModelPtr> records;
     for (const QJsonValue &v : ContactRequests::jsonList(reply)) {
@@ -408,7 +421,6 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
     QPointer<AddGroupChatVC> self(this);
     HttpRequest::shared().getOrgStructure(
         [self](const QVariant &reply) {
-            DJLayerView::dismiss();
             if (!self)
                 return;
             self->m_treeRetry->answered();
@@ -418,7 +430,6 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
             self->m_treeAdapter->reloadData();
         },
         [self](const QVariant &) {
-            DJLayerView::dismiss();
             if (self)
                 self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请稍后重试"));
         });

@@ -71,9 +71,14 @@ public:
     // present members (fixed in the lists).
     void prepare(bool existingGroup, const QStringList &members);
     QString title() const;
-    // A group asked for under `name` was not made: the next new group
-    // starts with that name again instead of an empty one.
-    void creationFailed(const QString &name) { m_unmadeName = name; }
+    // A group asked for under `name` with `members` was not made: the next
+    // new group starts with that name and those members again instead of
+    // an empty one.
+    void creationFailed(const QString &name, const QList<StudentModelPtr> &members = {})
+    {
+        m_unmadeName = name;
+        m_unmadeMembers = members;
+    }
 
     void refreshChosenMembers();
     void refreshSearchResults();
@@ -125,6 +130,7 @@ private:
     ReadRetry *m_treeRetry = nullptr;
     CampusTeachers *m_departmentTeachers = nullptr;
     QString m_unmadeName;
+    QList<StudentModelPtr> m_unmadeMembers;
     void setupUI();
     void layoutCard();
     void nameChanged();

@@ -51,9 +51,9 @@ void CampusTeachers::ask(const NodePtr &organisation, bool quiet)
     const std::weak_ptr<Node> asked = organisation;
     const quint64 generation = m_generation;
     QPointer<CampusTeachers> self(this);
-    const auto settled = [self, asked, generation, quiet] {
-        if (!quiet)
-            DJLayerView::dismiss();
+    const auto settled = [self, page = m_page, asked, generation, quiet] {
+        if (!quiet && page)
+            DJLayerView::dismissFrom(page);
         if (!self || generation != self->m_generation)
             return false;
         std::erase_if(self->m_onTheirWay,

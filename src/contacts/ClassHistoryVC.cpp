@@ -11,6 +11,7 @@
 #include "contacts/ClassesRecordCell.h"
 #include "contacts/ContactControls.h"
 #include "contacts/RowIcons.h"
+#include "core/DelayedCall.h"
 #include "schedule/DetailCellView.h"
 
 #include <QJsonObject>
@@ -23,12 +24,28 @@ constexpr int kRecordRow = 170;
 const QString kLoadFailed = QStringLiteral("课堂记录加载失败，请点击刷新重试");
 const QString kRefreshFailed = QStringLiteral("课堂记录刷新失败，请稍后重试");
 const QString kPageFailed = QStringLiteral("课堂记录加载失败");
+const QString kReplaysFailed = QStringLiteral("课堂录像加载失败，正在重试");
 
 // A text of a grade-and-course element, or the default when it has none.
 QString textOr(const QJsonObject &element, const char *key, const QString &fallback)
 {
     const QJsonValue v = element.value(QLatin1StringView(key));
     return v.isUndefined() || v.isNull() ? fallback : JsonForms::text(v);
+}
+
+// The item of `id` chosen again after new items came (the first stands when
+// it is no longer among them).
+void keepChoice(SelectItemBtn *button, const QString &id, const QColor &colour)
+{
+    for (const SelectItemModel &m : std::as_const(button->allItems)) {
+        if (m.id != id || id == button->id)
+            continue;
+        button->setText(m.title);
+        button->id = m.id;
+        button->segmentCourseId = m.segmentCourseId;
+        setTitleColor(button, colour);
+        return;
+    }
 }
 
 // Each id once, at the place and with the title of its last occurrence.
@@ -186,10 +203,13 @@ void ClassHistoryVC::reload(bool quiet)
     // Another student's lessons and filters never stand for this one's, not
     // even while theirs load.
     if (!listsStudent()) {
-        hideFilters();
-        for (SelectItemBtn *b : {gradeItemBtn(), subjectTypeItemB()})
-            b->clearItems();
-        m_filtersFor.reset();
+        // The student's own filters stay with what was chosen in them.
+        if (m_filtersFor != studentKey()) {
+            hideFilters();
+            for (SelectItemBtn *b : {gradeItemBtn(), subjectTypeItemB()})
+                b->clearItems();
+            m_filtersFor.reset();
+        }
         // Asked again, the list keeps telling why it is empty.
         if (!readRetry()->failing())
             showUnloaded(QString());
@@ -250,6 +270,16 @@ bool ClassHistoryVC::listsStudent() const
     return m_listedId && m_listedId == studentKey();
 }
 
+std::pair<QString, QString> ClassHistoryVC::chosenFilters()
+{
+    return {gradeItemBtn()->id, subjectTypeItemB()->id};
+}
+
+bool ClassHistoryVC::listsChoice()
+{
+    return listsStudent() && m_listedFilters == chosenFilters();
+}
+
 void ClassHistoryVC::fillFilters(const QVariantList &courses)
 {
     loadViewIfNeeded();
@@ -275,8 +305,16 @@ void ClassHistoryVC::fillFilters(const QVariantList &courses)
             {textOr(element, "course", QStringLiteral("科目")),
                 textOr(element, "courseId", QString()), QString()});
     }
+    // The same student's filters keep what the teacher chose in them.
+    const bool sameStudent = m_filtersFor && m_filtersFor == studentKey();
+    const QString grade = gradeItemBtn()->id;
+    const QString subject = subjectTypeItemB()->id;
     gradeItemBtn()->setItems(grades);
     subjectTypeItemB()->setItems(subjects);
+    if (sameStudent) {
+        keepChoice(gradeItemBtn(), grade, gradeItemBtn()->chooseColor);
+        keepChoice(subjectTypeItemB(), subject, subjectTypeItemB()->chooseColor);
+    }
     m_filtersFor = studentKey();
     loadHistory();
 }
@@ -284,8 +322,9 @@ void ClassHistoryVC::fillFilters(const QVariantList &courses)
 void ClassHistoryVC::loadHistory()
 {
     loadViewIfNeeded();
-    // Another student's lessons go as this one's first page is asked for.
-    if (curPage <= 1 && !listsStudent() && !historyClassArr.isEmpty())
+    // Another student's or filter's lessons go as this one's first page is
+    // asked for.
+    if (curPage <= 1 && !listsChoice() && !historyClassArr.isEmpty())
         showUnloaded(QString());
     const QString studentId = infor && infor->id ? *infor->id : QStringLiteral("0");
     const HttpParams params {{QStringLiteral("studentId"), studentId},
@@ -308,12 +347,12 @@ void ClassHistoryVC::loadHistory()
             const bool firstPage = self->curPage == 1;
             if (!self->acceptFailedPage(generation))
                 return;
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             // A failed refresh keeps the student's rows; another student's
-            // rows never stand for this one, nor does an empty list.
+            // or filter's rows never stand for these, nor does an empty list.
             if (!firstPage) {
                 DJTipHUD::showInstead(kPageFailed, self, 2);
-            } else if (self->listsStudent()) {
+            } else if (self->listsChoice()) {
                 self->readRetry()->failed(kRefreshFailed);
             } else {
                 self->showUnloaded(kLoadFailed);
@@ -328,11 +367,12 @@ void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
     // A reply for an earlier student, filter or page load changes nothing.
     if (!acceptPageReply(generation, list.size()))
         return;
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     if (curPage == 1) {
         readRetry()->answered();
         historyClassArr.clear();
         m_listedId = studentKey();
+        m_listedFilters = chosenFilters();
         adapter->setEmptyMessage(std::nullopt);
     }
     for (const QVariant &v : list) {
@@ -347,22 +387,65 @@ void ClassHistoryVC::historyArrived(quint64 generation, const QVariant &reply)
 
 void ClassHistoryVC::requestReplays(quint64 generation)
 {
-    // Every record loaded so far asks again, earlier pages included.
+    // Every record loaded so far asks again, earlier pages included; what
+    // failed says so in its card and is asked again while the page shows.
+    m_replaysTold = false;
+    askReplays(generation, historyClassArr, false);
+}
+
+void ClassHistoryVC::askReplays(
+    quint64 generation, const QList<ClassesRecordModelPtr> &records, bool quiet)
+{
     QPointer<ClassHistoryVC> self(this);
-    for (const ClassesRecordModelPtr &record : std::as_const(historyClassArr)) {
-        DJLayerView::showStatus(QString(), this);
+    for (const ClassesRecordModelPtr &record : records) {
+        if (!quiet)
+            DJLayerView::showStatus(QString(), this);
+        record->replayState = ClassesRecordModel::ReplayState::Asked;
         HttpRequest::shared().getVideoUrl(
             {{QStringLiteral("classId"), record->id}},
             [self, generation, record](const QVariant &url) {
                 if (!self || !self->isCurrent(generation))
                     return;
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
                 record->replayUrl = url.toString();
+                record->replayState = ClassesRecordModel::ReplayState::Known;
                 self->adapter->reloadData();
             },
-            [self, generation](const QVariant &) {
-                if (self && self->isCurrent(generation))
-                    DJLayerView::dismiss();
+            [self, generation, record](const QVariant &why) {
+                if (!self || !self->isCurrent(generation))
+                    return;
+                DJLayerView::dismissFrom(self);
+                // The service said there is none; otherwise it is not known.
+                if (why.isNull()) {
+                    record->replayUrl.clear();
+                    record->replayState = ClassesRecordModel::ReplayState::Known;
+                    self->adapter->reloadData();
+                    return;
+                }
+                record->replayState = ClassesRecordModel::ReplayState::Failed;
+                self->adapter->reloadData();
+                self->replaysFailed(generation);
             });
     }
+}
+
+void ClassHistoryVC::replaysFailed(quint64 generation)
+{
+    if (!std::exchange(m_replaysTold, true))
+        DJTipHUD::showInstead(kReplaysFailed, this, 2);
+    QPointer<ClassHistoryVC> self(this);
+    DelayedCall::restart(this, QStringLiteral("replays"), ReadRetry::retryMs, [self, generation] {
+        if (!self || !self->isCurrent(generation))
+            return;
+        if (!self->isVisible()) {
+            self->replaysFailed(generation);
+            return;
+        }
+        QList<ClassesRecordModelPtr> failed;
+        for (const ClassesRecordModelPtr &r : std::as_const(self->historyClassArr))
+            if (r->replayState == ClassesRecordModel::ReplayState::Failed)
+                failed.append(r);
+        HttpRequest::QuietScope quiet;
+        self->askReplays(generation, failed, true);
+    });
 }

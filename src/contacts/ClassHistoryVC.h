@@ -74,6 +74,9 @@ protected:
 private:
     void historyArrived(quint64 generation, const QVariant &reply);
     void requestReplays(quint64 generation);
+    void askReplays(quint64 generation, const QList<ClassesRecordModelPtr> &records, bool quiet);
+    // Told once per list, and the failed ones asked again while it shows.
+    void replaysFailed(quint64 generation);
     // No rows: the placeholder, and nothing to page.
     void emptyList();
     // No rows, and a line instead of the "none" picture: nothing while the
@@ -83,12 +86,19 @@ private:
     std::optional<QString> studentKey() const;
     // Whether the rows are the current student's.
     bool listsStudent() const;
+    // The grade and course chosen now.
+    std::pair<QString, QString> chosenFilters();
+    // Whether the rows are the current student's under the chosen filters.
+    bool listsChoice();
 
     SelectItemBtn *m_gradeItemBtn = nullptr;
     SelectItemBtn *m_subjectTypeItemB = nullptr;
     CloseButton *m_refreshB = nullptr;
     // The student whose lessons the rows are; none while the list is empty.
     std::optional<QString> m_listedId;
+    // The grade and course the rows were listed under.
+    std::pair<QString, QString> m_listedFilters;
+    bool m_replaysTold = false;
     // The student whose grades and courses the filters hold.
     std::optional<QString> m_filtersFor;
 };

@@ -167,7 +167,13 @@ void ClassesRecordCell::refresh()
     m_parentsCommentsL->setText(viewModel->parentComment);
     QPushButton *record = m_links[2];
     const bool none = !replayAddress(*viewModel);
-    record->setText(none ? QStringLiteral("无回放") : QStringLiteral("课堂录像"));
+    using Replay = ClassesRecordModel::ReplayState;
+    QString text = none ? QStringLiteral("无回放") : QStringLiteral("课堂录像");
+    if (none && viewModel->replayState == Replay::Asked)
+        text = QStringLiteral("回放加载中");
+    else if (none && viewModel->replayState == Replay::Failed)
+        text = QStringLiteral("回放未加载");
+    record->setText(text);
     styleLink(record, none ? QColor(Qt::lightGray) : kOrange);
 }
 

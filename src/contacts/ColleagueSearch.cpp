@@ -66,7 +66,7 @@ void ColleagueSearch::searchingTeachers(bool quiet)
                 return;
             self->m_retry->answered();
             if (std::exchange(self->m_noticeUp, false))
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self->m_page);
             std::vector<NodePtr> found = Node::listFromJson(ContactRequests::jsonList(reply), true);
             if (self->m_checkable) {
                 for (const NodePtr &t : found)
@@ -79,7 +79,7 @@ void ColleagueSearch::searchingTeachers(bool quiet)
             if (!self || generation != self->m_generation)
                 return;
             if (std::exchange(self->m_noticeUp, false))
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self->m_page);
             // Told, and the name asked for again while the page shows.
             self->m_retry->failed(QStringLiteral("教师搜索失败，请稍后重试"));
         });

@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/DragableButton.h"
 #include "app/controls/TextLabel.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/ChatInfoBgView.h"
@@ -11,6 +12,7 @@
 #include "contacts/GroupNames.h"
 #include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
+#include "core/DelayedCall.h"
 #include "platform/im/V2TIMManager.h"
 
 #include <QApplication>
@@ -192,6 +194,7 @@ void GroupInforView::loadGroup(const QString &groupId)
         return;
     if (id != curGroupId) {
         curGroupId = id;
+        m_renameAsked.clear();
         members.clear();
         m_membersRead = false;
         // The group shown before is not this one: until this one's
@@ -357,19 +360,123 @@ void GroupInforView::commitRename()
         reportFailure(QStringLiteral("无相关群信息"), 0, this);
         return;
     }
-    groupInfo->groupName = name;
+    // The rename is this group's, whatever the panel shows by the answer;
+    // a Return and the focus leaving after it ask once.
+    if (name == m_renameAsked)
+        return;
+    m_renameAsked = name;
+    const QString groupId = curGroupId;
+    const QString before = groupInfo->groupName.isEmpty() ? originalTitle : groupInfo->groupName;
+    V2TIMGroupInfo info = *groupInfo;
+    info.groupName = name;
+    DJLayerView::showStatus(QStringLiteral("正在修改群名..."), this);
     QPointer<GroupInforView> self(this);
     V2TIMManager::sharedInstance().setGroupInfo(
-        *groupInfo,
-        [self] {
+        info,
+        [self, groupId, name] {
             if (!self)
                 return;
+            DJLayerView::dismissFrom(self);
             DJTipHUD::showStatus(QStringLiteral("改群名成功"), self, 2);
-            if (self->delegate)
-                self->delegate->applyGroupRename(self->m_chatNameL->text());
+            self->renamed(groupId, name);
         },
-        [self](int code, const QString &desc) {
+        [self, groupId, name, before](int code, const QString &desc) {
+            if (self)
+                DJLayerView::dismissFrom(self);
+            if (code == V2TIMManager::ErrNoAnswer) {
+                reportFailure(QStringLiteral("网络无应答，群名是否已修改待确认"), code, self);
+                if (self)
+                    self->learnRename(groupId, name, before);
+                return;
+            }
             reportIMFailure(QStringLiteral("修改群信息失败"), code, desc, self);
+            if (self)
+                self->renameFailed(groupId, before);
+        });
+}
+
+void GroupInforView::renamed(const QString &groupId, const QString &name)
+{
+    if (curGroupId == groupId && groupInfo)
+        groupInfo->groupName = name;
+    if (delegate)
+        delegate->groupRenamed(groupId, name);
+}
+
+void GroupInforView::renameFailed(const QString &groupId, const QString &before)
+{
+    if (curGroupId != groupId)
+        return;
+    m_renameAsked.clear();
+    m_chatNameL->setText(before);
+}
+
+namespace {
+
+bool unanswered(int code)
+{
+    return code == V2TIMManager::ErrNoAnswer || code == V2TIMManager::ErrNetwork
+        || code == V2TIMManager::ErrNotLoggedIn;
+}
+
+} // namespace
+
+void GroupInforView::learnRename(const QString &groupId, const QString &name, const QString &before)
+{
+    QPointer<GroupInforView> self(this);
+    V2TIMManager::sharedInstance().getGroupsInfo(
+        {groupId},
+        [self, groupId, name, before](const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results) {
+            if (!self)
+                return;
+            const bool done = !results.isEmpty() && results.first()
+                && results.first()->resultCode == 0 && results.first()->info
+                && results.first()->info->groupName == name;
+            // In place of the unconfirmed notice, which may still show.
+            if (done) {
+                DJTipHUD::showInstead(QStringLiteral("改群名成功"), self->window(), 2);
+                self->renamed(groupId, name);
+                return;
+            }
+            DJTipHUD::showInstead(QStringLiteral("修改群信息失败"), self->window(), 2);
+            self->renameFailed(groupId, before);
+        },
+        [self, groupId, name, before](int code, const QString &) {
+            if (self && unanswered(code))
+                DelayedCall::restart(self.data(), QStringLiteral("learnRename:") + groupId,
+                    learnRetryMs, [self, groupId, name, before] {
+                        if (self)
+                            self->learnRename(groupId, name, before);
+                    });
+        });
+}
+
+void GroupInforView::learnLeave(const QString &groupId, const QString &done)
+{
+    // A member reads the member list; one who is out is refused it.
+    QPointer<GroupInforView> self(this);
+    V2TIMManager::sharedInstance().getGroupMemberList(
+        groupId, V2TIM_GROUP_MEMBER_FILTER_ALL, 0,
+        [self](quint64, const Members &) {
+            if (self)
+                DJTipHUD::showInstead(
+                    QStringLiteral("退群失败:网络无应答，请重试"), self->window(), 2);
+        },
+        [self, groupId, done](int code, const QString &) {
+            if (!self)
+                return;
+            if (code == V2TIMManager::ErrNoPermission || code == V2TIMManager::ErrGroupNotFound) {
+                DJTipHUD::showInstead(done, self->window(), 2);
+                if (self->delegate)
+                    self->delegate->groupLeft(groupId);
+                return;
+            }
+            if (unanswered(code))
+                DelayedCall::restart(self.data(), QStringLiteral("learnLeave:") + groupId,
+                    learnRetryMs, [self, groupId, done] {
+                        if (self)
+                            self->learnLeave(groupId, done);
+                    });
         });
 }
 
@@ -410,7 +517,16 @@ void GroupInforView::kickMember(const QString &userID)
     ask(QStringLiteral("您好，确认要将该成员移出群吗？"), [self, groupId, userID] {
         V2TIMManager::sharedInstance().kickGroupMember(
             groupId, {userID}, QStringLiteral("踢人"),
-            [self, groupId](const auto &) {
+            [self, groupId, userID](
+                const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
+                // The service answers per member: one it did not remove (the
+                // owner herself) is told, not passed over.
+                for (const auto &r : results) {
+                    if (r && r->userID == userID && r->result != 1) {
+                        reportFailure(QStringLiteral("踢人失败:该成员未被移出"), 0, self);
+                        return;
+                    }
+                }
                 if (self)
                     self->refreshMembers(groupId);
             },
@@ -437,11 +553,14 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
     const bool isOwner = !owner.isEmpty() && !me.isEmpty() && me == owner;
     QPointer<GroupInforView> self(this);
     const auto quit = [self, groupId](const QString &done) {
+        if (self)
+            DJLayerView::showStatus(QStringLiteral("正在退出群聊..."), self);
         V2TIMManager::sharedInstance().quitGroup(
             groupId,
             [self, groupId, done] {
                 if (!self)
                     return;
+                DJLayerView::dismissFrom(self);
                 DJTipHUD::showStatus(done, self->window(), 2);
                 // Out of the group, its members can no longer be read: the
                 // owner puts the group away instead.
@@ -450,7 +569,17 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
                 else
                     self->refreshMembers(groupId);
             },
-            [self](int code, const QString &desc) {
+            [self, groupId, done](int code, const QString &desc) {
+                if (self)
+                    DJLayerView::dismissFrom(self);
+                // Unanswered, the service may have done it: what it did is
+                // learnt and shown.
+                if (code == V2TIMManager::ErrNoAnswer) {
+                    reportFailure(QStringLiteral("网络无应答，是否已退群待确认"), code, self);
+                    if (self)
+                        self->learnLeave(groupId, done);
+                    return;
+                }
                 reportIMFailure(QStringLiteral("退群失败:"), code, desc, self);
             });
     };
@@ -460,33 +589,36 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
         return;
     }
     ask(QStringLiteral("您好，确认要解散该群吗？"), [self, owner, groupId, quit] {
+        if (self)
+            DJLayerView::showStatus(QStringLiteral("正在解散群聊..."), self);
+        const auto failed = [self](int code, const QString &desc) {
+            if (self)
+                DJLayerView::dismissFrom(self);
+            reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+        };
         // Every member of every page goes, read afresh, so nobody is left in
         // a group that says it was dismissed.
         getAllMembers(
             groupId,
-            [self, owner, groupId, quit](const Members &all) {
+            [self, owner, groupId, quit, failed](const Members &all) {
                 QStringList others;
                 for (const auto &m : all)
                     if (m && !m->userID.isEmpty() && m->userID != owner)
                         others.append(m->userID);
                 V2TIMManager::sharedInstance().kickGroupMember(
                     groupId, others, QStringLiteral("主动踢人出群"),
-                    [self, quit, others](
+                    [self, quit, others, failed](
                         const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
                         for (const auto &r : results) {
                             if (r && r->result != 1 && others.contains(r->userID)) {
-                                reportIMFailure(QStringLiteral("踢人失败:"), 0, QString(), self);
+                                failed(0, QString());
                                 return;
                             }
                         }
                         quit(QStringLiteral("该群已解散"));
                     },
-                    [self](int code, const QString &desc) {
-                        reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
-                    });
+                    failed);
             },
-            [self](int code, const QString &desc) {
-                reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
-            });
+            failed);
     });
 }

@@ -26,6 +26,13 @@ public:
     virtual void showAddMembers(const QStringList &members) = 0;
     // The group was renamed.
     virtual void applyGroupRename(const QString &name) = 0;
+    // The group of the plain id `groupId` was renamed (the panel may show
+    // another one by the time the service answers).
+    virtual void groupRenamed(const QString &groupId, const QString &name)
+    {
+        Q_UNUSED(groupId);
+        applyGroupRename(name);
+    }
     // The teacher left the group or dismissed it.
     virtual void groupLeft(const QString &groupId) = 0;
 };
@@ -89,6 +96,9 @@ public:
     static void reportFailure(const QString &text, int code, QWidget *near = nullptr);
 
     static constexpr int kRenameLimit = 10;
+    // Between two asks of what became of a rename or leave whose answer was
+    // lost (tests shorten it).
+    static inline int learnRetryMs = 2000;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -105,6 +115,16 @@ private:
     void applyGroupInfo(const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results);
     void updateLogo();
     void leaveOrDismiss(const QString &owner, const QString &groupId);
+    // The rename of the group went through (or was found to have): its
+    // name in the panel, while it shows that group, and beside it.
+    void renamed(const QString &groupId, const QString &name);
+    // The rename of the group was refused or found not done: the panel
+    // gives the name back, while it shows that group.
+    void renameFailed(const QString &groupId, const QString &before);
+    // What became of a rename or a leave whose answer was lost, read from
+    // the service again (asked again while it does not answer).
+    void learnRename(const QString &groupId, const QString &name, const QString &before);
+    void learnLeave(const QString &groupId, const QString &done);
     void ask(const QString &text, std::function<void()> confirmed);
     void nameChanged();
     void placeCard();
@@ -122,4 +142,5 @@ private:
     QPointer<QMessageBox> m_question;
     ReadRetry *m_readRetry = nullptr;
     bool m_membersRead = false; // the shown group's members came
+    QString m_renameAsked; // the shown group's last rename asked for
 };

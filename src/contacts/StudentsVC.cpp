@@ -228,9 +228,9 @@ void StudentsVC::loadStudents(bool quiet)
     const quint64 generation = ++m_studentGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getStudentsOfTeacher(
-        [self, generation](const QVariant &reply) {
+        [self, generation, quiet](const QVariant &reply) {
             if (self && generation == self->m_studentGeneration)
-                self->studentsArrived(reply);
+                self->studentsArrived(reply, quiet);
         },
         [self, generation](const QVariant &) {
             if (self && generation == self->m_studentGeneration)
@@ -238,36 +238,71 @@ void StudentsVC::loadStudents(bool quiet)
         });
 }
 
-void StudentsVC::studentsArrived(const QVariant &reply)
+void StudentsVC::studentsArrived(const QVariant &reply, bool quiet)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     m_studentsRetry->answered();
     QList<StudentModelPtr> records;
     const QJsonArray list = jsonList(reply);
     records.reserve(list.size());
     for (const QJsonValue &v : list)
         records.append(std::make_shared<StudentModel>(v.toObject()));
+    if (quiet && !records.isEmpty()) {
+        studentsRefilled(records);
+        return;
+    }
     m_adapter->items = records;
     m_adapter->reloadData();
     m_appliedSearch[0].clear(); // every student shows
     if (records.isEmpty()) {
         // The state lists keep the last students for the next filter.
-        m_inforV->hide();
+        if (titleTapIndex == 0)
+            m_inforV->hide();
         return;
     }
-    m_inforV->show();
     keepStudents(records);
-    m_inforV->item = records.first();
-    m_inforV->showStudent();
+    // The card shows beside the students' list only: another view keeps
+    // what it shows, and the first student is chosen for when it comes back.
+    if (titleTapIndex == 0) {
+        m_inforV->show();
+        m_inforV->item = records.first();
+        m_inforV->showStudent();
+    }
     m_adapter->selectFirstRow();
+}
+
+void StudentsVC::studentsRefilled(const QList<StudentModelPtr> &records)
+{
+    // Asked again after a failure, not by the teacher: the list fills and
+    // keeps her state filter and search, the student she chose (as the new
+    // record of the same id) with the page she has open, and her view.
+    const StudentModelPtr chosen = m_adapter->seletItem;
+    keepStudents(records);
+    const QList<StudentModelPtr> shown = studentsMatching(m_appliedSearch[0]);
+    m_adapter->seletItem.reset();
+    if (chosen && chosen->id) {
+        for (const StudentModelPtr &s : shown)
+            if (s && s->id == chosen->id)
+                m_adapter->seletItem = s;
+    }
+    m_adapter->items = shown;
+    m_adapter->reloadData();
+    if (m_adapter->seletItem) {
+        if (m_inforV->item == chosen)
+            m_inforV->item = m_adapter->seletItem;
+        return;
+    }
+    // Nothing was chosen yet (the list had not come): the first student is.
+    if (!chosen && !shown.isEmpty())
+        m_adapter->selectFirstRow();
 }
 
 void StudentsVC::studentsFailed()
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     // The students listed and the card shown stay: a failed load is no
     // teacher without students.
-    if (m_adapter->items.isEmpty())
+    if (m_adapter->items.isEmpty() && titleTapIndex == 0)
         m_inforV->hide();
     m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请点击刷新重试"));
 }
@@ -280,26 +315,38 @@ void StudentsVC::loadClassGroups(bool quiet)
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
         1, 100, std::nullopt,
-        [self, generation](const QVariant &reply) {
+        [self, generation, quiet](const QVariant &reply) {
             if (!self)
                 return;
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             self->m_classesRetry->answered();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
             self->classGroupArr = groups;
             // A search typed meanwhile keeps its results on screen.
-            if (generation == self->m_classGeneration) {
-                self->m_classGroupAdapter->items = groups;
-                self->m_classGroupAdapter->reloadData();
-                self->m_appliedSearch[1].clear();
+            if (generation != self->m_classGeneration)
+                return;
+            // Asked again after a failure: the class the teacher chose stays
+            // chosen (its new record), its panel too.
+            const ClassGroupModelPtr chosen = self->m_classGroupAdapter->seletItem;
+            if (quiet && chosen && chosen->id) {
+                for (const ClassGroupModelPtr &g : std::as_const(groups)) {
+                    if (g && g->id == chosen->id) {
+                        self->m_classGroupAdapter->seletItem = g;
+                        if (self->m_classInfoV->groupModel == chosen)
+                            self->m_classInfoV->groupModel = g;
+                    }
+                }
             }
+            self->m_classGroupAdapter->items = groups;
+            self->m_classGroupAdapter->reloadData();
+            self->m_appliedSearch[1].clear();
         },
         [self](const QVariant &failure) {
             if (!self)
                 return;
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             // The groups listed stay; asked again until the service answers.
             self->m_classesRetry->failed(classFailureText(failure));
         });
@@ -307,7 +354,7 @@ void StudentsVC::loadClassGroups(bool quiet)
 
 void StudentsVC::classGroupsFailed(const QVariant &failure)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     DJTipHUD::showInstead(classFailureText(failure), this, 2);
 }
 
@@ -318,15 +365,22 @@ void StudentsVC::loadOrgTree(bool quiet)
     const quint64 generation = ++m_treeGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getOrgStructure(
-        [self, generation](const QVariant &reply) {
-            if (self && generation == self->m_treeGeneration)
-                self->treeArrived(reply);
+        [self, generation, quiet](const QVariant &reply) {
+            if (!self || generation != self->m_treeGeneration)
+                return;
+            // Asked again after a failure, a tree already shown stays as it
+            // is, with its open campuses and the card of whom it chose.
+            if (quiet && !self->m_treeAdapter->items.empty()) {
+                self->m_treeRetry->answered();
+                return;
+            }
+            self->treeArrived(reply);
         },
         [self, generation](const QVariant &) {
             if (self && generation == self->m_treeGeneration) {
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
                 // The tree shown stays, and the card of whom it chose.
-                if (self->m_treeAdapter->items.empty())
+                if (self->m_treeAdapter->items.empty() && self->titleTapIndex == 2)
                     self->m_inforV->hide();
                 self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请点击刷新重试"));
             }
@@ -335,7 +389,7 @@ void StudentsVC::loadOrgTree(bool quiet)
 
 void StudentsVC::treeArrived(const QVariant &reply)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     m_treeRetry->answered();
     m_campusTeachers->forget();
     m_treeAdapter->items = Node::listFromJson(jsonList(reply));
@@ -482,7 +536,7 @@ void StudentsVC::searchingClassGroupNow()
             if (!self || generation != self->m_classGeneration)
                 return;
             self->m_classSearchNotice = false;
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
@@ -519,6 +573,9 @@ void StudentsVC::refreshCurrentTab()
 
 void StudentsVC::studentChosen(const StudentModelPtr &student)
 {
+    // Chosen for another view than the one on show: its card waits.
+    if (titleTapIndex != 0)
+        return;
     hideRecordPages();
     m_inforV->item = student;
     m_inforV->showStudent();

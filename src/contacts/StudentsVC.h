@@ -76,7 +76,8 @@ public:
     void refreshCurrentTab();
     void refreshAction() { refreshCurrentTab(); }
     // The student load's reply: the list, the card and the state lists.
-    void studentsArrived(const QVariant &reply);
+    // quiet: asked again after a failure.
+    void studentsArrived(const QVariant &reply, bool quiet = false);
     void showAddGroupPage();
     // The group creation page, made on first use.
     AddGroupChatVC *addGroupVC();
@@ -116,6 +117,7 @@ private:
     void loadClassGroups(bool quiet = false);
     void loadOrgTree(bool quiet = false);
     void studentsFailed();
+    void studentsRefilled(const QList<StudentModelPtr> &records);
     void classGroupsArrived(const QVariant &reply, bool search);
     void classGroupsFailed(const QVariant &failure);
     void treeArrived(const QVariant &reply);

@@ -64,9 +64,9 @@ void StudentsVC::createGroupChat(
             if (links.addMembersToGroup)
                 links.addMembersToGroup(groupId, members, self);
         },
-        [self, groupName] {
+        [self, groupName, members] {
             if (self && self->m_addGroupVC)
-                self->m_addGroupVC->creationFailed(groupName);
+                self->m_addGroupVC->creationFailed(groupName, members);
         });
 }
 
@@ -120,8 +120,15 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
             };
             HttpRequest::shared().importClassGroupToIM(
                 classId, ids, group->groupId, [post](const QVariant &) { post(); },
-                [post](const QVariant &) {
+                [self, post](const QVariant &failure) {
                     consoleLog(QStringLiteral("班级成员导入IM失败"));
+                    // The chat opens all the same; the teacher hears that its
+                    // members may be missing.
+                    const QString why = failure.toString();
+                    if (self)
+                        DJTipHUD::showInstead(QStringLiteral("班级成员导入IM失败:")
+                                + (why.isEmpty() ? QStringLiteral("出错") : why),
+                            self->window(), 3);
                     post();
                 });
         },

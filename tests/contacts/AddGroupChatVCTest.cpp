@@ -330,12 +330,21 @@ TEST_F(AddGroupChatTest, ANewGroupStartsWithoutTheLastNameAndItsCountShowsWhole)
     EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
     EXPECT_EQ(vc->title(), QStringLiteral("新建群聊"));
 
-    // A group that could not be made gives its name back once.
-    vc->creationFailed(QStringLiteral("周末班"));
+    // A group that could not be made gives its name and members back once,
+    // the members ticked.
+    ASSERT_GE(vc->studentArr.size(), 2);
+    const StudentModelPtr member = vc->studentArr.at(1)->copy();
+    vc->creationFailed(QStringLiteral("周末班"), {member});
     vc->prepare(false, {});
     EXPECT_EQ(vc->nameTextField()->text(), QStringLiteral("周末班"));
+    ASSERT_EQ(vc->choosedStuArr.size(), 1);
+    EXPECT_EQ(vc->choosedStuArr.first()->id, member->id);
+    EXPECT_TRUE(vc->studentArr.at(1)->rightChecked);
+    EXPECT_TRUE(vc->sureButton()->isEnabled());
     vc->prepare(false, {});
     EXPECT_TRUE(vc->nameTextField()->text().isEmpty());
+    EXPECT_TRUE(vc->choosedStuArr.isEmpty());
+    EXPECT_FALSE(vc->studentArr.at(1)->rightChecked);
 }
 
 // The students' rows fit beside the list's scroll bar: their check boxes

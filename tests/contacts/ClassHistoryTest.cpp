@@ -801,3 +801,83 @@ TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)
 }
 
 #include "ClassHistoryTest.moc"
+
+// A course chosen while the history is held: the list shows none of the
+// previous course's lessons under it, says it failed, and once the service
+// answers lists the chosen course's lessons with that course still chosen.
+TEST_F(ClassHistoryPage, AFilterChosenInAPauseListsOnlyItsOwnLessonsAndStaysChosen)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    makePage("2003");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return !history->historyClassArr.isEmpty(); }));
+    ASSERT_TRUE(requestsAnswered());
+    const QList<SelectItemModel> courses = history->subjectTypeItemB()->allItems;
+    ASSERT_GE(courses.size(), 2);
+    const SelectItemModel chosen = courses.at(1);
+    const QString grade = history->gradeItemBtn()->id;
+    const int expected = qMin(10, int(historyOf("2003", grade, chosen.id).size()));
+    ASSERT_GT(expected, 0);
+    DJTipHUD::dismiss();
+    {
+        HeldService pause(standIn.http(), kHistory, history);
+        history->showSubjectType();
+        history->subjectTypeItemB()->itemChoose(history->subjectTypeItemB()->itemButtons().at(1));
+        ASSERT_TRUE(waitUntil([&] { return tipText() == "课堂记录加载失败，请点击刷新重试"; }))
+            << tipText().toStdString();
+        EXPECT_TRUE(history->adapter->items.isEmpty());
+        EXPECT_EQ(history->subjectTypeItemB()->id, chosen.id);
+        // Asked again by itself while held: the choice holds.
+        const int asked = int(standIn.http().requestsTo(kHistory).size());
+        ASSERT_TRUE(
+            waitUntil([&] { return int(standIn.http().requestsTo(kHistory).size()) > asked + 1; }));
+        EXPECT_EQ(history->subjectTypeItemB()->id, chosen.id);
+        pause.release();
+        ASSERT_TRUE(waitUntil([&] {
+            return int(history->historyClassArr.size()) == expected
+                && !history->pageRequestUnderWay();
+        }));
+    }
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(history->subjectTypeItemB()->id, chosen.id);
+    EXPECT_EQ(history->subjectTypeItemB()->text(), chosen.title);
+    EXPECT_EQ(history->gradeItemBtn()->id, grade);
+    EXPECT_EQ(
+        standIn.http().requestsTo(kHistory).back().query().queryItemValue("courseId"), chosen.id);
+}
+
+// Replay addresses that could not be asked for are not "无回放": the cards
+// say they did not load, the teacher is told, and they are asked again.
+TEST_F(ClassHistoryPage, ReplaysThatDidNotLoadAreToldAndAskedAgain)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    makePage("2001");
+    const auto links = [&] {
+        QStringList out;
+        QTableView *table = history->tableView()->tableView();
+        for (int row = 0; row < history->adapter->items.size(); ++row) {
+            auto *cell = qobject_cast<ClassesRecordCellView *>(
+                table->indexWidget(history->adapter->index(row, 0)));
+            out << (cell ? cell->cellView()->recordB()->text() : QString());
+        }
+        return out;
+    };
+    {
+        HeldService pause(standIn.http(), kVideo, history);
+        history->refreshAction();
+        ASSERT_TRUE(waitUntil([&] { return tipText() == "课堂录像加载失败，正在重试"; }))
+            << tipText().toStdString();
+        ASSERT_FALSE(history->historyClassArr.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return links().contains("回放未加载"); }));
+        EXPECT_FALSE(links().contains("无回放"));
+        pause.release();
+        ASSERT_TRUE(waitUntil([&] {
+            const QStringList now = links();
+            return !now.contains("回放未加载") && !now.contains("回放加载中");
+        })) << links().join(',').toStdString();
+    }
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(links().contains("课堂录像"));
+    for (const QString &link : links())
+        EXPECT_TRUE(link == "课堂录像" || link == "无回放") << link.toStdString();
+}

@@ -209,14 +209,17 @@ TEST_F(ContactsChatsTest, ClassGroupPathFailures)
     EXPECT_TRUE(posted.isEmpty());
     EXPECT_FALSE(panel->groupModel->groupId);
 
-    // The import refused: logged, and the chat opens all the same.
+    // The import refused: logged and told, and the chat opens all the same.
     ConsoleCapture console;
+    DJTipHUD::dismiss();
     panel = chooseClass(QStringLiteral("3001"), 5);
     standIn.http().script("POST", QStringLiteral("/live/classCourse/importIM"),
         StandInReply::json(QJsonObject {{"code", 500}, {"msg", "导入失败"}}));
     panel->clickBtnAction(panel->sendMsgBtn());
     ASSERT_TRUE(waitUntil([&] { return posted.size() == 1; }));
     EXPECT_TRUE(console.lines().contains(QStringLiteral("班级成员导入IM失败")));
+    EXPECT_TRUE(tipText().startsWith(QStringLiteral("班级成员导入IM失败:")))
+        << tipText().toStdString();
 }
 
 TEST_F(ContactsChatsTest, NewGroupImportsAccountsCreatesTheGroupAndHandsItOn)

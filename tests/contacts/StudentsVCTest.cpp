@@ -732,3 +732,71 @@ TEST_F(StudentsPageTest, TheSearchTextAppliesOnEveryViewAndClearingItClearsThemA
     ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo(classes), classSearches + 2);
 }
+
+namespace {
+
+// The progress box's text, empty when none shows.
+QString boxText()
+{
+    DJLayerView *box = DJLayerView::instance();
+    return box->isShowing() ? box->label()->text() : QString();
+}
+
+} // namespace
+
+// A student list asked again by itself after a failed 刷新 answers while the
+// teacher has chosen another student and opened her class history, or moved
+// to the class view with a class open: the list fills, and the student, the
+// view, the page and another page's progress box stay as she left them.
+TEST_F(StudentsPageTest, AListAskedAgainByItselfKeepsWhatTheTeacherChoseMeanwhile)
+{
+    openPage();
+    const QString path = QStringLiteral("/live/teacher/findStudentListByTeacherId");
+    QWidget elsewhere(page);
+    elsewhere.resize(200, 200);
+    elsewhere.show();
+    for (const bool classView : {false, true}) {
+        SCOPED_TRACE(classView ? "class view" : "student view");
+        page->didChooseTab(100);
+        page->adapter()->tableViewShouldSelectRow(0);
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), path, page);
+        page->refreshCurrentTab();
+        ASSERT_TRUE(waitUntil([&] { return tipText() == "学生列表加载失败，请点击刷新重试"; }))
+            << tipText().toStdString();
+        // Meanwhile: 李思琪 and her lessons, or a class; another page's box.
+        page->adapter()->tableViewShouldSelectRow(1);
+        const StudentModelPtr li = page->adapter()->seletItem;
+        ASSERT_EQ(li->name, QStringLiteral("李思琪"));
+        page->inforV()->clickAction(103);
+        ASSERT_TRUE(page->historyVc() && page->historyVc()->isVisible());
+        if (classView) {
+            page->didChooseTab(101);
+            page->classGroupAdapter()->tableViewShouldSelectRow(0);
+            ASSERT_TRUE(page->classInfoV()->isVisible());
+        }
+        ASSERT_TRUE(waitUntil([&] { return !page->historyVc()->pageRequestUnderWay(); }));
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
+        DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &elsewhere);
+
+        const int asked = requestsTo(path);
+        pause.release();
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(path) > asked; }));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(boxText(), QStringLiteral("正在创建群聊..."));
+        ASSERT_TRUE(page->adapter()->seletItem);
+        EXPECT_EQ(page->adapter()->seletItem->id, li->id);
+        if (classView) {
+            EXPECT_TRUE(page->classInfoV()->isVisible());
+            EXPECT_FALSE(page->inforV()->isVisible());
+            page->didChooseTab(100);
+        } else {
+            EXPECT_TRUE(page->historyVc()->isVisible());
+        }
+        EXPECT_TRUE(page->inforV()->isVisible());
+        ASSERT_TRUE(page->inforV()->item);
+        EXPECT_EQ(page->inforV()->item->name, QStringLiteral("李思琪"));
+        DJLayerView::dismiss();
+    }
+}

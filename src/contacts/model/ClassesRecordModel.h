@@ -28,6 +28,10 @@ struct ClassesRecordModel
     bool prepared = false;
     bool report = false;
     QString replayUrl;
+    // Whether replayUrl is known: until it is, the card does not say there
+    // is no replay.
+    enum class ReplayState { Asked, Known, Failed };
+    ReplayState replayState = ReplayState::Known;
 
     // "start ~ end": the end's time of day alone when both are a date and a
     // time of day, else the end's last 9 characters.
