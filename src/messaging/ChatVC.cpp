@@ -403,7 +403,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!self)
                 return;
             if (overlay)
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
             if (!r.isSucceed()) {
                 if (row)
                     self->dropSentRow(row);
@@ -438,7 +438,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!self)
                 return;
             if (overlay)
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
             IMErrorMsgManager::shared().showUnconfirmed(self);
         });
 }
@@ -506,11 +506,15 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
         m_invitationTargets.append(target);
     if (asked)
         return;
+    // A slow service answers late: meanwhile the teacher sees the press was
+    // taken, whichever chat she goes on to.
+    DJLayerView::showStatus(QStringLiteral("正在创建临时课堂..."), this);
     QPointer<ChatVC> self(this);
     HttpRequest::shared().refreshTempClassroom(
         [self](const QVariant &code) {
             if (!self)
                 return;
+            DJLayerView::dismissFrom(self);
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
@@ -524,6 +528,7 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
         [self](const QVariant &failure) {
             if (!self)
                 return;
+            DJLayerView::dismissFrom(self);
             self->m_invitationTargets.clear();
             const QString why = failure.toString();
             IMErrorMsgManager::shared().showActionFailure(self,

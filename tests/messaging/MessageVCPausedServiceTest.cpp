@@ -24,10 +24,12 @@
 #include "platform/im/V2TIMManager.h"
 #include "platform/im/V2TIMNetworkBackend.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -674,4 +676,203 @@ TEST_F(MessageVCPausedServiceTest, ACardLeftOpenActsForThePersonItShows)
         EXPECT_EQ(title(), "张小明");
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+namespace {
+
+// The panel's question answered 确认.
+bool confirmQuestion(GroupInforView *panel)
+{
+    if (!waitUntil([&] { return panel->question() != nullptr; }))
+        return false;
+    for (QAbstractButton *b : panel->question()->buttons())
+        if (b->text() == "确认") {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// 教研组's panel left open while the class group's chat opens from the
+// contacts: the panel goes with its chat, and the member form it opened adds
+// to 教研组, never to the chat on show.
+TEST_F(MessageVCPausedServiceTest, APanelLeftOpenActsOnTheGroupItNames)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    const QString workId = work->userId->mid(6);
+    const QString classId = classGroup().mid(6);
+    vc->adapter->shouldSelectRow(indexOf(*work->userId));
+    ASSERT_EQ(chat().receiver(), workId);
+    vc->showChatPerson();
+    GroupInforView *panel = vc->groupInfo();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
+    QTest::mouseClick(panel->addMemberBtn(), Qt::LeftButton);
+    AddGroupChatVC *form = vc->addGroupVC();
+    ASSERT_TRUE(form->isVisible());
+
+    vc->openClassGroupChat(
+        std::make_shared<ClassGroupModel>(classId, QStringLiteral("三年级数学提高班")));
+    ASSERT_EQ(chat().receiver(), classId);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(imRequestsAnswered());
+
+    form->choosedStuArr = {person(yang)};
+    form->cancelOrSure(AddGroupChatVC::kSureTag);
+    ASSERT_TRUE(waitUntil([&] { return server.members(workId).contains(yang); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_FALSE(server.members(classId).contains(yang));
+}
+
+// A conversation deleted (its answer lost in a pause, learnt later) stays
+// out of the search and of the list a cleared search brings back.
+TEST_F(MessageVCPausedServiceTest, ADeletedRowStaysOutOfTheSearchAndTheListItRestores)
+{
+    const QString id = "c2c_1002";
+    ASSERT_TRUE(row(id) && row(id)->userName);
+    const QString typed = row(id)->userName->left(2);
+    shortWaits();
+    pause();
+    vc->adapter->rightChooseItem = row(id);
+    vc->adapter->deleteConversation();
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，会话是否已删除待确认"; }));
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return !row(id); }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    vc->searchBar()->setText(typed);
+    EXPECT_FALSE(row(id));
+    vc->searchBar()->setText(QString());
+    EXPECT_FALSE(row(id));
+    EXPECT_GE(vc->adapter->items().size(), 4);
+}
+
+// 临时课堂 pressed in a pause shows it is on its way; once the service
+// answers, the invitation is sent once, into the chat it was asked for,
+// whether the teacher stayed or went on to another chat.
+TEST_F(MessageVCPausedServiceTest, AnInvitationInAPauseShowsItIsOnItsWayAndGoesOnceToItsChat)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    ImStudent liPeer(stand.service(), li, "李思琪");
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "another chat chosen" : "stayed");
+        vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+        ASSERT_EQ(chat().receiver(), zhang);
+        ASSERT_TRUE(imRequestsAnswered());
+        const int before = invitationsTo(zhangPeer);
+        pause();
+        QTest::mouseClick(chat().chatTextV()->tempClassBtn(), Qt::LeftButton);
+        EXPECT_EQ(overlayText(), "正在创建临时课堂...");
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+        if (switched) {
+            vc->adapter->shouldSelectRow(indexOf("c2c_" + li));
+            ASSERT_EQ(chat().receiver(), li);
+        }
+        resume();
+        ASSERT_TRUE(waitUntil([&] { return invitationsTo(zhangPeer) == before + 1; }));
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(overlayText(), QString());
+        EXPECT_EQ(invitationsTo(zhangPeer), before + 1);
+        EXPECT_EQ(invitationsTo(liPeer), 0);
+        stand.http().clearRequests();
+    }
+}
+
+// Leaving a colleague's group whose answer is lost in a pause: on its way,
+// then told unconfirmed; the service did it once it was back, and the
+// client learns so: the row, chat and panel go and the teacher is told.
+TEST_F(MessageVCPausedServiceTest, ALeaveWhoseAnswerWasLostIsLearntAndShown)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    const QString workId = work->userId->mid(6);
+    GroupInforView::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    vc->adapter->shouldSelectRow(indexOf(*work->userId));
+    vc->showChatPerson();
+    GroupInforView *panel = vc->groupInfo();
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
+    ASSERT_TRUE(imRequestsAnswered());
+
+    shortWaits();
+    DJTipHUD::dismiss();
+    pause();
+    QTest::mouseClick(panel->deleteBtn(), Qt::LeftButton);
+    ASSERT_TRUE(confirmQuestion(panel));
+    EXPECT_EQ(overlayText(), "正在退出群聊...");
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，是否已退群待确认"; }))
+        << noticeText().toStdString();
+    EXPECT_EQ(overlayText(), QString());
+    EXPECT_TRUE(row(*work->userId));
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return !server.members(workId).contains(teacher); }));
+    EXPECT_TRUE(waitUntil([&] { return !row(*work->userId); }));
+    EXPECT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+    EXPECT_EQ(noticeText(), "您已退群");
+    EXPECT_NE(chat().receiver(), workId);
+    ASSERT_TRUE(imRequestsAnswered());
+}
+
+// A rename asked in a pause, then another chat chosen: on its way, told
+// unconfirmed, and once learnt the renamed group's row takes the name, not
+// the chat on show. A rename the service refuses gives the name back.
+TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneIsGivenBack)
+{
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    const QString workRow = *work->userId;
+    GroupInforView::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    GroupInforView *panel = vc->groupInfo();
+    const auto openPanel = [&] {
+        vc->adapter->shouldSelectRow(indexOf(workRow));
+        vc->showChatPerson();
+        EXPECT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
+        EXPECT_TRUE(imRequestsAnswered());
+    };
+    const auto rename = [&](const QString &name) {
+        panel->editAction();
+        panel->chatNameL()->setText(name);
+        panel->commitRename();
+    };
+
+    openPanel();
+    shortWaits();
+    DJTipHUD::dismiss();
+    pause();
+    rename(QStringLiteral("教研组二"));
+    EXPECT_EQ(overlayText(), "正在修改群名...");
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群名是否已修改待确认"; }))
+        << noticeText().toStdString();
+    vc->adapter->shouldSelectRow(indexOf(classGroup()));
+    const QString classTitle = title();
+    resume();
+    EXPECT_TRUE(waitUntil([&] { return row(workRow)->userName == QString("教研组二"); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(title(), classTitle);
+    EXPECT_EQ(row(classGroup())->userName, classTitle);
+
+    // Refused: told, and the panel shows the name the group has.
+    openPanel();
+    ASSERT_EQ(panel->chatNameL()->text(), "教研组二");
+    DJTipHUD::dismiss();
+    stand.http().script("POST", "/im/setGroupInfo",
+        StandInReply::json(QJsonObject {{"ErrorCode", 10007}, {"ErrorInfo", "no permission"}}));
+    rename(QStringLiteral("改不了"));
+    EXPECT_TRUE(waitUntil([&] { return noticeText().startsWith("修改群信息失败"); }))
+        << noticeText().toStdString();
+    EXPECT_EQ(panel->chatNameL()->text(), "教研组二");
+    EXPECT_EQ(row(workRow)->userName, QString("教研组二"));
+    ASSERT_TRUE(imRequestsAnswered());
 }

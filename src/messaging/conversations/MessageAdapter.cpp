@@ -379,6 +379,8 @@ void MessageAdapter::conversationDeleted(const QString &id, bool anyChat)
     if (rightChooseItem && rightChooseItem->userId == id)
         rightChooseItem.reset();
     removeRowsWithId(id);
+    if (rowsGoneClosure)
+        rowsGoneClosure(id);
     if (!anyChat && currentRow != id)
         return;
     currentRow.reset();

@@ -35,6 +35,8 @@ public:
     std::optional<QString> currentRow;
     std::function<void(const MessageListModelPtr &)> myClosure;
     std::function<void()> deleteConvClosure;
+    // A conversation deleted or left: its rows went from the list.
+    std::function<void(const QString &id)> rowsGoneClosure;
     // The row chosen last: reports for its conversation count 0 unread.
     MessageListModelPtr seletItem;
     // The row of the last right-button click: what "删除会话" deletes.

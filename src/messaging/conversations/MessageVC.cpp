@@ -91,6 +91,15 @@ void MessageVC::layoutPanels()
         if (self)
             self->hideChat();
     };
+    // What left the list stays out of the search and of the list a cleared
+    // search brings back.
+    adapter->rowsGoneClosure = [self](const QString &id) {
+        if (!self)
+            return;
+        const auto gone = [&id](const MessageListModelPtr &r) { return r && r->userId == id; };
+        self->allMsgArr.removeIf(gone);
+        self->searchArr.removeIf(gone);
+    };
     resizeEvent(nullptr);
 }
 
@@ -252,6 +261,7 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
     const QString title
         = row->userName && !row->userName->isEmpty() ? *row->userName : *row->userId;
     const QString plain = ConversationRows::plainId(*row->userId);
+    closePanelsOfOtherChat(*row->userId);
     for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
         if (c && c->conversationID == *row->userId) {
             ++m_openGeneration;
@@ -274,6 +284,7 @@ void MessageVC::selectConversationRow(const MessageListModelPtr &row)
 void MessageVC::hideChat()
 {
     ++m_openGeneration;
+    closePanelsOfOtherChat(QString());
     showChatView(false);
     // Messages of a conversation no longer shown stay unread.
     chatVC()->closeConversation();

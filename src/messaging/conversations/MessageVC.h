@@ -132,6 +132,7 @@ public:
 
     // The group panel and the person card.
     void applyGroupRename(const QString &name) override;
+    void groupRenamed(const QString &groupId, const QString &name) override;
     void groupLeft(const QString &groupId) override;
     void handleGroupTips(const V2TIMMessagePtr &message) override;
     void messagesShown(const QString &conversationID) override;
@@ -159,6 +160,8 @@ private:
     // The chat opened as `generation` still shows.
     bool showsOpened(quint64 generation, const QString &conversationId) const;
     void closeOpenChat();
+    // The group panel over the chat closes when another conversation shows.
+    void closePanelsOfOtherChat(const QString &conversationId);
     void retryOpenChat(const MessageListModelPtr &row, int chatType, bool invite,
         const QString &failPrefix, quint64 generation);
     // unanswered: no answer came (a stalled or unreachable service).
@@ -188,6 +191,8 @@ private:
     // Groups whose members a shown notice is refreshing now.
     QSet<QString> m_noticeMemberReloads;
     quint64 m_loadGeneration = 0;
+    // The group whose members the form adds (plain id).
+    QString m_addMembersGroup;
     quint64 m_openGeneration = 0; // each chat shown outdates the openings before it
     // Names of rows the list no longer holds, by conversation id.
     QHash<QString, QString> m_knownNames;

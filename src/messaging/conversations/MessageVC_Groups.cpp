@@ -23,6 +23,9 @@ void MessageVC::showAddMembers(const QStringList &members)
     AddGroupChatVC *form = addGroupVC();
     if (form->isHidden()) {
         form->prepare(true, members);
+        // The members chosen go to the panel's group, whatever chat shows
+        // by then.
+        m_addMembersGroup = groupInfo()->curGroupId;
     }
     form->show();
     form->raise();
@@ -32,8 +35,8 @@ void MessageVC::createGroupChat(
     const QList<StudentModelPtr> &choosedStuArr, const QString &name, bool isExistGroup)
 {
     if (isExistGroup) {
-        if (curC2CId)
-            addMembersToGroup(*curC2CId, choosedStuArr);
+        if (!m_addMembersGroup.isEmpty())
+            addMembersToGroup(m_addMembersGroup, choosedStuArr);
         return;
     }
     if (name.isEmpty()) {
@@ -55,9 +58,9 @@ void MessageVC::createGroupChat(
             if (!groupId.isEmpty() && self)
                 self->addMembersToGroup(groupId, choosedStuArr);
         },
-        [self, name] {
+        [self, name, choosedStuArr] {
             if (self)
-                self->addGroupVC()->creationFailed(name);
+                self->addGroupVC()->creationFailed(name, choosedStuArr);
         });
 }
 
@@ -126,6 +129,31 @@ void MessageVC::groupLeft(const QString &groupId)
         hideChat();
     if (adapter)
         adapter->groupLeft(groupId);
+}
+
+void MessageVC::groupRenamed(const QString &groupId, const QString &name)
+{
+    const QString id = QStringLiteral("group_") + groupId;
+    // The renamed group's row, wherever it is; the title only while its chat
+    // shows.
+    if (const MessageListModelPtr row = listedRow(id)) {
+        row->userName = name;
+        if (adapter)
+            adapter->reloadRow(adapter->rowOf(row.get()));
+    }
+    if (curC2CId == id)
+        setTitle(name);
+}
+
+void MessageVC::closePanelsOfOtherChat(const QString &conversationId)
+{
+    // A panel acts on the group it names: it goes with its chat.
+    if (m_groupInfo && m_groupInfo->isVisible()
+        && QStringLiteral("group_") + m_groupInfo->curGroupId != conversationId) {
+        if (QMessageBox *question = m_groupInfo->question())
+            question->close();
+        m_groupInfo->hide();
+    }
 }
 
 void MessageVC::applyGroupRename(const QString &name)

@@ -127,6 +127,7 @@ void MessageVC::openRowChat(const MessageListModelPtr &row, int chatType, const 
     const QString plain = plainId(id);
     const quint64 generation = ++m_openGeneration;
     DelayedCall::cancel(this, QStringLiteral("retryOpenChat"));
+    closePanelsOfOtherChat(id);
     V2TIMConversationPtr held;
     for (const V2TIMConversationPtr &c : std::as_const(allConvers))
         if (c && c->conversationID == id)
@@ -227,11 +228,11 @@ void MessageVC::retryOpenChat(const MessageListModelPtr &row, int chatType, bool
     const QString &failPrefix, quint64 generation)
 {
     // Only the chat on show is asked for again; the teacher moved on from
-    // the others. An invitation asked for with one is not sent then: say so.
-    const auto movedOn = [this, invite] {
+    // the others. An invitation asked for with one still goes to it (or its
+    // failure is told), as one asked from its input bar does.
+    const auto movedOn = [this, invite, chatType, id = *row->userId] {
         if (invite)
-            IMErrorMsgManager::shared().showActionFailure(
-                this, QStringLiteral("发送临时课室失败:网络不正常，请检查您的网络"), 0);
+            chatVC()->inviteToTempClass(chatType, plainId(id));
     };
     if (!showsOpened(generation, *row->userId)) {
         movedOn();
