@@ -35,8 +35,11 @@ void MessageVC::createGroupChat(
     const QList<StudentModelPtr> &choosedStuArr, const QString &name, bool isExistGroup)
 {
     if (isExistGroup) {
+        // The panel's group the form was opened for, else the open one.
         if (!m_addMembersGroup.isEmpty())
             addMembersToGroup(m_addMembersGroup, choosedStuArr);
+        else if (curC2CId)
+            addMembersToGroup(*curC2CId, choosedStuArr);
         return;
     }
     if (name.isEmpty()) {
