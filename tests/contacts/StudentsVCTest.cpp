@@ -779,10 +779,16 @@ TEST_F(StudentsPageTest, AListAskedAgainByItselfKeepsWhatTheTeacherChoseMeanwhil
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
         DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &elsewhere);
 
-        const int asked = requestsTo(path);
+        // Back: the list the service has now comes without 刷新.
+        const QByteArray later = classView
+            ? R"({"success":true,"data":[{"id":"2001","name":"张小明"},{"id":"2002","name":"李思琪"},{"id":"2003","name":"王子涵"}]})"
+            : R"({"success":true,"data":[{"id":"2001","name":"张小明"},{"id":"2002","name":"李思琪"}]})";
+        standIn.http().script("GET", path, StandInReply::json(later), -1);
         pause.release();
-        ASSERT_TRUE(waitUntil([&] { return requestsTo(path) > asked; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return page->adapter()->items.size() == (classView ? 3 : 2); }));
         ASSERT_TRUE(requestsAnswered());
+        standIn.http().clearScripts();
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_EQ(boxText(), QStringLiteral("正在创建群聊..."));
         ASSERT_TRUE(page->adapter()->seletItem);
