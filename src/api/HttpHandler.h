@@ -212,7 +212,8 @@ public:
         const QString &serialisationError = QStringLiteral("图片传参错误"));
 
     // Renders a page on the server: {"infor": params, "data": reply bytes}.
-    void postRenderImage(const HttpParams &params, HttpCallback completion = {});
+    void postRenderImage(
+        const HttpParams &params, HttpCallback completion = {}, HttpCallback failure = {});
 
     // --- Addresses (HttpRequest_Addresses.cpp) ---------------------------
     // Base addresses; every API path is appended to baseURL().

@@ -415,10 +415,16 @@ bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
     return true;
 }
 
-void HttpRequest::postRenderImage(const HttpParams &params, HttpCallback completion)
+void HttpRequest::postRenderImage(
+    const HttpParams &params, HttpCallback completion, HttpCallback failure)
 {
-    postJSON(lectureImgURL(), params, [params, completion](const QByteArray &body) {
-        call(completion,
-            QVariantMap {{QStringLiteral("infor"), params}, {QStringLiteral("data"), body}});
-    });
+    const bool sent = postJSON(
+        lectureImgURL(), params,
+        [params, completion](const QByteArray &body) {
+            call(completion,
+                QVariantMap {{QStringLiteral("infor"), params}, {QStringLiteral("data"), body}});
+        },
+        failure);
+    if (!sent)
+        call(failure, QVariant());
 }

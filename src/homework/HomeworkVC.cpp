@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace ProtoMsg;
 
@@ -232,6 +233,10 @@ void HomeworkVC::layoutParts()
         m_nothingV->setGeometry(0, 25, w, std::max(0, h - 50));
         m_nothingV->raise();
     }
+    if (m_retryBtn) {
+        m_retryBtn->move((w - m_retryBtn->width()) / 2, 25 + (h - 50 - m_retryBtn->height()) / 2);
+        m_retryBtn->raise();
+    }
     m_headBar->raise();
     m_bottomBase->raise();
     m_finalSheetV->raise();
@@ -256,6 +261,11 @@ double HomeworkVC::viewWidth() const
 void HomeworkVC::notice(const QString &text, int seconds)
 {
     DJTipHUD::showStatus(text, view(), seconds);
+}
+
+void HomeworkVC::noticeInstead(const QString &text, int seconds)
+{
+    DJTipHUD::showInstead(text, view(), seconds);
 }
 
 bool HomeworkVC::send(const HomeworkControl &msg)
@@ -290,6 +300,11 @@ void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
     else if (const auto page = HomeworkMessages::pageIndex(msg); page && msg.has_current())
         bottomBar()->setCurrentPage(float(*page));
 
+    // What a control says of a question belongs to its page: one about
+    // another page never becomes what the next verdict is written into.
+    if (msg.has_question() && aboutPageOnShow(msg))
+        m_pageQuestion = msg.question();
+
     using R = HomeworkMessages::Received;
     switch (HomeworkMessages::receivedEffect(msg.controltype())) {
     case R::reloadPage:
@@ -308,7 +323,8 @@ void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
             setScaleTemp(false);
         break;
     case R::showQuestion: {
-        const auto page = HomeworkMessages::pageIndex(msg);
+        // Without a number it is about the question on show, or nothing.
+        const auto page = pageOfControl(msg);
         if (msg.has_question() && page) {
             const HomeworkQuestion q = msg.question();
             showQuestionPage(*page, q, [this, q] { requestQuestionImage(q); });
@@ -316,6 +332,9 @@ void HomeworkVC::handleHomeworkControl(const HomeworkControl &msg)
         break;
     }
     case R::extendCanvas:
+        // Room asked for on another page is not made on this one.
+        if (m_pageShown && !aboutPageOnShow(msg))
+            break;
         if (const auto extra = HomeworkMessages::extendPoints(msg.question(), viewWidth()))
             extendCanvas(*extra, false);
         break;
@@ -337,9 +356,14 @@ void HomeworkVC::reloadPage()
     if (!currentHomeworkMsg || !currentHomeworkMsg->has_question())
         return;
     const HomeworkControl msg = *currentHomeworkMsg;
+    const auto page = pageOfControl(msg);
+    const bool questionPage = msg.pagetype() == HOMEWORK_PAGE_TYPE_STUDENT_SOLVING
+        || msg.pagetype() == HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING;
+    // A question page without a number that is not the one on show (a
+    // summary or final check covers the canvas): what shows stays.
+    if (questionPage && !page)
+        return;
     showBarsForStatus(msg.status());
-    const auto page
-        = HomeworkMessages::pageToReload(msg, currentData ? &*currentData : nullptr, currentPage);
     const HomeworkQuestion q = msg.question();
     switch (msg.pagetype()) {
     case HOMEWORK_PAGE_TYPE_STUDENT_SOLVING:
@@ -354,7 +378,7 @@ void HomeworkVC::reloadPage()
     case HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW: {
         if (msg.pagetype() == HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW)
             bottomBar()->submitBtn()->hide();
-        pageCameUp();
+        coverPageCameUp();
         finalSheetV()->show();
         leftImportImgBar()->hide();
         correctingBar()->hide();
@@ -366,7 +390,7 @@ void HomeworkVC::reloadPage()
         break;
     }
     case HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK:
-        pageCameUp();
+        coverPageCameUp();
         correctingBar()->hide();
         bottomBar()->submitBtn()->hide();
         if (msg.status() == HOMEWORK_STATUS_CORRECTING)
@@ -410,15 +434,66 @@ void HomeworkVC::showQuestionPage(
     raiseWindow();
     pageCameUp();
     currentData = question;
+    m_pageQuestion = question;
+    m_questionOnShow = true;
     ++m_pageGeneration;
     // The verdict of another page is no picture of this one.
     if (m_statusImgV)
         m_statusImgV->clear();
-    drawVc()->drawCid = HomeworkPages::pageId(page, cid, homeworkStatus);
+    const QString pageId = HomeworkPages::pageId(page, cid, homeworkStatus);
+    if (m_picturePage != pageId) {
+        // Until this page's picture comes nothing of another page shows
+        // under its id, nor goes out as its correction.
+        drawVc()->imageView()->clear();
+        drawVc()->drawView()->clearAllLayers();
+        m_picturePage.clear();
+    }
+    drawVc()->drawCid = pageId;
     drawVc()->setupCanvas();
     currentPage = page;
+    showRetry(false);
+    m_pageLoader = loader;
     if (loader)
         loader();
+}
+
+void HomeworkVC::coverPageCameUp()
+{
+    pageCameUp();
+    m_questionOnShow = false;
+    // A question picture still on its way is for a page no longer shown.
+    ++m_pageGeneration;
+    showRetry(false);
+}
+
+std::optional<qint32> HomeworkVC::pageOfControl(const HomeworkControl &msg) const
+{
+    return HomeworkMessages::pageToReload(msg, questionOnShow(), currentPage);
+}
+
+bool HomeworkVC::aboutPageOnShow(const HomeworkControl &msg) const
+{
+    if (!questionOnShow() || !m_drawVc)
+        return false;
+    const auto page = pageOfControl(msg);
+    return page && HomeworkPages::pageId(*page, cid, homeworkStatus) == m_drawVc->drawCid;
+}
+
+void HomeworkVC::showRetry(bool shown)
+{
+    if (!shown) {
+        if (m_retryBtn)
+            m_retryBtn->hide();
+        return;
+    }
+    if (!m_retryBtn) {
+        m_retryBtn = new QPushButton(QStringLiteral("重新加载"), view());
+        m_retryBtn->setFixedSize(100, 30);
+        m_retryBtn->setCursor(Qt::PointingHandCursor);
+        connect(m_retryBtn, &QPushButton::clicked, this, [this] { retryPagePicture(); });
+    }
+    m_retryBtn->show();
+    layoutParts();
 }
 
 void HomeworkVC::pageCameUp()
@@ -469,16 +544,27 @@ void HomeworkVC::baseViewMoved(double x, double y, const QRectF &frame)
 void HomeworkVC::judgeQuestion(const QString &result)
 {
     send(HomeworkMessages::judge(controlSender(), receivedQuestion(), result));
+    keepInLastMessage();
 }
 
 void HomeworkVC::rightAnswerToggled(bool show)
 {
     send(HomeworkMessages::showRightAnswer(controlSender(), receivedQuestion(), show));
+    keepInLastMessage();
 }
 
 void HomeworkVC::analysesToggled(bool show)
 {
     send(HomeworkMessages::showAnalyses(controlSender(), receivedQuestion(), show));
+    keepInLastMessage();
+}
+
+void HomeworkVC::keepInLastMessage()
+{
+    // The last message, when it is about the same question, says the same.
+    if (m_pageQuestion && currentHomeworkMsg && currentHomeworkMsg->has_question()
+        && currentHomeworkMsg->question().subjectid() == m_pageQuestion->subjectid())
+        *currentHomeworkMsg->mutable_question() = *m_pageQuestion;
 }
 
 void HomeworkVC::submitCorrectResult()
@@ -555,6 +641,11 @@ void HomeworkVC::teardown()
 {
     ++m_pageGeneration;
     DelayedCall::cancelAll(this);
+    m_picturePage.clear();
+    m_questionOnShow = false;
+    m_pageQuestion.reset();
+    m_pageLoader = nullptr;
+    showRetry(false);
     if (m_drawVc) {
         m_drawVc->imageView()->clear();
         m_drawVc->drawView()->clearAllLayers();

@@ -23,6 +23,7 @@
 class DrawingVC;
 class LocalImgView;
 class QLabel;
+class QPushButton;
 
 // Where the window's messages go: the classroom socket unless a test puts
 // something else in its place.
@@ -117,7 +118,15 @@ public:
     void requestResultImage();
     void applyResultPicture(const QImage &picture);
     // Snapshot of the canvas's content, uploaded; type 19 once it is stored.
+    // Refused with a word until the page's own picture is on the canvas.
     void submitPageCorrection();
+    // The page's picture could not be had: said, and the retry offered.
+    void pagePictureFailed();
+    // Runs the page's picture loader again (the retry button).
+    void retryPagePicture();
+    // The canvas shows the picture of the page on screen (not another's).
+    bool pagePictureShown() const;
+    QPushButton *retryButton() const { return m_retryBtn; }
     // Pictures larger than these are not shown.
     static constexpr int kMaxPictureSide = 8192;
     static constexpr qint64 kMaxPicturePixels = 32ll * 1024 * 1024;
@@ -173,6 +182,8 @@ private:
     // A page (a question, a summary, the final comment) is on show.
     void pageCameUp();
     void notice(const QString &text, int seconds = 1);
+    // Over any notice on screen: the outcome of something already told.
+    void noticeInstead(const QString &text, int seconds = 1);
     bool send(const ProtoMsg::HomeworkControl &msg);
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.
@@ -180,12 +191,27 @@ private:
     // Sent only over a connected socket that took the message.
     bool sentToRoom(const ProtoMsg::HomeworkControl &msg);
     HomeworkMessages::Sender controlSender() const { return {cid, homeworktype, homeworkStatus}; }
-    // The question of the message last received, where the teacher's
-    // verdict and toggles are kept; none before a message.
+    // The question last received for the page on screen, where the
+    // teacher's verdict and toggles are kept; none before one came. A
+    // control about another page never takes its place.
     ProtoMsg::HomeworkQuestion *receivedQuestion()
     {
-        return currentHomeworkMsg ? currentHomeworkMsg->mutable_question() : nullptr;
+        return m_pageQuestion ? &*m_pageQuestion : nullptr;
     }
+    // The question page on show; null over a summary or final-check page.
+    const ProtoMsg::HomeworkQuestion *questionOnShow() const
+    {
+        return m_questionOnShow && currentData ? &*currentData : nullptr;
+    }
+    // The question page a control is about: its number, or without one the
+    // question on show when the control carries that question.
+    std::optional<qint32> pageOfControl(const ProtoMsg::HomeworkControl &msg) const;
+    // The control is about the question page on show.
+    bool aboutPageOnShow(const ProtoMsg::HomeworkControl &msg) const;
+    // A summary or final-check page is on show.
+    void coverPageCameUp();
+    void showRetry(bool shown);
+    void keepInLastMessage();
     double viewWidth() const;
     // Asks the render service for a picture of the page on screen; `apply`
     // takes it unless another page came up meanwhile.
@@ -212,4 +238,10 @@ private:
     // Bumped whenever a page is put up: picture replies of an older page
     // are dropped.
     quint64 m_pageGeneration = 0;
+    std::optional<ProtoMsg::HomeworkQuestion> m_pageQuestion;
+    bool m_questionOnShow = false;
+    // The page id whose picture the canvas shows; empty: none.
+    QString m_picturePage;
+    std::function<void()> m_pageLoader;
+    QPointer<QPushButton> m_retryBtn;
 };

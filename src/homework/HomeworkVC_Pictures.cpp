@@ -5,6 +5,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/WebImageLoader.h"
+#include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "core/ServiceEndpoints.h"
 #include "core/StoredCredentials.h"
@@ -63,17 +64,50 @@ void HomeworkVC::requestRenderedPicture(
     const QVariantMap &body, void (HomeworkVC::*apply)(const QImage &))
 {
     const quint64 generation = m_pageGeneration;
-    HttpRequest::shared().postRenderImage(
-        body, HttpRequest::guarded(this, [this, generation, apply](const QVariant &reply) {
-            if (generation != m_pageGeneration)
-                return;
-            // Rendered pages are shown as the service draws them.
-            const QImage picture
-                = WebImageLoader::decode(reply.toMap().value(QStringLiteral("data")).toByteArray(),
+    // Only the page's own picture is worth a word: the verdict under an
+    // answer is an extra.
+    const bool pagePicture = apply == &HomeworkVC::applyQuestionPicture;
+    const auto failed = [this, generation, pagePicture] {
+        if (generation == m_pageGeneration && pagePicture)
+            pagePictureFailed();
+    };
+    HttpRequest::shared().postRenderImage(body,
+        HttpRequest::guarded(this,
+            [this, generation, apply, failed](const QVariant &reply) {
+                if (generation != m_pageGeneration)
+                    return;
+                // Rendered pages are shown as the service draws them.
+                const QImage picture = WebImageLoader::decode(
+                    reply.toMap().value(QStringLiteral("data")).toByteArray(),
                     {kMaxPictureSide, kMaxPicturePixels, false});
-            if (!picture.isNull())
-                (this->*apply)(picture);
-        }));
+                if (picture.isNull())
+                    failed();
+                else
+                    (this->*apply)(picture);
+            }),
+        HttpRequest::guarded(this, [failed](const QVariant &) { failed(); }));
+}
+
+void HomeworkVC::pagePictureFailed()
+{
+    notice(QStringLiteral("本页图片加载失败，请点击重新加载"), 2);
+    showRetry(true);
+}
+
+void HomeworkVC::retryPagePicture()
+{
+    showRetry(false);
+    if (!questionOnShow() || !m_pageLoader)
+        return;
+    ++m_pageGeneration;
+    const auto loader = m_pageLoader;
+    loader();
+}
+
+bool HomeworkVC::pagePictureShown() const
+{
+    return questionOnShow() && m_drawVc && !m_picturePage.isEmpty()
+        && m_picturePage == m_drawVc->drawCid;
 }
 
 void HomeworkVC::showPagePicture(const QImage &picture)
@@ -88,6 +122,8 @@ void HomeworkVC::showPagePicture(const QImage &picture)
 void HomeworkVC::applyQuestionPicture(const QImage &picture)
 {
     showPagePicture(picture);
+    m_picturePage = drawVc()->drawCid;
+    showRetry(false);
     if (m_statusImgV)
         m_statusImgV->clear();
     schedulePaintAllNotes();
@@ -146,13 +182,16 @@ void HomeworkVC::answerScreenshotFailed()
 {
     drawVc()->setContentHeight(drawVc()->height());
     schedulePaintAllNotes();
+    pagePictureFailed();
 }
 
 void HomeworkVC::applyAnswerScreenshot(const QImage &picture)
 {
     showPagePicture(picture);
-    if (currentHomeworkMsg) {
-        correctingBar()->question = currentHomeworkMsg->question();
+    m_picturePage = drawVc()->drawCid;
+    showRetry(false);
+    if (m_pageQuestion) {
+        correctingBar()->question = *m_pageQuestion;
         correctingBar()->refreshButtons();
     }
     requestResultImage();
@@ -161,10 +200,9 @@ void HomeworkVC::applyAnswerScreenshot(const QImage &picture)
 
 void HomeworkVC::requestResultImage()
 {
-    if (!currentHomeworkMsg || !currentHomeworkMsg->has_question())
+    if (!m_pageQuestion)
         return;
-    const QVariantMap body
-        = HomeworkRender::resultBody(currentHomeworkMsg->question(), drawVc()->drawCid);
+    const QVariantMap body = HomeworkRender::resultBody(*m_pageQuestion, drawVc()->drawCid);
     requestRenderedPicture(body, &HomeworkVC::applyResultPicture);
 }
 
@@ -191,6 +229,18 @@ void HomeworkVC::submitPageCorrection()
         notice(QStringLiteral("当前没有可提交的题目"));
         return;
     }
+    // The page's correction is its own picture with its marks: not the
+    // last page's picture still showing, nor a page whose marks are still
+    // being drawn again.
+    if (!pagePictureShown()) {
+        notice(QStringLiteral("本页图片尚未加载，请稍后提交"), 2);
+        return;
+    }
+    if (DelayedCall::pendingCount(this, QStringLiteral("paintAllNotes")) > 0
+        || drawVc()->drawView()->isPreparingTiles()) {
+        notice(QStringLiteral("本页批改轨迹尚未加载完成，请稍后提交"), 2);
+        return;
+    }
     const HomeworkQuestion question = *currentData;
     const QString pageCid = drawVc()->drawCid;
     QWidget *content = drawVc()->scrollBaseV();
@@ -214,6 +264,8 @@ void HomeworkVC::submitPageCorrection()
         {QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())}};
     QPointer<HomeworkVC> self(this);
     QPointer<QTemporaryFile> kept(file);
+    // Said at once: in a pause the answer may be long in coming.
+    notice(QStringLiteral("正在提交本页批改轨迹..."), 4);
     HttpRequest::shared().uploadImage(
         path, params,
         [self, kept, question, pageCid](const QString &address) {
@@ -221,7 +273,7 @@ void HomeworkVC::submitPageCorrection()
             if (!self)
                 return;
             if (self->drawVc()->drawCid != pageCid) {
-                self->notice(QStringLiteral("页面已切换，本页批改轨迹未提交"));
+                self->noticeInstead(QStringLiteral("页面已切换，本页批改轨迹未提交"));
                 return;
             }
             // Success only when the room took the page, as for the comments.
@@ -231,13 +283,13 @@ void HomeworkVC::submitPageCorrection()
                 = HomeworkMessages::writingUpload(self->controlSender(), question, address,
                     self->viewWidth(), last && last->has_question() ? &last->question() : nullptr);
             if (upload && self->sentToRoom(*upload))
-                self->notice(QStringLiteral("本页批改轨迹提交成功"));
+                self->noticeInstead(QStringLiteral("本页批改轨迹提交成功"));
             else
-                self->notice(QStringLiteral("网络不正常，请检查您的网络"));
+                self->noticeInstead(QStringLiteral("网络不正常，请检查您的网络"));
         },
         [self, kept](const QVariant &) {
             delete kept.data();
             if (self)
-                self->notice(QStringLiteral("图片上传失败"));
+                self->noticeInstead(QStringLiteral("图片上传失败"));
         });
 }

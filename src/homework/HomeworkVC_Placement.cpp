@@ -130,19 +130,26 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
         {QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())}};
     QPointer<HomeworkVC> self(this);
     std::weak_ptr<LocalImgView> weak = picture;
+    const DrawingView::Showing placed = drawVc()->drawView()->showing();
     DrawingView::pictureUploadStarted(*picture);
     HttpRequest::shared().uploadImage(
         picture->fielUrl, params,
-        [self, weak, pageCid, announcedCid](const QString &address) {
+        [self, weak, pageCid, announcedCid, placed](const QString &address) {
             const auto p = weak.lock();
             if (p)
                 DrawingView::pictureUploadAnswered(*p, address);
             if (!self || !p)
                 return;
-            if (self->drawVc()->drawCid != pageCid || !p->onCanvas()) {
+            DrawingView *view = self->drawVc()->drawView();
+            if (self->drawVc()->drawCid != pageCid || !view->stillShowing(placed)) {
+                view->takeOff(p);
                 self->notice(QStringLiteral("页面已切换，图片未发送"));
                 return;
             }
+            // Taken off by the teacher meanwhile; a repaint of the page (a
+            // student's answer reloading it) puts it back.
+            if (!view->keepThroughRepaint(p, placed))
+                return;
             const double w = self->viewWidth();
             const double k = self->drawVc()->drawView()->scale();
             if (!(w > 0) || !(k > 0))

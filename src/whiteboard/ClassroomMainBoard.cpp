@@ -153,8 +153,9 @@ void ClassroomMainBoard::deleteSelection()
 
 void ClassroomMainBoard::clearAllLayers()
 {
+    // The classroom is left: nothing still on its way lands here.
     if (m_drawVc)
-        m_drawVc->drawView()->clearAllLayers();
+        m_drawVc->drawView()->leavePage();
 }
 
 void ClassroomMainBoard::clearNotes()

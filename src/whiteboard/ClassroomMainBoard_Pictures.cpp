@@ -20,12 +20,18 @@ public:
     MainBoardPicture(std::shared_ptr<LocalImgView> picture, DrawingView *view)
         : m_picture(std::move(picture))
         , m_view(view)
+        , m_placed(view->showing())
     {
     }
 
     QString fielUrl() const override { return m_picture->fielUrl; }
     QRectF frame() const override { return m_picture->frame; }
-    bool isOnBoard() const override { return m_view && m_picture->onCanvas(); }
+    // Asked when its address comes: a rejoin's replay meanwhile cleared the
+    // board of what the room did not have yet, this picture included.
+    bool isOnBoard() const override
+    {
+        return m_view && m_view->keepThroughRepaint(m_picture, m_placed);
+    }
     void setLid(const QString &lid) override
     {
         if (m_view)
@@ -44,6 +50,7 @@ public:
 private:
     std::shared_ptr<LocalImgView> m_picture;
     QPointer<DrawingView> m_view;
+    DrawingView::Showing m_placed;
 };
 
 std::shared_ptr<BoardPicture> wrap(std::shared_ptr<LocalImgView> picture, DrawingView *view)
@@ -115,6 +122,8 @@ void ClassroomMainBoard::placePicture(
     view->localImgArr.append(p->lid, p);
     if (inHistory)
         view->appendToHistory(p);
+    // Placed below the pictures already there, perhaps below what shows.
+    view->bringIntoView(*p);
 }
 
 void ClassroomMainBoard::pictureAnnounced(const ProtoMsg::CanvasImage &msg)

@@ -774,6 +774,29 @@ void DrawingView::clearAllLayers()
     update();
 }
 
+void DrawingView::leavePage()
+{
+    ++m_pagesLeft;
+    clearAllLayers();
+}
+
+bool DrawingView::keepThroughRepaint(
+    const std::shared_ptr<LocalImgView> &picture, const Showing &placed)
+{
+    if (!picture)
+        return false;
+    if (picture->onCanvas())
+        return true;
+    // Cleared by nothing since: the teacher took it off.
+    if (!stillShowing(placed) || placed.generation == m_generation)
+        return false;
+    const auto listed = localImgArr.all(picture->lid);
+    if (std::find(listed.begin(), listed.end(), picture) == listed.end())
+        localImgArr.append(picture->lid, picture);
+    registerItem(picture, false, false);
+    return true;
+}
+
 QPointF DrawingView::percentAt(const QPointF &pos) const
 {
     const double s = scale();

@@ -287,20 +287,36 @@ public:
 
     // Removes every object; running replays of this canvas stop.
     void clearAllLayers();
+    // Clears for good: what showed is gone (the classroom left), so a
+    // picture still read or uploaded for it lands nowhere.
+    void leavePage();
     quint64 generation() const { return m_generation; }
-    // What a picture read away from the main thread was asked for: the
-    // canvas not cleared since, on the same page (a homework or document
-    // page takes its new id before its picture comes and clears it).
+    // What a picture read away from the main thread was asked for: the same
+    // page (a homework or document page takes its new id before its picture
+    // comes), not left since. A repaint of the same page (a resize, an
+    // answer reloading it, a rejoin's replay) is no page turn: the picture
+    // still lands.
     struct Showing
     {
         quint64 generation = 0;
+        quint64 pages = 0;
         QString cid;
     };
-    Showing showing() const { return {m_generation, cid}; }
+    Showing showing() const { return {m_generation, m_pagesLeft, cid}; }
     bool stillShowing(const Showing &then) const
     {
-        return then.generation == m_generation && then.cid == cid;
+        return then.pages == m_pagesLeft && then.cid == cid;
     }
+    // A picture of this page still uploading when a repaint cleared the
+    // canvas (the repaint drew what the room had, which it is not yet) goes
+    // back on it. False when it is off the canvas for another reason (undone,
+    // deleted, the page left); placed: the canvas as it was placed.
+    bool keepThroughRepaint(const std::shared_ptr<LocalImgView> &picture, const Showing &placed);
+    // Takes a picture off the canvas, where it still is.
+    void takeOff(const std::shared_ptr<LocalImgView> &picture);
+    // Scrolls the canvas's scroll area, where it has one, so that a picture
+    // just placed below what shows is seen.
+    void bringIntoView(const LocalImgView &picture);
     // A picture chosen for a page turned since: dropped, and the teacher
     // told. False when the page is the same.
     bool droppedForTurnedPage(const Showing &then);
@@ -473,6 +489,7 @@ private:
     std::unordered_set<CanvasItem *> m_live;
     QCache<quint64, Tile> m_tiles;
     int m_filling = 0;
+    quint64 m_pagesLeft = 0;
     bool m_fillDrawing = false;
     qsizetype m_tilePaints = 0;
     QHash<quint64, PendingTile> m_pendingTiles;

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
@@ -254,6 +255,8 @@ void DrawingView::pasteClipboardPicture(const DecodedPaste &decoded, bool fillBu
     }
     localImgArr.append(picture->lid, picture);
     registerItem(picture, false);
+    // Below the last one may be below what shows: the teacher sees it land.
+    bringIntoView(*picture);
     global.currentPasteImgData = png;
 }
 
@@ -266,8 +269,10 @@ void DrawingView::announcePastedPicture(
     pictureUploadStarted(*picture);
     std::weak_ptr<LocalImgView> weak = picture;
     QPointer<DrawingView> self = this;
+    // The page it was pasted on: the address goes there or nowhere.
+    const Showing placed = showing();
     const PictureUploader upload = pictureUploader ? pictureUploader : defaultPictureUploader();
-    upload(png, this, [self, weak](std::optional<QString> url) {
+    upload(png, this, [self, weak, placed](std::optional<QString> url) {
         auto p = weak.lock();
         if (!self || !p)
             return;
@@ -277,8 +282,15 @@ void DrawingView::announcePastedPicture(
             DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
             return; // stays on this canvas only
         }
-        // Undone or cleared meanwhile: redo announces it, with its address.
-        if (!p->onCanvas())
+        // Another page on show now (even before its picture cleared this
+        // one's): never announced as that page's.
+        if (self->droppedForTurnedPage(placed)) {
+            self->takeOff(p);
+            return;
+        }
+        // Undone meanwhile: redo announces it, with its address. A repaint
+        // of the page puts it back.
+        if (!self->keepThroughRepaint(p, placed))
             return;
         self->announcePicture(*p);
     });
@@ -292,6 +304,12 @@ void DrawingView::pictureUploadStarted(LocalImgView &picture)
 void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::optional<QString> &url)
 {
     const bool failed = !url || url->isEmpty();
+    // The copy made for the upload is read: nothing is left behind of it,
+    // whatever the answer.
+    if (picture.ownFile) {
+        QFile::remove(picture.fielUrl);
+        picture.ownFile = false;
+    }
     const auto settle = [&](LocalImgView &shown) {
         shown.upload = failed ? LocalImgView::Upload::failed : LocalImgView::Upload::none;
         if (!failed)

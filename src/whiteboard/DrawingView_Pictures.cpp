@@ -6,6 +6,8 @@
 
 #include "app/notices/DJTipHUD.h"
 
+#include <QScrollArea>
+
 #include <algorithm>
 
 std::shared_ptr<LocalImgView> DrawingView::pictureHandleAt(QPointF p, CornerType *found) const
@@ -119,10 +121,39 @@ void DrawingView::reloadPicture(const std::shared_ptr<LocalImgView> &picture)
 
 bool DrawingView::droppedForTurnedPage(const Showing &then)
 {
-    if (then.cid == cid)
+    if (stillShowing(then))
         return false;
     // Never onto the page that shows now: it was chosen for another.
     if (QWidget *top = window())
         DJTipHUD::showStatus(QStringLiteral("页面已切换，图片未发送"), top);
     return true;
+}
+
+void DrawingView::bringIntoView(const LocalImgView &picture)
+{
+    const double k = scale();
+    if (k <= 0)
+        return;
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        QWidget *content = area ? area->widget() : nullptr;
+        if (!content || (content != this && !content->isAncestorOf(this)))
+            continue;
+        const QRectF f(picture.frame.topLeft() * k, picture.frame.size() * k);
+        const QPoint top = content == this ? f.topLeft().toPoint()
+                                           : mapTo(content, f.topLeft().toPoint());
+        // Its top and as much of it as shows at once.
+        const int h = int(std::min(f.height(), double(area->viewport()->height())));
+        area->ensureVisible(top.x(), top.y() + h / 2, 0, h / 2);
+        return;
+    }
+}
+
+void DrawingView::takeOff(const std::shared_ptr<LocalImgView> &picture)
+{
+    if (!picture)
+        return;
+    localImgArr.remove(picture->lid, picture);
+    if (picture->onCanvas())
+        unregisterItem(picture.get());
 }

@@ -18,6 +18,8 @@ public:
     QString lid;
     QString remoteUrl;
     QString fielUrl; // the local file it was made from; empty for others
+    // fielUrl is a copy of our own, made to be uploaded: gone once it was.
+    bool ownFile = false;
     QRectF frame; // percent
     double wHRatio = 1;
     QImage image; // null: the placeholder shows

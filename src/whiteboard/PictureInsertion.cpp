@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QAtomicInteger>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,12 +21,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <cmath>
 
 namespace PictureInsertion {
 
 namespace {
+
+// A picture over this is not uploaded as a PNG: the board's loader leaves
+// larger ones as placeholders.
+constexpr qint64 kMaxUploadBytes = 24ll * 1024 * 1024;
 
 const QString kDiskNotice = QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher");
 
@@ -78,16 +84,53 @@ bool checkPermission(QWidget *parent)
     return false;
 }
 
-// A file of the capture's own, which its picture is uploaded from: the
-// snip file is written again by the next capture, perhaps before this one's
-// upload reads it. The folder goes when the program ends. Any thread.
-QString captureFilePath()
+// A file of a picture's own, which it is uploaded from (the snip file is
+// written again by the next capture, perhaps before this one's upload reads
+// it): in a folder of the program's, else beside the snip file, never one
+// shared. Removed once its upload answered; the folder goes when the
+// program ends. Empty when none can be made. Any thread.
+QString ownFilePath(const QString &suffix, const QString &besides = {})
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/TaliroT-snip-XXXXXX"));
     static QAtomicInteger<quint64> taken {0};
-    if (!folder.isValid())
+    const QString name
+        = QStringLiteral("picture-%1-XXXXXX.%2").arg(taken.fetchAndAddRelaxed(1) + 1).arg(suffix);
+    const QString dir = folder.isValid() ? folder.path() : QFileInfo(besides).absolutePath();
+    if (dir.isEmpty() || (!folder.isValid() && besides.isEmpty()))
         return {};
-    return folder.filePath(QStringLiteral("snip-%1.png").arg(taken.fetchAndAddRelaxed(1) + 1));
+    QTemporaryFile file(dir + QLatin1Char('/') + name);
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+// What the board shows of a picture, as the file its upload reads: a PNG
+// as a paste sends, a JPEG when a PNG of it would be more than a board
+// loads back. Empty when it could not be written. Any thread.
+QString writeUploadCopy(const QImage &image, const QString &besides = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const char *format = "png";
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    if (bytes.size() > kMaxUploadBytes && !image.hasAlphaChannel()) {
+        bytes.clear();
+        buffer.seek(0);
+        format = "jpg";
+        if (!image.save(&buffer, "JPEG", 90))
+            return {};
+    }
+    const QString path = ownFilePath(QString::fromLatin1(format), besides);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        return {};
+    }
+    return path;
 }
 
 // Notices go over the key window, else over the canvas's own window.
@@ -151,25 +194,54 @@ void chooseImageFile(DrawingView &container, Completion completion)
     }
     const QString path = files.first();
     const DrawingView::Showing asked = container.showing();
-    PictureDecoder::readFile(&container, path, DrawingView::kMaxPictureSide,
-        [alive, asked, path, completion = std::move(completion)](const QImage &image) {
-            if (!alive)
+    // Read, scaled as the board keeps it, and written as what is uploaded,
+    // all away from the main thread: the room gets what the board shows,
+    // which every board (this one after a rejoin too) loads back.
+    struct Chosen
+    {
+        PictureDecoder::Decoded read;
+        QString upload; // empty: the file as chosen
+    };
+    PictureDecoder::run<Chosen>(
+        &container,
+        [path] {
+            Chosen out;
+            out.read = PictureDecoder::decodeFile(path, DrawingView::kMaxPictureSide);
+            if (out.read.ok())
+                out.upload = writeUploadCopy(out.read.image);
+            return out;
+        },
+        [alive, asked, path, completion = std::move(completion)](Chosen chosen) {
+            const auto drop = [&] {
+                if (!chosen.upload.isEmpty())
+                    QFile::remove(chosen.upload);
+            };
+            if (!alive) {
+                drop();
                 return;
-            // Cleared or turned meanwhile: the picture was for what showed then.
+            }
+            // Turned or left meanwhile: the picture was for what showed then.
             if (!alive->stillShowing(asked)) {
+                drop();
                 alive->droppedForTurnedPage(asked);
                 return;
             }
-            if (image.isNull()) {
-                // Named as a picture but none, or too large even for the
-                // board to scale down: said, as the chat says it.
+            if (!chosen.read.ok()) {
+                // Named as a picture but none, or too large even to read
+                // scaled: said for what it is.
                 DJTipHUD::showStatus(
-                    QStringLiteral("无法作为图片读取：") + QFileInfo(path).fileName(),
+                    PictureDecoder::refusalText(chosen.read.refusal, QFileInfo(path).fileName()),
                     keyWindow(alive), 2);
                 return;
             }
-            auto picture = makePicture(*alive, image, path);
-            if (picture && completion)
+            const bool own = !chosen.upload.isEmpty();
+            auto picture = makePicture(*alive, chosen.read.image, own ? chosen.upload : path);
+            if (!picture) {
+                drop();
+                return;
+            }
+            picture->ownFile = own;
+            if (completion)
                 completion(picture);
         });
 }
@@ -244,9 +316,8 @@ void placeCapturedImage(const QImage &image, const QString &path,
                 return out;
             }
             out.loaded = PictureDecoder::readFile(path, DrawingView::kMaxPictureSide);
-            out.own = captureFilePath();
-            if (!out.own.isEmpty() && !QFile::copy(path, out.own))
-                out.own.clear();
+            if (!out.loaded.isNull())
+                out.own = writeUploadCopy(out.loaded, path);
             return out;
         },
         [path, container, asked, completion](Written written) {
@@ -257,16 +328,33 @@ void placeCapturedImage(const QImage &image, const QString &path,
                 return;
             }
             consoleLog(QStringLiteral("保存snip url:") + QUrl::fromLocalFile(path).toString());
-            if (!container)
+            const auto drop = [&] {
+                if (!written.own.isEmpty())
+                    QFile::remove(written.own);
+            };
+            if (!container) {
+                drop();
                 return;
+            }
             if (!container->stillShowing(asked)) {
+                drop();
                 container->droppedForTurnedPage(asked);
                 return;
             }
             if (written.loaded.isNull())
                 return;
-            auto picture = makePicture(
-                *container, written.loaded, written.own.isEmpty() ? path : written.own);
+            // Without a file of its own it stays on this board only: the
+            // snip file is the next capture's too.
+            if (written.own.isEmpty()) {
+                if (QWidget *key = keyWindow(container))
+                    DJTipHUD::showStatus(kDiskNotice, key, 2);
+            }
+            auto picture = makePicture(*container, written.loaded, written.own);
+            if (!picture) {
+                drop();
+                return;
+            }
+            picture->ownFile = !written.own.isEmpty();
             if (picture && completion)
                 completion(picture);
         });

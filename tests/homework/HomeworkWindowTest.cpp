@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -400,6 +401,13 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     HomeworkControl page = control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 1);
     receive(page);
+    // A page goes once its own picture and marks are there.
+    const auto pageReady = [&] {
+        return vc.pagePictureShown()
+            && DelayedCall::pendingCount(&vc, QStringLiteral("paintAllNotes")) == 0
+            && !vc.drawVc()->drawView()->isPreparingTiles();
+    };
+    ASSERT_TRUE(waitUntil(pageReady));
     const QStringList before = QDir::temp().entryList({"taliro-homework-*"});
     DJTipHUD::dismiss();
     vc.submitPageCorrection();
@@ -434,6 +442,7 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     stand.http().script("POST", "/live/upload/imageUpload*",
         StandInReply::json(QJsonObject {{"success", true}, {"data", "http://x/down.png"}}));
     receive(page);
+    ASSERT_TRUE(waitUntil(pageReady));
     connected = false;
     DJTipHUD::dismiss();
     vc.submitPageCorrection();
@@ -491,4 +500,208 @@ TEST_F(HomeworkWindowTest, ImportedPicturesArePlacedAndAnnounced)
         vc.importPicture(PictureInsertion::makePicture(*view, square, file));
     EXPECT_GT(canvas->scrollBaseV()->height(), height);
     QFile::remove(file);
+}
+
+namespace {
+
+// A correcting page whose answer the stand-in draws.
+HomeworkControl answeredPage(StandInTest &stand, HomeworkControl m, int page, const char *subject)
+{
+    m.set_current(page);
+    m.mutable_question()->set_subjectid(subject);
+    m.mutable_question()->set_answerscreenshot(
+        (stand.service().httpBase() + QStringLiteral("homework/answers/hw9-%1.png").arg(page))
+            .toStdString());
+    return m;
+}
+
+bool repaintsDone(HomeworkVC &vc)
+{
+    return DelayedCall::pendingCount(&vc, QStringLiteral("paintAllNotes")) == 0
+        && !vc.drawVc()->drawView()->isPreparingTiles();
+}
+
+} // namespace
+
+// Submitting right after a page turn: until the new page's own picture is
+// there, the submit is refused with a word; nothing of the last page shows
+// under the new page's id, and nothing is uploaded as it.
+TEST_F(HomeworkWindowTest, ASubmitRightAfterAPageTurnWaitsForThatPagesPicture)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    DrawingVC *canvas = vc.drawVc();
+    const HomeworkControl turn = control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE,
+        HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING);
+    receive(answeredPage(stand, turn, 2, "s-3"));
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+
+    // Page 4's answer is slow to come.
+    stand.http().hold("GET", "/homework/answers/*");
+    receive(answeredPage(stand, turn, 3, "s-4"));
+    EXPECT_EQ(canvas->drawCid, QStringLiteral("3@hw9#1"));
+    EXPECT_TRUE(canvas->imageView()->pixmap().isNull()); // not page 3's answer
+    DJTipHUD::dismiss();
+    vc.submitPageCorrection();
+    EXPECT_EQ(notice(), QStringLiteral("本页图片尚未加载，请稍后提交"));
+    EXPECT_TRUE(stand.http().requestsTo("/live/upload/imageUpload").isEmpty());
+
+    // Once it came (and its marks), the page goes as its own.
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+    DJTipHUD::dismiss();
+    vc.submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty(); }));
+    EXPECT_EQ(sent.last().question().subjectid(), "s-4");
+    EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("本页批改轨迹提交成功"); }))
+        << notice().toStdString();
+}
+
+// A page whose picture cannot be had says so, shows no other page's
+// picture, takes no submit, and can be asked again.
+TEST_F(HomeworkWindowTest, APageWhosePictureFailsSaysSoAndTriesAgain)
+{
+    DrawingVC *canvas = vc.drawVc();
+    struct Row
+    {
+        const char *what;
+        HomeworkControl page;
+        QByteArray method;
+        QString path;
+        StandInReply reply;
+    };
+    StandInReply notPicture;
+    notPicture.contentType = "image/png";
+    notPicture.body = "not a picture";
+    StandInReply serverError;
+    serverError.status = 500;
+    const HomeworkControl solving = control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE,
+        HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3);
+    const HomeworkControl correcting = answeredPage(stand,
+        control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
+            HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING),
+        3, "s-4");
+    const Row rows[] = {
+        {"render fails", solving, "POST", "/html2image/", serverError},
+        {"render is no picture", solving, "POST", "/html2image/", notPicture},
+        {"answer missing", correcting, "GET", "/homework/answers/*", StandInReply::failure("gone")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        // Another page on show first, with its picture.
+        HomeworkControl before = r.page;
+        before.set_current(1);
+        before.mutable_question()->set_answerscreenshot("");
+        receive(before);
+        ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown(); }));
+        DJTipHUD::dismiss();
+
+        stand.http().script(r.method, r.path, r.reply);
+        receive(r.page);
+        ASSERT_TRUE(waitUntil([&] { return vc.retryButton() && vc.retryButton()->isVisible(); }));
+        EXPECT_EQ(notice(), QStringLiteral("本页图片加载失败，请点击重新加载"));
+        EXPECT_TRUE(canvas->imageView()->pixmap().isNull());
+        DJTipHUD::dismiss();
+        vc.submitPageCorrection();
+        EXPECT_EQ(notice(), QStringLiteral("本页图片尚未加载，请稍后提交"));
+
+        // Asked again, the service answering now.
+        vc.retryButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown(); }));
+        EXPECT_FALSE(vc.retryButton()->isVisible());
+        EXPECT_FALSE(canvas->imageView()->pixmap().isNull());
+        stand.http().clearScripts();
+    }
+}
+
+// A submit pressed while the service is paused is told at once, then what
+// came of it once the service answers.
+TEST_F(HomeworkWindowTest, ASubmitInAPauseIsToldThenItsOutcome)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    receive(answeredPage(stand,
+        control(HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_CORRECTING,
+            HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING),
+        1, "s-2"));
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+    DJTipHUD::dismiss();
+    stand.http().hold("POST", "/live/upload/imageUpload*");
+    vc.submitPageCorrection();
+    EXPECT_EQ(notice(), QStringLiteral("正在提交本页批改轨迹..."));
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    stand.http().release();
+    EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("本页批改轨迹提交成功"); }))
+        << notice().toStdString();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().controltype(), HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD);
+}
+
+// A control without a page number is about the question page on show when
+// it carries that question, else about no page: it never shows page 1,
+// never becomes the question the next verdict is written into, and never
+// reloads a question over a summary.
+TEST_F(HomeworkWindowTest, ControlsWithoutAPageNumberOnlyTouchThePageOnShow)
+{
+    const auto pageless = [&](HomeworkControlType type, HomeworkStatus status,
+                              HomeworkPageType pageType, const char *subject) {
+        HomeworkControl m = control(type, status, pageType);
+        m.clear_current();
+        m.mutable_question()->set_subjectid(subject);
+        return m;
+    };
+    // A student's choice, on the page on show (page 3) or about another
+    // question.
+    receive(control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown(); }));
+    const int renders = stand.http().requestsTo("/html2image/").size();
+    receive(pageless(HOMEWORK_CONTROL_TYPE_STUDENT_CHOISE, HOMEWORK_STATUS_DOING,
+        HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, "s-other"));
+    EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("2@hw9#0"));
+    EXPECT_EQ(vc.currentPage, 2);
+    EXPECT_EQ(stand.http().requestsTo("/html2image/").size(), renders);
+    receive(pageless(HOMEWORK_CONTROL_TYPE_STUDENT_CHOISE, HOMEWORK_STATUS_DOING,
+        HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, "s-1"));
+    EXPECT_EQ(vc.drawVc()->drawCid, QStringLiteral("2@hw9#0"));
+    ASSERT_TRUE(
+        waitUntil([&] { return stand.http().requestsTo("/html2image/").size() == renders + 1; }));
+    EXPECT_EQ(stand.http().requestsTo("/html2image/").last().json().value("pageId").toString(),
+        QStringLiteral("2@hw9#0"));
+
+    // An echo about another question, then the teacher's verdict: on the
+    // question on show.
+    receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2));
+    receive(pageless(HOMEWORK_CONTROL_TYPE_TEACHER_COMFIRM, HOMEWORK_STATUS_CORRECTING,
+        HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, "s-other"));
+    sent.clear();
+    vc.judgeQuestion(QStringLiteral("right"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().question().subjectid(), "s-1");
+    EXPECT_EQ(sent.first().question().result(), "right");
+
+    // Over a summary and a final check, page-less reloads of the last
+    // question change nothing.
+    struct Row
+    {
+        HomeworkPageType cover;
+        QWidget *shown;
+    };
+    const Row rows[] = {
+        {HOMEWORK_PAGE_TYPE_TEACHER_OVERVIEW, vc.finalSheetV()},
+        {HOMEWORK_PAGE_TYPE_TEACHER_FINAL_CHECK, vc.finalCorrectView()},
+    };
+    for (const Row &r : rows) {
+        receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING, r.cover));
+        ASSERT_TRUE(r.shown->isVisible()) << r.cover;
+        for (const auto type :
+            {HOMEWORK_CONTROL_TYPE_SHOW_ANALYSE, HOMEWORK_CONTROL_TYPE_SHOW_RIGHT_ANSWER,
+                HOMEWORK_CONTROL_TYPE_TEACHER_WRITING_UPLOAD,
+                HOMEWORK_CONTROL_TYPE_STUDENT_CHOISE}) {
+            receive(pageless(
+                type, HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, "s-1"));
+            EXPECT_TRUE(r.shown->isVisible()) << r.cover << " " << type;
+        }
+    }
 }

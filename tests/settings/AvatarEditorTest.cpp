@@ -1,8 +1,10 @@
 // The avatar editor on a fake camera and a scripted file chooser.
 
+#include "PoolGate.h"
 #include "SettingsTestSupport.h"
 #include "TestSupport.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
@@ -74,6 +76,12 @@ protected:
     }
 
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A chosen file is read on the decoding thread: its answer is in.
+    static void decoded()
+    {
+        PictureDecoder::pool().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
     bool onPreview() const { return editor->currentPage() == editor->pageSecondV(); }
     QColor previewColour() const
     {
@@ -137,6 +145,7 @@ TEST_F(AvatarEditorTest, LocalPictureChoices)
         DJTipHUD::dismiss();
         chosen = c.chosen;
         click(editor->localChoiceBtn());
+        decoded();
         EXPECT_EQ(onPreview(), c.picture) << c.name;
         EXPECT_EQ(editor->sureBtn()->isEnabled(), c.picture) << c.name;
         EXPECT_EQ(alerts,
@@ -152,6 +161,7 @@ TEST_F(AvatarEditorTest, LocalPictureChoices)
     // "重新上传" with nothing chosen keeps the picture.
     chosen.clear();
     click(editor->reUploadBtn());
+    decoded();
     EXPECT_EQ(previewColour(), QColor(Qt::green));
 
     // "返回" disables confirming; the preview keeps its picture, and a
@@ -161,8 +171,58 @@ TEST_F(AvatarEditorTest, LocalPictureChoices)
     EXPECT_FALSE(editor->sureBtn()->isEnabled());
     EXPECT_EQ(previewColour(), QColor(Qt::green));
     click(editor->localChoiceBtn());
+    decoded();
     EXPECT_FALSE(onPreview());
     EXPECT_FALSE(editor->sureBtn()->isEnabled());
+}
+
+// A photo of 6000 × 6000 is an avatar like any other: read scaled, away
+// from the window, which answers meanwhile; a choice dropped while it is
+// read leaves the editor as the teacher left it.
+TEST_F(AvatarEditorTest, LargePhotosAreReadScaledAwayFromTheWindow)
+{
+    const QString jpeg = dir.filePath(QStringLiteral("large.jpg"));
+    {
+        QImage photo(6000, 6000, QImage::Format_RGB888);
+        photo.fill(QColor(40, 160, 90));
+        ASSERT_TRUE(photo.save(jpeg, "JPEG", 20));
+    }
+    const auto notice = [] {
+        DJTipHUD *hud = DJTipHUD::instance();
+        return hud && hud->displaying() ? hud->label()->text() : QString();
+    };
+    chosen = {jpeg};
+    {
+        PoolGate reader(PictureDecoder::pool());
+        click(editor->localChoiceBtn());
+        // The window answers while the photo is read.
+        EXPECT_FALSE(onPreview());
+        click(editor->cameraChoiceBtn());
+        EXPECT_TRUE(onPreview());
+        click(editor->backBtn());
+    }
+    decoded();
+    // Dropped: the teacher went to the camera and back meanwhile.
+    EXPECT_FALSE(onPreview());
+    EXPECT_FALSE(editor->sureBtn()->isEnabled());
+
+    DJTipHUD::dismiss();
+    click(editor->localChoiceBtn());
+    ASSERT_TRUE(waitUntil([&] { return onPreview(); })) << notice().toStdString();
+    EXPECT_EQ(notice(), QString());
+    const QImage shown = editor->hugeIconView()->image();
+    EXPECT_EQ(shown.size(),
+        QSize(UpdateIconController::kMaxReadSide, UpdateIconController::kMaxReadSide));
+    const QColor c = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_NEAR(c.green(), 160, 8);
+    EXPECT_TRUE(editor->sureBtn()->isEnabled());
+
+    // A file that is gone is told as such.
+    DJTipHUD::dismiss();
+    chosen = {dir.filePath(QStringLiteral("gone.png"))};
+    click(editor->reUploadBtn());
+    decoded();
+    EXPECT_EQ(notice(), QStringLiteral("找不到图片：gone.png"));
 }
 
 TEST_F(AvatarEditorTest, CameraShotStates)
@@ -276,6 +336,7 @@ TEST_F(AvatarEditorTest, SuccessfulUploadAnnouncesBeforeClosing)
 {
     chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
     click(editor->localChoiceBtn());
+    decoded();
     QStringList seen;
     QObject observer;
     NotificationCenter::defaultCenter().addObserver(
@@ -303,6 +364,7 @@ TEST_F(AvatarEditorTest, FailedUploadLeavesTheEditorUsable)
 {
     chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
     click(editor->localChoiceBtn());
+    decoded();
     click(editor->sureBtn());
     ASSERT_TRUE(DJLayerView::instance()->isShowing());
     uploadFailure(QVariant());

@@ -59,6 +59,8 @@ protected:
         controller->showEditorWindow();
         UpdateIconController *editor = controller->relateContentVC;
         QTest::mouseClick(editor->localChoiceBtn(), Qt::LeftButton);
+        // The picture is read on the decoding thread.
+        EXPECT_TRUE(waitUntil([editor] { return editor->sureBtn()->isEnabled(); }));
         return editor;
     }
 

@@ -4,6 +4,7 @@
 // history replay; cancelled captures and failed uploads send nothing.
 #include "ClassroomBoardFixture.h"
 
+#include "DrawnPng.h"
 #include "FakeSnipSources.h"
 #include "PoolGate.h"
 #include "StudentRoundTrip.h"
@@ -18,7 +19,10 @@
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/PictureInsertion.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -310,7 +314,7 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
     {
         PoolGate reader(PictureDecoder::pool());
         vc->importBoardImage();
-        canvas().clearAllLayers();
+        canvas().leavePage();
     }
     PictureDecoder::pool().waitForDone();
     ASSERT_TRUE(waitForQueuedWork());
@@ -379,4 +383,64 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
     ASSERT_TRUE(waitUntil([&] { return !shown(first).isNull() && !shown(second).isNull(); }));
     EXPECT_EQ(shown(first).pixelColor(5, 5), QColor(Qt::yellow));
     EXPECT_EQ(shown(second).pixelColor(5, 5), QColor(Qt::red));
+}
+
+// A large photo (16 bits a channel, 5000 × 3500) chosen for the board: what
+// is uploaded is what the board shows, so the board drawn again from the
+// room's history after a rejoin loads it back, and no copy is left behind.
+TEST_F(ClassroomPicturesTest, ALargePhotoInsertedComesBackAfterARejoin)
+{
+    enterWithStudent();
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(deepPhotoPng());
+    }
+    chosen = {path};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    const std::shared_ptr<LocalImgView> placed = *canvas().localImgArr.begin();
+    EXPECT_FALSE(QFile::exists(placed->fielUrl)); // the upload's copy, gone
+    const QByteArray body
+        = stand.service().http().requestsTo(QStringLiteral("/live/upload/imageUpload")).last().body;
+    const QImage uploaded = QImage::fromData(body.mid(body.indexOf("\x89PNG")), "PNG");
+    EXPECT_EQ(uploaded.size(), QSize(DrawingView::kMaxPictureSide, 2867));
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    const auto shown = [&] {
+        const auto p = canvas().localImgArr.first(placed->lid);
+        return p && p != placed && p->onCanvas() ? p->image : QImage();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !shown().isNull(); }));
+    EXPECT_EQ(shown().pixelColor(100, 100), QColor(30, 140, 220));
+}
+
+// Pictures stack below each other from the top of what shows: one placed
+// below what shows is brought into view, where it was placed.
+TEST_F(ClassroomPicturesTest, PicturesPlacedBelowWhatShowsAreBroughtIntoView)
+{
+    enterWithStudent();
+    QScrollArea *area = board->drawVc()->scrollView();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        chosen = {file(QStringLiteral("tall%1.png").arg(i), QSize(200, 400))};
+        vc->importBoardImage();
+        ASSERT_TRUE(waitUntil([&] { return announced().size() == i + 1; }));
+        std::shared_ptr<LocalImgView> lowest;
+        for (const auto &p : canvas().localImgArr) {
+            if (!lowest || p->frame.y() > lowest->frame.y())
+                lowest = p;
+        }
+        ASSERT_NE(lowest, nullptr);
+        const QRectF f = points(*lowest);
+        const int top = area->verticalScrollBar()->value();
+        EXPECT_GE(f.top(), top - 1);
+        EXPECT_LT(f.top(), top + area->viewport()->height());
+    }
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
 }

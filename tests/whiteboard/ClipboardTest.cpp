@@ -217,7 +217,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsReadAwayFromTheMainThreadForTheCanvasAs
     {
         PoolGate reader(PictureDecoder::pool());
         key(Qt::Key_V, Qt::ControlModifier);
-        view->clearAllLayers();
+        view->leavePage();
     }
     read();
     EXPECT_EQ(view->localImgArr.size(), 0);
@@ -541,4 +541,75 @@ TEST_F(ClipboardTest, APicturePastedBeforeAPageTurnIsDroppedAndTold)
     EXPECT_EQ(view->localImgArr.size(), 0);
     EXPECT_TRUE(uploads.empty());
     EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送"));
+}
+
+// A pasted picture whose page turns before its upload answers goes to the
+// page it was pasted on or nowhere, and the teacher is told; a repaint of
+// the same page (a reflow, a rejoin's replay) is no page turn: it lands.
+TEST_F(ClipboardTest, APastedPictureGoesToItsOwnPageWhateverTheUploadFinds)
+{
+    fakeUploads(*view);
+    struct Row
+    {
+        const char *what;
+        std::function<void()> meanwhile;
+        bool announced;
+    };
+    const Row rows[] = {
+        // The next page's message came, its picture not yet.
+        {"turned, not yet cleared", [&] { view->cid = QStringLiteral("2@doc"); }, false},
+        {"turned and cleared",
+            [&] {
+                view->cid = QStringLiteral("2@doc");
+                view->clearAllLayers();
+            },
+            false},
+        {"repainted", [&] { view->clearAllLayers(); }, true},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        view->cid = QStringLiteral("1@doc");
+        view->clearAllLayers();
+        uploads.clear();
+        sink.sent.clear();
+        DJTipHUD::dismiss();
+        putOnClipboard(drawnPng(QSize(30, 10 + ++n), Qt::red));
+        paste();
+        ASSERT_EQ(uploads.size(), 1u);
+        ASSERT_EQ(view->localImgArr.size(), 1);
+        const auto pasted = *view->localImgArr.begin();
+        r.meanwhile();
+        uploads[0](QStringLiteral("http://pictures.test/p%1.png").arg(n));
+        const auto sent = sentOf<CanvasImage>(3500);
+        if (r.announced) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].cid(), "1@doc");
+            EXPECT_TRUE(pasted->onCanvas());
+            EXPECT_EQ(view->localImgArr.first(pasted->lid), pasted);
+            EXPECT_EQ(notice(), QString());
+        } else {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送"));
+            EXPECT_EQ(view->localImgArr.first(pasted->lid), nullptr);
+        }
+    }
+}
+
+// A picture read while its page is repainted (the window maximised, an
+// answer reloading the page) lands on it.
+TEST_F(ClipboardTest, APictureReadWhileItsPageIsRepaintedLands)
+{
+    fakeUploads(*view);
+    putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
+    {
+        PoolGate reader(PictureDecoder::pool());
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitForQueuedWork());
+        view->clearAllLayers();
+    }
+    read();
+    EXPECT_EQ(view->localImgArr.size(), 1);
+    EXPECT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(notice(), QString());
 }

@@ -127,7 +127,10 @@ TEST_F(PictureInsertionTest, AChosenFileLandsAThirdWideFiftyPointsDownOnTheCanva
     EXPECT_NEAR(points.width(), 300, 1e-9);
     EXPECT_NEAR(points.height(), 75, 1e-9);
     EXPECT_DOUBLE_EQ(picture->wHRatio, 4.0);
-    EXPECT_EQ(picture->fielUrl, chosen.first());
+    // Uploaded from a copy of what the board shows, not the file as chosen.
+    EXPECT_NE(picture->fielUrl, chosen.first());
+    EXPECT_TRUE(picture->ownFile);
+    EXPECT_EQ(QImage(picture->fielUrl).size(), QSize(400, 100));
     EXPECT_TRUE(picture->onCanvas());
     // Listing, naming and history are the caller's.
     EXPECT_TRUE(picture->lid.isEmpty());
@@ -310,7 +313,7 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
         EXPECT_EQ(view.objectCount(), 1);
 
         for (const bool closed : {false, true}) {
-            SCOPED_TRACE(closed ? "closed" : "cleared");
+            SCOPED_TRACE(closed ? "closed" : "left");
             auto canvas = std::make_unique<DrawingView>();
             canvas->resize(900, 600);
             {
@@ -319,7 +322,7 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
                 if (closed)
                     canvas.reset();
                 else
-                    canvas->clearAllLayers();
+                    canvas->leavePage();
             }
             ASSERT_TRUE(read());
             EXPECT_EQ(placed.size(), 1u);
@@ -327,5 +330,45 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
                 EXPECT_EQ(canvas->objectCount(), 0);
             }
         }
+    }
+}
+
+// A file or a capture read while its page is repainted (the window
+// maximised, an answer reloading the page, a rejoin's replay) lands on it;
+// the copy it is uploaded from is its own, and gone once the upload answered.
+TEST_F(PictureInsertionTest, APictureReadWhileItsPageIsRepaintedLandsWithACopyOfItsOwn)
+{
+    std::vector<std::shared_ptr<LocalImgView>> placed;
+    const auto completion = [&](std::shared_ptr<LocalImgView> p) { placed.push_back(p); };
+    QImage shot(90, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    const QString snip = dir.filePath(QStringLiteral("snipImage.png"));
+    chosen = {file(QStringLiteral("chosen.png"), QSize(90, 30))};
+    view.cid = QStringLiteral("3@doc");
+    {
+        PoolGate reader(PictureDecoder::pool());
+        PictureInsertion::chooseImageFile(view, completion);
+        PictureInsertion::placeCapturedImage(shot, snip, &view, completion);
+        PictureInsertion::placeCapturedImage(shot, snip, &view, completion);
+        ASSERT_TRUE(waitForQueuedWork());
+        view.clearAllLayers();
+    }
+    ASSERT_TRUE(read());
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(view.objectCount(), 3);
+    EXPECT_EQ(notice(), QString());
+    QStringList files;
+    for (const auto &p : placed) {
+        EXPECT_TRUE(p->ownFile);
+        EXPECT_NE(p->fielUrl, snip);
+        EXPECT_TRUE(QFile::exists(p->fielUrl));
+        files << p->fielUrl;
+    }
+    files.removeDuplicates();
+    EXPECT_EQ(files.size(), 3);
+    for (const auto &p : placed) {
+        const QString copy = p->fielUrl;
+        DrawingView::pictureUploadAnswered(*p, QStringLiteral("http://pictures.test/a.png"));
+        EXPECT_FALSE(QFile::exists(copy));
     }
 }

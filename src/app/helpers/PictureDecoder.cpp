@@ -4,39 +4,100 @@
 #include "core/MainThread.h"
 
 #include <QBuffer>
-#include <QFile>
-
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QThreadPool>
+
+#include <cmath>
 
 namespace PictureDecoder {
 
 namespace {
 
-// bytes: the picture's bytes again, read only when Qt's reader refused a PNG.
-QImage read(QImageReader &reader, int maxSide, const std::function<QByteArray()> &bytes)
+QSize fitted(QSize size, int maxSide)
 {
+    QSize out = size;
+    if (maxSide > 0 && (out.width() > maxSide || out.height() > maxSide))
+        out = out.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+    const qint64 pixels = qint64(out.width()) * out.height();
+    if (pixels > kMaxPicturePixels) {
+        const double k = std::sqrt(double(kMaxPicturePixels) / double(pixels));
+        out = QSize(int(out.width() * k), int(out.height() * k));
+    }
+    return out.expandedTo(QSize(1, 1));
+}
+
+// More than Qt's reader takes in one picture before it scales it.
+bool beyondQtLimit(QSize size)
+{
+    const int limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && qint64(size.width()) * size.height() * 4 > qint64(limitMb) * 1024 * 1024;
+}
+
+// bytes: the picture's bytes again, read only for a PNG read row by row.
+Decoded read(QImageReader &reader, int maxSide, const std::function<QByteArray()> &bytes)
+{
+    Decoded out;
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     const QByteArray format = reader.format(); // forgotten once a read failed
-    if (maxSide > 0) {
-        // Orientation may swap the sides: the longer one is bounded either way.
-        if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)
-            && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    if (format.isEmpty()) {
+        out.refusal = reader.error() == QImageReader::FileNotFoundError ? Refusal::missing
+                                                                        : Refusal::unreadable;
+        return out;
     }
-    QImage image = reader.read();
+    const QSize want = size.isValid() ? fitted(size, maxSide) : QSize();
+    const auto rowByRow = [&] {
+        const LargePngReader::Result png
+            = LargePngReader::read(bytes(), kMaxLargePixels, maxSide, kMaxPicturePixels);
+        out.image = png.image;
+        out.refusal = png.outcome == LargePngReader::Outcome::read ? Refusal::none
+            : png.outcome == LargePngReader::Outcome::tooLarge     ? Refusal::tooLarge
+                                                                   : Refusal::unreadable;
+        return out;
+    };
     // Qt reads a PNG whole before it scales it, and refuses one whose whole
-    // takes more than its cap (128 MB: a 16-bit photo of 5000 × 3500).
-    if (image.isNull() && format == "png" && size.isValid())
-        image = LargePngReader::read(bytes(), kMaxLargePixels);
-    if (maxSide > 0 && (image.width() > maxSide || image.height() > maxSide))
-        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    // takes more than its cap (a 16-bit photo of 5000 × 3500): such a one
+    // is read row by row, scaled as it comes.
+    if (format == "png" && size.isValid() && (want != size || beyondQtLimit(size)))
+        return rowByRow();
+    // Orientation may swap the sides: the longer one is bounded either way.
+    const bool scaling = size.isValid() && want != size;
+    if (scaling && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(want);
+    out.image = reader.read();
+    if (out.image.isNull() && format == "png" && size.isValid())
+        return rowByRow(); // more bits a channel than Qt's cap allows whole
+    if (out.image.isNull()) {
+        const bool wholeRefused
+            = size.isValid() && beyondQtLimit(scaling ? reader.scaledSize() : size);
+        out.refusal = wholeRefused ? Refusal::tooLarge : Refusal::unreadable;
+        return out;
+    }
+    if (out.image.size() != fitted(out.image.size(), maxSide))
+        out.image = out.image.scaled(
+            fitted(out.image.size(), maxSide), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    out.refusal = Refusal::none;
+    return out;
 }
 
 } // namespace
+
+QString refusalText(Refusal refusal, const QString &name)
+{
+    switch (refusal) {
+    case Refusal::none:
+        return {};
+    case Refusal::missing:
+        return QStringLiteral("找不到图片：") + name;
+    case Refusal::tooLarge:
+        return QStringLiteral("图片太大，无法读取：") + name;
+    case Refusal::unreadable:
+        break;
+    }
+    return QStringLiteral("无法作为图片读取：") + name;
+}
 
 QThreadPool &pool()
 {
@@ -61,22 +122,45 @@ void start(QObject *context, std::function<void()> work, std::function<void()> d
     });
 }
 
-QImage readFile(const QString &path, int maxSide)
+Decoded decodeFile(const QString &path, int maxSide)
 {
+    if (!QFile::exists(path)) {
+        Decoded missing;
+        missing.refusal = Refusal::missing;
+        return missing;
+    }
     QImageReader reader(path);
     return read(reader, maxSide, [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     });
 }
 
-QImage readBytes(const QByteArray &bytes, int maxSide)
+Decoded decodeBytes(const QByteArray &bytes, int maxSide)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return read(reader, maxSide, [&bytes] { return bytes; });
+}
+
+QImage readFile(const QString &path, int maxSide)
+{
+    return decodeFile(path, maxSide).image;
+}
+
+QImage readBytes(const QByteArray &bytes, int maxSide)
+{
+    return decodeBytes(bytes, maxSide).image;
+}
+
+void decodeFile(
+    QObject *context, const QString &path, int maxSide, std::function<void(const Decoded &)> done)
+{
+    run<Decoded>(
+        context, [path, maxSide] { return decodeFile(path, maxSide); },
+        [done = std::move(done)](Decoded d) { done(d); });
 }
 
 void readFile(

@@ -9,11 +9,37 @@
 class QThreadPool;
 
 // Reads local pictures (a pasted one, a chosen file, one given back to a
-// chat) away from the main thread: a photo of tens of megapixels takes long
-// enough to decode and scale that the window would stop answering. The work
-// runs one job at a time, in the order asked, so the answers come back in
-// that order.
+// chat, an avatar) away from the main thread: a photo of tens of megapixels
+// takes long enough to decode and scale that the window would stop
+// answering. Every reader keeps to one bound: a picture is scaled as it is
+// read (a JPEG by its decoder, a PNG row by row), so none takes more than
+// kMaxPicturePixels once read. The work runs one job at a time, in the
+// order asked, so the answers come back in that order.
 namespace PictureDecoder {
+
+// 128 MB once read: a photo of 32 megapixels.
+inline constexpr qint64 kMaxPicturePixels = 32ll * 1024 * 1024;
+// What a PNG may declare at most: read row by row, scaled as it comes.
+inline constexpr qint64 kMaxLargePixels = 64ll * 1024 * 1024;
+
+// Why a picture was not read, in the teacher's words by refusalText.
+enum class Refusal {
+    none,
+    missing, // no such file
+    unreadable, // no picture, or a broken one
+    tooLarge, // declares more than any reader here takes
+};
+
+struct Decoded
+{
+    QImage image;
+    Refusal refusal = Refusal::unreadable;
+    bool ok() const { return !image.isNull(); }
+};
+
+// Any thread. What the teacher is told of a picture not read; name is the
+// file's name (or what the picture was, as "粘贴的图片").
+QString refusalText(Refusal refusal, const QString &name);
 
 // Any thread. Where the work runs; tests hold it to see the window answer
 // while a picture waits.
@@ -33,16 +59,18 @@ void run(QObject *context, std::function<T()> work, std::function<void(T)> done)
 }
 
 // Any thread. A picture file with its orientation applied, at most maxSide
-// pixels on a side when maxSide > 0 (scaled as it is read); null when it
-// cannot be read. A PNG too large for Qt's reader is read at 8 bits a
-// channel when it has at most kMaxLargePixels pixels.
-QImage readFile(const QString &path, int maxSide = 0);
+// pixels on a side when maxSide > 0 and at most kMaxPicturePixels (scaled
+// as it is read); null, and why, when it cannot be read.
+Decoded decodeFile(const QString &path, int maxSide = 0);
 // Any thread. The same of a picture's bytes (a pasted one).
+Decoded decodeBytes(const QByteArray &bytes, int maxSide = 0);
+// Any thread. The picture alone.
+QImage readFile(const QString &path, int maxSide = 0);
 QImage readBytes(const QByteArray &bytes, int maxSide = 0);
 
-// 256 MB once read: a photo of 64 megapixels.
-inline constexpr qint64 kMaxLargePixels = 64ll * 1024 * 1024;
-
+// Main thread. decodeFile on the decoding thread.
+void decodeFile(
+    QObject *context, const QString &path, int maxSide, std::function<void(const Decoded &)> done);
 // Main thread. readFile on the decoding thread.
 void readFile(
     QObject *context, const QString &path, int maxSide, std::function<void(const QImage &)> done);

@@ -188,14 +188,14 @@ void UpdateIconController::importPhotoAction(QPushButton *sender)
         isSelfie = false;
         m_reUploadBtn->show();
         m_reUploadBtn->setText(QStringLiteral("重新上传"));
-        const QImage picture = chooseLocalImage();
-        if (picture.isNull())
-            return;
-        showPage(m_pageSecondV);
-        m_hugeIconView->setImage(picture);
-        m_sureBtn->setEnabled(true);
+        chooseLocalImage([this](const QImage &picture) {
+            showPage(m_pageSecondV);
+            m_hugeIconView->setImage(picture);
+            m_sureBtn->setEnabled(true);
+        });
         return;
     }
+    ++m_choice;
     isSelfie = true;
     m_takePhotoBtn->show();
     m_reUploadBtn->setText(QStringLiteral("重新拍照"));
@@ -204,25 +204,34 @@ void UpdateIconController::importPhotoAction(QPushButton *sender)
     openCamera();
 }
 
-QImage UpdateIconController::chooseLocalImage()
+void UpdateIconController::chooseLocalImage(std::function<void(const QImage &)> chosen)
 {
-    const QStringList chosen = runFileChooser(this);
-    if (chosen.isEmpty())
-        return {};
-    for (const QString &path : chosen) {
+    const QStringList files = runFileChooser(this);
+    if (files.isEmpty())
+        return;
+    for (const QString &path : files) {
         if (!nameLooksLikePicture(path)) {
             runAlert(this, QStringLiteral("您选择的不是图片"), QStringLiteral("知道了"));
-            return {};
+            return;
         }
     }
-    const QString path = chosen.first();
-    const QImage picture = PictureDecoder::readFile(path);
-    // Named as a picture but none (broken, empty, too large): said, as the
-    // chat says it, rather than the dialog closing on nothing.
-    if (picture.isNull())
-        DJTipHUD::showStatus(
-            QStringLiteral("无法作为图片读取：") + QFileInfo(path).fileName(), this, 2);
-    return picture;
+    const QString path = files.first();
+    const quint64 choice = ++m_choice;
+    // Read away from the window, scaled as it is read: a photo of tens of
+    // megapixels is no reason to refuse it, nor to stop the window.
+    PictureDecoder::decodeFile(this, path, kMaxReadSide,
+        [this, choice, path, chosen = std::move(chosen)](const PictureDecoder::Decoded &read) {
+            if (choice != m_choice)
+                return;
+            // Named as a picture but none (broken, empty, too large): said,
+            // for what it is, rather than the dialog closing on nothing.
+            if (!read.ok()) {
+                DJTipHUD::showStatus(
+                    PictureDecoder::refusalText(read.refusal, QFileInfo(path).fileName()), this, 2);
+                return;
+            }
+            chosen(read.image);
+        });
 }
 
 void UpdateIconController::openCamera()
@@ -266,13 +275,12 @@ void UpdateIconController::reUploadAction()
         openCamera();
         return;
     }
-    const QImage picture = chooseLocalImage();
-    if (!picture.isNull())
-        m_hugeIconView->setImage(picture);
+    chooseLocalImage([this](const QImage &picture) { m_hugeIconView->setImage(picture); });
 }
 
 void UpdateIconController::backAction()
 {
+    ++m_choice;
     showPage(m_pageFirstV);
     m_sureBtn->setEnabled(false);
     closeCamera();
@@ -286,6 +294,7 @@ void UpdateIconController::sureOrCancelAction(QPushButton *sender)
             startUpload(picture);
         return;
     }
+    ++m_choice;
     m_hugeIconView->setImage(QImage());
     m_sureBtn->setEnabled(false);
     closeCamera();
@@ -295,6 +304,7 @@ void UpdateIconController::sureOrCancelAction(QPushButton *sender)
 
 void UpdateIconController::windowWillClose()
 {
+    ++m_choice;
     m_hugeIconView->setImage(QImage());
     m_sureBtn->setEnabled(false);
     closeCamera();

@@ -51,8 +51,13 @@ public:
     // What the window's close runs, whatever closes it.
     void windowWillClose();
 
-    // The picture chosen on disk, or none (cancelled, not a picture, unreadable).
-    QImage chooseLocalImage();
+    // Lets the teacher choose a picture on disk and reads it on the decoding
+    // thread; chosen gets it unless the choice was dropped meanwhile (back,
+    // the camera, another choice, the window closed). A file that is no
+    // picture, or cannot be read, is told and chosen not called.
+    void chooseLocalImage(std::function<void(const QImage &)> chosen);
+    // The side an avatar is read at, at most: more than any avatar shows.
+    static constexpr int kMaxReadSide = 2048;
     void openCamera();
     void closeCamera();
     void startUpload(const QImage &picture);
@@ -92,4 +97,7 @@ private:
     QPushButton *m_cameraBtn = nullptr;
     IconPreview *m_hugeIconView = nullptr;
     CameraFrameSource *m_camera = nullptr;
+    // Bumped by every choice and every way out: a read for an older one is
+    // dropped.
+    quint64 m_choice = 0;
 };
