@@ -12,6 +12,8 @@
 #include "HeldService.h"
 #include "RequestsAnswered.h"
 
+#include <QJsonArray>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -364,6 +366,35 @@ TEST_F(DocumentListsTest, APausedServiceKeepsTheDiagnosticLessons)
     EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
     room->handleToolAction(LeftToolType::diagnose);
     EXPECT_EQ(window->adapter()->dataItems.size(), 2);
+}
+
+// The open panel over a held service: its tree stays and the failure is
+// told; a refresh that comes back shows what it brought, in place.
+TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
+{
+    const QString path = QStringLiteral("/live/homework/studentReport/get");
+    DiagnoseVC *window = documents->diagnoseV();
+    QTableWidget *table = window->adapter()->tableView();
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    ASSERT_EQ(table->rowCount(), 2);
+    {
+        HeldService held(stand.service().http(), path, room->view());
+        window->refreshBtn()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return documents->lastNotice() == QStringLiteral("诊断课数据加载失败，请稍后重试");
+        }));
+        EXPECT_EQ(table->rowCount(), 2);
+        EXPECT_TRUE(table->cellWidget(0, 0) && table->cellWidget(1, 0));
+    }
+    ASSERT_TRUE(requestsAnswered());
+    const QString student = room->entity->studentIdList->first();
+    const QJsonArray all = ServiceData::of(stand.service()).studentReport(student);
+    ASSERT_GE(all.size(), 2);
+    stand.service().http().script("GET", path, StandInReply::success(QJsonArray {all.first()}));
+    window->refreshBtn()->click();
+    EXPECT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
+    EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
