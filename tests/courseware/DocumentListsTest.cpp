@@ -3,7 +3,9 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
+#include "media/BaseWindowView.h"
 #include "panels/LeftToolView.h"
 #include "players/NewMediaVodPlayer.h"
 #include "whiteboard/DocumentManager.h"
@@ -395,6 +397,24 @@ TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
     window->refreshBtn()->click();
     EXPECT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
     EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
+
+    // A document the class raises (a student stepping it) stays beneath.
+    documents->openDocumentList();
+    const QString cid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+    ASSERT_FALSE(cid.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PdfManageModel::find(cid)); }));
+    ASSERT_TRUE(record->pdfVC);
+    BaseWindowView *document = record->pdfVC->view();
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(window->view()->isVisible());
+    ProtoMsg::WindowControl raise;
+    raise.set_wid(document->wid.toStdString());
+    raise.set_z(12345);
+    room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &raise);
+    const QObjectList children = room->liveRoomBaseV()->children();
+    ASSERT_TRUE(children.contains(document));
+    EXPECT_GT(children.indexOf(window->view()), children.indexOf(document));
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
