@@ -7,12 +7,13 @@
 #include "classroom/LiveRoomRestingView.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
 #include "core/Log.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/CameraIconView.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LiveRoomTopAlertView.h"
 #include "panels/OperationTips.h"
 #include "settings/devices/LiveSettingView.h"
 
+#include <QCursor>
 #include <google/protobuf/unknown_field_set.h>
 
 namespace {
@@ -111,6 +112,8 @@ void LiveRoomVC::receiveClassroomSettingChanged(
     consoleLog(QStringLiteral("receiveClassroomSettingChanged msg:"));
     consoleLog(QString::fromStdString(msg->ShortDebugString()));
     auto &layout = LiveRoomVLayoutManager::shared();
+    if (msg->has_cameraareatype() && msg->cameraareatype() != layout.cameraMsgAreaType)
+        layout.layoutMovedUnderPointer = QCursor::pos();
     layout.applyClassroomSettings(
         msg->has_cameraareatype() ? std::optional<qint32>(msg->cameraareatype()) : std::nullopt,
         msg->has_logopositiontype() ? std::optional<qint32>(msg->logopositiontype()) : std::nullopt,

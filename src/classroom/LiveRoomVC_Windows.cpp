@@ -97,8 +97,19 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         window->placeFromWindowControl(wid, m.x(), m.y(), m.w(), m.h());
     else if (m.has_h() && m.has_w() && window)
         window->refreshPlacement(wid, m.w(), m.h());
-    if (m.has_z() && window && window->parentWidget())
+    if (m.has_z() && window && window->parentWidget()) {
         window->raise();
+        // What the class raises stays under the teacher's own open panels
+        // (the diagnostic lessons): a student's step would hide them.
+        for (QObject *child : window->parentWidget()->children()) {
+            auto *panel = qobject_cast<QWidget *>(child);
+            if (panel && panel != window && panel->isVisible()
+                && panel->property("keepAboveDocuments").toBool()) {
+                window->stackUnder(panel);
+                break;
+            }
+        }
+    }
 }
 
 void LiveRoomVC::openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &m)

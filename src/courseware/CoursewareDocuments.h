@@ -151,6 +151,8 @@ private:
     void loadDiagnoseLessons(bool withOverlay);
     void diagnoseLessonsLoaded();
     void showDiagnoseList();
+    // The panel's tree from the lessons known, collapsed.
+    void fillDiagnoseList();
     // After a choice: the web document page and (attachments) the
     // attachment picker give way.
     void closeReplacedPickers(bool attachments);

@@ -229,10 +229,17 @@ bool CoursewareDocuments::openDiagnoseList()
 
 void CoursewareDocuments::diagnoseLessonsLoaded()
 {
-    if (!std::exchange(m_showDiagnoseWhenLoaded, false) || !m_room)
+    const bool asked = std::exchange(m_showDiagnoseWhenLoaded, false);
+    // The panel open shows what its refresh brought, in place.
+    const bool open = m_diagnoseV && m_diagnoseV->view()->parentWidget();
+    if ((!asked && !open) || !m_room)
         return;
     if (diagnoseArr.isEmpty()) {
         notice(QStringLiteral("无诊断课"), 1);
+        return;
+    }
+    if (open && !asked) {
+        fillDiagnoseList();
         return;
     }
     showDiagnoseList();
@@ -246,6 +253,12 @@ void CoursewareDocuments::showDiagnoseList()
         centre(window->view(), m_room->liveRoomBaseV(), m_room->view(), 400, 300);
     // Documents opened since may cover it: the press brings it up.
     window->view()->raise();
+    fillDiagnoseList();
+}
+
+void CoursewareDocuments::fillDiagnoseList()
+{
+    DiagnoseVC *window = diagnoseV();
     window->dataArr = diagnoseArr;
     window->adapter()->setModels({});
     for (int i = 0; i < diagnoseArr.size(); ++i)

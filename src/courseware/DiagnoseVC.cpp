@@ -245,6 +245,8 @@ DocView *DiagnoseVC::view()
 {
     if (!m_view) {
         m_view = new DocView();
+        // The class's documents, raised by a student, stay beneath it.
+        m_view->setProperty("keepAboveDocuments", true);
         m_view->resize(400, 300);
         viewDidLoad();
     }

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <utility>
 
 namespace {
 
@@ -135,8 +136,10 @@ RosterTableCellView::RosterTableCellView(QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *> {nameLabel, stageButton, actionButton,
              muteButton, cupButton, handsupButton, stateLabel})
         stackV->addWidget(w, 1, Qt::AlignVCenter);
-    for (RosterNormalBtn *b : {stageButton, actionButton, muteButton})
+    for (RosterNormalBtn *b : {stageButton, actionButton, muteButton}) {
+        connect(b, &QPushButton::pressed, this, [this] { m_pressedModel = viewModel; });
         connect(b, &QPushButton::clicked, this, [this, b] { rosterButtonAction(b); });
+    }
 }
 
 QString RosterTableCellView::muteImageName(const ClientMemberStatus *member)
@@ -192,8 +195,9 @@ void RosterTableCellView::configure()
 
 void RosterTableCellView::rosterButtonAction(QAbstractButton *sender)
 {
+    const auto pressed = std::exchange(m_pressedModel, {});
     if (delegate)
-        delegate->rosterButtonClicked(sender, viewModel);
+        delegate->rosterButtonClicked(sender, pressed ? pressed : viewModel);
 }
 
 void RosterTableCellView::resizeEvent(QResizeEvent *event)

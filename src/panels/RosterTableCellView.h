@@ -88,4 +88,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The student the row showed when a button went down: the click is for
+    // them, whatever the row shows by its release.
+    std::shared_ptr<ClientMemberStatus> m_pressedModel;
 };

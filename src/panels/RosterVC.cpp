@@ -102,7 +102,7 @@ void RosterVC::reloadStudents()
 {
     if (!adapter)
         return;
-    adapter->items = MemberRecordRules::students(RoomUIGargetManager::shared().memStatusList);
+    adapter->setStudents(MemberRecordRules::students(RoomUIGargetManager::shared().memStatusList));
     adapter->sortAndReload();
 }
 
@@ -121,7 +121,7 @@ void RosterVC::updateMember(const QString &uid, const std::shared_ptr<ClientMemb
     // An arrival or a replaced record: the rows follow the room, then the
     // update sorts and shows them once.
     if (rowsOf(students) != rowsOf(adapter->items))
-        adapter->items = students;
+        adapter->setStudents(students);
     adapter->updateMember(uid, member);
 }
 

@@ -26,6 +26,8 @@
 namespace {
 
 const QColor kOrange(248, 84, 21);
+const QColor kGrey(153, 153, 153);
+const QString kAskingText = QStringLiteral("正在获取邀请码...");
 const QColor kChannelText = ColorHelper::fromHexStringWithHex(QStringLiteral("#373A45"));
 
 QFont pixelFont(int size)
@@ -132,26 +134,34 @@ void TempClassVC::loadCode(bool quiet)
     // The code asked for last wins: an answer overtaken by a refresh would
     // put back the code the refresh replaced.
     const quint64 generation = ++m_codeGeneration;
+    const quint64 channelGeneration = m_channelGeneration;
+    setAsking(true);
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().getTempClassroom(
-        [self, generation](const QVariant &value) {
+        [self, generation, channelGeneration](const QVariant &value) {
             if (self && generation != self->m_codeGeneration)
                 return;
-            if (self)
+            if (self) {
                 self->m_codeRetry->answered();
+                self->setAsking(false);
+            }
             const QVariantMap data = value.toMap();
             if (value.typeId() == QMetaType::QVariantMap) {
                 const QVariant code = data.value(QStringLiteral("inviteCode"));
                 if (self && code.typeId() == QMetaType::QString)
                     self->codeTextFiled->setText(code.toString());
                 const QVariant key = data.value(QStringLiteral("channelKey"));
-                if (key.typeId() == QMetaType::QString) {
+                // A channel chosen since the ask is newer than this answer.
+                const bool chosenSince = self && channelGeneration != self->m_channelGeneration;
+                if (key.typeId() == QMetaType::QString && !chosenSince) {
                     Global::shared().channelKey = key.toString();
                     const bool t = LessonChannel::isChannelT(key.toString());
                     Global::shared().isTRTC = t;
                     Preferences::shared().setBool(t, PrefKeys::channelKey);
-                    if (self)
+                    if (self) {
+                        self->serviceChannel(t);
                         self->setChannelTitle(t, kChannelText);
+                    }
                 }
             }
             if (self)
@@ -165,12 +175,14 @@ void TempClassVC::loadCode(bool quiet)
 
 void TempClassVC::codeRequestFailed(const QVariant &text)
 {
+    setAsking(false);
     // Without the service's own words the request hands "邀请码无效", a
     // lost answer too: the page says what failed instead.
     const QString given = text.toString();
     const QString reason = given.isEmpty() || given == QStringLiteral("邀请码无效")
         ? QStringLiteral("获取邀请码失败，请点击刷新重试")
         : given;
+    statusL->setTextColor(kOrange);
     statusL->setText(reason);
     // The code shown stays, and the service is asked which code holds: a
     // refresh whose answer was lost may have made a new one.
@@ -195,6 +207,31 @@ void TempClassVC::setChannelTitle(bool trtc, const QColor &color)
 {
     channelBtn->setText(trtc ? QStringLiteral("通道T") : QStringLiteral("通道S"));
     setTitleColor(channelBtn, color);
+    // The switch offers the other channel than the one shown: a lesson
+    // entered since may have left the program's own channel elsewhere.
+    m_shownTRTC = trtc;
+    if (m_switch)
+        m_switch->tRTC = trtc;
+}
+
+void TempClassVC::serviceChannel(bool trtc)
+{
+    m_serviceTRTC = trtc;
+}
+
+void TempClassVC::setAsking(bool asking)
+{
+    codeTextFiled->setStyleSheet(asking
+            ? QStringLiteral("color: rgb(153,153,153); background: transparent;")
+            : QStringLiteral("color: rgb(0,122,255); background: transparent;"));
+    if (asking && (statusL->text().isEmpty() || statusL->text() == kAskingText)) {
+        statusL->setTextColor(kGrey);
+        statusL->setText(kAskingText);
+    } else if (!asking && statusL->text() == kAskingText) {
+        statusL->setText(QString());
+    }
+    if (!asking)
+        statusL->setTextColor(kOrange);
 }
 
 VerticalSwitchTable *TempClassVC::verticalSwitchV()
@@ -233,11 +270,13 @@ void TempClassVC::refreshAction()
     // Asked by the teacher: a failure is told again.
     m_codeRetry->answered();
     const quint64 generation = ++m_codeGeneration;
+    setAsking(true);
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().refreshTempClassroom(
         [self, generation](const QVariant &code) {
             if (!self || generation != self->m_codeGeneration)
                 return;
+            self->setAsking(false);
             if (code.typeId() == QMetaType::QString)
                 self->codeTextFiled->setText(code.toString());
             self->statusL->setText(QString());
@@ -268,7 +307,7 @@ void TempClassVC::channelBtnAction()
     LessonEntry::placeSwitchCard(sw,
         Placements::toTopDown(Placements::channelSwitchCard(Placements::toTopDown(button, h)), h)
             .toRect());
-    sw->tRTC = Global::shared().isTRTC;
+    sw->tRTC = m_shownTRTC;
     sw->show();
     sw->raise();
 }
@@ -284,26 +323,34 @@ void TempClassVC::didChooseChannel(bool trtc)
 {
     if (!m_switch || trtc == m_switch->tRTC)
         return;
+    ++m_channelGeneration;
     LessonChannel::choose(trtc);
     m_switch->tRTC = trtc;
     setChannelTitle(trtc, Qt::black);
     DJLayerView::showStatus(QStringLiteral("正在切换中...."), this);
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().updateTempClassroomChannel(
-        [self](const QVariant &data) {
+        [self, trtc](const QVariant &data) {
             DJLayerView::dismiss();
-            if (self)
+            if (self) {
+                self->serviceChannel(trtc);
                 DJTipHUD::showStatus(QStringLiteral("切换成功"), self, 2);
+            }
             if (data.typeId() == QMetaType::QVariantMap)
                 consoleLog(QStringLiteral("刷新channel成功"));
         },
-        [self](const QVariant &) {
+        [self, trtc](const QVariant &) {
             DJLayerView::dismiss();
             if (!self)
                 return;
             DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
-            // The button showed the channel asked for: it shows the one the
-            // service holds, which an answer lost on the way may have changed.
+            // The button and the switch go back to the channel the service
+            // held, so choosing the refused one again asks again; then the
+            // service is asked which it holds, as an answer lost on the way
+            // may have changed it.
+            const bool held = self->m_serviceTRTC.value_or(!trtc);
+            LessonChannel::choose(held);
+            self->setChannelTitle(held, kChannelText);
             HttpRequest::QuietScope quiet;
             self->loadCode(true);
         });

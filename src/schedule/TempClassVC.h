@@ -52,10 +52,20 @@ private:
     // code asked for again while the page shows.
     void codeRequestFailed(const QVariant &text);
     void closeSwitch();
+    // A code request is out (`asking`) or answered: the code shown is greyed
+    // meanwhile, so a paused service does not pass it off as current.
+    void setAsking(bool asking);
+    // The service's channel as its answer or a switch it accepted gave it.
+    void serviceChannel(bool trtc);
 
     VerticalSwitchTable *m_switch = nullptr;
     QWidget *m_codeBox;
     ReadRetry *m_codeRetry = nullptr;
     quint64 m_codeGeneration = 0;
+    quint64 m_channelGeneration = 0; // one more with every channel chosen
     bool m_shownBefore = false;
+    // The channel the button shows (the switch opens on it) and the one the
+    // service holds, once it said.
+    bool m_shownTRTC = true;
+    std::optional<bool> m_serviceTRTC;
 };

@@ -1,12 +1,63 @@
 #include "settings/Settings.h"
 
+#include "api/HttpHandler.h"
 #include "app/shell/ShellFactories.h"
 #include "app/shell/WindowRegistry.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "settings/devicecheck/SettingWindow.h"
 #include "settings/layout/SystemSettingWindow.h"
+#include "settings/model/ClassroomLayoutReply.h"
+#include "settings/model/ProfileDetails.h"
 #include "settings/profile/MineVC.h"
 
 namespace Settings {
+
+namespace {
+
+// The signed-in teacher's answer only: one for a teacher gone since is dropped.
+quint64 &sessionGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
+void forgetClassroomLayout()
+{
+    ++sessionGeneration();
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.chosenCameraSide.reset();
+    layout.logoPosition = LogoLocation::logo_middle;
+}
+
+} // namespace
+
+void loadClassroomLayout()
+{
+    forgetClassroomLayout();
+    const auto userId = ProfileDetails::text(Preferences::shared().value(PrefKeys::userId));
+    if (!userId)
+        return;
+    const quint64 generation = sessionGeneration();
+    HttpRequest::QuietScope quiet;
+    HttpRequest::shared().getClassroomSetting(
+        *userId,
+        [generation](const QVariant &data) {
+            if (generation != sessionGeneration())
+                return;
+            const ClassroomLayoutReply reply = ClassroomLayoutReply::read(data);
+            auto &layout = LiveRoomVLayoutManager::shared();
+            // A side chosen in the settings window since stands.
+            if (reply.cameraPosition && !layout.chosenCameraSide)
+                layout.chosenCameraSide = reply.cameraPosition;
+            if (reply.logoPosition)
+                layout.logoPosition = *reply.logoPosition;
+        },
+        [](const QVariant &text) {
+            consoleLog(QStringLiteral("classroom layout not loaded: ") + text.toString());
+        });
+}
 
 void install()
 {
@@ -16,6 +67,8 @@ void install()
         WindowKind::SystemSetting, &SystemChangeWindowController::makeWindow);
     WindowRegistry::shared().setWindowFactory(
         WindowKind::DeviceCheck, &SettingWindowController::makeWindow);
+    // The layout a temporary classroom takes is the signed-in teacher's own.
+    ShellFactories::shared().addSessionHooks(&loadClassroomLayout, &forgetClassroomLayout);
 }
 
 } // namespace Settings

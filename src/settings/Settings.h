@@ -1,7 +1,11 @@
 #pragma once
 
 // Hands the shell what the settings subsystem provides: the profile tab
-// ("barMine"), the classroom layout window and the device-check window.
+// ("barMine"), the classroom layout window and the device-check window, and
+// the signed-in teacher's classroom layout, read at each sign-in and
+// forgotten at the sign-out.
 namespace Settings {
 void install();
+// Forgets the last teacher's layout and reads the signed-in one's.
+void loadClassroomLayout();
 } // namespace Settings

@@ -507,4 +507,5 @@ private:
     QTimer m_bandTimer;
     QPointF m_lastDragPoint; // points
     bool m_pressOnReload = false; // the rest of that press is the button's
+    bool m_pressBeforeLayoutMoved = false; // the rest of that press is nobody's
 };

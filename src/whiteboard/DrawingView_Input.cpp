@@ -5,6 +5,7 @@
 #include "core/ClassTool.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 #include "whiteboard/DrawingTool.h"
 #include "whiteboard/model/CanvasRules.h"
@@ -40,6 +41,13 @@ void DrawingView::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_pressOnReload = false;
+    m_pressBeforeLayoutMoved = false;
+    // Aimed at a control the room's layout moved away: no ink.
+    if (LiveRoomVLayoutManager::shared().pressAimedBeforeLayoutMoved(
+            event->globalPosition().toPoint())) {
+        m_pressBeforeLayoutMoved = true;
+        return;
+    }
     // The button sits above the drawing: no tool sees this press.
     if (auto picture = reloadButtonAt(event->position())) {
         m_pressOnReload = true;
@@ -61,8 +69,8 @@ void DrawingView::mousePressEvent(QMouseEvent *event)
 
 void DrawingView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressOnReload || !(event->buttons() & Qt::LeftButton) || !Global::shared().permission
-        || scale() <= 0)
+    if (m_pressOnReload || m_pressBeforeLayoutMoved || !(event->buttons() & Qt::LeftButton)
+        || !Global::shared().permission || scale() <= 0)
         return;
     const QPointF p = percentAt(event->position());
     const QPointF delta = percentAt(event->position() - m_lastDragPoint);
@@ -76,8 +84,9 @@ void DrawingView::mouseMoveEvent(QMouseEvent *event)
 
 void DrawingView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pressOnReload) {
+    if (event->button() == Qt::LeftButton && (m_pressOnReload || m_pressBeforeLayoutMoved)) {
         m_pressOnReload = false;
+        m_pressBeforeLayoutMoved = false;
         return;
     }
     if (event->button() != Qt::LeftButton || !Global::shared().permission || scale() <= 0)

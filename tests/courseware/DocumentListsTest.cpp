@@ -3,7 +3,9 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/PDFVC.h"
 #include "courseware/PdfManageModel.h"
+#include "media/BaseWindowView.h"
 #include "panels/LeftToolView.h"
 #include "players/NewMediaVodPlayer.h"
 #include "whiteboard/DocumentManager.h"
@@ -12,6 +14,8 @@
 #include "HeldService.h"
 #include "RequestsAnswered.h"
 
+#include <QJsonArray>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -364,6 +368,53 @@ TEST_F(DocumentListsTest, APausedServiceKeepsTheDiagnosticLessons)
     EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
     room->handleToolAction(LeftToolType::diagnose);
     EXPECT_EQ(window->adapter()->dataItems.size(), 2);
+}
+
+// The open panel over a held service: its tree stays and the failure is
+// told; a refresh that comes back shows what it brought, in place.
+TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
+{
+    const QString path = QStringLiteral("/live/homework/studentReport/get");
+    DiagnoseVC *window = documents->diagnoseV();
+    QTableWidget *table = window->adapter()->tableView();
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    ASSERT_EQ(table->rowCount(), 2);
+    {
+        HeldService held(stand.service().http(), path, room->view());
+        window->refreshBtn()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return documents->lastNotice() == QStringLiteral("诊断课数据加载失败，请稍后重试");
+        }));
+        EXPECT_EQ(table->rowCount(), 2);
+        EXPECT_TRUE(table->cellWidget(0, 0) && table->cellWidget(1, 0));
+    }
+    ASSERT_TRUE(requestsAnswered());
+    const QString student = room->entity->studentIdList->first();
+    const QJsonArray all = ServiceData::of(stand.service()).studentReport(student);
+    ASSERT_GE(all.size(), 2);
+    stand.service().http().script("GET", path, StandInReply::success(QJsonArray {all.first()}));
+    window->refreshBtn()->click();
+    EXPECT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
+    EXPECT_EQ(window->view()->parentWidget(), room->liveRoomBaseV());
+
+    // A document the class raises (a student stepping it) stays beneath.
+    documents->openDocumentList();
+    const QString cid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+    ASSERT_FALSE(cid.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return bool(record = PdfManageModel::find(cid)); }));
+    ASSERT_TRUE(record->pdfVC);
+    BaseWindowView *document = record->pdfVC->view();
+    room->handleToolAction(LeftToolType::diagnose);
+    ASSERT_TRUE(window->view()->isVisible());
+    ProtoMsg::WindowControl raise;
+    raise.set_wid(document->wid.toStdString());
+    raise.set_z(12345);
+    room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &raise);
+    const QObjectList children = room->liveRoomBaseV()->children();
+    ASSERT_TRUE(children.contains(document));
+    EXPECT_GT(children.indexOf(window->view()), children.indexOf(document));
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)

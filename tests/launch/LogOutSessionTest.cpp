@@ -13,12 +13,15 @@
 #include "app/shell/AppShell.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/ShellFactories.h"
+#include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
 #include "login/LoginVC.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "platform/im/V2TIMManager.h"
 #include "platform/secrets/SecretStore.h"
 
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +134,35 @@ TEST_F(LogOutSessionTest, LeavingTheAccountLeavesNoWorkingSessionAndTheNextLogin
     EXPECT_FALSE(stored(PrefKeys::imSig).isEmpty());
     EXPECT_EQ(standIn.http().requestsTo("/live/user/login").size(), 2u);
     window->hide();
+}
+
+// The camera side a temporary classroom takes is the signed-in teacher's,
+// read at the login without opening the settings, and gone with the sign-out.
+TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
+{
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.chosenCameraSide.reset();
+    ServiceData::of(standIn.service())
+        .saveClassroomSetting(QStringLiteral("10001"),
+            QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
+                {"cameraAreaShow", true}});
+    MainWindowController controller;
+    LoginWindow *window = controller.window();
+    window->show();
+
+    logIn(window);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(
+        waitUntil([&] { return layout.chosenCameraSide == CameraViewDockPosition::camera_top; }));
+    EXPECT_EQ(layout.logoPosition, LogoLocation::logo_none);
+
+    controller.showLogoutView();
+    QTest::mouseClick(controller.logoutView()->sureBtn(), Qt::LeftButton);
+    EXPECT_EQ(layout.chosenCameraSide, std::nullopt);
+    EXPECT_EQ(layout.logoPosition, LogoLocation::logo_middle);
+    window->hide();
+    layout.chosenCameraSide.reset();
 }
 
 } // namespace

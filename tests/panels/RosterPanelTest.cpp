@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <QEnterEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +215,65 @@ TEST(RosterPanelTest, ListsStudentsOnlyAndItsCloseButtonClosesEveryRosterWindow)
     EXPECT_EQ(
         controller.window()->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
     controller.window()->setContent(nullptr);
+    RoomUIGargetManager::shared().clearAll();
+}
+
+// While the pointer is over the roster its rows keep their places (they
+// take the new state, and a newcomer comes last), so a click acts on the
+// student the row showed; they settle once the pointer leaves. A row whose
+// student changes between press and release acts for the one pressed.
+TEST(RosterPanelTest, RowsHoldStillUnderThePointer)
+{
+    auto &list = RoomUIGargetManager::shared().memStatusList;
+    list.clear();
+    const auto joined = [](quint64 init, quint64 upStage) {
+        return [=](MemberProps &p) {
+            p.set_inittime(init);
+            p.set_upstagetime(upStage);
+        };
+    };
+    list.insert("s1", student("s1", "Al", 0, joined(5, 1)));
+    list.insert("s2", student("s2", "Bo", 0, joined(5, 2)));
+    list.insert("s3", student("s3", "Cy", 0, joined(5, 3)));
+    RosterVC roster;
+    RecordingRosterDelegate delegate;
+    roster.delegate = &delegate;
+    roster.resize(472, 312);
+    roster.show();
+    const auto names = [&] {
+        QStringList out;
+        for (RosterTableCellView *cell : roster.adapter->cells())
+            out.append(cell->nameLabel->text());
+        return out;
+    };
+    roster.updateMember("s3", list.value("s3"));
+    ASSERT_EQ(names(), QStringList({"Cy", "Bo", "Al"}));
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(roster.tableView, &enter);
+    // 上台 on row 3 (Al): the answer puts her on the stage most recently.
+    list.value("s1")->memPro.set_upstagetime(9);
+    list.value("s1")->memPro.set_stagestatus(1);
+    roster.updateMember("s1", list.value("s1"));
+    list.insert("s4", student("s4", "Di", 0, joined(1, 0)));
+    roster.updateMember("s4", list.value("s4"));
+    roster.reloadStudents();
+    EXPECT_EQ(names(), QStringList({"Cy", "Bo", "Al", "Di"}));
+    EXPECT_TRUE(roster.adapter->cells()[2]->stageButton->btnSelected());
+    QTest::mouseClick(roster.adapter->cells()[0]->muteButton, Qt::LeftButton);
+    EXPECT_EQ(delegate.clicks, QStringList({"12 s3"}));
+
+    // Pressed on Bo's row; the row shows another student by the release.
+    RosterTableCellView *row = roster.adapter->cells()[1];
+    QTest::mousePress(row->actionButton, Qt::LeftButton);
+    row->viewModel = list.value("s4");
+    QTest::mouseRelease(row->actionButton, Qt::LeftButton);
+    EXPECT_EQ(delegate.clicks, QStringList({"12 s3", "11 s2"}));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(roster.tableView, &leave);
+    EXPECT_EQ(names(), QStringList({"Di", "Al", "Cy", "Bo"}));
+    roster.hide();
     RoomUIGargetManager::shared().clearAll();
 }
 

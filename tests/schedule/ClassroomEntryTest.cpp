@@ -267,8 +267,9 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomShowsTheCodeTheServiceHolds)
     {
         HeldService pause(standIn.http(), QStringLiteral("/live/tempclassroom/*"), &page);
         page.refreshAction();
-        EXPECT_TRUE(waitUntil([&] { return !page.statusL->text().isEmpty(); }));
-        EXPECT_EQ(page.statusL->text(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
+        EXPECT_TRUE(waitUntil([&] {
+            return page.statusL->text() == QStringLiteral("获取邀请码失败，请点击刷新重试");
+        }));
         EXPECT_EQ(noticeText(), QStringLiteral("获取邀请码失败，请点击刷新重试"));
         EXPECT_EQ(page.codeTextFiled->text(), first);
 
@@ -298,6 +299,63 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomShowsTheCodeTheServiceHolds)
     EXPECT_TRUE(waitUntil([&] { return page.channelBtn->text() == QStringLiteral("通道T"); }));
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
     ASSERT_TRUE(requestsAnswered());
+}
+
+// The switch offers the channel the service does not hold, whatever channel
+// a lesson entered since left the program on; a refused switch can be asked
+// again from the switch still open.
+TEST_F(ClassroomEntry, TheTemporaryClassroomsSwitchSendsWhatDiffersFromTheService)
+{
+    const auto updates
+        = [&] { return standIn.http().requestsTo("/live/tempclassroom/updateChannel"); };
+    TempClassVC page;
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    ASSERT_EQ(page.channelBtn->text(), QStringLiteral("通道T"));
+    // A lesson on channel S entered after the page had the service's answer.
+    LessonChannel::choose(false);
+
+    standIn.http().script(
+        "POST", "/live/tempclassroom/updateChannel", StandInReply::failure(QStringLiteral("busy")));
+    page.channelBtn->click();
+    ASSERT_FALSE(page.verticalSwitchV()->isHidden());
+    page.didChooseChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return updates().size() == 1; }));
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("切换失败"));
+    DJTipHUD::dismiss();
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道T"));
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
+
+    // Asked again from the switch still open: it goes this time.
+    ASSERT_FALSE(page.verticalSwitchV()->isHidden());
+    page.didChooseChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return updates().size() == 2; }));
+    EXPECT_EQ(updates()[1].form().queryItemValue("channelKey"), "S");
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("切换成功"));
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道S"));
+    EXPECT_EQ(data().tempClassroom().value("channelKey").toString(), QStringLiteral("S"));
+    // The one the service holds now: nothing to send.
+    page.didChooseChannel(false);
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(updates().size(), 2);
+}
+
+// While the code is asked for, the page says so; the answer ends it.
+TEST_F(ClassroomEntry, TheTemporaryClassroomSaysTheCodeIsBeingAsked)
+{
+    TempClassVC page;
+    page.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    EXPECT_TRUE(page.statusL->text().isEmpty());
+    standIn.http().hold({}, QStringLiteral("/live/tempclassroom/*"));
+    page.refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+    EXPECT_EQ(page.statusL->text(), QStringLiteral("正在获取邀请码..."));
+    EXPECT_TRUE(page.codeTextFiled->styleSheet().contains(QStringLiteral("153")));
+    standIn.http().release();
+    ASSERT_TRUE(waitUntil([&] { return page.statusL->text().isEmpty(); }));
+    EXPECT_EQ(page.codeTextFiled->text(), data().tempClassroom().value("inviteCode").toString());
+    EXPECT_FALSE(page.codeTextFiled->styleSheet().contains(QStringLiteral("153")));
 }
 
 TEST_F(ClassroomEntry, ARefreshPressedMidTurnLeavesTheButtonUpright)

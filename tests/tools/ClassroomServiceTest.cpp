@@ -1,6 +1,14 @@
 #include "TestSupport.h"
 
 #include "classroom-service/routes/ServiceData.h"
+#include "classroom-service/signalling/SeatedStudents.h"
+#include "classroom-service/signalling/SignallingServer.h"
+#include "classroom-service/signalling/SignallingStudent.h"
+#include "signalling/SignallingModules.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
+
+#include "EnteredStudent.h"
+#include "StudentRoundTrip.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -18,9 +26,9 @@ struct Fetched
 };
 
 Fetched fetch(QNetworkAccessManager &nam, const QByteArray &method, const QString &url,
-              const QByteArray &body = {})
+    const QByteArray &body = {})
 {
-    QNetworkRequest req{QUrl(url)};
+    QNetworkRequest req {QUrl(url)};
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
     Fetched f;
@@ -142,5 +150,39 @@ TEST(ClassroomService, TheDrivesDocumentsShowAsPages)
         if (page.status == 200) {
             EXPECT_EQ(QImage::fromData(f.body, "PNG").size(), QSize(595, 842)) << page.n;
         }
+    }
+}
+
+// The scripted student asks for lianmai only while she has time left: the
+// teacher would learn she has none only after accepting.
+TEST(ClassroomServiceStudents, ALianmaiIsAskedForOnlyWithTimeLeft)
+{
+    for (const qint64 seconds : {qint64(0), qint64(60)}) {
+        SCOPED_TRACE(seconds);
+        ClassroomService service;
+        ASSERT_TRUE(service.start());
+        service.signalling().setLianmaiSeconds(seconds);
+        QString classId;
+        for (const QJsonValue &v : ServiceData::of(service).lessonsOn(QDate::currentDate()))
+            if (v.toObject().value("studentIdList").toArray().size() >= 2) {
+                classId = v.toObject().value("id").toString();
+                break;
+            }
+        ASSERT_FALSE(classId.isEmpty());
+        SeatedStudents &seated = SeatedStudents::of(service);
+        SeatedStudents::Steps steps {3, 2, 0, 0};
+        steps.lianmaiAfterMs = scaledMs(200);
+        seated.setSteps(steps);
+        seated.setEnabled(true);
+        auto teacher = enteredStudent(service.signallingPort(),
+            memberLogin(ServiceData::of(service).teacher().userId, classId, 2));
+        ASSERT_TRUE(outlastTimers(steps.lianmaiAfterMs + scaledMs(300)));
+        ASSERT_TRUE(reachedStudent(service.signalling(), classId, *teacher));
+        int requests = 0;
+        for (const auto &m : teacher->messages<ProtoMsg::MicConnection>(
+                 SignallingModules::kLive, ProtoMsg::MIC_CONNECTION_CONTROL))
+            if (m.type() == ProtoMsg::MIC_CONNECTION_CTRL_TYPE_REQUEST)
+                ++requests;
+        EXPECT_EQ(requests, seconds > 0 ? 1 : 0);
     }
 }

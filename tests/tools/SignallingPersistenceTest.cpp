@@ -181,6 +181,46 @@ TEST(SignallingPersistence, ARestartedServerDoesNotRemindARoomAgain)
     EXPECT_EQ(teacherHears(true), 0);
 }
 
+// A restart between the plain and the forced reminder: the forced break
+// still comes once the teacher is back, and only once.
+TEST(SignallingPersistence, ARestartAfterThePlainReminderKeepsTheForcedBreak)
+{
+    QTemporaryDir dir;
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = 20;
+    steps.plainReminderMs = 40;
+    steps.forcedReminderMs = 2000;
+    steps.breakLengthMs = 1;
+    const auto reminders = [](const SignallingStudent &teacher) {
+        QList<bool> forced;
+        for (const auto &m : teacher.messages<ClassRestControl>(2, CLASS_REST))
+            if (m.type() == REST_REMIND)
+                forced.append(m.isforcerest());
+        return forced;
+    };
+    // A start of the service until the teacher has one reminder, or (none
+    // wanted) until every step is past and has arrived.
+    const auto run = [&](bool wantOne) {
+        StandInDatabase db(dir.path());
+        SignallingStore store(db);
+        SignallingServer server;
+        server.setStore(&store);
+        ClassroomTimetable timetable(server, steps);
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        auto teacher = member(QStringLiteral("t1"), port, 2);
+        if (wantOne)
+            EXPECT_TRUE(waitUntil([&] { return !reminders(*teacher).isEmpty(); }));
+        else
+            EXPECT_TRUE(outlastTimers(2300) && reachedStudent(server, kClass, *teacher));
+        return reminders(*teacher);
+    };
+    // Stopped once the plain one is in, long before the forced one is due.
+    EXPECT_EQ(run(true), QList<bool> {false});
+    EXPECT_EQ(run(true), QList<bool> {true});
+    // Had both: a third start reminds of nothing.
+    EXPECT_EQ(run(false), QList<bool> {});
+}
+
 TEST(SignallingPersistence, ASeededBoardIsStoredOnceWithTheRoom)
 {
     QTemporaryDir dir;

@@ -141,6 +141,39 @@ TEST(StandInRestart, AvatarsAndLayoutsSurvive)
     EXPECT_EQ(ServiceData::of(second).classroomSetting(QStringLiteral("10002")), std::nullopt);
 }
 
+// The temporary classroom's code and channel, and the channels chosen for
+// lessons, are the ones the teacher was given before the restart; the next
+// code is still a new one.
+TEST(StandInRestart, CodesAndChannelsSurvive)
+{
+    SharedDataFolder folder;
+    QString code, lessonId;
+    QStringList codes;
+    {
+        ClassroomService first;
+        ServiceData &data = ServiceData::of(first);
+        codes.append(data.tempClassroom().value("inviteCode").toString());
+        codes.append(data.refreshInviteCode());
+        code = data.refreshInviteCode();
+        codes.append(code);
+        data.setTempChannel(QStringLiteral("S"));
+        lessonId = data.lessonsOn(QDate::currentDate()).first().toObject().value("id").toString();
+        data.setLessonChannel(lessonId, QStringLiteral("S"));
+    }
+    ClassroomService second;
+    ServiceData &data = ServiceData::of(second);
+    EXPECT_EQ(data.tempClassroom().value("inviteCode").toString(), code);
+    EXPECT_EQ(data.tempClassroom().value("channelKey").toString(), QStringLiteral("S"));
+    ASSERT_TRUE(data.tempClassroomByCode(code));
+    EXPECT_EQ(
+        data.tempClassroomByCode(code)->value("arrangementInfo")["data"]["channelKey"].toString(),
+        QStringLiteral("S"));
+    EXPECT_EQ(data.channels.value(lessonId), QStringLiteral("S"));
+    EXPECT_EQ(data.lesson(lessonId)->value("channelKey").toString(), QStringLiteral("S"));
+    const QString next = data.refreshInviteCode();
+    EXPECT_FALSE(codes.contains(next)) << next.toStdString();
+}
+
 TEST(StandInRestart, AccessTokensStayValidAndNewOnesAreNew)
 {
     SharedDataFolder folder;

@@ -4,6 +4,7 @@
 #include "core/ClassTool.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/DocumentManager.h"
 
 #include <QKeyEvent>
@@ -87,6 +88,23 @@ TEST_F(ToolsTest, PenPressAndReleaseWithoutMoveAndLaserCursor)
     EXPECT_NE(view->cursor().shape(), Qt::ArrowCursor);
     mouse(QEvent::MouseButtonRelease, {10, 10});
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The room moved its layout under the pointer: clicks there were meant for
+// the control that stood there and leave no ink, until a press elsewhere.
+TEST_F(ToolsTest, ClicksWhereTheLayoutMovedAwayLeaveNoInk)
+{
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.layoutMovedUnderPointer = QPoint(50, 60);
+    for (const QPointF at : {QPointF(50, 60), QPointF(52, 61), QPointF(50, 60)})
+        click(DrawType::drawing, at);
+    EXPECT_EQ(view->drawLayerArr.size(), 0);
+    EXPECT_TRUE(vc->queue().drawBeginMsgs.empty());
+    click(DrawType::drawing, {200, 200});
+    EXPECT_EQ(view->drawLayerArr.size(), 1);
+    EXPECT_FALSE(layout.layoutMovedUnderPointer);
+    click(DrawType::drawing, {50, 60});
+    EXPECT_EQ(view->drawLayerArr.size(), 2);
 }
 
 TEST_F(ToolsTest, WithoutPermissionOnlyThePressedCanvasIsRecorded)

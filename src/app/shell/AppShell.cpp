@@ -1,4 +1,5 @@
 #include "app/shell/AppShell.h"
+#include "app/shell/ShellFactories.h"
 
 #include "core/Preferences.h"
 
@@ -46,6 +47,7 @@ void endSession()
         prefs.setValue(QVariant(), key);
     if (signOutHandler())
         signOutHandler()();
+    ShellFactories::shared().sessionEnded();
 }
 
 void setSignOutHandler(std::function<void()> handler)

@@ -189,6 +189,7 @@ void MainWindowController::showMainContent()
     selectInitialTab();
     w->resize(kMainContentSize);
     AppShell::centerOnScreen(w);
+    factories.sessionStarted();
 }
 
 void MainWindowController::buildMainTabs()

@@ -84,8 +84,29 @@ void ShellFactories::whenPagesReady(QObject *context, std::function<void()> fn)
     m_pageWaiters.emplace_back(context, std::move(fn));
 }
 
+void ShellFactories::addSessionHooks(
+    std::function<void()> signedIn, std::function<void()> signedOut)
+{
+    m_sessionHooks.emplace_back(std::move(signedIn), std::move(signedOut));
+}
+
+void ShellFactories::sessionStarted() const
+{
+    for (const auto &hooks : m_sessionHooks)
+        if (hooks.first)
+            hooks.first();
+}
+
+void ShellFactories::sessionEnded() const
+{
+    for (const auto &hooks : m_sessionHooks)
+        if (hooks.second)
+            hooks.second();
+}
+
 void ShellFactories::clearForTesting()
 {
+    m_sessionHooks.clear();
     m_login = nullptr;
     m_pages.clear();
     m_avatar = nullptr;

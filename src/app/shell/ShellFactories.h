@@ -43,6 +43,12 @@ public:
     bool pagesPending() const { return m_pagesPending; }
     void whenPagesReady(QObject *context, std::function<void()> fn);
 
+    // What a subsystem keeps per signed-in teacher: `signedIn` runs once the
+    // main content shows after a login, `signedOut` when the session ends.
+    void addSessionHooks(std::function<void()> signedIn, std::function<void()> signedOut);
+    void sessionStarted() const;
+    void sessionEnded() const;
+
     void clearForTesting();
 
 private:
@@ -52,4 +58,5 @@ private:
     AvatarAddressFetcher m_avatar;
     bool m_pagesPending = false;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_sessionHooks;
 };

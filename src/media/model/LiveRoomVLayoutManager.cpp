@@ -503,6 +503,7 @@ void LiveRoomVLayoutManager::resetForLeaving()
     // Hiding every camera is a setting of the classroom left; the next one
     // starts from its own settings.
     isHiddenAllCamaras = false;
+    layoutMovedUnderPointer.reset();
 }
 
 void LiveRoomVLayoutManager::resetForTesting()
@@ -514,4 +515,15 @@ void LiveRoomVLayoutManager::forget(CameraLayoutTile *tile)
 {
     cameraDockContainer.removeAll(tile);
     maxAreaDockContainer.removeAll(tile);
+}
+
+bool LiveRoomVLayoutManager::pressAimedBeforeLayoutMoved(const QPoint &globalPos)
+{
+    if (!layoutMovedUnderPointer)
+        return false;
+    // A hand's tremor between clicks stays within a few points.
+    if ((globalPos - *layoutMovedUnderPointer).manhattanLength() <= 6)
+        return true;
+    layoutMovedUnderPointer.reset();
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "api/ClassroomLayoutTypes.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -99,6 +100,14 @@ public:
     // shown, each when present.
     void applyClassroomSettings(std::optional<qint32> areaType, std::optional<qint32> logoType,
         std::optional<bool> areaShown);
+
+    // Where the pointer stood (screen points) when the room moved the layout
+    // under it: clicks there were aimed at what stood there before, so the
+    // board takes none of them for ink until the pointer moves on.
+    std::optional<QPoint> layoutMovedUnderPointer;
+    // Whether a board press at `globalPos` is such a click; one elsewhere
+    // ends the watch.
+    bool pressAimedBeforeLayoutMoved(const QPoint &globalPos);
 
     // The size of a docked tile for the current board (zero without one).
     QSizeF tileSize() const;

@@ -110,7 +110,9 @@ void MicrophoneRecording::uploadRecording()
             self->deleteLater();
         },
         [self](const QVariant &) {
-            if (self)
-                self->deleteLater();
+            if (!self)
+                return;
+            Q_EMIT self->uploadFailed();
+            self->deleteLater();
         });
 }

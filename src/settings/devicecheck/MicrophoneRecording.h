@@ -40,6 +40,7 @@ Q_SIGNALS:
     void finished(bool ok);
     // The service's address of the uploaded recording.
     void uploaded(const QString &address);
+    void uploadFailed();
 
 private:
     MicrophoneRecording(std::unique_ptr<RtcMicrophoneSession> session, const QString &path);

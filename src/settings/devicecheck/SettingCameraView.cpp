@@ -1,6 +1,7 @@
 #include "settings/devicecheck/SettingCameraView.h"
 
 #include "api/HttpHandler.h"
+#include "app/notices/DJTipHUD.h"
 #include "core/Log.h"
 #include "core/StoredCredentials.h"
 #include "settings/camera/CameraFrameSource.h"
@@ -89,6 +90,7 @@ void SettingCameraView::startCapture()
 {
     const DeviceCheckMedia &media = DeviceCheckMedia::current();
     const QString name = media.cameraName();
+    m_deviceName = name;
     if (!name.isEmpty())
         cameraList->setText(name);
     if (!m_session) {
@@ -155,9 +157,18 @@ void SettingCameraView::uploadSnapshot()
     if (!image.save(&buffer, "JPEG") || jpeg.isEmpty())
         return;
     QPointer<SettingCameraView> self(this);
-    HttpRequest::shared().uploadDeviceImage(jpeg, {{QStringLiteral("userId"), userId}},
-        MimeType::ImageJpeg, [self](const QString &address) {
+    // The address of an earlier picture is not this answer's.
+    fileSaveURL.clear();
+    HttpRequest::QuietScope quiet;
+    HttpRequest::shared().uploadDeviceImage(
+        jpeg, {{QStringLiteral("userId"), userId}}, MimeType::ImageJpeg,
+        [self](const QString &address) {
             if (self)
                 self->fileSaveURL = address;
+        },
+        [self](const QVariant &) {
+            // The report would go without the picture: the teacher hears it.
+            if (self)
+                DJTipHUD::showStatus(QStringLiteral("摄像头画面上传失败"), self->window(), 2);
         });
 }

@@ -45,7 +45,7 @@ public:
 
     DeviceCheckStepResult result() const
     {
-        return {checkResult, checkResultStr, checkResultReason, fileSaveURL};
+        return {checkResult, checkResultStr, checkResultReason, fileSaveURL, m_deviceName};
     }
 
 private:
@@ -55,4 +55,5 @@ private:
     void frameArrived();
 
     CameraFrameSource *m_session = nullptr;
+    QString m_deviceName;
 };

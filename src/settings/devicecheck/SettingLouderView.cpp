@@ -63,6 +63,7 @@ void SettingLouderView::stopSound()
 bool SettingLouderView::findSpeaker()
 {
     const QString name = DeviceCheckMedia::current().speakerName();
+    m_deviceName = name;
     louderList->setText(name.isEmpty() ? kNoSpeaker : name);
     return !name.isEmpty();
 }

@@ -40,10 +40,11 @@ public:
 
     DeviceCheckStepResult result() const
     {
-        return {checkResult, checkResultStr, checkResultReason, {}};
+        return {checkResult, checkResultStr, checkResultReason, {}, m_deviceName};
     }
 
 private:
+    QString m_deviceName;
     void setupUI();
     void playAction();
     void sliderAction();

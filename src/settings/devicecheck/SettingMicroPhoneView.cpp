@@ -1,5 +1,6 @@
 #include "settings/devicecheck/SettingMicroPhoneView.h"
 
+#include "app/notices/DJTipHUD.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
 #include "platform/rtc/RtcMicrophoneSession.h"
@@ -64,6 +65,7 @@ void SettingMicroPhoneView::startMonitoring()
         return;
     const QString name = m_audioEngine->microphoneName();
     m_microphoneFound = !name.isEmpty();
+    m_deviceName = name;
     if (!name.isEmpty())
         louderList->setText(name);
     m_audioEngine->setMonitorVolume(m_monitorVolume);
@@ -129,6 +131,9 @@ void SettingMicroPhoneView::recordAudioAction()
     });
     connect(recording, &MicrophoneRecording::uploaded, this,
         [this](const QString &address) { fileSaveURL = address; });
+    // The report would go without the recording: the teacher hears it.
+    connect(recording, &MicrophoneRecording::uploadFailed, this,
+        [this] { DJTipHUD::showStatus(QStringLiteral("录音上传失败"), window(), 2); });
 }
 
 void SettingMicroPhoneView::nextAction(int tag)

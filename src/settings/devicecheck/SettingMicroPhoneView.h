@@ -53,7 +53,7 @@ public:
 
     DeviceCheckStepResult result() const
     {
-        return {checkResult, checkResultStr, checkResultReason, fileSaveURL};
+        return {checkResult, checkResultStr, checkResultReason, fileSaveURL, m_deviceName};
     }
 
 private:
@@ -65,5 +65,6 @@ private:
     std::unique_ptr<RtcMicrophoneSession> m_audioEngine;
     float m_monitorVolume = 0.5f;
     bool m_microphoneFound = false; // by the last start of the monitor
+    QString m_deviceName;
     QPointer<MicrophoneRecording> m_recorder;
 };

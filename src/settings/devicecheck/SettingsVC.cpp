@@ -259,7 +259,10 @@ void SettingsVC::checkResultButtonClicked(int tag)
         return;
     }
     m_reportPending = true;
+    // A paused service keeps the press waiting up to the request's time-out:
+    // the button says what it waits for.
     resultView->finishBtn->setEnabled(false);
+    resultView->finishBtn->setText(QStringLiteral("正在提交..."));
     QPointer<SettingsVC> self(this);
     HttpRequest::shared().uploadDeviceCheckReport(
         buildDeviceReport(), [self](const QByteArray &body, bool failed) {
@@ -277,8 +280,10 @@ void SettingsVC::reportFinished(bool accepted)
         closeWindow();
         return;
     }
-    if (resultView)
+    if (resultView) {
         resultView->finishBtn->setEnabled(true);
+        resultView->finishBtn->setText(QStringLiteral("完成"));
+    }
     DJTipHUD::showStatus(QStringLiteral("上传失败"), this, 2);
 }
 

@@ -28,6 +28,17 @@ QVariant hardwareEntry(const std::optional<QVariantMap> &hardware, const QString
         return QVariant::fromValue(nullptr);
     return hardware->value(key).toString();
 }
+
+// The device a step used, listed and named; without one the list is empty
+// and the name the service takes for the default.
+QVariantList deviceList(const DeviceCheckStepResult &step)
+{
+    return step.deviceName.isEmpty() ? QVariantList() : QVariantList {step.deviceName};
+}
+QString deviceName(const DeviceCheckStepResult &step, const QString &fallback)
+{
+    return step.deviceName.isEmpty() ? fallback : step.deviceName;
+}
 } // namespace
 
 QVariantMap buildDeviceReport(const SystemCheckFacts &system, const DeviceCheckStepResult &camera,
@@ -50,24 +61,25 @@ QVariantMap buildDeviceReport(const SystemCheckFacts &system, const DeviceCheckS
         {QStringLiteral("cameraResult"), camera.checkResultStr},
         {QStringLiteral("cameraDetail"), camera.checkResultReason},
         {QStringLiteral("cameraState"), camera.checkResult},
-        {QStringLiteral("cameraList"), QVariantList()},
-        {QStringLiteral("currentCameraDevice"), QStringLiteral("front")},
+        {QStringLiteral("cameraList"), deviceList(camera)},
+        {QStringLiteral("currentCameraDevice"), deviceName(camera, QStringLiteral("front"))},
         {QStringLiteral("captureUrl"), camera.fileSaveURL},
     };
     const QVariantMap speakerInfo {
         {QStringLiteral("speakerResult"), speaker.checkResultStr},
         {QStringLiteral("speakerState"), speaker.checkResult},
         {QStringLiteral("speakerDetail"), speaker.checkResultReason},
-        {QStringLiteral("speakerList"), QVariantList()},
-        {QStringLiteral("currentSpeakerDevice"), QStringLiteral("speaker")},
+        {QStringLiteral("speakerList"), deviceList(speaker)},
+        {QStringLiteral("currentSpeakerDevice"), deviceName(speaker, QStringLiteral("speaker"))},
     };
     // "mircophone" is how the service spells it.
     const QVariantMap microphoneInfo {
         {QStringLiteral("mircophoneResult"), microphone.checkResultStr},
         {QStringLiteral("mircophoneState"), microphone.checkResult},
         {QStringLiteral("mircophoneDetail"), microphone.checkResultReason},
-        {QStringLiteral("mircophoneList"), QVariantList()},
-        {QStringLiteral("currentMircophoneDevice"), QStringLiteral("defaultMic")},
+        {QStringLiteral("mircophoneList"), deviceList(microphone)},
+        {QStringLiteral("currentMircophoneDevice"),
+            deviceName(microphone, QStringLiteral("defaultMic"))},
         {QStringLiteral("recordUrl"), microphone.fileSaveURL},
     };
     QVariantMap report {

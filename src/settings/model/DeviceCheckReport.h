@@ -15,6 +15,7 @@ struct DeviceCheckStepResult
     QString checkResultStr = QStringLiteral("异常");
     QString checkResultReason = QStringLiteral("未检测");
     QString fileSaveURL; // camera and microphone: the uploaded file's address
+    QString deviceName; // the device the step used; empty: none found
 };
 
 // The system step's facts.

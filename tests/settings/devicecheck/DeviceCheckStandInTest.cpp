@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -417,6 +418,60 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
     click(finish);
     ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
     EXPECT_EQ(DeviceReports::stored(standIn.service()).size(), 1);
+}
+
+// A paused service: the camera step's picture that could not go is told,
+// and finish says what it waits for until the report's time-out. The
+// report names the devices the steps used.
+TEST_F(DeviceCheckStandInTest, APausedServiceIsToldAndTheReportNamesTheDevices)
+{
+    QPointer<SettingsVC> page = open();
+    ASSERT_TRUE(page);
+    const auto tip = [] {
+        return DJTipHUD::instance()->label() ? DJTipHUD::instance()->label()->text() : QString();
+    };
+    click(page->sytemCheckV->nextBtn);
+    SettingCameraView *camera = page->cameraCheckView();
+    ASSERT_TRUE(waitUntil([&] { return !camera->image.isNull(); }));
+    {
+        HeldService pause(standIn.http(), QStringLiteral("/live/upload/device"), page);
+        // Uploads and reports keep a time-out of their own.
+        HttpRequest::setTimeoutsForTesting(scaledMs(300), scaledMs(300));
+        click(camera->visitableBtn);
+        EXPECT_TRUE(waitUntil([&] { return tip() == QStringLiteral("摄像头画面上传失败"); }))
+            << tip().toStdString();
+    }
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(camera->fileSaveURL.isEmpty());
+    DJTipHUD::dismiss();
+    click(page->speakerCheckView()->visitableBtn);
+    click(page->micPhoneCheckView()->visitableBtn);
+    ASSERT_TRUE(page->resultView && page->resultView->isVisible());
+    QPushButton *finish = page->resultView->finishBtn;
+    {
+        HeldService pause(
+            standIn.http(), QStringLiteral("/ravoraziv/api/v1/user/deviceinfo/*"), page);
+        HttpRequest::setTimeoutsForTesting(scaledMs(300), scaledMs(300));
+        click(finish);
+        EXPECT_FALSE(finish->isEnabled());
+        EXPECT_EQ(finish->text(), QStringLiteral("正在提交..."));
+        ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
+        EXPECT_EQ(finish->text(), QStringLiteral("完成"));
+        EXPECT_EQ(tip(), QStringLiteral("上传失败"));
+    }
+    ASSERT_TRUE(requestsAnswered());
+    DJTipHUD::dismiss();
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    const QList<QJsonObject> reports = DeviceReports::stored(standIn.service());
+    ASSERT_FALSE(reports.isEmpty());
+    const QJsonObject cameraDTO = reports.back()["cameraDTO"].toObject();
+    const QString name = DeviceCheckMedia::current().cameraName();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(cameraDTO["currentCameraDevice"].toString(), name);
+    EXPECT_EQ(cameraDTO["cameraList"].toArray(), QJsonArray({name}));
+    const QJsonObject micDTO = reports.back()["mircophoneDTO"].toObject();
+    EXPECT_EQ(micDTO["currentMircophoneDevice"].toString(), RtcLocalMicrophone().microphoneName());
 }
 
 TEST(MicrophoneSessionMedia, TheToneIsMonitoredAndRecorded)

@@ -166,7 +166,7 @@ void registerLessonRoutes(ClassroomService &service)
             const QString id = body.value("arrangementId").toString();
             if ((key != QLatin1String("T") && key != QLatin1String("S")) || !data.lesson(id))
                 return StandInReply::failure(QStringLiteral("通道参数错误"));
-            data.channels.insert(id, key);
+            data.setLessonChannel(id, key);
             if (data.channelChangeMovesRoom)
                 moveRoom(service.signalling(), id, key == QLatin1String("T"));
             return StandInReply::json(QJsonObject {{"success", true}, {"msg", "切换成功"}});

@@ -123,6 +123,7 @@ ServiceData::ServiceData(ClassroomService &service)
         }
     }
     loadClassroomSettings(StandInDatabase::of(service));
+    loadChannels(StandInDatabase::of(service));
 
     for (const auto &s : kStudents)
         m_students.append(studentJson(s, m_teacher.userId));
@@ -697,12 +698,54 @@ QString ServiceData::refreshInviteCode()
     ++m_inviteSerial;
     m_inviteCode
         = QString::number(100000 + (m_inviteCode.toInt() * 7 + 3 * m_inviteSerial) % 900000);
+    storeTempClassroom();
     return m_inviteCode;
 }
 
 void ServiceData::setTempChannel(const QString &channelKey)
 {
     m_tempChannel = channelKey;
+    storeTempClassroom();
+}
+
+void ServiceData::setLessonChannel(const QString &lessonId, const QString &channelKey)
+{
+    channels.insert(lessonId, channelKey);
+    StandInDatabase::of(*static_cast<ClassroomService *>(parent()))
+        .exec(QStringLiteral("INSERT OR REPLACE INTO lesson_channels (lesson_id, channel_key)"
+                             " VALUES (?, ?)"),
+            {lessonId, channelKey});
+}
+
+void ServiceData::storeTempClassroom()
+{
+    StandInDatabase::of(*static_cast<ClassroomService *>(parent()))
+        .exec(QStringLiteral("INSERT OR REPLACE INTO temp_classrooms (user_id, invite_code,"
+                             " channel_key, serial) VALUES (?, ?, ?, ?)"),
+            {m_teacher.userId, m_inviteCode, m_tempChannel, m_inviteSerial});
+}
+
+void ServiceData::loadChannels(StandInDatabase &db)
+{
+    if (!db.migrate(QStringLiteral("channels"),
+            {{QStringLiteral("CREATE TABLE temp_classrooms (user_id TEXT PRIMARY KEY,"
+                             " invite_code TEXT NOT NULL, channel_key TEXT NOT NULL,"
+                             " serial INTEGER NOT NULL)"),
+                QStringLiteral("CREATE TABLE lesson_channels (lesson_id TEXT PRIMARY KEY,"
+                               " channel_key TEXT NOT NULL)")}}))
+        return;
+    QSqlQuery temp = db.exec(QStringLiteral("SELECT invite_code, channel_key, serial FROM"
+                                            " temp_classrooms WHERE user_id = ?"),
+        {m_teacher.userId});
+    if (temp.next()) {
+        m_inviteCode = temp.value(0).toString();
+        m_tempChannel = temp.value(1).toString();
+        m_inviteSerial = temp.value(2).toInt();
+    }
+    QSqlQuery lessons
+        = db.exec(QStringLiteral("SELECT lesson_id, channel_key FROM lesson_channels"));
+    while (lessons.next())
+        channels.insert(lessons.value(0).toString(), lessons.value(1).toString());
 }
 
 std::optional<QJsonObject> ServiceData::tempClassroomByCode(const QString &inviteCode) const

@@ -84,7 +84,8 @@ public:
     // A user of the media channel by the user code it reports.
     std::optional<QJsonObject> userByCode(qint64 userCode) const;
 
-    // The teacher's temporary classroom.
+    // The teacher's temporary classroom. Its code and channel are kept in the
+    // data folder: a restart serves the ones the teacher was given.
     QJsonObject tempClassroom() const;
     QString refreshInviteCode();
     void setTempChannel(const QString &channelKey);
@@ -101,6 +102,8 @@ public:
     // Lesson id -> class mode ("FOCUS"/"COMMON") and channel ("T"/"S") set by the client.
     QHash<QString, QString> classModes;
     QHash<QString, QString> channels;
+    // A lesson's channel set by the client, also kept for the next start.
+    void setLessonChannel(const QString &lessonId, const QString &channelKey);
     // A lesson's channel changed over HTTP moves the members in its room at
     // once, as the service does (local runs; tests drive the switch themselves).
     bool channelChangeMovesRoom = false;
@@ -109,6 +112,8 @@ private:
     explicit ServiceData(ClassroomService &service);
     void loadClassroomSettings(StandInDatabase &db);
     void loadStartTimes(StandInDatabase &db, const QDateTime &now);
+    void loadChannels(StandInDatabase &db);
+    void storeTempClassroom();
 
     QDateTime m_startedAt; // this day's first start in the data folder
     QHash<QDate, QDateTime> m_startTimes; // every day's first start

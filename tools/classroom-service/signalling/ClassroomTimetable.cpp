@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <algorithm>
 
 using namespace ProtoMsg;
 
@@ -38,10 +39,30 @@ void ClassroomTimetable::seen(const SignallingReceived &frame)
         return;
     m_started.insert(frame.classId);
     // A room that has had its reminders (before a restart of the service)
-    // is not reminded again: an ended break is not offered anew.
-    if (room->hasHadBreakReminder())
+    // is not reminded again: an ended break is not offered anew. One that
+    // had only the plain reminder still gets the forced one, as long after
+    // the teacher is back as it was due after the plain one.
+    if (room->hasHadForcedBreakReminder())
         return;
+    if (room->hasHadBreakReminder()) {
+        const QString classId = frame.classId;
+        QTimer::singleShot(std::max(0, m_steps.forcedReminderMs - m_steps.plainReminderMs), this,
+            [this, classId] { remind(classId, REST_REMIND, true); });
+        return;
+    }
     start(frame.classId);
+}
+
+void ClassroomTimetable::remind(const QString &classId, ClassRestControlType type, bool forced)
+{
+    ClassRestControl msg;
+    msg.set_type(type);
+    if (type == REST_REMIND) {
+        msg.set_isforcerest(forced);
+        msg.set_restendtime(QDateTime::currentMSecsSinceEpoch() + m_steps.breakLengthMs);
+    }
+    // Kept by the room: a forced break is still on for whoever joins.
+    m_server.postToRoom(classId, SignallingModules::kLive, CLASS_REST, bytesOf(msg));
 }
 
 void ClassroomTimetable::start(const QString &classId)
@@ -50,14 +71,7 @@ void ClassroomTimetable::start(const QString &classId)
     const auto at
         = [this](int ms, const std::function<void()> &step) { QTimer::singleShot(ms, this, step); };
     const auto rest = [this, classId](ClassRestControlType type, bool forced) {
-        ClassRestControl msg;
-        msg.set_type(type);
-        if (type == REST_REMIND) {
-            msg.set_isforcerest(forced);
-            msg.set_restendtime(QDateTime::currentMSecsSinceEpoch() + m_steps.breakLengthMs);
-        }
-        // Kept by the room: a forced break is still on for whoever joins.
-        m_server.postToRoom(classId, SignallingModules::kLive, CLASS_REST, bytesOf(msg));
+        remind(classId, type, forced);
     };
     at(m_steps.restNoticeMs, [rest] { rest(REST_NOTICE, false); });
     at(m_steps.studentNoticeMs, [this, classId] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalling/proto/TrailModuleRoot.pb.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -34,6 +36,7 @@ public:
 private:
     void seen(const SignallingReceived &frame);
     void start(const QString &classId);
+    void remind(const QString &classId, ProtoMsg::ClassRestControlType type, bool forced);
 
     SignallingServer &m_server;
     Steps m_steps;

@@ -230,9 +230,13 @@ void sendMic(SignallingStudent *student, MicConnectionCtrlType type, const QStri
 
 void SeatedStudents::askLianmai(SignallingStudent *student)
 {
-    // A connected student's client offers no request.
+    // A connected student's client offers no request, nor one whose time
+    // has run out: the teacher could only be told so after accepting.
     const SignallingRoom *room = m_service.signalling().room(student->login().classId);
-    if (room && room->isMicConnected(student->login().uId))
+    if (room
+        && (room->isMicConnected(student->login().uId)
+            || room->micSecondsLeft(student->login().uId, QDateTime::currentMSecsSinceEpoch())
+                <= 0))
         return;
     sendMic(student, MIC_CONNECTION_CTRL_TYPE_REQUEST, ServiceData::of(m_service).teacher().userId);
 }

@@ -828,6 +828,12 @@ qint64 SignallingRoom::micRemaining(const MicConnection &entry, qint64 nowMs) co
     return std::max<qint64>(0, left - (nowMs - since) / 1000);
 }
 
+qint64 SignallingRoom::micSecondsLeft(const QString &uId, qint64 nowMs) const
+{
+    const MicConnection *entry = m_micConnections.find(uId);
+    return entry ? micRemaining(*entry, nowMs) : m_lianmaiSeconds;
+}
+
 bool SignallingRoom::isMicConnected(const QString &uId) const
 {
     const MicConnection *entry = m_micConnections.find(uId);
@@ -878,8 +884,11 @@ void SignallingRoom::applyClassRest(const QByteArray &payload)
     if (!rest || !rest->has_type())
         return;
     // Only the service reminds: a member's own break is no reminder.
-    if (rest->type() == REST_REMIND)
+    if (rest->type() == REST_REMIND) {
         m_hadBreakReminder = true;
+        if (rest->isforcerest())
+            m_hadForcedBreakReminder = true;
+    }
     // A break the room is on: one asked for and granted, or one the service
     // forces. A plain reminder is a question, not a break.
     const bool starts = rest->has_restendtime()

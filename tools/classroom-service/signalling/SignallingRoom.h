@@ -70,6 +70,8 @@ public:
     std::optional<ProtoMsg::ClassRestControl> classBreak(qint64 nowMs) const;
     // Whether the service ever reminded the room of a break.
     bool hasHadBreakReminder() const { return m_hadBreakReminder; }
+    // Whether that reminder was the forced one.
+    bool hasHadForcedBreakReminder() const { return m_hadForcedBreakReminder; }
 
     // Read access for tests and tools.
     const KeyedHistory<ProtoMsg::TrailHistory> &strokes() const { return m_strokes; }
@@ -91,6 +93,9 @@ public:
     QList<ProtoMsg::MicConnection> takeMicReports();
     ProtoMsg::MicConnectionList micConnectionList(qint64 nowMs = 0) const;
     bool isMicConnected(const QString &uId) const;
+    // The lianmai seconds a student has left at nowMs (the room's allowance
+    // for one who never connected).
+    qint64 micSecondsLeft(const QString &uId, qint64 nowMs) const;
     // Each student's answering time in the lesson: it runs down while the
     // student is connected and ends the connection when it is used up.
     static constexpr qint64 kLianmaiAnsweringSeconds = 300;
@@ -149,4 +154,5 @@ private:
     std::optional<ProtoMsg::ClassroomSettings> m_settings;
     std::optional<ProtoMsg::ClassRestControl> m_classBreak;
     bool m_hadBreakReminder = false;
+    bool m_hadForcedBreakReminder = false;
 };
