@@ -175,6 +175,8 @@ TEST(PictureDecoder, BadAndUnusualPngsAreToldOrReadWithinTheBound)
         // small the picture asked for.
         {"declares 40 MP, holds a row", declaring(8000, 5000, 8, 2, false), 512,
             Refusal::unreadable, {}, {}},
+        // One row longer than any picture: refused before a row is made.
+        {"one endless row", declaring(3000000, 1, 8, 2, false), 1024, Refusal::unreadable, {}, {}},
         {"interlaced past what is read whole", declaring(9000, 6000, 8, 2, true), 1024,
             Refusal::tooLarge, {}, {}},
     };

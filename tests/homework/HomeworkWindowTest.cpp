@@ -705,3 +705,46 @@ TEST_F(HomeworkWindowTest, ControlsWithoutAPageNumberOnlyTouchThePageOnShow)
         }
     }
 }
+
+// A picture imported on a page whose upload answers after a repaint of that
+// page (a student's answer reloading it) is put back and announced; after a
+// page turn it is taken off and told.
+TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn)
+{
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    receive(control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
+    DrawingVC *canvas = vc.drawVc();
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+    QImage square(400, 100, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    DrawingView *view = canvas->drawView();
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "repainted");
+        const QString file = QDir::temp().filePath(QStringLiteral("homework-repaint-test.png"));
+        ASSERT_TRUE(square.save(file));
+        images.clear();
+        DJTipHUD::dismiss();
+        stand.http().hold("POST", "/live/upload/imageUpload*");
+        auto picture = PictureInsertion::makePicture(*view, square, file);
+        vc.importPicture(picture);
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+        if (turned)
+            receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
+                HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3));
+        else
+            vc.schedulePaintAllNotes();
+        EXPECT_FALSE(picture->onCanvas());
+        stand.http().release();
+        if (turned) {
+            ASSERT_TRUE(
+                waitUntil([&] { return notice() == QStringLiteral("页面已切换，图片未发送"); }));
+            EXPECT_TRUE(images.isEmpty());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }));
+            EXPECT_EQ(images.first().cid(), "2@hw9");
+            EXPECT_TRUE(picture->onCanvas());
+        }
+        QFile::remove(file);
+    }
+}

@@ -171,9 +171,9 @@ Result read(const QByteArray &bytes, qint64 maxPixels, int maxSide, qint64 maxOu
     }
     Source source {
         reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()), 0};
+    // libpng's own limits stay (a million pixels a side): a row is read
+    // whole, so a file of one endless row is refused before one is made.
     png_set_read_fn(png, &source, readBytes);
-    // Declared sizes are checked here, not by libpng's own limits.
-    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
 
     Header header;
     const bool headerRead = readHeader(png, info, &header);
