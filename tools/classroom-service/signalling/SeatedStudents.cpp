@@ -178,7 +178,16 @@ void SeatedStudents::runTimetable(const QString &classId)
     }
     if (seated.size() > 1) {
         QPointer<SignallingStudent> second = seated[1];
-        at(m_steps.lianmaiAfterMs, second, [this, second] { askLianmai(second); });
+        // The scripted student asks only while she has time left: the teacher
+        // could only be told so after accepting.
+        at(m_steps.lianmaiAfterMs, second, [this, second] {
+            const SignallingRoom *room = m_service.signalling().room(second->login().classId);
+            if (room
+                && room->micSecondsLeft(second->login().uId, QDateTime::currentMSecsSinceEpoch())
+                    <= 0)
+                return;
+            askLianmai(second);
+        });
         at(m_steps.withdrawAfterMs, second, [this, second] { withdrawLianmai(second); });
     }
 }
@@ -230,13 +239,9 @@ void sendMic(SignallingStudent *student, MicConnectionCtrlType type, const QStri
 
 void SeatedStudents::askLianmai(SignallingStudent *student)
 {
-    // A connected student's client offers no request, nor one whose time
-    // has run out: the teacher could only be told so after accepting.
+    // A connected student's client offers no request.
     const SignallingRoom *room = m_service.signalling().room(student->login().classId);
-    if (room
-        && (room->isMicConnected(student->login().uId)
-            || room->micSecondsLeft(student->login().uId, QDateTime::currentMSecsSinceEpoch())
-                <= 0))
+    if (room && room->isMicConnected(student->login().uId))
         return;
     sendMic(student, MIC_CONNECTION_CTRL_TYPE_REQUEST, ServiceData::of(m_service).teacher().userId);
 }
