@@ -721,7 +721,8 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
     DrawingView *view = canvas->drawView();
     for (const bool turned : {false, true}) {
         SCOPED_TRACE(turned ? "turned" : "repainted");
-        const QString file = QDir::temp().filePath(QStringLiteral("homework-repaint-test.png"));
+        const QString file = QDir::temp().filePath(
+            QStringLiteral("homework-repaint-test-%1.png").arg(QCoreApplication::applicationPid()));
         ASSERT_TRUE(square.save(file));
         images.clear();
         DJTipHUD::dismiss();
@@ -729,11 +730,15 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
         auto picture = PictureInsertion::makePicture(*view, square, file);
         vc.importPicture(picture);
         ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
-        if (turned)
+        if (turned) {
             receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
                 HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3));
-        else
+            // The new page settles first, so its own notices are over when
+            // the upload answers.
+            ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+        } else {
             vc.schedulePaintAllNotes();
+        }
         EXPECT_FALSE(picture->onCanvas());
         stand.http().release();
         if (turned) {
