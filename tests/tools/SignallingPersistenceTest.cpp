@@ -64,6 +64,17 @@ quint16 freePort()
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
+// A lesson timetable run in milliseconds, the forced reminder when asked.
+ClassroomTimetable::Steps quickSteps(int forcedReminderMs)
+{
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = 20;
+    steps.plainReminderMs = 40;
+    steps.forcedReminderMs = forcedReminderMs;
+    steps.breakLengthMs = 1;
+    return steps;
+}
+
 } // namespace
 
 TEST(SignallingPersistence, ARestartedServerHasTheSameRooms)
@@ -155,11 +166,7 @@ TEST(SignallingPersistence, WhatTheServerPostsToARoomOutlivesARestart)
 TEST(SignallingPersistence, ARestartedServerDoesNotRemindARoomAgain)
 {
     QTemporaryDir dir;
-    ClassroomTimetable::Steps steps;
-    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = 20;
-    steps.plainReminderMs = 40;
-    steps.forcedReminderMs = 60;
-    steps.breakLengthMs = 1;
+    const ClassroomTimetable::Steps steps = quickSteps(60);
     const auto teacherHears = [&](bool restarted) {
         StandInDatabase db(dir.path());
         SignallingStore store(db);
@@ -186,11 +193,7 @@ TEST(SignallingPersistence, ARestartedServerDoesNotRemindARoomAgain)
 TEST(SignallingPersistence, ARestartAfterThePlainReminderKeepsTheForcedBreak)
 {
     QTemporaryDir dir;
-    ClassroomTimetable::Steps steps;
-    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = 20;
-    steps.plainReminderMs = 40;
-    steps.forcedReminderMs = 2000;
-    steps.breakLengthMs = 1;
+    const ClassroomTimetable::Steps steps = quickSteps(2000);
     const auto reminders = [](const SignallingStudent &teacher) {
         QList<bool> forced;
         for (const auto &m : teacher.messages<ClassRestControl>(2, CLASS_REST))
