@@ -76,6 +76,14 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    LoginWindow *shownAndSignedIn(MainWindowController &controller)
+    {
+        LoginWindow *window = controller.window();
+        window->show();
+        logIn(window);
+        return window;
+    }
+
     void logIn(LoginWindow *window)
     {
         auto *login = qobject_cast<LoginVC *>(window->content());
@@ -96,10 +104,7 @@ protected:
 TEST_F(LogOutSessionTest, LeavingTheAccountLeavesNoWorkingSessionAndTheNextLoginStartsAFreshOne)
 {
     MainWindowController controller;
-    LoginWindow *window = controller.window();
-    window->show();
-
-    logIn(window);
+    LoginWindow *window = shownAndSignedIn(controller);
     if (HasFatalFailure())
         return;
     const QString firstToken = stored(PrefKeys::userToken);
@@ -147,10 +152,7 @@ TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
             QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
                 {"cameraAreaShow", true}});
     MainWindowController controller;
-    LoginWindow *window = controller.window();
-    window->show();
-
-    logIn(window);
+    LoginWindow *window = shownAndSignedIn(controller);
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(
