@@ -14,6 +14,7 @@
 #include "contacts/StudentListViews.h"
 #include "core/DelayedCall.h"
 #include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMUnanswered.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -411,16 +412,6 @@ void GroupInforView::renameFailed(const QString &groupId, const QString &before)
     m_chatNameL->setText(before);
 }
 
-namespace {
-
-bool unanswered(int code)
-{
-    return code == V2TIMManager::ErrNoAnswer || code == V2TIMManager::ErrNetwork
-        || code == V2TIMManager::ErrNotLoggedIn;
-}
-
-} // namespace
-
 void GroupInforView::learnRename(const QString &groupId, const QString &name, const QString &before)
 {
     QPointer<GroupInforView> self(this);
@@ -442,7 +433,7 @@ void GroupInforView::learnRename(const QString &groupId, const QString &name, co
             self->renameFailed(groupId, before);
         },
         [self, groupId, name, before](int code, const QString &) {
-            if (self && unanswered(code))
+            if (self && imUnanswered(code))
                 DelayedCall::restart(self.data(), QStringLiteral("learnRename:") + groupId,
                     learnRetryMs, [self, groupId, name, before] {
                         if (self)
@@ -471,7 +462,7 @@ void GroupInforView::learnLeave(const QString &groupId, const QString &done)
                     self->delegate->groupLeft(groupId);
                 return;
             }
-            if (unanswered(code))
+            if (imUnanswered(code))
                 DelayedCall::restart(self.data(), QStringLiteral("learnLeave:") + groupId,
                     learnRetryMs, [self, groupId, done] {
                         if (self)

@@ -10,6 +10,7 @@
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMUnanswered.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -252,8 +253,7 @@ void ChatVC::firstPageFailed(const QString &text, int code)
     // Unanswered (or nobody logged in yet): asked again while the chat
     // shows, until the service answers. A refusal is asked again only the
     // next time the chat shows.
-    const bool unanswered = code == V2TIMManager::ErrNoAnswer || code == V2TIMManager::ErrNetwork
-        || code == V2TIMManager::ErrNotLoggedIn;
+    const bool unanswered = imUnanswered(code);
     if (unanswered && isVisible())
         m_retryFirstPage.start(historyRetryMs);
 }

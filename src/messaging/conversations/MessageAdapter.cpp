@@ -8,6 +8,7 @@
 #include "messaging/conversations/MessageListCellView.h"
 #include "messaging/im/IMSendMsgManager.h"
 #include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMUnanswered.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -410,8 +411,7 @@ void MessageAdapter::learnDeletion(const QString &id, quint64 nextSeq)
                 self->conversationDeleted(id, false);
         },
         [self, id](int code, const QString &) {
-            const bool unanswered = code == V2TIMManager::ErrNoAnswer
-                || code == V2TIMManager::ErrNetwork || code == V2TIMManager::ErrNotLoggedIn;
+            const bool unanswered = imUnanswered(code);
             if (self && unanswered)
                 DelayedCall::restart(self.data(), QStringLiteral("learnDeletion:") + id,
                     IMSendMsgManager::recheckMs, [self, id] {

@@ -1,6 +1,7 @@
 #include "messaging/im/IMSendMsgManager.h"
 
 #include "platform/im/V2TIMManager.h"
+#include "platform/im/V2TIMUnanswered.h"
 
 #include <QTimer>
 
@@ -63,8 +64,7 @@ void learnFate(const V2TIMMessagePtr &message, const IMFailure &failure,
         },
         [message, failure, completion](int code, const QString &) {
             V2TIMManager &im = V2TIMManager::sharedInstance();
-            const bool unanswered = code == V2TIMManager::ErrNoAnswer
-                || code == V2TIMManager::ErrNetwork || code == V2TIMManager::ErrNotLoggedIn;
+            const bool unanswered = imUnanswered(code);
             // Between a refused login and the next one (a new signature on
             // its way) the sender comes back: only a sign-out, or another
             // user signed in, leaves no one to ask.
