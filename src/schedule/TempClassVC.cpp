@@ -159,7 +159,7 @@ void TempClassVC::loadCode(bool quiet)
                     Global::shared().isTRTC = t;
                     Preferences::shared().setBool(t, PrefKeys::channelKey);
                     if (self) {
-                        self->serviceChannel(t);
+                        self->m_serviceTRTC = t;
                         self->setChannelTitle(t, kChannelText);
                     }
                 }
@@ -212,11 +212,6 @@ void TempClassVC::setChannelTitle(bool trtc, const QColor &color)
     m_shownTRTC = trtc;
     if (m_switch)
         m_switch->tRTC = trtc;
-}
-
-void TempClassVC::serviceChannel(bool trtc)
-{
-    m_serviceTRTC = trtc;
 }
 
 void TempClassVC::setAsking(bool asking)
@@ -333,7 +328,7 @@ void TempClassVC::didChooseChannel(bool trtc)
         [self, trtc](const QVariant &data) {
             DJLayerView::dismiss();
             if (self) {
-                self->serviceChannel(trtc);
+                self->m_serviceTRTC = trtc;
                 DJTipHUD::showStatus(QStringLiteral("切换成功"), self, 2);
             }
             if (data.typeId() == QMetaType::QVariantMap)

@@ -55,8 +55,6 @@ private:
     // A code request is out (`asking`) or answered: the code shown is greyed
     // meanwhile, so a paused service does not pass it off as current.
     void setAsking(bool asking);
-    // The service's channel as its answer or a switch it accepted gave it.
-    void serviceChannel(bool trtc);
 
     VerticalSwitchTable *m_switch = nullptr;
     QWidget *m_codeBox;
