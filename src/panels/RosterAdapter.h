@@ -36,7 +36,6 @@ public:
     // The room's students now: while the rows hold their places, those still
     // there keep them and newcomers come last.
     void setStudents(const QList<std::shared_ptr<ClientMemberStatus>> &students);
-    bool holdsOrder() const { return m_holdOrder; }
 
     void rosterButtonClicked(
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
