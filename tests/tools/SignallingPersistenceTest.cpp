@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace ProtoMsg;
@@ -74,6 +75,24 @@ ClassroomTimetable::Steps quickSteps(int forcedReminderMs)
     steps.breakLengthMs = 1;
     return steps;
 }
+
+// One start of the service on a data folder, running a lesson timetable.
+struct TimetabledService
+{
+    TimetabledService(const QString &dir, const ClassroomTimetable::Steps &steps)
+        : db(dir)
+        , store(db)
+    {
+        server.setStore(&store);
+        timetable.emplace(server, steps);
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+    StandInDatabase db;
+    SignallingStore store;
+    SignallingServer server;
+    std::optional<ClassroomTimetable> timetable;
+    quint16 port = 0;
+};
 
 } // namespace
 
@@ -168,12 +187,9 @@ TEST(SignallingPersistence, ARestartedServerDoesNotRemindARoomAgain)
     QTemporaryDir dir;
     const ClassroomTimetable::Steps steps = quickSteps(60);
     const auto teacherHears = [&](bool restarted) {
-        StandInDatabase db(dir.path());
-        SignallingStore store(db);
-        SignallingServer server;
-        server.setStore(&store);
-        ClassroomTimetable timetable(server, steps);
-        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        TimetabledService service(dir.path(), steps);
+        SignallingServer &server = service.server;
+        const quint16 port = service.port;
         auto teacher = member(QStringLiteral("t1"), port, 2);
         if (!restarted) {
             EXPECT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 3; }));
@@ -204,12 +220,9 @@ TEST(SignallingPersistence, ARestartAfterThePlainReminderKeepsTheForcedBreak)
     // A start of the service until the teacher has one reminder, or (none
     // wanted) until every step is past and has arrived.
     const auto run = [&](bool wantOne) {
-        StandInDatabase db(dir.path());
-        SignallingStore store(db);
-        SignallingServer server;
-        server.setStore(&store);
-        ClassroomTimetable timetable(server, steps);
-        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        TimetabledService service(dir.path(), steps);
+        SignallingServer &server = service.server;
+        const quint16 port = service.port;
         auto teacher = member(QStringLiteral("t1"), port, 2);
         if (wantOne)
             EXPECT_TRUE(waitUntil([&] { return !reminders(*teacher).isEmpty(); }));
