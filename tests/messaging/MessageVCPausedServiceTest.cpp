@@ -2,6 +2,7 @@
 // chat asked for from the contacts shows that person at once and only that
 // person, rows keep their names, read marks cover only what was shown and a
 // mention's mark goes once it is read.
+#include "GroupPanelQuestion.h"
 #include "ImTestLogin.h"
 #include "RequestsAnswered.h"
 #include "StandInIm.h"
@@ -677,23 +678,6 @@ TEST_F(MessageVCPausedServiceTest, ACardLeftOpenActsForThePersonItShows)
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
 }
-
-namespace {
-
-// The panel's question answered 确认.
-bool confirmQuestion(GroupInforView *panel)
-{
-    if (!waitUntil([&] { return panel->question() != nullptr; }))
-        return false;
-    for (QAbstractButton *b : panel->question()->buttons())
-        if (b->text() == "确认") {
-            b->click();
-            return true;
-        }
-    return false;
-}
-
-} // namespace
 
 // 教研组's panel left open while the class group's chat opens from the
 // contacts: the panel goes with its chat, and the member form it opened adds

@@ -1,4 +1,5 @@
 #include "ChatFailure.h"
+#include "GroupPanelQuestion.h"
 #include "StandInIm.h"
 #include "TestSupport.h"
 #include "app/controls/DragableButton.h"
@@ -853,18 +854,8 @@ TEST_F(MessageVCStandInTest, TheGroupInformationRenamesAddsRemovesAndLeavesLiveF
     }));
 
     // Removed from the grid, after the question.
-    const auto confirm = [&] {
-        if (!waitUntil([&] { return panel->question() != nullptr; }))
-            return false;
-        for (QAbstractButton *b : panel->question()->buttons())
-            if (b->text() == "确认") {
-                b->click();
-                return true;
-            }
-        return false;
-    };
     panel->adapter()->adapterDeleteCloure(student[1]);
-    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(confirmQuestion(panel));
     ASSERT_TRUE(waitUntil([&] { return !server.members(groupId).contains(student[1]); }));
     ASSERT_TRUE(waitUntil([&] { return !panel->members.contains(student[1]); }));
     ASSERT_TRUE(waitUntil([&] {
@@ -888,7 +879,7 @@ TEST_F(MessageVCStandInTest, TheGroupInformationRenamesAddsRemovesAndLeavesLiveF
     QTest::mouseClick(panel->deleteBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
     EXPECT_EQ(panel->question()->text(), "您好，确认要退出该群吗？");
-    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(confirmQuestion(panel));
     ASSERT_TRUE(waitUntil([&] { return !server.members(work).contains(teacher); }));
     ASSERT_TRUE(waitUntil([&] {
         return noticesTo(third, work).contains({V2TIM_GROUP_TIPS_TYPE_QUIT, QString()});
