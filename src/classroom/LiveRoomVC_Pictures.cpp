@@ -159,7 +159,7 @@ void LiveRoomVC::uploadBoardImage(const std::shared_ptr<BoardPicture> &picture)
     const auto failed = [self, p] {
         p->uploadAnswered(std::nullopt);
         if (self && self->view())
-            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->view());
+            DJTipHUD::showInstead(QStringLiteral("图片上传失败"), self->view(), 2);
     };
     picture->uploadStarted();
     HttpRequest::shared().uploadImage(

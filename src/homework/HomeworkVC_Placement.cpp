@@ -143,7 +143,7 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             DrawingView *view = self->drawVc()->drawView();
             if (self->drawVc()->drawCid != pageCid || !view->stillShowing(placed)) {
                 view->takeOff(p);
-                self->notice(QStringLiteral("页面已切换，图片未发送"));
+                self->noticeInstead(QStringLiteral("页面已切换，图片未发送"));
                 return;
             }
             // Taken off by the teacher meanwhile; a repaint of the page (a
@@ -172,7 +172,7 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             if (const auto p = weak.lock())
                 DrawingView::pictureUploadAnswered(*p, std::nullopt);
             if (self)
-                self->notice(QStringLiteral("图片上传失败"));
+                self->noticeInstead(QStringLiteral("图片上传失败"));
         });
 }
 

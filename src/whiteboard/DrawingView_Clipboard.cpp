@@ -279,7 +279,7 @@ void DrawingView::announcePastedPicture(
         const bool failed = !url || url->isEmpty();
         pictureUploadAnswered(*p, url);
         if (failed) {
-            DJTipHUD::showStatus(QStringLiteral("图片上传失败"), self->window());
+            DJTipHUD::showInstead(QStringLiteral("图片上传失败"), self->window(), 2);
             return; // stays on this canvas only
         }
         // Another page on show now (even before its picture cleared this
@@ -368,7 +368,7 @@ void DrawingView::pasteBuffer()
         failed = failed || upload == LocalImgView::Upload::failed;
     }
     if (failed)
-        DJTipHUD::showStatus(QStringLiteral("图片上传失败"), window());
+        DJTipHUD::showInstead(QStringLiteral("图片上传失败"), window(), 2);
     else if (pending)
         DJTipHUD::showStatus(QStringLiteral("图片上传中，请稍后粘贴"), window());
     if (!pasting)

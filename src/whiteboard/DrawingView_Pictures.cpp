@@ -125,7 +125,7 @@ bool DrawingView::droppedForTurnedPage(const Showing &then)
         return false;
     // Never onto the page that shows now: it was chosen for another.
     if (QWidget *top = window())
-        DJTipHUD::showStatus(QStringLiteral("页面已切换，图片未发送"), top);
+        DJTipHUD::showInstead(QStringLiteral("页面已切换，图片未发送"), top, 2);
     return true;
 }
 

@@ -733,9 +733,10 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
         if (turned) {
             receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
                 HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3));
-            // The new page settles first, so its own notices are over when
-            // the upload answers.
             ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+            // The new page's own notice may still show when the upload
+            // answers: the lost picture is told over it.
+            DJTipHUD::showStatus(QStringLiteral("加载中"), vc.view(), 6);
         } else {
             vc.schedulePaintAllNotes();
         }
