@@ -236,8 +236,8 @@ void ForgetPwdView::findPwdSend()
                 },
                 failed);
         },
-        [failed](const QVariant &v) {
-            DJLayerView::dismiss();
+        [self, failed](const QVariant &v) {
+            DJLayerView::dismissFrom(self);
             failed(v);
         });
 }

@@ -152,7 +152,7 @@ void MediaVodPlayer::startPlaying()
     if (m_player)
         m_player->play();
     playerStatus = MMVodPlayerStatus::playing;
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     addTimeObserver();
 }
 
@@ -215,7 +215,7 @@ void MediaVodPlayer::timeTick(double seconds)
         if (m_player)
             m_player->pause();
         playerStatus = MMVodPlayerStatus::stopped;
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(this);
         seek(0);
     }
 }
@@ -285,7 +285,7 @@ void MediaVodPlayer::handleItemChange(ItemChange change)
         break;
     case ItemChange::failed:
         playerStatus = MMVodPlayerStatus::stopped;
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(this);
         break;
     case ItemChange::bufferEmpty:
         playerStatus = MMVodPlayerStatus::buffering;
@@ -295,7 +295,7 @@ void MediaVodPlayer::handleItemChange(ItemChange change)
             m_player->pause();
         break;
     case ItemChange::likelyToKeepUp:
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(this);
         if (isPlaying)
             startPlaying();
         break;
@@ -316,7 +316,7 @@ void MediaVodPlayer::itemReady()
 void MediaVodPlayer::playDidEnd()
 {
     playerStatus = MMVodPlayerStatus::stopped;
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     isPlaying = false;
     updatePlayButton();
 }
@@ -326,7 +326,7 @@ void MediaVodPlayer::closeAction()
     if (isPlaying)
         removeTimeObserver();
     m_timeObserver.stop();
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     if (m_player) {
         disconnect(m_player, nullptr, this, nullptr);
         m_player->stop();

@@ -2,7 +2,6 @@
 
 #include "app/controls/SpinOnce.h"
 #include "app/controls/TextLabel.h"
-#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -65,7 +64,6 @@ void registerWindowHandlers()
             auto *player = qobject_cast<NewMediaVodPlayer *>(&view);
             if (!player)
                 return false;
-            DJLayerView::dismiss();
             player->destroyPlayer();
             return true;
         };
@@ -391,7 +389,6 @@ void NewMediaVodPlayer::seek(qint64 position)
 
 void NewMediaVodPlayer::closeAction()
 {
-    DJLayerView::dismiss();
     destroyPlayer();
     hide();
     setParent(nullptr);

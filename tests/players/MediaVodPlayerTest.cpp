@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/controls/Sliders.h"
 #include "app/controls/TextLabel.h"
+#include "app/notices/DJLayerView.h"
 #include "app/shell/Global.h"
 #include "players/MediaPlayerDelegate.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -207,4 +209,40 @@ TEST_F(MediaVodPlayerTest, ClosingStopsThePlayerAndTellsTheClass)
     EXPECT_FALSE(player->parentWidget());
     EXPECT_FALSE(player->hasTimeObserver());
     ASSERT_TRUE(waitUntil([&] { return p.isNull(); }));
+}
+
+// The player takes down the progress box it showed itself (buffering), never
+// the box another part of the room shows meanwhile (a channel switch).
+TEST_F(MediaVodPlayerTest, ThePlayerTakesDownOnlyItsOwnProgressBox)
+{
+    QWidget room;
+    room.resize(600, 400);
+    DJLayerView *box = DJLayerView::instance();
+    struct Row
+    {
+        const char *step;
+        std::function<void(TimedPlayer &)> act;
+    };
+    const Row rows[] = {
+        {"play", [](TimedPlayer &p) { p.playOrPause(); }},
+        {"keeps up", [](TimedPlayer &p) { p.handleItemChange(MediaVodPlayer::ItemChange::likelyToKeepUp); }},
+        {"failed", [](TimedPlayer &p) { p.handleItemChange(MediaVodPlayer::ItemChange::failed); }},
+        {"ended", [](TimedPlayer &p) { p.playDidEnd(); }},
+        {"closed", [](TimedPlayer &p) { p.closeAction(); }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.step);
+        // Its own box goes when the media keeps up again.
+        player->handleItemChange(MediaVodPlayer::ItemChange::bufferEmpty);
+        ASSERT_TRUE(box->isShowing());
+        EXPECT_EQ(box->parentView(), player);
+        player->handleItemChange(MediaVodPlayer::ItemChange::likelyToKeepUp);
+        EXPECT_FALSE(box->isShowing());
+
+        DJLayerView::showStatus(QStringLiteral("切换至通道S中..."), &room);
+        r.act(*player);
+        EXPECT_TRUE(box->isShowing());
+        EXPECT_EQ(box->parentView(), &room);
+        DJLayerView::dismiss();
+    }
 }

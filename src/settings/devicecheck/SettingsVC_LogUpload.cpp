@@ -133,7 +133,7 @@ void SettingsVC::endLogUpload()
 {
     m_logUploadRunning = false;
     uploadBtn->setEnabled(true);
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
 }
 
 void SettingsVC::finishLogUpload(bool ok, const QString &error)
