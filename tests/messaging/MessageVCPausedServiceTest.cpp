@@ -562,7 +562,10 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationAskedForDuringAPauseGoesToItsChat
         vc->adapter->shouldSelectRow(indexOf(colleagueRow));
         ASSERT_EQ(chat().receiver(), "1002");
         if (longPause) {
-            ASSERT_TRUE(waitUntil([&] { return noticeShows("发送临时课室失败:邀请码无效"); }));
+            // No answer is told as such, never as a bad code.
+            ASSERT_TRUE(waitUntil([&] {
+                return noticeShows("发送临时课室失败:网络无应答，请重试");
+            })) << DJTipHUD::instance()->label()->text().toStdString();
             resume();
         } else {
             resume();
@@ -859,4 +862,92 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
     EXPECT_EQ(panel->chatNameL()->text(), "教研组二");
     EXPECT_EQ(row(workRow)->userName, QString("教研组二"));
     ASSERT_TRUE(imRequestsAnswered());
+}
+
+// 临时课堂 from the input bar or from the contacts (发送消息 with it) whose
+// classroom cannot be had: a refresh left unanswered is told as no answer,
+// a refused one in the service's words, and no invitation goes anywhere.
+TEST_F(MessageVCPausedServiceTest, AnInvitationThatFailsIsToldAsNoAnswerOrInTheServicesWords)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
+    struct Case
+    {
+        bool fromContacts;
+        bool refused;
+        QString told;
+    };
+    const Case cases[] = {
+        {false, false, "发送临时课室失败:网络无应答，请重试"},
+        {true, false, "发送临时课室失败:网络无应答，请重试"},
+        {false, true, "发送临时课室失败:登录已失效，请重新登录"},
+        {true, true, "发送临时课室失败:登录已失效，请重新登录"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told.toStdString() + (c.fromContacts ? " (contacts)" : " (input bar)"));
+        vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+        ASSERT_TRUE(imRequestsAnswered());
+        DJTipHUD::dismiss();
+        if (c.refused) {
+            stand.http().script("GET", "/live/tempclassroom/refresh",
+                StandInReply::json(
+                    QJsonObject {{"success", false}, {"msg", "登录已失效，请重新登录"}}));
+        } else {
+            shortWaits();
+            stand.http().hold({}, "/live/tempclassroom/refresh");
+        }
+        if (c.fromContacts) {
+            const StudentModelPtr student = person(liu);
+            student->carryCreateTempClass = true;
+            vc->openC2CChat(student);
+        } else {
+            vc->openC2CChat(person(liu));
+            ASSERT_EQ(chat().receiver(), liu);
+            ASSERT_TRUE(imRequestsAnswered());
+            QTest::mouseClick(chat().chatTextV()->tempClassBtn(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitUntil([&] { return noticeShows(c.told); }))
+            << DJTipHUD::instance()->label()->text().toStdString();
+        resume();
+        HttpRequest::setTimeoutsForTesting(0, 0);
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(imRequestsAnswered());
+        EXPECT_EQ(invitationsTo(liuPeer), 0);
+        EXPECT_EQ(overlayText(), QString());
+    }
+}
+
+// 临时课堂 from the contacts while the service is paused, and another chat
+// chosen before the first one could open: the invitation goes once to the
+// person it was asked for, never to the chat on show.
+TEST_F(
+    MessageVCPausedServiceTest, AnInvitationFromTheContactsGoesToItsChatThoughAnotherOpensMeanwhile)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    pause();
+    const StudentModelPtr student = person(liu);
+    student->carryCreateTempClass = true;
+    vc->openC2CChat(student);
+    ASSERT_EQ(title(), "刘雨桐");
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    ASSERT_EQ(chat().receiver(), zhang);
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(liuPeer) == 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(invitationsTo(liuPeer), 1);
+    EXPECT_EQ(invitationsTo(zhangPeer), 0);
+    EXPECT_EQ(chat().receiver(), zhang);
+    // Nor does it show under his name.
+    const QString sent = liuPeer.receivedMessages().last().value("msgID").toString();
+    for (const ChatlistModelPtr &row : chat().adapter()->items())
+        EXPECT_NE(row->messageId(), sent);
 }
