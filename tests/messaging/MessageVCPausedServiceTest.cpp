@@ -14,6 +14,7 @@
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "contacts/GroupCreation.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -417,6 +418,8 @@ TEST_F(MessageVCPausedServiceTest, ADeletionWhoseAnswerWasLostIsToldAndTheRowGoe
     EXPECT_EQ(overlayText(), "正在删除会话...");
     EXPECT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，会话是否已删除待确认"; }))
         << noticeText().toStdString();
+    // Told after a long wait: there long enough to be read.
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     EXPECT_TRUE(row(id));
 
@@ -449,6 +452,7 @@ TEST_F(MessageVCPausedServiceTest, ARefusedDeletionIsToldAndKeepsTheRow)
     vc->adapter->deleteConversation();
     EXPECT_TRUE(waitUntil([&] { return noticeText().startsWith("删除会话失败:"); }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(row(*work->userId));
@@ -489,6 +493,7 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     EXPECT_EQ(overlayText(), "正在创建群聊...");
     EXPECT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:账号导入失败"; }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_FALSE(rowNamed("断线群"));
@@ -950,4 +955,56 @@ TEST_F(
     const QString sent = liuPeer.receivedMessages().last().value("msgID").toString();
     for (const ChatlistModelPtr &row : chat().adapter()->items())
         EXPECT_NE(row->messageId(), sent);
+}
+
+// 新建群聊 whose creation answer is lost: told unconfirmed, and what the
+// service did is learnt once it answers. Made: its chat opens, its members
+// are added and its name is not offered again. Not made: told (long enough
+// to be read), with the name and the members given back.
+TEST_F(MessageVCPausedServiceTest, ANewGroupWhoseAnswerWasLostIsLearntAndShown)
+{
+    ImServer &server = ImServer::of(stand.service());
+    GroupCreation::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupCreation::learnRetryMs = 2000; });
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made" : "not made");
+        const QString name = made ? QStringLiteral("断线群一") : QStringLiteral("断线群二");
+        shortWaits();
+        DJTipHUD::dismiss();
+        stand.http().hold("POST", "/im/createGroup");
+        vc->createGroupChat({person(liu)}, name, false);
+        // Stalled once the creation is on its way: what is asked next waits.
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+        pause();
+        ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群聊是否已创建待确认"; }))
+            << noticeText().toStdString();
+        EXPECT_EQ(overlayText(), QString());
+        EXPECT_FALSE(rowNamed(name));
+        // Nothing offered again while it is not known.
+        vc->addGroupVC()->prepare(false, {});
+        EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), QString());
+        // The service answers again, in the order it was asked.
+        if (!made)
+            stand.http().script("POST", "/im/createGroup",
+                StandInReply::json(QJsonObject {{"ErrorCode", 6017}, {"ErrorInfo", "busy"}}));
+        resume();
+        if (made) {
+            ASSERT_TRUE(waitUntil([&] { return rowNamed(name) != nullptr; }));
+            const QString groupId = rowNamed(name)->userId->mid(6);
+            EXPECT_TRUE(waitUntil([&] { return server.members(groupId).contains(liu); }));
+            vc->addGroupVC()->prepare(false, {});
+            EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), QString());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:网络无应答"; }))
+                << noticeText().toStdString();
+            EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
+            EXPECT_FALSE(rowNamed(name));
+            vc->addGroupVC()->prepare(false, {});
+            EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), name);
+            ASSERT_EQ(vc->addGroupVC()->choosedStuArr.size(), 1);
+            EXPECT_EQ(vc->addGroupVC()->choosedStuArr.first()->id, liu);
+        }
+        ASSERT_TRUE(imRequestsAnswered());
+        HttpRequest::setTimeoutsForTesting(0, 0);
+    }
 }
