@@ -530,10 +530,14 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_invitationTargets.clear();
+            // The request hands its default text when no words came back
+            // (a time-out, a lost connection): that is told as such, not as
+            // a bad code. The service's refusal is told in its own words.
             const QString why = failure.toString();
+            const bool unanswered = why.isEmpty() || why == QStringLiteral("邀请码无效");
             IMErrorMsgManager::shared().showActionFailure(self,
                 QStringLiteral("发送临时课室失败:")
-                    + (why.isEmpty() ? QStringLiteral("出错") : why),
+                    + (unanswered ? QStringLiteral("网络无应答，请重试") : why),
                 0);
         });
 }

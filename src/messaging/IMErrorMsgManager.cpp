@@ -30,11 +30,12 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
     tell(view, text.value_or(QStringLiteral("IM出错")), code, false);
 }
 
-void IMErrorMsgManager::tell(QWidget *view, const QString &text, qint32 code, bool instead)
+void IMErrorMsgManager::tell(
+    QWidget *view, const QString &text, qint32 code, bool instead, int seconds)
 {
     QWidget *target = view ? view : QApplication::activeWindow();
     if (target && instead)
-        DJTipHUD::showInstead(text, target, 2);
+        DJTipHUD::showInstead(text, target, seconds);
     else if (target)
         show(text, target);
     if (code == kImLoginGone)
@@ -48,13 +49,14 @@ void IMErrorMsgManager::showUnconfirmed(QWidget *view)
         show(QStringLiteral("网络无应答，消息是否送达待确认"), target);
 }
 
-void IMErrorMsgManager::showActionFailure(QWidget *view, const QString &text, qint32 code)
+void IMErrorMsgManager::showActionFailure(
+    QWidget *view, const QString &text, qint32 code, int seconds)
 {
     // A notice that shows keeps any other out, and during an outage one
     // usually does (not confirmed, a failed history, the request layer's
     // network notice, a page's failure): the teacher must still learn why
     // the message is back in the input.
-    tell(view, text, code, true);
+    tell(view, text, code, true, seconds);
 }
 
 void IMErrorMsgManager::show(const QString &text, QWidget *view)

@@ -27,8 +27,9 @@ public:
     void showUnconfirmed(QWidget *view);
     // An action's failure (a send, a deletion), as showError, in place of any
     // notice on screen (not confirmed, a failed history, the network's...):
-    // the teacher learns why what she did did not happen.
-    void showActionFailure(QWidget *view, const QString &text, qint32 code);
+    // the teacher learns why what she did did not happen. One told after a
+    // long wait stays `seconds` at least, long enough to be read.
+    void showActionFailure(QWidget *view, const QString &text, qint32 code, int seconds = 2);
     // Marks a conversation read (up to the message of upToSeq when given);
     // a failure shows over view while it lives.
     void markRead(QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq = 0);
@@ -40,5 +41,5 @@ public:
 private:
     IMErrorMsgManager();
     void show(const QString &text, QWidget *view);
-    void tell(QWidget *view, const QString &text, qint32 code, bool instead);
+    void tell(QWidget *view, const QString &text, qint32 code, bool instead, int seconds = 2);
 };

@@ -282,7 +282,7 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!self)
                 return;
             if (progress)
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
             if (!r.isSucceed()) {
                 IMErrorMsgManager::shared().showActionFailure(
                     self, failPrefix + r.failure().errReason, r.failure().errCode);
@@ -299,7 +299,7 @@ void RoomChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!self)
                 return;
             if (progress)
-                DJLayerView::dismiss();
+                DJLayerView::dismissFrom(self);
             IMErrorMsgManager::shared().showUnconfirmed(self);
         });
 }

@@ -159,6 +159,24 @@ TEST_F(ChatInvitationJoin, AnInvitationEntersTheTemporaryClassroomOnEitherChanne
     EXPECT_FALSE(Global::shared().agoraToken.isEmpty());
 }
 
+// The join's box is its own: its answer leaves a box another page showed
+// meanwhile.
+TEST_F(ChatInvitationJoin, AnAnswerLeavesAnotherPagesProgressBox)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    showInvitation(QStringLiteral("WRONG1"));
+    clickEnter();
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &other);
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("邀请码无效"));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("正在创建群聊..."));
+    DJLayerView::dismissFrom(&other);
+}
+
 TEST_F(ChatInvitationJoin, RefusalsAndFailures)
 {
     // A classroom already open: only the question, nothing asked of the service.

@@ -14,6 +14,7 @@
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
+#include "contacts/GroupCreation.h"
 #include "core/GroupMemberManager.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -417,6 +418,8 @@ TEST_F(MessageVCPausedServiceTest, ADeletionWhoseAnswerWasLostIsToldAndTheRowGoe
     EXPECT_EQ(overlayText(), "正在删除会话...");
     EXPECT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，会话是否已删除待确认"; }))
         << noticeText().toStdString();
+    // Told after a long wait: there long enough to be read.
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     EXPECT_TRUE(row(id));
 
@@ -449,6 +452,7 @@ TEST_F(MessageVCPausedServiceTest, ARefusedDeletionIsToldAndKeepsTheRow)
     vc->adapter->deleteConversation();
     EXPECT_TRUE(waitUntil([&] { return noticeText().startsWith("删除会话失败:"); }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_TRUE(row(*work->userId));
@@ -489,6 +493,7 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     EXPECT_EQ(overlayText(), "正在创建群聊...");
     EXPECT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:账号导入失败"; }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     ASSERT_TRUE(imRequestsAnswered());
     EXPECT_FALSE(rowNamed("断线群"));
@@ -562,7 +567,10 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationAskedForDuringAPauseGoesToItsChat
         vc->adapter->shouldSelectRow(indexOf(colleagueRow));
         ASSERT_EQ(chat().receiver(), "1002");
         if (longPause) {
-            ASSERT_TRUE(waitUntil([&] { return noticeShows("发送临时课室失败:邀请码无效"); }));
+            // No answer is told as such, never as a bad code.
+            ASSERT_TRUE(waitUntil([&] {
+                return noticeShows("发送临时课室失败:网络无应答，请重试");
+            })) << DJTipHUD::instance()->label()->text().toStdString();
             resume();
         } else {
             resume();
@@ -859,4 +867,144 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
     EXPECT_EQ(panel->chatNameL()->text(), "教研组二");
     EXPECT_EQ(row(workRow)->userName, QString("教研组二"));
     ASSERT_TRUE(imRequestsAnswered());
+}
+
+// 临时课堂 from the input bar or from the contacts (发送消息 with it) whose
+// classroom cannot be had: a refresh left unanswered is told as no answer,
+// a refused one in the service's words, and no invitation goes anywhere.
+TEST_F(MessageVCPausedServiceTest, AnInvitationThatFailsIsToldAsNoAnswerOrInTheServicesWords)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
+    struct Case
+    {
+        bool fromContacts;
+        bool refused;
+        QString told;
+    };
+    const Case cases[] = {
+        {false, false, "发送临时课室失败:网络无应答，请重试"},
+        {true, false, "发送临时课室失败:网络无应答，请重试"},
+        {false, true, "发送临时课室失败:登录已失效，请重新登录"},
+        {true, true, "发送临时课室失败:登录已失效，请重新登录"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told.toStdString() + (c.fromContacts ? " (contacts)" : " (input bar)"));
+        vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+        ASSERT_TRUE(imRequestsAnswered());
+        DJTipHUD::dismiss();
+        if (c.refused) {
+            stand.http().script("GET", "/live/tempclassroom/refresh",
+                StandInReply::json(
+                    QJsonObject {{"success", false}, {"msg", "登录已失效，请重新登录"}}));
+        } else {
+            shortWaits();
+            stand.http().hold({}, "/live/tempclassroom/refresh");
+        }
+        if (c.fromContacts) {
+            const StudentModelPtr student = person(liu);
+            student->carryCreateTempClass = true;
+            vc->openC2CChat(student);
+        } else {
+            vc->openC2CChat(person(liu));
+            ASSERT_EQ(chat().receiver(), liu);
+            ASSERT_TRUE(imRequestsAnswered());
+            QTest::mouseClick(chat().chatTextV()->tempClassBtn(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitUntil([&] { return noticeShows(c.told); }))
+            << DJTipHUD::instance()->label()->text().toStdString();
+        resume();
+        HttpRequest::setTimeoutsForTesting(0, 0);
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(imRequestsAnswered());
+        EXPECT_EQ(invitationsTo(liuPeer), 0);
+        EXPECT_EQ(overlayText(), QString());
+    }
+}
+
+// 临时课堂 from the contacts while the service is paused, and another chat
+// chosen before the first one could open: the invitation goes once to the
+// person it was asked for, never to the chat on show.
+TEST_F(
+    MessageVCPausedServiceTest, AnInvitationFromTheContactsGoesToItsChatThoughAnotherOpensMeanwhile)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    pause();
+    const StudentModelPtr student = person(liu);
+    student->carryCreateTempClass = true;
+    vc->openC2CChat(student);
+    ASSERT_EQ(title(), "刘雨桐");
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+    vc->adapter->shouldSelectRow(indexOf("c2c_" + zhang));
+    ASSERT_EQ(chat().receiver(), zhang);
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(liuPeer) == 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(invitationsTo(liuPeer), 1);
+    EXPECT_EQ(invitationsTo(zhangPeer), 0);
+    EXPECT_EQ(chat().receiver(), zhang);
+    // Nor does it show under his name.
+    const QString sent = liuPeer.receivedMessages().last().value("msgID").toString();
+    for (const ChatlistModelPtr &row : chat().adapter()->items())
+        EXPECT_NE(row->messageId(), sent);
+}
+
+// 新建群聊 whose creation answer is lost: told unconfirmed, and what the
+// service did is learnt once it answers. Made: its chat opens, its members
+// are added and its name is not offered again. Not made: told (long enough
+// to be read), with the name and the members given back.
+TEST_F(MessageVCPausedServiceTest, ANewGroupWhoseAnswerWasLostIsLearntAndShown)
+{
+    ImServer &server = ImServer::of(stand.service());
+    GroupCreation::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupCreation::learnRetryMs = 2000; });
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made" : "not made");
+        const QString name = made ? QStringLiteral("断线群一") : QStringLiteral("断线群二");
+        shortWaits();
+        DJTipHUD::dismiss();
+        stand.http().hold("POST", "/im/createGroup");
+        vc->createGroupChat({person(liu)}, name, false);
+        // Stalled once the creation is on its way: what is asked next waits.
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+        pause();
+        ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群聊是否已创建待确认"; }))
+            << noticeText().toStdString();
+        EXPECT_EQ(overlayText(), QString());
+        EXPECT_FALSE(rowNamed(name));
+        // Nothing offered again while it is not known.
+        vc->addGroupVC()->prepare(false, {});
+        EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), QString());
+        // The service answers again, in the order it was asked.
+        if (!made)
+            stand.http().script("POST", "/im/createGroup",
+                StandInReply::json(QJsonObject {{"ErrorCode", 6017}, {"ErrorInfo", "busy"}}));
+        resume();
+        if (made) {
+            ASSERT_TRUE(waitUntil([&] { return rowNamed(name) != nullptr; }));
+            const QString groupId = rowNamed(name)->userId->mid(6);
+            EXPECT_TRUE(waitUntil([&] { return server.members(groupId).contains(liu); }));
+            vc->addGroupVC()->prepare(false, {});
+            EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), QString());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:网络无应答"; }))
+                << noticeText().toStdString();
+            EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
+            EXPECT_FALSE(rowNamed(name));
+            vc->addGroupVC()->prepare(false, {});
+            EXPECT_EQ(vc->addGroupVC()->nameTextField()->text(), name);
+            ASSERT_EQ(vc->addGroupVC()->choosedStuArr.size(), 1);
+            EXPECT_EQ(vc->addGroupVC()->choosedStuArr.first()->id, liu);
+        }
+        ASSERT_TRUE(imRequestsAnswered());
+        HttpRequest::setTimeoutsForTesting(0, 0);
+    }
 }

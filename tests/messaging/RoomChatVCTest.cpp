@@ -5,6 +5,7 @@
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 #include "messaging/stickers/StickerGridViewAdapter.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -315,4 +316,25 @@ TEST(RoomChatVCTest, TheScreenshotPopupAndTheStickerPanel)
     EXPECT_TRUE(hit == chat.chatTextV() || chat.chatTextV()->isAncestorOf(hit));
     chat.hideStickerList();
     EXPECT_FALSE(chat.stickerListv()->isShown());
+}
+
+// A picture's progress box is the chat's own: when its send ends, a box
+// another page showed meanwhile stays.
+TEST_F(RoomChatVCInClassTest, APictureThatFailsLeavesAnotherPagesProgressBox)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    DJTipHUD::dismiss();
+    chat.showSendProgress("正在发送图片,已完成", 40);
+    // Its file is gone: the upload fails on its way.
+    chat.sendImage(QDir::temp().filePath("taliro-no-such-picture.png"));
+    DJLayerView::showStatus("正在创建群聊...", &other);
+    ASSERT_TRUE(waitUntil([&] { return !shownNotice().isEmpty(); }));
+    ASSERT_TRUE(login.settled());
+    EXPECT_TRUE(shownNotice().startsWith("发送图片消息失败:")) << shownNotice().toStdString();
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), "正在创建群聊...");
+    DJLayerView::dismissFrom(&other);
+    DJTipHUD::dismiss();
 }

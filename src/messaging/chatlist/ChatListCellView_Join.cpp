@@ -27,11 +27,12 @@ void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCod
     HttpRequest::shared().getTempClassroomInfo(
         *inviteCode,
         [window](const QVariant &data) {
-            DJLayerView::dismiss();
+            // Only the box this join showed: another page's stays.
+            DJLayerView::dismissFrom(window);
             parseTempClassroom(data, window);
         },
         [window](const QVariant &text) {
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(window);
             if (!window)
                 return;
             DJTipHUD::showStatus(LessonEntry::temporaryInfoFailure(text), window, 1);
@@ -58,7 +59,7 @@ void ChatListCellView::enterClassroom(
     // A room number the classroom cannot take is no room: never another one.
     const auto room = EntryRules::roomId(pid);
     if (!room) {
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(window);
         if (window)
             DJTipHUD::showStatus(QStringLiteral("获取房间号失败，请重试"), window, 2);
         return;

@@ -337,12 +337,12 @@ void MessageAdapter::deleteConversation()
             // goes once its list says so.
             if (code == V2TIMManager::ErrNoAnswer) {
                 IMErrorMsgManager::shared().showActionFailure(
-                    view, QStringLiteral("网络无应答，会话是否已删除待确认"), code);
+                    view, QStringLiteral("网络无应答，会话是否已删除待确认"), code, 4);
                 self->learnDeletion(id);
                 return;
             }
             IMErrorMsgManager::shared().showActionFailure(
-                view, QStringLiteral("删除会话失败:") + reason, code);
+                view, QStringLiteral("删除会话失败:") + reason, code, 4);
         });
 }
 
