@@ -3,6 +3,7 @@
 // and filed once the room was told.
 #include "whiteboard/ClassroomMainBoard.h"
 
+#include "app/notices/DJTipHUD.h"
 #include "whiteboard/DrawingVC.h"
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/PictureInsertion.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+const QString kUnderWindowNotice = QStringLiteral("图片已放到白板上，被上层窗口遮住");
 
 class MainBoardPicture : public BoardPicture
 {
@@ -124,6 +127,10 @@ void ClassroomMainBoard::placePicture(
         view->appendToHistory(p);
     // Placed below the pictures already there, perhaps below what shows.
     view->bringIntoView(*p);
+    // Kept where it belongs on the board, but a teacher looking at a
+    // document over it learns where it went.
+    if (!view->showsOnScreen(*p))
+        DJTipHUD::showStatus(kUnderWindowNotice, view->window(), 3);
 }
 
 void ClassroomMainBoard::pictureAnnounced(const ProtoMsg::CanvasImage &msg)

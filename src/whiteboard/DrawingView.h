@@ -317,6 +317,10 @@ public:
     // Scrolls the canvas's scroll area, where it has one, so that a picture
     // just placed below what shows is seen.
     void bringIntoView(const LocalImgView &picture);
+    // Whether any of a picture shows in its window: a document or another
+    // window over the board can hide all of it. True while the window
+    // itself is not on screen.
+    bool showsOnScreen(const LocalImgView &picture) const;
     // A picture chosen for a page turned since: dropped, and the teacher
     // told. False when the page is the same.
     bool droppedForTurnedPage(const Showing &then);

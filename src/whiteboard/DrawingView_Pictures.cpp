@@ -140,13 +140,42 @@ void DrawingView::bringIntoView(const LocalImgView &picture)
         if (!content || (content != this && !content->isAncestorOf(this)))
             continue;
         const QRectF f(picture.frame.topLeft() * k, picture.frame.size() * k);
-        const QPoint top = content == this ? f.topLeft().toPoint()
-                                           : mapTo(content, f.topLeft().toPoint());
+        const QPoint top
+            = content == this ? f.topLeft().toPoint() : mapTo(content, f.topLeft().toPoint());
         // Its top and as much of it as shows at once.
         const int h = int(std::min(f.height(), double(area->viewport()->height())));
         area->ensureVisible(top.x(), top.y() + h / 2, 0, h / 2);
         return;
     }
+}
+
+bool DrawingView::showsOnScreen(const LocalImgView &picture) const
+{
+    QWidget *top = window();
+    if (!top->isVisible())
+        return true;
+    if (!isVisible())
+        return false;
+    const double k = scale();
+    QRect r = QRectF(picture.frame.topLeft() * k, picture.frame.size() * k).toAlignedRect();
+    r &= rect();
+    // What the scroll area and the room clip away.
+    for (const QWidget *p = parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        r &= QRect(mapFrom(p, QPoint(0, 0)), p->size());
+    if (r.isEmpty())
+        return false;
+    // A few points across what is not clipped away; one reaching the
+    // board is enough.
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const QPoint at(
+                r.left() + (2 * i + 1) * r.width() / 6, r.top() + (2 * j + 1) * r.height() / 6);
+            const QWidget *hit = top->childAt(mapTo(top, at));
+            if (hit == this || (hit && isAncestorOf(hit)))
+                return true;
+        }
+    }
+    return false;
 }
 
 void DrawingView::takeOff(const std::shared_ptr<LocalImgView> &picture)

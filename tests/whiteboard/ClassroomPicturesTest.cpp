@@ -11,6 +11,7 @@
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "media/BaseWindowView.h"
 #include "media/CameraIconView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LeftToolView.h"
@@ -443,4 +444,64 @@ TEST_F(ClassroomPicturesTest, PicturesPlacedBelowWhatShowsAreBroughtIntoView)
         EXPECT_LT(f.top(), top + area->viewport()->height());
     }
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
+}
+
+// A document over the board hides where a picture lands: the picture keeps
+// its place on the board, and the teacher is told where it went. A window
+// that leaves some of it in sight, or none at all, says nothing.
+TEST_F(ClassroomPicturesTest, APicturePlacedUnderADocumentIsToldWhereItWent)
+{
+    enterWithStudent();
+    const QString told = QStringLiteral("图片已放到白板上，被上层窗口遮住");
+    SnipManager *snip = SnipManager::sharedInstance();
+    QImage shot(120, 60, QImage::Format_RGB32);
+    shot.fill(Qt::yellow);
+    QWidget *base = vc->liveRoomBaseV();
+    ASSERT_TRUE(base->isVisible());
+
+    struct Row
+    {
+        const char *name;
+        bool document;
+        bool maximised; // over the whole board, or over a corner only
+        bool screenshot; // else a chosen file
+        bool toldExpected;
+    };
+    const Row rows[] = {
+        {"no document", false, false, true, false},
+        {"a small document in a corner", true, false, true, false},
+        {"a maximised document, screenshot", true, true, true, true},
+        {"a maximised document, chosen file", true, true, false, true},
+    };
+    int placed = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DJTipHUD::dismiss();
+        auto *document = new BaseWindowView(base);
+        document->winType = BaseWindowViewType::pdf_w;
+        document->setAutoFillBackground(true);
+        document->setGeometry(row.maximised
+                ? base->rect()
+                : QRect(base->width() - 120, base->height() - 90, 120, 90));
+        document->setVisible(row.document);
+        document->raise();
+
+        if (row.screenshot) {
+            vc->screenshotToBoard();
+            ASSERT_TRUE(snip->isWorking());
+            snip->endCapture(shot);
+        } else {
+            chosen = {file(QStringLiteral("under%1.png").arg(placed), QSize(200, 100))};
+            vc->importBoardImage();
+        }
+        ++placed;
+        // Placed where the board places it, whatever covers it, and sent.
+        ASSERT_TRUE(waitUntil([&] { return canvas().localImgArr.size() == size_t(placed); }));
+        if (row.toldExpected)
+            EXPECT_EQ(notice(), told);
+        else
+            EXPECT_NE(notice(), told);
+        ASSERT_TRUE(waitUntil([&] { return announced().size() == placed; }));
+        delete document;
+    }
 }
