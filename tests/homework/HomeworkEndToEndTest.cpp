@@ -4,6 +4,8 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/DocumentVC.h"
+#include "courseware/PPTVC.h"
 #include "courseware/model/DocuModel.h"
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
@@ -621,4 +623,36 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
     EXPECT_EQ(announced().first().cid(), QStringLiteral("%1@%2").arg(page).arg(key).toStdString());
     EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 1);
+}
+
+// A homework the teacher opens again, already open behind the slides opened
+// since, comes in front of them.
+TEST_F(HomeworkEndToEndTest, AHomeworkOpenedAgainComesInFrontOfTheSlides)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    const auto homework = homeworkEntry(QStringLiteral("hwk-301"), QStringLiteral("before_class"),
+        QStringLiteral("课前小测（未批改）"));
+    HomeworkVC *vc = openHomework(homework);
+    ASSERT_TRUE(vc);
+    documents->openDocumentList();
+    const QString deck
+        = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(deck.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return (record = PPTVC::record(deck)) && record->pdfVC; }));
+    QWidget *slides = record->pdfVC->view();
+    ASSERT_TRUE(waitUntil([&] { return slides->isVisible(); }));
+    ASSERT_TRUE(handledSoFar());
+    QWidget *base = vc->view()->parentWidget();
+    ASSERT_EQ(slides->parentWidget(), base);
+    const auto homeworkAbove = [&] {
+        const QObjectList order = base->children();
+        return order.indexOf(vc->view()) > order.indexOf(slides);
+    };
+    ASSERT_FALSE(homeworkAbove());
+
+    documents->openCourseware(homework);
+    ASSERT_TRUE(sentSoFar());
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_TRUE(homeworkAbove());
 }
