@@ -6,6 +6,9 @@
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
 #include "courseware/PPTVC.h"
+#include "courseware/ClassroomWebContents.h"
+#include "courseware/WebViewContentVC.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "courseware/model/DocuModel.h"
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
@@ -655,4 +658,41 @@ TEST_F(HomeworkEndToEndTest, AHomeworkOpenedAgainComesInFrontOfTheSlides)
     ASSERT_TRUE(sentSoFar());
     ASSERT_TRUE(handledSoFar());
     EXPECT_TRUE(homeworkAbove());
+}
+
+// The room given back after a reconnect leaves the teacher's windows in the
+// order she had them: a student's web page stays beneath the homework she
+// was correcting.
+TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("page-student")));
+    ASSERT_TRUE(connectStudent(student));
+    auto *follower = new WebCoursewareFollower(&student);
+    const QString wid = QStringLiteral("webcw-page-student");
+    follower->openWebCourseware(wid, QStringLiteral("网页课件"),
+        stand.service().httpBase() + QStringLiteral("web/courseware/page"));
+    WebViewContentVC *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = ClassroomWebContents::find(wid);
+        return page && page->view()->isVisible();
+    }));
+    HomeworkVC *vc = openHomework(homeworkEntry(QStringLiteral("hwk-301"),
+        QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
+    ASSERT_TRUE(vc);
+    follower->sendPageData(wid, QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
+    ASSERT_TRUE(handledSoFar());
+    QWidget *base = vc->view()->parentWidget();
+    ASSERT_EQ(page->view()->parentWidget(), base);
+    const auto homeworkAbove = [&] {
+        const QObjectList order = base->children();
+        return order.indexOf(vc->view()) > order.indexOf(page->view());
+    };
+    ASSERT_TRUE(homeworkAbove());
+    for (int times = 2; times <= 3; ++times) {
+        SCOPED_TRACE(times);
+        ASSERT_TRUE(reconnect(times));
+        EXPECT_TRUE(page->view()->isVisible());
+        EXPECT_TRUE(homeworkAbove());
+    }
 }
