@@ -4,6 +4,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Long enough for a click under way when the card came up.
+constexpr int kSettlingMs = 500;
+
+} // namespace
 
 LiveRoomBreakTimeView::LiveRoomBreakTimeView(const QRect &frame, bool isForced, QWidget *parent)
     : ClassBreakCard(frame, isForced, parent)
@@ -28,11 +36,19 @@ LiveRoomBreakTimeView::LiveRoomBreakTimeView(const QRect &frame, bool isForced, 
         m_sureButton, &QPushButton::clicked, this, [this] { sureOrCancelAction(m_sureButton); });
     connect(m_cancelButton, &QPushButton::clicked, this,
         [this] { sureOrCancelAction(m_cancelButton); });
+    m_settling = new QTimer(this);
+    m_settling->setSingleShot(true);
+    connect(m_settling, &QTimer::timeout, this,
+        [this] { setAttribute(Qt::WA_TransparentForMouseEvents, false); });
     layoutSubviews();
 }
 
 void LiveRoomBreakTimeView::show()
 {
+    if (isHidden()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_settling->start(kSettlingMs);
+    }
     setVisible(true);
     raise();
     m_cancelButton->setHidden(isForced());

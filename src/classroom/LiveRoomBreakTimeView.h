@@ -8,6 +8,7 @@
 class AlimentTextF;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The break reminder in the middle of the classroom: confirm sends the
 // teacher's request (the caller decides), cancel only hides. Whether the
@@ -22,6 +23,8 @@ public:
 
     std::function<void()> sureClickCloure;
 
+    // A card that comes up lets the clicks of its first moment through to
+    // what lies under it: they were meant for that.
     void show();
     // Either button: confirm runs sureClickCloure; both hide the card.
     void sureOrCancelAction(QPushButton *sender);
@@ -41,6 +44,7 @@ protected:
 
 private:
     int m_sureCenterOffset = 61;
+    QTimer *m_settling;
     QWidget *m_headBgView;
     AlimentTextF *m_headTipsLabel;
     QLabel *m_centerImageView;

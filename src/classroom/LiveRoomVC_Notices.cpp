@@ -55,11 +55,17 @@ void LiveRoomVC::receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRest
         return;
     const qint64 remaining = msg->restendtime() - rest.nowMs();
     switch (msg->type()) {
-    case ProtoMsg::REST_REMIND:
-        uiManager()->timeBreakTipView()->show();
+    case ProtoMsg::REST_REMIND: {
+        const std::pair<qint64, bool> reminder(msg->restendtime(), rest.forceToRest);
+        const bool shown = msg->has_restendtime() && rest.reminded == reminder;
+        if (msg->has_restendtime())
+            rest.reminded = reminder;
+        if (!shown)
+            uiManager()->timeBreakTipView()->show();
         if (rest.forceToRest && remaining >= 1)
             uiManager()->restingView()->show(remaining);
         break;
+    }
     case ProtoMsg::NOW_REST:
         rest.isRestNow = true;
         if (remaining > 0)

@@ -403,15 +403,15 @@ void CoursewareDocuments::openNativeDocuV()
 
 // Opening what the teacher chose ---------------------------------------------
 
-void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
+bool CoursewareDocuments::openCourseware(const DocuModelPtr &document)
 {
     if (!document || !m_room)
-        return;
+        return false;
     Global::shared().mediaProgress = 0;
     if (Global::shared().isStudyHubRoom) {
         openWebCourseware(document);
         closeReplacedPickers(false);
-        return;
+        return true;
     }
     const CoursewareOpen open = CoursewareOpening::ordinaryOpen(*document);
     if (open.keepsDocument) {
@@ -423,7 +423,7 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
     case CoursewareOpen::Action::playAndSend:
         m_room->receiveMediaControlMsg(ZelRoomSocket::sharedSocket(), &open.windowControl.media());
         if (!room)
-            return;
+            return true;
         ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
         break;
     case CoursewareOpen::Action::send:
@@ -435,11 +435,12 @@ void CoursewareDocuments::openCourseware(const DocuModelPtr &document)
     case CoursewareOpen::Action::notice:
         // Nothing opened: what the teacher was choosing from stays open.
         notice(open.notice);
-        return;
+        return false;
     case CoursewareOpen::Action::nothing:
         break;
     }
     closeReplacedPickers(true);
+    return true;
 }
 
 void CoursewareDocuments::openWebCourseware(const DocuModelPtr &document)

@@ -92,7 +92,8 @@ public:
     QList<DiagnoseModelPtr> diagnoseArr;
 
     // The pickers' choice, sent to the room (the window comes back with it).
-    void openCourseware(const DocuModelPtr &document) override;
+    // False when nothing was opened (a notice may say why).
+    bool openCourseware(const DocuModelPtr &document) override;
     void openDiagnoseReport(const DocuModelPtr &document) override;
     // A study-hub room: every document as a web page for its student.
     void openWebCourseware(const DocuModelPtr &document);

@@ -16,7 +16,8 @@ class DocumentDelegate
 {
 public:
     virtual ~DocumentDelegate() = default;
-    virtual void openCourseware(const DocuModelPtr &document) = 0;
+    // False when nothing was opened.
+    virtual bool openCourseware(const DocuModelPtr &document) = 0;
     virtual void refreshDocumentList() { }
     virtual void loadSubjectAttachments() { }
 };

@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/SpinOnce.h"
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
@@ -312,9 +313,16 @@ void WebDocumentVC::wkDidReceiveScriptMessage(const QString &name, const QVarian
         return;
     const QJsonObject object = doc.object();
     const QString key = object.value(QStringLiteral("key")).toString();
-    if (key != QLatin1String("cloudDriveOpen") || !m_pick.take())
+    if (key != QLatin1String("cloudDriveOpen"))
         return;
-    openDocument(object.value(QStringLiteral("value")).toObject().toVariantMap());
+    // The page shows its loading line from the click on: every pick clears
+    // it, also the second click of a double-click, which opens nothing.
+    if (m_pick.take()
+        && !openDocument(object.value(QStringLiteral("value")).toObject().toVariantMap())) {
+        // A pick that opened nothing leaves the next one free, even at once.
+        m_pick.release();
+        DJTipHUD::showStatus(QStringLiteral("未能打开该文件"), this);
+    }
     const QString hide = QStringLiteral("window.cloudDrive.hideFileListLoading()");
     m_left->page()->runJavaScript(hide);
     if (middleWebOpened)
@@ -323,11 +331,11 @@ void WebDocumentVC::wkDidReceiveScriptMessage(const QString &name, const QVarian
         m_right->page()->runJavaScript(hide);
 }
 
-void WebDocumentVC::openDocument(const QVariantMap &value)
+bool WebDocumentVC::openDocument(const QVariantMap &value)
 {
     const auto type = text(value, "type");
     if (!type)
-        return;
+        return false;
     DocuModel &m = *docuModel;
     if (const auto v = text(value, "studentName"))
         m.studentName = *v;
@@ -350,7 +358,7 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
     };
     if (type->contains(QLatin1String(".kvxcw"))) {
         if (!id)
-            return;
+            return false;
         m.type = type->toLower();
         m.fileName = nameOrUnknown;
         m.fileID = *id;
@@ -360,7 +368,7 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
             m.coursewareType = ProtoMsg::CoursewareType(10 + *kind);
     } else if (type->contains(QLatin1String(".diag.report"))) {
         if (!uri || !id)
-            return;
+            return false;
         m.type = type->toLower();
         m.fileName = nameOrUnknown;
         m.fileID = *id;
@@ -369,7 +377,7 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
         logValue(QStringLiteral("诊断报告详情："));
     } else if (type->contains(QLatin1String(".diag.subject"))) {
         if (!id)
-            return;
+            return false;
         m.type = *type;
         m.fileName = nameOrUnknown;
         m.fileID = *id;
@@ -400,7 +408,7 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
         if (!uri || !id) {
             if (!value.contains(QStringLiteral("id")))
                 DJLayerView::showStatus(QStringLiteral("无文件id"), this);
-            return;
+            return false;
         }
         m.type = type->toLower();
         m.fileName = nameOrUnknown;
@@ -410,8 +418,7 @@ void WebDocumentVC::openDocument(const QVariantMap &value)
     }
     // The classroom gets a document of its own: what it keeps of this one
     // stays as it is when the next pick fills the model.
-    if (delegate)
-        delegate->openCourseware(std::make_shared<DocuModel>(m));
+    return delegate && delegate->openCourseware(std::make_shared<DocuModel>(m));
 }
 
 void WebDocumentVC::wkDidFinishNavigation(QWebEngineView *)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/controls/CloudTopTabView.h"
-#include "app/shell/BaseVC.h"
 #include "app/helpers/PickGate.h"
+#include "app/shell/BaseVC.h"
 #include "courseware/model/DocuModel.h"
 #include "web/FileWebView.h"
 
@@ -19,7 +19,8 @@ class WebDocumentDelegate
 {
 public:
     virtual ~WebDocumentDelegate() = default;
-    virtual void openCourseware(const DocuModelPtr &document) = 0;
+    // False when nothing was opened.
+    virtual bool openCourseware(const DocuModelPtr &document) = 0;
     // A page failed or the teacher asked for the native list.
     virtual void webDocumentFailed() = 0;
 };
@@ -66,7 +67,8 @@ public:
     void refreshAction();
     void openNativeList();
     void closeWindow();
-    void openDocument(const QVariantMap &value);
+    // False when nothing was opened.
+    bool openDocument(const QVariantMap &value);
     void releaseWebViews();
 
     // The page addresses, from the stored credentials; empty when one is

@@ -6,9 +6,9 @@
 #include "homework/HomeworkVC.h"
 #include "homework/model/HomeworkGeometry.h"
 #include "homework/model/HomeworkPages.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/DrawingVC.h"
 
@@ -87,6 +87,10 @@ void HomeworkWindows::receiveHomework(const HomeworkControl &msg)
         vc->view()->setParent(room.liveRoomBaseV());
         vc->view()->show();
     }
+    // Opened again while open behind other windows: what was just opened
+    // comes to the front.
+    if (msg.controltype() == HOMEWORK_CONTROL_TYPE_OPEN)
+        vc->raiseWindow();
     vc->handleHomeworkControl(msg);
 }
 

@@ -1,12 +1,12 @@
 #include "timer/ClassroomCountdownTimer.h"
 
 #include "classroom/LiveRoomVC.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "panels/LayerStack.h"
-#include "timer/TimerNetVC.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
+#include "timer/TimerNetVC.h"
 #include "whiteboard/DocumentManager.h"
 
 #include <QWebEngineView>
@@ -84,10 +84,21 @@ void ClassroomCountdownTimer::openCountdownTimer()
 
 void ClassroomCountdownTimer::receiveTimer(const ProtoMsg::CDTimerControls &control)
 {
+    const int kind = control.has_controltype() ? int(control.controltype()) : 0;
+    // An open of this classroom's timer while its window is not shown is the
+    // room's history at an entry: the count the class sees comes back. The
+    // echo of the teacher's own start finds the window shown.
+    if (kind == ProtoMsg::CDTIMER_CONTROL_TYPE_OPEN && m_room) {
+        const std::optional<QString> id = timerIdOf(*m_room);
+        TimerNetVC *shown = timerWindow();
+        if (id && QString::fromStdString(control.cid()) == *id && !(shown && shown->isOnScreen()))
+            openCountdownTimer();
+        return;
+    }
     TimerNetVC *vc = timerWindow();
     if (!vc)
         return;
-    switch (control.has_controltype() ? int(control.controltype()) : 0) {
+    switch (kind) {
     case ProtoMsg::CDTIMER_CONTROL_TYPE_CLOSE:
         vc->closeFromRoom();
         vc->cid = QString::fromStdString(control.cid());

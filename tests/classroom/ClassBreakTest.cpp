@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ProtoMsg;
@@ -482,4 +483,55 @@ TEST_F(ClassBreakTest, StudentNoticeShowsOneAlert)
                 << c.what;
         }
     }
+}
+
+// The service's forced reminder, answered once, is not asked again when the
+// room gives it back after each reconnect; its countdown goes on.
+TEST_F(ClassBreakTest, AReminderAnsweredIsNotAskedAgainAfterAReconnect)
+{
+    LiveRoomClassRestManager::shared().setClockForTesting({});
+    ClassroomTimetable::Steps steps;
+    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
+        = 3'600'000;
+    steps.forcedReminderMs = 10;
+    steps.breakLengthMs = 600'000;
+    ClassroomTimetable timetable(server(), steps);
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    LiveRoomUIManager *ui = vc->uiManager();
+    LiveRoomBreakTimeView *tip = ui->timeBreakTipView();
+    ASSERT_TRUE(waitUntil([&] { return tip->isVisible(); }));
+    tip->sureButton()->click();
+    ASSERT_FALSE(tip->isVisible());
+    for (int times = 2; times <= 3; ++times) {
+        SCOPED_TRACE(times);
+        ASSERT_TRUE(reconnect(times));
+        EXPECT_FALSE(tip->isVisible());
+        EXPECT_TRUE(ui->restingView()->isVisible());
+    }
+}
+
+// A card that comes up under a click leaves that click to what it was
+// meant for; a moment later the card takes its own clicks.
+TEST_F(ClassBreakTest, ACardComingUpDoesNotTakeTheClickUnderWay)
+{
+    QWidget root;
+    root.resize(600, 400);
+    QPushButton under(QStringLiteral("下一页"), &root);
+    under.setGeometry(250, 250, 100, 40);
+    int pressed = 0;
+    QObject::connect(&under, &QPushButton::clicked, [&] { ++pressed; });
+    LiveRoomBreakTimeView tip(QRect(100, 50, 400, 300), false, &root);
+    tip.hide();
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const QPoint at = under.geometry().center();
+    ASSERT_TRUE(tip.geometry().contains(at));
+    tip.show();
+    QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(tip.isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !tip.testAttribute(Qt::WA_TransparentForMouseEvents); }));
+    QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pressed, 1);
 }

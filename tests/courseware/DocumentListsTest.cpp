@@ -171,7 +171,11 @@ TEST_F(DocumentListsTest, AttachmentsOfTheQuestionOnTheBoard)
     struct Opened : DocumentDelegate
     {
         QStringList ids;
-        void openCourseware(const DocuModelPtr &d) override { ids << d->fileID; }
+        bool openCourseware(const DocuModelPtr &d) override
+        {
+            ids << d->fileID;
+            return true;
+        }
     };
     documents->loadSubjectAttachments();
     SubjectAttachVC *picker = documents->subjectAttachV();

@@ -14,7 +14,11 @@ struct Opens : DocumentDelegate
 {
     QStringList opened;
     int refreshes = 0;
-    void openCourseware(const DocuModelPtr &d) override { opened << d->fileName; }
+    bool openCourseware(const DocuModelPtr &d) override
+    {
+        opened << d->fileName;
+        return true;
+    }
     void refreshDocumentList() override { ++refreshes; }
     void loadSubjectAttachments() override { ++attachmentLoads; }
     int attachmentLoads = 0;

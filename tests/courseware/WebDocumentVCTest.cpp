@@ -1,5 +1,7 @@
 #include "courseware/WebDocumentVC.h"
+#include "PageScript.h"
 #include "TestSupport.h"
+#include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
 #include "courseware/WebDocuWindow.h"
@@ -14,8 +16,13 @@ namespace {
 struct RecordingDelegate : WebDocumentDelegate
 {
     QList<DocuModel> opened;
+    QStringList refused; // ids the classroom opens nothing for
     int failures = 0;
-    void openCourseware(const DocuModelPtr &document) override { opened << *document; }
+    bool openCourseware(const DocuModelPtr &document) override
+    {
+        opened << *document;
+        return !refused.contains(document->fileID);
+    }
     void webDocumentFailed() override { ++failures; }
 };
 
@@ -172,6 +179,46 @@ TEST_F(WebDocumentVCTest, APagesChoiceOpensTheFileAndHidesTheListLoading)
     EXPECT_EQ(delegate.opened[0].fileID, QStringLiteral("f1"));
     EXPECT_EQ(delegate.opened[0].fileUrl, QStringLiteral("https://files/handout.pdf"));
     EXPECT_FALSE(vc.blackBagView()->isVisible());
+}
+
+// A pick that opened nothing is told, clears the page's loading line and
+// leaves the next pick free, whichever file it is; a pick that opened
+// something takes the second click of a double-click, which still clears
+// the line.
+TEST_F(WebDocumentVCTest, APickThatOpenedNothingIsToldAndLeavesTheNextPickFree)
+{
+    DJTipHUD::dismiss();
+    delegate.refused = {QStringLiteral("f1")};
+    WebDocumentVC vc(false);
+    vc.delegate = &delegate;
+    vc.show();
+    const QString page = QStringLiteral(R"(<html><body><p id="loading">加载中…</p><script>
+        window.cloudDrive = { hideFileListLoading: function () {
+            document.getElementById('loading').hidden = true; document.title = 'hidden ' + (++window.hides); } };
+        window.hides = 0;
+        window.pick = function (id) {
+            document.getElementById('loading').hidden = false;
+            window.webkit.messageHandlers.bridgeEmitter.postMessage(JSON.stringify({ key: 'cloudDriveOpen',
+                value: { type: '.pdf', id: id, name: id, uri: 'https://files/' + id + '.pdf' } }));
+        };
+        document.title = 'ready';
+        </script></body></html>)");
+    vc.wkView()->setHtml(page, QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(waitUntil([&] { return vc.wkView()->title() == QStringLiteral("ready"); }, 60000));
+    // Within a double-click's time: the refused file, the same again, then
+    // another file, then the second click on it.
+    vc.wkView()->page()->runJavaScript(
+        QStringLiteral("window.webkit ? (pick('f1'), pick('f1'), pick('f2'), pick('f2')) : 0"));
+    ASSERT_TRUE(waitUntil([&] { return vc.wkView()->title() == QStringLiteral("hidden 4"); }));
+    QStringList ids;
+    for (const DocuModel &d : delegate.opened)
+        ids << d.fileID;
+    EXPECT_EQ(ids, QStringList({QStringLiteral("f1"), QStringLiteral("f1"), QStringLiteral("f2")}));
+    EXPECT_EQ(
+        runScript(vc.wkView()->page(), QStringLiteral("document.getElementById('loading').hidden")),
+        QVariant(true));
+    EXPECT_TRUE(DJTipHUD::instance()->displaying());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("未能打开该文件"));
 }
 
 TEST_F(WebDocumentVCTest, AFailedPageOrTheNativeButtonFallsBackToTheNativeList)

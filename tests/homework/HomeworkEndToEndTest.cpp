@@ -4,6 +4,11 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/DocumentVC.h"
+#include "courseware/PPTVC.h"
+#include "courseware/ClassroomWebContents.h"
+#include "courseware/WebViewContentVC.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "courseware/model/DocuModel.h"
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
@@ -621,4 +626,73 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
     EXPECT_EQ(announced().first().cid(), QStringLiteral("%1@%2").arg(page).arg(key).toStdString());
     EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 1);
+}
+
+// A homework the teacher opens again, already open behind the slides opened
+// since, comes in front of them.
+TEST_F(HomeworkEndToEndTest, AHomeworkOpenedAgainComesInFrontOfTheSlides)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    const auto homework = homeworkEntry(QStringLiteral("hwk-301"), QStringLiteral("before_class"),
+        QStringLiteral("课前小测（未批改）"));
+    HomeworkVC *vc = openHomework(homework);
+    ASSERT_TRUE(vc);
+    documents->openDocumentList();
+    const QString deck
+        = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(deck.isEmpty());
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] { return (record = PPTVC::record(deck)) && record->pdfVC; }));
+    QWidget *slides = record->pdfVC->view();
+    ASSERT_TRUE(waitUntil([&] { return slides->isVisible(); }));
+    ASSERT_TRUE(handledSoFar());
+    QWidget *base = vc->view()->parentWidget();
+    ASSERT_EQ(slides->parentWidget(), base);
+    const auto homeworkAbove = [&] {
+        const QObjectList order = base->children();
+        return order.indexOf(vc->view()) > order.indexOf(slides);
+    };
+    ASSERT_FALSE(homeworkAbove());
+
+    documents->openCourseware(homework);
+    ASSERT_TRUE(sentSoFar());
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_TRUE(homeworkAbove());
+}
+
+// The room given back after a reconnect leaves the teacher's windows in the
+// order she had them: a student's web page stays beneath the homework she
+// was correcting.
+TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("page-student")));
+    ASSERT_TRUE(connectStudent(student));
+    auto *follower = new WebCoursewareFollower(&student);
+    const QString wid = QStringLiteral("webcw-page-student");
+    follower->openWebCourseware(wid, QStringLiteral("网页课件"),
+        stand.service().httpBase() + QStringLiteral("web/courseware/page"));
+    WebViewContentVC *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = ClassroomWebContents::find(wid);
+        return page && page->view()->isVisible();
+    }));
+    HomeworkVC *vc = openHomework(homeworkEntry(QStringLiteral("hwk-301"),
+        QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
+    ASSERT_TRUE(vc);
+    follower->sendPageData(wid, QStringLiteral("{\"key\":\"\",\"value\":{\"step\":1}}"));
+    ASSERT_TRUE(handledSoFar());
+    QWidget *base = vc->view()->parentWidget();
+    ASSERT_EQ(page->view()->parentWidget(), base);
+    const auto homeworkAbove = [&] {
+        const QObjectList order = base->children();
+        return order.indexOf(vc->view()) > order.indexOf(page->view());
+    };
+    ASSERT_TRUE(homeworkAbove());
+    for (int times = 2; times <= 3; ++times) {
+        SCOPED_TRACE(times);
+        ASSERT_TRUE(reconnect(times));
+        EXPECT_TRUE(page->view()->isVisible());
+        EXPECT_TRUE(homeworkAbove());
+    }
 }

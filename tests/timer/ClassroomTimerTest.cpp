@@ -228,3 +228,46 @@ TEST_F(ClassroomTimerTest, RoomsTimerControlsWithoutAWindowChangeNothing)
     vc->receiveTimer(ZelRoomSocket::sharedSocket(), &c);
     EXPECT_FALSE(ClassroomCountdownTimer::timerWindow());
 }
+
+// The timer the class sees comes back at the teacher's next entry, where the
+// room last had it; a timer the teacher closed stays closed.
+TEST_F(ClassroomTimerTest, TheRoomsTimerComesBackAtReEntryWhereTheClassHasIt)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(pageLoaded(timer, 1));
+    timer->wkView()->page()->runJavaScript(QStringLiteral(
+        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    const double W = layout.fullArea->width();
+    timer->baseViewMoved(20, 5, QRectF(timer->view()->geometry()));
+    ASSERT_TRUE(waitUntil([&] { return windowsOf(student(0)).size() >= 2; }));
+
+    vc = enterAgain();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(handledSoFar());
+    TimerNetVC *back = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        back = ClassroomCountdownTimer::timerWindow();
+        return back && back->isOnScreen();
+    }));
+    EXPECT_EQ(back->view()->parentWidget(), vc->view());
+    EXPECT_EQ(back->view()->wid, timerId());
+    const QPoint expected(int(layout.cap + 20 * W / 100), int(layout.topS + 30 + 5 * W / 100));
+    EXPECT_TRUE(waitUntil([&] { return back->view()->pos() == expected; }))
+        << back->view()->x() << "," << back->view()->y();
+    EXPECT_TRUE(pageLoaded(back, 2));
+
+    // Closed by the teacher: the next entry leaves it closed.
+    back->headBar()->closeBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return windowsOf(student(0)).size() >= 3; }));
+    vc = enterAgain();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(handledSoFar());
+    TimerNetVC *again = ClassroomCountdownTimer::timerWindow();
+    EXPECT_FALSE(again && again->isOnScreen());
+}

@@ -244,3 +244,21 @@ TEST_F(TimerPageTest, ADoubleClickOnStartIsOneClickAndARunningCountAsksFirst)
     EXPECT_EQ(owner.started, QStringList({"0,3,0,0", "0,5,0,0"}));
     EXPECT_TRUE(clock().startsWith("05:") || clock().startsWith("04:5")) << clock().toStdString();
 }
+
+// A count that reached 00:00 is over: a question asked while it ran goes,
+// and 开始 starts again without asking.
+TEST_F(TimerPageTest, ACountAtZeroIsOverAndAsksNothing)
+{
+    ASSERT_TRUE(load(base));
+    run(QStringLiteral("document.getElementById('minutes').value = '0';"
+                       "document.getElementById('seconds').value = '2';"));
+    press("start", 1);
+    ASSERT_TRUE(waitUntil([&] { return owner.started.size() == 1; }));
+    press("start", 1);
+    ASSERT_TRUE(waitUntil([&] { return asking(); }));
+    ASSERT_TRUE(waitUntil([&] { return clock() == QStringLiteral("00:00"); }));
+    EXPECT_TRUE(waitUntil([&] { return !asking(); }));
+    press("start", 1);
+    ASSERT_TRUE(waitUntil([&] { return owner.started.size() == 2; }));
+    EXPECT_FALSE(asking());
+}

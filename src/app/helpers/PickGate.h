@@ -22,6 +22,8 @@ public:
         m_last.start();
         return true;
     }
+    // The pick taken did nothing: the next one is a pick of its own.
+    void release() { m_last.invalidate(); }
 
 private:
     QElapsedTimer m_last;

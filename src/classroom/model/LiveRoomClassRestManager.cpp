@@ -12,6 +12,7 @@ void LiveRoomClassRestManager::reset()
 {
     forceToRest = false;
     isRestNow = false;
+    reminded.reset();
 }
 
 qint64 LiveRoomClassRestManager::nowMs() const

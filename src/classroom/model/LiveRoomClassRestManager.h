@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
+#include <utility>
 
 // The class break as the server last described it: whether the teacher may
 // decline a break, and whether one is running. Shared by every view of the
@@ -15,6 +17,10 @@ public:
 
     bool forceToRest = false;
     bool isRestNow = false;
+    // The reminder the card last showed (its break's end, and whether it was
+    // forced): the room's history gives a reminder again at every
+    // reconnect, and one reminder is shown once.
+    std::optional<std::pair<qint64, bool>> reminded;
 
     void reset();
 

@@ -29,7 +29,7 @@ function two(n) { return (n < 10 ? '0' : '') + n; }
 function show() {
   document.getElementById('clock').textContent = two(Math.floor(left / 60)) + ':' + two(left % 60);
 }
-function running() { return ticker !== null; }
+function running() { return ticker !== null && left > 0; }
 function ask(on) { document.getElementById('ask').hidden = !on; }
 function start() {
   ask(false);
@@ -40,7 +40,8 @@ function start() {
   clearInterval(ticker);
   ticker = setInterval(function () {
     if (left > 0) { left--; show(); }
-    if (left === 0) { clearInterval(ticker); ticker = null; }
+    // A count that reached 00:00 is over: nothing left to restart.
+    if (left === 0) { clearInterval(ticker); ticker = null; ask(false); }
   }, 1000);
   var param = [Math.floor(m / 60), m % 60, s, 0].join(',');
   if (window.webkit && window.webkit.messageHandlers)
