@@ -530,7 +530,8 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_invitationTargets.clear();
-            // The request hands its default text when no words came back
+            // Told after a long wait: there long enough to be read. The
+            // request hands its default text when no words came back
             // (a time-out, a lost connection): that is told as such, not as
             // a bad code. The service's refusal is told in its own words.
             const QString why = failure.toString();
@@ -538,7 +539,7 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             IMErrorMsgManager::shared().showActionFailure(self,
                 QStringLiteral("发送临时课室失败:")
                     + (unanswered ? QStringLiteral("网络无应答，请重试") : why),
-                0);
+                0, 4);
         });
 }
 
