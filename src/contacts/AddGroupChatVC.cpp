@@ -279,6 +279,9 @@ void AddGroupChatVC::prepare(bool existingGroup, const QStringList &members)
     // the one typed for a group that could not be made.
     if (!existingGroup) {
         m_nameTextField->setText(std::exchange(m_unmadeName, {}));
+        // Chosen whole: what is pasted or typed next replaces it rather
+        // than running on past the limit.
+        m_nameTextField->selectAll();
         // Its members come back ticked, in the lists as in the chosen list.
         for (const StudentModelPtr &m : std::exchange(m_unmadeMembers, {})) {
             if (!m)

@@ -321,15 +321,16 @@ void GroupInforView::reportIMFailure(
     reportFailure(prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code, near);
 }
 
-void GroupInforView::reportFailure(const QString &text, int code, QWidget *near)
+void GroupInforView::reportFailure(const QString &text, int code, QWidget *near, int seconds)
 {
     // As every IM failure of the chats: a 2-second notice in the key window
-    // (else the panel's own); a lost IM login signs in again.
+    // (else the panel's own), longer after a long wait; a lost IM login
+    // signs in again.
     QWidget *target = QApplication::activeWindow();
     if (!target && near)
         target = near->window();
     if (target)
-        DJTipHUD::showStatus(text, target, 2);
+        DJTipHUD::showStatus(text, target, seconds);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
 }
@@ -385,7 +386,7 @@ void GroupInforView::commitRename()
             if (self)
                 DJLayerView::dismissFrom(self);
             if (code == V2TIMManager::ErrNoAnswer) {
-                reportFailure(QStringLiteral("网络无应答，群名是否已修改待确认"), code, self);
+                reportFailure(QStringLiteral("网络无应答，群名是否已修改待确认"), code, self, 4);
                 if (self)
                     self->learnRename(groupId, name, before);
                 return;
@@ -566,7 +567,7 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
                 // Unanswered, the service may have done it: what it did is
                 // learnt and shown.
                 if (code == V2TIMManager::ErrNoAnswer) {
-                    reportFailure(QStringLiteral("网络无应答，是否已退群待确认"), code, self);
+                    reportFailure(QStringLiteral("网络无应答，是否已退群待确认"), code, self, 4);
                     if (self)
                         self->learnLeave(groupId, done);
                     return;

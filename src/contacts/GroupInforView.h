@@ -93,7 +93,8 @@ public:
     static void reportIMFailure(
         const QString &prefix, int code, const QString &desc, QWidget *near = nullptr);
     // Shows a failure found by the panel itself (no description) for 2 s.
-    static void reportFailure(const QString &text, int code, QWidget *near = nullptr);
+    static void reportFailure(
+        const QString &text, int code, QWidget *near = nullptr, int seconds = 2);
 
     static constexpr int kRenameLimit = 10;
     // Between two asks of what became of a rename or leave whose answer was

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <utility>
 
 namespace {
 
@@ -158,6 +159,7 @@ void ChatVC::openConversation(
     m_firstPageAsked = false;
     m_firstPageMissing = false;
     m_firstPageFailedOnce = false;
+    m_olderPageWanted = false;
     m_retryFirstPage.stop();
     m_historyNotice->hide();
     // What this conversation showed the last time stays until its page
@@ -230,6 +232,9 @@ void ChatVC::requestFirstPage()
             self->markRead(receiver, isGroup);
             if (self->delegate)
                 self->delegate->messagesShown(conversationKey(type, receiver));
+            // The older page asked for while this one was on its way.
+            if (std::exchange(self->m_olderPageWanted, false))
+                self->loadMore();
         });
 }
 
@@ -285,6 +290,7 @@ void ChatVC::closeConversation()
     }
     m_firstPageAsked = false;
     m_firstPageMissing = false;
+    m_olderPageWanted = false;
     m_retryFirstPage.stop();
     m_historyNotice->hide();
     m_earlierRows.clear();
@@ -298,8 +304,16 @@ void ChatVC::closeConversation()
 
 void ChatVC::loadMore()
 {
-    if (!curConv || !curReceiver || isLoadingMore || !msgForGet)
+    if (!curConv || !curReceiver || isLoadingMore)
         return;
+    // The rows kept from the last opening have no anchor of their own: an
+    // ask before the newest page came (a slow service, a slow machine) is
+    // kept for it, never dropped.
+    if (!msgForGet) {
+        if (m_firstPageAsked || m_firstPageMissing)
+            m_olderPageWanted = true;
+        return;
+    }
     tableView()->headerRefreshView()->show();
     isLoadingMore = true;
     const int type = curConv->type;
@@ -530,7 +544,8 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_invitationTargets.clear();
-            // The request hands its default text when no words came back
+            // Told after a long wait: there long enough to be read. The
+            // request hands its default text when no words came back
             // (a time-out, a lost connection): that is told as such, not as
             // a bad code. The service's refusal is told in its own words.
             const QString why = failure.toString();
@@ -538,7 +553,7 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             IMErrorMsgManager::shared().showActionFailure(self,
                 QStringLiteral("发送临时课室失败:")
                     + (unanswered ? QStringLiteral("网络无应答，请重试") : why),
-                0);
+                0, 4);
         });
 }
 

@@ -239,6 +239,7 @@ private:
     bool m_firstPageAsked = false;
     bool m_firstPageMissing = false;
     bool m_firstPageFailedOnce = false; // told as a notice once per opening
+    bool m_olderPageWanted = false; // asked before the first page came
     QLabel *m_historyNotice;
     QTimer m_retryFirstPage;
     // Rows shown when the conversation opened (kept from before): the page

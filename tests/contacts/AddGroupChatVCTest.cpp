@@ -6,8 +6,12 @@
 #include "contacts/GroupNames.h"
 #include "contacts/StudentListViews.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -359,4 +363,33 @@ TEST_F(AddGroupChatTest, TheRowsFitBesideTheScrollBar)
             <= list->viewport()->width() - 1;
     }));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
+// A name given back after a group that could not be made is chosen whole: a
+// paste (or what is typed) replaces it, and a long paste keeps the limit as
+// typing does, from what was pasted.
+TEST_F(AddGroupChatTest, APasteIntoANameGivenBackReplacesIt)
+{
+    openForm();
+    const struct
+    {
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("新名字"), QStringLiteral("新名字")},
+        {QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚"),
+            QStringLiteral("一二三四五六七八九十甲乙丙丁戊")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        vc->creationFailed(QStringLiteral("周末班"), {});
+        vc->prepare(false, {});
+        vc->show();
+        QLineEdit *name = vc->nameTextField();
+        ASSERT_EQ(name->text(), QStringLiteral("周末班"));
+        QGuiApplication::clipboard()->setText(c.pasted);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), c.kept);
+    }
 }

@@ -350,3 +350,21 @@ TEST_F(GroupInforViewTest, AGroupOpenedInAPauseFillsByItself)
     ASSERT_TRUE(waitUntil([&] { return panel->question() != nullptr; }));
     EXPECT_EQ(panel->question()->text(), "您好，确认要解散该群吗？");
 }
+
+// The owner's ✕ under her own name: the service keeps her in the group and
+// answers so; that is told, and she stays listed.
+TEST_F(GroupInforViewTest, TheOwnerRemovingHerselfIsToldSheStays)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    const QString id = group(me, {"m1"});
+    open(id, 2);
+    DJTipHUD::dismiss();
+    panel->adapter()->deleteMember(int(panel->members.indexOf(me)));
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return !tipText().isEmpty(); }));
+    EXPECT_EQ(tipText(), QStringLiteral("踢人失败:该成员未被移出"));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(server().members(id).contains(me));
+    EXPECT_TRUE(panel->members.contains(me));
+    EXPECT_EQ(panel->members.size(), 2);
+}

@@ -806,3 +806,65 @@ TEST_F(StudentsPageTest, AListAskedAgainByItselfKeepsWhatTheTeacherChoseMeanwhil
         DJLayerView::dismiss();
     }
 }
+
+// The class list and the organisation tree asked again by themselves after a
+// failed 刷新: the class chosen meanwhile stays chosen with its panel, and a
+// tree already shown stays as it is, its open campus and the card of the
+// teacher chosen in it included.
+TEST_F(StudentsPageTest, ClassesAndTheTreeAskedAgainByThemselvesKeepWhatShows)
+{
+    openPage();
+    // Classes.
+    page->didChooseTab(101);
+    ASSERT_GE(page->classGroupAdapter()->items.size(), 2);
+    page->classGroupAdapter()->tableViewShouldSelectRow(0);
+    {
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), QStringLiteral("/live/classCourse/page"), page);
+        page->refreshCurrentTab();
+        ASSERT_TRUE(waitUntil([&] { return !tipText().isEmpty(); }));
+        page->classGroupAdapter()->tableViewShouldSelectRow(1);
+        const ClassGroupModelPtr chosen = page->classGroupAdapter()->seletItem;
+        ASSERT_TRUE(chosen && chosen->id);
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
+        const qsizetype asked = standIn.http().requestsTo("/live/classCourse/page").size();
+        pause.release();
+        ASSERT_TRUE(waitUntil(
+            [&] { return standIn.http().requestsTo("/live/classCourse/page").size() > asked; }));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(page->classGroupAdapter()->seletItem);
+        EXPECT_EQ(page->classGroupAdapter()->seletItem->id, chosen->id);
+        EXPECT_TRUE(page->classInfoV()->isVisible());
+        ASSERT_TRUE(page->classInfoV()->groupModel);
+        EXPECT_EQ(page->classInfoV()->groupModel->id, chosen->id);
+    }
+    // The tree.
+    page->didChooseTab(102);
+    const NodePtr root = page->treeAdapter()->items[0];
+    const NodePtr campus = root->children[0];
+    ContactTreeView *tree = page->rightTreeView()->tableView();
+    tree->expand(page->treeAdapter()->indexOf(root));
+    page->treeAdapter()->outlineViewShouldSelectItem(campus);
+    ASSERT_TRUE(waitUntil([&] { return campus->fetched; }));
+    tree->expand(page->treeAdapter()->indexOf(campus));
+    {
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), QStringLiteral("/live/teacher/findOrgzStruct"), page);
+        page->refreshCurrentTab();
+        ASSERT_TRUE(waitUntil([&] { return !tipText().isEmpty(); }));
+        page->treeAdapter()->outlineViewShouldSelectItem(campus->children[1]);
+        ASSERT_TRUE(page->inforV()->isVisible());
+        const qsizetype asked = standIn.http().requestsTo("/live/teacher/findOrgzStruct").size();
+        pause.release();
+        ASSERT_TRUE(waitUntil([&] {
+            return standIn.http().requestsTo("/live/teacher/findOrgzStruct").size() > asked;
+        }));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(page->treeAdapter()->items[0], root);
+        EXPECT_EQ(campus->children.size(), 2u);
+        EXPECT_TRUE(tree->isExpanded(page->treeAdapter()->indexOf(campus)));
+        EXPECT_TRUE(page->inforV()->isVisible());
+        EXPECT_EQ(page->inforV()->shownRecord()->id, campus->children[1]->ID);
+    }
+}

@@ -2,14 +2,17 @@
 #include "TestSupport.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
+#include "messaging/chatlist/ChatlistModel.h"
 #include "messaging/input/ShotClearBgButton.h"
 
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -364,4 +367,43 @@ TEST_F(ChatTextViewTest, TheFieldAndTheHintSitWhereTheBarPutsThem)
     EXPECT_EQ(bar.screenShotBtn()->geometry(), QRect(64, 7, 24, 24));
     EXPECT_EQ(bar.fileBtn()->geometry(), QRect(104, 7, 24, 24));
     EXPECT_EQ(bar.tempClassBtn()->geometry(), QRect(600 - 24 - 80, 7, 80, 24));
+}
+
+namespace {
+
+// Whether text drawn in the font has colour in it: a colour emoji does, an
+// empty box or a grey outline does not.
+bool drawsInColour(const QFont &font, const QString &text)
+{
+    QImage image(96, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(image.rect(), Qt::AlignCenter, text);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).hsvSaturation() > 120)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// 👍 and 🎉 show as themselves in the bubbles and the input, not as empty
+// boxes, where the colour emoji font the setup installs is there.
+TEST_F(ChatTextViewTest, EmojiShowInColourInTheBubblesAndTheInput)
+{
+    // Named after the text's own font, whatever the system's fallback is.
+    for (const QFont &font : {ChatlistModel::textFont(), bar.mainTextF()->font()})
+        EXPECT_TRUE(font.families().endsWith(QStringLiteral("Noto Color Emoji")))
+            << font.families().join(',').toStdString();
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "no colour emoji font installed";
+    for (const QString &sign : {QStringLiteral("👍"), QStringLiteral("🎉")}) {
+        EXPECT_TRUE(drawsInColour(ChatlistModel::textFont(), sign)) << sign.toStdString();
+        EXPECT_TRUE(drawsInColour(bar.mainTextF()->font(), sign)) << sign.toStdString();
+    }
 }

@@ -930,3 +930,37 @@ TEST(ChatVCTest, ReopeningAChatKeepsTheTimeRowRule)
         EXPECT_EQ(adapter.rowHeight(i),
             int(std::ceil(std::abs(adapter.items()[i]->rowheight - 20))) - (rule(15)[i] ? 0 : 15));
 }
+
+// The list's top asks for the older page before the newest one has come (a
+// chat opened again on a slow service or a slow machine, its kept rows
+// showing): the older page follows once the newest is there, once.
+TEST(ChatVCTest, AnOlderPageAskedBeforeTheNewestCameFollowsIt)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 15; ++i)
+        login.fake->deliver("s1", "t1", {}, text(QString("m%1").arg(i)), now - 5000 + i * 60);
+    login.fake->deliver("s2", "t1", {}, text("别处"), now - 50);
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    ChatViewAdapter &adapter = *chat.adapter();
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "first opening");
+        if (reopened) {
+            open(chat, V2TIM_C2C, "s2");
+            ASSERT_TRUE(login.settled());
+        }
+        const qsizetype asked = login.fake->calls().count("getHistoryMessageList");
+        open(chat, V2TIM_C2C, "s1");
+        chat.loadMore(); // before the newest page's answer
+        // The newest page and the one before it, shown.
+        ASSERT_TRUE(waitUntil([&] {
+            return login.fake->calls().count("getHistoryMessageList") == asked + 2
+                && !chat.loadingMore() && adapter.items().size() == 15;
+        })) << adapter.items().size();
+        ASSERT_TRUE(login.settled());
+        EXPECT_EQ(adapter.items().size(), 15);
+        EXPECT_EQ(login.fake->calls().count("getHistoryMessageList"), asked + 2);
+    }
+}

@@ -28,8 +28,9 @@ public:
     ImFakeLogin() { EXPECT_TRUE(loggedIn()); }
 
     // True once the fake's answers so far have come and asked for nothing
-    // more: it answers on the next turn of the loop, and a turn that adds no
-    // call leaves nothing of it pending.
+    // more: it answers on the next turn of the loop and the IM layer hands
+    // the answer on at the turn after, so two turns that add no call leave
+    // nothing of it pending, however slow the build.
     bool settled()
     {
         for (;;) {
@@ -37,7 +38,7 @@ public:
             if (!waitUntil([this] { return fake->uploading() == 0; }))
                 return false;
             const qsizetype before = fake->calls().size();
-            if (!waitForQueuedWork())
+            if (!waitForQueuedWork() || !waitForQueuedWork())
                 return false;
             if (fake->calls().size() == before)
                 return true;

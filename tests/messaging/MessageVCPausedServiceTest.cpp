@@ -805,6 +805,7 @@ TEST_F(MessageVCPausedServiceTest, ALeaveWhoseAnswerWasLostIsLearntAndShown)
     EXPECT_EQ(overlayText(), "正在退出群聊...");
     ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，是否已退群待确认"; }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
     EXPECT_TRUE(row(*work->userId));
     resume();
@@ -847,6 +848,7 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
     EXPECT_EQ(overlayText(), "正在修改群名...");
     ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群名是否已修改待确认"; }))
         << noticeText().toStdString();
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     vc->adapter->shouldSelectRow(indexOf(classGroup()));
     const QString classTitle = title();
     resume();
@@ -917,6 +919,7 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationThatFailsIsToldAsNoAnswerOrInTheS
         }
         EXPECT_TRUE(waitUntil([&] { return noticeShows(c.told); }))
             << DJTipHUD::instance()->label()->text().toStdString();
+        EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
         resume();
         HttpRequest::setTimeoutsForTesting(0, 0);
         ASSERT_TRUE(requestsAnswered());

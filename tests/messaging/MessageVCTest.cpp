@@ -187,6 +187,13 @@ TEST_F(MessageVCTest, EveryShowingOfANoticeReloadsTheMembersButARenameAppliesOnc
     vc->handleGroupTips(notice("grp1", 200, V2TIM_GROUP_TIPS_TYPE_JOIN));
     ASSERT_TRUE(waitUntil([&] { return callsOf("getGroupMemberList") == loads + 3; }));
     EXPECT_EQ(vc->chatRoomNameL()->text(), "改过的");
+
+    // Another group's notice (a new group's invitation) leaves the panel's
+    // group alone.
+    ASSERT_TRUE(login.settled());
+    vc->handleGroupTips(notice("grp2", 300, V2TIM_GROUP_TIPS_TYPE_JOIN));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(callsOf("getGroupMemberList"), loads + 3);
 }
 
 TEST_F(MessageVCTest, FailuresShowTheirPrefixAndOpeningFailsQuietly)

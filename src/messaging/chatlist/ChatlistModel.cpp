@@ -39,6 +39,18 @@ QFont ChatlistModel::textFont()
 {
     QFont font;
     font.setPixelSize(14);
+    return withEmoji(font);
+}
+
+QFont ChatlistModel::withEmoji(QFont font)
+{
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families.append(font.family());
+    const QString emoji = QStringLiteral("Noto Color Emoji");
+    if (!families.contains(emoji))
+        families.append(emoji);
+    font.setFamilies(families);
     return font;
 }
 

@@ -182,9 +182,12 @@ void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)
     if (!message)
         return;
     // Every showing of a notice refreshes the members; a showing while a
-    // refresh is out is covered by it.
+    // refresh is out is covered by it. Only the panel's own group's: another
+    // group's notice never reloads the group the panel kept from before (one
+    // the teacher may have left, which the service refuses).
     const QString shownGroup = groupInfo()->curGroupId;
-    if (shownGroup.size() >= 3 && !m_noticeMemberReloads.contains(shownGroup)) {
+    const bool ofPanel = message->groupID.isEmpty() || message->groupID == shownGroup;
+    if (ofPanel && shownGroup.size() >= 3 && !m_noticeMemberReloads.contains(shownGroup)) {
         m_noticeMemberReloads.insert(shownGroup);
         QPointer<MessageVC> self(this);
         reloadGroupMembers(shownGroup, [self, shownGroup] {

@@ -7,6 +7,7 @@
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/MainThread.h"
+#include "messaging/chatlist/ChatlistModel.h"
 #include "messaging/input/ShotClearBgButton.h"
 
 #include <QDateTime>
@@ -99,7 +100,7 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
                            : QStringLiteral("ChatTextView { border-top: 0.5px solid #F0F0F7; }"));
     QFont font;
     font.setPixelSize(13);
-    m_mainTextF->setFont(font);
+    m_mainTextF->setFont(ChatlistModel::withEmoji(font));
     m_mainTextF->setFrameShape(QFrame::NoFrame);
     m_mainTextF->setStyleSheet(isInroom
             ? QStringLiteral("QTextEdit { background: #3A3E44; color: white; }")
