@@ -79,7 +79,7 @@ protected:
     // A chosen file is read on the decoding thread: its answer is in.
     static void decoded()
     {
-        PictureDecoder::pool().waitForDone();
+        PictureDecoder::pool(PictureDecoder::Reader::avatar).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
     bool onPreview() const { return editor->currentPage() == editor->pageSecondV(); }
@@ -193,7 +193,7 @@ TEST_F(AvatarEditorTest, LargePhotosAreReadScaledAwayFromTheWindow)
     };
     chosen = {jpeg};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::avatar));
         click(editor->localChoiceBtn());
         // The window answers while the photo is read.
         EXPECT_FALSE(onPreview());

@@ -302,7 +302,7 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
     const QString upload = QStringLiteral("/live/upload/imageUpload");
     chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->importBoardImage();
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_EQ(canvas().objectCount(), 0);
@@ -313,11 +313,11 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
 
     chosen = {file(QStringLiteral("second.png"), QSize(100, 100))};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->importBoardImage();
         canvas().leavePage();
     }
-    PictureDecoder::pool().waitForDone();
+    PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(canvas().objectCount(), 0);
     ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, *student));
@@ -338,7 +338,7 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
     stroke.fill(Qt::red);
     {
         // Both captures end before the first one's picture is placed.
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->screenshotToBoard();
         ASSERT_TRUE(snip->isWorking());
         snip->endCapture(title);
@@ -346,7 +346,7 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
         ASSERT_TRUE(snip->isWorking());
         snip->endCapture(stroke);
     }
-    PictureDecoder::pool().waitForDone();
+    PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 2; }));
 
     const QList<ProtoMsg::CanvasImage> sent = announced();

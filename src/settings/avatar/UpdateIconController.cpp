@@ -219,7 +219,7 @@ void UpdateIconController::chooseLocalImage(std::function<void(const QImage &)> 
     const quint64 choice = ++m_choice;
     // Read away from the window, scaled as it is read: a photo of tens of
     // megapixels is no reason to refuse it, nor to stop the window.
-    PictureDecoder::decodeFile(this, path, kMaxReadSide,
+    PictureDecoder::decodeFile(PictureDecoder::Reader::avatar, this, path, kMaxReadSide,
         [this, choice, path, chosen = std::move(chosen)](const PictureDecoder::Decoded &read) {
             if (choice != m_choice)
                 return;
