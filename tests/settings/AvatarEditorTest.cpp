@@ -397,3 +397,49 @@ TEST(CameraFrameSourceTest, KeepsAtMostOneStillASecond)
 }
 
 } // namespace
+
+// The upload's answer takes down the editor's own progress box only: a box
+// another page showed meanwhile, for its own request, stays.
+TEST_F(AvatarEditorTest, AnUploadsAnswerLeavesAnotherPagesProgressBox)
+{
+    struct Row
+    {
+        const char *name;
+        bool succeeds;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {"set", true, QStringLiteral("http://avatars.example/me.jpg")},
+        {"answered without an address", true, QVariant()},
+        {"refused", false, QVariant()},
+    };
+    chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A fresh editor each time: a set avatar closes its window.
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
+            delete w;
+        ASSERT_TRUE(waitUntil([&] { return editor.isNull(); }));
+        open();
+        ASSERT_TRUE(editor);
+        click(editor->localChoiceBtn());
+        decoded();
+        ASSERT_TRUE(editor->sureBtn()->isEnabled());
+        click(editor->sureBtn());
+        ASSERT_TRUE(DJLayerView::instance()->isShowing());
+
+        QWidget page;
+        page.resize(400, 300);
+        page.show();
+        DJLayerView::showStatus(QStringLiteral("加载中"), &page);
+        if (row.succeeds)
+            uploadSuccess(row.value);
+        else
+            uploadFailure(row.value);
+        EXPECT_TRUE(DJLayerView::instance()->isShowing());
+        EXPECT_EQ(DJLayerView::instance()->parentView(), &page);
+        EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("加载中"));
+        DJLayerView::dismiss();
+        DJTipHUD::dismiss();
+    }
+}
