@@ -129,6 +129,7 @@ DrawingVC *HomeworkVC::drawVc()
     if (!m_drawVc) {
         m_drawVc = new DrawingVC();
         m_drawVc->drawCid = HomeworkPages::kInitialCid;
+        m_drawVc->drawView()->pictureReader = PictureDecoder::Reader::homework;
         m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
         onResize(m_drawVc->scrollBaseV(), [this] { layoutStatusImage(); });
     }

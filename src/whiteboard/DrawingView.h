@@ -10,6 +10,7 @@
 #include "whiteboard/TextLayer.h"
 #include "whiteboard/model/NoteKind.h"
 
+#include "app/helpers/PictureDecoder.h"
 #include "core/ClassTool.h"
 #include "core/CornerType.h"
 
@@ -130,6 +131,8 @@ public:
     void updateBaseCid();
 
     DrawingViewDelegate *delegate = nullptr;
+    // Whose decoding thread reads the pictures put on this canvas.
+    PictureDecoder::Reader pictureReader = PictureDecoder::Reader::board;
     // The main board's screenshot (Ctrl+S); set by the classroom.
     std::function<void()> snipDelegate;
 

@@ -180,7 +180,7 @@ void DrawingView::nextPaste()
         const Showing asked = paste.asked;
         const quint64 fills = paste.bufferFills;
         PictureDecoder::run<DecodedPaste>(
-            this, [source = std::move(paste.source)] { return decodePaste(source); },
+            pictureReader, this, [source = std::move(paste.source)] { return decodePaste(source); },
             [this, asked, fills](DecodedPaste decoded) {
                 m_pasteDecoding = false;
                 clipboardDecoded(decoded, asked, fills);

@@ -203,7 +203,7 @@ void chooseImageFile(DrawingView &container, Completion completion)
         QString upload; // empty: the file as chosen
     };
     PictureDecoder::run<Chosen>(
-        &container,
+        container.pictureReader, &container,
         [path] {
             Chosen out;
             out.read = PictureDecoder::decodeFile(path, DrawingView::kMaxPictureSide);
@@ -303,7 +303,7 @@ void placeCapturedImage(const QImage &image, const QString &path,
     };
     const DrawingView::Showing asked = container->showing();
     PictureDecoder::run<Written>(
-        container,
+        container->pictureReader, container,
         [image, path] {
             Written out;
             QImageWriter writer(path, "png");

@@ -5,9 +5,12 @@
 #include "app/helpers/LargePngReader.h"
 
 #include "DrawnPng.h"
+#include "PoolGate.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -237,4 +240,48 @@ TEST(PictureDecoder, RefusalsAreWordedForWhatTheyAre)
         QStringLiteral("找不到图片：a.png"));
     EXPECT_EQ(
         PictureDecoder::decodeFile(QStringLiteral("/nonexistent/a.png")).refusal, Refusal::missing);
+}
+
+// Each reader reads on a thread of its own: a picture one reader waits for
+// (a chat's large photo still decoding) holds no other reader's, and a
+// reader's own pictures still come back in the order asked.
+TEST(PictureDecoder, AReaderWaitingForItsPictureHoldsNoOtherReader)
+{
+    using PictureDecoder::Reader;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(drawnPng(QSize(40, 20), Qt::red));
+    }
+    const Reader readers[] = {Reader::chat, Reader::board, Reader::homework, Reader::avatar};
+    QObject context;
+    for (const Reader held : readers) {
+        SCOPED_TRACE(int(held));
+        std::vector<int> heldAnswers;
+        {
+            PoolGate gate(PictureDecoder::pool(held));
+            for (int i = 0; i < 2; ++i) {
+                PictureDecoder::readFile(
+                    held, &context, path, 0, [&heldAnswers, i](const QImage &image) {
+                        EXPECT_EQ(image.size(), QSize(40, 20));
+                        heldAnswers.push_back(i);
+                    });
+            }
+            for (const Reader other : readers) {
+                if (other == held)
+                    continue;
+                SCOPED_TRACE(int(other));
+                bool answered = false;
+                PictureDecoder::decodeFile(other, &context, path, 0,
+                    [&answered](const PictureDecoder::Decoded &d) { answered = d.ok(); });
+                EXPECT_TRUE(waitUntil([&] { return answered; }));
+            }
+            EXPECT_TRUE(heldAnswers.empty());
+        }
+        EXPECT_TRUE(waitUntil([&] { return heldAnswers.size() == 2; }));
+        EXPECT_EQ(heldAnswers, (std::vector<int> {0, 1}));
+    }
 }

@@ -605,14 +605,14 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
         DJTipHUD::dismiss();
         const qsizetype uploadsBefore = uploads();
         {
-            PoolGate reader(PictureDecoder::pool());
+            PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::homework));
             way.insert();
             ++page;
             vc->nextPage();
             const QString next = QStringLiteral("%1@%2#0").arg(page).arg(key);
             ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == next; })) << way.name;
         }
-        PictureDecoder::pool().waitForDone();
+        PictureDecoder::pool(PictureDecoder::Reader::homework).waitForDone();
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 0) << way.name;
         EXPECT_EQ(uploads(), uploadsBefore) << way.name;

@@ -308,7 +308,7 @@ TEST_F(TwoChatsTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread
     window.chatTextV()->insertScreenshot(QUrl::fromLocalFile(shotFile).toString(), 2.0);
     paste(field, Qt::darkYellow);
     {
-        PoolGate decoder(PictureDecoder::pool());
+        PoolGate decoder(PictureDecoder::pool(PictureDecoder::Reader::chat));
         {
             PoolGate writer;
             QTest::keyClick(field, Qt::Key_Return);
@@ -336,7 +336,7 @@ TEST_F(TwoChatsTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread
     paste(field, Qt::darkBlue);
     QTest::keyClicks(field, "cd");
     {
-        PoolGate decoder(PictureDecoder::pool());
+        PoolGate decoder(PictureDecoder::pool(PictureDecoder::Reader::chat));
         QTest::keyClick(field, Qt::Key_Return);
         // Both texts are back, side by side until the picture comes between.
         ASSERT_TRUE(waitUntil([&] { return field->toPlainText() == "abcd"; }));
@@ -354,7 +354,7 @@ TEST_F(TwoChatsTest, PicturesGivenBackFromTheirFilesAreReadAwayFromTheMainThread
     paste(field, Qt::darkGreen);
     QTest::keyClicks(field, "ef");
     {
-        PoolGate decoder(PictureDecoder::pool());
+        PoolGate decoder(PictureDecoder::pool(PictureDecoder::Reader::chat));
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return field->toPlainText() == "ef"; }));
         ASSERT_TRUE(login.settled());

@@ -79,7 +79,7 @@ protected:
     // A chosen file is read on the decoding thread: its answer is in.
     static void decoded()
     {
-        PictureDecoder::pool().waitForDone();
+        PictureDecoder::pool(PictureDecoder::Reader::avatar).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
     bool onPreview() const { return editor->currentPage() == editor->pageSecondV(); }
@@ -193,7 +193,7 @@ TEST_F(AvatarEditorTest, LargePhotosAreReadScaledAwayFromTheWindow)
     };
     chosen = {jpeg};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::avatar));
         click(editor->localChoiceBtn());
         // The window answers while the photo is read.
         EXPECT_FALSE(onPreview());
@@ -397,3 +397,49 @@ TEST(CameraFrameSourceTest, KeepsAtMostOneStillASecond)
 }
 
 } // namespace
+
+// The upload's answer takes down the editor's own progress box only: a box
+// another page showed meanwhile, for its own request, stays.
+TEST_F(AvatarEditorTest, AnUploadsAnswerLeavesAnotherPagesProgressBox)
+{
+    struct Row
+    {
+        const char *name;
+        bool succeeds;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {"set", true, QStringLiteral("http://avatars.example/me.jpg")},
+        {"answered without an address", true, QVariant()},
+        {"refused", false, QVariant()},
+    };
+    chosen = {writePicture(QStringLiteral("me.png"), Qt::green)};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A fresh editor each time: a set avatar closes its window.
+        for (QWidget *w : WindowRegistry::shared().windows(WindowKind::AvatarEditor))
+            delete w;
+        ASSERT_TRUE(waitUntil([&] { return editor.isNull(); }));
+        open();
+        ASSERT_TRUE(editor);
+        click(editor->localChoiceBtn());
+        decoded();
+        ASSERT_TRUE(editor->sureBtn()->isEnabled());
+        click(editor->sureBtn());
+        ASSERT_TRUE(DJLayerView::instance()->isShowing());
+
+        QWidget page;
+        page.resize(400, 300);
+        page.show();
+        DJLayerView::showStatus(QStringLiteral("加载中"), &page);
+        if (row.succeeds)
+            uploadSuccess(row.value);
+        else
+            uploadFailure(row.value);
+        EXPECT_TRUE(DJLayerView::instance()->isShowing());
+        EXPECT_EQ(DJLayerView::instance()->parentView(), &page);
+        EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("加载中"));
+        DJLayerView::dismiss();
+        DJTipHUD::dismiss();
+    }
+}

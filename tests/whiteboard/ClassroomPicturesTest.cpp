@@ -302,7 +302,7 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
     const QString upload = QStringLiteral("/live/upload/imageUpload");
     chosen = {file(QStringLiteral("first.png"), QSize(300, 150))};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->importBoardImage();
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_EQ(canvas().objectCount(), 0);
@@ -313,11 +313,11 @@ TEST_F(ClassroomPicturesTest, AChosenFileIsReadAwayFromTheMainThreadForTheBoardA
 
     chosen = {file(QStringLiteral("second.png"), QSize(100, 100))};
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->importBoardImage();
         canvas().leavePage();
     }
-    PictureDecoder::pool().waitForDone();
+    PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(canvas().objectCount(), 0);
     ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, *student));
@@ -338,7 +338,7 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
     stroke.fill(Qt::red);
     {
         // Both captures end before the first one's picture is placed.
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->screenshotToBoard();
         ASSERT_TRUE(snip->isWorking());
         snip->endCapture(title);
@@ -346,7 +346,7 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
         ASSERT_TRUE(snip->isWorking());
         snip->endCapture(stroke);
     }
-    PictureDecoder::pool().waitForDone();
+    PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 2; }));
 
     const QList<ProtoMsg::CanvasImage> sent = announced();
@@ -504,4 +504,53 @@ TEST_F(ClassroomPicturesTest, APicturePlacedUnderADocumentIsToldWhereItWent)
         ASSERT_TRUE(waitUntil([&] { return announced().size() == placed; }));
         delete document;
     }
+}
+
+// A rejoin's replay draws the board again while a picture for it is still
+// being read: the same board, no page turn. The picture read lands and goes
+// to the room, and the replay puts back the picture the board sent before.
+TEST_F(ClassroomPicturesTest, APictureReadThroughARejoinsReplayLandsBesideThePictureSentBefore)
+{
+    enterWithStudent();
+    chosen = {file(QStringLiteral("sent.png"), QSize(200, 100))};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
+    const QString sentLid = QString::fromStdString(announced().first().lid());
+    const std::shared_ptr<LocalImgView> sentBefore = canvas().localImgArr.first(sentLid);
+    ASSERT_NE(sentBefore, nullptr);
+
+    chosen = {file(QStringLiteral("read.png"), QSize(100, 100))};
+    {
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
+        vc->importBoardImage();
+        const quint16 port = server().port();
+        server().close();
+        ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+        ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+        ASSERT_TRUE(entered(2));
+    }
+    // The student left with the connection; the teacher's board tells.
+    const auto onBoard = [&](const QString &lid) {
+        const auto p = canvas().localImgArr.first(lid);
+        return p && p->onCanvas() ? p : nullptr;
+    };
+    std::shared_ptr<LocalImgView> read;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &p : canvas().localImgArr) {
+            if (p->lid != sentLid && p->onCanvas() && !p->remoteUrl.isEmpty())
+                read = p;
+        }
+        return read != nullptr;
+    }));
+    EXPECT_EQ(notice(), QString()); // no "页面已切换，图片未发送"
+    EXPECT_EQ(read->image.width(), read->image.height());
+    EXPECT_EQ(
+        stand.service().http().requestsTo(QStringLiteral("/live/upload/imageUpload")).size(), 2);
+    // Drawn again from the room's history, its picture loaded back.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto p = onBoard(sentLid);
+        return p && p != sentBefore && !p->image.isNull();
+    }));
+    EXPECT_EQ(onBoard(sentLid)->image.pixelColor(5, 5), QColor(Qt::darkCyan));
+    EXPECT_EQ(canvas().objectCount(), 2);
 }

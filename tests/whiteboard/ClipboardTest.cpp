@@ -39,7 +39,7 @@ protected:
     }
     static void read()
     {
-        PictureDecoder::pool().waitForDone();
+        PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
         EXPECT_TRUE(waitForQueuedWork());
     }
     static void putOnClipboard(const QByteArray &bytes)
@@ -199,7 +199,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsReadAwayFromTheMainThreadForTheCanvasAs
     fakeUploads(*view);
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         key(Qt::Key_V, Qt::ControlModifier);
         key(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(waitForQueuedWork());
@@ -215,7 +215,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsReadAwayFromTheMainThreadForTheCanvasAs
 
     putOnClipboard(drawnPng(QSize(30, 10), Qt::blue));
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         key(Qt::Key_V, Qt::ControlModifier);
         view->leavePage();
     }
@@ -229,7 +229,7 @@ TEST_F(ClipboardTest, AClipboardPictureIsReadAwayFromTheMainThreadForTheCanvasAs
     gesture(DrawType::rect, {400, 100}, {{500, 200}});
     putOnClipboard(drawnPng(QSize(30, 10), Qt::green));
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         key(Qt::Key_V, Qt::ControlModifier);
         selectEverything();
         key(Qt::Key_C, Qt::ControlModifier);
@@ -532,7 +532,7 @@ TEST_F(ClipboardTest, APicturePastedBeforeAPageTurnIsDroppedAndTold)
     fakeUploads(*view);
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         key(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(waitForQueuedWork());
         view->cid = QStringLiteral("2@doc");
@@ -603,7 +603,7 @@ TEST_F(ClipboardTest, APictureReadWhileItsPageIsRepaintedLands)
     fakeUploads(*view);
     putOnClipboard(drawnPng(QSize(30, 10), Qt::red));
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         key(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(waitForQueuedWork());
         view->clearAllLayers();
@@ -612,4 +612,24 @@ TEST_F(ClipboardTest, APictureReadWhileItsPageIsRepaintedLands)
     EXPECT_EQ(view->localImgArr.size(), 1);
     EXPECT_EQ(uploads.size(), 1u);
     EXPECT_EQ(notice(), QString());
+}
+
+// A paste is read on the board's own decoding thread: a chat's, a homework
+// page's or the avatar editor's picture still being read does not hold it.
+TEST_F(ClipboardTest, APasteLandsWhileAnotherReadersPictureIsStillRead)
+{
+    using PictureDecoder::Reader;
+    fakeUploads(*view);
+    size_t pasted = 0;
+    for (const Reader other : {Reader::chat, Reader::homework, Reader::avatar}) {
+        SCOPED_TRACE(int(other));
+        PoolGate busy(PictureDecoder::pool(other));
+        putOnClipboard(drawnPng(QSize(30, 10), QColor(20 * int(other), 90, 200)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        ++pasted;
+        ASSERT_TRUE(waitUntil([&] { return size_t(view->localImgArr.size()) == pasted; }));
+        // Answered, so the next paste is a new picture, not this one again.
+        uploads.back()(QStringLiteral("http://127.0.0.1/p%1.png").arg(pasted));
+        ASSERT_TRUE(waitForQueuedWork());
+    }
 }

@@ -70,7 +70,7 @@ protected:
     // come back.
     static bool read()
     {
-        PictureDecoder::pool().waitForDone();
+        PictureDecoder::pool(PictureDecoder::Reader::board).waitForDone();
         return waitForQueuedWork();
     }
     // The file chooser's picture once read, or nothing.
@@ -302,7 +302,7 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
         view.clearAllLayers();
         placed.clear();
         {
-            PoolGate reader(PictureDecoder::pool());
+            PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
             way.insert(view);
             ASSERT_TRUE(waitForQueuedWork());
             EXPECT_TRUE(placed.empty());
@@ -317,7 +317,7 @@ TEST_F(PictureInsertionTest, PicturesAreReadAwayFromTheMainThreadForTheCanvasAsI
             auto canvas = std::make_unique<DrawingView>();
             canvas->resize(900, 600);
             {
-                PoolGate reader(PictureDecoder::pool());
+                PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
                 way.insert(*canvas);
                 if (closed)
                     canvas.reset();
@@ -346,7 +346,7 @@ TEST_F(PictureInsertionTest, APictureReadWhileItsPageIsRepaintedLandsWithACopyOf
     chosen = {file(QStringLiteral("chosen.png"), QSize(90, 30))};
     view.cid = QStringLiteral("3@doc");
     {
-        PoolGate reader(PictureDecoder::pool());
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         PictureInsertion::chooseImageFile(view, completion);
         PictureInsertion::placeCapturedImage(shot, snip, &view, completion);
         PictureInsertion::placeCapturedImage(shot, snip, &view, completion);

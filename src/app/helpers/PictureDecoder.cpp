@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <array>
 #include <cmath>
 
 namespace PictureDecoder {
@@ -99,20 +100,24 @@ QString refusalText(Refusal refusal, const QString &name)
     return QStringLiteral("无法作为图片读取：") + name;
 }
 
-QThreadPool &pool()
+QThreadPool &pool(Reader reader)
 {
-    static QThreadPool *threads = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(1);
-        return p;
+    constexpr int kReaders = int(Reader::avatar) + 1;
+    static const std::array<QThreadPool *, kReaders> threads = [] {
+        std::array<QThreadPool *, kReaders> made {};
+        for (QThreadPool *&p : made) {
+            p = new QThreadPool(QCoreApplication::instance());
+            p->setMaxThreadCount(1);
+        }
+        return made;
     }();
-    return *threads;
+    return *threads[size_t(reader)];
 }
 
-void start(QObject *context, std::function<void()> work, std::function<void()> done)
+void start(Reader reader, QObject *context, std::function<void()> work, std::function<void()> done)
 {
     QPointer<QObject> alive = context;
-    pool().start([alive, work = std::move(work), done = std::move(done)] {
+    pool(reader).start([alive, work = std::move(work), done = std::move(done)] {
         work();
         // Checked on the main thread, where the context dies.
         runOnMainThread([alive, done] {
@@ -155,19 +160,19 @@ QImage readBytes(const QByteArray &bytes, int maxSide)
     return decodeBytes(bytes, maxSide).image;
 }
 
-void decodeFile(
-    QObject *context, const QString &path, int maxSide, std::function<void(const Decoded &)> done)
+void decodeFile(Reader reader, QObject *context, const QString &path, int maxSide,
+    std::function<void(const Decoded &)> done)
 {
     run<Decoded>(
-        context, [path, maxSide] { return decodeFile(path, maxSide); },
+        reader, context, [path, maxSide] { return decodeFile(path, maxSide); },
         [done = std::move(done)](Decoded d) { done(d); });
 }
 
-void readFile(
-    QObject *context, const QString &path, int maxSide, std::function<void(const QImage &)> done)
+void readFile(Reader reader, QObject *context, const QString &path, int maxSide,
+    std::function<void(const QImage &)> done)
 {
     run<QImage>(
-        context, [path, maxSide] { return readFile(path, maxSide); }, std::move(done));
+        reader, context, [path, maxSide] { return readFile(path, maxSide); }, std::move(done));
 }
 
 } // namespace PictureDecoder

@@ -13,9 +13,19 @@ class QThreadPool;
 // takes long enough to decode and scale that the window would stop
 // answering. Every reader keeps to one bound: a picture is scaled as it is
 // read (a JPEG by its decoder, a PNG row by row), so none takes more than
-// kMaxPicturePixels once read. The work runs one job at a time, in the
-// order asked, so the answers come back in that order.
+// kMaxPicturePixels once read. Each reader has a thread of its own, so a
+// large chat picture never holds a board's paste or an avatar, and the
+// other way round; on it the work runs one job at a time, in the order
+// asked, so a reader's answers come back in that order.
 namespace PictureDecoder {
+
+// Who reads: each has its own decoding thread.
+enum class Reader {
+    chat, // pictures the chat gives back or sends
+    board, // the classroom's board and documents: pastes, files, screenshots
+    homework, // the homework window's pages
+    avatar, // the avatar editor
+};
 
 // 128 MB once read: a photo of 32 megapixels.
 inline constexpr qint64 kMaxPicturePixels = 32ll * 1024 * 1024;
@@ -41,20 +51,20 @@ struct Decoded
 // file's name (or what the picture was, as "粘贴的图片").
 QString refusalText(Refusal refusal, const QString &name);
 
-// Any thread. Where the work runs; tests hold it to see the window answer
-// while a picture waits.
-QThreadPool &pool();
+// Any thread. Where a reader's work runs; tests hold it to see the window
+// answer while a picture waits.
+QThreadPool &pool(Reader reader);
 
-// Main thread. Runs work on the decoding thread and hands its result to done
-// on the main thread; nothing runs once context is gone.
-void start(QObject *context, std::function<void()> work, std::function<void()> done);
+// Main thread. Runs work on the reader's decoding thread and hands its
+// result to done on the main thread; nothing runs once context is gone.
+void start(Reader reader, QObject *context, std::function<void()> work, std::function<void()> done);
 
 template<typename T>
-void run(QObject *context, std::function<T()> work, std::function<void(T)> done)
+void run(Reader reader, QObject *context, std::function<T()> work, std::function<void(T)> done)
 {
     auto result = std::make_shared<T>();
     start(
-        context, [result, work = std::move(work)] { *result = work(); },
+        reader, context, [result, work = std::move(work)] { *result = work(); },
         [result, done = std::move(done)] { done(std::move(*result)); });
 }
 
@@ -68,11 +78,11 @@ Decoded decodeBytes(const QByteArray &bytes, int maxSide = 0);
 QImage readFile(const QString &path, int maxSide = 0);
 QImage readBytes(const QByteArray &bytes, int maxSide = 0);
 
-// Main thread. decodeFile on the decoding thread.
-void decodeFile(
-    QObject *context, const QString &path, int maxSide, std::function<void(const Decoded &)> done);
-// Main thread. readFile on the decoding thread.
-void readFile(
-    QObject *context, const QString &path, int maxSide, std::function<void(const QImage &)> done);
+// Main thread. decodeFile on the reader's decoding thread.
+void decodeFile(Reader reader, QObject *context, const QString &path, int maxSide,
+    std::function<void(const Decoded &)> done);
+// Main thread. readFile on the reader's decoding thread.
+void readFile(Reader reader, QObject *context, const QString &path, int maxSide,
+    std::function<void(const QImage &)> done);
 
 } // namespace PictureDecoder

@@ -89,10 +89,11 @@ std::function<void()> ChatGiveBack::onPictureFailed(const QString &path)
         if (!self)
             return;
         // Read away from the main thread; it comes back to its place then.
-        PictureDecoder::readFile(self, path, 0, [self, from, path](const QImage &image) {
-            if (!image.isNull())
-                self->giveBack(from, {Run {{}, QUrl::fromLocalFile(path).toString(), image}});
-        });
+        PictureDecoder::readFile(
+            PictureDecoder::Reader::chat, self, path, 0, [self, from, path](const QImage &image) {
+                if (!image.isNull())
+                    self->giveBack(from, {Run {{}, QUrl::fromLocalFile(path).toString(), image}});
+            });
     };
 }
 

@@ -482,8 +482,8 @@ void ChatTextView::deliverBatches()
                     giveBackPiece(*batch, place, QString(), name, image);
                     continue;
                 }
-                PictureDecoder::readFile(
-                    this, path, 0, [this, batch, place, name](const QImage &read) {
+                PictureDecoder::readFile(PictureDecoder::Reader::chat, this, path, 0,
+                    [this, batch, place, name](const QImage &read) {
                         giveBackPiece(*batch, place, QString(), name, read);
                     });
             }

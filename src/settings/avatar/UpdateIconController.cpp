@@ -219,7 +219,7 @@ void UpdateIconController::chooseLocalImage(std::function<void(const QImage &)> 
     const quint64 choice = ++m_choice;
     // Read away from the window, scaled as it is read: a photo of tens of
     // megapixels is no reason to refuse it, nor to stop the window.
-    PictureDecoder::decodeFile(this, path, kMaxReadSide,
+    PictureDecoder::decodeFile(PictureDecoder::Reader::avatar, this, path, kMaxReadSide,
         [this, choice, path, chosen = std::move(chosen)](const PictureDecoder::Decoded &read) {
             if (choice != m_choice)
                 return;
@@ -314,9 +314,10 @@ void UpdateIconController::startUpload(const QImage &picture)
 {
     DJLayerView::showStatus(QStringLiteral("头像上传中.."), this);
     QPointer<UpdateIconController> self(this);
+    // Only the editor's own box: another page may show one of its own by now.
     auto success = [self](const QVariant &value) {
         if (self)
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
         if (value.typeId() != QMetaType::QString)
             return;
         NotificationCenter::defaultCenter().post(
@@ -332,7 +333,7 @@ void UpdateIconController::startUpload(const QImage &picture)
     auto failure = [self](const QVariant &) {
         if (!self)
             return;
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(self);
         // Replaces a network notice shown just before: the teacher must learn
         // that the avatar was not set.
         DJTipHUD::showInstead(QStringLiteral("头像设置失败，请重试"), self, 2);
