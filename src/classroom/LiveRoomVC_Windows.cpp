@@ -230,6 +230,14 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
 {
     if (!msg)
         return;
+    // After a reconnect the windows are still on screen: the history opens
+    // them again, which must not restack them over what the teacher had in
+    // front (a homework, a diagnostic page the history does not list).
+    QWidget *host = liveRoomBaseV();
+    QList<QPointer<QWidget>> shown;
+    for (QObject *child : host->children())
+        if (auto *w = qobject_cast<BaseWindowView *>(child); w && w->isVisible())
+            shown << w;
     for (const ProtoMsg::WindowControl &element : msg->windowcontrol()) {
         consoleLog(QStringLiteral("windowControlList:") + text(element.ShortDebugString()));
         const int status = element.has_windowstatus() ? int(element.windowstatus()) : 0;
@@ -245,6 +253,12 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
         }
         if (m_closed)
             return;
+    }
+    for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+        QWidget *below = shown[i];
+        QWidget *above = shown[i + 1];
+        if (below && above && below->parentWidget() == host && above->parentWidget() == host)
+            below->stackUnder(above);
     }
 }
 
