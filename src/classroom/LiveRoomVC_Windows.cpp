@@ -69,7 +69,10 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         return;
     case 4: {
         openWindowContent(socket, m);
-        if (m_closed || !(m.x() > 0 || m.y() > 0))
+        // A frame with its size is where the window was left, also at the
+        // board's top left corner (0, 0); a bare 0, 0 is no place.
+        const bool framed = m.has_x() && m.has_y() && m.w() > 0 && m.h() > 0;
+        if (m_closed || !(m.x() > 0 || m.y() > 0 || framed))
             return;
         // The handler may just have made it.
         BaseWindowView *opened = windows.value(wid);
