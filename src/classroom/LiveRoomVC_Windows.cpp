@@ -69,6 +69,8 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         return;
     case 4: {
         openWindowContent(socket, m);
+        if (!m_closed)
+            keepPanelsAbove(windows.value(wid));
         // A frame with its size is where the window was left, also at the
         // board's top left corner (0, 0); a bare 0, 0 is no place.
         const bool framed = m.has_x() && m.has_y() && m.w() > 0 && m.h() > 0;
@@ -102,15 +104,22 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         window->refreshPlacement(wid, m.w(), m.h());
     if (m.has_z() && window && window->parentWidget()) {
         window->raise();
-        // What the class raises stays under the teacher's own open panels
-        // (the diagnostic lessons): a student's step would hide them.
-        for (QObject *child : window->parentWidget()->children()) {
-            auto *panel = qobject_cast<QWidget *>(child);
-            if (panel && panel != window && panel->isVisible()
-                && panel->property("keepAboveDocuments").toBool()) {
-                window->stackUnder(panel);
-                break;
-            }
+        keepPanelsAbove(window);
+    }
+}
+
+void LiveRoomVC::keepPanelsAbove(QWidget *window)
+{
+    // What the class opens or raises stays under the teacher's own open
+    // panels (the diagnostic lessons): a student's deck would hide them.
+    if (!window || !window->parentWidget())
+        return;
+    for (QObject *child : window->parentWidget()->children()) {
+        auto *panel = qobject_cast<QWidget *>(child);
+        if (panel && panel != window && panel->isVisible()
+            && panel->property("keepAboveDocuments").toBool()) {
+            window->stackUnder(panel);
+            break;
         }
     }
 }

@@ -419,6 +419,20 @@ TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
     const QObjectList children = room->liveRoomBaseV()->children();
     ASSERT_TRUE(children.contains(document));
     EXPECT_GT(children.indexOf(window->view()), children.indexOf(document));
+
+    // So does one the class opens (a student's deck, the handout again).
+    ProtoMsg::WindowControl open;
+    open.set_wid(document->wid.toStdString());
+    open.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+    ProtoMsg::DocumentControl *content = open.mutable_document();
+    content->set_cid(cid.toStdString());
+    content->set_uri(record->fileUrl.toStdString());
+    content->set_total(quint32(record->totalPage));
+    content->set_documenttype(ProtoMsg::DT_PDF);
+    room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &open);
+    ASSERT_TRUE(document->isVisible());
+    const QObjectList after = room->liveRoomBaseV()->children();
+    EXPECT_GT(after.indexOf(window->view()), after.indexOf(document));
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
