@@ -403,7 +403,7 @@ void LiveRoomVC::applyRoomLayoutSettings()
 
 void LiveRoomVC::openLocalDevices()
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(view());
     openLocalCamera();
     openLocalMicrophone();
     joinChannel();

@@ -329,7 +329,7 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
     const auto success = [guard, toTRTC](const QVariant &) {
         if (!guard)
             return;
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(guard->view());
         DJTipHUD::showStatus(QStringLiteral("切换成功"), guard->view(), 2);
         if (guard->m_liveSettingPanel)
             guard->m_liveSettingPanel->selectChannel(toTRTC);
@@ -338,7 +338,7 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
     const auto failure = [guard](const QVariant &) {
         if (!guard)
             return;
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(guard->view());
         DJTipHUD::showStatus(QStringLiteral("切换失败"), guard->view(), 2);
     };
     // The chosen channel goes to the service; the engines change only when

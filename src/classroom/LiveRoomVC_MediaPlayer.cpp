@@ -10,8 +10,8 @@
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "media/model/WindowPercent.h"
-#include "signalling/ZelRoomSocket.h"
 #include "players/NewMediaVodPlayer.h"
+#include "signalling/ZelRoomSocket.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -133,7 +133,7 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
         return;
     switch (msg->controltype()) {
     case ProtoMsg::MCT_CLOSE:
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(player);
         player->destroyPlayer();
         detach(player);
         return;
@@ -308,7 +308,7 @@ void LiveRoomVC::dropMediaPlayer()
     NewMediaVodPlayer *player = mmplayer;
     if (!player)
         return;
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(player);
     player->destroyPlayer();
     player->playerDelegate = nullptr;
     detach(player);

@@ -118,12 +118,16 @@ void LiveRoomVC::receiveClassroomSettingChanged(
     consoleLog(QStringLiteral("receiveClassroomSettingChanged msg:"));
     consoleLog(QString::fromStdString(msg->ShortDebugString()));
     auto &layout = LiveRoomVLayoutManager::shared();
-    if (msg->has_cameraareatype() && msg->cameraareatype() != layout.cameraMsgAreaType)
-        layout.layoutMovedUnderPointer = QCursor::pos();
+    // Judged by the side the cameras take, not by the last message's type:
+    // a classroom entered since took its side from its own settings.
+    const CameraViewDockPosition side = layout.parkPosition;
+    const QPoint pointer = QCursor::pos();
     layout.applyClassroomSettings(
         msg->has_cameraareatype() ? std::optional<qint32>(msg->cameraareatype()) : std::nullopt,
         msg->has_logopositiontype() ? std::optional<qint32>(msg->logopositiontype()) : std::nullopt,
         msg->has_cameraareashow() ? std::optional<bool>(msg->cameraareashow()) : std::nullopt);
+    if (layout.parkPosition != side)
+        layout.layoutMovedUnderPointer = pointer;
     if (msg->has_cameraareashow())
         liveSettingPanel()->selectCameraArea(!msg->cameraareashow());
     for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))

@@ -69,7 +69,12 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         return;
     case 4: {
         openWindowContent(socket, m);
-        if (m_closed || !(m.x() > 0 || m.y() > 0))
+        if (!m_closed)
+            keepPanelsAbove(windows.value(wid));
+        // A frame with its size is where the window was left, also at the
+        // board's top left corner (0, 0); a bare 0, 0 is no place.
+        const bool framed = m.has_x() && m.has_y() && m.w() > 0 && m.h() > 0;
+        if (m_closed || !(m.x() > 0 || m.y() > 0 || framed))
             return;
         // The handler may just have made it.
         BaseWindowView *opened = windows.value(wid);
@@ -99,15 +104,22 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         window->refreshPlacement(wid, m.w(), m.h());
     if (m.has_z() && window && window->parentWidget()) {
         window->raise();
-        // What the class raises stays under the teacher's own open panels
-        // (the diagnostic lessons): a student's step would hide them.
-        for (QObject *child : window->parentWidget()->children()) {
-            auto *panel = qobject_cast<QWidget *>(child);
-            if (panel && panel != window && panel->isVisible()
-                && panel->property("keepAboveDocuments").toBool()) {
-                window->stackUnder(panel);
-                break;
-            }
+        keepPanelsAbove(window);
+    }
+}
+
+void LiveRoomVC::keepPanelsAbove(QWidget *window)
+{
+    // What the class opens or raises stays under the teacher's own open
+    // panels (the diagnostic lessons): a student's deck would hide them.
+    if (!window || !window->parentWidget())
+        return;
+    for (QObject *child : window->parentWidget()->children()) {
+        auto *panel = qobject_cast<QWidget *>(child);
+        if (panel && panel != window && panel->isVisible()
+            && panel->property("keepAboveDocuments").toBool()) {
+            window->stackUnder(panel);
+            break;
         }
     }
 }
@@ -230,6 +242,14 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
 {
     if (!msg)
         return;
+    // After a reconnect the windows are still on screen: the history opens
+    // them again, which must not restack them over what the teacher had in
+    // front (a homework, a diagnostic page the history does not list).
+    QWidget *host = liveRoomBaseV();
+    QList<QPointer<QWidget>> shown;
+    for (QObject *child : host->children())
+        if (auto *w = qobject_cast<BaseWindowView *>(child); w && w->isVisible())
+            shown << w;
     for (const ProtoMsg::WindowControl &element : msg->windowcontrol()) {
         consoleLog(QStringLiteral("windowControlList:") + text(element.ShortDebugString()));
         const int status = element.has_windowstatus() ? int(element.windowstatus()) : 0;
@@ -245,6 +265,12 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
         }
         if (m_closed)
             return;
+    }
+    for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+        QWidget *below = shown[i];
+        QWidget *above = shown[i + 1];
+        if (below && above && below->parentWidget() == host && above->parentWidget() == host)
+            below->stackUnder(above);
     }
 }
 

@@ -5,6 +5,10 @@
 #include "media/model/ClientMemberStatus.h"
 #include "panels/PanelRowList.h"
 
+#include <QEvent>
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QColor kText(0xCC, 0xCC, 0xCC);
@@ -51,6 +55,7 @@ LianmaiTableCellView::LianmaiTableCellView(QWidget *parent)
         QStringLiteral("QPushButton { background: #D6C398; border-radius: 4px; font-size: 12px; "
                        "color: black; padding: 0 8px; }"));
     actionButton->setCursor(Qt::PointingHandCursor);
+    connect(actionButton, &QPushButton::pressed, this, [this] { m_pressedModel = viewModel; });
     connect(actionButton, &QPushButton::clicked, this, &LianmaiTableCellView::lianmaiBtnAction);
 }
 
@@ -124,6 +129,12 @@ void LianmaiTableCellView::showRequesting()
 
 void LianmaiTableCellView::lianmaiBtnAction()
 {
+    const auto pressed = std::exchange(m_pressedModel, {});
+    if (pressed && pressed != viewModel) {
+        if (delegate)
+            delegate->lianmaiButtonClicked(actionButton, pressed);
+        return;
+    }
     if (viewModel && viewModel->studyHubMsg
         && viewModel->studyHubMsg->props().status()
             == ProtoMsg::MIC_CONNECTION_STATUS_DISCONNECTED) {
@@ -153,6 +164,49 @@ void LianmaiUserNullCellView::resizeEvent(QResizeEvent *)
 LianmaiTableAdapter::LianmaiTableAdapter(PanelRowList *table)
     : PanelRowAdapter(table)
 {
+    // A row moving away under the pointer takes the next click to another
+    // student: the order waits while the pointer is over the rows.
+    table->installEventFilter(this);
+}
+
+bool LianmaiTableAdapter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tableView) {
+        if (event->type() == QEvent::Enter) {
+            m_holdOrder = true;
+        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+            m_holdOrder = false;
+            if (auto order = std::exchange(m_roomOrder, std::nullopt)) {
+                items = *order;
+                reloadData();
+            }
+        }
+    }
+    return false;
+}
+
+void LianmaiTableAdapter::setItems(const QList<std::shared_ptr<ClientMemberStatus>> &students)
+{
+    if (!m_holdOrder) {
+        m_roomOrder.reset();
+        items = students;
+        return;
+    }
+    m_roomOrder = students;
+    const auto sameStudent = [](const auto &a, const auto &b) {
+        return a == b || (a->uid && b->uid && *a->uid == *b->uid);
+    };
+    QList<std::shared_ptr<ClientMemberStatus>> kept;
+    for (const auto &item : std::as_const(items)) {
+        const auto now = std::find_if(
+            students.begin(), students.end(), [&](const auto &s) { return sameStudent(s, item); });
+        if (now != students.end())
+            kept.append(*now);
+    }
+    for (const auto &s : students)
+        if (!kept.contains(s))
+            kept.append(s);
+    items = kept;
 }
 
 void LianmaiTableAdapter::reloadData()

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClientMemberStatus;
 class PanelRowList;
@@ -51,6 +52,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The student the row showed when the button went down: the click is
+    // for them, whatever the row shows by its release.
+    std::shared_ptr<ClientMemberStatus> m_pressedModel;
     // Invited, waiting for the student's answer.
     void showRequesting();
 };
@@ -82,11 +86,20 @@ public:
     int numberOfRows() const { return items.isEmpty() ? 1 : int(items.size()); }
     // The rows (cells reused in order), or the empty row alone.
     void reloadData();
+    // The students to list, in the room's order. While the pointer is over
+    // the rows, those still listed keep their places and newcomers come
+    // last; the room's order comes back when it leaves.
+    void setItems(const QList<std::shared_ptr<ClientMemberStatus>> &students);
     LianmaiUserNullCellView *nullCell() const { return m_nullCell; }
 
     void lianmaiButtonClicked(
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<LianmaiUserNullCellView> m_nullCell;
+    bool m_holdOrder = false;
+    std::optional<QList<std::shared_ptr<ClientMemberStatus>>> m_roomOrder;
 };

@@ -164,8 +164,8 @@ void StudyHubAlertView::mousePressEvent(QMouseEvent *event)
 void StudyHubAlertView::update(StudyAlertAction action)
 {
     const auto &records = RoomUIGargetManager::shared().memStatusList;
-    adapter->items = MemberRecordRules::lianmaiCandidates(
-        records, LiveRoomVLayoutManager::shared().teacherId());
+    adapter->setItems(MemberRecordRules::lianmaiCandidates(
+        records, LiveRoomVLayoutManager::shared().teacherId()));
     adapter->reloadData();
     m_cancelOffset = -61;
     restyle(cancelBtn, QStringLiteral("#1E1F21"), QStringLiteral("#DADDE0"));

@@ -479,9 +479,9 @@ void LessonDayPage::didChooseChannel(bool trtc)
     HttpRequest::shared().updateChannel(
         trtc, *choosedModel->tableId,
         [self](const QVariant &) {
-            DJLayerView::dismiss();
             if (!self)
                 return;
+            DJLayerView::dismissFrom(self);
             DJTipHUD::showStatus(QStringLiteral("切换成功"), self, 2);
             self->m_switch->hide();
             self->loadDay(self->currentDate);
@@ -490,7 +490,7 @@ void LessonDayPage::didChooseChannel(bool trtc)
             if (!self)
                 return;
             self->m_switch->hide();
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
                 ? text.toString()
                 : QStringLiteral("切换失败");

@@ -42,7 +42,7 @@ int askWithDialog(QWidget *page)
 
 void notice(QWidget *page, const QString &text)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(page);
     if (page)
         DJTipHUD::showStatus(text, page, 2);
 }
@@ -148,7 +148,7 @@ void enterMonitored(QWidget *page, const QString &classroomId)
 
 void enterClassroom(QWidget *page, const QVariantMap &data, const ScheduleDetailmodelPtr &lesson)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(page);
     ClassroomEntryData entry;
     entry.data = data;
     entry.lesson = lesson;
@@ -216,8 +216,8 @@ void openOnChannel(Tail tail)
     const auto tokenFailed = [page] { notice(page, QStringLiteral("获取agoraToken失败，请重试")); };
     HttpRequest::shared().createRtcToken(
         *code, QString::number(data.roomId),
-        [data, tokenFailed](const QVariant &token) {
-            DJLayerView::dismiss();
+        [data, tokenFailed, page](const QVariant &token) {
+            DJLayerView::dismissFrom(page);
             // No token is no way in: never a classroom without one.
             if (token.toString().isEmpty()) {
                 tokenFailed();

@@ -326,7 +326,7 @@ void TempClassVC::didChooseChannel(bool trtc)
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().updateTempClassroomChannel(
         [self, trtc](const QVariant &data) {
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             if (self) {
                 self->m_serviceTRTC = trtc;
                 DJTipHUD::showStatus(QStringLiteral("切换成功"), self, 2);
@@ -335,7 +335,7 @@ void TempClassVC::didChooseChannel(bool trtc)
                 consoleLog(QStringLiteral("刷新channel成功"));
         },
         [self, trtc](const QVariant &) {
-            DJLayerView::dismiss();
+            DJLayerView::dismissFrom(self);
             if (!self)
                 return;
             DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
@@ -374,20 +374,18 @@ void TempClassVC::enterRoomAction()
         [self](const QVariant &data) {
             if (self)
                 self->parseTempClassroom(data);
-            else
-                DJLayerView::dismiss();
         },
         [self](const QVariant &text) {
-            DJLayerView::dismiss();
             if (!self)
                 return;
+            DJLayerView::dismissFrom(self);
             self->statusL->setText(LessonEntry::temporaryInfoFailure(text));
         });
 }
 
 void TempClassVC::parseTempClassroom(const QVariant &data)
 {
-    DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
     const auto parsed = LessonEntry::readTemporary(data.toMap());
     if (!parsed)
         return;
@@ -403,7 +401,7 @@ void TempClassVC::enterClassroom(const ScheduleDetailmodelPtr &lesson, std::opti
     // Without a room number there is no room to enter: never room 0.
     const auto room = EntryRules::roomId(pid);
     if (!room) {
-        DJLayerView::dismiss();
+        DJLayerView::dismissFrom(this);
         DJTipHUD::showStatus(QStringLiteral("获取房间号失败，请重试"), this, 2);
         return;
     }

@@ -12,6 +12,9 @@
 #include "settings/model/ProfileDetails.h"
 #include "settings/profile/MineVC.h"
 
+#include <QTimer>
+#include <algorithm>
+
 namespace Settings {
 
 namespace {
@@ -31,15 +34,19 @@ void forgetClassroomLayout()
     layout.logoPosition = LogoLocation::logo_middle;
 }
 
-} // namespace
+constexpr int kFirstRetryMs = 2000;
+constexpr int kLongestRetryMs = 60000;
 
-void loadClassroomLayout()
+// Asks the signed-in teacher's layout; a failure asks again a little later,
+// each time later, for as long as the teacher stays signed in: a temporary
+// classroom entered meanwhile takes what the layout held before.
+void askClassroomLayout(quint64 generation, int retryMs)
 {
-    forgetClassroomLayout();
+    if (generation != sessionGeneration())
+        return;
     const auto userId = ProfileDetails::text(Preferences::shared().value(PrefKeys::userId));
     if (!userId)
         return;
-    const quint64 generation = sessionGeneration();
     HttpRequest::QuietScope quiet;
     HttpRequest::shared().getClassroomSetting(
         *userId,
@@ -54,9 +61,23 @@ void loadClassroomLayout()
             if (reply.logoPosition)
                 layout.logoPosition = *reply.logoPosition;
         },
-        [](const QVariant &text) {
+        [generation, retryMs](const QVariant &text) {
             consoleLog(QStringLiteral("classroom layout not loaded: ") + text.toString());
+            if (generation != sessionGeneration())
+                return;
+            static QObject context;
+            QTimer::singleShot(retryMs, &context, [generation, retryMs] {
+                askClassroomLayout(generation, std::min(retryMs * 2, kLongestRetryMs));
+            });
         });
+}
+
+} // namespace
+
+void loadClassroomLayout()
+{
+    forgetClassroomLayout();
+    askClassroomLayout(sessionGeneration(), kFirstRetryMs);
 }
 
 void install()

@@ -1,3 +1,4 @@
+#include "app/shell/Global.h"
 #include "classroom-service/routes/TeachingFiles.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "core/LeftToolType.h"
@@ -12,6 +13,7 @@
 #include "CoursewareClassroomFixture.h"
 
 #include <QHostAddress>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -186,4 +188,48 @@ TEST_F(CoursewareEndToEndTest, TheWindowLastBroughtForwardStaysInFront)
     EXPECT_TRUE(over(deck, exam));
     EXPECT_TRUE(waitUntil([&] { return maximised(deck); }));
     EXPECT_TRUE(over(deck, exam));
+}
+
+// A handout placed at the board's top left, with the cameras above the
+// board or beside it, comes back at the same place when the classroom is
+// entered again.
+TEST_F(CoursewareEndToEndTest, EnteredAgainTheHandoutIsWhereTheTeacherLeftIt)
+{
+    for (const int areaType : {3, 1}) {
+        SCOPED_TRACE(areaType);
+        saveSetting(areaType, true);
+        const auto enterOnce = [&] {
+            room = room ? enterAgain() : enter();
+            documents = room
+                ? dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get())
+                : nullptr;
+            return documents != nullptr;
+        };
+        ASSERT_TRUE(enterOnce());
+        documents->openDocumentList();
+        const QString cid = openListed([](const DocuModel &d) { return d.type == ".pdf"; });
+        ASSERT_FALSE(cid.isEmpty());
+        PDFVC *vc = shownWindow(cid, false);
+        ASSERT_TRUE(vc);
+        // Dragged to the top left corner of the board.
+        Global::shared().permission = true;
+        QWidget *w = vc->view();
+        const auto mouse = [w](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(w, &e);
+        };
+        mouse(QEvent::MouseButtonPress, QPointF(60, 10), Qt::LeftButton);
+        const QPointF corner = QPointF(60, 10) - QPointF(w->pos());
+        mouse(QEvent::MouseMove, corner, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, corner, Qt::NoButton);
+        ASSERT_EQ(w->pos(), QPoint(0, 0));
+        const QRect placed = vc->view()->geometry();
+        ASSERT_TRUE(sentSoFar());
+
+        ASSERT_TRUE(enterOnce());
+        PDFVC *reopened = shownWindow(cid, false);
+        ASSERT_TRUE(reopened);
+        ASSERT_TRUE(handledSoFar());
+        EXPECT_EQ(reopened->view()->geometry(), placed);
+    }
 }

@@ -419,6 +419,20 @@ TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
     const QObjectList children = room->liveRoomBaseV()->children();
     ASSERT_TRUE(children.contains(document));
     EXPECT_GT(children.indexOf(window->view()), children.indexOf(document));
+
+    // So does one the class opens (a student's deck, the handout again).
+    ProtoMsg::WindowControl open;
+    open.set_wid(document->wid.toStdString());
+    open.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
+    ProtoMsg::DocumentControl *content = open.mutable_document();
+    content->set_cid(cid.toStdString());
+    content->set_uri(record->fileUrl.toStdString());
+    content->set_total(quint32(record->totalPage));
+    content->set_documenttype(ProtoMsg::DT_PDF);
+    room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &open);
+    ASSERT_TRUE(document->isVisible());
+    const QObjectList after = room->liveRoomBaseV()->children();
+    EXPECT_GT(after.indexOf(window->view()), after.indexOf(document));
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)
@@ -475,4 +489,55 @@ TEST_F(DocumentListsTest, ChoicesInBothKindsOfRoom)
     EXPECT_EQ(QString::fromStdString(web.webviewctrl().url()),
         HttpRequest::shared().studyHubFullPDF() + "?role=1&a=1");
     EXPECT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
+}
+
+// The 答题 window opened over the slides keeps its place in front of them
+// when the room is given back after a reconnect.
+TEST_F(DocumentListsTest, TheAnswersWindowStaysInFrontOfTheSlidesThroughAReconnect)
+{
+    SignallingStudent student(studentLogin(QStringLiteral("diag-student")));
+    ASSERT_TRUE(connectStudent(student));
+    documents->openDocumentList();
+    const QString deck
+        = openListed([](const DocuModel &d) { return d.fileName.endsWith(".pptx"); });
+    ASSERT_FALSE(deck.isEmpty());
+    PdfManageModelPtr deckRecord;
+    ASSERT_TRUE(waitUntil([&] {
+        deckRecord = PdfManageModel::find(DocumentManager::shared().pptList, deck);
+        return deckRecord && deckRecord->pdfVC && deckRecord->pdfVC->view()->isVisible();
+    }));
+    QWidget *slides = deckRecord->pdfVC->view();
+
+    room->handleToolAction(LeftToolType::diagnose);
+    DiagnoseVC *window = documents->diagnoseV();
+    ASSERT_TRUE(waitUntil([&] { return window->view()->parentWidget(); }));
+    DiagnoseTableAdapter *tree = window->adapter();
+    ASSERT_TRUE(waitUntil([&] { return tree->dataItems.size() == 2; }));
+    QTest::mouseClick(qobject_cast<DiagnoseCellView *>(tree->cellAt(0))->leftBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tree->dataItems.size() == 4; }));
+    QTest::mouseClick(
+        qobject_cast<DiagChapterCellView *>(tree->cellAt(1))->leftBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tree->dataItems.size() == 6; }));
+    QTest::mouseClick(
+        qobject_cast<DiagAnswerCellView *>(tree->cellAt(2))->answerButton(), Qt::LeftButton);
+    const DiagnoseChaperPtr h = documents->diagnoseArr.first()->chapters.first();
+    PdfManageModelPtr record;
+    ASSERT_TRUE(waitUntil([&] {
+        record = PdfManageModel::find(h->homeworkId);
+        return record && record->pdfVC && record->pdfVC->view()->isVisible();
+    }));
+    QWidget *answers = record->pdfVC->view();
+    ASSERT_TRUE(handledSoFar());
+    ASSERT_EQ(answers->parentWidget(), slides->parentWidget());
+    const auto answersAbove = [&] {
+        const QObjectList order = slides->parentWidget()->children();
+        return order.indexOf(answers) > order.indexOf(slides);
+    };
+    ASSERT_TRUE(answersAbove());
+    for (int times = 2; times <= 3; ++times) {
+        SCOPED_TRACE(times);
+        ASSERT_TRUE(reconnect(times));
+        EXPECT_TRUE(answers->isVisible());
+        EXPECT_TRUE(answersAbove());
+    }
 }

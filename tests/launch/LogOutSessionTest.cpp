@@ -167,4 +167,31 @@ TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
     layout.chosenCameraSide.reset();
 }
 
+// A layout that could not be read at the login is asked again, and the
+// teacher's own side comes once the service answers.
+TEST_F(LogOutSessionTest, AClassroomLayoutNotReadAtTheLoginIsAskedAgain)
+{
+    auto &layout = LiveRoomVLayoutManager::shared();
+    layout.chosenCameraSide.reset();
+    ServiceData::of(standIn.service())
+        .saveClassroomSetting(QStringLiteral("10001"),
+            QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
+                {"cameraAreaShow", true}});
+    standIn.http().script(
+        "GET", "/live/classroom/setting/get", StandInReply::failure(QStringLiteral("busy")), 2);
+    MainWindowController controller;
+    LoginWindow *window = shownAndSignedIn(controller);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(waitUntil(
+        [&] { return layout.chosenCameraSide == CameraViewDockPosition::camera_top; }, 30000));
+    EXPECT_EQ(standIn.http().requestsTo("/live/classroom/setting/get").size(), 3);
+    EXPECT_EQ(layout.logoPosition, LogoLocation::logo_none);
+
+    controller.showLogoutView();
+    QTest::mouseClick(controller.logoutView()->sureBtn(), Qt::LeftButton);
+    window->hide();
+    layout.chosenCameraSide.reset();
+}
+
 } // namespace

@@ -307,3 +307,38 @@ TEST(ConnectedUserViewTest, MostRecentlyConnectedFirstAndGoneWhenThePointerLeave
     EXPECT_FALSE(popup.entered);
     EXPECT_FALSE(popup.isVisible());
 }
+
+// With the pointer over the list, a student coming on the stage does not
+// push the rows under it aside: they settle when it leaves. A row's button
+// acts for the student it showed when pressed.
+TEST_F(LianmaiDialogTest, RowsHoldStillUnderThePointer)
+{
+    StudyHubAlertView panel(root.rect(), &root);
+    panel.delegate = &delegate;
+    panel.update(StudyAlertAction::sendMultiLianmai);
+    const auto shown = [&] {
+        QStringList uids;
+        for (LianmaiTableCellView *cell : panel.adapter->cells())
+            if (cell->isVisibleTo(panel.tableView))
+                uids << *cell->viewModel->uid;
+        return uids;
+    };
+    ASSERT_EQ(shown(), QStringList({"a", "b"}));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(panel.tableView, &enter);
+
+    // "off", listed in the room before "b", comes on the stage.
+    auto &list = RoomUIGargetManager::shared().memStatusList;
+    list.value("off")->memPro.set_stagestatus(1);
+    panel.update(StudyAlertAction::sendMultiLianmai);
+    EXPECT_EQ(shown(), QStringList({"a", "b", "off"}));
+
+    // Pressed on "b"'s row; the rows change before the release.
+    QPushButton *button = panel.adapter->cells()[1]->actionButton;
+    QTest::mousePress(button, Qt::LeftButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panel.tableView, &leave);
+    EXPECT_EQ(shown(), QStringList({"a", "off", "b"}));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(delegate.calls, QStringList({"toggle b"}));
+}

@@ -439,3 +439,27 @@ TEST_F(ClassroomEntry, TemporaryClassroomFailures)
     EXPECT_EQ(noticeText(), QStringLiteral("无邀请码，请刷新重试"));
     EXPECT_EQ(opened.size(), 1u);
 }
+
+// A page's answer takes down only the progress box that page showed: the
+// temporary page's channel switch, answered once the teacher has gone on to
+// a page that waits with a box of its own, leaves that box up.
+TEST_F(ClassroomEntry, AnAnswerTakesDownOnlyItsOwnPagesProgressBox)
+{
+    TempClassVC temporary;
+    ASSERT_TRUE(waitUntil([&] { return !temporary.codeTextFiled->text().isEmpty(); }));
+    standIn.http().hold({}, QStringLiteral("/live/tempclassroom/*"));
+    temporary.channelBtn->click();
+    temporary.didChooseChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+    QWidget other;
+    DJLayerView::showStatus(QStringLiteral("加载中"), &other);
+    DJLayerView *box = DJLayerView::instance();
+    ASSERT_EQ(box->parentView(), &other);
+
+    standIn.http().release();
+    EXPECT_EQ(awaitNotice().first, QStringLiteral("切换成功"));
+    EXPECT_TRUE(box->isShowing());
+    EXPECT_EQ(box->parentView(), &other);
+    DJLayerView::dismissFrom(&other);
+    ASSERT_TRUE(requestsAnswered());
+}

@@ -5,9 +5,13 @@
 // through the bar and the board's shape buttons.
 #include "ClassroomBoardFixture.h"
 
+#include "app/shell/Global.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LeftToolView.h"
+#include "signalling/SignallingModules.h"
+#include "signalling/proto/TrailModuleRoot.pb.h"
 #include "whiteboard/ColorBoardView.h"
 #include "whiteboard/DrawingLayer.h"
 #include "whiteboard/DrawingVC.h"
@@ -15,6 +19,7 @@
 #include "whiteboard/FillColorBoard.h"
 #include "whiteboard/PaletteParts.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -258,5 +263,53 @@ TEST_F(ClassroomColorBoardTest, ShortcutsGoThroughTheBarAndTheBoardsShapeButtons
         const int digit = button->customTip.right(1).toInt();
         press(Qt::Key_0 + digit, Qt::AltModifier);
         EXPECT_EQ(palette->selectBtn, button);
+    }
+}
+
+// The room moves the cameras from the left to the right while the pointer
+// rests on the board where a control stood: the clicks aimed at it leave no
+// ink, in every classroom entered, also after one that had the cameras on
+// the right already; a press elsewhere draws.
+TEST_F(ClassroomColorBoardTest, ClicksWhereTheRoomMovedTheCamerasLeaveNoInk)
+{
+    for (int entry = 1; entry <= 2; ++entry) {
+        SCOPED_TRACE(entry);
+        saveSetting(1, true);
+        if (vc) {
+            vc = enterAgain();
+            ASSERT_NE(vc, nullptr);
+            board = dynamic_cast<ClassroomMainBoard *>(vc->neighbours().board.get());
+            ASSERT_NE(board, nullptr);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(enterWithBoard());
+        }
+        ASSERT_EQ(
+            LiveRoomVLayoutManager::shared().parkPosition, CameraViewDockPosition::camera_left);
+        Global::shared().permission = true;
+        DrawingView *canvas = board->drawVc()->drawView();
+        canvas->typeTemp = DrawType::drawing;
+        const QPoint aimed = canvas->mapToGlobal(QPoint(40, 60));
+        QCursor::setPos(aimed);
+
+        ProtoMsg::ClassroomSettings right;
+        right.set_cameraareatype(ProtoMsg::CAMERA_AREA_TYPE_RIGHT);
+        deliver(SignallingModules::kLive, ProtoMsg::CLASSROOM_SETTINGS_CHANGED, right);
+        ASSERT_EQ(
+            LiveRoomVLayoutManager::shared().parkPosition, CameraViewDockPosition::camera_right);
+
+        const auto click = [&](QPoint global) {
+            const QPointF at = canvas->mapFromGlobal(QPointF(global));
+            for (auto [type, buttons] : {std::pair {QEvent::MouseButtonPress, Qt::LeftButton},
+                     std::pair {QEvent::MouseButtonRelease, Qt::NoButton}}) {
+                QMouseEvent e(type, at, QPointF(global), Qt::LeftButton, buttons, {});
+                QCoreApplication::sendEvent(canvas, &e);
+            }
+        };
+        const qsizetype before = canvas->drawLayerArr.size();
+        for (int i = 0; i < 3; ++i)
+            click(aimed);
+        EXPECT_EQ(canvas->drawLayerArr.size(), before);
+        click(canvas->mapToGlobal(QPoint(300, 200)));
+        EXPECT_EQ(canvas->drawLayerArr.size(), before + 1);
     }
 }
