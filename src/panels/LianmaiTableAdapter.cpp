@@ -164,49 +164,26 @@ void LianmaiUserNullCellView::resizeEvent(QResizeEvent *)
 LianmaiTableAdapter::LianmaiTableAdapter(PanelRowList *table)
     : PanelRowAdapter(table)
 {
-    // A row moving away under the pointer takes the next click to another
-    // student: the order waits while the pointer is over the rows.
-    table->installEventFilter(this);
+    holdOrderUnderPointer();
 }
 
-bool LianmaiTableAdapter::eventFilter(QObject *watched, QEvent *event)
+void LianmaiTableAdapter::orderReleased()
 {
-    if (watched == tableView) {
-        if (event->type() == QEvent::Enter) {
-            m_holdOrder = true;
-        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
-            m_holdOrder = false;
-            if (auto order = std::exchange(m_roomOrder, std::nullopt)) {
-                items = *order;
-                reloadData();
-            }
-        }
+    if (auto order = std::exchange(m_roomOrder, std::nullopt)) {
+        items = *order;
+        reloadData();
     }
-    return false;
 }
 
 void LianmaiTableAdapter::setItems(const QList<std::shared_ptr<ClientMemberStatus>> &students)
 {
-    if (!m_holdOrder) {
+    if (!holdingOrder()) {
         m_roomOrder.reset();
         items = students;
         return;
     }
     m_roomOrder = students;
-    const auto sameStudent = [](const auto &a, const auto &b) {
-        return a == b || (a->uid && b->uid && *a->uid == *b->uid);
-    };
-    QList<std::shared_ptr<ClientMemberStatus>> kept;
-    for (const auto &item : std::as_const(items)) {
-        const auto now = std::find_if(
-            students.begin(), students.end(), [&](const auto &s) { return sameStudent(s, item); });
-        if (now != students.end())
-            kept.append(*now);
-    }
-    for (const auto &s : students)
-        if (!kept.contains(s))
-            kept.append(s);
-    items = kept;
+    items = keepingPlaces(items, students);
 }
 
 void LianmaiTableAdapter::reloadData()

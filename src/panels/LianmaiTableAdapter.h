@@ -96,10 +96,9 @@ public:
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void orderReleased() override;
 
 private:
     QPointer<LianmaiUserNullCellView> m_nullCell;
-    bool m_holdOrder = false;
     std::optional<QList<std::shared_ptr<ClientMemberStatus>>> m_roomOrder;
 };

@@ -1,6 +1,9 @@
 #include "panels/PanelRowList.h"
 
+#include "media/model/ClientMemberStatus.h"
+
 #include <QScrollBar>
+#include <algorithm>
 
 PanelRowList::PanelRowList(const QColor &background, QWidget *parent)
     : QScrollArea(parent)
@@ -59,4 +62,22 @@ MemberNameCell::MemberNameCell(const QColor &textColor, int pixelSize, QWidget *
 void MemberNameCell::resizeEvent(QResizeEvent *)
 {
     nameLabel->setGeometry(rect());
+}
+
+QList<std::shared_ptr<ClientMemberStatus>> keepingPlaces(
+    const QList<std::shared_ptr<ClientMemberStatus>> &shown,
+    const QList<std::shared_ptr<ClientMemberStatus>> &now)
+{
+    QList<std::shared_ptr<ClientMemberStatus>> kept;
+    for (const auto &item : shown) {
+        const auto it = std::find_if(now.begin(), now.end(), [&](const auto &s) {
+            return s == item || (s->uid && item->uid && *s->uid == *item->uid);
+        });
+        if (it != now.end())
+            kept.append(*it);
+    }
+    for (const auto &s : now)
+        if (!kept.contains(s))
+            kept.append(s);
+    return kept;
 }

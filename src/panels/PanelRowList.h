@@ -2,6 +2,7 @@
 
 #include "app/controls/TextLabel.h"
 
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QScrollArea>
@@ -9,6 +10,12 @@
 #include <memory>
 
 class ClientMemberStatus;
+
+// The students of `now` in the order `shown` lists them, those not shown
+// last: a list holding its rows in place.
+QList<std::shared_ptr<ClientMemberStatus>> keepingPlaces(
+    const QList<std::shared_ptr<ClientMemberStatus>> &shown,
+    const QList<std::shared_ptr<ClientMemberStatus>> &now);
 
 // The scrolling one-column list of the classroom panels: rows are widgets
 // of one fixed height, stacked in the content, full width. The lists are a
@@ -56,6 +63,27 @@ public:
     QList<Cell *> cells() const { return m_shown; }
 
 protected:
+    // A row moving away under the pointer takes the next click to another
+    // student: while the pointer is over the rows the order waits, and
+    // orderReleased() runs when it leaves.
+    void holdOrderUnderPointer() { tableView->installEventFilter(this); }
+    bool holdingOrder() const { return m_holdOrder; }
+    virtual void orderReleased() {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == tableView) {
+            if (event->type() == QEvent::Enter) {
+                m_holdOrder = true;
+            } else if (m_holdOrder
+                && (event->type() == QEvent::Leave || event->type() == QEvent::Hide)) {
+                m_holdOrder = false;
+                orderReleased();
+            }
+        }
+        return false;
+    }
+
     // Hides the rows shown, then shows one row per item, `height` high,
     // filled by fill(cell, item). Without items `empty`, when given, is the
     // only row (`emptyHeight` high); with items it hides.
@@ -89,6 +117,7 @@ protected:
 private:
     QList<Cell *> m_pool;
     QList<Cell *> m_shown;
+    bool m_holdOrder = false;
 };
 
 // A row with one member's name centred on the panels' dark grey.

@@ -10,25 +10,15 @@
 RosterAdapter::RosterAdapter(PanelRowList *table)
     : PanelRowAdapter(table)
 {
-    // A row moving away under the pointer takes the next click to another
-    // student: the order waits while the pointer is over the rows.
-    table->installEventFilter(this);
+    holdOrderUnderPointer();
 }
 
-bool RosterAdapter::eventFilter(QObject *watched, QEvent *event)
+void RosterAdapter::orderReleased()
 {
-    if (watched == tableView) {
-        if (event->type() == QEvent::Enter) {
-            m_holdOrder = true;
-        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
-            m_holdOrder = false;
-            if (std::exchange(m_stageSortPending, false))
-                sortByStage();
-            if (std::exchange(m_sortPending, false))
-                sortAndReload();
-        }
-    }
-    return false;
+    if (std::exchange(m_stageSortPending, false))
+        sortByStage();
+    if (std::exchange(m_sortPending, false))
+        sortAndReload();
 }
 
 void RosterAdapter::sortByStage()
@@ -47,7 +37,7 @@ void RosterAdapter::sortItems()
 
 void RosterAdapter::sortAndReload()
 {
-    if (m_holdOrder)
+    if (holdingOrder())
         m_sortPending = true;
     else
         sortItems();
@@ -56,22 +46,7 @@ void RosterAdapter::sortAndReload()
 
 void RosterAdapter::setStudents(const QList<std::shared_ptr<ClientMemberStatus>> &students)
 {
-    if (!m_holdOrder) {
-        items = students;
-        return;
-    }
-    QList<std::shared_ptr<ClientMemberStatus>> kept;
-    for (const auto &item : std::as_const(items)) {
-        const auto now = std::find_if(students.begin(), students.end(), [&](const auto &s) {
-            return s == item || (s->uid && item->uid && *s->uid == *item->uid);
-        });
-        if (now != students.end())
-            kept.append(*now);
-    }
-    for (const auto &s : students)
-        if (!kept.contains(s))
-            kept.append(s);
-    items = kept;
+    items = holdingOrder() ? keepingPlaces(items, students) : students;
 }
 
 void RosterAdapter::updateMember(
@@ -87,7 +62,7 @@ void RosterAdapter::updateMember(
             item->devicePros = member->devicePros;
         }
     }
-    if (m_holdOrder)
+    if (holdingOrder())
         m_stageSortPending = true;
     else
         sortByStage();

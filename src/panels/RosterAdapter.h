@@ -41,12 +41,11 @@ public:
         QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void orderReleased() override;
 
 private:
     void sortItems();
     void sortByStage();
-    bool m_holdOrder = false;
     bool m_sortPending = false;
     bool m_stageSortPending = false;
 };
