@@ -99,6 +99,18 @@ protected:
         ASSERT_TRUE(accounts().imOnline().contains(QStringLiteral("10001")));
         ASSERT_TRUE(waitForQueuedWork()); // the secret store answers on the next turn
     }
+
+    // The service holds the teacher's cameras on top, none chosen yet here.
+    LiveRoomVLayoutManager &teachersLayoutOnTop()
+    {
+        auto &layout = LiveRoomVLayoutManager::shared();
+        layout.chosenCameraSide.reset();
+        ServiceData::of(standIn.service())
+            .saveClassroomSetting(QStringLiteral("10001"),
+                QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
+                    {"cameraAreaShow", true}});
+        return layout;
+    }
 };
 
 TEST_F(LogOutSessionTest, LeavingTheAccountLeavesNoWorkingSessionAndTheNextLoginStartsAFreshOne)
@@ -145,12 +157,7 @@ TEST_F(LogOutSessionTest, LeavingTheAccountLeavesNoWorkingSessionAndTheNextLogin
 // read at the login without opening the settings, and gone with the sign-out.
 TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
 {
-    auto &layout = LiveRoomVLayoutManager::shared();
-    layout.chosenCameraSide.reset();
-    ServiceData::of(standIn.service())
-        .saveClassroomSetting(QStringLiteral("10001"),
-            QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
-                {"cameraAreaShow", true}});
+    auto &layout = teachersLayoutOnTop();
     MainWindowController controller;
     LoginWindow *window = shownAndSignedIn(controller);
     if (HasFatalFailure())
@@ -171,12 +178,7 @@ TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
 // teacher's own side comes once the service answers.
 TEST_F(LogOutSessionTest, AClassroomLayoutNotReadAtTheLoginIsAskedAgain)
 {
-    auto &layout = LiveRoomVLayoutManager::shared();
-    layout.chosenCameraSide.reset();
-    ServiceData::of(standIn.service())
-        .saveClassroomSetting(QStringLiteral("10001"),
-            QJsonObject {{"uId", "10001"}, {"cameraAreaType", 3}, {"logoPositionType", 0},
-                {"cameraAreaShow", true}});
+    auto &layout = teachersLayoutOnTop();
     standIn.http().script(
         "GET", "/live/classroom/setting/get", StandInReply::failure(QStringLiteral("busy")), 2);
     MainWindowController controller;
