@@ -621,7 +621,12 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
     ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, student));
     EXPECT_TRUE(announced().isEmpty());
 
-    // Chosen on the page that shows: it goes to that page.
+    // Chosen on the page that shows, once its picture is there: it goes to
+    // that page.
+    ASSERT_TRUE(waitUntil([&] {
+        return vc->pagePictureShown()
+            && DelayedCall::pendingCount(vc, QStringLiteral("paintAllNotes")) == 0;
+    }));
     vc->importLocalImage();
     ASSERT_TRUE(waitUntil([&] { return announced().size() == 1; }));
     EXPECT_EQ(announced().first().cid(), QStringLiteral("%1@%2").arg(page).arg(key).toStdString());
