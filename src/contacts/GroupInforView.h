@@ -24,15 +24,9 @@ public:
     virtual ~GroupInforViewProtocol() = default;
     // The add-member button, with the ids of the present members.
     virtual void showAddMembers(const QStringList &members) = 0;
-    // The group was renamed.
-    virtual void applyGroupRename(const QString &name) = 0;
     // The group of the plain id `groupId` was renamed (the panel may show
     // another one by the time the service answers).
-    virtual void groupRenamed(const QString &groupId, const QString &name)
-    {
-        Q_UNUSED(groupId);
-        applyGroupRename(name);
-    }
+    virtual void groupRenamed(const QString &groupId, const QString &name) = 0;
     // The teacher left the group or dismissed it.
     virtual void groupLeft(const QString &groupId) = 0;
 };

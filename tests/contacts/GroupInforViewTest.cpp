@@ -24,7 +24,7 @@ public:
     QStringList renamed;
     QStringList left;
     void showAddMembers(const QStringList &members) override { asked.append(members); }
-    void applyGroupRename(const QString &name) override { renamed.append(name); }
+    void groupRenamed(const QString &, const QString &name) override { renamed.append(name); }
     void groupLeft(const QString &groupId) override { left.append(groupId); }
 };
 

@@ -583,7 +583,7 @@ TEST_F(MessageVCStandInTest, TheChatOnShowIsTheChosenRowWhereverItWasOpened)
     vc->openClassGroupChat(QVariant::fromValue(classGroupModel));
     ASSERT_TRUE(waitUntil([&] { return vc->curC2CId == group; }));
     const QString firstName = row(first)->userName.value_or(QString());
-    vc->applyGroupRename(QStringLiteral("数学提高班（新）"));
+    vc->groupRenamed(classGroup(), QStringLiteral("数学提高班（新）"));
     EXPECT_EQ(row(group)->userName, QStringLiteral("数学提高班（新）"));
     EXPECT_EQ(row(first)->userName, firstName);
     EXPECT_TRUE(highlighted(group));
@@ -714,7 +714,7 @@ TEST_F(MessageVCStandInTest, ANewIMLoginKeepsTheChosenConversation)
     EXPECT_EQ(vc->adapter->seletItem, row(group));
     EXPECT_TRUE(table->selectionModel()->isRowSelected(indexOf(group)));
     const QString otherName = row(other)->userName.value_or(QString());
-    vc->applyGroupRename(QStringLiteral("数学提高班（重新登录后）"));
+    vc->groupRenamed(classGroup(), QStringLiteral("数学提高班（重新登录后）"));
     EXPECT_EQ(row(group)->userName, QStringLiteral("数学提高班（重新登录后）"));
     EXPECT_EQ(row(other)->userName, otherName);
     // Another row opens its own chat.

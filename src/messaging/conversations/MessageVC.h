@@ -131,7 +131,6 @@ public:
     void reloadGroupMembers(const QString &groupId);
 
     // The group panel and the person card.
-    void applyGroupRename(const QString &name) override;
     void groupRenamed(const QString &groupId, const QString &name) override;
     void groupLeft(const QString &groupId) override;
     void handleGroupTips(const V2TIMMessagePtr &message) override;

@@ -159,19 +159,6 @@ void MessageVC::closePanelsOfOtherChat(const QString &conversationId)
     }
 }
 
-void MessageVC::applyGroupRename(const QString &name)
-{
-    // The open group's row as listed now, found by its conversation.
-    if (curC2CId) {
-        if (const MessageListModelPtr row = listedRow(*curC2CId)) {
-            row->userName = name;
-            if (adapter)
-                adapter->reloadRow(adapter->rowOf(row.get()));
-        }
-    }
-    setTitle(name);
-}
-
 void MessageVC::messagesShown(const QString &conversationID)
 {
     adapter->messagesShown(conversationID);
