@@ -360,12 +360,8 @@ TEST_F(ClassBreakTest, ABreakUnderWayIsShownAgainAfterEnteringAgain)
         server().setClassBreak(kLengthMs, c.forced);
         std::unique_ptr<ClassroomTimetable> timetable;
         if (c.byTimetable) {
-            ClassroomTimetable::Steps steps;
-            steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
-                = 3'600'000;
-            steps.forcedReminderMs = 10;
-            steps.breakLengthMs = kLengthMs;
-            timetable = std::make_unique<ClassroomTimetable>(server(), steps);
+            timetable = std::make_unique<ClassroomTimetable>(
+                server(), ClassroomTimetable::Steps::forcedReminderOnly(kLengthMs));
         }
         vc = vc ? enterAgain() : enter();
         ASSERT_NE(vc, nullptr);
@@ -490,12 +486,7 @@ TEST_F(ClassBreakTest, StudentNoticeShowsOneAlert)
 TEST_F(ClassBreakTest, AReminderAnsweredIsNotAskedAgainAfterAReconnect)
 {
     LiveRoomClassRestManager::shared().setClockForTesting({});
-    ClassroomTimetable::Steps steps;
-    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
-        = 3'600'000;
-    steps.forcedReminderMs = 10;
-    steps.breakLengthMs = 600'000;
-    ClassroomTimetable timetable(server(), steps);
+    ClassroomTimetable timetable(server(), ClassroomTimetable::Steps::forcedReminderOnly(600'000));
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
     LiveRoomUIManager *ui = vc->uiManager();

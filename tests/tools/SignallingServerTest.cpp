@@ -415,12 +415,7 @@ TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 2; }));
     EXPECT_TRUE(restsOfJoiner(QStringLiteral("8")).isEmpty());
 
-    ClassroomTimetable::Steps steps;
-    steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
-        = 3'600'000;
-    steps.forcedReminderMs = 10;
-    steps.breakLengthMs = 90'000;
-    ClassroomTimetable timetable(server(), steps);
+    ClassroomTimetable timetable(server(), ClassroomTimetable::Steps::forcedReminderOnly(90'000));
     teacher->disconnectFromServer();
     teacher = joined(QStringLiteral("42"), 2);
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));

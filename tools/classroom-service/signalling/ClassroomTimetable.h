@@ -29,6 +29,18 @@ public:
         int plainReminderMs = 130'000;
         int forcedReminderMs = 400'000;
         qint64 breakLengthMs = 5 * 60 * 1000;
+
+        // Nothing but the forced reminder, almost at once; for tests of the
+        // break itself.
+        static Steps forcedReminderOnly(qint64 breakLengthMs)
+        {
+            Steps steps;
+            steps.restNoticeMs = steps.studentNoticeMs = steps.settingsMs = steps.plainReminderMs
+                = 3'600'000;
+            steps.forcedReminderMs = 10;
+            steps.breakLengthMs = breakLengthMs;
+            return steps;
+        }
     };
 
     ClassroomTimetable(SignallingServer &server, Steps steps, QObject *parent = nullptr);
