@@ -405,6 +405,15 @@ void GroupInforView::renamed(const QString &groupId, const QString &name)
         delegate->groupRenamed(groupId, name);
 }
 
+void GroupInforView::nameTaken(const QString &groupId, const QString &name)
+{
+    if (curGroupId != plainGroupId(groupId) || name.isEmpty())
+        return;
+    if (groupInfo)
+        groupInfo->groupName = name;
+    m_chatNameL->setText(name);
+}
+
 void GroupInforView::renameFailed(const QString &groupId, const QString &before)
 {
     if (curGroupId != groupId)
@@ -421,9 +430,13 @@ void GroupInforView::learnRename(const QString &groupId, const QString &name, co
         [self, groupId, name, before](const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results) {
             if (!self)
                 return;
-            const bool done = !results.isEmpty() && results.first()
-                && results.first()->resultCode == 0 && results.first()->info
-                && results.first()->info->groupName == name;
+            // A read answered before the rename came through says the old
+            // name; the group's notice of the rename may have come first.
+            const bool done
+                = (!results.isEmpty() && results.first() && results.first()->resultCode == 0
+                      && results.first()->info && results.first()->info->groupName == name)
+                || (self->curGroupId == groupId && self->groupInfo
+                    && self->groupInfo->groupName == name);
             // In place of the unconfirmed notice, which may still show.
             if (done) {
                 DJTipHUD::showInstead(QStringLiteral("改群名成功"), self->window(), 2);

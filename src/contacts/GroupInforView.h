@@ -66,6 +66,10 @@ public:
     // Shows a group (an id equal to the shown one is ignored, unless its
     // information or members failed to come: they are asked again).
     void loadGroup(const QString &groupId);
+    // The group was renamed (its notice came): the panel shows the name
+    // while it shows that group, and a lost answer read later no longer
+    // gives the old one back.
+    void nameTaken(const QString &groupId, const QString &name);
     // The whole member list (every page).
     void showMembers(const QList<std::shared_ptr<V2TIMGroupMemberFullInfo>> &infos);
     // Reads the members again, reporting "更新群成员信息失败:" on failure.

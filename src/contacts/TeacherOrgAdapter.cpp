@@ -58,6 +58,7 @@ void TeacherOrgAdapter::reloadData()
 {
     beginResetModel();
     m_parents.clear();
+    m_opening.clear();
     for (const NodePtr &node : items)
         indexParents(node, nullptr);
     endResetModel();
@@ -87,7 +88,16 @@ bool TeacherOrgAdapter::appendChildren(const std::vector<NodePtr> &nodes, const 
     }
     parent->fetched = true;
     emit dataChanged(at, at);
+    if (m_opening.remove(parent.get()))
+        open(parent.get());
     return true;
+}
+
+void TeacherOrgAdapter::open(const Node *node)
+{
+    const int row = rowOf(node);
+    if (m_tableView && row >= 0 && !node->children.empty())
+        m_tableView->expand(createIndex(row, 0, const_cast<Node *>(node)));
 }
 
 void TeacherOrgAdapter::outlineViewShouldSelectItem(const NodePtr &node)
@@ -95,6 +105,11 @@ void TeacherOrgAdapter::outlineViewShouldSelectItem(const NodePtr &node)
     if (!node)
         return;
     seletItem = node;
+    if (!node->finalDot) {
+        if (node->children.empty() && !node->fetched)
+            m_opening.insert(node.get());
+        open(node.get());
+    }
     if (myClosure)
         myClosure(node);
 }

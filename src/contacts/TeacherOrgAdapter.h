@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
     // when the node is no longer in it.
     bool appendChildren(const std::vector<NodePtr> &nodes, const NodePtr &parent);
 
-    // A click on a node's row (what the outline calls).
+    // A click on a node's row (what the outline calls). An organisation
+    // opens: at once when it has rows under it, else as its teachers come.
     void outlineViewShouldSelectItem(const NodePtr &node);
     // A click on a node's check box.
     void rightBtnAction(const NodePtr &node);
@@ -64,9 +66,13 @@ private:
     const std::vector<NodePtr> &childrenOf(const Node *node) const;
     int rowOf(const Node *node) const;
     void checkHandler(const NodePtr &node);
+    void open(const Node *node);
 
     QPointer<ContactTreeView> m_tableView;
     ContactRows::RowDelegate *m_delegate;
     // Every node of the shown tree and its parent (null at the top).
     QHash<const Node *, Node *> m_parents;
+    // Organisations clicked before they had rows to show: they open as
+    // their teachers come, also after a failure asked again.
+    QSet<const Node *> m_opening;
 };

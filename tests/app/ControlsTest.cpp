@@ -20,7 +20,9 @@
 #include "core/Preferences.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
@@ -288,6 +290,59 @@ TEST(SelectItemBtnTest, AnEmptyListOpensNoWindowOfItsOwn)
     SelectItemBtn loose;
     loose.selectTable()->setVisible(true);
     EXPECT_FALSE(loose.selectTable()->isVisible());
+}
+
+// Escape closes the list open in its window before anything there takes the
+// key (a dialog would close under it); a list in another window stays open,
+// and with no list open the key goes on as before.
+TEST(SelectItemBtnTest, EscapeClosesTheOpenListOfItsWindowFirst)
+{
+    QDialog dialog;
+    dialog.resize(300, 300);
+    auto *field = new QLineEdit(&dialog);
+    field->setGeometry(150, 20, 100, 20);
+    QWidget other;
+    other.resize(300, 300);
+    std::vector<SelectItemBtn *> selects;
+    for (QWidget *owner :
+        {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&dialog), &other}) {
+        auto *select = new SelectItemBtn(owner);
+        select->setGeometry(10, 20 + 100 * int(selects.size() % 2), 100, 20);
+        select->setItems({{QStringLiteral("三年级"), QStringLiteral("g3"), {}},
+            {QStringLiteral("四年级"), QStringLiteral("g4"), {}}});
+        selects.push_back(select);
+    }
+    dialog.show();
+    other.show();
+    field->setFocus();
+    selects[0]->toggleList();
+    selects[2]->toggleList();
+    ASSERT_TRUE(selects[0]->selectTable()->isVisible());
+
+    const struct
+    {
+        const char *name;
+        QWidget *target;
+    } presses[] = {{"to the field with focus", field}, {"to the dialog itself", &dialog}};
+    for (const auto &press : presses) {
+        SCOPED_TRACE(press.name);
+        selects[1]->toggleListAmong({selects[0], selects[1]});
+        selects[0]->toggleListAmong({selects[0], selects[1]});
+        ASSERT_TRUE(selects[0]->selectTable()->isVisible());
+        QTest::keyClick(press.target, Qt::Key_Escape);
+        EXPECT_FALSE(selects[0]->selectTable()->isVisible());
+        EXPECT_FALSE(selects[0]->open);
+        EXPECT_FALSE(selects[1]->selectTable()->isVisible());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(selects[2]->selectTable()->isVisible());
+        // Opened again, the list needs one press, not two.
+        selects[0]->toggleList();
+        EXPECT_TRUE(selects[0]->selectTable()->isVisible());
+        selects[0]->closeList();
+    }
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
 }
 
 TEST(SelectItemBtnTest, FillsTheListBelowAndReportsAChoice)

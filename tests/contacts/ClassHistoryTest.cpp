@@ -288,6 +288,26 @@ TEST_F(ClassHistoryPage, FiltersAreDedupedByIdLastWinsWithDefaults)
     EXPECT_EQ(sent.queryItemValue("teacherId"), "10001");
 }
 
+// Either filter's list closes on Escape and chooses nothing.
+TEST_F(ClassHistoryPage, AnOpenFilterClosesOnEscape)
+{
+    makePage("2003");
+    history->refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return !history->historyClassArr.isEmpty(); }));
+    ASSERT_TRUE(requestsAnswered());
+    const int asked = int(historyRequests().size());
+    for (SelectItemBtn *filter : {history->gradeItemBtn(), history->subjectTypeItemB()}) {
+        const QString chosen = filter->id;
+        QTest::mouseClick(filter, Qt::LeftButton);
+        ASSERT_TRUE(filter->selectTable()->isVisible());
+        QTest::keyClick(history, Qt::Key_Escape);
+        EXPECT_FALSE(filter->selectTable()->isVisible());
+        EXPECT_EQ(filter->id, chosen);
+    }
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(historyRequests().size(), asked);
+}
+
 TEST_F(ClassHistoryPage, PagesToTheEndOneRequestAtATime)
 {
     // All of this student's lessons are of one grade and course.

@@ -452,6 +452,72 @@ TEST_F(StudentsPageTest, ACampusChosenInAPauseGetsItsTeachersByItself)
     }
 }
 
+// A campus clicked opens as the tree's own rows do: at once with rows under
+// it, else when its teachers come, also when they come only after a pause.
+// Whom the teacher chose meanwhile stays chosen and on the card.
+TEST_F(StudentsPageTest, ACampusClickedOpensWhenItsTeachersCome)
+{
+    openPage();
+    page->didChooseTab(102);
+    AddGroupChatVC form;
+    form.resize(952, 670);
+    ASSERT_TRUE(waitUntil([&] { return !form.treeDataArr.empty(); }));
+    form.prepare(false, {});
+    form.show();
+    form.didChooseTab(101);
+    const struct
+    {
+        const char *name;
+        QWidget *view;
+        TeacherOrgAdapter *tree;
+        ContactTreeView *outline;
+    } pages[] = {{"contacts", page, page->treeAdapter(), page->rightTreeView()->tableView()},
+        {"new group", &form, form.treeAdapter(), form.rightTreeView()->tableView()}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.name);
+        const auto click = [&](const NodePtr &node) {
+            const QRect row = p.outline->visualRect(p.tree->indexOf(node));
+            ASSERT_TRUE(row.isValid());
+            QTest::mouseClick(p.outline->viewport(), Qt::LeftButton, {}, row.center());
+        };
+        const auto isOpen
+            = [&](const NodePtr &node) { return p.outline->isExpanded(p.tree->indexOf(node)); };
+        const NodePtr root = p.tree->items[0];
+        const NodePtr asked = root->children[0];
+        const NodePtr opened = root->children[1];
+        // The organisation's own campuses show at the click.
+        click(root);
+        ASSERT_TRUE(isOpen(root));
+        ASSERT_TRUE(requestsAnswered());
+        click(opened);
+        ASSERT_TRUE(waitUntil([&] { return isOpen(opened); }));
+        ASSERT_FALSE(opened->children.empty());
+        const NodePtr chosen = opened->children[0];
+
+        DJTipHUD::dismiss();
+        HeldService pause(standIn.http(), QStringLiteral("/live/teacher/findTeacherList"), p.view);
+        click(asked);
+        EXPECT_TRUE(waitUntil([&] {
+            return tipText() == QStringLiteral("校区教师加载失败，请稍后重试");
+        })) << tipText().toStdString();
+        EXPECT_FALSE(isOpen(asked));
+        // Meanwhile a teacher of another campus is chosen.
+        click(chosen);
+        pause.release();
+        EXPECT_TRUE(waitUntil([&] { return asked->fetched; }));
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_FALSE(asked->children.empty());
+        EXPECT_TRUE(isOpen(asked));
+        EXPECT_TRUE(isOpen(opened));
+        EXPECT_EQ(p.tree->seletItem, chosen);
+        EXPECT_EQ(p.tree->nodeAt(p.outline->currentIndex()), chosen);
+        if (p.view == page) {
+            EXPECT_TRUE(page->inforV()->isVisible());
+            EXPECT_EQ(page->inforV()->shownRecord()->id, chosen->ID);
+        }
+    }
+}
+
 // A class chosen while the service is paused never shows as a class without
 // members: the failure is told, and its members come by themselves once the
 // service answers.

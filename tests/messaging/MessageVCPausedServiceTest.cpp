@@ -871,6 +871,62 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
     ASSERT_TRUE(imRequestsAnswered());
 }
 
+// A rename whose answer was lost, made by the service after all, while its
+// panel stays open: the group's notice of it can come before the answer of
+// the read that learns what became of it, which the service made before the
+// rename. The panel keeps the name the group took, as the title and the row do.
+TEST_F(MessageVCPausedServiceTest, ARenameLearntLateKeepsTheNameItsNoticeBrought)
+{
+    const MessageListModelPtr work = rowNamed("教研组");
+    ASSERT_TRUE(work && work->userId);
+    const QString workRow = *work->userId;
+    GroupInforView::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    GroupInforView *panel = vc->groupInfo();
+    vc->adapter->shouldSelectRow(indexOf(workRow));
+    vc->showChatPerson();
+    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    const QString groupId = panel->curGroupId;
+
+    shortWaits();
+    DJTipHUD::dismiss();
+    stand.http().hold("POST", "/im/setGroupInfo");
+    // The reads that learn it are answered late, naming the group as it was
+    // before: the service read it before it made the rename.
+    stand.http().script(
+        "POST", "/im/getGroupsInfo",
+        [&] {
+            StandInReply r = StandInReply::json(QJsonObject {{"ErrorCode", 0}, {"ErrorInfo", ""},
+                {"results",
+                    QJsonArray {QJsonObject {{"resultCode", 0},
+                        {"info",
+                            QJsonObject {{"groupID", groupId}, {"groupType", "Work"},
+                                {"groupName", "教研组"}}}}}}});
+            r.delayMs = scaledMs(1500);
+            return r;
+        }(),
+        -1);
+
+    panel->editAction();
+    panel->chatNameL()->setText(QStringLiteral("教研组二"));
+    panel->commitRename();
+    // The rename is given up on quickly; the read after it waits for its
+    // answer.
+    static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(scaledMs(20000));
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群名是否已修改待确认"; }))
+        << noticeText().toStdString();
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return title() == "教研组二"; })) << title().toStdString();
+    ASSERT_TRUE(imRequestsAnswered());
+    stand.http().clearScripts();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->chatNameL()->text(), "教研组二");
+    EXPECT_EQ(title(), "教研组二");
+    EXPECT_EQ(row(workRow)->userName, QString("教研组二"));
+    EXPECT_NE(noticeText(), "修改群信息失败");
+}
+
 // 临时课堂 from the input bar or from the contacts (发送消息 with it) whose
 // classroom cannot be had: a refresh left unanswered is told as no answer,
 // a refused one in the service's words, and no invitation goes anywhere.

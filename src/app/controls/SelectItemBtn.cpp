@@ -2,7 +2,9 @@
 
 #include "app/helpers/ColorHelper.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +15,54 @@ QColor hex(const char *text)
 {
     return ColorHelper::fromHexStringWithHex(QString::fromLatin1(text));
 }
+
+// Escape closes the lists open in the window it is pressed in, before
+// anything else there takes it, as combo boxes and menus close theirs.
+class EscapeClosesLists : public QObject
+{
+public:
+    static void watch(SelectItemBtn *button)
+    {
+        static EscapeClosesLists *filter = [] {
+            auto *f = new EscapeClosesLists;
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        filter->m_buttons.removeAll(nullptr);
+        if (!filter->m_buttons.contains(button))
+            filter->m_buttons.append(button);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (key->key() != Qt::Key_Escape || !target)
+            return false;
+        bool closed = false;
+        for (const QPointer<SelectItemBtn> &button : std::as_const(m_buttons)) {
+            if (!button || button->window() != target->window())
+                continue;
+            SelectTableView *list = button->selectTable();
+            if (list->isVisible()) {
+                closed = true;
+                // The key itself comes next: the list closes then.
+                if (type == QEvent::KeyPress)
+                    button->closeList();
+            }
+        }
+        if (closed)
+            event->accept();
+        return closed;
+    }
+
+private:
+    QList<QPointer<SelectItemBtn>> m_buttons;
+};
 } // namespace
 
 std::optional<SelectLocation> selectLocationFromRaw(qint64 raw)
@@ -164,8 +214,10 @@ void SelectItemBtn::toggleList()
     const bool wasOpen = open && m_selectTable && !m_selectTable->isHidden();
     open = !wasOpen;
     selectTable()->setVisible(open);
-    if (open)
+    if (open) {
         selectTable()->raise();
+        EscapeClosesLists::watch(this);
+    }
 }
 
 void SelectItemBtn::toggleListAmong(std::initializer_list<SelectItemBtn *> group)

@@ -200,7 +200,7 @@ void MessageVC::handleGroupTips(const V2TIMMessagePtr &message)
     if (change.type != V2TIM_GROUP_INFO_CHANGE_TYPE_NAME)
         return;
     const QString name = change.value.isNull() ? groupInfo()->chatNameL()->text() : change.value;
-    groupInfo()->chatNameL()->setText(name);
+    groupInfo()->nameTaken(group, name);
     setTitle(name);
 }
 
