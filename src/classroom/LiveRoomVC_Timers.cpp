@@ -8,6 +8,7 @@
 #include "panels/StudyHubTimeView.h"
 #include "signalling/ZelRoomSocket.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,9 @@ void LiveRoomVC::sendCountdownTimerControl(const QString &webDuration, int kind,
         timer->set_cid(id->toStdString());
         timer->set_controltype(ProtoMsg::CDTIMER_CONTROL_TYPE_OPEN);
         timer->set_webduration(webDuration.toStdString());
+        // When the count started, in seconds: whoever enters later shows
+        // what is left of it.
+        timer->set_z(QDateTime::currentSecsSinceEpoch());
         control.set_windowstatus(ProtoMsg::WINDOW_STATUS_OPEN);
         break;
     }

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,8 @@ DrawingVC *PDFVC::drawVc()
 {
     if (!m_drawVc) {
         m_drawVc = new DrawingVC();
+        // A page's right edge stays in sight while it scrolls.
+        m_drawVc->pageBesideScrollBar = true;
         m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
     }
     return m_drawVc;
@@ -138,6 +141,8 @@ void PDFVC::layoutParts()
     bottomBar()->setGeometry(0, h - b, w, b);
     drawVc()->setGeometry(0, b, w, std::max(1, h - 2 * b));
     placeFailure();
+    // A page stretched to a new size would blur: it is drawn again for it.
+    renderPdfPage();
     m_headBar->raise();
     m_bottomBar->raise();
     // The corner handles stay over the bars: the page bar takes its presses,
@@ -191,6 +196,9 @@ void PDFVC::loadPageImage(const QString &text)
     const QUrl url(encodedAddress(text), QUrl::StrictMode);
     const quint64 generation = ++m_generation;
     m_source->cancel();
+    m_pdfPage.reset();
+    m_renderWidth = 0;
+    m_announcePage = true;
     if (!url.isValid() || url.isRelative()) {
         m_pageUrl = QUrl();
         pageFailed(text.isEmpty() ? QStringLiteral("no page address")
@@ -219,26 +227,44 @@ void PDFVC::loadPageImage(const QString &text)
             if (!opened.isPdf) {
                 drawVc()->imageView()->setPixmap(QPixmap::fromImage(opened.image));
                 showFailure(false);
+                m_announcePage = false;
                 emit pageShown(true);
                 return;
             }
             drawVc()->imageView()->clear();
-            const double dpr
-                = m_view && m_view->window()->windowHandle() ? m_view->devicePixelRatioF() : 1.0;
-            const int pw = std::max(1, int(std::lround(drawVc()->width() * dpr)));
-            const int ph = std::max(1, int(std::lround(pw * size.height() / size.width())));
-            m_source->render(
-                m_pageUrl, index, QSize(pw, ph), [this, guard, generation](const QImage &image) {
-                    if (!guard || generation != m_generation)
-                        return;
-                    if (image.isNull()) {
-                        pageFailed(QStringLiteral("page %1 did not render").arg(m_pageIndex));
-                        return;
-                    }
-                    drawVc()->imageView()->setPixmap(QPixmap::fromImage(image));
-                    showFailure(false);
-                    emit pageShown(true);
-                });
+            m_pdfPage = index;
+            renderPdfPage();
+        });
+}
+
+void PDFVC::renderPdfPage()
+{
+    if (!m_pdfPage)
+        return;
+    const QSizeF size = m_source->pageSize(m_pageUrl, *m_pdfPage);
+    if (size.isEmpty())
+        return;
+    const double dpr
+        = m_view && m_view->window()->windowHandle() ? m_view->devicePixelRatioF() : 1.0;
+    const int pw = std::max(1, int(std::lround(drawVc()->pageWidth() * dpr)));
+    if (pw == m_renderWidth)
+        return;
+    m_renderWidth = pw;
+    const int ph = std::max(1, int(std::lround(pw * size.height() / size.width())));
+    // Until it comes the page shows as it was, scaled.
+    m_source->render(m_pageUrl, *m_pdfPage, QSize(pw, ph),
+        [this, guard = QPointer<PDFVC>(this), generation = m_generation](const QImage &image) {
+            if (!guard || generation != m_generation)
+                return;
+            if (image.isNull()) {
+                pageFailed(QStringLiteral("page %1 did not render").arg(m_pageIndex));
+                return;
+            }
+            drawVc()->imageView()->setPixmap(QPixmap::fromImage(image));
+            if (std::exchange(m_announcePage, false)) {
+                showFailure(false);
+                emit pageShown(true);
+            }
         });
 }
 
@@ -252,6 +278,8 @@ void PDFVC::showPageFit(const QSizeF &pageSize)
 
 void PDFVC::pageFailed(const QString &error)
 {
+    m_pdfPage.reset();
+    m_announcePage = false;
     consoleLog(QStringLiteral("加载文档页失败: ") + error);
     drawVc()->imageView()->clear();
     drawVc()->setPageAspect(std::nullopt);
@@ -399,6 +427,8 @@ void PDFVC::teardown()
     m_source->cancel();
     m_source->clear();
     ++m_generation;
+    m_pdfPage.reset();
+    m_announcePage = false;
     DelayedCall::cancelAll(this);
     if (m_pageTurn)
         m_pageTurn->finish();

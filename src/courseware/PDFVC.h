@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class DrawingVC;
 class QLabel;
@@ -120,6 +121,9 @@ protected:
 
 private:
     void showPageFit(const QSizeF &pageSize);
+    // The PDF page shown, rendered at the width it is shown at; nothing when
+    // that width was asked for already.
+    void renderPdfPage();
     // Written to the console and said on the window, over the canvas.
     void pageFailed(const QString &error);
     void showFailure(bool failed);
@@ -135,4 +139,7 @@ private:
     QUrl m_pageUrl;
     int m_pageIndex = 0;
     quint64 m_generation = 0;
+    std::optional<int> m_pdfPage; // of the document at m_pageUrl, once open
+    int m_renderWidth = 0; // in pixels, as last asked
+    bool m_announcePage = false; // pageShown is still owed for this page
 };

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebEnginePage>
+#include <utility>
 
 namespace {
 
@@ -120,6 +121,9 @@ void WebViewContentVC::load(const QUrl &url)
 
 void WebViewContentVC::blankPage()
 {
+    // A page closed starts afresh when it opens again.
+    m_pageState.reset();
+    m_stateAwaitsPage = false;
     m_loadTimeout.stop();
     m_web->setHtml(QString());
 }
@@ -140,10 +144,16 @@ void WebViewContentVC::evaluate(const QString &script)
 void WebViewContentVC::loadCourseware(const ProtoMsg::WebViewControl *control)
 {
     loadSucceed = false;
-    curFileId = control ? text(control->has_cid(), control->cid()) : std::nullopt;
-    docuModel->fileID = curFileId.value_or(QString());
+    const std::optional<QString> cid
+        = control ? text(control->has_cid(), control->cid()) : std::nullopt;
     const QString address
         = control && control->has_url() ? QString::fromStdString(control->url()) : QString();
+    // The page shown, opened again, goes on from where it was.
+    if (cid != curFileId || address != originURLStr)
+        m_pageState.reset();
+    m_stateAwaitsPage = m_pageState.has_value();
+    curFileId = cid;
+    docuModel->fileID = curFileId.value_or(QString());
     originURLStr = address;
     const QString marked
         = PDFVC::encodedAddress(WebCoursewareRules::markedAddress(address, docuModel->fileID));
@@ -178,8 +188,15 @@ void WebViewContentVC::applyWebViewControl(const ProtoMsg::WebViewControl *contr
         load(*fullURL);
     }
     if (control->has_webdata() && !control->webdata().empty()) {
-        const QString script
-            = WebCoursewareRules::setDataScript(QString::fromStdString(control->webdata()));
+        m_pageState = QString::fromStdString(control->webdata());
+        // A page still loading has no setData yet: it takes the state when
+        // prepared.
+        if (!loadSucceed) {
+            m_stateAwaitsPage = true;
+            return;
+        }
+        m_stateAwaitsPage = false;
+        const QString script = WebCoursewareRules::setDataScript(*m_pageState);
         evaluate(script);
         consoleLog(QStringLiteral("scriptStr:") + script);
     }
@@ -224,6 +241,10 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
                                         .toJson(QJsonDocument::Compact);
             transferJSCmds
                 = json.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(json));
+            if (transferJSCmds) {
+                m_pageState = transferJSCmds;
+                m_stateAwaitsPage = false;
+            }
             DelayedCall::restart(this, kTransfer, 250, [this] { transferPureData(); });
         }
         return;
@@ -237,6 +258,11 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
             consoleLog(QStringLiteral("wait scriptStr:") + script);
             if (delegate)
                 delegate->sendWebViewControl(data, *docuModel);
+        }
+        if (std::exchange(m_stateAwaitsPage, false) && m_pageState) {
+            const QString script = WebCoursewareRules::setDataScript(*m_pageState);
+            evaluate(script);
+            consoleLog(QStringLiteral("state scriptStr:") + script);
         }
         return;
     }

@@ -120,4 +120,9 @@ private:
     WKDelegateController *m_delegateController = nullptr;
     QTimer m_loadTimeout;
     bool m_scaleTemp = false;
+    // The page's state as last put into it or shared by it. The same page
+    // loaded again (the room given back after a reconnect) takes it once it
+    // is prepared, as does a page still loading when the class's state came.
+    std::optional<QString> m_pageState;
+    bool m_stateAwaitsPage = false;
 };

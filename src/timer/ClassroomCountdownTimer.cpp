@@ -91,8 +91,14 @@ void ClassroomCountdownTimer::receiveTimer(const ProtoMsg::CDTimerControls &cont
     if (kind == ProtoMsg::CDTIMER_CONTROL_TYPE_OPEN && m_room) {
         const std::optional<QString> id = timerIdOf(*m_room);
         TimerNetVC *shown = timerWindow();
-        if (id && QString::fromStdString(control.cid()) == *id && !(shown && shown->isOnScreen()))
+        if (id && QString::fromStdString(control.cid()) == *id && !(shown && shown->isOnScreen())) {
             openCountdownTimer();
+            TimerNetVC *vc = timerWindow();
+            // The count runs on from when it started.
+            if (vc && vc->isOnScreen() && control.has_z() && control.has_webduration())
+                vc->resumeCount(
+                    QString::fromStdString(control.webduration()), qint64(control.z()) * 1000);
+        }
         return;
     }
     TimerNetVC *vc = timerWindow();

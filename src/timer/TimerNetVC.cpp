@@ -11,7 +11,10 @@
 #include "web/WebProfile.h"
 #include "web/WebScriptBridge.h"
 
+#include <QDateTime>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -85,6 +88,7 @@ QWebEngineView *TimerNetVC::wkView()
         connect(web, &QWebEngineView::loadStarted, m_loadTimeout,
             [this] { m_loadTimeout->start(pageTimeout); });
         connect(web, &QWebEngineView::loadFinished, m_loadTimeout, &QTimer::stop);
+        connect(web, &QWebEngineView::loadFinished, this, &TimerNetVC::pageLoaded);
         userContentC();
     }
     return m_wkView;
@@ -172,6 +176,7 @@ void TimerNetVC::baseViewMoved(double x, double y, const QRectF &frame)
 
 void TimerNetVC::headBarClose()
 {
+    m_resume.reset();
     if (m_wkView)
         m_wkView->reload();
     removeView();
@@ -179,8 +184,33 @@ void TimerNetVC::headBarClose()
         delegate->sendCountdownTimerControl(kFixedDuration, 3, 0, 0);
 }
 
+void TimerNetVC::resumeCount(const QString &param, qint64 startedMs)
+{
+    m_resume = std::make_pair(param, startedMs);
+}
+
+void TimerNetVC::pageLoaded(bool ok)
+{
+    // Only the timer page itself takes the count; the reload of the page
+    // shown before it does not.
+    if (!ok || !m_resume || !m_wkView
+        || m_wkView->url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)
+            != QUrl(HttpRequest::shared().timerURL())
+                   .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment))
+        return;
+    const auto [param, startedMs] = *std::exchange(m_resume, std::nullopt);
+    const qint64 elapsed = std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - startedMs);
+    // Passed as JSON values: the setting is the room's text, never script.
+    const QByteArray args
+        = QJsonDocument(QJsonArray {param, double(elapsed)}).toJson(QJsonDocument::Compact);
+    m_wkView->page()->runJavaScript(
+        QStringLiteral("if (window.resumeCountdown) resumeCountdown.apply(null, %1);")
+            .arg(QString::fromUtf8(args)));
+}
+
 void TimerNetVC::closeFromRoom()
 {
+    m_resume.reset();
     wkView()->setHtml(QString());
     removeView();
 }

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QVariant>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 class QTimer;
 class QWebEngineView;
@@ -49,6 +51,9 @@ public:
     void startTimer(const QVariantMap &message);
     // A received move, in percent of the board's width from its origin.
     void placeWindow(double x, double y);
+    // A count the class runs already, started (ms since the epoch) with the
+    // page's setting `param`: the timer page, once loaded, goes on from there.
+    void resumeCount(const QString &param, qint64 startedMs);
     // A received close: an empty page, the view off the screen.
     void closeFromRoom();
     bool isOnScreen() const;
@@ -64,10 +69,12 @@ public:
 private:
     void layoutParts();
     void removeView();
+    void pageLoaded(bool ok);
 
     QPointer<TimeNetBaseView> m_view;
     QPointer<QWebEngineView> m_wkView;
     QPointer<WebScriptBridge> m_bridge;
     QPointer<PDFHeadBar> m_headBar;
     QTimer *m_loadTimeout = nullptr;
+    std::optional<std::pair<QString, qint64>> m_resume; // setting, start
 };

@@ -225,6 +225,7 @@ void DrawingVC::layoutCanvas()
         return;
     }
     if (m_scrollBaseV) {
+        w = pageWidth();
         const int pageH = m_pageAspect ? std::max(1, int(std::lround(w * *m_pageAspect))) : h;
         const int baseH = m_contentHeight ? std::max(1, int(std::lround(*m_contentHeight)))
                                           : std::max(h, pageH);
@@ -235,6 +236,17 @@ void DrawingVC::layoutCanvas()
         if (m_pptView)
             m_pptView->setGeometry(0, 0, w, h);
     }
+}
+
+int DrawingVC::pageWidth()
+{
+    const int w = std::max(1, width());
+    // A page that scrolls leaves the scroll bar its own strip rather than
+    // having its edge covered by it.
+    if (pageBesideScrollBar && m_pageAspect && !m_contentHeight
+        && std::lround(w * *m_pageAspect) > std::max(1, height()))
+        return std::max(1, w - scrollView()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return w;
 }
 
 void DrawingVC::setPageAspect(std::optional<double> heightPerWidth)

@@ -87,6 +87,11 @@ public:
     // than the view. None: the page fills the view.
     void setPageAspect(std::optional<double> heightPerWidth);
     std::optional<double> pageAspect() const { return m_pageAspect; }
+    // The width a document page is shown at: the canvas's, less the scroll
+    // bar's strip when the page is taller than the view and the canvas
+    // keeps the bar beside the page.
+    int pageWidth();
+    bool pageBesideScrollBar = false;
     // A slide deck's proportion (height per unit of width): the slide view
     // and the canvas over it keep it, centred in the canvas's area, so that
     // what is drawn stays on its slide point whatever the window's shape.

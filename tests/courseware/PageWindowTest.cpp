@@ -91,7 +91,9 @@ TEST_F(PageWindowTest, ImagePageFitsItsHeightByAspect)
     vc->openPage(tall, 0);
     ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
     EXPECT_TRUE(spy.first().at(0).toBool());
-    const int w = vc->drawVc()->width();
+    // The scroll bar keeps a strip of its own beside the page.
+    const int w = vc->drawVc()->imageView()->width();
+    EXPECT_LT(w, vc->drawVc()->width());
     EXPECT_NEAR(vc->drawVc()->scrollBaseV()->height(), 2 * w, 1);
     EXPECT_NEAR(vc->drawVc()->imageView()->height(), 2 * w, 1);
     EXPECT_EQ(vc->drawVc()->drawCid, "0@t1");
@@ -121,9 +123,9 @@ TEST_F(PageWindowTest, PdfPagesRenderFromOneDownload)
         // The page's aspect (A5 portrait) sets the canvas's page height.
         ASSERT_TRUE(vc->drawVc()->pageAspect());
         EXPECT_NEAR(*vc->drawVc()->pageAspect(), 595.0 / 420.0, 0.01);
-        // Rendered at the canvas's width.
-        EXPECT_NEAR(
-            vc->shownPage().width(), vc->drawVc()->width() * vc->view()->devicePixelRatioF(), 1);
+        // Rendered at the width it is shown at.
+        EXPECT_NEAR(vc->shownPage().width(),
+            vc->drawVc()->imageView()->width() * vc->view()->devicePixelRatioF(), 1);
     }
     EXPECT_EQ(vc->pageSource().downloads(), 1);
 
@@ -142,6 +144,38 @@ TEST_F(PageWindowTest, PdfPagesRenderFromOneDownload)
     ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
     EXPECT_TRUE(spy.takeFirst().at(0).toBool());
     EXPECT_TRUE(vc->failureText().isEmpty());
+}
+
+// A PDF page taller than its window scrolls beside the scroll bar, not
+// under it, and is drawn again at each size the window takes: maximised it
+// is sharp, not the small page stretched.
+TEST_F(PageWindowTest, APdfPageIsDrawnAtTheSizeShownBesideItsScrollBar)
+{
+    const auto record = window("s1", files.write("sharp.pdf", drawnPdf(1)), 0, 1);
+    PDFVC *vc = record->pdfVC;
+    vc->openPage(record, 0);
+    ASSERT_TRUE(shown(vc));
+    DrawingVC *canvas = vc->drawVc();
+    QScrollArea *scroll = canvas->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const double dpr = vc->view()->devicePixelRatioF();
+    const auto fitted = [&] {
+        const QRect page = canvas->imageView()->geometry();
+        return scroll->verticalScrollBar()->isVisible()
+            && page.right() < scroll->viewport()->width()
+            && std::abs(vc->shownPage().width() - page.width() * dpr) <= 1
+            && std::abs(page.width() - scroll->viewport()->width()) <= 1;
+    };
+    EXPECT_TRUE(waitUntil(fitted))
+        << canvas->imageView()->width() << " of " << scroll->viewport()->width();
+
+    const int small = vc->shownPage().width();
+    vc->setScaleTemp(true);
+    EXPECT_TRUE(waitUntil([&] { return fitted() && vc->shownPage().width() > small * 2; }))
+        << vc->shownPage().width() << " for " << canvas->imageView()->width();
+    vc->setScaleTemp(false);
+    EXPECT_TRUE(waitUntil([&] { return fitted() && vc->shownPage().width() == small; }))
+        << vc->shownPage().width();
 }
 
 // A page the room relayed without a usable address, or one that cannot be

@@ -589,6 +589,52 @@ TEST_F(WebCoursewareTest, TheMaximisedPageStaysInFrontThroughAResizeAndAReconnec
     EXPECT_TRUE(maximised());
 }
 
+// The room given back after a reconnect opens the page shown again: it goes
+// on from the state it had, whether the class or the teacher's page set it,
+// and a state the class sends while the page loads reaches it once prepared.
+TEST_F(WebCoursewareTest, ThePageKeepsItsStateThroughAReconnection)
+{
+    const QString wid = QStringLiteral("kept-1");
+    WebViewContentVC *vc = openedByStudent(wid, pageAddress(QStringLiteral("prepareDelay=1000")));
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(prepared(vc));
+    const auto step = [&] {
+        return runScript(vc->wkView()->page(),
+            QStringLiteral("(document.getElementById('step') || {}).textContent"))
+            .toString();
+    };
+    const auto state
+        = [](int n) { return QStringLiteral("{\"key\":\"\",\"value\":{\"step\":%1}}").arg(n); };
+
+    // Set by the class.
+    follower->sendPageData(wid, state(3));
+    ASSERT_TRUE(waitUntil([&] { return step() == QStringLiteral("3"); }));
+    const int loads = pageLoads();
+    ASSERT_TRUE(reconnect(2));
+    ASSERT_TRUE(waitUntil([&] { return pageLoads() > loads && vc->loadSucceed; }));
+    EXPECT_TRUE(waitUntil([&] { return step() == QStringLiteral("3"); })) << step().toStdString();
+
+    // Set by the teacher's page, which the class follows.
+    runInPage(vc, QStringLiteral("document.getElementById('next').click()"));
+    ASSERT_TRUE(waitUntil([&] { return step() == QStringLiteral("4"); }));
+    ASSERT_TRUE(waitUntil([&] { return pagePostsHandled(vc->wkView()->page()) && sentSoFar(); }));
+    ASSERT_TRUE(reconnect(3));
+    ASSERT_TRUE(waitUntil([&] { return vc->loadSucceed; }));
+    EXPECT_TRUE(waitUntil([&] { return step() == QStringLiteral("4"); })) << step().toStdString();
+
+    // Sent while the page loads again, before it is prepared.
+    const int before = pageLoads();
+    ASSERT_TRUE(reconnect(4));
+    ASSERT_TRUE(waitUntil([&] { return pageLoads() > before; }));
+    ProtoMsg::WebViewControl later;
+    later.set_cid(wid.toStdString());
+    later.set_webdata(state(6).toStdString());
+    deliver(2, ProtoMsg::WEB_VIEW_CONTROL, later);
+    ASSERT_FALSE(vc->loadSucceed) << "prepared before the state came";
+    ASSERT_TRUE(waitUntil([&] { return vc->loadSucceed; }));
+    EXPECT_TRUE(waitUntil([&] { return step() == QStringLiteral("6"); })) << step().toStdString();
+}
+
 // The seated student's scripted courseware, as a local run shows it: it
 // opens the page for the class and steps it, and the teacher's page follows.
 TEST_F(WebCoursewareTest, ASeatedStudentsCoursewareIsFollowed)

@@ -14,6 +14,7 @@
 #include "whiteboard/DocumentManager.h"
 
 #include "ClassroomFixture.h"
+#include "PageScript.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -270,4 +271,45 @@ TEST_F(ClassroomTimerTest, TheRoomsTimerComesBackAtReEntryWhereTheClassHasIt)
     ASSERT_TRUE(handledSoFar());
     TimerNetVC *again = ClassroomCountdownTimer::timerWindow();
     EXPECT_FALSE(again && again->isOnScreen());
+}
+
+// A count still running when the teacher comes back shows what is left of
+// it, not the page's 05:00, and goes on counting; a start then asks first.
+TEST_F(ClassroomTimerTest, ARunningCountComesBackWithTheTimeLeft)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(pageLoaded(timer, 1));
+    timer->wkView()->page()->runJavaScript(QStringLiteral(
+        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
+
+    vc = enterAgain();
+    ASSERT_TRUE(vc);
+    TimerNetVC *back = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        back = ClassroomCountdownTimer::timerWindow();
+        return back && back->isOnScreen();
+    }));
+    const auto clock = [&] {
+        return runScript(back->wkView()->page(),
+            QStringLiteral("(document.getElementById('clock') || {}).textContent"))
+            .toString();
+    };
+    // Started at most a few seconds ago: 01:5x.
+    ASSERT_TRUE(waitUntil([&] { return clock().startsWith(QStringLiteral("01:5")); }))
+        << clock().toStdString();
+    const QString first = clock();
+    EXPECT_TRUE(waitUntil([&] { return clock() != first && clock().startsWith("01:"); }))
+        << clock().toStdString();
+    back->wkView()->page()->runJavaScript(
+        QStringLiteral("document.getElementById('start').click();"));
+    EXPECT_TRUE(waitUntil([&] {
+        return runScript(
+            back->wkView()->page(), QStringLiteral("!document.getElementById('ask').hidden"))
+            .toBool();
+    }));
 }

@@ -262,3 +262,48 @@ TEST_F(TimerPageTest, ACountAtZeroIsOverAndAsksNothing)
     ASSERT_TRUE(waitUntil([&] { return owner.started.size() == 2; }));
     EXPECT_FALSE(asking());
 }
+
+// A count the class runs already goes on from what is left of it, sending
+// nothing; one that ended meanwhile is over, and 开始 starts anew at once.
+TEST_F(TimerPageTest, ACountResumedShowsWhatIsLeft)
+{
+    struct Row
+    {
+        const char *param;
+        qint64 elapsedMs;
+        const char *clock;
+        bool running;
+    };
+    const Row rows[] = {
+        {"0,2,0,0", 30500, "01:30", true},
+        {"1,0,0,0", 0, "60:00", true},
+        {"0,0,5,0", 9000, "00:00", false},
+        {"0,0,5,0", -4000, "00:05", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.param);
+        ASSERT_TRUE(load(base));
+        run(QStringLiteral("resumeCountdown('%1', %2)")
+                .arg(QLatin1String(row.param))
+                .arg(row.elapsedMs));
+        // A second or two may pass before the clock is read.
+        const auto seconds = [](const QString &text) {
+            const QStringList parts = text.split(QLatin1Char(':'));
+            return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -100;
+        };
+        const int wanted = seconds(QLatin1String(row.clock));
+        ASSERT_TRUE(waitUntil([&] {
+            const int shown = seconds(clock());
+            return shown <= wanted && shown >= wanted - 2;
+        })) << clock().toStdString();
+        EXPECT_TRUE(owner.started.isEmpty());
+        run(QStringLiteral("document.getElementById('start').click()"));
+        if (row.running) {
+            EXPECT_TRUE(waitUntil([&] { return asking(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return owner.started.size() == 1; }));
+            EXPECT_EQ(owner.started.last(), QStringLiteral("0,0,5,0"));
+            owner.started.clear();
+        }
+    }
+}

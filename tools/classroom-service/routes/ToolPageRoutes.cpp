@@ -31,22 +31,38 @@ function show() {
 }
 function running() { return ticker !== null && left > 0; }
 function ask(on) { document.getElementById('ask').hidden = !on; }
-function start() {
-  ask(false);
-  var m = Math.max(0, parseInt(document.getElementById('minutes').value, 10) || 0);
-  var s = Math.min(59, Math.max(0, parseInt(document.getElementById('seconds').value, 10) || 0));
-  left = m * 60 + s;
+function count(seconds) {
+  left = seconds;
   show();
   clearInterval(ticker);
+  ticker = null;
+  if (left <= 0) { ask(false); return; }
   ticker = setInterval(function () {
     if (left > 0) { left--; show(); }
     // A count that reached 00:00 is over: nothing left to restart.
     if (left === 0) { clearInterval(ticker); ticker = null; ask(false); }
   }, 1000);
+}
+function start() {
+  ask(false);
+  var m = Math.max(0, parseInt(document.getElementById('minutes').value, 10) || 0);
+  var s = Math.min(59, Math.max(0, parseInt(document.getElementById('seconds').value, 10) || 0));
+  count(m * 60 + s);
   var param = [Math.floor(m / 60), m % 60, s, 0].join(',');
   if (window.webkit && window.webkit.messageHandlers)
     window.webkit.messageHandlers.sendMessage.postMessage(
       JSON.stringify({ type: 'cdtimer_start', param: param }));
+}
+// The count the class runs already, for a teacher who comes back: its
+// setting as it was sent, and the milliseconds since it started. Nothing is
+// sent: the class has it.
+function resumeCountdown(param, elapsedMs) {
+  var p = String(param).split(',').map(function (v) { return Math.max(0, parseInt(v, 10) || 0); });
+  var h = p[0] || 0, m = p[1] || 0, s = p[2] || 0;
+  document.getElementById('minutes').value = h * 60 + m;
+  document.getElementById('seconds').value = s;
+  ask(false);
+  count(Math.max(0, h * 3600 + m * 60 + s - Math.floor(Math.max(0, elapsedMs) / 1000)));
 }
 // A click's detail counts the clicks of one double- or triple-click.
 function once(action) {
