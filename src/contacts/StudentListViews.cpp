@@ -74,6 +74,11 @@ ContactTreeView::ContactTreeView(QWidget *parent)
     setExpandsOnDoubleClick(true);
     setIndentation(16);
     header()->setStretchLastSection(true);
+    // Rows paint their own choice; the style's would fill the space before
+    // a chosen row with its own colour.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, Qt::transparent);
+    setPalette(pal);
 }
 
 void ContactTreeView::mousePressEvent(QMouseEvent *event)

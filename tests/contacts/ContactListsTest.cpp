@@ -278,6 +278,30 @@ TEST_F(TreeFixture, CampusExpandsOnlyOnceTeachersAreAppendedAndExpansionSurvives
     EXPECT_FALSE(stale->fetched);
 }
 
+// A chosen row is marked by its own tint only: the space before it (the
+// disclosure arrow's) keeps the list's ground, not the style's selection
+// colour.
+TEST_F(TreeFixture, AChosenRowTintsNothingBesideIt)
+{
+    const auto campus = node("111", "A");
+    const auto root = node("9", "Org", {campus, node("112", "B")});
+    adapter->items = {root};
+    adapter->reloadData();
+    ContactTreeView *tree = view.tableView();
+    tree->expand(adapter->indexOf(root));
+    const QModelIndex at = adapter->indexOf(campus);
+    tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    const QRect row = tree->visualRect(at);
+    ASSERT_GT(row.left(), 4);
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QColor ground = tree->palette().color(QPalette::Base);
+    const qreal dpr = shot.devicePixelRatio();
+    for (int x : {2, row.left() / 2, row.left() - 2}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(shot.pixelColor(QPoint(x, row.center().y()) * dpr).rgb(), ground.rgb());
+    }
+}
+
 TEST_F(TreeFixture, AppendWithoutSelectionChangesNoNode)
 {
     const auto campus = node("111", "A");

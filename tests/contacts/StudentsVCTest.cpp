@@ -15,10 +15,37 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <array>
 
 namespace {
 
 using StudentsPageTest = ContactsFixture;
+
+// The organisation tree of the contacts tab and of the new-group form.
+struct TreePage
+{
+    const char *name;
+    QWidget *view;
+    TeacherOrgAdapter *tree;
+    ContactTreeView *outline;
+};
+std::array<TreePage, 2> treePages(StudentsVC *page, AddGroupChatVC &form)
+{
+    return {{{"contacts", page, page->treeAdapter(), page->rightTreeView()->tableView()},
+        {"new group", &form, form.treeAdapter(), form.rightTreeView()->tableView()}}};
+}
+
+// The new-group form on show with its organisation tree.
+bool showColleagues(AddGroupChatVC &form)
+{
+    form.resize(952, 670);
+    if (!waitUntil([&] { return !form.treeDataArr.empty(); }))
+        return false;
+    form.prepare(false, {});
+    form.show();
+    form.didChooseTab(101);
+    return true;
+}
 
 TEST_F(StudentsPageTest, InstallRegistersTheStudentPage)
 {
@@ -417,17 +444,8 @@ TEST_F(StudentsPageTest, ACampusChosenInAPauseGetsItsTeachersByItself)
     openPage();
     page->didChooseTab(102);
     AddGroupChatVC form;
-    form.resize(952, 670);
-    ASSERT_TRUE(waitUntil([&] { return !form.treeDataArr.empty(); }));
-    form.prepare(false, {});
-    form.show();
-    form.didChooseTab(101);
-    const struct
-    {
-        const char *name;
-        QWidget *view;
-        TeacherOrgAdapter *tree;
-    } pages[] = {{"contacts", page, page->treeAdapter()}, {"new group", &form, form.treeAdapter()}};
+    ASSERT_TRUE(showColleagues(form));
+    const std::array<TreePage, 2> pages = treePages(page, form);
     for (const auto &p : pages) {
         SCOPED_TRACE(p.name);
         const NodePtr root = p.tree->items[0];
@@ -460,19 +478,8 @@ TEST_F(StudentsPageTest, ACampusClickedOpensWhenItsTeachersCome)
     openPage();
     page->didChooseTab(102);
     AddGroupChatVC form;
-    form.resize(952, 670);
-    ASSERT_TRUE(waitUntil([&] { return !form.treeDataArr.empty(); }));
-    form.prepare(false, {});
-    form.show();
-    form.didChooseTab(101);
-    const struct
-    {
-        const char *name;
-        QWidget *view;
-        TeacherOrgAdapter *tree;
-        ContactTreeView *outline;
-    } pages[] = {{"contacts", page, page->treeAdapter(), page->rightTreeView()->tableView()},
-        {"new group", &form, form.treeAdapter(), form.rightTreeView()->tableView()}};
+    ASSERT_TRUE(showColleagues(form));
+    const std::array<TreePage, 2> pages = treePages(page, form);
     for (const auto &p : pages) {
         SCOPED_TRACE(p.name);
         const auto click = [&](const NodePtr &node) {

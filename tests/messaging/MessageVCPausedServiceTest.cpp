@@ -110,6 +110,17 @@ protected:
         ASSERT_TRUE(imRequestsAnswered());
     }
 
+    // The group panel of the chat in row `id`, its group and members read.
+    GroupInforView *openGroupPanel(const QString &id)
+    {
+        GroupInforView *panel = vc->groupInfo();
+        vc->adapter->shouldSelectRow(indexOf(id));
+        vc->showChatPerson();
+        EXPECT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
+        EXPECT_TRUE(imRequestsAnswered());
+        return panel;
+    }
+
     StudentModelPtr person(const QString &id)
     {
         const auto s = ServiceData::of(stand.service()).student(id);
@@ -828,12 +839,7 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
     GroupInforView::learnRetryMs = 50;
     const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
     GroupInforView *panel = vc->groupInfo();
-    const auto openPanel = [&] {
-        vc->adapter->shouldSelectRow(indexOf(workRow));
-        vc->showChatPerson();
-        EXPECT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
-        EXPECT_TRUE(imRequestsAnswered());
-    };
+    const auto openPanel = [&] { openGroupPanel(workRow); };
     const auto rename = [&](const QString &name) {
         panel->editAction();
         panel->chatNameL()->setText(name);
@@ -882,11 +888,8 @@ TEST_F(MessageVCPausedServiceTest, ARenameLearntLateKeepsTheNameItsNoticeBrought
     const QString workRow = *work->userId;
     GroupInforView::learnRetryMs = 50;
     const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
-    GroupInforView *panel = vc->groupInfo();
-    vc->adapter->shouldSelectRow(indexOf(workRow));
-    vc->showChatPerson();
-    ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
-    ASSERT_TRUE(imRequestsAnswered());
+    GroupInforView *panel = openGroupPanel(workRow);
+    ASSERT_TRUE(panel->groupInfo);
     const QString groupId = panel->curGroupId;
 
     shortWaits();
