@@ -313,3 +313,36 @@ TEST_F(ClassroomTimerTest, ARunningCountComesBackWithTheTimeLeft)
             .toBool();
     }));
 }
+
+// The room moved the cameras to another side before the timer opened: at
+// the teacher's next entry the timer comes back where it opened, on the
+// room's layout, not on the one the entry starts from.
+TEST_F(ClassroomTimerTest, AtReEntryTheTimerOpensOnTheRoomsLayout)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    auto &layout = LiveRoomVLayoutManager::shared();
+    ClassroomSettings right;
+    right.set_cameraareatype(CAMERA_AREA_TYPE_RIGHT);
+    const std::string bytes = right.SerializeAsString();
+    server().postToRoom(classId, SignallingModules::kLive, CLASSROOM_SETTINGS_CHANGED,
+        QByteArray(bytes.data(), qsizetype(bytes.size())));
+    ASSERT_TRUE(
+        waitUntil([&] { return layout.parkPosition == CameraViewDockPosition::camera_right; }));
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(pageLoaded(timer, 1));
+    timer->wkView()->page()->runJavaScript(
+        QStringLiteral("document.getElementById('start').click();"));
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
+    const QPoint opened = timer->view()->pos();
+
+    vc = enterAgain();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(handledSoFar());
+    TimerNetVC *back = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(back && back->isOnScreen());
+    EXPECT_EQ(layout.parkPosition, CameraViewDockPosition::camera_right);
+    EXPECT_EQ(back->view()->pos(), opened);
+}

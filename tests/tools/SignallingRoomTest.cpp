@@ -82,9 +82,9 @@ TEST(SignallingRoom, ReplaysHistoryInTheOrderTheClientRelies)
         {3, 6014},
         {1, 7}, // the members before their device reports
         {3, 6015},
+        {3, 20000}, // the layout before the tiles and windows on it
         {3, 6101},
         {3, 6102},
-        {3, 20000},
         {3, 30101},
         {3, 6006},
     };

@@ -972,13 +972,15 @@ QList<SignallingOutFrame> SignallingRoom::historyFrames(qint64 nowMs) const
     frames.append(
         historyFrame(DEVICES_PROPS_HISTORY, m_devices, &DevicesPropsHistory::add_devicespropslist));
 
+    // The room's layout before the tiles and windows placed on it: they
+    // take their places as every other screen has them.
+    if (m_settings)
+        frames.append(frame(moduleHistory, CLASSROOM_SETTINGS_CHANGED, *m_settings));
+
     frames.append(historyFrame(
         CAMERA_CONTROL_HISTORY, m_cameras, &CameraControlHistoryList::add_cameracontrollist));
 
     frames.append(historyFrame(WINDOW_HISTORY, m_windows, &WindowHistory::add_windowcontrol));
-
-    if (m_settings)
-        frames.append(frame(moduleHistory, CLASSROOM_SETTINGS_CHANGED, *m_settings));
 
     frames.append(frame(moduleHistory, MIC_CONNECTION_LIST, micConnectionList(nowMs)));
 
