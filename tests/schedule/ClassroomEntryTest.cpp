@@ -463,3 +463,37 @@ TEST_F(ClassroomEntry, AnAnswerTakesDownOnlyItsOwnPagesProgressBox)
     DJLayerView::dismissFrom(&other);
     ASSERT_TRUE(requestsAnswered());
 }
+
+// Two pages wait at once: the lesson page entering a classroom and another
+// page creating a group. The entry's answers take down the lesson page's box
+// only, whichever showed last: the other page's box stays, or comes back.
+TEST_F(ClassroomEntry, AnEntrysAnswersLeaveAnotherPagesBoxUp)
+{
+    const QJsonObject json = today().at(0).toObject();
+    data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
+    const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
+    StudyContentVC page;
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
+    ASSERT_TRUE(requestsAnswered());
+    QWidget group;
+    DJLayerView *box = DJLayerView::instance();
+    for (const bool groupFirst : {false, true}) {
+        SCOPED_TRACE(groupFirst ? "the group's box first" : "the entry's box first");
+        const size_t before = opened.size();
+        if (groupFirst)
+            DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &group);
+        standIn.http().hold({}, QStringLiteral("/live/classroom/goIntoClassroom"));
+        page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+        EXPECT_EQ(box->parentWidget(), &page);
+        if (!groupFirst)
+            DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &group);
+        standIn.http().release();
+        ASSERT_TRUE(waitUntil([&] { return opened.size() == before + 1; }));
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(box->isShowing());
+        EXPECT_EQ(box->parentWidget(), &group);
+        EXPECT_EQ(box->label()->text(), QStringLiteral("正在创建群聊..."));
+        DJLayerView::dismissFrom(&group);
+    }
+}
