@@ -12,20 +12,29 @@
 
 namespace {
 
-using ClassroomEntry = ScheduleFixture;
-
 ScheduleDetailmodelPtr lessonOf(const QJsonObject &o)
 {
     return ScheduleDetailmodel::fromJson(o);
 }
+
+class ClassroomEntry : public ScheduleFixture
+{
+protected:
+    // Today's first lesson, on channel T at the service.
+    ScheduleDetailmodelPtr firstLessonOnChannelT()
+    {
+        const QString id = today().at(0).toObject().value("id").toString();
+        data().channels.insert(id, QStringLiteral("T"));
+        return lessonOf(data().lesson(id).value());
+    }
+};
 
 } // namespace
 
 TEST_F(ClassroomEntry, ChannelTAsksTheSignatureAndHandsThePressedLessonOver)
 {
     const QJsonObject json = today().at(0).toObject();
-    data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
-    const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
+    const auto lesson = firstLessonOnChannelT();
     StudyContentVC page;
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
 
@@ -469,9 +478,7 @@ TEST_F(ClassroomEntry, AnAnswerTakesDownOnlyItsOwnPagesProgressBox)
 // only, whichever showed last: the other page's box stays, or comes back.
 TEST_F(ClassroomEntry, AnEntrysAnswersLeaveAnotherPagesBoxUp)
 {
-    const QJsonObject json = today().at(0).toObject();
-    data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
-    const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
+    const auto lesson = firstLessonOnChannelT();
     StudyContentVC page;
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
     ASSERT_TRUE(requestsAnswered());
