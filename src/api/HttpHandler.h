@@ -117,6 +117,7 @@ private:
     HttpResult m_result; // kind D view
     QString m_url;
     QList<Entry> m_entries;
+    QPointer<QObject> m_loadingView; // whose loading box the request serves
 };
 
 // The client of the service's HTTP API.
@@ -153,8 +154,9 @@ public:
     {
         // A short notice in the key window, if there is one.
         std::function<void(const QString &text)> showNotice;
-        // Hides the shared loading overlay.
-        std::function<void()> dismissLoading;
+        // Hides the loading box shown over `view`, the view a request was
+        // sent for (null: none; other views' boxes stay).
+        std::function<void(QObject *view)> dismissLoading;
     };
     static void setUiHooks(UiHooks hooks);
     static void showNotice(const QString &text);
@@ -168,6 +170,22 @@ public:
         QuietScope(const QuietScope &) = delete;
         QuietScope &operator=(const QuietScope &) = delete;
     };
+    // Requests sent while one lives serve the loading box shown over `view`:
+    // their replies take down that box and no other. A request sent while
+    // another one's reply is handled serves that one's box.
+    class LoadingScope
+    {
+    public:
+        explicit LoadingScope(QObject *view);
+        ~LoadingScope();
+        LoadingScope(const LoadingScope &) = delete;
+        LoadingScope &operator=(const LoadingScope &) = delete;
+
+    private:
+        QPointer<QObject> m_previous;
+    };
+    // Hides the loading box of the request whose reply is being handled, or
+    // of the LoadingScope requests are being sent in.
     static void dismissLoading();
 
     // The shared session: cookies kept and sent, 15 s time-out.
@@ -178,6 +196,10 @@ public:
     static int uploadTimeoutMs();
     // Tests: shorten both time-outs (0 restores the defaults).
     static void setTimeoutsForTesting(int requestMs, int uploadMs);
+    // Tests: requests whose address has the path `path` (a trailing '*'
+    // takes every path it starts) time out after `ms`, others keep theirs;
+    // an empty path ends it.
+    static void setPathTimeoutForTesting(const QString &path, int ms);
 
     // The common request: adds the stored token and user id (overriding the
     // caller's), and shows the network notice when the exchange fails with a

@@ -26,6 +26,19 @@ constexpr int kUploadTimeoutMs = 60000;
 int g_requestTimeoutMs = kRequestTimeoutMs;
 int g_quietScopes = 0;
 int g_uploadTimeoutMs = kUploadTimeoutMs;
+QPointer<QObject> g_loadingView;
+QString g_testPath;
+int g_testPathTimeoutMs = 0;
+
+bool isTestPath(const QByteArray &url)
+{
+    if (g_testPath.isEmpty())
+        return false;
+    const QString path = QUrl::fromEncoded(url, QUrl::TolerantMode).path();
+    if (g_testPath.endsWith(QLatin1Char('*')))
+        return path.startsWith(g_testPath.chopped(1));
+    return path == g_testPath;
+}
 
 HttpRequest::UiHooks &uiHooks()
 {
@@ -64,6 +77,7 @@ QNetworkRequest makeRequest(const QString &address)
 HttpTask::HttpTask(QNetworkReply *reply, int timeoutMs, QObject *parent)
     : QObject(parent)
     , m_reply(reply)
+    , m_loadingView(g_loadingView)
 {
     reply->setParent(this);
     // The time-out counts from the last sign of life, as the platform's did.
@@ -112,7 +126,10 @@ void HttpTask::addHandler(Kind kind, Handler handler)
     }
     // Late: the task is on its way out, so run from the session's context.
     Entry e {kind, std::move(handler)};
-    QTimer::singleShot(0, parent(), [e, result = m_result, url = m_url] { run(e, result, url); });
+    QTimer::singleShot(0, parent(), [e, result = m_result, url = m_url, view = m_loadingView] {
+        const HttpRequest::LoadingScope answering(view);
+        run(e, result, url);
+    });
 }
 
 void HttpTask::finish()
@@ -154,6 +171,7 @@ void HttpTask::finish()
 
     const QList<Entry> entries = m_entries;
     m_entries.clear();
+    const HttpRequest::LoadingScope answering(m_loadingView);
     for (const Entry &e : entries) {
         if (m_cancelled)
             break;
@@ -208,10 +226,21 @@ HttpRequest::QuietScope::~QuietScope()
     --g_quietScopes;
 }
 
+HttpRequest::LoadingScope::LoadingScope(QObject *view)
+    : m_previous(g_loadingView)
+{
+    g_loadingView = view;
+}
+
+HttpRequest::LoadingScope::~LoadingScope()
+{
+    g_loadingView = m_previous;
+}
+
 void HttpRequest::dismissLoading()
 {
     if (uiHooks().dismissLoading)
-        uiHooks().dismissLoading();
+        uiHooks().dismissLoading(g_loadingView);
 }
 
 QNetworkAccessManager *HttpRequest::session()
@@ -240,6 +269,12 @@ void HttpRequest::setTimeoutsForTesting(int requestMs, int uploadMs)
 {
     g_requestTimeoutMs = requestMs > 0 ? requestMs : kRequestTimeoutMs;
     g_uploadTimeoutMs = uploadMs > 0 ? uploadMs : kUploadTimeoutMs;
+}
+
+void HttpRequest::setPathTimeoutForTesting(const QString &path, int ms)
+{
+    g_testPath = path;
+    g_testPathTimeoutMs = ms;
 }
 
 HttpTask *HttpRequest::request(const QString &address, HttpMethod method,
@@ -312,7 +347,7 @@ HttpTask *HttpRequest::send(QNetworkAccessManager *nam, int timeoutMs, const QSt
     QNetworkReply *reply = method == HttpMethod::GET
         ? nam->get(req)
         : nam->sendCustomRequest(req, methodName(method), body);
-    return new HttpTask(reply, timeoutMs, nam);
+    return new HttpTask(reply, isTestPath(url) ? g_testPathTimeoutMs : timeoutMs, nam);
 }
 
 // ---------------------------------------------------------------------------

@@ -84,6 +84,7 @@ void LiveRoomVC::joinChannel()
             return;
         }
         QPointer<LiveRoomVC> guard(this);
+        const HttpRequest::LoadingScope loading(view());
         HttpRequest::shared().getUserSig(
             [guard](const QVariant &) {
                 HttpRequest::dismissLoading();

@@ -51,6 +51,7 @@ void CoursewareDocuments::fetchMultiDocuments(const std::optional<ScheduleDetail
         return;
     }
     DJLayerView::showStatus(QStringLiteral("正在获取多文档数据"), m_room->view());
+    const HttpRequest::LoadingScope loading(m_room->view());
     HttpRequest::shared().getTeachFileList({{QStringLiteral("arrangementId"), *lesson->tableId}},
         HttpRequest::guarded(m_room, [completion](const QVariant &reply) {
             MultiDocuments result {QList<DocuModelPtr>()};
@@ -115,6 +116,8 @@ void CoursewareDocuments::loadDiagnoseLessons(bool withOverlay)
     const QString studentId = ids && !ids->isEmpty() ? ids->first() : QString();
     QPointer<LiveRoomVC> room = m_room;
     const int generation = ++m_diagnoseGeneration;
+    // A quiet refresh serves no box: another one showing stays.
+    const HttpRequest::LoadingScope loading(withOverlay ? m_room->view() : nullptr);
     HttpRequest::shared().getStudentReport({{QStringLiteral("studentId"), studentId}},
         HttpRequest::guarded(room,
             [this, generation](const QVariant &reply) {

@@ -141,6 +141,7 @@ void ForgetPwdView::verifySend()
     m_verifyBtn->setEnabled(false);
     DJLayerView::showStatus(QStringLiteral("正在发送..."), this);
     QPointer<ForgetPwdView> self(this);
+    const HttpRequest::LoadingScope loading(this);
     HttpRequest::shared().sendSmsCode(
         {{QStringLiteral("mobile"), phone}},
         [self](const QVariant &) {
@@ -218,6 +219,8 @@ void ForgetPwdView::findPwdSend()
         if (self)
             self->clickable = true;
     };
+    // The password change sent with the token serves this box too.
+    const HttpRequest::LoadingScope loading(this);
     HttpRequest::shared().requestLoginToken(
         true, phone, code,
         [self, pwd, failed](const QVariant &) {

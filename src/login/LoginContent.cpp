@@ -46,7 +46,7 @@ void install()
                                  if (QWidget *key = QApplication::activeWindow())
                                      DJTipHUD::showStatus(text, key);
                              },
-        [] { DJLayerView::dismiss(); }});
+        &DJLayerView::dismissFrom});
 
     ShellFactories &factories = ShellFactories::shared();
     factories.setLoginContentFactory([](std::function<void()> loginComplete) -> QWidget * {

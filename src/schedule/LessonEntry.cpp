@@ -108,6 +108,7 @@ void requestRoom(QWidget *page, const std::optional<QString> &arrangementId, boo
     Global::shared().isStudyHubRoom = studyHub;
     DJLayerView::showStatus(QStringLiteral("正在进入房间..."), page);
     QPointer<QWidget> weak(page);
+    const HttpRequest::LoadingScope loading(page);
     HttpRequest::shared().enterClassroom(
         arrangementId, [weak, done](const QVariant &data) { done(weak, data.toMap()); },
         [weak](const QVariant &text) {
@@ -193,6 +194,7 @@ void openOnChannel(Tail tail)
         g.isTRTC = true;
         Preferences::shared().setBool(true, PrefKeys::channelKey);
         const ClassroomEntryData data = tail.data;
+        const HttpRequest::LoadingScope loading(tail.page);
         HttpRequest::shared().getUserSig(
             [data](const QVariant &) {
                 HttpRequest::dismissLoadingAndCallBack();

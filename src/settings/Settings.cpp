@@ -12,6 +12,8 @@
 #include "settings/model/ProfileDetails.h"
 #include "settings/profile/MineVC.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -26,9 +28,17 @@ quint64 &sessionGeneration()
     return generation;
 }
 
+// Holds the signed-in teacher's retries: they end with her session.
+QPointer<QObject> &sessionContext()
+{
+    static QPointer<QObject> context;
+    return context;
+}
+
 void forgetClassroomLayout()
 {
     ++sessionGeneration();
+    delete sessionContext();
     auto &layout = LiveRoomVLayoutManager::shared();
     layout.chosenCameraSide.reset();
     layout.logoPosition = LogoLocation::logo_middle;
@@ -63,10 +73,9 @@ void askClassroomLayout(quint64 generation, int retryMs)
         },
         [generation, retryMs](const QVariant &text) {
             consoleLog(QStringLiteral("classroom layout not loaded: ") + text.toString());
-            if (generation != sessionGeneration())
+            if (generation != sessionGeneration() || !sessionContext())
                 return;
-            static QObject context;
-            QTimer::singleShot(retryMs, &context, [generation, retryMs] {
+            QTimer::singleShot(retryMs, sessionContext(), [generation, retryMs] {
                 askClassroomLayout(generation, std::min(retryMs * 2, kLongestRetryMs));
             });
         });
@@ -77,6 +86,7 @@ void askClassroomLayout(quint64 generation, int retryMs)
 void loadClassroomLayout()
 {
     forgetClassroomLayout();
+    sessionContext() = new QObject(QCoreApplication::instance());
     askClassroomLayout(sessionGeneration(), kFirstRetryMs);
 }
 

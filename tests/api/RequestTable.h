@@ -180,10 +180,14 @@ struct UiRecorder
 {
     QStringList notices;
     int dismissals = 0;
+    QObject *dismissedFor = nullptr; // the view named by the last dismissal
     UiRecorder()
     {
-        HttpRequest::setUiHooks(
-            {[this](const QString &t) { notices.append(t); }, [this] { ++dismissals; }});
+        HttpRequest::setUiHooks({[this](const QString &t) { notices.append(t); },
+            [this](QObject *view) {
+                ++dismissals;
+                dismissedFor = view;
+            }});
     }
     ~UiRecorder() { HttpRequest::setUiHooks({}); }
 };

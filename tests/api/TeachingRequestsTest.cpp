@@ -122,3 +122,69 @@ TEST_F(TeachingRequests, FailedExchangesAndAMissingToken)
     EXPECT_TRUE(standIn.http().requests().empty());
     EXPECT_EQ(ui.dismissals, 3);
 }
+
+// A reply takes down the box of the view its request was sent for: the
+// view of the scope it was sent in, else of the reply it was sent from;
+// none without either, or once that view is gone.
+TEST_F(TeachingRequests, AReplyNamesTheViewItsBoxWasShownFor)
+{
+    QObject room;
+    QObject unset;
+    int answers = 0;
+    // The homework report, with what its answer does next.
+    const auto report = [&](std::function<void()> then = {}) {
+        const HttpCallback answered = [&answers, then](const QVariant &) {
+            ++answers;
+            if (then)
+                then();
+        };
+        http.getStudentReport({{"studentId", "2001"}}, answered, answered);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> send;
+        int replies;
+        QObject *expected; // named by the last reply
+    } cases[] = {
+        {"in a scope",
+            [&] {
+                const HttpRequest::LoadingScope loading(&room);
+                report();
+            },
+            1, &room},
+        {"without one", [&] { report(); }, 1, nullptr},
+        {"from the reply of one sent in a scope",
+            [&] {
+                const HttpRequest::LoadingScope loading(&room);
+                report([&] { report(); });
+            },
+            2, &room},
+        {"from such a reply, in a scope of none",
+            [&] {
+                const HttpRequest::LoadingScope loading(&room);
+                report([&] {
+                    const HttpRequest::LoadingScope quiet(nullptr);
+                    report();
+                });
+            },
+            2, nullptr},
+        {"in a scope whose view goes meanwhile",
+            [&] {
+                auto *page = new QObject;
+                const HttpRequest::LoadingScope loading(page);
+                report();
+                delete page;
+            },
+            1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.dismissedFor = &unset;
+        const int before = answers;
+        c.send();
+        ASSERT_TRUE(waitUntil([&] { return answers == before + c.replies; }));
+        EXPECT_EQ(ui.dismissedFor, c.expected);
+    }
+    ASSERT_TRUE(requestsAnswered());
+}

@@ -170,13 +170,13 @@ TEST_F(TipHudTest, LayerViewGeometryAndShowRules)
     EXPECT_EQ(layer->size(), QSize(50, 50));
     EXPECT_EQ(layer->activityIndicator()->geometry(), QRect(10, 10, 30, 30));
 
-    // A second show replaces the text and stays in its first view, centred on
-    // the second view's size; one dismiss hides it.
+    // A second view's show moves the box into that view, centred on it; one
+    // dismiss hides it.
     QWidget other;
     other.resize(100, 80);
     DJLayerView::showStatus(QStringLiteral("正在进入房间..."), &host);
     DJLayerView::showStatus(QStringLiteral("正在上传中..."), &other);
-    EXPECT_EQ(layer->parentWidget(), &host);
+    EXPECT_EQ(layer->parentWidget(), &other);
     EXPECT_EQ(layer->label()->text(), QStringLiteral("正在上传中..."));
     EXPECT_NEAR(layer->geometry().center().x(), 50, 1);
     EXPECT_NEAR(layer->geometry().center().y(), 40, 1);
@@ -188,6 +188,70 @@ TEST_F(TipHudTest, LayerViewGeometryAndShowRules)
     EXPECT_EQ(layer->parentView(), nullptr);
     DJLayerView::dismiss(); // nothing showing: no effect
     EXPECT_FALSE(layer->isShowing());
+}
+
+// Each view that waits holds its own claim on the box: the latest shows,
+// a view's dismissal or end drops only its own, and the one before comes
+// back with its text.
+TEST_F(TipHudTest, EachWaitingViewHoldsItsOwnClaimOnTheBox)
+{
+    DJLayerView *layer = DJLayerView::instance();
+    auto *lessons = new QWidget(&host);
+    auto *group = new QWidget(&host);
+    auto *inner = new QWidget(lessons);
+    // What shows after each step: the host view and its text, or nothing.
+    const auto shows = [&](QWidget *view, const QString &text) {
+        return layer->isShowing() && layer->parentWidget() == view && layer->parentView() == view
+            && layer->label()->text() == text && layer->activityIndicator()->isAnimating();
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        QWidget *view;
+        QString text;
+    };
+    const std::vector<Step> steps = {
+        {"lessons wait",
+            [&] { DJLayerView::showStatus(QStringLiteral("正在进入房间..."), lessons); }, lessons,
+            QStringLiteral("正在进入房间...")},
+        {"the group waits too",
+            [&] { DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), group); }, group,
+            QStringLiteral("正在创建群聊...")},
+        {"the lessons' answer", [&] { DJLayerView::dismissFrom(lessons); }, group,
+            QStringLiteral("正在创建群聊...")},
+        {"lessons wait again",
+            [&] { DJLayerView::showStatus(QStringLiteral("正在切换中...."), lessons); }, lessons,
+            QStringLiteral("正在切换中....")},
+        {"a view inside waits", [&] { DJLayerView::showStatus(QString(), inner); }, inner,
+            QString()},
+        {"the group shows again, the latest",
+            [&] { DJLayerView::showStatus(QStringLiteral("正在创建群聊.."), group); }, group,
+            QStringLiteral("正在创建群聊..")},
+        {"the group's answer", [&] { DJLayerView::dismissFrom(group); }, inner, QString()},
+        {"the lessons' page goes with the view inside that shows",
+            [&] {
+                DJLayerView::showStatus(QStringLiteral("正在创建群聊.."), group);
+                DJLayerView::showStatus(QString(), inner);
+                delete lessons;
+            },
+            group, QStringLiteral("正在创建群聊..")},
+        {"the group page goes while it shows", [&] { delete group; }, nullptr, QString()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        if (step.view)
+            EXPECT_TRUE(shows(step.view, step.text)) << layer->label()->text().toStdString();
+        else
+            EXPECT_FALSE(layer->isShowing());
+    }
+    // A dismissal of a view without a claim changes nothing.
+    DJLayerView::showStatus(QStringLiteral("加载中"), &host);
+    QWidget stranger;
+    DJLayerView::dismissFrom(&stranger);
+    DJLayerView::dismissFrom(nullptr);
+    EXPECT_TRUE(shows(&host, QStringLiteral("加载中")));
 }
 
 TEST(ActivityIndicatorTest, StepsClockwiseAndFadesOut)

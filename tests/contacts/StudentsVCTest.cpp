@@ -901,9 +901,13 @@ TEST_F(StudentsPageTest, ClassesAndTheTreeAskedAgainByThemselvesKeepWhatShows)
         ASSERT_TRUE(chosen && chosen->id);
         ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
         const qsizetype asked = standIn.http().requestsTo("/live/classCourse/page").size();
-        pause.release();
-        ASSERT_TRUE(waitUntil(
-            [&] { return standIn.http().requestsTo("/live/classCourse/page").size() > asked; }));
+        // Asked again by itself: the retry held meanwhile is answered now,
+        // or the next one goes.
+        const int answered = pause.release();
+        ASSERT_TRUE(waitUntil([&] {
+            return answered > 0
+                || standIn.http().requestsTo("/live/classCourse/page").size() > asked;
+        }));
         ASSERT_TRUE(requestsAnswered());
         ASSERT_TRUE(page->classGroupAdapter()->seletItem);
         EXPECT_EQ(page->classGroupAdapter()->seletItem->id, chosen->id);
@@ -928,9 +932,10 @@ TEST_F(StudentsPageTest, ClassesAndTheTreeAskedAgainByThemselvesKeepWhatShows)
         page->treeAdapter()->outlineViewShouldSelectItem(campus->children[1]);
         ASSERT_TRUE(page->inforV()->isVisible());
         const qsizetype asked = standIn.http().requestsTo("/live/teacher/findOrgzStruct").size();
-        pause.release();
+        const int answered = pause.release();
         ASSERT_TRUE(waitUntil([&] {
-            return standIn.http().requestsTo("/live/teacher/findOrgzStruct").size() > asked;
+            return answered > 0
+                || standIn.http().requestsTo("/live/teacher/findOrgzStruct").size() > asked;
         }));
         ASSERT_TRUE(requestsAnswered());
         ASSERT_TRUE(waitForQueuedWork());

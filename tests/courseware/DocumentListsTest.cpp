@@ -27,7 +27,7 @@ protected:
     {
         CoursewareClassroomFixture::SetUp();
         // The requests take down the overlay as the application's do.
-        HttpRequest::setUiHooks({{}, [] { DJLayerView::dismiss(); }});
+        HttpRequest::setUiHooks({{}, &DJLayerView::dismissFrom});
         ASSERT_TRUE(enterWithDocuments());
     }
 

@@ -28,7 +28,7 @@ protected:
         // runs as root).
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         CoursewareClassroomFixture::SetUp();
-        HttpRequest::setUiHooks({{}, [] { DJLayerView::dismiss(); }});
+        HttpRequest::setUiHooks({{}, &DJLayerView::dismissFrom});
         ASSERT_TRUE(enterWithDocuments());
     }
     void TearDown() override

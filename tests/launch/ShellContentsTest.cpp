@@ -65,9 +65,15 @@ TEST_F(ShellContentsTest, RequestNoticesAndOverlayReachTheKeyWindow)
     EXPECT_EQ(notice->parentWidget(), &window);
     EXPECT_EQ(notice->label()->text(), QStringLiteral("-1004 ErrorCannotConnectToHost"));
 
+    // A request takes down the box of the view it was sent for only.
     DJLayerView::showStatus(QStringLiteral("加载中..."), &window);
     ASSERT_TRUE(DJLayerView::instance()->isShowing());
     HttpRequest::dismissLoading();
+    EXPECT_TRUE(DJLayerView::instance()->isShowing());
+    {
+        const HttpRequest::LoadingScope loading(&window);
+        HttpRequest::dismissLoading();
+    }
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
 }
 

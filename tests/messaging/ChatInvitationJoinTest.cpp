@@ -51,7 +51,7 @@ protected:
             return 1001;
         });
         HttpRequest::setUiHooks(
-            {[this](const QString &t) { keyNotices.append(t); }, [] { DJLayerView::dismiss(); }});
+            {[this](const QString &t) { keyNotices.append(t); }, &DJLayerView::dismissFrom});
         Global &g = Global::shared();
         g.liveWindowCreated = false;
         g.isTempClass = false;

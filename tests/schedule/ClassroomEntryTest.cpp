@@ -12,20 +12,29 @@
 
 namespace {
 
-using ClassroomEntry = ScheduleFixture;
-
 ScheduleDetailmodelPtr lessonOf(const QJsonObject &o)
 {
     return ScheduleDetailmodel::fromJson(o);
 }
+
+class ClassroomEntry : public ScheduleFixture
+{
+protected:
+    // Today's first lesson, on channel T at the service.
+    ScheduleDetailmodelPtr firstLessonOnChannelT()
+    {
+        const QString id = today().at(0).toObject().value("id").toString();
+        data().channels.insert(id, QStringLiteral("T"));
+        return lessonOf(data().lesson(id).value());
+    }
+};
 
 } // namespace
 
 TEST_F(ClassroomEntry, ChannelTAsksTheSignatureAndHandsThePressedLessonOver)
 {
     const QJsonObject json = today().at(0).toObject();
-    data().channels.insert(json.value("id").toString(), QStringLiteral("T"));
-    const auto lesson = lessonOf(data().lesson(json.value("id").toString()).value());
+    const auto lesson = firstLessonOnChannelT();
     StudyContentVC page;
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
 
@@ -462,4 +471,36 @@ TEST_F(ClassroomEntry, AnAnswerTakesDownOnlyItsOwnPagesProgressBox)
     EXPECT_EQ(box->parentView(), &other);
     DJLayerView::dismissFrom(&other);
     ASSERT_TRUE(requestsAnswered());
+}
+
+// Two pages wait at once: the lesson page entering a classroom and another
+// page creating a group. The entry's answers take down the lesson page's box
+// only, whichever showed last: the other page's box stays, or comes back.
+TEST_F(ClassroomEntry, AnEntrysAnswersLeaveAnotherPagesBoxUp)
+{
+    const auto lesson = firstLessonOnChannelT();
+    StudyContentVC page;
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/course/arrangement/teacher/*") > 0; }));
+    ASSERT_TRUE(requestsAnswered());
+    QWidget group;
+    DJLayerView *box = DJLayerView::instance();
+    for (const bool groupFirst : {false, true}) {
+        SCOPED_TRACE(groupFirst ? "the group's box first" : "the entry's box first");
+        const size_t before = opened.size();
+        if (groupFirst)
+            DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &group);
+        standIn.http().hold({}, QStringLiteral("/live/classroom/goIntoClassroom"));
+        page.openArrangement(classBtnType::enter, lesson, nullptr, nullptr, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+        EXPECT_EQ(box->parentWidget(), &page);
+        if (!groupFirst)
+            DJLayerView::showStatus(QStringLiteral("正在创建群聊..."), &group);
+        standIn.http().release();
+        ASSERT_TRUE(waitUntil([&] { return opened.size() == before + 1; }));
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(box->isShowing());
+        EXPECT_EQ(box->parentWidget(), &group);
+        EXPECT_EQ(box->label()->text(), QStringLiteral("正在创建群聊..."));
+        DJLayerView::dismissFrom(&group);
+    }
 }

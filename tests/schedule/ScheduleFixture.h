@@ -58,7 +58,7 @@ protected:
             return answer;
         });
         HttpRequest::setUiHooks(
-            {[this](const QString &t) { keyNotices.append(t); }, [] { DJLayerView::dismiss(); }});
+            {[this](const QString &t) { keyNotices.append(t); }, &DJLayerView::dismissFrom});
         Global &g = Global::shared();
         g.liveWindowCreated = false;
         g.channelKey = QStringLiteral("T");

@@ -392,8 +392,8 @@ TEST_F(SchedulePages, ADayRequestLostInAPauseKeepsWhatWasShownAndSaysSo)
     shortRequests.emplace();
     // The request layer tells a network failure over the window, as the
     // program has it do.
-    HttpRequest::setUiHooks({[&](const QString &t) { DJTipHUD::showStatus(t, &page); },
-        [] { DJLayerView::dismiss(); }});
+    HttpRequest::setUiHooks(
+        {[&](const QString &t) { DJTipHUD::showStatus(t, &page); }, &DJLayerView::dismissFrom});
     standIn.http().hold({}, days);
     const struct
     {

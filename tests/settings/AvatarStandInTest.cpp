@@ -122,7 +122,7 @@ TEST_F(AvatarStandInTest, TransportFailureEndsLikeAnyFailure)
                                  if (QWidget *key = QApplication::activeWindow())
                                      DJTipHUD::showStatus(text, key);
                              },
-        [] { DJLayerView::dismiss(); }});
+        &DJLayerView::dismissFrom});
     for (const char *path : {"/teacherplatform/api/ravoraziv/courseware/get_qiniu_token",
              "/ravoraziv/api/v1/user/headImageUrl"}) {
         QPointer<UpdateIconController> editor = openEditorWithPicture();

@@ -15,10 +15,11 @@
 
 // While it lives, what the client sends to `path` (as StandInHttpServer::hold
 // matches it) is taken in and left unanswered, as a paused service leaves it;
-// the request layer gives up on it soon, tells its network notice over
-// `noticeView` as the program tells it over the key window, and pages ask
-// again soon. release() (or the end) answers what was held; from then on
-// requests keep the usual time, which a busy machine may need.
+// the request layer gives up on those requests soon (others keep their
+// usual time, which a busy machine may need), tells its network notice over
+// `noticeView` as the program tells it over the key window, takes down only
+// the loading box of the view a request was sent for, and pages ask again
+// soon. release() (or the end) answers what was held.
 class HeldService
 {
 public:
@@ -30,7 +31,7 @@ public:
                                      if (view)
                                          DJTipHUD::showStatus(t, view);
                                  },
-            [] { DJLayerView::dismiss(); }});
+            &DJLayerView::dismissFrom});
         ReadRetry::retryMs = 50;
         hold(path);
     }
@@ -46,13 +47,14 @@ public:
     // Held again, after a release.
     void hold(const QString &path)
     {
-        HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
+        HttpRequest::setPathTimeoutForTesting(path, scaledMs(300));
         m_http.hold({}, path);
     }
-    void release()
+    // How many held requests whose client still waited got their answer.
+    int release()
     {
-        m_http.release();
-        HttpRequest::setTimeoutsForTesting(0, 0);
+        HttpRequest::setPathTimeoutForTesting({}, 0);
+        return m_http.release();
     }
 
 private:

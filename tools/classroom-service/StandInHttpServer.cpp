@@ -374,11 +374,12 @@ void StandInHttpServer::hold(const QByteArray &method, const QString &path)
     m_holds.emplace_back(method, path);
 }
 
-void StandInHttpServer::release()
+int StandInHttpServer::release()
 {
     m_holds.clear();
     std::vector<Held> held;
     held.swap(m_held);
+    int answered = 0;
     for (Held &h : held) {
         // Handled even when its client gave up: the service still acts on it.
         const StandInReply reply = answer(h.request);
@@ -389,7 +390,9 @@ void StandInHttpServer::release()
             continue;
         }
         writeReply(*h.responder, reply);
+        ++answered;
     }
+    return answered;
 }
 
 void StandInHttpServer::send(

@@ -91,9 +91,10 @@ public:
     // method matches any) are recorded, then taken in and left unhandled and
     // unanswered, as a stopped or paused service leaves them, until
     // release() handles them in the order they came, each as it would be
-    // handled at that moment. Only a client still waiting gets the answer.
+    // handled at that moment. Only a client still waiting gets the answer;
+    // release() says how many did.
     void hold(const QByteArray &method, const QString &path);
-    void release();
+    int release();
     int heldCount() const { return int(m_held.size()); }
 
     const std::vector<RecordedRequest> &requests() const { return m_requests; }

@@ -13,27 +13,49 @@ DJLayerView *DJLayerView::instance()
 
 void DJLayerView::showStatus(const QString &text, QWidget *view)
 {
-    instance()->present(text, view);
+    // With no view at all (its page already gone) nothing changes.
+    if (!view)
+        return;
+    DJLayerView *box = instance();
+    box->m_claims.removeIf([view](const Claim &c) { return c.view == view; });
+    box->m_claims.append(Claim {view, text});
+    connect(view, &QObject::destroyed, box, &DJLayerView::viewDestroyed, Qt::UniqueConnection);
+    box->showLatest();
 }
 
 void DJLayerView::dismiss()
 {
-    instance()->finishHideView();
+    DJLayerView *box = instance();
+    box->m_claims.clear();
+    box->finishHideView();
 }
 
-void DJLayerView::dismissFrom(QWidget *view)
+void DJLayerView::dismissFrom(QObject *view)
 {
+    if (!view)
+        return;
     DJLayerView *box = instance();
-    if (view && box->isShowing() && box->parentView() == view)
-        box->finishHideView();
+    if (box->m_claims.removeIf([view](const Claim &c) { return c.view == view; }) > 0)
+        box->showLatest();
+}
+
+void DJLayerView::showLatest()
+{
+    m_claims.removeIf([](const Claim &c) { return c.view.isNull(); });
+    if (m_claims.isEmpty()) {
+        finishHideView();
+        return;
+    }
+    const Claim &latest = m_claims.last();
+    present(latest.text, latest.view);
 }
 
 void DJLayerView::present(const QString &text, QWidget *view)
 {
-    // A box still showing stays in its view and is re-centred on the new one;
-    // with no view at all (its page already gone) nothing changes.
-    if (!showIn(text, view))
-        return;
+    // The box moves into the view it now shows for.
+    if (parentWidget() != view)
+        detach();
+    showIn(text, view);
     m_activityIndicator->startAnimation();
     updateLayout();
     recentre();
@@ -42,6 +64,17 @@ void DJLayerView::present(const QString &text, QWidget *view)
 void DJLayerView::onHidden()
 {
     m_activityIndicator->stopAnimation();
+}
+
+void DJLayerView::viewDestroyed(QObject *view)
+{
+    // The claims of the view going and of the views inside it go with it
+    // (their pointers still answer); another view still waiting gets the box.
+    const auto *dying = static_cast<QWidget *>(view);
+    if (m_claims.removeIf(
+            [dying](const Claim &c) { return c.view == dying || dying->isAncestorOf(c.view); })
+        > 0)
+        showLatest();
 }
 
 void DJLayerView::updateLayout()

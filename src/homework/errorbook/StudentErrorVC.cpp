@@ -142,10 +142,7 @@ void StudentErrorVC::hideEvent(QHideEvent *event)
 
 void StudentErrorVC::dismissOwnOverlay()
 {
-    DJLayerView *overlay = DJLayerView::instance();
-    if (overlay->isShowing()
-        && (overlay->parentWidget() == this || isAncestorOf(overlay->parentWidget())))
-        DJLayerView::dismiss();
+    DJLayerView::dismissFrom(this);
 }
 
 void StudentErrorVC::showGrade()

@@ -75,7 +75,7 @@ private:
     QString listKey() const;
     // No rows, a line in place of the "none" picture.
     void showUnloaded(const QString &message);
-    // The loading overlay, when it covers this page.
+    // Drops the loading box this page claimed; another page's stays.
     void dismissOwnOverlay();
 
     SelectItemBtn *m_gradeItemBtn = nullptr;
