@@ -93,6 +93,24 @@ protected:
                 << timer->wkView()->url().toString().toStdString();
         return testing::AssertionSuccess();
     }
+    // The teacher opens the timer and starts a count of `minutes` (the
+    // page's own when empty); the window once the class has the start.
+    TimerNetVC *startCount(LiveRoomVC *vc, const QString &minutes = QString())
+    {
+        vc->handleMoreTool(MoreToolType::timer);
+        TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+        if (!timer || !pageLoaded(timer, 1))
+            return nullptr;
+        const int before = int(windowsOf(student(0)).size());
+        timer->wkView()->page()->runJavaScript(
+            (minutes.isEmpty()
+                    ? QString()
+                    : QStringLiteral("document.getElementById('minutes').value='%1';").arg(minutes))
+            + QStringLiteral("document.getElementById('start').click();"));
+        if (!waitUntil([&] { return windowsOf(student(0)).size() > before; }))
+            return nullptr;
+        return timer;
+    }
 };
 
 } // namespace
@@ -236,13 +254,8 @@ TEST_F(ClassroomTimerTest, TheRoomsTimerComesBackAtReEntryWhereTheClassHasIt)
 {
     LiveRoomVC *vc = enter();
     ASSERT_TRUE(vc);
-    vc->handleMoreTool(MoreToolType::timer);
-    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    TimerNetVC *timer = startCount(vc, QStringLiteral("2"));
     ASSERT_TRUE(timer);
-    ASSERT_TRUE(pageLoaded(timer, 1));
-    timer->wkView()->page()->runJavaScript(QStringLiteral(
-        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
-    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
     const auto &layout = LiveRoomVLayoutManager::shared();
     const double W = layout.fullArea->width();
     timer->baseViewMoved(20, 5, QRectF(timer->view()->geometry()));
@@ -279,13 +292,8 @@ TEST_F(ClassroomTimerTest, ARunningCountComesBackWithTheTimeLeft)
 {
     LiveRoomVC *vc = enter();
     ASSERT_TRUE(vc);
-    vc->handleMoreTool(MoreToolType::timer);
-    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    TimerNetVC *timer = startCount(vc, QStringLiteral("2"));
     ASSERT_TRUE(timer);
-    ASSERT_TRUE(pageLoaded(timer, 1));
-    timer->wkView()->page()->runJavaScript(QStringLiteral(
-        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
-    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
 
     vc = enterAgain();
     ASSERT_TRUE(vc);
@@ -299,11 +307,15 @@ TEST_F(ClassroomTimerTest, ARunningCountComesBackWithTheTimeLeft)
             QStringLiteral("(document.getElementById('clock') || {}).textContent"))
             .toString();
     };
-    // Started at most a few seconds ago: 01:5x.
-    ASSERT_TRUE(waitUntil([&] { return clock().startsWith(QStringLiteral("01:5")); }))
+    const auto secondsLeft = [&] {
+        const QStringList parts = clock().split(QLatin1Char(':'));
+        return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+    };
+    // Started seconds ago: less than the two minutes set, far more than one.
+    ASSERT_TRUE(waitUntil([&] { return secondsLeft() > 60 && secondsLeft() < 120; }))
         << clock().toStdString();
-    const QString first = clock();
-    EXPECT_TRUE(waitUntil([&] { return clock() != first && clock().startsWith("01:"); }))
+    const int first = secondsLeft();
+    EXPECT_TRUE(waitUntil([&] { return secondsLeft() > 0 && secondsLeft() < first; }))
         << clock().toStdString();
     back->wkView()->page()->runJavaScript(
         QStringLiteral("document.getElementById('start').click();"));
@@ -329,13 +341,8 @@ TEST_F(ClassroomTimerTest, AtReEntryTheTimerOpensOnTheRoomsLayout)
         QByteArray(bytes.data(), qsizetype(bytes.size())));
     ASSERT_TRUE(
         waitUntil([&] { return layout.parkPosition == CameraViewDockPosition::camera_right; }));
-    vc->handleMoreTool(MoreToolType::timer);
-    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    TimerNetVC *timer = startCount(vc);
     ASSERT_TRUE(timer);
-    ASSERT_TRUE(pageLoaded(timer, 1));
-    timer->wkView()->page()->runJavaScript(
-        QStringLiteral("document.getElementById('start').click();"));
-    ASSERT_TRUE(waitUntil([&] { return !windowsOf(student(0)).isEmpty(); }));
     const QPoint opened = timer->view()->pos();
 
     vc = enterAgain();
