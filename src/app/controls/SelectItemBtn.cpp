@@ -16,53 +16,6 @@ QColor hex(const char *text)
     return ColorHelper::fromHexStringWithHex(QString::fromLatin1(text));
 }
 
-// Escape closes the lists open in the window it is pressed in, before
-// anything else there takes it, as combo boxes and menus close theirs.
-class EscapeClosesLists : public QObject
-{
-public:
-    static void watch(SelectItemBtn *button)
-    {
-        static EscapeClosesLists *filter = [] {
-            auto *f = new EscapeClosesLists;
-            qApp->installEventFilter(f);
-            return f;
-        }();
-        filter->m_buttons.removeAll(nullptr);
-        if (!filter->m_buttons.contains(button))
-            filter->m_buttons.append(button);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (key->key() != Qt::Key_Escape || !target)
-            return false;
-        bool closed = false;
-        for (const QPointer<SelectItemBtn> &button : std::as_const(m_buttons)) {
-            if (!button || button->window() != target->window())
-                continue;
-            SelectTableView *list = button->selectTable();
-            if (list->isVisible()) {
-                closed = true;
-                // The key itself comes next: the list closes then.
-                if (type == QEvent::KeyPress)
-                    button->closeList();
-            }
-        }
-        if (closed)
-            event->accept();
-        return closed;
-    }
-
-private:
-    QList<QPointer<SelectItemBtn>> m_buttons;
-};
 } // namespace
 
 std::optional<SelectLocation> selectLocationFromRaw(qint64 raw)
@@ -216,7 +169,7 @@ void SelectItemBtn::toggleList()
     selectTable()->setVisible(open);
     if (open) {
         selectTable()->raise();
-        EscapeClosesLists::watch(this);
+        watchEscape();
     }
 }
 
@@ -236,8 +189,42 @@ void SelectItemBtn::closeList()
     open = false;
 }
 
+void SelectItemBtn::watchEscape()
+{
+    // Application-wide while the list is open: the key may go to any widget
+    // of the window, and a dialog would close under the list.
+    if (!m_watchingEscape) {
+        qApp->installEventFilter(this);
+        m_watchingEscape = true;
+    }
+}
+
+bool SelectItemBtn::escapeClosesList(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        return false;
+    if (!m_selectTable || !m_selectTable->isVisible()) {
+        qApp->removeEventFilter(this);
+        m_watchingEscape = false;
+        return false;
+    }
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != window())
+        return false;
+    // The key itself comes after its override: the list closes then.
+    if (type == QEvent::KeyPress)
+        closeList();
+    event->accept();
+    return true;
+}
+
 bool SelectItemBtn::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_watchingEscape && escapeClosesList(watched, event))
+        return true;
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded && m_selectTable)
         m_selectTable->raise();
     return QPushButton::eventFilter(watched, event);

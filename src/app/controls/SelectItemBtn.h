@@ -99,6 +99,10 @@ private:
     void placeTable();
     // The list lives in the selector's parent, from when there is one.
     void adoptTable();
+    // Escape, pressed in this window while the list is open, closes it.
+    void watchEscape();
+    bool escapeClosesList(QObject *watched, QEvent *event);
     SelectTableView *m_selectTable = nullptr;
+    bool m_watchingEscape = false;
     QLabel *m_rightImg;
 };
