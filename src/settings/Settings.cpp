@@ -21,14 +21,8 @@ namespace Settings {
 
 namespace {
 
-// The signed-in teacher's answer only: one for a teacher gone since is dropped.
-quint64 &sessionGeneration()
-{
-    static quint64 generation = 0;
-    return generation;
-}
-
-// Holds the signed-in teacher's retries: they end with her session.
+// The signed-in teacher's session: her layout's answers and retries are
+// bound to it and end with it, so one for a teacher gone since is dropped.
 QPointer<QObject> &sessionContext()
 {
     static QPointer<QObject> context;
@@ -37,7 +31,6 @@ QPointer<QObject> &sessionContext()
 
 void forgetClassroomLayout()
 {
-    ++sessionGeneration();
     delete sessionContext();
     auto &layout = LiveRoomVLayoutManager::shared();
     layout.chosenCameraSide.reset();
@@ -50,33 +43,29 @@ constexpr int kLongestRetryMs = 60000;
 // Asks the signed-in teacher's layout; a failure asks again a little later,
 // each time later, for as long as the teacher stays signed in: a temporary
 // classroom entered meanwhile takes what the layout held before.
-void askClassroomLayout(quint64 generation, int retryMs)
+void askClassroomLayout(QObject *session, int retryMs)
 {
-    if (generation != sessionGeneration())
-        return;
     const auto userId = ProfileDetails::text(Preferences::shared().value(PrefKeys::userId));
     if (!userId)
         return;
     HttpRequest::QuietScope quiet;
-    HttpRequest::shared().getClassroomSetting(
-        *userId,
-        [generation](const QVariant &data) {
-            if (generation != sessionGeneration())
-                return;
-            const ClassroomLayoutReply reply = ClassroomLayoutReply::read(data);
-            auto &layout = LiveRoomVLayoutManager::shared();
-            // A side chosen in the settings window since stands.
-            if (reply.cameraPosition && !layout.chosenCameraSide)
-                layout.chosenCameraSide = reply.cameraPosition;
-            if (reply.logoPosition)
-                layout.logoPosition = *reply.logoPosition;
-        },
-        [generation, retryMs](const QVariant &text) {
+    HttpRequest::shared().getClassroomSetting(*userId,
+        HttpRequest::guarded(session,
+            [](const QVariant &data) {
+                const ClassroomLayoutReply reply = ClassroomLayoutReply::read(data);
+                auto &layout = LiveRoomVLayoutManager::shared();
+                // A side chosen in the settings window since stands.
+                if (reply.cameraPosition && !layout.chosenCameraSide)
+                    layout.chosenCameraSide = reply.cameraPosition;
+                if (reply.logoPosition)
+                    layout.logoPosition = *reply.logoPosition;
+            }),
+        [session = QPointer<QObject>(session), retryMs](const QVariant &text) {
             consoleLog(QStringLiteral("classroom layout not loaded: ") + text.toString());
-            if (generation != sessionGeneration() || !sessionContext())
+            if (!session)
                 return;
-            QTimer::singleShot(retryMs, sessionContext(), [generation, retryMs] {
-                askClassroomLayout(generation, std::min(retryMs * 2, kLongestRetryMs));
+            QTimer::singleShot(retryMs, session, [session, retryMs] {
+                askClassroomLayout(session, std::min(retryMs * 2, kLongestRetryMs));
             });
         });
 }
@@ -87,7 +76,7 @@ void loadClassroomLayout()
 {
     forgetClassroomLayout();
     sessionContext() = new QObject(QCoreApplication::instance());
-    askClassroomLayout(sessionGeneration(), kFirstRetryMs);
+    askClassroomLayout(sessionContext(), kFirstRetryMs);
 }
 
 void install()
