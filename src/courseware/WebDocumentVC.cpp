@@ -315,6 +315,8 @@ void WebDocumentVC::wkDidReceiveScriptMessage(const QString &name, const QVarian
     const QString key = object.value(QStringLiteral("key")).toString();
     if (key != QLatin1String("cloudDriveOpen"))
         return;
+    // What the last pick left in the box ("无文件id") goes with the next.
+    DJLayerView::dismissFrom(this);
     // The page shows its loading line from the click on: every pick clears
     // it, also the second click of a double-click, which opens nothing.
     if (m_pick.take()

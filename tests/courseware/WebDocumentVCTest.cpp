@@ -1,6 +1,7 @@
 #include "courseware/WebDocumentVC.h"
 #include "PageScript.h"
 #include "TestSupport.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
@@ -219,6 +220,28 @@ TEST_F(WebDocumentVCTest, APickThatOpenedNothingIsToldAndLeavesTheNextPickFree)
         QVariant(true));
     EXPECT_TRUE(DJTipHUD::instance()->displaying());
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("未能打开该文件"));
+}
+
+// A file without its id says so in the box over the viewer; the box goes
+// with the next pick instead of spinning on for as long as the viewer lives.
+TEST_F(WebDocumentVCTest, AMissingIdIsToldUntilTheNextPick)
+{
+    DJLayerView::dismiss();
+    WebDocumentVC vc(false);
+    vc.delegate = &delegate;
+    vc.show();
+    const auto pick = [&](const char *value) {
+        vc.wkDidReceiveScriptMessage(QStringLiteral("bridgeEmitter"),
+            QStringLiteral(R"({"key":"cloudDriveOpen","value":%1})").arg(QLatin1String(value)));
+    };
+    pick(R"({"type":".pdf","uri":"https://f/a.pdf"})");
+    ASSERT_TRUE(DJLayerView::instance()->isShowing());
+    EXPECT_EQ(DJLayerView::instance()->parentWidget(), &vc);
+    EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("无文件id"));
+    pick(R"({"type":".pdf","id":"p2","uri":"https://f/b.pdf"})");
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    ASSERT_FALSE(delegate.opened.isEmpty());
+    EXPECT_EQ(delegate.opened.last().fileID, QStringLiteral("p2"));
 }
 
 TEST_F(WebDocumentVCTest, AFailedPageOrTheNativeButtonFallsBackToTheNativeList)
