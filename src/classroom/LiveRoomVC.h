@@ -728,8 +728,6 @@ private:
     QPointer<CameraIconView> m_teacherIcon;
     QPointer<QWidget> m_areaDivideLine;
     void openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &message);
-    // Keeps the teacher's open panels over a window the class brought up.
-    void keepPanelsAbove(QWidget *window);
     void openWebContent(const ProtoMsg::WindowControl &message);
     // Attaches the tile to this controller: its delegate and its bar's.
     void adoptTile(CameraIconView *tile);

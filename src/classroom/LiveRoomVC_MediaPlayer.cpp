@@ -4,6 +4,7 @@
 #include "classroom/LiveRoomVC.h"
 
 #include "api/HttpHandler.h"
+#include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJLayerView.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -87,8 +88,9 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
             if (!player->parentWidget()) {
                 player->setParent(liveRoomBaseV());
                 player->show();
-                player->raise();
             }
+            // Opened again while behind other windows: it comes forward.
+            ImageHelpers::bringToFront(liveRoomBaseV(), player);
             player->cid = msg->has_cid() ? std::optional<QString>(cid) : std::nullopt;
             player->title = text(msg->title());
             player->showTitle();
@@ -111,7 +113,7 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
             player->fatherRect = QRectF(liveRoomBaseV()->rect());
             player->setControlsVisible(Global::shared().permission);
             player->show();
-            player->raise();
+            ImageHelpers::bringToFront(liveRoomBaseV(), player);
             player->title = text(msg->title());
             player->showTitle();
             mmplayer = player;

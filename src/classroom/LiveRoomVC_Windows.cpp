@@ -4,6 +4,7 @@
 // own tile.
 #include "classroom/LiveRoomVC.h"
 
+#include "app/helpers/ImageHelpers.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -69,8 +70,10 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         return;
     case 4: {
         openWindowContent(socket, m);
+        // What the class opens stays under the teacher's own open panels
+        // (the diagnostic lessons): a student's deck would hide them.
         if (!m_closed)
-            keepPanelsAbove(windows.value(wid));
+            ImageHelpers::keepBeneathPanels(windows.value(wid));
         // A frame with its size is where the window was left, also at the
         // board's top left corner (0, 0); a bare 0, 0 is no place.
         const bool framed = m.has_x() && m.has_y() && m.w() > 0 && m.h() > 0;
@@ -102,26 +105,8 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         window->placeFromWindowControl(wid, m.x(), m.y(), m.w(), m.h());
     else if (m.has_h() && m.has_w() && window)
         window->refreshPlacement(wid, m.w(), m.h());
-    if (m.has_z() && window && window->parentWidget()) {
-        window->raise();
-        keepPanelsAbove(window);
-    }
-}
-
-void LiveRoomVC::keepPanelsAbove(QWidget *window)
-{
-    // What the class opens or raises stays under the teacher's own open
-    // panels (the diagnostic lessons): a student's deck would hide them.
-    if (!window || !window->parentWidget())
-        return;
-    for (QObject *child : window->parentWidget()->children()) {
-        auto *panel = qobject_cast<QWidget *>(child);
-        if (panel && panel != window && panel->isVisible()
-            && panel->property("keepAboveDocuments").toBool()) {
-            window->stackUnder(panel);
-            break;
-        }
-    }
+    if (m.has_z() && window && window->parentWidget())
+        ImageHelpers::bringToFront(window->parentWidget(), window);
 }
 
 void LiveRoomVC::openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &m)
@@ -191,7 +176,7 @@ void LiveRoomVC::openWebContent(const ProtoMsg::WindowControl &m)
         m_neighbours.webContent->reopenWebContent(wid, frame);
         window->setWindowFrame(frame);
         window->show();
-        window->raise();
+        ImageHelpers::bringToFront(window->parentWidget(), window);
         m_neighbours.webContent->loadCourseware(wid, control);
         return;
     }
@@ -211,7 +196,7 @@ void LiveRoomVC::openWebContent(const ProtoMsg::WindowControl &m)
     made->setParent(liveRoomBaseV());
     made->setWindowFrame(standardRect());
     made->show();
-    made->raise();
+    ImageHelpers::bringToFront(made->parentWidget(), made);
     windows.insert(wid, made);
     m_neighbours.webContent->loadCourseware(wid, control);
 }

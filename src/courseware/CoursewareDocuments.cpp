@@ -146,10 +146,7 @@ void CoursewareDocuments::receiveDocumentControlMsg(const ProtoMsg::DocumentCont
         vc->bottomBar()->setTotalPages(float(msg.total()));
         vc->headBar()->titleLabel()->setText(
             msg.title().empty() ? QStringLiteral("PDF") : text(msg.title()));
-        if (!vc->view()->parentWidget()) {
-            vc->view()->setParent(m_room->liveRoomBaseV());
-            vc->view()->show();
-        }
+        showOpened(vc);
         vc->openPage(record, qint32(msg.current()));
         return;
     }
@@ -212,13 +209,23 @@ void CoursewareDocuments::attachNewWindow(PDFVC *vc)
 void CoursewareDocuments::showNewWindow(PDFVC *vc, BaseWindowViewType type)
 {
     ClassFileBaseView *view = vc->view();
-    view->setParent(m_room->liveRoomBaseV());
-    view->show();
-    view->raise();
+    showOpened(vc);
     view->wid = vc->cid;
     view->winType = type;
     BaseWindowView::windowList().insert(vc->cid, view);
     ZelSocketMsgDispatch::getInstance().setCanvasDelegate(vc->cid, vc->drawVc());
+}
+
+void CoursewareDocuments::showOpened(PDFVC *vc)
+{
+    ClassFileBaseView *view = vc->view();
+    if (!view->parentWidget()) {
+        view->setParent(m_room->liveRoomBaseV());
+        view->show();
+    }
+    // Only an opening restacks: a page turned or a slide stepped by the
+    // class leaves the window where it is.
+    vc->raise();
 }
 
 PDFVC *CoursewareDocuments::createWindow(

@@ -130,6 +130,9 @@ private:
     void placeNewWindow(PDFVC *vc, const LimitWindowModel &size);
     void attachNewWindow(PDFVC *vc);
     void showNewWindow(PDFVC *vc, BaseWindowViewType type);
+    // An opened document window, back in the classroom when it was closed,
+    // in front of the others.
+    void showOpened(PDFVC *vc);
     void showLecturePage(LectureVC &vc, const ProtoMsg::CoursewareControl &msg, qint32 page);
     // The lecture branch of the page buttons; false for other windows.
     bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);

@@ -7,9 +7,9 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/Log.h"
 #include "courseware/model/LectureRules.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/ZelRoomSocket.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 #include "whiteboard/DrawingVC.h"
@@ -66,10 +66,7 @@ bool CoursewareDocuments::receiveCoursewareControlMsg(const ProtoMsg::Courseware
         vc->bottomBar()->setCurrentPage(float(*page));
         vc->headBar()->titleLabel()->setText(
             msg.title().empty() ? QStringLiteral("导学案") : text(msg.title()));
-        if (!vc->view()->parentWidget()) {
-            vc->view()->setParent(m_room->liveRoomBaseV());
-            vc->view()->show();
-        }
+        showOpened(vc);
         showLecturePage(*vc, msg, *page);
         return true;
     }

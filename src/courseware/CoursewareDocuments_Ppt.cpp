@@ -5,9 +5,9 @@
 #include "classroom/LiveRoomVC.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
+#include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
-#include "media/BaseWindowView.h"
 #include "signalling/ZelSocketMsgDispatch.h"
 
 namespace {
@@ -60,11 +60,9 @@ void CoursewareDocuments::receivePPTControlMsg(const ProtoMsg::PptControl &msg)
             return;
         vc->bottomBar()->setCurrentPage(float(msg.currentpage()));
         vc->headBar()->titleLabel()->setText(titleOf(msg));
-        if (!vc->view()->parentWidget()) {
-            vc->view()->setParent(m_room->liveRoomBaseV());
-            vc->view()->show();
+        if (!vc->view()->parentWidget())
             vc->startPPTTimer();
-        }
+        showOpened(vc);
         logTarget(msg);
         vc->loadPPT(record, msg.currentpage());
         vc->tempCurPage = msg.currentpage();

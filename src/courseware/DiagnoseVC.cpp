@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/CloseButton.h"
+#include "app/helpers/ImageHelpers.h"
 #include "courseware/RefreshButton.h"
 
 #include <QCoreApplication>
@@ -246,7 +247,7 @@ DocView *DiagnoseVC::view()
     if (!m_view) {
         m_view = new DocView();
         // The class's documents, raised by a student, stay beneath it.
-        m_view->setProperty("keepAboveDocuments", true);
+        m_view->setProperty(ImageHelpers::kKeepAboveDocuments, true);
         m_view->resize(400, 300);
         viewDidLoad();
     }

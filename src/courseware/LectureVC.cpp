@@ -235,7 +235,6 @@ void LectureVC::openPage(const ProtoMsg::CoursewareControl &control, qint32 page
     const auto whole = LectureRules::wholePage(control.currentpage());
     if (!whole)
         return;
-    raise();
     currentData = control;
     const QString shown = drawVc()->drawCid;
     drawVc()->drawCid = QString::number(*whole) + QLatin1Char('@') + text(control.cid());
@@ -252,8 +251,8 @@ void LectureVC::openPage(const ProtoMsg::CoursewareControl &control, qint32 page
         return;
     }
     // The page shows its new state once the switch above has run in it.
-    m_wkView->page()->runJavaScript(QStringLiteral("0"),
-        [this, alive = QPointer<QObject>(&m_pageAnswers)](const QVariant &) {
+    m_wkView->page()->runJavaScript(
+        QStringLiteral("0"), [this, alive = QPointer<QObject>(&m_pageAnswers)](const QVariant &) {
             if (alive)
                 pageArrived();
         });

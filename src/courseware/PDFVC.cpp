@@ -167,7 +167,6 @@ void PDFVC::setWindowButtonsVisible(bool visible)
 void PDFVC::showCanvas(const std::shared_ptr<PdfManageModel> &model, qint32 page)
 {
     currentPDFData = model;
-    raise();
     drawVc()->drawCid = QString::number(model->curPage) + QLatin1Char('@') + model->fileID;
     drawVc()->setupCanvas();
     currentPage = page;

@@ -100,6 +100,8 @@ public:
     DocumentPageSource &pageSource() { return *m_source; }
     // Encodes an address holding Han characters for loading.
     static QString encodedAddress(const QString &text);
+    // In front of the other windows, beneath the teacher's open panels.
+    void raise();
 
 signals:
     // The page image was put on the canvas (or failed to load: false).
@@ -110,8 +112,8 @@ protected:
     virtual void viewDidLoad() { }
     // Whenever the frame changes size.
     virtual void layoutParts();
-    void raise();
-    // Brings the window forward with the canvas of the record's page.
+    // Shows the canvas of the record's page; the window keeps its place
+    // among the others.
     void showCanvas(const std::shared_ptr<PdfManageModel> &model, qint32 page);
     // The canvas cleared now, its notes painted again 0.25 s later.
     void scheduleNotes();

@@ -432,7 +432,6 @@ void HomeworkVC::showBarsForStatus(HomeworkStatus status)
 void HomeworkVC::showQuestionPage(
     qint64 page, const HomeworkQuestion &question, const std::function<void()> &loader)
 {
-    raiseWindow();
     pageCameUp();
     currentData = question;
     m_pageQuestion = question;

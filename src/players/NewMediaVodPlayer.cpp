@@ -2,6 +2,7 @@
 
 #include "app/controls/SpinOnce.h"
 #include "app/controls/TextLabel.h"
+#include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -436,7 +437,7 @@ void NewMediaVodPlayer::applyRemoteFrame(double x, double y, double w, double h)
 {
     if (isScale || !std::isfinite(x) || !std::isfinite(y))
         return;
-    raise();
+    ImageHelpers::bringToFront(parentWidget(), this);
     if (y < 0)
         y = 0;
     const auto &area = LiveRoomVLayoutManager::shared().fullArea;

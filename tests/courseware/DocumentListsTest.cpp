@@ -433,6 +433,25 @@ TEST_F(DocumentListsTest, TheOpenDiagnosticPanelKeepsItsTreeAndTakesARefresh)
     ASSERT_TRUE(document->isVisible());
     const QObjectList after = room->liveRoomBaseV()->children();
     EXPECT_GT(after.indexOf(window->view()), after.indexOf(document));
+
+    // And one the class turns or moves (a student stepping or dragging it).
+    ProtoMsg::DocumentControl turn = *content;
+    turn.set_controltype(ProtoMsg::DCT_CHANGED);
+    turn.set_current(2);
+    ProtoMsg::WindowControl move;
+    move.set_wid(document->wid.toStdString());
+    move.set_x(10);
+    move.set_y(5);
+    const std::function<void()> classActs[] = {
+        [&] { room->receiveDocumentControlMsg(ZelRoomSocket::sharedSocket(), &turn); },
+        [&] { room->receiveWindowControl(ZelRoomSocket::sharedSocket(), &move); },
+    };
+    for (const auto &act : classActs) {
+        act();
+        const QObjectList order = room->liveRoomBaseV()->children();
+        EXPECT_GT(order.indexOf(window->view()), order.indexOf(document));
+    }
+    EXPECT_EQ(record->pdfVC->currentPage, 2);
 }
 
 TEST_F(DocumentListsTest, NoDiagnosticLessonsGiveANotice)

@@ -1,4 +1,5 @@
 #include "PageScript.h"
+#include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
@@ -738,4 +739,57 @@ TEST_F(WebCoursewareTest, ChosenFilesOpenForTheClassThroughTheClassroom)
     EXPECT_EQ(web.title(), "N_a");
     EXPECT_EQ(QString::fromStdString(web.webviewctrl().url()),
         HttpRequest::shared().studyHubFullPDF() + QStringLiteral("?&role=1&p=2"));
+}
+
+// A page opened where the class's slides stand comes in front of them and
+// stays there while a student steps the slides, also when the room gives
+// both back at the teacher's next entry.
+TEST_F(WebCoursewareTest, APageOpenedOverSteppedSlidesStaysInFront)
+{
+    DeckStudent presenter(*student);
+    const QString deckCid = DeckPresenter::deckCid(classId);
+    const QString deckUri = DeckPresenter::deckUri(stand.service(), classId);
+    presenter.present(deckCid, deckUri, QStringLiteral("课堂幻灯片.pptx"), 300);
+    const auto deck = [&]() -> PDFVC * {
+        const PdfManageModelPtr record = PPTVC::record(deckCid);
+        return record && record->pdfVC && record->pdfVC->view()->isVisible() ? record->pdfVC
+                                                                             : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return deck() != nullptr; }));
+    const QString wid = QStringLiteral("over-deck");
+    ASSERT_TRUE(openedByStudent(wid, pageAddress()));
+    const auto pageInFront = [&] {
+        const WebViewContentVC *vc = ClassroomWebContents::find(wid);
+        PDFVC *slides = deck();
+        if (!vc || !slides || !vc->view()->isVisible())
+            return false;
+        const QWidget *base = vc->view()->parentWidget();
+        return base && base == slides->view()->parentWidget()
+            && base->children().indexOf(vc->view()) > base->children().indexOf(slides->view());
+    };
+    EXPECT_TRUE(pageInFront());
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isPresenting(); }));
+    const DeckStudent::Position end = *presenter.position(deckCid);
+    ASSERT_TRUE(waitUntil([&] {
+        const PdfManageModelPtr record = PPTVC::record(deckCid);
+        return record && record->curPage == end.page && record->curStep == end.step;
+    }));
+    EXPECT_TRUE(pageInFront());
+
+    room = enterAgain();
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(waitUntil(pageInFront));
+    // The student steps back twice; each step reaches the teacher's slides.
+    for (int back = 1; back <= 2; ++back) {
+        const DeckStudent::Position before = *presenter.position(deckCid);
+        presenter.step(deckCid, deckUri, ProtoMsg::PCPS_LAST_STEP);
+        ASSERT_TRUE(waitUntil([&] { return *presenter.position(deckCid) != before; })) << back;
+        const DeckStudent::Position at = *presenter.position(deckCid);
+        ASSERT_TRUE(waitUntil([&] {
+            const PdfManageModelPtr record = PPTVC::record(deckCid);
+            return record && record->curPage == at.page && record->curStep == at.step;
+        })) << back;
+        ASSERT_TRUE(handledSoFar());
+        EXPECT_TRUE(pageInFront()) << back;
+    }
 }

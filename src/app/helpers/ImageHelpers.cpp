@@ -129,10 +129,45 @@ void scrollToBottom(QAbstractScrollArea *scrollView)
     scrollToEnd(scrollView, true);
 }
 
+namespace {
+
+// The lowest open panel kept above the documents among target's siblings,
+// above target only when `aboveOnly`.
+QWidget *lowestPanel(QWidget *target, bool aboveOnly)
+{
+    const QObjectList siblings = target->parentWidget()->children();
+    const qsizetype own = siblings.indexOf(target);
+    for (qsizetype i = aboveOnly ? own + 1 : 0; i < siblings.size(); ++i) {
+        auto *panel = qobject_cast<QWidget *>(siblings.at(i));
+        if (panel && panel != target && panel->isVisible()
+            && panel->property(kKeepAboveDocuments).toBool())
+            return panel;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void bringToFront(QWidget *parent, QWidget *target)
 {
-    if (parent && target && target->parentWidget() == parent)
+    if (!parent || !target || target->parentWidget() != parent)
+        return;
+    // A window the class or the program raises stays under the teacher's
+    // open panel; one she brought over it herself stays there.
+    if (QWidget *panel = lowestPanel(target, true))
+        target->stackUnder(panel);
+    else
         target->raise();
+}
+
+void keepBeneathPanels(QWidget *target)
+{
+    if (!target || !target->parentWidget() || target->property(kKeepAboveDocuments).toBool())
+        return;
+    QWidget *panel = lowestPanel(target, false);
+    const QObjectList siblings = target->parentWidget()->children();
+    if (panel && siblings.indexOf(panel) < siblings.indexOf(target))
+        target->stackUnder(panel);
 }
 
 QPixmap stretchableImage(const QPixmap &source, const QSize &size, const QMargins &insets)

@@ -55,9 +55,17 @@ QPixmap placeholderImage();
 void scrollToTop(QAbstractScrollArea *scrollView);
 void scrollToBottom(QAbstractScrollArea *scrollView);
 
-// Puts `target` above all its siblings under `parent`; nothing when it is not
+// A panel the teacher keeps over the class's documents (the diagnostic
+// lessons) carries this property set to true.
+inline constexpr char kKeepAboveDocuments[] = "keepAboveDocuments";
+
+// Puts `target` above all its siblings under `parent`, but never over an open
+// panel kept above the documents that was above it; nothing when it is not
 // one of parent's children.
 void bringToFront(QWidget *parent, QWidget *target);
+
+// Puts `target` beneath the open panels its parent keeps above the documents.
+void keepBeneathPanels(QWidget *target);
 
 // A picture of `size` drawn from nine pieces of `source` cut by `insets`:
 // corners keep their size, edges stretch along their length, the centre
