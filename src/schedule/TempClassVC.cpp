@@ -127,7 +127,7 @@ TempClassVC::TempClassVC(QWidget *parent)
     loadCode(false);
 }
 
-void TempClassVC::loadCode(bool quiet)
+void TempClassVC::loadCode(bool quiet, bool tellFailure)
 {
     if (!quiet)
         m_codeRetry->answered();
@@ -167,15 +167,19 @@ void TempClassVC::loadCode(bool quiet)
             if (self)
                 self->statusL->setText(QString());
         },
-        [self, generation](const QVariant &text) {
+        [self, generation, tellFailure](const QVariant &text) {
             if (self && generation == self->m_codeGeneration)
-                self->codeRequestFailed(text);
+                self->codeRequestFailed(text, tellFailure);
         });
 }
 
-void TempClassVC::codeRequestFailed(const QVariant &text)
+void TempClassVC::codeRequestFailed(const QVariant &text, bool tell)
 {
     setAsking(false);
+    if (!tell) {
+        m_codeRetry->failed(QString());
+        return;
+    }
     // Without the service's own words the request hands "邀请码无效", a
     // lost answer too: the page says what failed instead.
     const QString given = text.toString();
@@ -342,12 +346,13 @@ void TempClassVC::didChooseChannel(bool trtc)
             // The button and the switch go back to the channel the service
             // held, so choosing the refused one again asks again; then the
             // service is asked which it holds, as an answer lost on the way
-            // may have changed it.
+            // may have changed it. A service out of reach fails that ask too:
+            // the switch's failure stays the one told.
             const bool held = self->m_serviceTRTC.value_or(!trtc);
             LessonChannel::choose(held);
             self->setChannelTitle(held, kChannelText);
             HttpRequest::QuietScope quiet;
-            self->loadCode(true);
+            self->loadCode(true, false);
         });
 }
 

@@ -45,12 +45,13 @@ private:
     void enterClassroom(const ScheduleDetailmodelPtr &lesson, std::optional<qint64> pid);
     void setChannelTitle(bool trtc, const QColor &color);
     // The invitation code: the classroom's, asked again after a failure
-    // while the page shows (`quiet`: told already).
-    void loadCode(bool quiet);
+    // while the page shows (`quiet`: told already). `tellFailure` false: a
+    // failure of this ask is not told, only asked again.
+    void loadCode(bool quiet, bool tellFailure = true);
     // The invitation code's request failed: the reason shown beside the code
     // the page had, if any (a failed refresh leaves the code it had), and the
     // code asked for again while the page shows.
-    void codeRequestFailed(const QVariant &text);
+    void codeRequestFailed(const QVariant &text, bool tell = true);
     void closeSwitch();
     // A code request is out (`asking`) or answered: the code shown is greyed
     // meanwhile, so a paused service does not pass it off as current.

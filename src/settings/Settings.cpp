@@ -35,6 +35,10 @@ void forgetClassroomLayout()
     auto &layout = LiveRoomVLayoutManager::shared();
     layout.chosenCameraSide.reset();
     layout.logoPosition = LogoLocation::logo_middle;
+    // The layout window shows and saves the teacher's own choice: left open,
+    // it would show the next teacher another's and save over hers.
+    for (QWidget *window : WindowRegistry::shared().windows(WindowKind::SystemSetting))
+        window->close();
 }
 
 constexpr int kFirstRetryMs = 2000;

@@ -13,6 +13,7 @@
 #include "app/shell/AppShell.h"
 #include "app/shell/MainWindowController.h"
 #include "app/shell/ShellFactories.h"
+#include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "core/Preferences.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +174,30 @@ TEST_F(LogOutSessionTest, TheClassroomLayoutIsTheSignedInTeachers)
     EXPECT_EQ(layout.logoPosition, LogoLocation::logo_middle);
     window->hide();
     layout.chosenCameraSide.reset();
+}
+
+// The layout window left open goes with the account: the next teacher to
+// sign in would see the side chosen by the one before and save over hers.
+TEST_F(LogOutSessionTest, TheLayoutWindowGoesWithTheAccount)
+{
+    teachersLayoutOnTop();
+    MainWindowController controller;
+    LoginWindow *window = shownAndSignedIn(controller);
+    if (HasFatalFailure())
+        return;
+    const auto layoutWindows
+        = [] { return WindowRegistry::shared().windows(WindowKind::SystemSetting); };
+    ASSERT_EQ(WindowRegistry::shared().bringForwardOrCreate(WindowKind::SystemSetting).size(), 1);
+    ASSERT_TRUE(requestsAnswered());
+
+    controller.showLogoutView();
+    QTest::mouseClick(controller.logoutView()->sureBtn(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto open = layoutWindows();
+        return std::none_of(open.begin(), open.end(), [](QWidget *w) { return w->isVisible(); });
+    }));
+    window->hide();
+    LiveRoomVLayoutManager::shared().chosenCameraSide.reset();
 }
 
 // A layout that could not be read at the login is asked again, and the

@@ -348,6 +348,36 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomsSwitchSendsWhatDiffersFromTheServic
     EXPECT_EQ(updates().size(), 2);
 }
 
+// A switch refused by a service out of reach is told as the switch's
+// failure: the code asked for after it fails as well and tells nothing over
+// it; the code shown stays, and the next ask finds the service.
+TEST_F(ClassroomEntry, ASwitchRefusedByAServiceOutOfReachIsToldAsTheSwitchsFailure)
+{
+    TempClassVC page;
+    page.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    const QString code = page.codeTextFiled->text();
+    const int reads = requestsTo("/live/tempclassroom/get");
+    standIn.http().script(
+        "POST", "/live/tempclassroom/updateChannel", StandInReply::failure(QStringLiteral("busy")));
+    standIn.http().script(
+        "GET", "/live/tempclassroom/get", StandInReply::failure(QStringLiteral("busy")));
+    page.channelBtn->click();
+    page.didChooseChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/get") == reads + 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(noticeText(), QStringLiteral("切换失败"));
+    EXPECT_EQ(page.statusL->text(), QString());
+    EXPECT_EQ(page.codeTextFiled->text(), code);
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道T"));
+
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/get") == reads + 2; }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(page.statusL->text(), QString());
+    EXPECT_EQ(page.codeTextFiled->text(), code);
+}
+
 // While the code is asked for, the page says so; the answer ends it.
 TEST_F(ClassroomEntry, TheTemporaryClassroomSaysTheCodeIsBeingAsked)
 {

@@ -174,6 +174,58 @@ TEST(StandInRestart, CodesAndChannelsSurvive)
     EXPECT_FALSE(codes.contains(next)) << next.toStdString();
 }
 
+// The channel the teacher chose for the temporary classroom is the one its
+// room runs on at the next entry, also after a restart: the room's history
+// took her back to the channel it had first run on.
+TEST(StandInRestart, TheTemporaryClassroomsRoomRunsOnTheChannelChosen)
+{
+    SharedDataFolder folder;
+    QString classId;
+    const auto roomChannel = [&](ClassroomService &service) {
+        const SignallingRoom *room = service.signalling().room(classId);
+        if (!room)
+            return -1;
+        for (const SignallingOutFrame &f : room->historyFrames()) {
+            ProtoMsg::SwitchChannelHistory history;
+            if (f.type == ProtoMsg::SWITCH_CHANNEL_HISTORY
+                && history.ParseFromArray(f.payload.constData(), int(f.payload.size())))
+                return history.has_type() ? int(history.type()) : 0;
+        }
+        return -1;
+    };
+    {
+        ClassroomService first;
+        ASSERT_TRUE(first.keepRoomsOnDisk());
+        ASSERT_TRUE(first.start());
+        ServiceData &data = ServiceData::of(first);
+        data.channelChangeMovesRoom = true;
+        classId = data.tempClassroom().value("id").toString();
+        auto teacher = enteredStudent(
+            first.signallingPort(), memberLogin(data.teacher().userId, classId, 2));
+        const auto choose = [&](const char *channel) {
+            QNetworkRequest request(
+                QUrl(first.httpBase() + QStringLiteral("live/tempclassroom/updateChannel")));
+            request.setHeader(
+                QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            QNetworkAccessManager nam;
+            return answerOf(nam.post(request, "userId=10001&channelKey=" + QByteArray(channel)))
+                .status;
+        };
+        ASSERT_EQ(choose("S"), 200);
+        ASSERT_EQ(choose("T"), 200);
+        EXPECT_EQ(roomChannel(first), ProtoMsg::CHANNEL_TYPE_TRTC);
+        // Who is in the room goes along.
+        EXPECT_TRUE(waitUntil([&] {
+            const auto moves = teacher->messages<ProtoMsg::SwitchChannel>(
+                SignallingModules::kLive, ProtoMsg::SWITCH_CHANNEL);
+            return moves.size() == 2 && moves.last().type() == ProtoMsg::CHANNEL_TYPE_TRTC;
+        }));
+    }
+    ClassroomService second;
+    ASSERT_TRUE(second.keepRoomsOnDisk());
+    EXPECT_EQ(roomChannel(second), ProtoMsg::CHANNEL_TYPE_TRTC);
+}
+
 TEST(StandInRestart, AccessTokensStayValidAndNewOnesAreNew)
 {
     SharedDataFolder folder;

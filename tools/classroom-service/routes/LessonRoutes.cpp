@@ -3,10 +3,7 @@
 #include "classroom-service/routes/RouteHelpers.h"
 #include "classroom-service/routes/Routes.h"
 #include "classroom-service/routes/ServiceData.h"
-#include "classroom-service/signalling/SignallingProto.h"
 #include "classroom-service/signalling/SignallingServer.h"
-#include "signalling/SignallingModules.h"
-#include "signalling/proto/TrailModuleRoot.pb.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,15 +23,6 @@ QString mediaCredential()
     for (quint32 w : words)
         text += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
     return text;
-}
-
-// Everybody in the lesson's room goes to the channel, and its history says so.
-void moveRoom(SignallingServer &signalling, const QString &classId, bool toT)
-{
-    ProtoMsg::SwitchChannel move;
-    move.set_type(toT ? ProtoMsg::CHANNEL_TYPE_TRTC : ProtoMsg::CHANNEL_TYPE_AGORA);
-    signalling.postToRoom(
-        classId, SignallingModules::kLive, ProtoMsg::SWITCH_CHANNEL, encodeMessage(move));
 }
 
 } // namespace
@@ -168,7 +156,7 @@ void registerLessonRoutes(ClassroomService &service)
                 return StandInReply::failure(QStringLiteral("通道参数错误"));
             data.setLessonChannel(id, key);
             if (data.channelChangeMovesRoom)
-                moveRoom(service.signalling(), id, key == QLatin1String("T"));
+                service.signalling().moveRoomToChannel(id, key);
             return StandInReply::json(QJsonObject {{"success", true}, {"msg", "切换成功"}});
         });
 

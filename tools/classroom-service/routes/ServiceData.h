@@ -104,8 +104,9 @@ public:
     QHash<QString, QString> channels;
     // A lesson's channel set by the client, also kept for the next start.
     void setLessonChannel(const QString &lessonId, const QString &channelKey);
-    // A lesson's channel changed over HTTP moves the members in its room at
-    // once, as the service does (local runs; tests drive the switch themselves).
+    // A lesson's or the temporary classroom's channel changed over HTTP moves the
+    // members in its room at once, as the service does (local runs; tests drive
+    // the switch themselves).
     bool channelChangeMovesRoom = false;
 
 private:

@@ -537,6 +537,14 @@ void SignallingServer::postToRoom(
     sendToRoom(classId, module, type, payload);
 }
 
+void SignallingServer::moveRoomToChannel(const QString &classId, const QString &channelKey)
+{
+    ProtoMsg::SwitchChannel move;
+    move.set_type(channelKey == QLatin1String("T") ? ProtoMsg::CHANNEL_TYPE_TRTC
+                                                   : ProtoMsg::CHANNEL_TYPE_AGORA);
+    postToRoom(classId, moduleLive, SWITCH_CHANNEL, encodeMessage(move));
+}
+
 void SignallingServer::fileInRoom(
     const QString &classId, quint16 type, const QByteArray &payload, const QString &uId)
 {

@@ -119,6 +119,9 @@ public:
     // disk too) as a member's would be, then sent to the room.
     void postToRoom(
         const QString &classId, quint16 module, quint16 type, const QByteArray &payload);
+    // Everybody in the room goes to the channel ("T" or else "S"), and its
+    // history says so.
+    void moveRoomToChannel(const QString &classId, const QString &channelKey);
 
     // Every frame received, in order (kept unless recording is off).
     const std::vector<SignallingReceived> &received() const { return m_received; }
