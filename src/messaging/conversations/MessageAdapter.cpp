@@ -237,6 +237,10 @@ MessageListModelPtr MessageAdapter::putRowOnTop(const MessageListModelPtr &row)
     if (matched) {
         moveIdToTop(row->userId);
     } else {
+        // Opened now, as a listed row is: an empty chat (no message yet)
+        // keeps its place at the top when the list is sorted again (a
+        // search cleared, a new load) until another becomes newer.
+        row->setReceiveTime(now);
         beginInsertRows(QModelIndex(), 0, 0);
         m_items.prepend(row);
         endInsertRows();
