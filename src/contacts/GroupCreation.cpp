@@ -83,14 +83,19 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
     DJLayerView::showStatus(kOnItsWay, view);
     // Told in place of the request layer's network notice for the same
     // failure, which would keep it out; after a long wait, long enough to
-    // be read.
-    const auto failed = [owner, notMade](const QString &text) {
+    // be read, and under the group's name once the teacher left the page.
+    // What it came to, learnt late, takes the place of "not confirmed".
+    const auto tell = [owner, name](const QString &text) {
+        DJTipHUD::showOutcome(text, owner, kFailureSeconds,
+            owner && owner->isVisible() ? QString() : name, QStringLiteral("create:") + name);
+    };
+    const auto failed = [owner, notMade, tell](const QString &text) {
         if (notMade)
             notMade();
         if (!owner)
             return;
         DJLayerView::dismissFrom(owner);
-        DJTipHUD::showInstead(text, owner, kFailureSeconds);
+        tell(text);
     };
     const auto refused = [failed](const QString &reason) {
         failed(QStringLiteral("创建群失败，请重试:")
@@ -105,15 +110,15 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
     const auto unanswered = [refused] { refused(QStringLiteral("网络无应答")); };
     HttpRequest::shared().importMultiAccount(
         ids,
-        [owner, name, made, unanswered, refused](const QVariant &) {
+        [owner, name, made, unanswered, refused, tell](const QVariant &) {
             // The groups of that name so far: when the creation's answer is
             // lost, the one it made is the one not among them.
             groupsNamed(
                 name, 0, {},
-                [owner, name, made, unanswered, refused](const QSet<QString> &before) {
+                [owner, name, made, unanswered, refused, tell](const QSet<QString> &before) {
                     V2TIMManager::sharedInstance().createGroup(QStringLiteral("Work"), QString(),
                         name, made,
-                        [owner, name, before, made, unanswered, refused](
+                        [owner, name, before, made, unanswered, refused, tell](
                             int code, const QString &desc) {
                             if (code != V2TIMManager::ErrNoAnswer) {
                                 refused(desc);
@@ -125,9 +130,7 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
                             if (!owner)
                                 return;
                             DJLayerView::dismissFrom(owner);
-                            DJTipHUD::showInstead(
-                                QStringLiteral("网络无应答，群聊是否已创建待确认"), owner,
-                                kFailureSeconds);
+                            tell(QStringLiteral("网络无应答，群聊是否已创建待确认"));
                             learn(name, before, owner, made, unanswered);
                         });
                 },

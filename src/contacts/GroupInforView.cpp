@@ -321,18 +321,44 @@ void GroupInforView::reportIMFailure(
     reportFailure(prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code, near);
 }
 
+namespace {
+
+QWidget *noticeWindow(QWidget *near)
+{
+    QWidget *target = QApplication::activeWindow();
+    if (!target && near)
+        target = near->window();
+    return target;
+}
+
+} // namespace
+
 void GroupInforView::reportFailure(const QString &text, int code, QWidget *near, int seconds)
 {
     // As every IM failure of the chats: a 2-second notice in the key window
     // (else the panel's own), longer after a long wait; a lost IM login
     // signs in again.
-    QWidget *target = QApplication::activeWindow();
-    if (!target && near)
-        target = near->window();
-    if (target)
+    if (QWidget *target = noticeWindow(near))
         DJTipHUD::showStatus(text, target, seconds);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
+}
+
+void GroupInforView::reportOutcome(QPointer<GroupInforView> panel, const QString &groupId,
+    const QString &name, const QString &text, int code, int seconds, const QString &topic)
+{
+    const bool shown = panel && panel->isVisible() && panel->curGroupId == groupId;
+    if (QWidget *target = noticeWindow(panel))
+        DJTipHUD::showOutcome(text, target, seconds, shown ? QString() : name, topic);
+    if (code == kImLoginGone)
+        HttpRequest::shared().loginIM();
+}
+
+QString GroupInforView::groupName() const
+{
+    if (groupInfo && !groupInfo->groupName.isEmpty())
+        return groupInfo->groupName;
+    return originalTitle.isEmpty() ? curGroupId : originalTitle;
 }
 
 // --- Renaming
@@ -375,23 +401,27 @@ void GroupInforView::commitRename()
     QPointer<GroupInforView> self(this);
     V2TIMManager::sharedInstance().setGroupInfo(
         info,
-        [self, groupId, name] {
+        [self, groupId, name, before] {
             if (!self)
                 return;
             DJLayerView::dismissFrom(self);
-            DJTipHUD::showStatus(QStringLiteral("改群名成功"), self, 2);
+            reportOutcome(self, groupId, before, QStringLiteral("改群名成功"));
             self->renamed(groupId, name);
         },
         [self, groupId, name, before](int code, const QString &desc) {
             if (self)
                 DJLayerView::dismissFrom(self);
             if (code == V2TIMManager::ErrNoAnswer) {
-                reportFailure(QStringLiteral("网络无应答，群名是否已修改待确认"), code, self, 4);
+                reportOutcome(self, groupId, before,
+                    QStringLiteral("网络无应答，群名是否已修改待确认"), code, 4,
+                    QStringLiteral("rename:") + groupId);
                 if (self)
                     self->learnRename(groupId, name, before);
                 return;
             }
-            reportIMFailure(QStringLiteral("修改群信息失败"), code, desc, self);
+            reportOutcome(self, groupId, before,
+                QStringLiteral("修改群信息失败") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                code);
             if (self)
                 self->renameFailed(groupId, before);
         });
@@ -437,13 +467,15 @@ void GroupInforView::learnRename(const QString &groupId, const QString &name, co
                       && results.first()->info && results.first()->info->groupName == name)
                 || (self->curGroupId == groupId && self->groupInfo
                     && self->groupInfo->groupName == name);
-            // In place of the unconfirmed notice, which may still show.
+            // Later news of the same rename: in place of its unconfirmed
+            // notice, which may still show.
+            const QString topic = QStringLiteral("rename:") + groupId;
             if (done) {
-                DJTipHUD::showInstead(QStringLiteral("改群名成功"), self->window(), 2);
+                reportOutcome(self, groupId, before, QStringLiteral("改群名成功"), 0, 2, topic);
                 self->renamed(groupId, name);
                 return;
             }
-            DJTipHUD::showInstead(QStringLiteral("修改群信息失败"), self->window(), 2);
+            reportOutcome(self, groupId, before, QStringLiteral("修改群信息失败"), 0, 2, topic);
             self->renameFailed(groupId, before);
         },
         [self, groupId, name, before](int code, const QString &) {
@@ -456,31 +488,34 @@ void GroupInforView::learnRename(const QString &groupId, const QString &name, co
         });
 }
 
-void GroupInforView::learnLeave(const QString &groupId, const QString &done)
+void GroupInforView::learnLeave(
+    const QString &groupId, const QString &groupName, const QString &done)
 {
     // A member reads the member list; one who is out is refused it.
     QPointer<GroupInforView> self(this);
     V2TIMManager::sharedInstance().getGroupMemberList(
         groupId, V2TIM_GROUP_MEMBER_FILTER_ALL, 0,
-        [self](quint64, const Members &) {
+        [self, groupId, groupName](quint64, const Members &) {
             if (self)
-                DJTipHUD::showInstead(
-                    QStringLiteral("退群失败:网络无应答，请重试"), self->window(), 2);
+                reportOutcome(self, groupId, groupName,
+                    QStringLiteral("退群失败:网络无应答，请重试"), 0, 2,
+                    QStringLiteral("leave:") + groupId);
         },
-        [self, groupId, done](int code, const QString &) {
+        [self, groupId, groupName, done](int code, const QString &) {
             if (!self)
                 return;
             if (code == V2TIMManager::ErrNoPermission || code == V2TIMManager::ErrGroupNotFound) {
-                DJTipHUD::showInstead(done, self->window(), 2);
+                reportOutcome(
+                    self, groupId, groupName, done, 0, 2, QStringLiteral("leave:") + groupId);
                 if (self->delegate)
                     self->delegate->groupLeft(groupId);
                 return;
             }
             if (imUnanswered(code))
                 DelayedCall::restart(self.data(), QStringLiteral("learnLeave:") + groupId,
-                    learnRetryMs, [self, groupId, done] {
+                    learnRetryMs, [self, groupId, groupName, done] {
                         if (self)
-                            self->learnLeave(groupId, done);
+                            self->learnLeave(groupId, groupName, done);
                     });
         });
 }
@@ -518,25 +553,29 @@ void GroupInforView::kickMember(const QString &userID)
         return;
     // One slip of the mouse must not remove a member: ask first.
     const QString groupId = curGroupId;
+    const QString name = groupName();
     QPointer<GroupInforView> self(this);
-    ask(QStringLiteral("您好，确认要将该成员移出群吗？"), [self, groupId, userID] {
+    ask(QStringLiteral("您好，确认要将该成员移出群吗？"), [self, groupId, name, userID] {
         V2TIMManager::sharedInstance().kickGroupMember(
             groupId, {userID}, QStringLiteral("踢人"),
-            [self, groupId, userID](
+            [self, groupId, name, userID](
                 const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
                 // The service answers per member: one it did not remove (the
                 // owner herself) is told, not passed over.
                 for (const auto &r : results) {
                     if (r && r->userID == userID && r->result != 1) {
-                        reportFailure(QStringLiteral("踢人失败:该成员未被移出"), 0, self);
+                        reportOutcome(
+                            self, groupId, name, QStringLiteral("踢人失败:该成员未被移出"));
                         return;
                     }
                 }
                 if (self)
                     self->refreshMembers(groupId);
             },
-            [self](int code, const QString &desc) {
-                reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+            [self, groupId, name](int code, const QString &desc) {
+                reportOutcome(self, groupId, name,
+                    QStringLiteral("踢人失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                    code);
             });
     });
 }
@@ -556,17 +595,18 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
     // login must never dismiss the group.
     const QString me = V2TIMManager::sharedInstance().getLoginUser();
     const bool isOwner = !owner.isEmpty() && !me.isEmpty() && me == owner;
+    const QString name = groupName();
     QPointer<GroupInforView> self(this);
-    const auto quit = [self, groupId](const QString &done) {
+    const auto quit = [self, groupId, name](const QString &done) {
         if (self)
             DJLayerView::showStatus(QStringLiteral("正在退出群聊..."), self);
         V2TIMManager::sharedInstance().quitGroup(
             groupId,
-            [self, groupId, done] {
+            [self, groupId, name, done] {
                 if (!self)
                     return;
                 DJLayerView::dismissFrom(self);
-                DJTipHUD::showStatus(done, self->window(), 2);
+                reportOutcome(self, groupId, name, done);
                 // Out of the group, its members can no longer be read: the
                 // owner puts the group away instead.
                 if (self->delegate)
@@ -574,18 +614,22 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
                 else
                     self->refreshMembers(groupId);
             },
-            [self, groupId, done](int code, const QString &desc) {
+            [self, groupId, name, done](int code, const QString &desc) {
                 if (self)
                     DJLayerView::dismissFrom(self);
                 // Unanswered, the service may have done it: what it did is
                 // learnt and shown.
                 if (code == V2TIMManager::ErrNoAnswer) {
-                    reportFailure(QStringLiteral("网络无应答，是否已退群待确认"), code, self, 4);
+                    reportOutcome(self, groupId, name,
+                        QStringLiteral("网络无应答，是否已退群待确认"), code, 4,
+                        QStringLiteral("leave:") + groupId);
                     if (self)
-                        self->learnLeave(groupId, done);
+                        self->learnLeave(groupId, name, done);
                     return;
                 }
-                reportIMFailure(QStringLiteral("退群失败:"), code, desc, self);
+                reportOutcome(self, groupId, name,
+                    QStringLiteral("退群失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                    code);
             });
     };
     if (!isOwner) {
@@ -593,13 +637,15 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
             [quit] { quit(QStringLiteral("您已退群")); });
         return;
     }
-    ask(QStringLiteral("您好，确认要解散该群吗？"), [self, owner, groupId, quit] {
+    ask(QStringLiteral("您好，确认要解散该群吗？"), [self, owner, groupId, name, quit] {
         if (self)
             DJLayerView::showStatus(QStringLiteral("正在解散群聊..."), self);
-        const auto failed = [self](int code, const QString &desc) {
+        const auto failed = [self, groupId, name](int code, const QString &desc) {
             if (self)
                 DJLayerView::dismissFrom(self);
-            reportIMFailure(QStringLiteral("踢人失败:"), code, desc, self);
+            reportOutcome(self, groupId, name,
+                QStringLiteral("踢人失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                code);
         };
         // Every member of every page goes, read afresh, so nobody is left in
         // a group that says it was dismissed.

@@ -93,6 +93,14 @@ public:
     // Shows a failure found by the panel itself (no description) for 2 s.
     static void reportFailure(
         const QString &text, int code, QWidget *near = nullptr, int seconds = 2);
+    // What an action on the group (plain id) came to, where reportFailure
+    // tells it, kept for its time (DJTipHUD::showOutcome); named `name` unless
+    // the panel still shows that group; `topic` as DJTipHUD::showOutcome's.
+    static void reportOutcome(QPointer<GroupInforView> panel, const QString &groupId,
+        const QString &name, const QString &text, int code = 0, int seconds = 2,
+        const QString &topic = {});
+    // The shown group's name, for what its actions come to.
+    QString groupName() const;
 
     static constexpr int kRenameLimit = 10;
     // Between two asks of what became of a rename or leave whose answer was
@@ -123,7 +131,7 @@ private:
     // What became of a rename or a leave whose answer was lost, read from
     // the service again (asked again while it does not answer).
     void learnRename(const QString &groupId, const QString &name, const QString &before);
-    void learnLeave(const QString &groupId, const QString &done);
+    void learnLeave(const QString &groupId, const QString &groupName, const QString &done);
     void ask(const QString &text, std::function<void()> confirmed);
     void nameChanged();
     void placeCard();

@@ -126,7 +126,7 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
                     // members may be missing.
                     const QString why = failure.toString();
                     if (self)
-                        DJTipHUD::showInstead(QStringLiteral("班级成员导入IM失败:")
+                        DJTipHUD::showOutcome(QStringLiteral("班级成员导入IM失败:")
                                 + (why.isEmpty() ? QStringLiteral("出错") : why),
                             self->window(), 3);
                     post();

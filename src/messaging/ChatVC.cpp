@@ -402,6 +402,8 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     const bool overlay
         = progressText.has_value() || std::holds_alternative<V2TIMTextElem>(message->elem);
+    // Its fate, told after "not confirmed", takes that notice's place.
+    const QString topic = QStringLiteral("send:%1").arg(quintptr(message.get()));
     // The row shows at once, on its way until the service answers.
     ChatlistModelPtr row;
     if (open) {
@@ -412,7 +414,7 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     IMSendMsgManager::shared().sendMessage(
         model, progress,
-        [self, message, failPrefix, overlay, rowElem, row, failed, type, target](
+        [self, message, failPrefix, overlay, rowElem, row, failed, type, target, topic](
             const IMSendMsgResult &r) {
             if (!self)
                 return;
@@ -421,8 +423,9 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             if (!r.isSucceed()) {
                 if (row)
                     self->dropSentRow(row);
-                IMErrorMsgManager::shared().showActionFailure(
-                    self, failPrefix + r.failure().errReason, r.failure().errCode);
+                IMErrorMsgManager::shared().showActionFailure(self,
+                    failPrefix + r.failure().errReason, r.failure().errCode, 2,
+                    target ? self->movedOnFrom(type, *target) : QString(), topic);
                 if (failed)
                     failed();
                 return;
@@ -448,12 +451,13 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
             row->receiveTime = QDateTime::currentDateTime();
             self->adapter()->refreshItem(row);
         },
-        [self, overlay] {
+        [self, overlay, type, target, topic] {
             if (!self)
                 return;
             if (overlay)
                 DJLayerView::dismissFrom(self);
-            IMErrorMsgManager::shared().showUnconfirmed(self);
+            IMErrorMsgManager::shared().showUnconfirmed(
+                self, target ? self->movedOnFrom(type, *target) : QString(), topic);
         });
 }
 
@@ -532,8 +536,8 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
-                IMErrorMsgManager::shared().showActionFailure(
-                    self, QStringLiteral("发送临时课室失败:出错"), 0);
+                IMErrorMsgManager::shared().showActionFailure(self,
+                    QStringLiteral("发送临时课室失败:出错"), 0, 2, self->movedOnFrom(targets));
                 return;
             }
             for (const auto &[type, receiver] : targets)
@@ -543,7 +547,8 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             if (!self)
                 return;
             DJLayerView::dismissFrom(self);
-            self->m_invitationTargets.clear();
+            const QList<std::pair<int, QString>> targets
+                = std::exchange(self->m_invitationTargets, {});
             // Told after a long wait: there long enough to be read. The
             // request hands its default text when no words came back
             // (a time-out, a lost connection): that is told as such, not as
@@ -553,8 +558,26 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             IMErrorMsgManager::shared().showActionFailure(self,
                 QStringLiteral("发送临时课室失败:")
                     + (unanswered ? QStringLiteral("网络无应答，请重试") : why),
-                0, 4);
+                0, 4, self->movedOnFrom(targets));
         });
+}
+
+QString ChatVC::movedOnFrom(int type, const QString &receiver) const
+{
+    if (curReceiver == receiver && curConverType == type)
+        return {};
+    const QString name
+        = delegate ? delegate->conversationName(conversationKey(type, receiver)) : QString();
+    return name.isEmpty() ? receiver : name;
+}
+
+QString ChatVC::movedOnFrom(const QList<std::pair<int, QString>> &conversations) const
+{
+    QStringList names;
+    for (const auto &[type, receiver] : conversations)
+        if (const QString name = movedOnFrom(type, receiver); !name.isEmpty())
+            names.append(name);
+    return names.join(QStringLiteral("、"));
 }
 
 void ChatVC::sendImage(const QString &path)

@@ -34,6 +34,12 @@ public:
     // The first page of conversation `conversationID` shows: what was unread
     // there has been seen.
     virtual void messagesShown(const QString &conversationID) { Q_UNUSED(conversationID); }
+    // The name the list gives conversation `conversationID` (none unknown).
+    virtual QString conversationName(const QString &conversationID) const
+    {
+        Q_UNUSED(conversationID);
+        return {};
+    }
 };
 
 // The chat view beside the conversation list: shows one conversation at a
@@ -207,6 +213,10 @@ private:
     // A send's row, wherever it is (shown, or kept for its chat).
     void dropSentRow(const ChatlistModelPtr &row);
     void markRead(const QString &receiver, bool isGroup);
+    // What a notice of an answer for the conversation (type, plain id) names:
+    // nothing while it shows, else its name (its id when it has none).
+    QString movedOnFrom(int type, const QString &receiver) const;
+    QString movedOnFrom(const QList<std::pair<int, QString>> &conversations) const;
     void layoutViews();
 
     int curConverType = V2TIM_C2C;

@@ -30,33 +30,31 @@ void IMErrorMsgManager::showError(QWidget *view, const std::optional<QString> &t
     tell(view, text.value_or(QStringLiteral("IM出错")), code, false);
 }
 
-void IMErrorMsgManager::tell(
-    QWidget *view, const QString &text, qint32 code, bool instead, int seconds)
+void IMErrorMsgManager::tell(QWidget *view, const QString &text, qint32 code, bool outcome,
+    int seconds, const QString &about, const QString &topic)
 {
     QWidget *target = view ? view : QApplication::activeWindow();
-    if (target && instead)
-        DJTipHUD::showInstead(text, target, seconds);
+    if (target && outcome)
+        DJTipHUD::showOutcome(text, target, seconds, about, topic);
     else if (target)
         show(text, target);
     if (code == kImLoginGone)
         HttpRequest::shared().loginIM();
 }
 
-void IMErrorMsgManager::showUnconfirmed(QWidget *view)
+void IMErrorMsgManager::showUnconfirmed(QWidget *view, const QString &about, const QString &topic)
 {
-    QWidget *target = view ? view : QApplication::activeWindow();
-    if (target)
-        show(QStringLiteral("网络无应答，消息是否送达待确认"), target);
+    tell(view, QStringLiteral("网络无应答，消息是否送达待确认"), 0, true, 2, about, topic);
 }
 
-void IMErrorMsgManager::showActionFailure(
-    QWidget *view, const QString &text, qint32 code, int seconds)
+void IMErrorMsgManager::showActionFailure(QWidget *view, const QString &text, qint32 code,
+    int seconds, const QString &about, const QString &topic)
 {
     // A notice that shows keeps any other out, and during an outage one
-    // usually does (not confirmed, a failed history, the request layer's
-    // network notice, a page's failure): the teacher must still learn why
-    // the message is back in the input.
-    tell(view, text, code, true, seconds);
+    // usually does (a failed history, the request layer's network notice, a
+    // page's failure): the teacher must still learn why the message is back
+    // in the input.
+    tell(view, text, code, true, seconds, about, topic);
 }
 
 void IMErrorMsgManager::show(const QString &text, QWidget *view)

@@ -23,13 +23,18 @@ public:
     // none; code 6014 (the IM login is gone) also logs in to IM again.
     void showError(QWidget *view, const std::optional<QString> &text, qint32 code);
     // A send whose answer did not come in time: a 2-second tip in view that
-    // it is not confirmed yet (its fate is learned when the service answers).
-    void showUnconfirmed(QWidget *view);
+    // it is not confirmed yet (its fate is learned when the service answers),
+    // as an action's failure is told.
+    // topic: the send's, so that its fate told later takes this one's place.
+    void showUnconfirmed(QWidget *view, const QString &about = {}, const QString &topic = {});
     // An action's failure (a send, a deletion), as showError, in place of any
-    // notice on screen (not confirmed, a failed history, the network's...):
-    // the teacher learns why what she did did not happen. One told after a
-    // long wait stays `seconds` at least, long enough to be read.
-    void showActionFailure(QWidget *view, const QString &text, qint32 code, int seconds = 2);
+    // notice on screen (a failed history, the network's...) and kept for its
+    // time (DJTipHUD::showOutcome): the teacher learns why what she did did
+    // not happen. One told after a long wait stays `seconds` at least, long
+    // enough to be read. `about` names the chat it was for when she has
+    // moved on from it; `topic` as DJTipHUD::showOutcome's.
+    void showActionFailure(QWidget *view, const QString &text, qint32 code, int seconds = 2,
+        const QString &about = {}, const QString &topic = {});
     // Marks a conversation read (up to the message of upToSeq when given);
     // a failure shows over view while it lives.
     void markRead(QWidget *view, const QString &receiver, bool isGroup, qint64 upToSeq = 0);
@@ -41,5 +46,6 @@ public:
 private:
     IMErrorMsgManager();
     void show(const QString &text, QWidget *view);
-    void tell(QWidget *view, const QString &text, qint32 code, bool instead, int seconds = 2);
+    void tell(QWidget *view, const QString &text, qint32 code, bool outcome, int seconds = 2,
+        const QString &about = {}, const QString &topic = {});
 };

@@ -302,3 +302,38 @@ TEST(ActivityIndicatorTest, SetColorKeepsEachFinsAlpha)
 }
 
 } // namespace
+
+// What an action came to takes the place of any other notice, and for its
+// time only another outcome follows it, in turn; the same words are told
+// once, and one for a view gone meanwhile is not told.
+TEST_F(TipHudTest, AnOutcomeIsPutOutByNoOtherNoticeAndOutcomesShowInTurn)
+{
+    auto *hud = DJTipHUD::instance();
+    const auto shown = [hud] { return hud->displaying() ? hud->label()->text() : QString(); };
+    DJTipHUD::showStatus(QStringLiteral("网络连接失败"), &host, 100);
+    DJTipHUD::showOutcome(QStringLiteral("发送失败"), &host, 100, QStringLiteral("张小明"));
+    EXPECT_EQ(shown(), QStringLiteral("【张小明】发送失败"));
+    EXPECT_TRUE(hud->showsOutcome());
+    EXPECT_FALSE(DJTipHUD::showInstead(QStringLiteral("获取消息失败"), &host, 2));
+    DJTipHUD::showStatus(QStringLiteral("获取消息失败"), &host, 2);
+    EXPECT_EQ(shown(), QStringLiteral("【张小明】发送失败"));
+
+    DJTipHUD::dismiss();
+    auto gone = std::make_unique<QWidget>(&host);
+    DJTipHUD::showOutcome(QStringLiteral("发送失败"), &host, 5);
+    DJTipHUD::showOutcome(QStringLiteral("退群失败"), gone.get(), 5);
+    DJTipHUD::showOutcome(QStringLiteral("删除失败"), &host, 5);
+    DJTipHUD::showOutcome(QStringLiteral("发送失败"), &host, 5);
+    gone.reset();
+    QStringList seen;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!shown().isEmpty() && (seen.isEmpty() || seen.last() != shown()))
+            seen << shown();
+        return seen.size() >= 2 && !hud->displaying();
+    }));
+    ASSERT_TRUE(outlastTimers(100));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("发送失败"), QStringLiteral("删除失败")}));
+    EXPECT_FALSE(hud->displaying());
+    // Free again: any notice shows.
+    EXPECT_TRUE(DJTipHUD::showInstead(QStringLiteral("获取消息失败"), &host, 2));
+}

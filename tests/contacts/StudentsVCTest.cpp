@@ -47,6 +47,21 @@ bool showColleagues(AddGroupChatVC &form)
     return true;
 }
 
+// Both organisation trees as the teacher meets them: the open contacts page
+// at 同事 and a new-group form on show.
+struct ColleagueTrees
+{
+    explicit ColleagueTrees(StudentsVC *page)
+    {
+        page->didChooseTab(102);
+        shown = showColleagues(form);
+        pages = treePages(page, form);
+    }
+    AddGroupChatVC form;
+    bool shown = false;
+    std::array<TreePage, 2> pages {};
+};
+
 TEST_F(StudentsPageTest, InstallRegistersTheStudentPage)
 {
     ShellFactories::shared().clearForTesting();
@@ -441,12 +456,9 @@ TEST_F(StudentsPageTest, TeachersGoUnderTheCampusAskedForNotTheOneSelectedNow)
 // the new-group form share the way.
 TEST_F(StudentsPageTest, ACampusChosenInAPauseGetsItsTeachersByItself)
 {
-    openPage();
-    page->didChooseTab(102);
-    AddGroupChatVC form;
-    ASSERT_TRUE(showColleagues(form));
-    const std::array<TreePage, 2> pages = treePages(page, form);
-    for (const auto &p : pages) {
+    const ColleagueTrees trees(openPage());
+    ASSERT_TRUE(trees.shown);
+    for (const auto &p : trees.pages) {
         SCOPED_TRACE(p.name);
         const NodePtr root = p.tree->items[0];
         const NodePtr campus = root->children[0];
@@ -475,12 +487,9 @@ TEST_F(StudentsPageTest, ACampusChosenInAPauseGetsItsTeachersByItself)
 // Whom the teacher chose meanwhile stays chosen and on the card.
 TEST_F(StudentsPageTest, ACampusClickedOpensWhenItsTeachersCome)
 {
-    openPage();
-    page->didChooseTab(102);
-    AddGroupChatVC form;
-    ASSERT_TRUE(showColleagues(form));
-    const std::array<TreePage, 2> pages = treePages(page, form);
-    for (const auto &p : pages) {
+    const ColleagueTrees trees(openPage());
+    ASSERT_TRUE(trees.shown);
+    for (const auto &p : trees.pages) {
         SCOPED_TRACE(p.name);
         const auto click = [&](const NodePtr &node) {
             const QRect row = p.outline->visualRect(p.tree->indexOf(node));

@@ -160,8 +160,10 @@ TEST_F(PausedImTest, ASendThatNeverArrivedComesBackIntoItsOwnChatOnly)
     resume();
     ASSERT_TRUE(waitUntil([&] { return chat.giveBack()->keptCount("c2c_" + siqi) == 1; }));
     ASSERT_TRUE(imRequestsAnswered());
-    // Its failure is told: the teacher learns why the text is back.
-    EXPECT_TRUE(shownNotice().startsWith("发送文本消息失败:")) << shownNotice().toStdString();
+    // Its failure is told, under her chat's name (here its id: no list
+    // names it): the teacher learns why the text is back, and where.
+    EXPECT_TRUE(shownNotice().startsWith("【" + siqi + "】发送文本消息失败:"))
+        << shownNotice().toStdString();
     DJTipHUD::setMillisecondsPerSecond(1000);
     DJTipHUD::dismiss();
     // Never into 张小明's input: Return there sends nothing of it.

@@ -10,6 +10,7 @@
 #include "app/controls/DragableButton.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/ReadRetry.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/im/ImStudent.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -74,9 +75,20 @@ protected:
         MessageVC::reopenRetryMs = 2000;
         IMSendMsgManager::recheckMs = 2000;
         ChatVC::historyRetryMs = 3000;
+        GroupInforView::learnRetryMs = 2000;
         DJTipHUD::dismiss();
         resetIm();
         GroupMemberManager::shared().groupMentionedMsg.clear();
+    }
+
+    // The row of 教研组, a colleague's group the teacher is in (empty when it
+    // is not listed). What became of its rename or leave whose answer was
+    // lost is asked again soon.
+    QString workGroupRow()
+    {
+        GroupInforView::learnRetryMs = 50;
+        const MessageListModelPtr work = rowNamed("教研组");
+        return work && work->userId ? *work->userId : QString();
     }
 
     // Everything the client sends waits unanswered, IM and API alike.
@@ -578,10 +590,12 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationAskedForDuringAPauseGoesToItsChat
         vc->adapter->shouldSelectRow(indexOf(colleagueRow));
         ASSERT_EQ(chat().receiver(), "1002");
         if (longPause) {
-            // No answer is told as such, never as a bad code.
-            ASSERT_TRUE(waitUntil([&] {
-                return noticeShows("发送临时课室失败:网络无应答，请重试");
-            })) << DJTipHUD::instance()->label()->text().toStdString();
+            // No answer is told as such, never as a bad code, under the name
+            // of the chat it was for.
+            const QString told = QStringLiteral("【%1】发送临时课室失败:网络无应答，请重试")
+                                     .arg(row(classGroup())->userName.value_or(QString()));
+            ASSERT_TRUE(waitUntil([&] { return noticeShows(told); }))
+                << DJTipHUD::instance()->label()->text().toStdString();
             resume();
         } else {
             resume();
@@ -797,12 +811,10 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationInAPauseShowsItIsOnItsWayAndGoesO
 TEST_F(MessageVCPausedServiceTest, ALeaveWhoseAnswerWasLostIsLearntAndShown)
 {
     ImServer &server = ImServer::of(stand.service());
-    const MessageListModelPtr work = rowNamed("教研组");
-    ASSERT_TRUE(work && work->userId);
-    const QString workId = work->userId->mid(6);
-    GroupInforView::learnRetryMs = 50;
-    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
-    vc->adapter->shouldSelectRow(indexOf(*work->userId));
+    const QString workRow = workGroupRow();
+    ASSERT_FALSE(workRow.isEmpty());
+    const QString workId = workRow.mid(6);
+    vc->adapter->shouldSelectRow(indexOf(workRow));
     vc->showChatPerson();
     GroupInforView *panel = vc->groupInfo();
     ASSERT_TRUE(waitUntil([&] { return panel->groupInfo && !panel->members.isEmpty(); }));
@@ -818,10 +830,10 @@ TEST_F(MessageVCPausedServiceTest, ALeaveWhoseAnswerWasLostIsLearntAndShown)
         << noticeText().toStdString();
     EXPECT_GE(DJTipHUD::instance()->currentDuration(), 4);
     EXPECT_EQ(overlayText(), QString());
-    EXPECT_TRUE(row(*work->userId));
+    EXPECT_TRUE(row(workRow));
     resume();
     ASSERT_TRUE(waitUntil([&] { return !server.members(workId).contains(teacher); }));
-    EXPECT_TRUE(waitUntil([&] { return !row(*work->userId); }));
+    EXPECT_TRUE(waitUntil([&] { return !row(workRow); }));
     EXPECT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
     EXPECT_EQ(noticeText(), "您已退群");
     EXPECT_NE(chat().receiver(), workId);
@@ -833,11 +845,8 @@ TEST_F(MessageVCPausedServiceTest, ALeaveWhoseAnswerWasLostIsLearntAndShown)
 // the chat on show. A rename the service refuses gives the name back.
 TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneIsGivenBack)
 {
-    const MessageListModelPtr work = rowNamed("教研组");
-    ASSERT_TRUE(work && work->userId);
-    const QString workRow = *work->userId;
-    GroupInforView::learnRetryMs = 50;
-    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    const QString workRow = workGroupRow();
+    ASSERT_FALSE(workRow.isEmpty());
     GroupInforView *panel = vc->groupInfo();
     const auto openPanel = [&] { openGroupPanel(workRow); };
     const auto rename = [&](const QString &name) {
@@ -883,11 +892,8 @@ TEST_F(MessageVCPausedServiceTest, ARenameInAPauseLandsOnItsGroupAndARefusedOneI
 // rename. The panel keeps the name the group took, as the title and the row do.
 TEST_F(MessageVCPausedServiceTest, ARenameLearntLateKeepsTheNameItsNoticeBrought)
 {
-    const MessageListModelPtr work = rowNamed("教研组");
-    ASSERT_TRUE(work && work->userId);
-    const QString workRow = *work->userId;
-    GroupInforView::learnRetryMs = 50;
-    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    const QString workRow = workGroupRow();
+    ASSERT_FALSE(workRow.isEmpty());
     GroupInforView *panel = openGroupPanel(workRow);
     ASSERT_TRUE(panel->groupInfo);
     const QString groupId = panel->curGroupId;
@@ -1069,4 +1075,107 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupWhoseAnswerWasLostIsLearntAndShown)
         ASSERT_TRUE(imRequestsAnswered());
         HttpRequest::setTimeoutsForTesting(0, 0);
     }
+}
+
+// What an action asked in a pause came to, told after the teacher went on to
+// another chat: the notice names the chat or group it was for, and a read
+// failing over the page meanwhile does not put it out before it is read.
+TEST_F(MessageVCPausedServiceTest, AnActionsAnswerAfterTheTeacherMovedOnNamesItsChat)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    ImStudent liPeer(stand.service(), li, "李思琪");
+    const QString workRow = workGroupRow();
+    ASSERT_FALSE(workRow.isEmpty());
+    GroupInforView *panel = vc->groupInfo();
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restoreHints = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(0);
+
+    struct Case
+    {
+        const char *what;
+        bool group; // asked in 教研组 (else in 张小明's chat)
+        std::function<void()> act;
+        QString told; // what follows the name
+    };
+    const auto kicked = [&] {
+        for (const QString &m : std::as_const(panel->members))
+            if (m != teacher)
+                return m;
+        return QString();
+    };
+    // In an order where none takes away what a later one acts on.
+    const std::vector<Case> cases = {
+        {"invitation", false,
+            [&] { QTest::mouseClick(chat().chatTextV()->tempClassBtn(), Qt::LeftButton); },
+            "发送临时课室失败:网络无应答，请重试"},
+        {"text", false, [&] { type(QStringLiteral("只给张小明看")); }, {}},
+        {"deletion", false,
+            [&] {
+                vc->adapter->rightChooseItem = row("c2c_" + zhang);
+                vc->adapter->deleteConversation();
+            },
+            "网络无应答，会话是否已删除待确认"},
+        {"member removed", true,
+            [&] {
+                panel->kickMember(kicked());
+                ASSERT_TRUE(confirmQuestion(panel));
+            },
+            {}},
+        {"rename", true,
+            [&] {
+                panel->editAction();
+                panel->chatNameL()->setText(QStringLiteral("教研组二"));
+                panel->commitRename();
+            },
+            "网络无应答，群名是否已修改待确认"},
+        {"leave", true,
+            [&] {
+                QTest::mouseClick(panel->deleteBtn(), Qt::LeftButton);
+                ASSERT_TRUE(confirmQuestion(panel));
+            },
+            "网络无应答，是否已退群待确认"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString asked = c.group ? workRow : "c2c_" + zhang;
+        vc->adapter->shouldSelectRow(indexOf(asked));
+        ASSERT_EQ(vc->curC2CId, asked);
+        const QString name = *row(asked)->userName;
+        if (c.group)
+            openGroupPanel(asked);
+        ASSERT_TRUE(imRequestsAnswered());
+        shortWaits();
+        DJTipHUD::dismiss();
+        pause();
+        c.act();
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() >= 1; }));
+        vc->adapter->shouldSelectRow(indexOf(c.group ? classGroup() : "c2c_" + li));
+        ASSERT_NE(vc->curC2CId, asked);
+
+        const QString named = QStringLiteral("【%1】").arg(name);
+        ASSERT_TRUE(waitUntil([&] { return noticeText().startsWith(named); }))
+            << noticeText().toStdString();
+        if (!c.told.isEmpty())
+            EXPECT_EQ(noticeText(), named + c.told);
+        const QString told = noticeText();
+        // A page's read fails meanwhile: told by the page, not in its place.
+        ReadRetry read(vc.get(), [] {});
+        read.failed(QStringLiteral("获取消息失败:网络无应答"));
+        EXPECT_EQ(noticeText(), told);
+
+        resume();
+        // The rename learnt, its own notice told, before the next action.
+        if (std::string(c.what) == "rename")
+            ASSERT_TRUE(waitUntil([&] { return row(workRow)->userName == QString("教研组二"); }));
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_TRUE(waitForQueuedWork());
+        HttpRequest::setTimeoutsForTesting(0, 0);
+        DJTipHUD::dismiss();
+        stand.http().clearRequests();
+    }
+    EXPECT_EQ(invitationsTo(liPeer), 0);
 }

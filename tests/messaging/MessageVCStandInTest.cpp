@@ -769,6 +769,48 @@ TEST_F(MessageVCStandInTest, AClearedSearchListsTheRowsNewestFirst)
         EXPECT_GE(items[i - 1]->receiveTimeInterval(), items[i]->receiveTimeInterval()) << i;
 }
 
+// A class chat with no message yet, opened from the contacts, stays at the
+// top of the list once the search is cleared or the list is read again,
+// until another conversation becomes newer.
+TEST_F(MessageVCStandInTest, AnEmptyChatOpenedStaysOnTopUntilAnotherIsNewer)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const QString groupId = server.createGroup({}, "四年级语文阅读班", teacher, {student[0]});
+    const QString id = "group_" + groupId;
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_EQ(indexOf(id), -1); // no message, no row
+    vc->openClassGroupChat(QVariant::fromValue(
+        std::make_shared<ClassGroupModel>(ClassGroupModel {groupId, "四年级语文阅读班", false})));
+    ASSERT_TRUE(waitUntil([&] { return vc->chatVC()->conversation() != nullptr; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_EQ(indexOf(id), 0);
+
+    const auto clearedSearch = [&] {
+        vc->searchBar()->setText(QStringLiteral("四年级"));
+        EXPECT_EQ(indexOf(id), 0);
+        vc->searchBar()->setText(QString());
+    };
+    clearedSearch();
+    EXPECT_EQ(indexOf(id), 0);
+    // The list read again (a new IM login) keeps it where it was.
+    const MessageListModel *before = vc->allMsgArr.value(0).get();
+    V2TIMManager::sharedInstance().login(
+        teacher, StandInAccounts::of(stand.service()).issueImSig(teacher), nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return vc->allMsgArr.value(0).get() != before; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(indexOf(id), 0);
+    clearedSearch();
+    EXPECT_EQ(indexOf(id), 0);
+
+    // A message elsewhere is newer.
+    ImStudent peer(stand.service(), student[0], "学生");
+    peer.sendText(teacher, "老师好");
+    ASSERT_TRUE(waitUntil([&] { return indexOf("c2c_" + student[0]) == 0; }));
+    clearedSearch();
+    EXPECT_EQ(indexOf("c2c_" + student[0]), 0);
+    EXPECT_EQ(indexOf(id), 1);
+}
+
 namespace {
 
 // The group notices a member was pushed: (tips type, new name if any).

@@ -62,6 +62,16 @@ protected:
         student = std::make_unique<SignallingStudent>(studentLogin(QStringLiteral("pic-student")));
         ASSERT_TRUE(connectStudent(*student));
     }
+    // The room's connection lost and made again: the mask says so, then the
+    // room is entered a second time.
+    void rejoin()
+    {
+        const quint16 port = server().port();
+        server().close();
+        ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+        ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+        ASSERT_TRUE(entered(2));
+    }
     DrawingView &canvas() { return *board->drawVc()->drawView(); }
     QString file(const QString &name, QSize size)
     {
@@ -226,11 +236,7 @@ TEST_F(ClassroomPicturesTest, APictureKeepsItsPlaceOnAStudentsBoardAndAfterTheHi
 
     // A cut connection: the board is drawn again from the history, and the
     // picture comes back where the teacher put it.
-    const quint16 port = server().port();
-    server().close();
-    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
+    ASSERT_NO_FATAL_FAILURE(rejoin());
     ASSERT_TRUE(waitUntil([&] {
         const auto again = canvas().localImgArr.first(placed->lid);
         return again && again != placed && again->onCanvas();
@@ -370,11 +376,7 @@ TEST_F(ClassroomPicturesTest, TwoScreenshotsInARowKeepTheirOwnPicturesAfterARejo
     // Held, so that no picture made later takes their place in memory.
     const auto before
         = std::make_pair(canvas().localImgArr.first(first), canvas().localImgArr.first(second));
-    const quint16 port = server().port();
-    server().close();
-    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
+    ASSERT_NO_FATAL_FAILURE(rejoin());
     // The pictures the history made (not those placed before), once loaded.
     const auto shown = [&](const QString &lid) {
         const auto p = canvas().localImgArr.first(lid);
@@ -408,11 +410,7 @@ TEST_F(ClassroomPicturesTest, ALargePhotoInsertedComesBackAfterARejoin)
     const QImage uploaded = QImage::fromData(body.mid(body.indexOf("\x89PNG")), "PNG");
     EXPECT_EQ(uploaded.size(), QSize(DrawingView::kMaxPictureSide, 2867));
 
-    const quint16 port = server().port();
-    server().close();
-    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
+    ASSERT_NO_FATAL_FAILURE(rejoin());
     const auto shown = [&] {
         const auto p = canvas().localImgArr.first(placed->lid);
         return p && p != placed && p->onCanvas() ? p->image : QImage();
@@ -523,11 +521,7 @@ TEST_F(ClassroomPicturesTest, APictureReadThroughARejoinsReplayLandsBesideThePic
     {
         PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::board));
         vc->importBoardImage();
-        const quint16 port = server().port();
-        server().close();
-        ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-        ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-        ASSERT_TRUE(entered(2));
+        ASSERT_NO_FATAL_FAILURE(rejoin());
     }
     // The student left with the connection; the teacher's board tells.
     const auto onBoard = [&](const QString &lid) {

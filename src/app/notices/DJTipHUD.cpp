@@ -1,5 +1,7 @@
 #include "app/notices/DJTipHUD.h"
 
+#include <algorithm>
+
 namespace {
 int g_msPerSecond = 1000;
 }
@@ -26,15 +28,69 @@ void DJTipHUD::showStatus(const QString &text, QWidget *view, int duration)
     instance()->present(text, view, duration);
 }
 
-void DJTipHUD::showInstead(const QString &text, QWidget *view, int duration)
+bool DJTipHUD::showInstead(const QString &text, QWidget *view, int duration)
 {
-    if (instance()->displaying())
-        dismiss();
+    DJTipHUD *hud = instance();
+    if (hud->m_outcome)
+        return false;
+    if (hud->displaying())
+        hud->finishHideView();
     showStatus(text, view, duration);
+    return hud->displaying();
+}
+
+QString DJTipHUD::aboutText(const QString &text, const QString &about)
+{
+    return about.isEmpty() ? text : QStringLiteral("【%1】").arg(about) + text;
+}
+
+void DJTipHUD::showOutcome(
+    const QString &text, QWidget *view, int duration, const QString &about, const QString &topic)
+{
+    if (!view)
+        return;
+    DJTipHUD *hud = instance();
+    const Outcome outcome {aboutText(text, about), view, duration, topic};
+    const auto sameTopic
+        = [&topic](const Outcome &w) { return !topic.isEmpty() && w.topic == topic; };
+    const bool newsOfShown = !topic.isEmpty() && hud->m_topic == topic;
+    if (hud->m_outcome && !newsOfShown) {
+        // Read first, then the next: both were the teacher's doing. The same
+        // words twice tell nothing new.
+        const auto waiting = std::find_if(hud->m_waiting.begin(), hud->m_waiting.end(), sameTopic);
+        if (waiting != hud->m_waiting.end())
+            *waiting = outcome;
+        else if (hud->label()->text() != outcome.text
+            && std::none_of(hud->m_waiting.cbegin(), hud->m_waiting.cend(),
+                [&](const Outcome &w) { return w.text == outcome.text; }))
+            hud->m_waiting.append(outcome);
+        return;
+    }
+    hud->m_waiting.removeIf(sameTopic);
+    hud->presentOutcome(outcome);
+}
+
+void DJTipHUD::presentOutcome(const Outcome &outcome)
+{
+    if (m_displaying)
+        finishHideView();
+    present(outcome.text, outcome.view, outcome.duration);
+    m_outcome = m_displaying;
+    m_topic = m_displaying ? outcome.topic : QString();
+}
+
+void DJTipHUD::showNextOutcome()
+{
+    while (!m_waiting.isEmpty() && !m_outcome) {
+        const Outcome next = m_waiting.takeFirst();
+        if (next.view)
+            presentOutcome(next);
+    }
 }
 
 void DJTipHUD::dismiss()
 {
+    instance()->m_waiting.clear();
     instance()->finishHideView();
 }
 
@@ -72,6 +128,11 @@ void DJTipHUD::onHidden()
     m_hideTimer.stop();
     m_displaying = false;
     m_duration = 0;
+    m_outcome = false;
+    m_topic.clear();
+    // Its time is up (or its page went): the next outcome waiting shows.
+    if (!m_waiting.isEmpty())
+        QMetaObject::invokeMethod(this, &DJTipHUD::showNextOutcome, Qt::QueuedConnection);
 }
 
 void DJTipHUD::updateLayout()

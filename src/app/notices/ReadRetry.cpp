@@ -20,11 +20,10 @@ ReadRetry::ReadRetry(QWidget *page, std::function<void()> ask)
 
 void ReadRetry::failed(const QString &text)
 {
-    // A page off the screen tells it once it shows and fails again.
-    if (!m_told && m_page && m_page->isVisible() && !text.isEmpty()) {
-        DJTipHUD::showInstead(text, m_page, 2);
-        m_told = true;
-    }
+    // A page off the screen tells it once it shows and fails again; so
+    // does one whose notice gave way to what an action came to.
+    if (!m_told && m_page && m_page->isVisible() && !text.isEmpty())
+        m_told = DJTipHUD::showInstead(text, m_page, 2);
     m_failing = true;
     // A service that keeps refusing is asked less and less often, up to ten
     // times the first wait; one that comes back is still found soon.

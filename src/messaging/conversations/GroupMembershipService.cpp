@@ -17,10 +17,10 @@ QString orFallback(const QString &text, const QString &fallback)
     return text.isEmpty() ? fallback : text;
 }
 
+// What adding the teacher's choice came to.
 void tip(QWidget *page, const QString &text)
 {
-    if (page)
-        DJTipHUD::showStatus(text, page, 2);
+    DJTipHUD::showOutcome(text, page, 2);
 }
 
 } // namespace

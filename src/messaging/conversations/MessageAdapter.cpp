@@ -237,6 +237,10 @@ MessageListModelPtr MessageAdapter::putRowOnTop(const MessageListModelPtr &row)
     if (matched) {
         moveIdToTop(row->userId);
     } else {
+        // Opened now, as a listed row is: an empty chat (no message yet)
+        // keeps its place at the top when the list is sorted again (a
+        // search cleared, a new load) until another becomes newer.
+        row->setReceiveTime(now);
         beginInsertRows(QModelIndex(), 0, 0);
         m_items.prepend(row);
         endInsertRows();
@@ -313,6 +317,14 @@ void MessageAdapter::deleteConversation()
     if (!rightChooseItem || !rightChooseItem->userId)
         return;
     const QString id = *rightChooseItem->userId;
+    const QString name = rightChooseItem->userName.value_or(QString()).isEmpty()
+        ? ConversationRows::plainId(id)
+        : *rightChooseItem->userName;
+    // The answer names the conversation once the teacher has opened another
+    // chat than the one she asked from.
+    const auto about = [name, asked = currentRow](const MessageAdapter *adapter) {
+        return adapter && adapter->currentRow == asked ? QString() : name;
+    };
     QPointer<MessageAdapter> self(this);
     // A service that stalls answers only at the time-out: meanwhile the
     // teacher sees that the deletion is under way.
@@ -327,7 +339,7 @@ void MessageAdapter::deleteConversation()
             if (self)
                 self->conversationDeleted(id, true);
         },
-        [self, id, view](int code, const QString &reason) {
+        [self, id, view, about](int code, const QString &reason) {
             consoleLog(QStringLiteral("删除会话失败:") + QString::number(code));
             if (view)
                 DJLayerView::dismissFrom(view);
@@ -337,12 +349,12 @@ void MessageAdapter::deleteConversation()
             // goes once its list says so.
             if (code == V2TIMManager::ErrNoAnswer) {
                 IMErrorMsgManager::shared().showActionFailure(
-                    view, QStringLiteral("网络无应答，会话是否已删除待确认"), code, 4);
+                    view, QStringLiteral("网络无应答，会话是否已删除待确认"), code, 4, about(self));
                 self->learnDeletion(id);
                 return;
             }
             IMErrorMsgManager::shared().showActionFailure(
-                view, QStringLiteral("删除会话失败:") + reason, code, 4);
+                view, QStringLiteral("删除会话失败:") + reason, code, 4, about(self));
         });
 }
 

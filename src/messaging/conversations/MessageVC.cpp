@@ -377,8 +377,14 @@ void MessageVC::searchReturnPressed()
         m_searchBar->clearFocus();
 }
 
-void MessageVC::showIMFailure(int code, const QString &desc, const QString &prefix)
+void MessageVC::showIMFailure(
+    int code, const QString &desc, const QString &prefix, const QString &about)
 {
-    IMErrorMsgManager::shared().showError(
-        this, prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code);
+    const QString text = prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc);
+    // A chat the teacher asked for and has moved on from is named, its
+    // failure told as what her action came to.
+    if (!about.isEmpty())
+        IMErrorMsgManager::shared().showActionFailure(this, text, code, 2, about);
+    else
+        IMErrorMsgManager::shared().showError(this, text, code);
 }

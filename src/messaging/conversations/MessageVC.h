@@ -105,7 +105,9 @@ public:
     // teacher has been read.
     // unreadBefore: the unread count held before this report.
     void recheckMentionMark(const V2TIMConversation &conversation, std::optional<int> unreadBefore);
-    void showIMFailure(int code, const QString &desc, const QString &prefix);
+    // about: the chat asked for, named when the teacher has moved on from it.
+    void showIMFailure(
+        int code, const QString &desc, const QString &prefix, const QString &about = {});
     // The most a mention scan reads of one group.
     static constexpr int kMentionScanLimit = 100;
     // After no answer, a chat on show asks for its conversation again (tests shorten it).
@@ -135,6 +137,7 @@ public:
     void groupLeft(const QString &groupId) override;
     void handleGroupTips(const V2TIMMessagePtr &message) override;
     void messagesShown(const QString &conversationID) override;
+    QString conversationName(const QString &conversationID) const override;
     void personCardButton(bool tempClass, const StudentModelPtr &person) override;
 
 protected:
@@ -158,6 +161,9 @@ private:
         const QString &failPrefix, quint64 generation);
     // The chat opened as `generation` still shows.
     bool showsOpened(quint64 generation, const QString &conversationId) const;
+    // What a notice of an answer for the conversation names: nothing while
+    // its chat shows, else its name.
+    QString movedOnFrom(const QString &conversationId) const;
     void closeOpenChat();
     // The group panel over the chat closes when another conversation shows.
     void closePanelsOfOtherChat(const QString &conversationId);

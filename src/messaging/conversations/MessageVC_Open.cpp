@@ -210,8 +210,10 @@ void MessageVC::fetchOpenChat(const MessageListModelPtr &row, int chatType, bool
                 self->retryOpenChat(row, chatType, invite, failPrefix, generation);
                 return;
             }
-            self->showIMFailure(code, desc, failPrefix);
-            if (self->showsOpened(generation, *row->userId))
+            const bool shown = self->showsOpened(generation, *row->userId);
+            self->showIMFailure(
+                code, desc, failPrefix, shown ? QString() : self->movedOnFrom(*row->userId));
+            if (shown)
                 self->closeOpenChat();
         });
 }
@@ -256,6 +258,18 @@ MessageListModelPtr MessageVC::listedRow(const QString &conversationId) const
     return found;
 }
 
+QString MessageVC::conversationName(const QString &conversationID) const
+{
+    return knownName(conversationID).value_or(QString());
+}
+
+QString MessageVC::movedOnFrom(const QString &conversationId) const
+{
+    if (curC2CId == conversationId && m_chatVC && !m_chatVC->isHidden())
+        return {};
+    return knownName(conversationId).value_or(plainId(conversationId));
+}
+
 std::optional<QString> MessageVC::knownName(const QString &conversationId) const
 {
     const MessageListModelPtr row = listedRow(conversationId);
@@ -276,7 +290,7 @@ void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()>
     QPointer<MessageVC> self(this);
     http.direct(http.baseURL() + QStringLiteral("live/im/importAccount"), HttpMethod::GET,
             ParameterEncoding::URL, params)
-        ->responseData([self, imported, refused, unanswered](const HttpResult &result) {
+        ->responseData([self, row, imported, refused, unanswered](const HttpResult &result) {
             if (!self)
                 return;
             if (result.isFailure()) {
@@ -286,7 +300,8 @@ void MessageVC::importPeer(const MessageListModelPtr &row, std::function<void()>
             const bool ok = HttpJson::isTrue(
                 HttpRequest::parseJson(result.data).toObject().value(QStringLiteral("success")));
             if (!ok) {
-                DJTipHUD::showStatus(QStringLiteral("导入成员失败，请重试"), self, 2);
+                DJTipHUD::showOutcome(QStringLiteral("导入成员失败，请重试"), self, 2,
+                    self->movedOnFrom(row->userId.value_or(QString())));
                 refused();
                 return;
             }
