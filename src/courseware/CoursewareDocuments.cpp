@@ -300,10 +300,18 @@ void CoursewareDocuments::raisePDFWindow(PDFVC *vc)
 
 // Page buttons ---------------------------------------------------------------
 
-void CoursewareDocuments::previousPage(PDFVC *vc)
+void CoursewareDocuments::beginTeacherTurn(PDFVC *vc)
 {
     if (m_room)
         m_room->neighbours().board->commitEditingTextFields();
+    // Her own turn brings the window forward; the class's turns leave it.
+    if (vc)
+        vc->raise();
+}
+
+void CoursewareDocuments::previousPage(PDFVC *vc)
+{
+    beginTeacherTurn(vc);
     if (lecturePageButton(vc, -1, std::nullopt))
         return;
     if (!vc)
@@ -321,8 +329,7 @@ void CoursewareDocuments::previousPage(PDFVC *vc)
 
 void CoursewareDocuments::nextPage(PDFVC *vc)
 {
-    if (m_room)
-        m_room->neighbours().board->commitEditingTextFields();
+    beginTeacherTurn(vc);
     if (lecturePageButton(vc, 1, std::nullopt))
         return;
     if (!vc)
@@ -340,8 +347,7 @@ void CoursewareDocuments::nextPage(PDFVC *vc)
 
 void CoursewareDocuments::coursewarePageChanged(int turnPage, PDFVC *vc)
 {
-    if (m_room)
-        m_room->neighbours().board->commitEditingTextFields();
+    beginTeacherTurn(vc);
     if (lecturePageButton(vc, 0, turnPage))
         return;
     if (!vc || turnPage < 0)

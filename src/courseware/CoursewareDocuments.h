@@ -133,6 +133,8 @@ private:
     // An opened document window, back in the classroom when it was closed,
     // in front of the others.
     void showOpened(PDFVC *vc);
+    // What every page button of the teacher's does first.
+    void beginTeacherTurn(PDFVC *vc);
     void showLecturePage(LectureVC &vc, const ProtoMsg::CoursewareControl &msg, qint32 page);
     // The lecture branch of the page buttons; false for other windows.
     bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);

@@ -5,6 +5,7 @@
 #include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/PDFBottomBar.h"
 #include "courseware/PDFHeadBar.h"
 #include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
@@ -22,7 +23,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <cmath>
@@ -792,4 +795,8 @@ TEST_F(WebCoursewareTest, APageOpenedOverSteppedSlidesStaysInFront)
         ASSERT_TRUE(handledSoFar());
         EXPECT_TRUE(pageInFront()) << back;
     }
+    // The teacher's own page button brings the slides forward.
+    QPushButton *next = deck()->bottomBar()->nextPageB();
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !pageInFront(); }));
 }
