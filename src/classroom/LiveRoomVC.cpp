@@ -23,6 +23,7 @@
 #include "panels/model/PanelGeometry.h"
 #include "platform/sysinfo/MacSystem.h"
 #include "platform/sysinfo/OCTools.h"
+#include "players/NewMediaVodPlayer.h"
 #include "settings/devices/EnterroomSettingView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
@@ -191,8 +192,15 @@ void LiveRoomVC::viewDidLoad()
         entity && entity->teacherId ? *entity->teacherId : QString(), global.isStudyHubRoom);
     QPointer<LiveRoomVC> guard(this);
     layout.relayoutDocuments = [guard] {
+        if (!guard || guard->m_closed)
+            return;
+        guard->m_neighbours.documents->relayoutDocuments();
+        if (NewMediaVodPlayer *player = guard->mmplayer; player && player->isScale)
+            player->applyScaleState();
+    };
+    layout.windowsGroundMoved = [guard](const QRectF &board, const QPointF &documentsOrigin) {
         if (guard && !guard->m_closed)
-            guard->m_neighbours.documents->relayoutDocuments();
+            guard->followBoard(board, documentsOrigin);
     };
     layout.computeAreas();
 

@@ -728,6 +728,11 @@ private:
     QPointer<CameraIconView> m_teacherIcon;
     QPointer<QWidget> m_areaDivideLine;
     void openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &message);
+    // The board or the documents area moved from (board, documentsOrigin):
+    // the windows on them follow.
+    void followBoard(const QRectF &board, const QPointF &documentsOrigin);
+    // The roster window stands clear of the camera column.
+    void keepRosterClearOfCameras();
     void openWebContent(const ProtoMsg::WindowControl &message);
     // Attaches the tile to this controller: its delegate and its bar's.
     void adoptTile(CameraIconView *tile);

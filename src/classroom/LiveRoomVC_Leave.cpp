@@ -16,10 +16,10 @@
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
-#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/BaseWindowView.h"
 #include "media/NewRecordRemindVC.h"
 #include "media/RecordRemindWindow.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LianmaiAlarmManager.h"
 #include "panels/StudyHubTimeView.h"
 #include "signalling/MonitorSocket.h"
@@ -91,6 +91,7 @@ void LiveRoomVC::closeWindow(const QVariant &)
     m_neighbours.board->clearNotes();
     LiveRoomVLayoutManager::shared().resetForLeaving();
     LiveRoomVLayoutManager::shared().relayoutDocuments = nullptr;
+    LiveRoomVLayoutManager::shared().windowsGroundMoved = nullptr;
     // Windows closed by window control wait off the screen in the list.
     auto &windows = BaseWindowView::windowList();
     for (const QPointer<BaseWindowView> &window : std::as_const(windows))

@@ -6,6 +6,7 @@
 #include "app/shell/WindowRegistry.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/model/ClientMemberStatus.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "panels/HugeHandsUpView.h"
 #include "panels/LayerStack.h"
@@ -21,6 +22,39 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The frame moved beside the camera column when it covers it: the teacher
+// teaches with the cameras in sight.
+QRect clearOfCameras(QRect frame, QWidget *room)
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.fullArea || layout.isHiddenAllCamaras || layout.cameraDockContainer.isEmpty())
+        return frame;
+    const QRectF dock = layout.cameraViewsDockArea;
+    const QRect column(room->mapToGlobal(dock.topLeft()).toPoint(), dock.size().toSize());
+    if (!frame.intersects(column))
+        return frame;
+    constexpr int kGap = 10;
+    switch (layout.parkPosition) {
+    case CameraViewDockPosition::camera_left:
+        frame.moveLeft(column.right() + 1 + kGap);
+        break;
+    case CameraViewDockPosition::camera_right:
+        frame.moveRight(column.left() - 1 - kGap);
+        break;
+    case CameraViewDockPosition::camera_top:
+        frame.moveTop(column.bottom() + 1 + kGap);
+        break;
+    case CameraViewDockPosition::camera_bottom:
+        frame.moveBottom(column.top() - 1 - kGap);
+        break;
+    }
+    return frame;
+}
+
+} // namespace
 
 RosterVC *LiveRoomVC::rosterVC()
 {
@@ -48,10 +82,22 @@ void LiveRoomVC::openRoster()
     if (QScreen *own = classroomScreen())
         screen = own->geometry();
     window->setFixedSize(472, 312);
-    window->move(screen.left() + w - 592, screen.top() + screen.height() - 240 - 312);
+    const QRect frame(
+        screen.left() + w - 592, screen.top() + screen.height() - 240 - 312, 472, 312);
+    window->move(clearOfCameras(frame, view()).topLeft());
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void LiveRoomVC::keepRosterClearOfCameras()
+{
+    RosterWC *controller = AllWindowManager::shared().rosterWC;
+    if (!m_rosterVC || !controller || !controller->isWindowLoaded())
+        return;
+    RosterWindow *window = controller->window();
+    if (window->isVisible() && window->content() == m_rosterVC)
+        window->move(clearOfCameras(window->geometry(), view()).topLeft());
 }
 
 void LiveRoomVC::handleRosterButton(

@@ -13,13 +13,39 @@
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "media/model/WindowPercent.h"
+#include "panels/PDFBaseView.h"
 #include "web/WebAddress.h"
+
+#include <QPointer>
+#include <cmath>
 
 namespace {
 
 QString text(const std::string &s)
 {
     return QString::fromStdString(s);
+}
+
+QList<QPointer<QWidget>> stackingOf(QWidget *host)
+{
+    QList<QPointer<QWidget>> order;
+    for (QObject *child : host->children())
+        if (child->isWidgetType())
+            order << static_cast<QWidget *>(child);
+    return order;
+}
+
+// Puts the host's children back in the order they had, from the first one
+// found out of place.
+void restoreStacking(QWidget *host, const QList<QPointer<QWidget>> &order)
+{
+    const QList<QPointer<QWidget>> now = stackingOf(host);
+    qsizetype i = 0;
+    while (i < order.size() && i < now.size() && order[i] == now[i])
+        ++i;
+    for (; i < order.size(); ++i)
+        if (order[i] && order[i]->parentWidget() == host)
+            order[i]->raise();
 }
 
 } // namespace
@@ -107,6 +133,54 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         window->refreshPlacement(wid, m.w(), m.h());
     if (m.has_z() && window && window->parentWidget())
         ImageHelpers::bringToFront(window->parentWidget(), window);
+}
+
+void LiveRoomVC::followBoard(const QRectF &before, const QPointF &documentsBefore)
+{
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.fullArea)
+        return;
+    const double W0 = before.width();
+    const double W = layout.fullArea->width();
+    if (!(W0 > 0) || !(W > 0))
+        return;
+    const bool resized = std::abs(W - W0) > 1e-6;
+    // Placing a window brings it forward; the order on screen stays.
+    QWidget *board = liveRoomBaseV();
+    const QList<QPointer<QWidget>> boardOrder = stackingOf(board);
+    const QList<QPointer<QWidget>> roomOrder = stackingOf(view());
+    const QList<QPointer<BaseWindowView>> windows = BaseWindowView::windowList().values();
+    for (const QPointer<BaseWindowView> &window : windows) {
+        // Tiles follow the dock; a closed window waits off the screen.
+        if (!window || !window->parentWidget() || window->winType == BaseWindowViewType::icon_w)
+            continue;
+        // The timer stands in the classroom view, measured from the board's
+        // corner; the other windows on the board itself.
+        const QPointF corner
+            = window->winType == BaseWindowViewType::timer_w ? before.topLeft() : QPointF();
+        const QRectF frame = window->windowFrame();
+        const QPointF fromOpening = frame.topLeft() - (corner + documentsBefore);
+        // Where documents open: a window the class never moved stays at
+        // the documents area's corner, beside the cameras wherever they are.
+        const bool whereOpened = std::abs(fromOpening.x()) <= 1 && std::abs(fromOpening.y()) <= 1;
+        if (!whereOpened && !resized)
+            continue;
+        const std::optional<PercentFrame> place = WindowPercent::fromFrame(frame, corner, W0);
+        if (!place)
+            continue;
+        if (auto *file = qobject_cast<ClassFileBaseView *>(window.data()); file && resized)
+            file->takeMinimumOfTheBoard();
+        const QPointF at
+            = whereOpened ? layout.pureBlackBoardOrigin / W * 100 : QPointF(place->x, place->y);
+        // Maximised windows keep their frame here: they re-fit below.
+        window->placeFromWindowControl(
+            window->wid, at.x(), at.y(), resized ? place->w : 0, resized ? place->h : 0);
+    }
+    if (layout.relayoutDocuments)
+        layout.relayoutDocuments();
+    restoreStacking(board, boardOrder);
+    restoreStacking(view(), roomOrder);
+    keepRosterClearOfCameras();
 }
 
 void LiveRoomVC::openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &m)

@@ -83,6 +83,11 @@ void ClassFileBaseView::layoutCornerButtons()
         handle->raise();
     }
     resizeEvent(nullptr);
+    takeMinimumOfTheBoard();
+}
+
+void ClassFileBaseView::takeMinimumOfTheBoard()
+{
     const auto &area = LiveRoomVLayoutManager::shared().fullArea;
     if (!area)
         return;

@@ -63,6 +63,8 @@ public:
 
     // Puts the handles in the corners and takes the minimum of the kind.
     void layoutCornerButtons();
+    // The minimum of the kind on the board as it is now.
+    void takeMinimumOfTheBoard();
     void cornerMouseDown(CornerType corner, double dx, double dy);
 
     ClassFileCornerView *leftUpBtn() const { return m_leftUp; }

@@ -6,6 +6,7 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/model/RoomUIGargetManager.h"
+#include "core/LeftToolType.h"
 #include "media/CameraIconView.h"
 #include "media/model/ClientMemberStatus.h"
 #include "media/model/LiveRoomVLayoutManager.h"
@@ -15,6 +16,7 @@
 #include "panels/LeftToolExtendBtn.h"
 #include "panels/LeftToolView.h"
 #include "panels/OperationTips.h"
+#include "panels/RosterVC.h"
 #include "panels/model/PanelGeometry.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
@@ -781,6 +783,50 @@ TEST_F(ClassroomTilesTest, RoomSettingsMoveTheDockShowLogosAndHideCameras)
     EXPECT_EQ(layout.documentsMaximumArea, *layout.fullArea);
     settings(std::nullopt, std::nullopt, true);
     EXPECT_FALSE(stu->isHidden() || vc->teacherIcon()->isHidden());
+}
+
+// The roster opens where it always does unless that covers the camera
+// column: open when the cameras come to the right, it steps beside them, and
+// opened again it opens beside them.
+TEST_F(ClassroomTilesTest, TheRosterNeverCoversTheCameraColumn)
+{
+    saveSetting(3, true);
+    ASSERT_TRUE(enter());
+    ASSERT_EQ(layout.parkPosition, CameraViewDockPosition::camera_top);
+    for (int i = 0; i < 4; ++i)
+        vc->makeMemberTile(QStringLiteral("s%1").arg(i), QStringLiteral("S%1").arg(i));
+    // The classroom over the whole screen, as it opens.
+    QWidget *classroom = vc->delegate->window();
+    classroom->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    ASSERT_TRUE(waitUntil([&] { return vc->view()->size() == classroom->size(); }));
+    const auto column = [&] {
+        const QRectF dock = layout.cameraViewsDockArea;
+        return QRect(vc->view()->mapToGlobal(dock.topLeft()).toPoint(), dock.size().toSize());
+    };
+    vc->handleToolAction(LeftToolType::roster);
+    QWidget *roster = vc->rosterVC()->window();
+    ASSERT_TRUE(roster->isVisible());
+    const QRect usual = roster->geometry();
+    EXPECT_FALSE(usual.intersects(column()));
+
+    ClassroomSettings right;
+    right.set_cameraareatype(CAMERA_AREA_TYPE_RIGHT);
+    deliver(SignallingModules::kLive, CLASSROOM_SETTINGS_CHANGED, right);
+    // Where it stood covers the column now.
+    ASSERT_TRUE(usual.intersects(column()));
+    const auto beside = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QRect frame = roster->geometry();
+        EXPECT_FALSE(frame.intersects(column()));
+        EXPECT_NEAR(frame.right(), column().left(), 20);
+        EXPECT_EQ(frame.top(), usual.top());
+    };
+    beside("open as the cameras came");
+    vc->rosterVC()->closeBtn->click();
+    ASSERT_FALSE(roster->isVisible());
+    vc->handleToolAction(LeftToolType::roster);
+    ASSERT_TRUE(roster->isVisible());
+    beside("opened again");
 }
 
 // The lesson's students seated by the stand-in: two on the stage, one not.

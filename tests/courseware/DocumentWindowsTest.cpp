@@ -11,6 +11,7 @@
 #include "PageFiles.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +126,89 @@ TEST_F(DocumentWindowsTest, ControlTypesKeepTheirRecordAcrossCloseAndReopen)
     EXPECT_TRUE(DocumentManager::shared().pdfList.isEmpty());
     EXPECT_FALSE(ZelSocketMsgDispatch::getInstance().canvasDelegateDic().contains("d1"));
     EXPECT_TRUE(waitUntil([&] { return !vc; }));
+}
+
+// The room's history opens a document where documents open, one placed by
+// the class and a maximised one, and gives its layout after them; then the
+// cameras move from side to side and the classroom's window shrinks. The
+// document the class never moved stays at the documents area's corner, the
+// placed one where the class has it on the board, the maximised one fills
+// the documents area; their order on screen stays.
+TEST_F(DocumentWindowsTest, DocumentsStandWhereTheClassHasThemWhateverTheLayoutDoes)
+{
+    using namespace ProtoMsg;
+    auto &layout = LiveRoomVLayoutManager::shared();
+    ASSERT_EQ(layout.parkPosition, CameraViewDockPosition::camera_left);
+    const auto opening = [&](const char *cid, WindowStatus status) {
+        WindowControl w;
+        w.set_wid(cid);
+        w.set_windowstatus(status);
+        DocumentControl *d = w.mutable_document();
+        d->set_cid(cid);
+        d->set_controltype(DCT_OPEN);
+        d->set_uri(page.toString().toStdString());
+        d->set_total(3);
+        return w;
+    };
+    WindowHistory history;
+    *history.add_windowcontrol() = opening("opened", WINDOW_STATUS_NORMALIZED);
+    WindowControl &placed = *history.add_windowcontrol()
+        = opening("placed", WINDOW_STATUS_NORMALIZED);
+    placed.set_x(30);
+    placed.set_y(10);
+    placed.set_w(50);
+    placed.set_h(37.5);
+    *history.add_windowcontrol() = opening("max", WINDOW_STATUS_MAXIMIZED);
+    room->windowControlList(ZelRoomSocket::sharedSocket(), &history);
+    const auto view = [](const char *cid) -> QWidget * {
+        const PdfManageModelPtr record = PdfManageModel::find(cid);
+        return record && record->pdfVC ? record->pdfVC->view() : nullptr;
+    };
+    ASSERT_TRUE(view("opened") && view("placed") && view("max"));
+    const auto order = [&] {
+        QList<qsizetype> at;
+        for (const char *cid : {"opened", "placed", "max"})
+            at << room->liveRoomBaseV()->children().indexOf(view(cid));
+        return at;
+    };
+    const QList<qsizetype> stacked = order();
+    ASSERT_TRUE(std::is_sorted(stacked.begin(), stacked.end()));
+
+    const auto expectPlaces = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const double W = layout.fullArea->width();
+        const double k = W / 1280;
+        const QRect opened = view("opened")->geometry();
+        EXPECT_NEAR(opened.x(), layout.pureBlackBoardOrigin.x(), 1);
+        EXPECT_NEAR(opened.y(), layout.pureBlackBoardOrigin.y(), 1);
+        EXPECT_NEAR(opened.width(), 600 * k, 2);
+        const QRect placed = view("placed")->geometry();
+        EXPECT_NEAR(placed.x(), W * 0.3, 1);
+        EXPECT_NEAR(placed.y(), W * 0.1, 1);
+        EXPECT_NEAR(placed.width(), W * 0.5, 2);
+        EXPECT_NEAR(placed.height(), W * 0.375, 2);
+        const QRectF full = layout.maximisedFrame();
+        const QRect max = view("max")->geometry();
+        EXPECT_NEAR(max.x(), full.x(), 1);
+        EXPECT_NEAR(max.y(), full.y(), 1);
+        EXPECT_NEAR(max.width(), full.width(), 1);
+        EXPECT_NEAR(max.height(), full.height(), 1);
+        EXPECT_EQ(order(), stacked);
+    };
+    expectPlaces("entered");
+    for (const CameraAreaType side : {CAMERA_AREA_TYPE_UP, CAMERA_AREA_TYPE_RIGHT,
+             CAMERA_AREA_TYPE_DOWN, CAMERA_AREA_TYPE_LEFT}) {
+        ClassroomSettings settings;
+        settings.set_cameraareatype(side);
+        room->receiveClassroomSettingChanged(ZelRoomSocket::sharedSocket(), &settings);
+        expectPlaces(CameraAreaType_Name(side).c_str());
+    }
+    // The teacher makes the classroom's window smaller.
+    QWidget *classroom = room->delegate->window();
+    const double before = layout.fullArea->width();
+    classroom->setGeometry(classroom->geometry().adjusted(120, 60, -120, -60));
+    ASSERT_TRUE(waitUntil([&] { return layout.fullArea->width() < before - 200; }));
+    expectPlaces("smaller");
 }
 
 TEST_F(DocumentWindowsTest, PageButtonsAskTheRoomForThePage)

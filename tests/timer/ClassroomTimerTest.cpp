@@ -353,3 +353,45 @@ TEST_F(ClassroomTimerTest, AtReEntryTheTimerOpensOnTheRoomsLayout)
     EXPECT_EQ(layout.parkPosition, CameraViewDockPosition::camera_right);
     EXPECT_EQ(back->view()->pos(), opened);
 }
+
+// The cameras move to another side while the timer is open: one the class
+// never moved stays at the documents area's corner, beside the cameras; one
+// the room placed stays where the class has it on the board.
+TEST_F(ClassroomTimerTest, TheTimerStaysWhereTheClassHasItWhenTheCamerasMove)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    auto &layout = LiveRoomVLayoutManager::shared();
+    ASSERT_EQ(layout.parkPosition, CameraViewDockPosition::camera_left);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer && timer->isOnScreen());
+    const auto cameras = [&](CameraAreaType side) {
+        ClassroomSettings settings;
+        settings.set_cameraareatype(side);
+        deliver(SignallingModules::kLive, CLASSROOM_SETTINGS_CHANGED, settings);
+    };
+    const auto expectAt = [&](QPointF percent, const char *when) {
+        SCOPED_TRACE(when);
+        const QPointF board(layout.cap, layout.topS + 30);
+        const QPointF at = board + percent * layout.fullArea->width() / 100;
+        EXPECT_NEAR(timer->view()->x(), at.x(), 1);
+        EXPECT_NEAR(timer->view()->y(), at.y(), 1);
+    };
+    const auto corner
+        = [&] { return layout.pureBlackBoardOrigin / layout.fullArea->width() * 100; };
+    expectAt(corner(), "opened");
+    cameras(CAMERA_AREA_TYPE_UP);
+    expectAt(corner(), "cameras above");
+    cameras(CAMERA_AREA_TYPE_RIGHT);
+    expectAt(corner(), "cameras right");
+
+    WindowControl move;
+    move.set_wid(timerId().toStdString());
+    move.set_x(20);
+    move.set_y(5);
+    deliver(SignallingModules::kWindow, WINDOW_CONTROL, move);
+    expectAt(QPointF(20, 5), "placed by the room");
+    cameras(CAMERA_AREA_TYPE_LEFT);
+    expectAt(QPointF(20, 5), "placed, cameras left");
+}

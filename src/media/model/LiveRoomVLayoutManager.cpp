@@ -62,6 +62,8 @@ void LiveRoomVLayoutManager::beginClassroom(
     standardCameraHeight = camera.minH;
     fullArea = board;
     toolBarArea.reset();
+    // The windows of this classroom are placed on its own board.
+    m_windowsGround.reset();
     m_teacherId = teacher;
     isStudyHubRoom = studyHubRoom;
 }
@@ -114,6 +116,20 @@ void LiveRoomVLayoutManager::applyCameraAreaType()
     computeAreas();
 }
 
+void LiveRoomVLayoutManager::settleWindows()
+{
+    if (!fullArea)
+        return;
+    const std::pair<QRectF, QRectF> ground(*fullArea, documentsMaximumArea);
+    if (m_windowsGround == ground)
+        return;
+    const std::optional<std::pair<QRectF, QRectF>> before = std::exchange(m_windowsGround, ground);
+    if (!before)
+        return;
+    if (windowsGroundMoved)
+        windowsGroundMoved(before->first, before->second.topLeft() - before->first.topLeft());
+}
+
 std::optional<double> LiveRoomVLayoutManager::toolBarLeftBeside(double top, double bottom) const
 {
     if (!toolBarArea || !fullArea || toolBarArea->isEmpty())
@@ -126,6 +142,12 @@ std::optional<double> LiveRoomVLayoutManager::toolBarLeftBeside(double top, doub
 }
 
 void LiveRoomVLayoutManager::computeAreas()
+{
+    splitBoard();
+    settleWindows();
+}
+
+void LiveRoomVLayoutManager::splitBoard()
 {
     if (!fullArea)
         return;
@@ -169,9 +191,10 @@ void LiveRoomVLayoutManager::updateDockPresence()
     if (isHiddenAllCamaras && fullArea) {
         const QSizeF before = documentsMaximumArea.size();
         parkPosition = parkPositionFromOuter;
-        computeAreas();
+        splitBoard();
         documentsMaximumArea = *fullArea;
         pureBlackBoardOrigin = QPointF(0, 0);
+        settleWindows();
         if (before != documentsMaximumArea.size() && relayoutDocuments)
             relayoutDocuments();
         return;
@@ -189,6 +212,7 @@ void LiveRoomVLayoutManager::updateDockPresence()
     const QSizeF before = documentsMaximumArea.size();
     documentsMaximumArea = *fullArea;
     pureBlackBoardOrigin = QPointF(0, 0);
+    settleWindows();
     if (before != documentsMaximumArea.size() && relayoutDocuments)
         relayoutDocuments();
 }
@@ -421,6 +445,7 @@ void LiveRoomVLayoutManager::setAllCamerasHidden(bool hidden)
         pureBlackBoardOrigin = QPointF(0, 0);
         cameraDockContainer.append(maxAreaDockContainer);
         maxAreaDockContainer.clear();
+        settleWindows();
     }
     if (relayoutDocuments)
         relayoutDocuments();
@@ -504,6 +529,7 @@ void LiveRoomVLayoutManager::resetForLeaving()
     // starts from its own settings.
     isHiddenAllCamaras = false;
     layoutMovedUnderPointer.reset();
+    m_windowsGround.reset();
 }
 
 void LiveRoomVLayoutManager::resetForTesting()

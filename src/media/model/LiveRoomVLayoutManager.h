@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class CameraLayoutTile;
 
@@ -64,6 +65,11 @@ public:
     // Maximised documents re-fit to the documents area (the document
     // registry's relayoutDocuments).
     std::function<void()> relayoutDocuments;
+    // The floating windows follow the board and the documents area, the
+    // maximised ones included: called once either has moved or changed size
+    // since the windows last stood on them, with the board and the documents
+    // area's origin (from the board's) they stood on.
+    std::function<void(const QRectF &board, const QPointF &documentsOrigin)> windowsGroundMoved;
 
     // The lesson teacher's user id; until a classroom sets it, the stored
     // "userId" (empty when missing).
@@ -127,10 +133,18 @@ public:
 private:
     LiveRoomVLayoutManager() = default;
     static void sortTiles(QList<CameraLayoutTile *> &tiles);
+    // computeAreas without telling the windows: a caller that changes the
+    // areas further tells them once it is done.
+    void splitBoard();
+    // Tells the windows when the board or the documents area differ from
+    // what they stand on.
+    void settleWindows();
     // Where the tool bar begins when it stands beside the band [top, bottom)
     // of the board.
     std::optional<double> toolBarLeftBeside(double top, double bottom) const;
     void relayout();
 
     std::optional<QString> m_teacherId;
+    // The board and the documents area the windows stand on.
+    std::optional<std::pair<QRectF, QRectF>> m_windowsGround;
 };
