@@ -440,8 +440,14 @@ bool CoursewareDocuments::openCourseware(const DocuModelPtr &document)
         openHomework(document->fileName, open.beforeClass, document->fileID);
         break;
     case CoursewareOpen::Action::notice:
-        // Nothing opened: what the teacher was choosing from stays open.
-        notice(open.notice);
+        // Nothing opened: what the teacher was choosing from stays open, and
+        // the reason shows over it, not on the classroom beneath its window.
+        if (WebDocumentVC *viewer = webDocumentVC(); viewer && viewer->isVisible()) {
+            m_lastNotice = open.notice;
+            DJTipHUD::showInstead(open.notice, viewer, 2);
+        } else {
+            notice(open.notice);
+        }
         return false;
     case CoursewareOpen::Action::nothing:
         break;

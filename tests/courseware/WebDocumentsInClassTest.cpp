@@ -1,4 +1,5 @@
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "classroom-service/routes/TeachingFiles.h"
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
@@ -227,4 +228,24 @@ TEST_F(WebDocumentsInClassTest, TheDrivesDiagnosesOpenWithTheirPages)
             waitUntil([&] { return !pdf->shownPage().isNull() && pdf->shownPage() != first; }));
         EXPECT_TRUE(pdf->failureText().isEmpty());
     }
+}
+
+// A drive homework the classroom cannot open tells why over the viewer the
+// teacher picked it in: on the classroom it lay beneath the viewer's window.
+TEST_F(WebDocumentsInClassTest, ADriveFileThatOpensNothingSaysWhyOverTheViewer)
+{
+    room->handleToolAction(LeftToolType::file);
+    WebDocumentVC *vc = documents->webDocumentVC();
+    ASSERT_TRUE(vc);
+    vc->middleWebV()->load(QUrl(
+        stand.service().httpBase() + QStringLiteral("web/client/skydrive/resource?from=course")));
+    ASSERT_TRUE(clickItems(vc->middleWebV()->page(), {QStringLiteral("课后作业")}));
+    const QString why = QStringLiteral("Lumora暂不支持该文件格式");
+    ASSERT_TRUE(waitUntil([&] { return documents->lastNotice() == why; }));
+    DJTipHUD *hud = DJTipHUD::instance();
+    ASSERT_TRUE(hud->displaying());
+    EXPECT_EQ(hud->label()->text(), why);
+    ASSERT_TRUE(hud->parentView());
+    EXPECT_EQ(hud->parentView()->window(), vc->window());
+    EXPECT_EQ(shownWindows().size(), 1);
 }
