@@ -40,6 +40,18 @@ protected:
         CoursewareClassroomFixture::TearDown();
     }
 
+    // The cloud-file tool's viewer with the teacher's resource library in its
+    // middle pane.
+    WebDocumentVC *openResourceLibrary()
+    {
+        room->handleToolAction(LeftToolType::file);
+        WebDocumentVC *vc = documents->webDocumentVC();
+        if (vc)
+            vc->middleWebV()->load(QUrl(stand.service().httpBase()
+                + QStringLiteral("web/client/skydrive/resource?from=course")));
+        return vc;
+    }
+
     static QList<WebDocuWindow *> shownWindows()
     {
         QList<WebDocuWindow *> shown;
@@ -164,11 +176,8 @@ bool clickItems(QWebEnginePage *page, const QStringList &names)
 // the file above once the page showed its loading line, opens nothing more.
 TEST_F(WebDocumentsInClassTest, ADoubleClickOnADriveFileOpensOneDocument)
 {
-    room->handleToolAction(LeftToolType::file);
-    WebDocumentVC *vc = documents->webDocumentVC();
+    WebDocumentVC *vc = openResourceLibrary();
     ASSERT_TRUE(vc);
-    vc->middleWebV()->load(QUrl(
-        stand.service().httpBase() + QStringLiteral("web/client/skydrive/resource?from=course")));
     const qsizetype before = sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).size();
     ASSERT_TRUE(clickItems(vc->middleWebV()->page(),
         {QStringLiteral("课堂实验.mp4"), QStringLiteral("分数的认识.ppt")}));
@@ -234,11 +243,8 @@ TEST_F(WebDocumentsInClassTest, TheDrivesDiagnosesOpenWithTheirPages)
 // teacher picked it in: on the classroom it lay beneath the viewer's window.
 TEST_F(WebDocumentsInClassTest, ADriveFileThatOpensNothingSaysWhyOverTheViewer)
 {
-    room->handleToolAction(LeftToolType::file);
-    WebDocumentVC *vc = documents->webDocumentVC();
+    WebDocumentVC *vc = openResourceLibrary();
     ASSERT_TRUE(vc);
-    vc->middleWebV()->load(QUrl(
-        stand.service().httpBase() + QStringLiteral("web/client/skydrive/resource?from=course")));
     ASSERT_TRUE(clickItems(vc->middleWebV()->page(), {QStringLiteral("课后作业")}));
     const QString why = QStringLiteral("Lumora暂不支持该文件格式");
     ASSERT_TRUE(waitUntil([&] { return documents->lastNotice() == why; }));
