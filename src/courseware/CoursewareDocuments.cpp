@@ -443,11 +443,14 @@ bool CoursewareDocuments::openCourseware(const DocuModelPtr &document)
         ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
         break;
     case CoursewareOpen::Action::homework:
-        openHomework(document->fileName, open.beforeClass, document->fileID);
+        // A homework whose name gives no state the room knows opens nothing.
+        if (!openHomework(document->fileName, open.beforeClass, document->fileID)) {
+            tellNothingOpened(QStringLiteral("未能打开该文件"));
+            return false;
+        }
         break;
     case CoursewareOpen::Action::notice:
-        // Nothing opened: what the teacher was choosing from stays open.
-        notice(open.notice);
+        tellNothingOpened(open.notice);
         return false;
     case CoursewareOpen::Action::nothing:
         break;
@@ -477,10 +480,24 @@ void CoursewareDocuments::openWebCourseware(const DocuModelPtr &document)
     }
 }
 
-void CoursewareDocuments::openHomework(const QString &name, bool beforeClass, const QString &cid)
+bool CoursewareDocuments::openHomework(const QString &name, bool beforeClass, const QString &cid)
 {
-    if (const auto control = CoursewareOpening::homeworkOpen(name, beforeClass, cid))
+    const auto control = CoursewareOpening::homeworkOpen(name, beforeClass, cid);
+    if (control)
         ZelRoomSocket::sharedSocket().sendWindowControl(*control);
+    return control.has_value();
+}
+
+void CoursewareDocuments::tellNothingOpened(const QString &why)
+{
+    // What the teacher was choosing from stays open, and the reason shows
+    // over it, not on the classroom beneath its window.
+    if (WebDocumentVC *viewer = webDocumentVC(); viewer && viewer->isVisible()) {
+        m_lastNotice = why;
+        DJTipHUD::showInstead(why, viewer, 2);
+    } else {
+        notice(why);
+    }
 }
 
 void CoursewareDocuments::closeReplacedPickers(bool attachments)

@@ -98,8 +98,8 @@ public:
     // A study-hub room: every document as a web page for its student.
     void openWebCourseware(const DocuModelPtr &document);
     // A homework entry: its window asked of the room in the state its name
-    // tells.
-    void openHomework(const QString &name, bool beforeClass, const QString &cid);
+    // tells; false when the name tells none.
+    bool openHomework(const QString &name, bool beforeClass, const QString &cid);
     // The arrangement-import page of the document, shown again when made
     // before. Local to the teacher.
     void openArrangementImport(const DocuModelPtr &document);
@@ -139,6 +139,8 @@ private:
     // The lecture branch of the page buttons; false for other windows.
     bool lecturePageButton(PDFVC *vc, int step, std::optional<int> enteredPage);
     void notice(const QString &text, int seconds = 2);
+    // A pick that opened nothing, told over what it was picked in.
+    void tellNothingOpened(const QString &why);
     // A failed read, told in place of the network notice for the same failure.
     void failureNotice(const QString &text);
     QPointer<LiveRoomVC> m_room;

@@ -496,6 +496,15 @@ TEST_F(DocumentListsTest, ChoicesInBothKindsOfRoom)
     EXPECT_EQ(sent().last().homework().type(), ProtoMsg::HOMEWORK_TYPE_LEARNING_AFTER_CLASS);
     EXPECT_FALSE(picker->view()->parentWidget());
 
+    // A name that gives no state opens nothing, says so and keeps the picker.
+    document->fileName = QStringLiteral("讲义");
+    showPicker();
+    EXPECT_FALSE(documents->openCourseware(document));
+    EXPECT_EQ(documents->lastNotice(), QStringLiteral("未能打开该文件"));
+    EXPECT_EQ(sent().size(), 1);
+    EXPECT_EQ(picker->view()->parentWidget(), room->liveRoomBaseV());
+    document->fileName = QStringLiteral("讲义 未批改");
+
     Global::shared().isStudyHubRoom = true;
     document->type = QStringLiteral(".pdf");
     showPicker();

@@ -1,4 +1,5 @@
 #include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 #include "classroom-service/routes/TeachingFiles.h"
 #include "core/LeftToolType.h"
 #include "courseware/CoursewareDocuments.h"
@@ -37,6 +38,18 @@ protected:
         HttpRequest::setUiHooks({});
         DJLayerView::dismiss();
         CoursewareClassroomFixture::TearDown();
+    }
+
+    // The cloud-file tool's viewer with the teacher's resource library in its
+    // middle pane.
+    WebDocumentVC *openResourceLibrary()
+    {
+        room->handleToolAction(LeftToolType::file);
+        WebDocumentVC *vc = documents->webDocumentVC();
+        if (vc)
+            vc->middleWebV()->load(QUrl(stand.service().httpBase()
+                + QStringLiteral("web/client/skydrive/resource?from=course")));
+        return vc;
     }
 
     static QList<WebDocuWindow *> shownWindows()
@@ -163,11 +176,8 @@ bool clickItems(QWebEnginePage *page, const QStringList &names)
 // the file above once the page showed its loading line, opens nothing more.
 TEST_F(WebDocumentsInClassTest, ADoubleClickOnADriveFileOpensOneDocument)
 {
-    room->handleToolAction(LeftToolType::file);
-    WebDocumentVC *vc = documents->webDocumentVC();
+    WebDocumentVC *vc = openResourceLibrary();
     ASSERT_TRUE(vc);
-    vc->middleWebV()->load(QUrl(
-        stand.service().httpBase() + QStringLiteral("web/client/skydrive/resource?from=course")));
     const qsizetype before = sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL).size();
     ASSERT_TRUE(clickItems(vc->middleWebV()->page(),
         {QStringLiteral("课堂实验.mp4"), QStringLiteral("分数的认识.ppt")}));
@@ -227,4 +237,21 @@ TEST_F(WebDocumentsInClassTest, TheDrivesDiagnosesOpenWithTheirPages)
             waitUntil([&] { return !pdf->shownPage().isNull() && pdf->shownPage() != first; }));
         EXPECT_TRUE(pdf->failureText().isEmpty());
     }
+}
+
+// A drive homework the classroom cannot open tells why over the viewer the
+// teacher picked it in: on the classroom it lay beneath the viewer's window.
+TEST_F(WebDocumentsInClassTest, ADriveFileThatOpensNothingSaysWhyOverTheViewer)
+{
+    WebDocumentVC *vc = openResourceLibrary();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(clickItems(vc->middleWebV()->page(), {QStringLiteral("课后作业")}));
+    const QString why = QStringLiteral("Lumora暂不支持该文件格式");
+    ASSERT_TRUE(waitUntil([&] { return documents->lastNotice() == why; }));
+    DJTipHUD *hud = DJTipHUD::instance();
+    ASSERT_TRUE(hud->displaying());
+    EXPECT_EQ(hud->label()->text(), why);
+    ASSERT_TRUE(hud->parentView());
+    EXPECT_EQ(hud->parentView()->window(), vc->window());
+    EXPECT_EQ(shownWindows().size(), 1);
 }
