@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <utility>
 
 namespace {
 QPointer<MainWindowController> g_applicationMainVC;
@@ -97,6 +98,7 @@ LogOutView *MainWindowController::logoutView()
     if (!m_logoutView) {
         m_logoutView = new LogOutView;
         m_logoutView->onLogOut = [this] { showLoginContent(); };
+        m_logoutView->onDismissed = [this] { bringFloatingWindowsBack(); };
     }
     return m_logoutView;
 }
@@ -256,6 +258,36 @@ void MainWindowController::showLogoutView()
     content->installEventFilter(overlay);
     overlay->show();
     overlay->raise();
+    stepFloatingWindowsBehind();
+}
+
+void MainWindowController::stepFloatingWindowsBehind()
+{
+    // The layout settings and the device check stay over every window: the
+    // question would ask from beneath them. They stand behind while it asks.
+    for (WindowKind kind : {WindowKind::SystemSetting, WindowKind::DeviceCheck})
+        for (QWidget *w : WindowRegistry::shared().windows(kind)) {
+            if (w->isHidden() || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+                continue;
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            w->show();
+            w->lower();
+            m_steppedBehind << w;
+        }
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void MainWindowController::bringFloatingWindowsBack()
+{
+    // One closed meanwhile (the layout settings go with the account) stays closed.
+    for (const QPointer<QWidget> &w : std::exchange(m_steppedBehind, {})) {
+        if (!w || w->isHidden())
+            continue;
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->show();
+        w->raise();
+    }
 }
 
 bool MainWindowController::classroomBlocksLeaving()

@@ -60,10 +60,14 @@ private:
     void loadWindow();
     void windowDidLoad();
     void replaceContent(QWidget *content);
+    void stepFloatingWindowsBehind();
+    void bringFloatingWindowsBack();
 
     QPointer<LoginWindow> m_window;
     QPointer<LogOutView> m_logoutView;
     QPointer<MainTabVC> m_tabVC;
+    // The windows kept over every other that stand behind the quit question.
+    QList<QPointer<QWidget>> m_steppedBehind;
     bool m_waitingForPages = false;
 };
 
