@@ -5,6 +5,8 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/CameraIconView.h"
 #include "media/ExtraFuncView.h"
@@ -158,6 +160,48 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     vc->closeWindow(QVariant());
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
         || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
+
+// The roster floats over the room; a card asking the teacher to act (a
+// lianmai request, the break reminder) is not left beneath it, and the
+// roster comes back on top once the card has gone.
+TEST_F(ClassroomPanelsEndToEndTest, CardsAskingToActAreNotBeneathTheRoster)
+{
+    LiveRoomWC *wc = open();
+    ASSERT_TRUE(wc);
+    LiveRoomVC *vc = wc->relateContentVC();
+    ASSERT_TRUE(entered());
+    SeatedStudents &seated = SeatedStudents::of(stand.service());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto students = seated.students(classId);
+        return students.size() >= 2 && students[1]->hasEntered();
+    }));
+    vc->handleToolAction(LeftToolType::roster);
+    QWidget *roster = vc->rosterVC()->window();
+    ASSERT_TRUE(roster->isVisible());
+    const auto onTop = [&] { return bool(roster->windowFlags() & Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(onTop());
+
+    seated.askLianmai(seated.students(classId)[1]);
+    ASSERT_TRUE(
+        waitUntil([&] { return RoomUIGargetManager::shared().lianmaiUIList.contains(idOf(1)); }));
+    auto *alert = qobject_cast<StudyHubAlertView *>(
+        RoomUIGargetManager::shared().lianmaiUIList.value(idOf(1)));
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(roster->isVisible()); // behind the room, still open
+    alert->cancelBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return alert->isHidden() || !alert->isVisible(); }));
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(roster->isVisible());
+
+    // The break reminder likewise; the roster closed meanwhile stays closed.
+    QWidget *reminder = vc->uiManager()->timeBreakTipView();
+    reminder->show();
+    EXPECT_FALSE(onTop());
+    roster->close();
+    reminder->hide();
+    EXPECT_FALSE(roster->isVisible());
 }
 
 // The lianmai list the teacher opens shows each student on the stage with

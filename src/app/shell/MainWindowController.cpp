@@ -1,5 +1,6 @@
 #include "app/shell/MainWindowController.h"
 
+#include "app/helpers/StandBehind.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/LogOutView.h"
 #include "app/shell/AppShell.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <utility>
 
 namespace {
 QPointer<MainWindowController> g_applicationMainVC;
@@ -98,7 +98,7 @@ LogOutView *MainWindowController::logoutView()
     if (!m_logoutView) {
         m_logoutView = new LogOutView;
         m_logoutView->onLogOut = [this] { showLoginContent(); };
-        m_logoutView->onDismissed = [this] { bringFloatingWindowsBack(); };
+        m_logoutView->onDismissed = [this] { m_steppedBehind.bringBack(); };
     }
     return m_logoutView;
 }
@@ -266,28 +266,10 @@ void MainWindowController::stepFloatingWindowsBehind()
     // The layout settings and the device check stay over every window: the
     // question would ask from beneath them. They stand behind while it asks.
     for (WindowKind kind : {WindowKind::SystemSetting, WindowKind::DeviceCheck})
-        for (QWidget *w : WindowRegistry::shared().windows(kind)) {
-            if (w->isHidden() || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
-                continue;
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-            w->show();
-            w->lower();
-            m_steppedBehind << w;
-        }
+        for (QWidget *w : WindowRegistry::shared().windows(kind))
+            m_steppedBehind.add(w);
     m_window->raise();
     m_window->activateWindow();
-}
-
-void MainWindowController::bringFloatingWindowsBack()
-{
-    // One closed meanwhile (the layout settings go with the account) stays closed.
-    for (const QPointer<QWidget> &w : std::exchange(m_steppedBehind, {})) {
-        if (!w || w->isHidden())
-            continue;
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        w->show();
-        w->raise();
-    }
 }
 
 bool MainWindowController::classroomBlocksLeaving()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/helpers/StandBehind.h"
 #include "app/shell/MainTabVC.h"
 
 #include <QObject>
@@ -61,13 +62,12 @@ private:
     void windowDidLoad();
     void replaceContent(QWidget *content);
     void stepFloatingWindowsBehind();
-    void bringFloatingWindowsBack();
 
     QPointer<LoginWindow> m_window;
     QPointer<LogOutView> m_logoutView;
     QPointer<MainTabVC> m_tabVC;
     // The windows kept over every other that stand behind the quit question.
-    QList<QPointer<QWidget>> m_steppedBehind;
+    StandBehind m_steppedBehind;
     bool m_waitingForPages = false;
 };
 

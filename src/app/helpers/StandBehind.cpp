@@ -1,0 +1,24 @@
+#include "app/helpers/StandBehind.h"
+
+#include <utility>
+
+void StandBehind::add(QWidget *window)
+{
+    if (!window || window->isHidden() || !(window->windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    window->show();
+    window->lower();
+    m_windows << window;
+}
+
+void StandBehind::bringBack()
+{
+    for (const QPointer<QWidget> &w : std::exchange(m_windows, {})) {
+        if (!w || w->isHidden())
+            continue;
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->show();
+        w->raise();
+    }
+}
