@@ -17,6 +17,11 @@ AsksOverRoster::AsksOverRoster(QWidget *room)
             child->installEventFilter(this);
 }
 
+AsksOverRoster::~AsksOverRoster()
+{
+    m_roster.bringBack();
+}
+
 bool AsksOverRoster::asksToAct(const QObject *card)
 {
     return qobject_cast<const StudyHubAlertView *>(card)

@@ -17,6 +17,8 @@ class AsksOverRoster : public QObject
 public:
     // Watches the room's content view; lives as long as it.
     explicit AsksOverRoster(QWidget *room);
+    // The roster window outlives the classroom: the next one finds it on top.
+    ~AsksOverRoster() override;
 
     static bool asksToAct(const QObject *card);
     bool asking() const;

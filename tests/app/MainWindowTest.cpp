@@ -502,6 +502,7 @@ TEST_F(MainWindowTest, QuitQuestionIsNotHiddenBeneathTheFloatingWindows)
     floating.front()->close();
     QTest::mouseClick(overlay->sureBtn(), Qt::LeftButton);
     EXPECT_FALSE(floating.front()->isVisible());
+    EXPECT_TRUE(onTop(floating.front().get())); // for its next showing
     EXPECT_TRUE(onTop(floating.back().get()));
     EXPECT_TRUE(floating.back()->isVisible());
 }

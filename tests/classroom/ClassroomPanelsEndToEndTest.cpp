@@ -60,6 +60,23 @@ protected:
     }
     std::shared_ptr<QStringList> sounds;
 
+    // The classroom entered, with its first two students in; null otherwise.
+    LiveRoomVC *enterWithTwoStudents()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        const bool in = waitUntil([&] {
+            const auto students = seated.students(classId);
+            if (students.size() < 2 || !students[0]->hasEntered() || !students[1]->hasEntered())
+                return false;
+            return record(idOf(0)) && record(idOf(0))->status == 0 && record(idOf(1))
+                && record(idOf(1))->status == 0;
+        });
+        return in ? wc->relateContentVC() : nullptr;
+    }
+
     // The roster's row of a member, or null.
     static RosterTableCellView *rosterRow(RosterVC *roster, const QString &uid)
     {
@@ -74,18 +91,9 @@ protected:
 
 TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = enterWithTwoStudents();
+    ASSERT_TRUE(vc);
     SeatedStudents &seated = SeatedStudents::of(stand.service());
-    ASSERT_TRUE(waitUntil([&] {
-        const auto students = seated.students(classId);
-        if (students.size() < 2 || !students[0]->hasEntered() || !students[1]->hasEntered())
-            return false;
-        return record(idOf(0)) && record(idOf(0))->status == 0 && record(idOf(1))
-            && record(idOf(1))->status == 0;
-    }));
     SignallingStudent *first = seated.students(classId)[0];
     SignallingStudent *second = seated.students(classId)[1];
 
@@ -167,15 +175,9 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
 // roster comes back on top once the card has gone.
 TEST_F(ClassroomPanelsEndToEndTest, CardsAskingToActAreNotBeneathTheRoster)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = enterWithTwoStudents();
+    ASSERT_TRUE(vc);
     SeatedStudents &seated = SeatedStudents::of(stand.service());
-    ASSERT_TRUE(waitUntil([&] {
-        const auto students = seated.students(classId);
-        return students.size() >= 2 && students[1]->hasEntered();
-    }));
     vc->handleToolAction(LeftToolType::roster);
     QWidget *roster = vc->rosterVC()->window();
     ASSERT_TRUE(roster->isVisible());
@@ -202,6 +204,10 @@ TEST_F(ClassroomPanelsEndToEndTest, CardsAskingToActAreNotBeneathTheRoster)
     roster->close();
     reminder->hide();
     EXPECT_FALSE(roster->isVisible());
+    // Opened again, it is over the room as before.
+    vc->handleToolAction(LeftToolType::roster);
+    EXPECT_TRUE(roster->isVisible());
+    EXPECT_TRUE(onTop());
 }
 
 // The lianmai list the teacher opens shows each student on the stage with

@@ -15,9 +15,13 @@ void StandBehind::add(QWidget *window)
 void StandBehind::bringBack()
 {
     for (const QPointer<QWidget> &w : std::exchange(m_windows, {})) {
-        if (!w || w->isHidden())
+        if (!w)
             continue;
+        // Closed meanwhile, it keeps its place on top for its next showing.
+        const bool shown = !w->isHidden();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (!shown)
+            continue;
         w->show();
         w->raise();
     }

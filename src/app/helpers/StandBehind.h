@@ -14,7 +14,8 @@ class StandBehind
 public:
     // A shown window kept on top steps behind; any other is left as it is.
     void add(QWidget *window);
-    // Those still shown come back on top; one closed meanwhile stays closed.
+    // Those still shown come back on top; one closed meanwhile stays closed
+    // and is kept on top again when shown next.
     void bringBack();
     bool isEmpty() const { return m_windows.isEmpty(); }
 
