@@ -4,6 +4,7 @@
 #include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowMoveDrag.h"
+#include "classroom/AsksOverRoster.h"
 #include "classroom/LiveRoomWC.h"
 #include "classroom/model/ClassroomSessionRules.h"
 #include "classroom/model/RttProbeLoop.h"
@@ -181,6 +182,7 @@ void LiveRoomVC::viewDidLoad()
     palette.setColor(QPalette::Window, QColor(0x17, 0x1A, 0x1F));
     root->setPalette(palette);
     LayerStack::install(root);
+    new AsksOverRoster(root);
 
     // The layout manager's first access for this classroom: board, margins,
     // the lesson's teacher; maximised documents re-fit through the documents.

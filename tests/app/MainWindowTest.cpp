@@ -467,6 +467,46 @@ TEST_F(MainWindowTest, QuitMenuLogsOutOnlyWithoutAClassroom)
     EXPECT_TRUE(messagePage);
 }
 
+// The layout settings and the device check stay over every window; the quit
+// question asked from the main window must not hide beneath them.
+TEST_F(MainWindowTest, QuitQuestionIsNotHiddenBeneathTheFloatingWindows)
+{
+    login();
+    std::vector<std::unique_ptr<QWidget>> floating;
+    for (WindowKind kind : {WindowKind::SystemSetting, WindowKind::DeviceCheck}) {
+        floating.push_back(
+            std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint));
+        floating.back()->setGeometry(controller->window()->geometry());
+        WindowRegistry::shared().add(floating.back().get(), kind);
+        floating.back()->show();
+    }
+    auto onTop = [](QWidget *w) { return bool(w->windowFlags() & Qt::WindowStaysOnTopHint); };
+    QAction *quit = controller->tabVC()->leftBar()->leftMenu()->actions().at(1);
+    LogOutView *overlay = controller->logoutView();
+
+    // Asking: they stand behind, still open; "取消" brings them back on top.
+    quit->trigger();
+    ASSERT_EQ(overlay->parentWidget(), controller->tabVC());
+    for (const auto &w : floating) {
+        EXPECT_FALSE(onTop(w.get()));
+        EXPECT_TRUE(w->isVisible());
+    }
+    QTest::mouseClick(overlay->cancelBtn(), Qt::LeftButton);
+    for (const auto &w : floating) {
+        EXPECT_TRUE(onTop(w.get()));
+        EXPECT_TRUE(w->isVisible());
+    }
+
+    // One closed while asked stays closed after "确定"; the other comes back.
+    quit->trigger();
+    floating.front()->close();
+    QTest::mouseClick(overlay->sureBtn(), Qt::LeftButton);
+    EXPECT_FALSE(floating.front()->isVisible());
+    EXPECT_TRUE(onTop(floating.front().get())); // for its next showing
+    EXPECT_TRUE(onTop(floating.back().get()));
+    EXPECT_TRUE(floating.back()->isVisible());
+}
+
 TEST_F(MainWindowTest, ChatNotificationsOpenTheMessagesPage)
 {
     // Before the first login: nothing happens.

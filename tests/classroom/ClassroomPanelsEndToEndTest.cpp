@@ -5,6 +5,8 @@
 #include "classroom-service/routes/ServiceData.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/CameraIconView.h"
 #include "media/ExtraFuncView.h"
@@ -58,6 +60,23 @@ protected:
     }
     std::shared_ptr<QStringList> sounds;
 
+    // The classroom entered, with its first two students in; null otherwise.
+    LiveRoomVC *enterWithTwoStudents()
+    {
+        LiveRoomWC *wc = open();
+        if (!wc || !entered())
+            return nullptr;
+        SeatedStudents &seated = SeatedStudents::of(stand.service());
+        const bool in = waitUntil([&] {
+            const auto students = seated.students(classId);
+            if (students.size() < 2 || !students[0]->hasEntered() || !students[1]->hasEntered())
+                return false;
+            return record(idOf(0)) && record(idOf(0))->status == 0 && record(idOf(1))
+                && record(idOf(1))->status == 0;
+        });
+        return in ? wc->relateContentVC() : nullptr;
+    }
+
     // The roster's row of a member, or null.
     static RosterTableCellView *rosterRow(RosterVC *roster, const QString &uid)
     {
@@ -72,18 +91,9 @@ protected:
 
 TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom)
 {
-    LiveRoomWC *wc = open();
-    ASSERT_TRUE(wc);
-    LiveRoomVC *vc = wc->relateContentVC();
-    ASSERT_TRUE(entered());
+    LiveRoomVC *vc = enterWithTwoStudents();
+    ASSERT_TRUE(vc);
     SeatedStudents &seated = SeatedStudents::of(stand.service());
-    ASSERT_TRUE(waitUntil([&] {
-        const auto students = seated.students(classId);
-        if (students.size() < 2 || !students[0]->hasEntered() || !students[1]->hasEntered())
-            return false;
-        return record(idOf(0)) && record(idOf(0))->status == 0 && record(idOf(1))
-            && record(idOf(1))->status == 0;
-    }));
     SignallingStudent *first = seated.students(classId)[0];
     SignallingStudent *second = seated.students(classId)[1];
 
@@ -158,6 +168,46 @@ TEST_F(ClassroomPanelsEndToEndTest, HandsLianmaiRosterAndCupsComeBackFromTheRoom
     vc->closeWindow(QVariant());
     EXPECT_TRUE(WindowRegistry::shared().windows(WindowKind::Roster).isEmpty()
         || !WindowRegistry::shared().windows(WindowKind::Roster).first()->isVisible());
+}
+
+// The roster floats over the room; a card asking the teacher to act (a
+// lianmai request, the break reminder) is not left beneath it, and the
+// roster comes back on top once the card has gone.
+TEST_F(ClassroomPanelsEndToEndTest, CardsAskingToActAreNotBeneathTheRoster)
+{
+    LiveRoomVC *vc = enterWithTwoStudents();
+    ASSERT_TRUE(vc);
+    SeatedStudents &seated = SeatedStudents::of(stand.service());
+    vc->handleToolAction(LeftToolType::roster);
+    QWidget *roster = vc->rosterVC()->window();
+    ASSERT_TRUE(roster->isVisible());
+    const auto onTop = [&] { return bool(roster->windowFlags() & Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(onTop());
+
+    seated.askLianmai(seated.students(classId)[1]);
+    ASSERT_TRUE(
+        waitUntil([&] { return RoomUIGargetManager::shared().lianmaiUIList.contains(idOf(1)); }));
+    auto *alert = qobject_cast<StudyHubAlertView *>(
+        RoomUIGargetManager::shared().lianmaiUIList.value(idOf(1)));
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(roster->isVisible()); // behind the room, still open
+    alert->cancelBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return alert->isHidden() || !alert->isVisible(); }));
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(roster->isVisible());
+
+    // The break reminder likewise; the roster closed meanwhile stays closed.
+    QWidget *reminder = vc->uiManager()->timeBreakTipView();
+    reminder->show();
+    EXPECT_FALSE(onTop());
+    roster->close();
+    reminder->hide();
+    EXPECT_FALSE(roster->isVisible());
+    // Opened again, it is over the room as before.
+    vc->handleToolAction(LeftToolType::roster);
+    EXPECT_TRUE(roster->isVisible());
+    EXPECT_TRUE(onTop());
 }
 
 // The lianmai list the teacher opens shows each student on the stage with

@@ -98,19 +98,28 @@ void LogOutView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0, 0, 0, 102)); // black at 40 %
 }
 
-void LogOutView::closeAction()
+void LogOutView::remove()
 {
     hide();
     setParent(nullptr);
 }
 
+void LogOutView::closeAction()
+{
+    remove();
+    if (onDismissed)
+        onDismissed();
+}
+
 void LogOutView::logOutAction()
 {
-    closeAction();
+    remove();
     // Leaving the account leaves no working session behind on disk.
     AppShell::endSession();
     if (onLogOut)
         onLogOut();
+    if (onDismissed)
+        onDismissed();
 }
 
 bool LogOutView::eventFilter(QObject *watched, QEvent *event)

@@ -20,6 +20,8 @@ public:
     // Runs after "确定" has removed the overlay and ended the session: the
     // owner shows the login content.
     std::function<void()> onLogOut;
+    // Runs last when the overlay goes, by either answer.
+    std::function<void()> onDismissed;
 
     void closeAction();
     void logOutAction();
@@ -37,6 +39,7 @@ protected:
 
 private:
     void placeParts();
+    void remove();
 
     QWidget *m_midMainView;
     QPushButton *m_closeBtn;

@@ -1,5 +1,6 @@
 #include "app/shell/MainWindowController.h"
 
+#include "app/helpers/StandBehind.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/notices/LogOutView.h"
 #include "app/shell/AppShell.h"
@@ -97,6 +98,7 @@ LogOutView *MainWindowController::logoutView()
     if (!m_logoutView) {
         m_logoutView = new LogOutView;
         m_logoutView->onLogOut = [this] { showLoginContent(); };
+        m_logoutView->onDismissed = [this] { m_steppedBehind.bringBack(); };
     }
     return m_logoutView;
 }
@@ -256,6 +258,18 @@ void MainWindowController::showLogoutView()
     content->installEventFilter(overlay);
     overlay->show();
     overlay->raise();
+    stepFloatingWindowsBehind();
+}
+
+void MainWindowController::stepFloatingWindowsBehind()
+{
+    // The layout settings and the device check stay over every window: the
+    // question would ask from beneath them. They stand behind while it asks.
+    for (WindowKind kind : {WindowKind::SystemSetting, WindowKind::DeviceCheck})
+        for (QWidget *w : WindowRegistry::shared().windows(kind))
+            m_steppedBehind.add(w);
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 bool MainWindowController::classroomBlocksLeaving()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/helpers/StandBehind.h"
 #include "app/shell/MainTabVC.h"
 
 #include <QObject>
@@ -60,10 +61,13 @@ private:
     void loadWindow();
     void windowDidLoad();
     void replaceContent(QWidget *content);
+    void stepFloatingWindowsBehind();
 
     QPointer<LoginWindow> m_window;
     QPointer<LogOutView> m_logoutView;
     QPointer<MainTabVC> m_tabVC;
+    // The windows kept over every other that stand behind the quit question.
+    StandBehind m_steppedBehind;
     bool m_waitingForPages = false;
 };
 
