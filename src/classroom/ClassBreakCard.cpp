@@ -2,6 +2,7 @@
 
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "panels/LayerStack.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,9 @@ ClassBreakCard::ClassBreakCard(const QRect &frame, bool isForced, QWidget *paren
 {
     setSwallowsWheel(false);
     setGeometry(frame);
+    // The card asks the teacher to act: the room's floating windows (the
+    // countdown) must not cover it.
+    LayerStack::setLayer(this, LayerStack::kDialogLayer);
 }
 
 void ClassBreakCard::resizeEvent(QResizeEvent *)

@@ -4,6 +4,9 @@
 // obeyed.
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
+#include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LayerStack.h"
@@ -394,4 +397,26 @@ TEST_F(ClassroomTimerTest, TheTimerStaysWhereTheClassHasItWhenTheCamerasMove)
     expectAt(QPointF(20, 5), "placed by the room");
     cameras(CAMERA_AREA_TYPE_LEFT);
     expectAt(QPointF(20, 5), "placed, cameras left");
+}
+
+// The break cards ask the teacher to act: an open countdown, kept over the
+// room's windows, must not cover them.
+TEST_F(ClassroomTimerTest, TheBreakCardsShowOverTheCountdown)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer && timer->isOnScreen());
+    LiveRoomUIManager *ui = vc->uiManager();
+    for (QWidget *card : {static_cast<QWidget *>(ui->timeBreakTipView()),
+             static_cast<QWidget *>(ui->restingView())}) {
+        // Over the timer's own place, as a card may stand anywhere.
+        card->move(timer->view()->geometry().center() - card->rect().center());
+        card->show();
+        card->raise();
+        QWidget *onTop = vc->view()->childAt(timer->view()->geometry().center());
+        EXPECT_TRUE(onTop == card || card->isAncestorOf(onTop)) << card->metaObject()->className();
+        card->hide();
+    }
 }
