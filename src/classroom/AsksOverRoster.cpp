@@ -42,18 +42,23 @@ bool AsksOverRoster::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
-    case QEvent::ChildRemoved:
         if (watched == m_room) {
             QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (event->type() == QEvent::ChildAdded && child->isWidgetType())
+            if (child->isWidgetType())
                 child->installEventFilter(this);
-            update();
         }
         break;
+    case QEvent::ChildRemoved:
+        if (watched == m_room)
+            settle();
+        break;
     case QEvent::Show:
+        if (watched != m_room && asksToAct(watched))
+            cardShown();
+        break;
     case QEvent::Hide:
         if (watched != m_room && asksToAct(watched))
-            update();
+            settle();
         break;
     default:
         break;
@@ -61,12 +66,16 @@ bool AsksOverRoster::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void AsksOverRoster::update()
+void AsksOverRoster::cardShown()
 {
-    if (!asking()) {
-        m_roster.bringBack();
-        return;
-    }
+    // Only a card coming up moves the roster: one the teacher opens while
+    // a card shows stays over it, whatever else the room adds meanwhile.
     for (QWidget *roster : WindowRegistry::shared().windows(WindowKind::Roster))
         m_roster.add(roster);
+}
+
+void AsksOverRoster::settle()
+{
+    if (!asking())
+        m_roster.bringBack();
 }

@@ -27,7 +27,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void update();
+    void cardShown();
+    // The last card gone, the roster comes back on top.
+    void settle();
 
     QWidget *m_room;
     StandBehind m_roster;

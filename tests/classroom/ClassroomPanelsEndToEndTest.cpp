@@ -208,6 +208,21 @@ TEST_F(ClassroomPanelsEndToEndTest, CardsAskingToActAreNotBeneathTheRoster)
     vc->handleToolAction(LeftToolType::roster);
     EXPECT_TRUE(roster->isVisible());
     EXPECT_TRUE(onTop());
+
+    // Opened by the teacher while a card shows, it stays over the card
+    // whatever else comes into the room meanwhile.
+    roster->close();
+    reminder->show();
+    vc->handleToolAction(LeftToolType::roster);
+    ASSERT_TRUE(roster->isVisible());
+    EXPECT_TRUE(onTop());
+    auto *other = new QWidget(vc->view());
+    other->show();
+    EXPECT_TRUE(onTop());
+    delete other;
+    reminder->hide();
+    EXPECT_TRUE(roster->isVisible());
+    EXPECT_TRUE(onTop());
 }
 
 // The lianmai list the teacher opens shows each student on the stage with
