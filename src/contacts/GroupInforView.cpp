@@ -315,10 +315,15 @@ QStringList GroupInforView::memberNames() const
     return names;
 }
 
+QString GroupInforView::imFailureText(const QString &prefix, const QString &desc)
+{
+    return prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc);
+}
+
 void GroupInforView::reportIMFailure(
     const QString &prefix, int code, const QString &desc, QWidget *near)
 {
-    reportFailure(prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc), code, near);
+    reportFailure(imFailureText(prefix, desc), code, near);
 }
 
 namespace {
@@ -420,7 +425,7 @@ void GroupInforView::commitRename()
                 return;
             }
             reportOutcome(self, groupId, before,
-                QStringLiteral("修改群信息失败") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                imFailureText(QStringLiteral("修改群信息失败"), desc),
                 code);
             if (self)
                 self->renameFailed(groupId, before);
@@ -574,7 +579,7 @@ void GroupInforView::kickMember(const QString &userID)
             },
             [self, groupId, name](int code, const QString &desc) {
                 reportOutcome(self, groupId, name,
-                    QStringLiteral("踢人失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                    imFailureText(QStringLiteral("踢人失败:"), desc),
                     code);
             });
     });
@@ -628,7 +633,7 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
                     return;
                 }
                 reportOutcome(self, groupId, name,
-                    QStringLiteral("退群失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                    imFailureText(QStringLiteral("退群失败:"), desc),
                     code);
             });
     };
@@ -644,7 +649,7 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
             if (self)
                 DJLayerView::dismissFrom(self);
             reportOutcome(self, groupId, name,
-                QStringLiteral("踢人失败:") + (desc.isEmpty() ? QStringLiteral("出错") : desc),
+                imFailureText(QStringLiteral("踢人失败:"), desc),
                 code);
         };
         // Every member of every page goes, read afresh, so nobody is left in

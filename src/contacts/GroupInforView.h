@@ -86,8 +86,10 @@ public:
     using Members = QList<std::shared_ptr<V2TIMGroupMemberFullInfo>>;
     static void getAllMembers(const QString &groupId, std::function<void(const Members &)> succ,
         std::function<void(int code, const QString &desc)> fail);
-    // Shows an IM failure for 2 s: the prefix and the description ("出错"
-    // without one).
+    // An IM failure's text: the prefix and the description ("出错" without
+    // one).
+    static QString imFailureText(const QString &prefix, const QString &desc);
+    // Shows an IM failure's text for 2 s.
     static void reportIMFailure(
         const QString &prefix, int code, const QString &desc, QWidget *near = nullptr);
     // Shows a failure found by the panel itself (no description) for 2 s.

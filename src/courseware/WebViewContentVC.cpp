@@ -141,6 +141,13 @@ void WebViewContentVC::evaluate(const QString &script)
     m_web->page()->runJavaScript(script);
 }
 
+void WebViewContentVC::putData(const QString &data, const QString &logLabel)
+{
+    const QString script = WebCoursewareRules::setDataScript(data);
+    evaluate(script);
+    consoleLog(logLabel + script);
+}
+
 void WebViewContentVC::loadCourseware(const ProtoMsg::WebViewControl *control)
 {
     loadSucceed = false;
@@ -196,9 +203,7 @@ void WebViewContentVC::applyWebViewControl(const ProtoMsg::WebViewControl *contr
             return;
         }
         m_stateAwaitsPage = false;
-        const QString script = WebCoursewareRules::setDataScript(*m_pageState);
-        evaluate(script);
-        consoleLog(QStringLiteral("scriptStr:") + script);
+        putData(*m_pageState, QStringLiteral("scriptStr:"));
     }
 }
 
@@ -253,17 +258,12 @@ void WebViewContentVC::handleBridgeMessage(const QString &name, const QVariant &
         loadSucceed = true;
         const QStringList waiting = std::exchange(waitCmdList, {});
         for (const QString &data : waiting) {
-            const QString script = WebCoursewareRules::setDataScript(data);
-            evaluate(script);
-            consoleLog(QStringLiteral("wait scriptStr:") + script);
+            putData(data, QStringLiteral("wait scriptStr:"));
             if (delegate)
                 delegate->sendWebViewControl(data, *docuModel);
         }
-        if (std::exchange(m_stateAwaitsPage, false) && m_pageState) {
-            const QString script = WebCoursewareRules::setDataScript(*m_pageState);
-            evaluate(script);
-            consoleLog(QStringLiteral("state scriptStr:") + script);
-        }
+        if (std::exchange(m_stateAwaitsPage, false) && m_pageState)
+            putData(*m_pageState, QStringLiteral("state scriptStr:"));
         return;
     }
     if (name == kCloudDriveOpen) {

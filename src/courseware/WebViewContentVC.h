@@ -113,6 +113,8 @@ private:
     void blankPage();
     void removeView();
     void evaluate(const QString &script);
+    // The class's data handed to the page's setData, and written to the console.
+    void putData(const QString &data, const QString &logLabel);
 
     QPointer<ClassFileBaseView> m_view;
     PDFHeadBar *m_headBar = nullptr;

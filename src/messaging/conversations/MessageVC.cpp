@@ -380,7 +380,7 @@ void MessageVC::searchReturnPressed()
 void MessageVC::showIMFailure(
     int code, const QString &desc, const QString &prefix, const QString &about)
 {
-    const QString text = prefix + (desc.isEmpty() ? QStringLiteral("出错") : desc);
+    const QString text = GroupInforView::imFailureText(prefix, desc);
     // A chat the teacher asked for and has moved on from is named, its
     // failure told as what her action came to.
     if (!about.isEmpty())
