@@ -57,17 +57,23 @@ void HttpRequest::getTempClassroom(HttpCallback success, HttpCallback failure)
 
 void HttpRequest::refreshTempClassroom(HttpCallback success, HttpCallback failure)
 {
+    TempClassroomChannel::refresh(TempClassroomChannel::current(), success, failure);
+}
+
+void TempClassroomChannel::refresh(
+    const QString &channelKey, HttpCallback success, HttpCallback failure)
+{
     const HttpParams params {{QStringLiteral("userId"), storedUserId()},
-        {tokenQueryKey(), storedToken()},
-        {QStringLiteral("channelKey"), TempClassroomChannel::current()}};
+        {HttpRequest::tokenQueryKey(), storedToken()}, {QStringLiteral("channelKey"), channelKey}};
     const auto inviteCode = [](const QJsonObject &reply) -> QVariant {
         const QJsonValue code = reply.value(QStringLiteral("data"))[QStringLiteral("inviteCode")];
         return code.isString() ? QVariant(code.toString()) : QVariant();
     };
-    sendSuccessRequest(
-        {"refreshTempClassroom", baseURL() + QStringLiteral("live/tempclassroom/refresh"),
-            HttpMethod::GET, ParameterEncoding::URL, params, QStringLiteral("邀请码无效"), true,
-            inviteCode},
+    sendSuccessRequest({"refreshTempClassroom",
+                           HttpRequest::shared().baseURL()
+                               + QStringLiteral("live/tempclassroom/refresh"),
+                           HttpMethod::GET, ParameterEncoding::URL, params,
+                           QStringLiteral("邀请码无效"), true, inviteCode},
         success, failure);
 }
 

@@ -567,6 +567,7 @@ public:
     void toggleMediaWindowSize(bool enlarged) override;
     void moveMediaWindow(double x, double y, const QRectF &frame) override;
     void raiseMediaWindow(const QString &wid) override;
+    bool refusedWhileAway(QWidget *over) override;
     void sendMediaControl(const QString &url, ProtoMsg::MediaControlType controlType);
     // A file a cloud-drive page chose, opened for the whole class: a web
     // window, or the media window followed by a seek.
@@ -770,6 +771,14 @@ private:
     void arrangeWindowsForShare();
     std::optional<TRTCScreenCaptureSourceInfo> displaySource(quint32 display);
     void showShareTokenFailure();
+    // The share ended without the teacher's stop: ended on screen as a stop
+    // does, and told why.
+    void endShareWithWord(const QString &word);
+    void watchShareHelper();
+    void shareUserJoined();
+    void shareUserLeft();
+    bool m_shareHelperWatched = false;
+    bool m_shareSeen = false; // the helper's share user is in the room
     // A share started or ended while recording: the recorder is told.
     void recordShareChanged(bool isDesk);
     quint32 m_shareDisplayId = 0;

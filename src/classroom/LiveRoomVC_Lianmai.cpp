@@ -3,6 +3,7 @@
 // rings, answers and invites, and follows the state reports it receives.
 #include "classroom/LiveRoomVC.h"
 
+#include "classroom/RoomPresses.h"
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/DelayedCall.h"
@@ -169,7 +170,7 @@ void LiveRoomVC::toggleMicConnection(const std::shared_ptr<ClientMemberStatus> &
     if (!member)
         return;
     const std::optional<qint32> state = lianmaiState(*member);
-    if (!state)
+    if (!state || RoomPresses::refusedWhileAway(view()))
         return;
     const QString target = member->uid.value_or(QString());
     switch (*state) {

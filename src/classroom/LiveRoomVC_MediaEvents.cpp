@@ -159,6 +159,7 @@ void LiveRoomVC::didJoinedOfUid(AgoraRtcEngineKit &, quint64 uid, int)
     consoleLog(QStringLiteral("收到agora进房uid:") + QString::number(uid));
     if (uid == Global::shared().shareScreenUid) {
         consoleLog(QStringLiteral("屏幕分享的玩意来了"));
+        shareUserJoined();
         return;
     }
     if (uid == agoraLocalUid)
@@ -252,6 +253,10 @@ CameraIconView *LiveRoomVC::makeMemberTile(const QString &userId, const QString 
 void LiveRoomVC::didOfflineOfUid(AgoraRtcEngineKit &, quint64 uid, int)
 {
     consoleLog(QStringLiteral("掉线或退出") + QString::number(uid));
+    if (uid == Global::shared().shareScreenUid) {
+        shareUserLeft();
+        return;
+    }
     if (uid == agoraLocalUid)
         return;
     for (const QPointer<CameraIconView> &tile : cameraIcons)

@@ -7,6 +7,7 @@
 #include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJLayerView.h"
 #include "app/shell/Global.h"
+#include "classroom/RoomPresses.h"
 #include "core/Log.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/LiveRoomViewSizeManager.h"
@@ -209,6 +210,11 @@ void LiveRoomVC::sendMediaSeek(qint64 position)
     m.set_cid(bytes(contentId(mmplayer)));
     m.set_position(position);
     ZelRoomSocket::sharedSocket().sendMediaControl(m);
+}
+
+bool LiveRoomVC::refusedWhileAway(QWidget *over)
+{
+    return RoomPresses::refusedWhileAway(over);
 }
 
 void LiveRoomVC::closeMediaWindow()

@@ -3,6 +3,7 @@
 // own sends change nothing here: records, tiles and rows follow the echo.
 #include "classroom/LiveRoomVC.h"
 
+#include "classroom/RoomPresses.h"
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
@@ -198,5 +199,9 @@ void LiveRoomVC::handleRosterButton(int tag, const std::shared_ptr<ClientMemberS
         // The row's cup cell (13) only shows a count.
         return;
     }
+    // The row changes when the room relays it: kept for the reconnect, it
+    // would change a student out of the teacher's sight.
+    if (RoomPresses::refusedWhileAway(rosterNoticeView()))
+        return;
     ZelRoomSocket::sharedSocket().sendOperationMsg(m);
 }

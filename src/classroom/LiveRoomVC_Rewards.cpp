@@ -3,11 +3,12 @@
 #include "classroom/LiveRoomVC.h"
 
 #include "app/notices/DJTipHUD.h"
+#include "classroom/RoomPresses.h"
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/Log.h"
-#include "media/model/ClientMemberStatus.h"
 #include "media/CameraIconView.h"
+#include "media/model/ClientMemberStatus.h"
 #include "panels/ClassroomSound.h"
 #include "panels/GifImageView.h"
 #include "panels/LayerStack.h"
@@ -60,6 +61,8 @@ void LiveRoomVC::rewardFirstStudent()
         DJTipHUD::showStatus(QStringLiteral("当前无学生可以被颁奖"), view(), 2);
         return;
     }
+    if (RoomPresses::refusedWhileAway(view()))
+        return;
     m.add_granteeid(student->uid.value_or(QStringLiteral("0")).toStdString());
     ProtoMsg::ClassroomRewardSummary *summary = m.add_rewards();
     summary->set_rewardnumbers(1);

@@ -75,6 +75,9 @@ void LiveRoomVC::startScreenShare()
     auto *wc = new ScreenShareWindowController(this);
     wc->screenWindowDelegate = this;
     auto *panel = new ScreenShareVC;
+    // On the S channel the helper shares: running once its user is seen.
+    panel->confirmsStart = !isTRTC;
+    m_shareSeen = false;
     wc->relateContentVC = panel;
     wc->setUpContent();
     wc->showWindow();
@@ -213,6 +216,7 @@ std::optional<TRTCScreenCaptureSourceInfo> LiveRoomVC::displaySource(quint32 dis
 
 void LiveRoomVC::startHelperShare(quint32 displayId, const QRectF &rect)
 {
+    watchShareHelper();
     m_shareDisplayId = displayId;
     if (currentShareToken.size() > 1) {
         agoraShareWindow()->start(displayId, currentShareToken, rect);
@@ -254,11 +258,49 @@ void LiveRoomVC::startHelperShareWithToken(
 
 void LiveRoomVC::showShareTokenFailure()
 {
-    // Over the share window while it is open: the classroom is a strip then.
-    QWidget *over = screenShareWC && screenShareWC->hasWindow()
-        ? static_cast<QWidget *>(screenShareWC->window())
-        : view();
-    DJTipHUD::showStatus(QStringLiteral("获取桌面分享agoraToken失败，请关闭分享窗口重试"), over, 2);
+    // Nothing can be shared without the token: the window would only claim
+    // a share.
+    endShareWithWord(QStringLiteral("获取桌面分享agoraToken失败，请重新共享"));
+}
+
+void LiveRoomVC::endShareWithWord(const QString &word)
+{
+    if (!screenShareWC)
+        return;
+    stopScreenShare();
+    DJTipHUD::showOutcome(word, view(), 4);
+}
+
+void LiveRoomVC::watchShareHelper()
+{
+    if (std::exchange(m_shareHelperWatched, true))
+        return;
+    LiveRoomScreenShare *helper = agoraShareWindow();
+    connect(helper, &LiveRoomScreenShare::sessionEnded, this, [this](LiveRoomScreenShare::End why) {
+        if (!screenShareWC || isTRTC)
+            return;
+        endShareWithWord(why == LiveRoomScreenShare::End::NotStarted
+                ? QStringLiteral("屏幕共享未能开始，请重试")
+                : QStringLiteral("屏幕共享已中断：共享程序已退出"));
+    });
+}
+
+void LiveRoomVC::shareUserJoined()
+{
+    if (!screenShareWC || isTRTC || !agoraShareWindow()->inSession())
+        return;
+    m_shareSeen = true;
+    if (ScreenShareVC *panel = screenShareWC->relateContentVC)
+        panel->showSharing();
+}
+
+void LiveRoomVC::shareUserLeft()
+{
+    // Only a share seen in the room can be seen leaving it: the user of an
+    // earlier share may still be on its way out.
+    if (!screenShareWC || isTRTC || !std::exchange(m_shareSeen, false))
+        return;
+    endShareWithWord(QStringLiteral("屏幕共享已中断，请重新共享"));
 }
 
 void LiveRoomVC::updateScreenShareArea(const QRect &frame)
@@ -288,6 +330,7 @@ void LiveRoomVC::updateScreenShareArea(const QRect &frame)
 
 void LiveRoomVC::stopScreenShare()
 {
+    m_shareSeen = false;
     LiveRoomVLayoutManager &layout = LiveRoomVLayoutManager::shared();
     layout.isSharing = false;
     layout.layoutDock();

@@ -3,11 +3,12 @@
 // bars' requests become operation and reward messages.
 #include "classroom/LiveRoomVC.h"
 
+#include "classroom/RoomPresses.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "media/CameraIconView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "media/model/WindowPercent.h"
-#include "media/CameraIconView.h"
 #include "panels/OperationTips.h"
 #include "signalling/ZelRoomSocket.h"
 
@@ -198,6 +199,8 @@ void LiveRoomVC::handleCameraExtraAction(
             OperationTips::shared().showTip(QStringLiteral("该生当前奖杯为0，无法减奖杯"), view());
             return;
         }
+        if (RoomPresses::refusedWhileAway(view()))
+            return;
         ProtoMsg::ClassroomRewardControl m;
         m.add_granterid(granter.toStdString());
         m.add_granteeid(uid.toStdString());
@@ -213,6 +216,8 @@ void LiveRoomVC::handleCameraExtraAction(
     case ExtraViewActionType::muteMic:
     case ExtraViewActionType::action:
     case ExtraViewActionType::stage: {
+        if (RoomPresses::refusedWhileAway(view()))
+            return;
         ProtoMsg::OperationMessage m;
         m.set_type(forAll ? ProtoMsg::OPERATIONMSG_ALLSTUDENTS : ProtoMsg::OPERATIONMSG_NORMAL);
         m.add_operatorid(ownUserId().toStdString());

@@ -1,4 +1,6 @@
 #include "courseware/CoursewareDocuments.h"
+
+#include "classroom/RoomPresses.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/RemoteWindowHandlers.h"
 #include "courseware/WebDocuWindow.h"
@@ -419,6 +421,10 @@ void CoursewareDocuments::openNativeDocuV()
 bool CoursewareDocuments::openCourseware(const DocuModelPtr &document)
 {
     if (!document || !m_room)
+        return false;
+    // Opened for the class: while the room is away it would open out of her
+    // sight after the reconnect.
+    if (RoomPresses::refusedWhileAway(m_room->view()))
         return false;
     Global::shared().mediaProgress = 0;
     if (Global::shared().isStudyHubRoom) {

@@ -1,5 +1,6 @@
 #include "courseware/PDFBottomBar.h"
 
+#include "classroom/RoomPresses.h"
 #include "courseware/PDFVC.h"
 #include "courseware/PageBarParts.h"
 #include "courseware/model/PageWindowRules.h"
@@ -44,6 +45,7 @@ void PDFBottomBar::setCurrentPage(float page)
     if (!n || *n == INT_MAX)
         return;
     turnPage = *n;
+    m_shownPage = *n;
     m_current->setText(QString::number(*n + 1));
 }
 
@@ -58,8 +60,19 @@ void PDFBottomBar::turnTransition(PageTurnTransition::Turn turn)
         vc->pageTurn()->begin(turn);
 }
 
+bool PDFBottomBar::refusedWhileAway()
+{
+    if (!RoomPresses::refusedWhileAway(parentWidget()))
+        return false;
+    // The page shown stays, and so does what the box says.
+    setCurrentPage(float(m_shownPage));
+    return true;
+}
+
 void PDFBottomBar::previousPageAction()
 {
+    if (refusedWhileAway())
+        return;
     turnTransition(PageTurnTransition::Turn::fromLeft);
     if (bottomBarDelegate)
         bottomBarDelegate->previousPage(documentWindow());
@@ -67,6 +80,8 @@ void PDFBottomBar::previousPageAction()
 
 void PDFBottomBar::nextPageAction()
 {
+    if (refusedWhileAway())
+        return;
     turnTransition(PageTurnTransition::Turn::fromRight);
     if (bottomBarDelegate)
         bottomBarDelegate->nextPage(documentWindow());
@@ -82,7 +97,7 @@ void PDFBottomBar::controlTextDidChange(const QString &text)
 void PDFBottomBar::controlTextDidEndEditing()
 {
     // Without pages nothing was typed that could be a page.
-    if (allPageNum < 1)
+    if (allPageNum < 1 || refusedWhileAway())
         return;
     turnTransition(PageTurnTransition::Turn::curl);
     if (bottomBarDelegate)

@@ -67,6 +67,9 @@ private:
     void layoutBar();
     // The turn over the window's content; the page itself follows the room.
     void turnTransition(PageTurnTransition::Turn turn);
+    // A turn pressed while the room is away goes nowhere: told, not kept.
+    bool refusedWhileAway();
+    int m_shownPage = 0;
     QPushButton *m_previous;
     QPushButton *m_next;
     QLabel *m_all;

@@ -1,5 +1,7 @@
 #include "courseware/PDFHeadBar.h"
 
+#include "classroom/RoomPresses.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -52,12 +54,18 @@ void PDFHeadBar::setScaleImage(bool scaled)
 
 void PDFHeadBar::closeAction()
 {
+    // What she closes while the room is away would come back with the
+    // room's history: the window stays, and she is told.
+    if (RoomPresses::refusedWhileAway(parentWidget()))
+        return;
     if (delegate)
         delegate->headBarClose();
 }
 
 void PDFHeadBar::scaleAction()
 {
+    if (RoomPresses::refusedWhileAway(parentWidget()))
+        return;
     isScale = !isScale;
     setScaleImage(isScale);
     if (delegate)

@@ -2,6 +2,7 @@
 
 #include "app/helpers/ResizeHook.h"
 #include "app/notices/DJTipHUD.h"
+#include "classroom/RoomPresses.h"
 #include "core/DelayedCall.h"
 #include "courseware/DocumentNotice.h"
 #include "homework/model/HomeworkMessages.h"
@@ -589,6 +590,14 @@ void HomeworkVC::sendComment(const HomeworkControl &msg, const QString &success)
         notice(QStringLiteral("网络不正常，请检查您的网络"));
 }
 
+bool HomeworkVC::refusedWhileAway()
+{
+    // The window shows a page only when the room relays it: a turn kept
+    // for the reconnect would move the class while the window stays.
+    const HomeworkTransport &t = transport();
+    return RoomPresses::refused(view(), t.connected && t.connected());
+}
+
 bool HomeworkVC::sentToRoom(const HomeworkControl &msg)
 {
     // A message the socket only keeps for later has not reached the room.
@@ -598,12 +607,16 @@ bool HomeworkVC::sentToRoom(const HomeworkControl &msg)
 
 void HomeworkVC::previousPage()
 {
+    if (refusedWhileAway())
+        return;
     commitOpenTextField();
     send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
 }
 
 void HomeworkVC::nextPage()
 {
+    if (refusedWhileAway())
+        return;
     commitOpenTextField();
     send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE));
 }
@@ -611,6 +624,8 @@ void HomeworkVC::nextPage()
 void HomeworkVC::turnToPage(qint64 page)
 {
     if (page < 0 || page > INT32_MAX)
+        return;
+    if (refusedWhileAway())
         return;
     commitOpenTextField();
     send(HomeworkMessages::turnToPage(controlSender(), qint32(page)));
@@ -634,6 +649,8 @@ void HomeworkVC::submitAllHomework()
 
 void HomeworkVC::returnToHomework()
 {
+    if (refusedWhileAway())
+        return;
     send(HomeworkMessages::turnPage(controlSender(), HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE));
 }
 

@@ -188,6 +188,8 @@ private:
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.
     void sendComment(const ProtoMsg::HomeworkControl &msg, const QString &success);
+    // A page press while the room is away: told and dropped.
+    bool refusedWhileAway();
     // Sent only over a connected socket that took the message.
     bool sentToRoom(const ProtoMsg::HomeworkControl &msg);
     HomeworkMessages::Sender controlSender() const { return {cid, homeworktype, homeworkStatus}; }

@@ -51,6 +51,19 @@ void LiveRoomPusher::setBusNameForTesting(const QString &name)
     g_LiveRoomPusherBusName = name;
 }
 
+LiveRoomPusher::LiveRoomPusher()
+{
+    connect(&m_presence, &HelperPresence::gone, this, &LiveRoomPusher::recorderGone);
+}
+
+void LiveRoomPusher::recorderGone()
+{
+    consoleLog(QStringLiteral("录屏程序已退出"));
+    cancelPending();
+    m_presence.stop();
+    report(false, QStringLiteral("录制已停止：录屏程序已退出"));
+}
+
 LiveRoomPusher &LiveRoomPusher::shared()
 {
     static LiveRoomPusher *instance = new LiveRoomPusher;
@@ -89,8 +102,10 @@ QString LiveRoomPusher::bundledPath()
 void LiveRoomPusher::setDelegate(QObject *owner, LiveRoomPusherDelegate *delegate)
 {
     // An address still being fetched was for the classroom that goes.
-    if (owner != m_delegateOwner)
+    if (owner != m_delegateOwner) {
         cancelPending();
+        m_presence.stop();
+    }
     m_delegateOwner = owner;
     m_delegate = delegate;
 }
@@ -198,6 +213,7 @@ bool LiveRoomPusher::restartRecord()
 {
     launched = true;
     cancelPending();
+    m_presence.watch(busName());
     if (DistributedNotificationCenter::runningPid(busName()) != 0) {
         later(0, [this] { startRecordBuildModulesNotifiSend(); });
         later(g_timing.runningStartMs, [this] { startRecordActionNotifiSend(); });
@@ -211,6 +227,7 @@ bool LiveRoomPusher::restartRecord()
         || !DistributedNotificationCenter::launchHelper(path, &error)) {
         consoleLog(QStringLiteral("启动失败：") + (error.isEmpty() ? path : error));
         cancelPending();
+        m_presence.stop();
         report(false, QStringLiteral("录屏启动失败，关闭重试"));
         return false;
     }
@@ -251,6 +268,7 @@ void LiveRoomPusher::startRecordActionNotifiSend()
 void LiveRoomPusher::sendRecordStop()
 {
     cancelPending();
+    m_presence.stop();
     postRecorderNotification(sendScreenRecordStop);
 }
 
@@ -263,6 +281,7 @@ void LiveRoomPusher::sendRecordChange(bool desk)
 void LiveRoomPusher::sendRecordExit()
 {
     cancelPending();
+    m_presence.stop();
     postRecorderNotification(sendScreenRecordExit);
 }
 

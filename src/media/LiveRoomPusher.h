@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ipc/HelperPresence.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,9 @@ public:
 //
 // The delayed messages of one start belong to it: a stop, an exit, a new
 // start or a switch of the record way cancels what is still pending.
+// From a start to a stop or an exit the recorder's bus name is watched: a
+// recorder that ends on its own has stopped the recording, and the delegate
+// hears so.
 //
 // Main thread.
 class LiveRoomPusher : public QObject
@@ -86,8 +91,9 @@ public:
     bool hasPendingMessages() const;
 
 private:
-    LiveRoomPusher() = default;
+    LiveRoomPusher();
     void cancelPending();
+    void recorderGone();
     void report(bool success, const std::optional<QString> &message);
     // Runs fn after ms unless the pending messages were cancelled meanwhile.
     void later(int ms, std::function<void()> fn);
@@ -96,4 +102,5 @@ private:
     LiveRoomPusherDelegate *m_delegate = nullptr;
     quint64 m_generation = 0; // of the pending messages and the address request
     int m_pending = 0;
+    HelperPresence m_presence;
 };

@@ -55,7 +55,12 @@ void LiveRoomScreenShare::setBusNameForTesting(const QString &name)
 
 LiveRoomScreenShare &LiveRoomScreenShare::shared()
 {
-    static LiveRoomScreenShare *instance = new LiveRoomScreenShare;
+    static LiveRoomScreenShare *instance = [] {
+        auto *share = new LiveRoomScreenShare;
+        connect(&share->m_presence, &HelperPresence::gone, share,
+            [share] { share->endSessionBecause(End::HelperGone); });
+        return share;
+    }();
     return *instance;
 }
 
@@ -85,6 +90,7 @@ void LiveRoomScreenShare::start(quint32 windowId, const QString &token, const QR
     // A new share: whatever an earlier one still had pending goes.
     endSession();
     m_session = new QObject(this);
+    m_presence.watch(busName());
     if (DistributedNotificationCenter::runningPid(busName()) != 0) {
         // A helper whose Init was cancelled by an early stop has no engine yet.
         if (!launched)
@@ -93,11 +99,15 @@ void LiveRoomScreenShare::start(quint32 windowId, const QString &token, const QR
         return;
     }
     const QString path = helperPath();
-    if (!QFileInfo(path).exists())
-        return;
     QString error;
+    if (!QFileInfo(path).exists()) {
+        consoleLog(QStringLiteral("分享屏幕启动失败：") + path);
+        endSessionBecause(End::NotStarted);
+        return;
+    }
     if (!DistributedNotificationCenter::launchHelper(path, &error)) {
         consoleLog(QStringLiteral("分享屏幕启动失败：") + error);
+        endSessionBecause(End::NotStarted);
         return;
     }
     const QVariantMap info {{QStringLiteral("windowId"), QVariant::fromValue(windowId)},
@@ -123,6 +133,13 @@ void LiveRoomScreenShare::startShareAction(const QVariantMap &info)
     if (windowId.typeId() != QMetaType::UInt || rect.typeId() != QMetaType::QRectF
         || token.typeId() != QMetaType::QString)
         return;
+    // The launched helper has not come up: Start would reach nobody, and the
+    // share would only seem to run.
+    if (DistributedNotificationCenter::runningPid(busName()) == 0) {
+        consoleLog(QStringLiteral("分享屏幕启动失败：共享程序没有运行"));
+        endSessionBecause(End::NotStarted);
+        return;
+    }
     sendStart(windowId.toUInt(), token.toString(), rect.toRectF());
 }
 
@@ -158,9 +175,18 @@ void LiveRoomScreenShare::change(const QRectF &rect)
 
 void LiveRoomScreenShare::endSession()
 {
+    m_presence.stop();
     delete m_session.data();
     m_session = nullptr;
     m_startSent = false;
+}
+
+void LiveRoomScreenShare::endSessionBecause(End why)
+{
+    if (!m_session)
+        return;
+    endSession();
+    Q_EMIT sessionEnded(why);
 }
 
 void LiveRoomScreenShare::stop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ipc/HelperPresence.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -13,6 +15,9 @@
 // One share session runs from start() to stop() or exit(): its delayed Init
 // and Start belong to it and die with it, so nothing reaches the helper after
 // the teacher stopped. Change follows whenever Start was sent in the session.
+// Since the helper never answers, its bus name is watched instead: a helper
+// that is not there when Start is due, or that leaves while the session
+// runs, ends the session and says so.
 //
 // Main thread.
 class LiveRoomScreenShare : public QObject
@@ -51,10 +56,24 @@ public:
     static void setTimingForTesting(int initMs, int startMs);
     static void setHelperPathForTesting(const QString &path);
     bool startSent() const { return m_startSent; }
+    // A session runs (started, not stopped, not ended by the helper).
+    bool inSession() const { return m_session != nullptr; }
+
+    enum class End {
+        NotStarted, // no helper was there to share
+        HelperGone, // the helper ended while sharing
+    };
+
+Q_SIGNALS:
+    // The session ended without a stop; nothing more is sent in it.
+    void sessionEnded(LiveRoomScreenShare::End why);
 
 private:
     LiveRoomScreenShare() = default;
     void endSession();
+    void endSessionBecause(End why);
+
+    HelperPresence m_presence;
 
     QPointer<QObject> m_session; // owns the delayed Init and Start
     bool m_startSent = false;

@@ -113,12 +113,19 @@ void ScreenShareVC::startShareAction()
     m_hudView = nullptr;
     if (onShapeChanged)
         onShapeChanged();
-    m_titleLabel->setText(QStringLiteral("正在共享内容"));
+    m_titleLabel->setText(
+        confirmsStart ? QStringLiteral("正在准备共享...") : QStringLiteral("正在共享内容"));
     if (delegate)
         DelayedCall::perform(this, QStringLiteral("eraseShadow"), 250, [this] {
             if (delegate)
                 delegate->eraseShadow();
         });
+}
+
+void ScreenShareVC::showSharing()
+{
+    if (!m_hudView)
+        m_titleLabel->setText(QStringLiteral("正在共享内容"));
 }
 
 void ScreenShareVC::closeScreenShareWindow()

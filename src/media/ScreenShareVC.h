@@ -31,6 +31,9 @@ public:
     explicit ScreenShareVC(QWidget *parent = nullptr);
 
     ScreenShareVCDelegate *delegate = nullptr; // the window controller, held weakly by it
+    // The share is told as running only once it is seen in the room (the
+    // helper's share): until then the title says it is being set up.
+    bool confirmsStart = false;
 
     AlimentTextF *titleLabel() const { return m_titleLabel; }
     QWidget *hudView() const { return m_hudView; }
@@ -40,6 +43,8 @@ public:
 
     void startShareAction();
     void closeScreenShareWindow();
+    // The share is seen in the room.
+    void showSharing();
 
     // What of the panel stays part of the window besides its frame and title
     // strip: the start button while it shows (panel coordinates).

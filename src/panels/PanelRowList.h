@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/controls/TextLabel.h"
+#include "media/model/ClientMemberStatus.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QScrollArea>
 #include <QWidget>
 #include <memory>
-
-class ClientMemberStatus;
 
 // The students of `now` in the order `shown` lists them, those not shown
 // last: a list holding its rows in place.
@@ -62,13 +62,36 @@ public:
     // The rows as shown, in order.
     QList<Cell *> cells() const { return m_shown; }
 
+    // How long a row must have shown its student for a press on it to be
+    // meant for that student (tests set it).
+    static inline int seenMs = 600;
+    // The student a press on the row showing `shown` is meant for: the one
+    // the row showed before, when a reorder put `shown` there just now
+    // (the teacher aimed before the rows moved), and that student is still
+    // listed; `shown` otherwise.
+    std::shared_ptr<ClientMemberStatus> seenFor(
+        const std::shared_ptr<ClientMemberStatus> &shown) const
+    {
+        const qsizetype row = m_rowItems.indexOf(shown);
+        if (row < 0)
+            return shown;
+        const Placed &placed = m_placed[row];
+        if (!placed.since.isValid() || placed.since.elapsed() >= seenMs || !placed.before)
+            return shown;
+        // That student's record as it is now.
+        for (const auto &item : items)
+            if (sameMember(item, placed.before))
+                return item;
+        return shown;
+    }
+
 protected:
     // A row moving away under the pointer takes the next click to another
     // student: while the pointer is over the rows the order waits, and
     // orderReleased() runs when it leaves.
     void holdOrderUnderPointer() { tableView->installEventFilter(this); }
     bool holdingOrder() const { return m_holdOrder; }
-    virtual void orderReleased() {}
+    virtual void orderReleased() { }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -105,16 +128,46 @@ protected:
                 if (i >= m_pool.size())
                     m_pool.append(new Cell(tableView->content()));
                 Cell *cell = m_pool[i];
+                notePlaced(i, items[i]);
                 fill(cell, items[i]);
                 m_shown.append(cell);
                 rows.append(cell);
                 heights.append(height);
             }
         }
+        m_rowItems.resize(m_shown.size());
+        m_placed.resize(m_shown.size());
         tableView->placeRows(rows, heights);
     }
 
 private:
+    static bool sameMember(
+        const std::shared_ptr<ClientMemberStatus> &a, const std::shared_ptr<ClientMemberStatus> &b)
+    {
+        return a == b || (a && b && a->uid && a->uid == b->uid);
+    }
+    struct Placed
+    {
+        std::shared_ptr<ClientMemberStatus> before;
+        QElapsedTimer since; // from when the row took its student
+    };
+    void notePlaced(qsizetype row, const std::shared_ptr<ClientMemberStatus> &item)
+    {
+        if (row >= m_rowItems.size()) {
+            m_rowItems.resize(row + 1);
+            m_placed.resize(row + 1);
+        }
+        if (sameMember(m_rowItems[row], item)) {
+            m_rowItems[row] = item;
+            return;
+        }
+        m_placed[row].before = m_rowItems[row];
+        m_placed[row].since.start();
+        m_rowItems[row] = item;
+    }
+
+    QList<std::shared_ptr<ClientMemberStatus>> m_rowItems; // what each row shows
+    QList<Placed> m_placed;
     QList<Cell *> m_pool;
     QList<Cell *> m_shown;
     bool m_holdOrder = false;

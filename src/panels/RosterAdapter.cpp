@@ -83,5 +83,5 @@ void RosterAdapter::rosterButtonClicked(
     QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member)
 {
     if (closure)
-        closure(button, member);
+        closure(button, seenFor(member));
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
 // Where a classroom media window's own actions go: the classroom sends each
 // to the class.
 class MediaPlayerDelegate
@@ -19,4 +21,7 @@ public:
     // x and y in percent of the board's width.
     virtual void moveMediaWindow(double x, double y, const QRectF &frame) = 0;
     virtual void raiseMediaWindow(const QString &wid) = 0;
+    // A close or a size pressed while the room is away: told, and the
+    // window stays as it is.
+    virtual bool refusedWhileAway(QWidget *) { return false; }
 };

@@ -323,6 +323,8 @@ void MediaVodPlayer::playDidEnd()
 
 void MediaVodPlayer::closeAction()
 {
+    if (delegate && delegate->refusedWhileAway(this))
+        return;
     if (isPlaying)
         removeTimeObserver();
     m_timeObserver.stop();
@@ -342,6 +344,8 @@ void MediaVodPlayer::closeAction()
 
 void MediaVodPlayer::scaleAction()
 {
+    if (delegate && delegate->refusedWhileAway(this))
+        return;
     raise();
     isScale = !isScale;
     applyScaleState();

@@ -390,6 +390,8 @@ void NewMediaVodPlayer::seek(qint64 position)
 
 void NewMediaVodPlayer::closeAction()
 {
+    if (playerDelegate && playerDelegate->refusedWhileAway(this))
+        return;
     destroyPlayer();
     hide();
     setParent(nullptr);
@@ -399,6 +401,8 @@ void NewMediaVodPlayer::closeAction()
 
 void NewMediaVodPlayer::scaleAction()
 {
+    if (playerDelegate && playerDelegate->refusedWhileAway(this))
+        return;
     raise();
     setScale(!isScale);
     if (playerDelegate)

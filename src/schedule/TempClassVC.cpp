@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "api/LessonChannel.h"
+#include "api/TempClassroomChannel.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 
@@ -161,6 +163,7 @@ void TempClassVC::loadCode(bool quiet, bool tellFailure)
                     if (self) {
                         self->m_serviceTRTC = t;
                         self->setChannelTitle(t, kChannelText);
+                        self->channelLearnt(t);
                     }
                 }
             }
@@ -271,7 +274,8 @@ void TempClassVC::refreshAction()
     const quint64 generation = ++m_codeGeneration;
     setAsking(true);
     QPointer<TempClassVC> self(this);
-    HttpRequest::shared().refreshTempClassroom(
+    // The channel the page shows, not the last lesson's.
+    TempClassroomChannel::refresh(m_shownTRTC ? QStringLiteral("T") : QStringLiteral("S"),
         [self, generation](const QVariant &code) {
             if (!self || generation != self->m_codeGeneration)
                 return;
@@ -323,12 +327,14 @@ void TempClassVC::didChooseChannel(bool trtc)
     if (!m_switch || trtc == m_switch->tRTC)
         return;
     ++m_channelGeneration;
+    m_channelPending.reset();
     LessonChannel::choose(trtc);
     m_switch->tRTC = trtc;
     setChannelTitle(trtc, Qt::black);
     DJLayerView::showStatus(QStringLiteral("正在切换中...."), this);
     QPointer<TempClassVC> self(this);
     HttpRequest::shared().updateTempClassroomChannel(
+        trtc ? QStringLiteral("T") : QStringLiteral("S"),
         [self, trtc](const QVariant &data) {
             DJLayerView::dismissFrom(self);
             if (self) {
@@ -338,22 +344,52 @@ void TempClassVC::didChooseChannel(bool trtc)
             if (data.typeId() == QMetaType::QVariantMap)
                 consoleLog(QStringLiteral("刷新channel成功"));
         },
-        [self, trtc](const QVariant &) {
+        [self, trtc](const QVariant &text) {
             DJLayerView::dismissFrom(self);
             if (!self)
                 return;
-            DJTipHUD::showStatus(QStringLiteral("切换失败"), self, 2);
-            // The button and the switch go back to the channel the service
-            // held, so choosing the refused one again asks again; then the
-            // service is asked which it holds, as an answer lost on the way
-            // may have changed it. A service out of reach fails that ask too:
-            // the switch's failure stays the one told.
-            const bool held = self->m_serviceTRTC.value_or(!trtc);
-            LessonChannel::choose(held);
-            self->setChannelTitle(held, kChannelText);
+            // The service said no in its own words: refused.
+            if (text.toString() != QStringLiteral("刷新失败") && !text.toString().isEmpty()) {
+                self->channelRefused(trtc);
+                return;
+            }
+            // No answer: the service may have switched all the same (a
+            // stalled one does it once it runs again). The choice is told as
+            // unknown and the service is asked which it holds until it
+            // answers; that answer is what the page then shows.
+            self->m_channelPending = trtc;
+            self->setChannelTitle(trtc, kGrey);
+            DJTipHUD::showOutcome(
+                QStringLiteral("通道是否已切换待确认"), self, 4, {}, QStringLiteral("tempChannel"));
             HttpRequest::QuietScope quiet;
             self->loadCode(true, false);
         });
+}
+
+void TempClassVC::channelRefused(bool trtc)
+{
+    DJTipHUD::showStatus(QStringLiteral("切换失败"), this, 2);
+    // The button and the switch go back to the channel the service held, so
+    // choosing the refused one again asks again; then the service is asked
+    // which it holds, as an answer lost on the way may have changed it. A
+    // service out of reach fails that ask too: the switch's failure stays the
+    // one told.
+    const bool held = m_serviceTRTC.value_or(!trtc);
+    LessonChannel::choose(held);
+    setChannelTitle(held, kChannelText);
+    HttpRequest::QuietScope quiet;
+    loadCode(true, false);
+}
+
+void TempClassVC::channelLearnt(bool trtc)
+{
+    const std::optional<bool> chosen = std::exchange(m_channelPending, std::nullopt);
+    if (!chosen)
+        return;
+    const QString name = trtc ? QStringLiteral("通道T") : QStringLiteral("通道S");
+    DJTipHUD::showOutcome(*chosen == trtc ? QStringLiteral("切换成功，当前为") + name
+                                          : QStringLiteral("切换失败，当前仍为") + name,
+        this, 2, {}, QStringLiteral("tempChannel"));
 }
 
 void TempClassVC::didClickBackground()

@@ -67,4 +67,8 @@ private:
     // service holds, once it said.
     bool m_shownTRTC = true;
     std::optional<bool> m_serviceTRTC;
+    // A channel chosen whose outcome is not known yet (its request failed).
+    std::optional<bool> m_channelPending;
+    void channelLearnt(bool trtc);
+    void channelRefused(bool trtc);
 };

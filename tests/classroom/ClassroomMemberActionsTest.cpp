@@ -2,6 +2,7 @@
 // in-process stand-in: what the handlers do with received messages, and what
 // the teacher's actions send.
 #include "classroom-service/signalling/SeatedStudents.h"
+#include "app/notices/DJTipHUD.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/DelayedCall.h"
 #include "core/NotificationCenter.h"
@@ -373,6 +374,49 @@ TEST_F(ClassroomMemberActionsTest, LianmaiReportsRingAndTheTeachersAnswersSend)
 // A request open when the room is lost: the reconnection's mask covers it
 // as it covers the windows, so nothing answers a student the room cannot
 // reach; once the room is back, the request is on top again.
+// Stage, drawing right, microphone, cups and lianmai pressed while the room
+// is away are refused with a word: the student's row and tile stay as the
+// class has them, and nothing of the presses reaches the class after the
+// reconnect.
+TEST_F(ClassroomMemberActionsTest, MemberPressesWhileTheRoomIsAwayAreRefusedNotReplayed)
+{
+    ASSERT_TRUE(enter());
+    seat("s1", "Amy", 1, 1);
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+    } presses[] = {
+        {"roster stage", [&] { vc->handleRosterButton(10, record("s1")); }},
+        {"roster drawing right", [&] { vc->handleRosterButton(11, record("s1")); }},
+        {"roster microphone", [&] { vc->handleRosterButton(12, record("s1")); }},
+        {"tile microphone",
+            [&] { vc->handleCameraExtraAction(ExtraViewActionType::muteMic, false, "s1", false); }},
+        {"tile stage",
+            [&] { vc->handleCameraExtraAction(ExtraViewActionType::stage, false, "s1", false); }},
+        {"tile cup",
+            [&] { vc->handleCameraExtraAction(ExtraViewActionType::sendCup, true, "s1", false); }},
+        {"cup to the first student", [&] { vc->rewardFirstStudent(); }},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.name);
+        DJTipHUD::dismiss();
+        p.press();
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    }
+
+    server().clearReceived(); // the entry again counts from here
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered());
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sent<OperationMessage>(2, OPERATION).isEmpty());
+    EXPECT_TRUE(sent<ClassroomRewardControl>(2, CLASSROOM_REWARD_CONTROL).isEmpty());
+    EXPECT_EQ(record("s1")->memPro.stagestatus(), 1);
+}
+
 TEST_F(ClassroomMemberActionsTest, TheReconnectionMaskCoversAnOpenRequest)
 {
     ASSERT_TRUE(enter());

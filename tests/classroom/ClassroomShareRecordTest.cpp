@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -27,6 +28,7 @@
 #include "panels/LiveRoomTitleL.h"
 #include "panels/LiveRoomWindow.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
+#include "platform/ipc/DistributedNotificationObserver.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
@@ -170,6 +172,35 @@ protected:
     }
 
     int requestsTo(const QString &path) { return int(stand.http().requestsTo(path).size()); }
+
+    // A helper that runs: this process owns its bus name, obeying itself.
+    // Resetting it ends the helper as a kill does: the name goes.
+    static std::unique_ptr<DistributedNotificationObserver> runHelper(const QString &busName)
+    {
+        auto helper = std::make_unique<DistributedNotificationObserver>(busName, QStringList());
+        helper->setClient(
+            DistributedNotificationCenter::uniqueBusName(), QCoreApplication::applicationPid());
+        if (!helper->start())
+            return nullptr;
+        return helper;
+    }
+
+    static QString notice() { return DJTipHUD::instance()->label()->text(); }
+
+    // The share window's title.
+    static QString shareTitle(LiveRoomVC *vc)
+    {
+        return vc->screenShareWC && vc->screenShareWC->relateContentVC
+            ? vc->screenShareWC->relateContentVC->titleLabel()->text()
+            : QString();
+    }
+
+    // The share as the teacher starts it: 开始共享 in the share window.
+    static void pressStartShare(LiveRoomVC *vc)
+    {
+        vc->startScreenShare();
+        QTest::mouseClick(vc->screenShareWC->relateContentVC->startButton(), Qt::LeftButton);
+    }
 
     static QString at(int secondsFromTen)
     {
@@ -665,6 +696,119 @@ TEST_F(ClassroomShareRecordTest, EachClassroomStartsFromItsOwnRecordWay)
         // Left outside the planned time: no reminder holds the close.
         ASSERT_TRUE(leave(vc));
     }
+}
+
+// On the S channel the share runs in the helper: the window says it is
+// being set up until the helper's user is seen in the room, and when the
+// helper ends or its user leaves, the share ends on screen as a stop does,
+// the teacher is told, and the next share starts as the first did.
+TEST_F(ClassroomShareRecordTest, AShareWhoseHelperEndsEndsOnScreenAndIsTold)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    FakeRtcEngine *media = fakeS(vc);
+    ASSERT_TRUE(media && media->observer());
+    const QString shareUser = QString::number(Global::shared().shareScreenUid);
+    std::unique_ptr<DistributedNotificationObserver> helper;
+    const struct
+    {
+        const char *name;
+        std::function<void()> end;
+        QString told;
+    } cases[] = {
+        {"helper killed", [&] { helper.reset(); },
+            QStringLiteral("屏幕共享已中断：共享程序已退出")},
+        {"share user left", [&] { media->observer()->engineRemoteUserLeft(shareUser); },
+            QStringLiteral("屏幕共享已中断，请重新共享")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        helper = runHelper(LiveRoomScreenShare::busName());
+        ASSERT_TRUE(helper);
+        posts.clear();
+        pressStartShare(vc);
+        EXPECT_EQ(shareTitle(vc), QStringLiteral("正在准备共享..."));
+        ASSERT_TRUE(waitUntil([&] { return postNames().contains("Start"); }));
+        EXPECT_EQ(shareTitle(vc), QStringLiteral("正在准备共享..."));
+        media->observer()->engineRemoteUserJoined(shareUser);
+        ASSERT_TRUE(waitUntil([&] { return shareTitle(vc) == QStringLiteral("正在共享内容"); }));
+
+        c.end();
+        ASSERT_TRUE(waitUntil([&] { return !vc->screenShareWC; }));
+        EXPECT_FALSE(LiveRoomVLayoutManager::shared().isSharing);
+        EXPECT_TRUE(vc->timeTipL()->isVisibleTo(vc->view()));
+        EXPECT_EQ(notice(), c.told);
+        EXPECT_EQ(postNames().last(), QStringLiteral("Stop"));
+        helper.reset();
+        // The last share's user going out later ends nothing more.
+        media->observer()->engineRemoteUserLeft(shareUser);
+        DJTipHUD::dismiss();
+    }
+}
+
+// A share that cannot start ends with a word: the token refused, or a
+// helper that never comes up. It never claims to share meanwhile.
+TEST_F(ClassroomShareRecordTest, AShareThatCannotStartEndsWithAWord)
+{
+    useChannel(QStringLiteral("S"));
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const QString tokenPath = QStringLiteral("/live/agora/createRtcTokenAndUserInfo");
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString told;
+    } cases[] = {
+        {"token refused",
+            [&] { stand.http().script("POST", tokenPath, StandInReply::failure("no")); },
+            QStringLiteral("获取桌面分享agoraToken失败，请重新共享")},
+        // The helper starts and goes at once: Start would reach nobody.
+        {"helper never up", [&] { stand.http().clearScripts(); },
+            QStringLiteral("屏幕共享未能开始，请重试")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        vc->currentShareToken.clear();
+        pressStartShare(vc);
+        EXPECT_EQ(shareTitle(vc), QStringLiteral("正在准备共享..."));
+        ASSERT_TRUE(waitUntil([&] { return !vc->screenShareWC; }));
+        EXPECT_FALSE(LiveRoomVLayoutManager::shared().isSharing);
+        EXPECT_EQ(notice(), c.told);
+        DJTipHUD::dismiss();
+    }
+}
+
+// The recorder ending while it records stops the recording on screen, with
+// a word; 录制 then starts it again.
+TEST_F(ClassroomShareRecordTest, ARecorderThatEndsWhileRecordingShowsTheRecordingStopped)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    auto recorder = runHelper(LiveRoomPusher::busName());
+    ASSERT_TRUE(recorder);
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return postNames().contains("RecordStart"); }));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("recordNow"));
+
+    recorder.reset();
+    ASSERT_TRUE(waitUntil([&] { return !vc->isRecording(); }));
+    EXPECT_EQ(recordImage(vc), QStringLiteral("unRecord"));
+    EXPECT_EQ(vc->recordTipView()->text(), QStringLiteral("录制已停止：录屏程序已退出"));
+    EXPECT_FALSE(vc->delegate->window()->miniaturizeButton()->isHidden());
+
+    // 录制 starts a recorder again.
+    recorder = runHelper(LiveRoomPusher::busName());
+    ASSERT_TRUE(recorder);
+    posts.clear();
+    const int asked = requestsTo(kPushUrl);
+    QTest::mouseClick(vc->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return postNames().contains("RecordStart"); }));
+    EXPECT_EQ(requestsTo(kPushUrl), asked + 1);
+    EXPECT_TRUE(vc->isRecording());
+    EXPECT_EQ(recordImage(vc), QStringLiteral("recordNow"));
 }
 
 } // namespace

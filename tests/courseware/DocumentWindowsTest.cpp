@@ -1,4 +1,7 @@
+#include "app/notices/DJTipHUD.h"
 #include "courseware/CoursewareDocuments.h"
+#include "courseware/PDFBottomBar.h"
+#include "courseware/PDFHeadBar.h"
 #include "courseware/PdfManageModel.h"
 #include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
@@ -11,6 +14,7 @@
 #include "PageFiles.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -235,6 +239,79 @@ TEST_F(DocumentWindowsTest, PageButtonsAskTheRoomForThePage)
     EXPECT_FALSE(sent.at(1).has_uri());
     // The window follows when the room relays the page back.
     EXPECT_TRUE(waitUntil([&] { return record->pdfVC->drawVc()->drawCid == "2@d2"; }));
+}
+
+// A page turn, a close or a size pressed while the room is away is refused
+// with a word: the window stays as the class has it, and nothing of the
+// press reaches the class after the reconnect.
+TEST_F(DocumentWindowsTest, PressesWhileTheRoomIsAwayAreRefusedAndNeverSentLater)
+{
+    send(ProtoMsg::DCT_OPEN, "d3", 1, 3);
+    const PdfManageModelPtr record = PdfManageModel::find("d3");
+    ASSERT_TRUE(record && record->pdfVC);
+    PDFVC *vc = record->pdfVC;
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@d3"; }));
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    server().clearReceived();
+
+    const struct
+    {
+        const char *name;
+        QPushButton *button;
+    } presses[] = {
+        {"next", vc->bottomBar()->nextPageB()},
+        {"previous", vc->bottomBar()->previousPageB()},
+        {"maximise", vc->headBar()->scaleBtn()},
+        {"close", vc->headBar()->closeBtn()},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.name);
+        DJTipHUD::dismiss();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+        EXPECT_TRUE(vc->view()->isVisible());
+        EXPECT_EQ(record->curPage, 1);
+        EXPECT_FALSE(vc->headBar()->isScale);
+    }
+
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sentPages().isEmpty());
+    EXPECT_TRUE(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).isEmpty());
+    EXPECT_TRUE(vc->view()->isVisible());
+    EXPECT_EQ(vc->drawVc()->drawCid, "1@d3");
+}
+
+// Two windows stacked one on the other: a double click on the top one's
+// close closes it alone; the second click never reaches the one beneath.
+TEST_F(DocumentWindowsTest, ADoubleClickOnACloseClosesOneWindow)
+{
+    send(ProtoMsg::DCT_OPEN, "d4", 0, 3, 10, 5);
+    send(ProtoMsg::DCT_OPEN, "d5", 0, 3, 10, 5);
+    const PdfManageModelPtr below = PdfManageModel::find("d4");
+    const PdfManageModelPtr top = PdfManageModel::find("d5");
+    ASSERT_TRUE(below && below->pdfVC && top && top->pdfVC);
+    top->pdfVC->view()->raise();
+    QWidget *closeTop = top->pdfVC->headBar()->closeBtn();
+    QWidget *closeBelow = below->pdfVC->headBar()->closeBtn();
+    QWidget *window = room->view()->window();
+    const QPoint at = closeTop->mapTo(window, closeTop->rect().center());
+    ASSERT_EQ(at, closeBelow->mapTo(window, closeBelow->rect().center()));
+    ASSERT_TRUE(window->windowHandle());
+    ASSERT_EQ(window->childAt(at), closeTop);
+
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_FALSE(top->pdfVC->view()->isVisible());
+    EXPECT_TRUE(below->pdfVC->view()->isVisible());
+    QStringList closed;
+    for (const auto &w : sent<ProtoMsg::WindowControl>(5, ProtoMsg::WINDOW_CONTROL))
+        if (w.windowstatus() == ProtoMsg::WINDOW_STATUS_CLOSE)
+            closed << QString::fromStdString(w.wid());
+    EXPECT_EQ(closed, QStringList {"d5"});
 }
 
 TEST_F(DocumentWindowsTest, ChoosingDocumentsSendsTheirKind)

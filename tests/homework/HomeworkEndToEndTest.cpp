@@ -3,12 +3,12 @@
 #include "classroom-service/signalling/SignallingRoom.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
+#include "classroom-service/signalling/WebCoursewareFollower.h"
+#include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
 #include "courseware/PPTVC.h"
-#include "courseware/ClassroomWebContents.h"
 #include "courseware/WebViewContentVC.h"
-#include "classroom-service/signalling/WebCoursewareFollower.h"
 #include "courseware/model/DocuModel.h"
 #include "homework/HomeworkModel.h"
 #include "homework/HomeworkVC.h"
@@ -29,6 +29,7 @@
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/DelayedCall.h"
+#include "homework/HomeworkTurnPageBar.h"
 #include "screenshot/SnipManager.h"
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
@@ -700,4 +701,48 @@ TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
         EXPECT_TRUE(page->view()->isVisible());
         EXPECT_TRUE(homeworkAbove());
     }
+}
+
+// 下一页 pressed while the room is away is refused with a word: the window
+// and the class stay on the page both show, nothing of it reaches the class
+// after the reconnect, and the next 下一页 goes one page on for both.
+TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotReplayed)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    SignallingStudent student(studentLogin(QStringLiteral("hw-student")));
+    const QString key = QStringLiteral("hwk-305");
+    HomeworkStudent answering(student, key, 3, answersBase());
+    ASSERT_TRUE(connectStudent(student));
+    HomeworkVC *vc = openHomework(
+        homeworkEntry(key, QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
+    ASSERT_TRUE(vc);
+    const QString page1 = "0@" + key + "#1";
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == page1; }));
+
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    server().clearReceived();
+    DJTipHUD::dismiss();
+    QTest::mouseClick(vc->bottomBar()->nextPageBtn(), Qt::LeftButton);
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(vc->drawVc()->drawCid, page1);
+
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(sent<HomeworkControl>(2, HOMEWORK_CONTROL).isEmpty());
+    ASSERT_TRUE(handledSoFar());
+    EXPECT_EQ(vc->drawVc()->drawCid, page1);
+
+    // Back in the room, 下一页 turns one page for the window and the class.
+    student.disconnectFromServer();
+    ASSERT_TRUE(connectStudent(student));
+    ASSERT_TRUE(waitUntil(
+        [&] { return server().enteredMembers(classId).contains(QStringLiteral("hw-student")); }));
+    QTest::mouseClick(vc->bottomBar()->nextPageBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
+    const auto turns = sent<HomeworkControl>(2, HOMEWORK_CONTROL);
+    ASSERT_EQ(turns.size(), 1);
+    EXPECT_EQ(turns.at(0).controltype(), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE);
 }

@@ -105,8 +105,10 @@ TEST_F(HelperControlTest, ALaunchedHelperGetsInitThenStartAndAStopInTheDelaySend
 
     share.start(7, QStringLiteral("tok"), QRectF(120, 30, 600, 360));
     EXPECT_TRUE(posts.isEmpty());
+    // The launched helper comes up and takes its name.
+    auto helper = runHelper(LiveRoomScreenShare::busName(), {});
     ASSERT_TRUE(waitUntil([&] { return posts.size() == 2; }));
-    EXPECT_EQ(names(), (QStringList {"Init 0", "Start 0"}));
+    EXPECT_EQ(names(), (QStringList {"Init " + pid, "Start " + pid}));
     const QVariantMap init = posts[0].info;
     EXPECT_EQ(init.value("channelProfile").typeId(), QMetaType::Int);
     EXPECT_EQ(init.value("appId").toString().size(), 32);
@@ -128,6 +130,10 @@ TEST_F(HelperControlTest, ALaunchedHelperGetsInitThenStartAndAStopInTheDelaySend
     EXPECT_EQ(posts[2].info.value("token"), QVariant(QString()));
 
     // A stop inside the delays: nothing of that start reaches the helper.
+    helper.reset();
+    ASSERT_TRUE(waitUntil([] {
+        return DistributedNotificationCenter::runningPid(LiveRoomScreenShare::busName()) == 0;
+    }));
     posts.clear();
     share.start(7, QStringLiteral("tok"), QRectF(0, 0, 100, 100));
     share.stop();

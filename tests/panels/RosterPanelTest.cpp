@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <QEnterEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,9 @@ TEST(RosterPanelTest, ListsStudentsOnlyAndItsCloseButtonClosesEveryRosterWindow)
 // student changes between press and release acts for the one pressed.
 TEST(RosterPanelTest, RowsHoldStillUnderThePointer)
 {
+    // Every order below has been on screen long enough to be seen.
+    const int seen = std::exchange(RosterAdapter::seenMs, 0);
+    const auto restore = qScopeGuard([seen] { RosterAdapter::seenMs = seen; });
     auto &list = RoomUIGargetManager::shared().memStatusList;
     list.clear();
     const auto joined = [](quint64 init, quint64 upStage) {
@@ -273,6 +277,47 @@ TEST(RosterPanelTest, RowsHoldStillUnderThePointer)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(roster.tableView, &leave);
     EXPECT_EQ(names(), QStringList({"Di", "Al", "Cy", "Bo"}));
+    roster.hide();
+    RoomUIGargetManager::shared().clearAll();
+}
+
+// A reorder just before the pointer came (a hand raised) moved the row she
+// aimed at: a press then acts for the student the row showed long enough to
+// be seen; once the new order has been seen, for the one it shows.
+TEST(RosterPanelTest, APressJustAfterAReorderActsForTheStudentTheRowShowed)
+{
+    auto &list = RoomUIGargetManager::shared().memStatusList;
+    list.clear();
+    const auto onStage = [](quint64 upStage) {
+        return [=](MemberProps &p) {
+            p.set_inittime(5);
+            p.set_upstagetime(upStage);
+            p.set_stagestatus(1);
+        };
+    };
+    list.insert("s1", student("s1", "陈浩然", 0, onStage(1)));
+    list.insert("s2", student("s2", "杨欣怡", 0, onStage(0)));
+    RosterVC roster;
+    RecordingRosterDelegate delegate;
+    roster.delegate = &delegate;
+    roster.resize(472, 312);
+    roster.show();
+    ASSERT_EQ(*roster.adapter->cells()[0]->viewModel->uid, QStringLiteral("s1"));
+
+    // An update puts 杨欣怡 on row 1 just as the pointer comes.
+    list.value("s2")->memPro.set_upstagetime(9);
+    roster.updateMember("s2", list.value("s2"));
+    ASSERT_EQ(*roster.adapter->cells()[0]->viewModel->uid, QStringLiteral("s2"));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(roster.tableView, &enter);
+    QTest::mouseClick(roster.adapter->cells()[0]->stageButton, Qt::LeftButton);
+    EXPECT_EQ(delegate.clicks, QStringList({"10 s1"}));
+
+    // Seen long enough: the row's own student.
+    const int seen = std::exchange(RosterAdapter::seenMs, 0);
+    const auto restore = qScopeGuard([seen] { RosterAdapter::seenMs = seen; });
+    QTest::mouseClick(roster.adapter->cells()[0]->muteButton, Qt::LeftButton);
+    EXPECT_EQ(delegate.clicks, QStringList({"10 s1", "12 s2"}));
     roster.hide();
     RoomUIGargetManager::shared().clearAll();
 }

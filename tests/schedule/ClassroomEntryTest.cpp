@@ -348,6 +348,46 @@ TEST_F(ClassroomEntry, TheTemporaryClassroomsSwitchSendsWhatDiffersFromTheServic
     EXPECT_EQ(updates().size(), 2);
 }
 
+// ⟳ asks for a code on the channel the page shows, not on the one the last
+// lesson left the program on. A channel chosen while the service is paused
+// is told as not known yet; once the service answers, the channel it holds
+// is what the page shows and says.
+TEST_F(ClassroomEntry, TheTemporaryPageSendsItsOwnChannelAndLearnsASwitchNotAnswered)
+{
+    TempClassVC page;
+    page.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+    ASSERT_EQ(page.channelBtn->text(), QStringLiteral("通道T"));
+    // A lesson on channel S entered since.
+    LessonChannel::choose(false);
+    page.refreshAction();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/live/tempclassroom/refresh") == 1; }));
+    EXPECT_EQ(standIn.http().requestsTo("/live/tempclassroom/refresh")[0].query().queryItemValue(
+                  "channelKey"),
+        "T");
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(data().tempClassroom().value("channelKey").toString(), QStringLiteral("T"));
+    DJTipHUD::dismiss();
+
+    {
+        HeldService pause(standIn.http(), QStringLiteral("/live/tempclassroom/*"), &page);
+        page.channelBtn->click();
+        page.didChooseChannel(false);
+        ASSERT_TRUE(
+            waitUntil([&] { return noticeText() == QStringLiteral("通道是否已切换待确认"); }));
+        EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道S"));
+        // The service runs again and switches; the page learns it.
+        pause.release();
+        EXPECT_TRUE(
+            waitUntil([&] { return noticeText() == QStringLiteral("切换成功，当前为通道S"); }));
+        ASSERT_TRUE(requestsAnswered());
+    }
+    EXPECT_EQ(data().tempClassroom().value("channelKey").toString(), QStringLiteral("S"));
+    EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道S"));
+    EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
+}
+
 // A switch refused by a service out of reach is told as the switch's
 // failure: the code asked for after it fails as well and tells nothing over
 // it; the code shown stays, and the next ask finds the service.
