@@ -30,7 +30,12 @@ void HelperPresence::watch(const QString &busName)
 
 void HelperPresence::stop()
 {
-    delete m_watcher;
+    // Often called from the watcher's own signal (a gone helper ends the
+    // session that watches it): it goes once that returns.
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+    }
     m_watcher = nullptr;
     m_up = false;
 }
