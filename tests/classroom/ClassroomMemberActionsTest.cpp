@@ -1,8 +1,8 @@
 // Operations, rewards and lianmai in a classroom entered against the
 // in-process stand-in: what the handlers do with received messages, and what
 // the teacher's actions send.
-#include "classroom-service/signalling/SeatedStudents.h"
 #include "app/notices/DJTipHUD.h"
+#include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/DelayedCall.h"
 #include "core/NotificationCenter.h"
@@ -405,7 +405,8 @@ TEST_F(ClassroomMemberActionsTest, MemberPressesWhileTheRoomIsAwayAreRefusedNotR
         SCOPED_TRACE(p.name);
         DJTipHUD::dismiss();
         p.press();
-        EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
     }
 
     server().clearReceived(); // the entry again counts from here

@@ -415,6 +415,9 @@ TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)
     useChannel(QStringLiteral("S"));
     LiveRoomVC *vc = enter();
     ASSERT_NE(vc, nullptr);
+    // A helper that runs: one that never comes up ends the share.
+    auto helper = runHelper(LiveRoomScreenShare::busName());
+    ASSERT_TRUE(helper);
     const int before = requestsTo("/live/agora/createRtcTokenAndUserInfo");
     ASSERT_TRUE(shareStarted(vc));
     EXPECT_EQ(requestsTo("/live/agora/createRtcTokenAndUserInfo"), before + 1);

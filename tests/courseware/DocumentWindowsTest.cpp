@@ -270,14 +270,15 @@ TEST_F(DocumentWindowsTest, PressesWhileTheRoomIsAwayAreRefusedAndNeverSentLater
         SCOPED_TRACE(p.name);
         DJTipHUD::dismiss();
         QTest::mouseClick(p.button, Qt::LeftButton);
-        EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
         EXPECT_TRUE(vc->view()->isVisible());
         EXPECT_EQ(record->curPage, 1);
         EXPECT_FALSE(vc->headBar()->isScale);
     }
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(entered()); // counted from the clearing above
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sentPages().isEmpty());
     EXPECT_TRUE(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).isEmpty());

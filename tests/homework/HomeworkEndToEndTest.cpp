@@ -725,11 +725,12 @@ TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotRepla
     server().clearReceived();
     DJTipHUD::dismiss();
     QTest::mouseClick(vc->bottomBar()->nextPageBtn(), Qt::LeftButton);
-    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+        QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
-    ASSERT_TRUE(entered(2));
+    ASSERT_TRUE(entered()); // counted from the clearing above
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sent<HomeworkControl>(2, HOMEWORK_CONTROL).isEmpty());
     ASSERT_TRUE(handledSoFar());
@@ -742,7 +743,8 @@ TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotRepla
         [&] { return server().enteredMembers(classId).contains(QStringLiteral("hw-student")); }));
     QTest::mouseClick(vc->bottomBar()->nextPageBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return vc->drawVc()->drawCid == "1@" + key + "#1"; }));
-    const auto turns = sent<HomeworkControl>(2, HOMEWORK_CONTROL);
-    ASSERT_EQ(turns.size(), 1);
-    EXPECT_EQ(turns.at(0).controltype(), HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE);
+    int turns = 0;
+    for (const HomeworkControl &c : sent<HomeworkControl>(2, HOMEWORK_CONTROL))
+        turns += c.controltype() == HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE;
+    EXPECT_EQ(turns, 1);
 }

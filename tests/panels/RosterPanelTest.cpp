@@ -170,6 +170,9 @@ TEST(RosterRowsTest, SortedByJoinTimeThenMostRecentlyOnStageAfterAnUpdate)
 
 TEST(RosterPanelTest, ListsStudentsOnlyAndItsCloseButtonClosesEveryRosterWindow)
 {
+    // Every order below has been on screen long enough to be seen.
+    const int seen = std::exchange(RosterAdapter::seenMs, 0);
+    const auto restore = qScopeGuard([seen] { RosterAdapter::seenMs = seen; });
     auto &list = RoomUIGargetManager::shared().memStatusList;
     list.clear();
     list.insert("t",
