@@ -436,8 +436,9 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2));
     DJTipHUD::dismiss();
-    ASSERT_TRUE(
-        waitUntil([&] { return notice() == QStringLiteral("页面已切换，本页批改轨迹未提交"); }));
+    // Named by its page: the next one shows.
+    ASSERT_TRUE(waitUntil(
+        [&] { return notice() == QStringLiteral("【第2页】页面已切换，本页批改轨迹未提交"); }));
     EXPECT_TRUE(sent.isEmpty());
 
     // Uploaded, but the room's socket is down: no success is claimed.
