@@ -265,9 +265,10 @@ void HomeworkVC::notice(const QString &text, int seconds)
     DJTipHUD::showStatus(text, view(), seconds);
 }
 
-void HomeworkVC::noticeInstead(const QString &text, int seconds)
+void HomeworkVC::noticeInstead(
+    const QString &text, int seconds, const QString &topic, const QString &about)
 {
-    DJTipHUD::showInstead(text, view(), seconds);
+    DJTipHUD::showOutcome(text, view(), seconds, about, topic);
 }
 
 bool HomeworkVC::send(const HomeworkControl &msg)

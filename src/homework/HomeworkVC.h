@@ -182,8 +182,11 @@ private:
     // A page (a question, a summary, the final comment) is on show.
     void pageCameUp();
     void notice(const QString &text, int seconds = 1);
-    // Over any notice on screen: the outcome of something already told.
-    void noticeInstead(const QString &text, int seconds = 1);
+    // What an action came to, over any other kind of notice; one told while
+    // another action's shows waits its turn (topic: later news of the same
+    // action takes its place; about: the page it was for, when another shows).
+    void noticeInstead(
+        const QString &text, int seconds = 1, const QString &topic = {}, const QString &about = {});
     bool send(const ProtoMsg::HomeworkControl &msg);
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.

@@ -264,16 +264,24 @@ void HomeworkVC::submitPageCorrection()
         {QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())}};
     QPointer<HomeworkVC> self(this);
     QPointer<QTemporaryFile> kept(file);
+    // Told in turn, each in place of the one before, and named by its page
+    // once another page shows.
+    const QString topic = QStringLiteral("homework-submit:%1").arg(quintptr(file));
+    const QString page = QStringLiteral("第%1页").arg(currentPage + 1);
+    const auto tell = [self, pageCid, page, topic](const QString &text) {
+        const bool onShow = self->drawVc()->drawCid == pageCid && self->questionOnShow();
+        self->noticeInstead(text, 1, topic, onShow ? QString() : page);
+    };
     // Said at once: in a pause the answer may be long in coming.
-    notice(QStringLiteral("正在提交本页批改轨迹..."), 4);
+    noticeInstead(QStringLiteral("正在提交本页批改轨迹..."), 4, topic);
     HttpRequest::shared().uploadImage(
         path, params,
-        [self, kept, question, pageCid](const QString &address) {
+        [self, kept, question, pageCid, tell](const QString &address) {
             delete kept.data();
             if (!self)
                 return;
             if (self->drawVc()->drawCid != pageCid) {
-                self->noticeInstead(QStringLiteral("页面已切换，本页批改轨迹未提交"));
+                tell(QStringLiteral("页面已切换，本页批改轨迹未提交"));
                 return;
             }
             // Success only when the room took the page, as for the comments.
@@ -283,13 +291,13 @@ void HomeworkVC::submitPageCorrection()
                 = HomeworkMessages::writingUpload(self->controlSender(), question, address,
                     self->viewWidth(), last && last->has_question() ? &last->question() : nullptr);
             if (upload && self->sentToRoom(*upload))
-                self->noticeInstead(QStringLiteral("本页批改轨迹提交成功"));
+                tell(QStringLiteral("本页批改轨迹提交成功"));
             else
-                self->noticeInstead(QStringLiteral("网络不正常，请检查您的网络"));
+                tell(QStringLiteral("网络不正常，请检查您的网络"));
         },
-        [self, kept](const QVariant &) {
+        [self, kept, tell](const QVariant &) {
             delete kept.data();
             if (self)
-                self->noticeInstead(QStringLiteral("图片上传失败"));
+                tell(QStringLiteral("图片上传失败"));
         });
 }

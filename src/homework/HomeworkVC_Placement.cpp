@@ -17,6 +17,7 @@
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
 #include "whiteboard/model/CanvasRules.h"
+#include "whiteboard/model/LocalNotesDB.h"
 
 #include <QDateTime>
 #include <QScrollArea>
@@ -167,6 +168,15 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             m.set_y(float(f.y() * 100 / w));
             if (const auto &send = HomeworkVC::transport().sendImage)
                 send(m);
+            // Kept with the page's other notes, as the canvas shows it: the
+            // page's next repaint draws it again.
+            auto note = std::make_shared<CanvasImage>(m);
+            note->set_cid(view->cid.toStdString());
+            note->set_x(float(p->frame.x()));
+            note->set_y(float(p->frame.y()));
+            note->set_w(float(p->frame.width()));
+            note->set_h(float(p->frame.height()));
+            LocalNotesDB::shared().addImageNote(note, view->baseCid, view->cid);
         },
         [self, weak](const QVariant &) {
             if (const auto p = weak.lock())

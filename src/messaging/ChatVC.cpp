@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -585,13 +586,58 @@ void ChatVC::sendImage(const QString &path)
     sendPicture(path, true);
 }
 
-void ChatVC::sendPicture(const QString &path, bool fromInput)
+void ChatVC::sendPicture(
+    const QString &path, bool fromInput, const std::optional<std::pair<int, QString>> &to)
 {
     send(
         V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
         QStringLiteral("发送图片消息失败:"), QStringLiteral("正在发送图片,已完成"),
         [](const V2TIMMessage &sent) { return sent.elem; },
-        fromInput ? m_giveBack->onPictureFailed(path) : std::function<void()>());
+        fromInput ? m_giveBack->onPictureFailed(path) : std::function<void()>(), to);
+}
+
+void ChatVC::readAndSendPicture(const QString &path)
+{
+    if (!curReceiver)
+        return;
+    const std::pair<int, QString> to {curConverType, *curReceiver};
+    struct Read
+    {
+        PictureDecoder::Decoded read;
+        QString sent; // the file sent: the chosen one, or a copy the size sent
+    };
+    DJLayerView::showStatus(QStringLiteral("正在读取图片..."), this);
+    QPointer<ChatVC> self(this);
+    PictureDecoder::run<Read>(
+        PictureDecoder::Reader::chat, this,
+        [path] {
+            Read out;
+            out.read = PictureDecoder::decodeFile(path, PictureDecoder::kMaxSentSide);
+            if (!out.read.ok())
+                return out;
+            // A picture read whole and light enough goes as it was chosen.
+            QImageReader original(path);
+            original.setAutoTransform(true);
+            const bool whole = original.size() == out.read.image.size()
+                && original.transformation() == QImageIOHandler::TransformationNone;
+            out.sent = whole && QFileInfo(path).size() <= PictureDecoder::kMaxUploadBytes
+                ? path
+                : PictureDecoder::writeUploadCopy(out.read.image);
+            return out;
+        },
+        [self, path, to](Read r) {
+            DJLayerView::dismissFrom(self);
+            const QString name = QFileInfo(path).fileName();
+            if (!r.read.ok()) {
+                DJTipHUD::showStatus(PictureDecoder::refusalText(r.read.refusal, name), self, 2);
+                return;
+            }
+            if (r.sent.isEmpty()) {
+                DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：") + name, self, 2);
+                return;
+            }
+            self->sendPicture(r.sent, false, to);
+        });
 }
 
 void ChatVC::sendFile(const QString &path, const QString &fileName)
@@ -674,12 +720,9 @@ void ChatVC::sendChosenFile(const QString &path)
         return;
     }
     if (isPictureFile(info.fileName())) {
-        // Named as a picture but not one: say so rather than do nothing.
-        if (QImageReader(path).read().isNull()) {
-            DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：") + info.fileName(), this, 2);
-            return;
-        }
-        sendPicture(path, false);
+        // Named as a picture but not one: said once read, rather than
+        // nothing done.
+        readAndSendPicture(path);
         return;
     }
     if (!info.exists()) {

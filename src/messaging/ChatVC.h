@@ -203,7 +203,12 @@ private:
         const std::optional<std::pair<int, QString>> &to = std::nullopt);
     // A picture message of the file; one from the input goes back there
     // when it cannot be sent.
-    void sendPicture(const QString &path, bool fromInput);
+    void sendPicture(const QString &path, bool fromInput,
+        const std::optional<std::pair<int, QString>> &to = std::nullopt);
+    // A picture file chosen: read away from the main thread (the box says
+    // so meanwhile), scaled as the board scales one, then sent to the chat
+    // it was chosen in.
+    void readAndSendPicture(const QString &path);
     // The newest page of the open conversation, in place of the list.
     void requestFirstPage();
     // The first page failed: said in the chat itself, asked again.

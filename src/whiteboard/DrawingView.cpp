@@ -748,6 +748,10 @@ void DrawingView::resizeEvent(QResizeEvent *event)
 
 void DrawingView::clearAllLayers()
 {
+    for (const auto &picture : localImgArr) {
+        if (picture->onCanvas())
+            picture->clearedByRepaint = true;
+    }
     // Off the canvas before the lists let go of them: a picture whose handle
     // is held outlives the clear and must not come back by a drag.
     m_index.clear();
@@ -787,9 +791,10 @@ bool DrawingView::keepThroughRepaint(
         return false;
     if (picture->onCanvas())
         return true;
-    // Cleared by nothing since: the teacher took it off.
-    if (!stillShowing(placed) || placed.generation == m_generation)
+    // Off by the teacher's hand (deleted, undone), whatever repainted since.
+    if (!stillShowing(placed) || placed.generation == m_generation || !picture->clearedByRepaint)
         return false;
+    picture->clearedByRepaint = false;
     const auto listed = localImgArr.all(picture->lid);
     if (std::find(listed.begin(), listed.end(), picture) == listed.end())
         localImgArr.append(picture->lid, picture);

@@ -273,7 +273,7 @@ public:
     void applyAmountCopied(const ProtoMsg::CanvasMsgAmountCopyed &msg);
 
     // A picture's image is kept at most this many pixels on a side.
-    static constexpr int kMaxPictureSide = 4096;
+    static constexpr int kMaxPictureSide = PictureDecoder::kMaxSentSide;
     // Pictures: a new picture at a frame in percent, its image loaded from
     // an http or https address (anything else keeps the placeholder).
     std::shared_ptr<LocalImgView> addPicture(

@@ -28,6 +28,9 @@ public:
     // answers: a paste of it meanwhile can only tell the teacher why not.
     enum class Upload { none, pending, failed };
     Upload upload = Upload::none;
+    // On the canvas when a repaint cleared it: only such a picture goes back
+    // when its upload answers, never one the teacher deleted or undid.
+    bool clearedByRepaint = false;
 
     // A detached copy: same picture, id and address, not selected.
     std::unique_ptr<LocalImgView> copy() const;

@@ -12,26 +12,18 @@
 #include "whiteboard/model/CanvasRules.h"
 
 #include <QApplication>
-#include <QAtomicInteger>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <cmath>
 
 namespace PictureInsertion {
 
 namespace {
-
-// A picture over this is not uploaded as a PNG: the board's loader leaves
-// larger ones as placeholders.
-constexpr qint64 kMaxUploadBytes = 24ll * 1024 * 1024;
 
 const QString kDiskNotice = QStringLiteral("请前往设置-隐私-完全磁盘访问权限 添加TaliroTeacher");
 
@@ -82,55 +74,6 @@ bool checkPermission(QWidget *parent)
     if (runPermissionAlert(parent))
         OCTools::openSetting();
     return false;
-}
-
-// A file of a picture's own, which it is uploaded from (the snip file is
-// written again by the next capture, perhaps before this one's upload reads
-// it): in a folder of the program's, else beside the snip file, never one
-// shared. Removed once its upload answered; the folder goes when the
-// program ends. Empty when none can be made. Any thread.
-QString ownFilePath(const QString &suffix, const QString &besides = {})
-{
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/TaliroT-snip-XXXXXX"));
-    static QAtomicInteger<quint64> taken {0};
-    const QString name
-        = QStringLiteral("picture-%1-XXXXXX.%2").arg(taken.fetchAndAddRelaxed(1) + 1).arg(suffix);
-    const QString dir = folder.isValid() ? folder.path() : QFileInfo(besides).absolutePath();
-    if (dir.isEmpty() || (!folder.isValid() && besides.isEmpty()))
-        return {};
-    QTemporaryFile file(dir + QLatin1Char('/') + name);
-    file.setAutoRemove(false);
-    if (!file.open())
-        return {};
-    return file.fileName();
-}
-
-// What the board shows of a picture, as the file its upload reads: a PNG
-// as a paste sends, a JPEG when a PNG of it would be more than a board
-// loads back. Empty when it could not be written. Any thread.
-QString writeUploadCopy(const QImage &image, const QString &besides = {})
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const char *format = "png";
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    if (bytes.size() > kMaxUploadBytes && !image.hasAlphaChannel()) {
-        bytes.clear();
-        buffer.seek(0);
-        format = "jpg";
-        if (!image.save(&buffer, "JPEG", 90))
-            return {};
-    }
-    const QString path = ownFilePath(QString::fromLatin1(format), besides);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        if (!path.isEmpty())
-            QFile::remove(path);
-        return {};
-    }
-    return path;
 }
 
 // Notices go over the key window, else over the canvas's own window.
@@ -208,7 +151,7 @@ void chooseImageFile(DrawingView &container, Completion completion)
             Chosen out;
             out.read = PictureDecoder::decodeFile(path, DrawingView::kMaxPictureSide);
             if (out.read.ok())
-                out.upload = writeUploadCopy(out.read.image);
+                out.upload = PictureDecoder::writeUploadCopy(out.read.image);
             return out;
         },
         [alive, asked, path, completion = std::move(completion)](Chosen chosen) {
@@ -317,7 +260,7 @@ void placeCapturedImage(const QImage &image, const QString &path,
             }
             out.loaded = PictureDecoder::readFile(path, DrawingView::kMaxPictureSide);
             if (!out.loaded.isNull())
-                out.own = writeUploadCopy(out.loaded, path);
+                out.own = PictureDecoder::writeUploadCopy(out.loaded, path);
             return out;
         },
         [path, container, asked, completion](Written written) {

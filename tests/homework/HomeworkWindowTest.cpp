@@ -6,6 +6,7 @@
 #include "whiteboard/DrawingView.h"
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
+#include "whiteboard/model/LocalNotesDB.h"
 
 #include "DrawnPng.h"
 #include "RequestsAnswered.h"
@@ -48,6 +49,7 @@ protected:
     void TearDown() override
     {
         HomeworkVC::resetTransport();
+        LocalNotesDB::shared().clearAll();
         DJTipHUD::dismiss();
         DJTipHUD::setMillisecondsPerSecond(1000);
         LiveRoomVLayoutManager::shared().resetForTesting();
@@ -434,8 +436,9 @@ TEST_F(HomeworkWindowTest, CorrectedPageUploadsAndAnnouncesItsAddress)
     receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_CORRECTING,
         HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING, 2));
     DJTipHUD::dismiss();
-    ASSERT_TRUE(
-        waitUntil([&] { return notice() == QStringLiteral("页面已切换，本页批改轨迹未提交"); }));
+    // Named by its page: the next one shows.
+    ASSERT_TRUE(waitUntil(
+        [&] { return notice() == QStringLiteral("【第2页】页面已切换，本页批改轨迹未提交"); }));
     EXPECT_TRUE(sent.isEmpty());
 
     // Uploaded, but the room's socket is down: no success is claimed.
@@ -555,6 +558,47 @@ TEST_F(HomeworkWindowTest, ASubmitRightAfterAPageTurnWaitsForThatPagesPicture)
     EXPECT_EQ(sent.last().question().subjectid(), "s-4");
     EXPECT_TRUE(waitUntil([&] { return notice() == QStringLiteral("本页批改轨迹提交成功"); }))
         << notice().toStdString();
+}
+
+// The submit's notices wait their turn behind another action's outcome (a
+// chat's "…待确认") rather than being dropped, and what the submit came to
+// names its page once another page shows.
+TEST_F(HomeworkWindowTest, TheSubmitsNoticesWaitTheirTurnAndNameTheirPage)
+{
+    DJTipHUD::setMillisecondsPerSecond(100);
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    const HomeworkControl turn = control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE,
+        HOMEWORK_STATUS_CORRECTING, HOMEWORK_PAGE_TYPE_TEACHER_CORRECTING);
+    receive(answeredPage(stand, turn, 1, "s-2"));
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+    stand.http().hold("POST", "/live/upload/imageUpload*");
+    QStringList seen;
+    const auto record = [&] {
+        const QString text = notice();
+        if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
+            seen << text;
+    };
+    const QString chat = QStringLiteral("消息已发出，结果待确认");
+    const QString submitting = QStringLiteral("正在提交本页批改轨迹...");
+    const QString other = QStringLiteral("删除结果待确认");
+    const QString outcome = QStringLiteral("【第2页】页面已切换，本页批改轨迹未提交");
+    DJTipHUD::showOutcome(chat, vc.view(), 6, {}, QStringLiteral("send:1"));
+    vc.submitPageCorrection();
+    ASSERT_TRUE(waitUntil([&] {
+        record();
+        return stand.http().heldCount() == 1 && seen.contains(submitting);
+    })) << seen.join('|').toStdString();
+    // Another page on show before the answer, another outcome on screen.
+    receive(answeredPage(stand, turn, 2, "s-3"));
+    DJTipHUD::showOutcome(other, vc.view(), 6, {}, QStringLiteral("delete:1"));
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] {
+        record();
+        return seen.contains(outcome) && seen.contains(other);
+    })) << seen.join('|').toStdString();
+    EXPECT_EQ(seen.indexOf(chat), 0);
+    EXPECT_LT(seen.indexOf(submitting), seen.indexOf(outcome));
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 // A page whose picture cannot be had says so, shows no other page's
@@ -707,8 +751,9 @@ TEST_F(HomeworkWindowTest, ControlsWithoutAPageNumberOnlyTouchThePageOnShow)
 }
 
 // A picture imported on a page whose upload answers after a repaint of that
-// page (a student's answer reloading it) is put back and announced; after a
-// page turn it is taken off and told.
+// page (a student's answer reloading it) is put back and announced; one the
+// teacher deleted before the repaint stays deleted and is never sent; after
+// a page turn it is taken off and told.
 TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn)
 {
     Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
@@ -719,8 +764,11 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
     QImage square(400, 100, QImage::Format_RGB32);
     square.fill(Qt::blue);
     DrawingView *view = canvas->drawView();
-    for (const bool turned : {false, true}) {
-        SCOPED_TRACE(turned ? "turned" : "repainted");
+    enum class Meanwhile { repainted, deletedThenRepainted, turned };
+    for (const Meanwhile meanwhile :
+        {Meanwhile::repainted, Meanwhile::deletedThenRepainted, Meanwhile::turned}) {
+        SCOPED_TRACE(int(meanwhile));
+        const bool turned = meanwhile == Meanwhile::turned;
         const QString file = QDir::temp().filePath(
             QStringLiteral("homework-repaint-test-%1.png").arg(QCoreApplication::applicationPid()));
         ASSERT_TRUE(square.save(file));
@@ -730,15 +778,24 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
         auto picture = PictureInsertion::makePicture(*view, square, file);
         vc.importPicture(picture);
         ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
-        if (turned) {
+        switch (meanwhile) {
+        case Meanwhile::turned:
             receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
                 HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3));
             ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
             // The new page's own notice may still show when the upload
             // answers: the lost picture is told over it.
             DJTipHUD::showStatus(QStringLiteral("加载中"), vc.view(), 6);
-        } else {
+            break;
+        case Meanwhile::deletedThenRepainted:
+            view->clearSelection();
+            view->setItemSelected(*picture, true);
+            view->deleteSelectedLayers();
             vc.schedulePaintAllNotes();
+            break;
+        case Meanwhile::repainted:
+            vc.schedulePaintAllNotes();
+            break;
         }
         EXPECT_FALSE(picture->onCanvas());
         stand.http().release();
@@ -746,11 +803,61 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
             ASSERT_TRUE(
                 waitUntil([&] { return notice() == QStringLiteral("页面已切换，图片未发送"); }));
             EXPECT_TRUE(images.isEmpty());
-        } else {
+        } else if (meanwhile == Meanwhile::repainted) {
             ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }));
             EXPECT_EQ(images.first().cid(), "2@hw9");
             EXPECT_TRUE(picture->onCanvas());
+        } else {
+            ASSERT_TRUE(waitUntil([&] {
+                return stand.http().heldCount() == 0
+                    && picture->upload == LocalImgView::Upload::none && repaintsDone(vc);
+            }));
+            EXPECT_TRUE(images.isEmpty());
+            EXPECT_FALSE(picture->onCanvas());
+            EXPECT_EQ(view->localImgArr.first(picture->lid), nullptr);
         }
         QFile::remove(file);
     }
+}
+
+// A picture imported on a page and announced is kept with the page's other
+// notes: the page's next repaint (the window maximised, a student's answer
+// reloading it) draws it again where it was.
+TEST_F(HomeworkWindowTest, AnImportedPictureStaysThroughItsPagesNextRepaint)
+{
+    Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
+    receive(control(
+        HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
+    DrawingVC *canvas = vc.drawVc();
+    ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("homework-kept-test-%1.png").arg(QCoreApplication::applicationPid()));
+    QImage square(400, 100, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    ASSERT_TRUE(square.save(file));
+    DrawingView *view = canvas->drawView();
+    auto picture = PictureInsertion::makePicture(*view, square, file);
+    vc.importPicture(picture);
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }));
+    const QString lid = picture->lid;
+    const QRectF frame = picture->frame;
+
+    vc.schedulePaintAllNotes();
+    ASSERT_TRUE(waitUntil([&] { return repaintsDone(vc); }));
+    const auto again = view->localImgArr.first(lid);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->onCanvas());
+    EXPECT_NEAR(again->frame.x(), frame.x(), 0.01);
+    EXPECT_NEAR(again->frame.y(), frame.y(), 0.01);
+    EXPECT_NEAR(again->frame.width(), frame.width(), 0.01);
+    EXPECT_EQ(again->remoteUrl.toStdString(), images.first().url());
+
+    // Deleted by the teacher, it stays out of the next repaint too.
+    view->clearSelection();
+    view->setItemSelected(*again, true);
+    view->deleteSelectedLayers();
+    vc.schedulePaintAllNotes();
+    ASSERT_TRUE(waitUntil([&] { return repaintsDone(vc); }));
+    EXPECT_EQ(view->localImgArr.first(lid), nullptr);
+    QFile::remove(file);
 }

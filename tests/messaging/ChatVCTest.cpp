@@ -1,7 +1,9 @@
 #include "messaging/ChatVC.h"
 #include "DrawnPng.h"
 #include "ImTestLogin.h"
+#include "PoolGate.h"
 #include "app/controls/ResposeMenuTable.h"
+#include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -619,6 +621,7 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
         DJTipHUD::dismiss();
         chat.openPanel = [&] { return broken; };
         chat.chooseLocalFile();
+        EXPECT_TRUE(waitUntil([] { return !shownNotice().isEmpty(); }));
         EXPECT_EQ(shownNotice(), "无法作为图片读取：broken.png");
     }
     DJTipHUD::dismiss();
@@ -626,6 +629,46 @@ TEST(ChatVCTest, TheFileChooserTakesSupportedKindsBySuffixAndNeverAFolder)
     chat.chooseLocalFile();
     ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("sendMessage")), 0);
+}
+
+// A photo chosen in the chat is read away from the main thread, the box
+// saying so meanwhile, and scaled to what a picture sent may be (past Qt's
+// own reader's limit); it goes to the chat it was chosen in though another
+// opened meanwhile.
+TEST(ChatVCTest, ALargePhotoChosenIsReadAwayFromTheMainThreadForItsOwnChat)
+{
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(noisePicture(QSize(6000, 6000)).save(photo, "JPEG", 80));
+    ChatVC chat;
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(login.settled());
+    const auto sends = [&] { return int(login.fake->calls().count("sendMessage")); };
+    {
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::chat));
+        chat.openPanel = [&] { return photo; };
+        chat.chooseLocalFile();
+        // The window answers while it is read, and says so.
+        ASSERT_TRUE(DJLayerView::instance()->isShowing());
+        EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("正在读取图片..."));
+        EXPECT_EQ(sends(), 0);
+        open(chat, V2TIM_C2C, "s2");
+        ASSERT_TRUE(login.settled());
+    }
+    ASSERT_TRUE(waitUntil([&] { return sends() == 1 && login.settled(); }));
+    EXPECT_EQ(shownNotice(), QString());
+    const QJsonObject args = login.fake->lastArgs("sendMessage");
+    EXPECT_EQ(args.value("receiver").toString(), "s1");
+    const QJsonObject sent = args.value("message").toObject();
+    EXPECT_EQ(sent.value("elemType").toInt(), int(V2TIM_ELEM_TYPE_IMAGE));
+    const QByteArray bytes
+        = login.fake->files.value(sent.value("file").toObject().value("key").toString());
+    const QImage uploaded = QImage::fromData(bytes);
+    EXPECT_EQ(uploaded.size(), QSize(PictureDecoder::kMaxSentSide, PictureDecoder::kMaxSentSide));
+    EXPECT_LE(bytes.size(), PictureDecoder::kMaxUploadBytes);
+    DJLayerView::dismiss();
 }
 
 TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThem)

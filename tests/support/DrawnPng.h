@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSize>
 
 inline QByteArray pngBytes(const QImage &image)
@@ -52,4 +53,20 @@ inline const QByteArray &deepPhotoPng()
         return pngBytes(image);
     }();
     return bytes;
+}
+
+// A detailed photo as noise, which no encoder makes small: opaque in every
+// pixel but kept with an alpha channel (as many editors save one), or with
+// some pixels see-through.
+inline QImage noisePicture(QSize size, bool seeThrough = false)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QRandomGenerator random(size.width() * 31 + size.height());
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        random.fillRange(row, image.width());
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = seeThrough && (x + y) % 7 == 0 ? row[x] & 0x00ffffff : row[x] | 0xff000000;
+    }
+    return image;
 }

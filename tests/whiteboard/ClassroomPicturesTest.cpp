@@ -548,3 +548,62 @@ TEST_F(ClassroomPicturesTest, APictureReadThroughARejoinsReplayLandsBesideThePic
     EXPECT_EQ(onBoard(sentLid)->image.pixelColor(5, 5), QColor(Qt::darkCyan));
     EXPECT_EQ(canvas().objectCount(), 2);
 }
+
+// A picture the teacher takes off (Delete, Ctrl+Z) while its upload is on
+// its way stays off through a rejoin's replay of the board, and the room
+// never gets it when the upload answers.
+TEST_F(ClassroomPicturesTest, APictureTakenOffBeforeItsUploadAnswersStaysOffThroughARejoin)
+{
+    enterWithStudent();
+    const QString upload = QStringLiteral("/live/upload/imageUpload");
+    const auto lidsReceived = [&] {
+        QStringList lids;
+        for (const auto &f : server().receivedOf(2, 3500)) {
+            ProtoMsg::CanvasImage m;
+            m.ParseFromArray(f.payload.constData(), int(f.payload.size()));
+            lids << QString::fromStdString(m.lid());
+        }
+        return lids;
+    };
+    stand.service().http().hold("POST", upload);
+    // Placed in turn, each held in its upload.
+    std::shared_ptr<LocalImgView> deleted, undone;
+    for (auto *taken : {&deleted, &undone}) {
+        chosen = {
+            file(taken == &deleted ? QStringLiteral("deleted.png") : QStringLiteral("undone.png"),
+                QSize(120, 90))};
+        const int held = stand.service().http().heldCount();
+        vc->importBoardImage();
+        ASSERT_TRUE(waitUntil([&] { return stand.service().http().heldCount() == held + 1; }));
+        for (const auto &p : canvas().localImgArr) {
+            if (p->upload == LocalImgView::Upload::pending && p != deleted)
+                *taken = p;
+        }
+        ASSERT_NE(*taken, nullptr);
+    }
+    canvas().clearSelection();
+    canvas().setItemSelected(*deleted, true);
+    canvas().deleteSelectedLayers();
+    canvas().undoLastLayer();
+    ASSERT_FALSE(deleted->onCanvas());
+    ASSERT_FALSE(undone->onCanvas());
+    ASSERT_NO_FATAL_FAILURE(rejoin());
+    server().clearReceived();
+    stand.service().http().release();
+    ASSERT_TRUE(waitUntil([&] {
+        return deleted->upload == LocalImgView::Upload::none
+            && undone->upload == LocalImgView::Upload::none;
+    }));
+
+    // A picture placed after them: once the room has that one, it would
+    // have had the others.
+    chosen = {file(QStringLiteral("kept.png"), QSize(60, 60))};
+    vc->importBoardImage();
+    ASSERT_TRUE(waitUntil([&] { return !lidsReceived().isEmpty(); }));
+    EXPECT_EQ(lidsReceived().size(), 1);
+    for (const auto &gone : {deleted, undone}) {
+        EXPECT_FALSE(lidsReceived().contains(gone->lid));
+        EXPECT_FALSE(gone->onCanvas());
+        EXPECT_EQ(canvas().localImgArr.first(gone->lid), nullptr);
+    }
+}

@@ -545,26 +545,42 @@ TEST_F(ClipboardTest, APicturePastedBeforeAPageTurnIsDroppedAndTold)
 
 // A pasted picture whose page turns before its upload answers goes to the
 // page it was pasted on or nowhere, and the teacher is told; a repaint of
-// the same page (a reflow, a rejoin's replay) is no page turn: it lands.
+// the same page (a reflow, a rejoin's replay) is no page turn: it lands. One
+// the teacher deleted or undid before the repaint stays off and unsent.
 TEST_F(ClipboardTest, APastedPictureGoesToItsOwnPageWhateverTheUploadFinds)
 {
     fakeUploads(*view);
+    enum class Outcome { announced, turnedAway, keptOff };
     struct Row
     {
         const char *what;
         std::function<void()> meanwhile;
-        bool announced;
+        Outcome outcome;
     };
     const Row rows[] = {
         // The next page's message came, its picture not yet.
-        {"turned, not yet cleared", [&] { view->cid = QStringLiteral("2@doc"); }, false},
+        {"turned, not yet cleared", [&] { view->cid = QStringLiteral("2@doc"); },
+            Outcome::turnedAway},
         {"turned and cleared",
             [&] {
                 view->cid = QStringLiteral("2@doc");
                 view->clearAllLayers();
             },
-            false},
-        {"repainted", [&] { view->clearAllLayers(); }, true},
+            Outcome::turnedAway},
+        {"repainted", [&] { view->clearAllLayers(); }, Outcome::announced},
+        {"deleted, then repainted",
+            [&] {
+                selectEverything();
+                view->deleteSelectedLayers();
+                view->clearAllLayers();
+            },
+            Outcome::keptOff},
+        {"undone, then repainted",
+            [&] {
+                key(Qt::Key_Z, Qt::ControlModifier);
+                view->clearAllLayers();
+            },
+            Outcome::keptOff},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -582,16 +598,25 @@ TEST_F(ClipboardTest, APastedPictureGoesToItsOwnPageWhateverTheUploadFinds)
         r.meanwhile();
         uploads[0](QStringLiteral("http://pictures.test/p%1.png").arg(n));
         const auto sent = sentOf<CanvasImage>(3500);
-        if (r.announced) {
+        switch (r.outcome) {
+        case Outcome::announced:
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].cid(), "1@doc");
             EXPECT_TRUE(pasted->onCanvas());
             EXPECT_EQ(view->localImgArr.first(pasted->lid), pasted);
             EXPECT_EQ(notice(), QString());
-        } else {
+            break;
+        case Outcome::turnedAway:
             EXPECT_TRUE(sent.empty());
             EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送"));
             EXPECT_EQ(view->localImgArr.first(pasted->lid), nullptr);
+            break;
+        case Outcome::keptOff:
+            EXPECT_TRUE(sent.empty());
+            EXPECT_FALSE(pasted->onCanvas());
+            EXPECT_EQ(view->localImgArr.first(pasted->lid), nullptr);
+            EXPECT_EQ(notice(), QString());
+            break;
         }
     }
 }

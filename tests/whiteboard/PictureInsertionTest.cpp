@@ -7,6 +7,7 @@
 #include "PoolGate.h"
 #include "TestSupport.h"
 #include "app/helpers/PictureDecoder.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "screenshot/SnipManager.h"
 #include "whiteboard/DrawingView.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
@@ -194,6 +197,40 @@ TEST_F(PictureInsertionTest, ALargeDeepPhotoIsReadScaledDown)
     EXPECT_NEAR(c.red(), 30, 2);
     EXPECT_NEAR(c.green(), 140, 2);
     EXPECT_NEAR(c.blue(), 220, 2);
+}
+
+// A detailed photo chosen for the board is uploaded as something every
+// receiver loads back (the picture loader's and the service's limits): an
+// opaque one as an opaque picture, though its file kept an alpha channel; a
+// see-through one as a smaller PNG.
+TEST_F(PictureInsertionTest, ALargeDetailedPhotoIsUploadedWithinEveryLoadersLimit)
+{
+    struct Row
+    {
+        const char *what;
+        bool seeThrough;
+        const char *format;
+    };
+    for (const Row &r : {Row {"opaque", false, "jpeg"}, Row {"see-through", true, "png"}}) {
+        SCOPED_TRACE(r.what);
+        const QString path = dir.filePath(QStringLiteral("detailed.png"));
+        ASSERT_TRUE(noisePicture(QSize(4200, 4200), r.seeThrough).save(path, "PNG", 100));
+        chosen = {path};
+        auto picture = chooseImageFile();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->ownFile);
+        const qint64 bytes = QFileInfo(picture->fielUrl).size();
+        EXPECT_GT(bytes, 0);
+        EXPECT_LE(bytes, WebImageLoader::kMaxImageBytes);
+        QImageReader reader(picture->fielUrl);
+        EXPECT_EQ(reader.format(), QByteArray(r.format));
+        const QImage uploaded = reader.read();
+        ASSERT_FALSE(uploaded.isNull());
+        EXPECT_EQ(uploaded.hasAlphaChannel(), r.seeThrough);
+        if (!r.seeThrough)
+            EXPECT_EQ(uploaded.size(), picture->image.size());
+        QFile::remove(picture->fielUrl);
+    }
 }
 
 TEST_F(PictureInsertionTest, TheSnipFileLivesUnderTheDesktopOrHomeFolder)

@@ -3,12 +3,18 @@
 #include "app/helpers/LargePngReader.h"
 #include "core/MainThread.h"
 
+#include <QAtomicInteger>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -83,6 +89,70 @@ Decoded read(QImageReader &reader, int maxSide, const std::function<QByteArray()
     return out;
 }
 
+Decoded readOpaque(QImageReader &reader, int maxSide, const std::function<QByteArray()> &bytes)
+{
+    Decoded out = read(reader, maxSide, bytes);
+    out.image = opaqueWhereItIs(std::move(out.image));
+    return out;
+}
+
+bool allOpaque(const QImage &image)
+{
+    const int w = image.width();
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                if ((row[x] >> 24) != 0xff)
+                    return false;
+            }
+        }
+        return true;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *row = image.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                if (row[4 * x + 3] != 0xff)
+                    return false;
+            }
+        }
+        return true;
+    default:
+        return allOpaque(image.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format, quality) ? bytes : QByteArray();
+}
+
+// A file of a picture's own, which it is uploaded from (the snip file is
+// written again by the next capture, perhaps before this one's upload reads
+// it): in a folder of the program's, else beside the snip file, never one
+// shared. Empty when none can be made.
+QString ownFilePath(const QString &suffix, const QString &besides)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/TaliroT-snip-XXXXXX"));
+    static QAtomicInteger<quint64> taken {0};
+    const QString name
+        = QStringLiteral("picture-%1-XXXXXX.%2").arg(taken.fetchAndAddRelaxed(1) + 1).arg(suffix);
+    const QString dir = folder.isValid() ? folder.path() : QFileInfo(besides).absolutePath();
+    if (dir.isEmpty() || (!folder.isValid() && besides.isEmpty()))
+        return {};
+    QTemporaryFile file(dir + QLatin1Char('/') + name);
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
 } // namespace
 
 QString refusalText(Refusal refusal, const QString &name)
@@ -135,7 +205,7 @@ Decoded decodeFile(const QString &path, int maxSide)
         return missing;
     }
     QImageReader reader(path);
-    return read(reader, maxSide, [&path] {
+    return readOpaque(reader, maxSide, [&path] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     });
@@ -147,7 +217,7 @@ Decoded decodeBytes(const QByteArray &bytes, int maxSide)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return read(reader, maxSide, [&bytes] { return bytes; });
+    return readOpaque(reader, maxSide, [&bytes] { return bytes; });
 }
 
 QImage readFile(const QString &path, int maxSide)
@@ -173,6 +243,67 @@ void readFile(Reader reader, QObject *context, const QString &path, int maxSide,
 {
     run<QImage>(
         reader, context, [path, maxSide] { return readFile(path, maxSide); }, std::move(done));
+}
+
+QImage opaqueWhereItIs(QImage image)
+{
+    if (image.isNull() || !image.hasAlphaChannel() || !allOpaque(image))
+        return image;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGBX8888);
+        return image;
+    default:
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+Encoded encodeForUpload(const QImage &picture, qint64 maxBytes)
+{
+    QImage image = picture;
+    while (!image.isNull()) {
+        Encoded out {encoded(image, "PNG", -1), "png"};
+        if (out.bytes.isEmpty() || out.bytes.size() <= maxBytes)
+            return out.bytes.isEmpty() ? Encoded {} : out;
+        if (!image.hasAlphaChannel()) {
+            for (const int quality : {90, 75, 60}) {
+                out = {encoded(image, "JPEG", quality), "jpg"};
+                if (out.bytes.isEmpty())
+                    return {};
+                if (out.bytes.size() <= maxBytes)
+                    return out;
+            }
+        }
+        // Detail no receiver could load at this size: fewer pixels.
+        const double k
+            = std::clamp(std::sqrt(double(maxBytes) / double(out.bytes.size())) * 0.95, 0.5, 0.9);
+        const QSize next(int(image.width() * k), int(image.height() * k));
+        if (next.width() < 1 || next.height() < 1)
+            return {};
+        image = image.scaled(next, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return {};
+}
+
+QString writeUploadCopy(const QImage &image, const QString &besides)
+{
+    const Encoded upload = encodeForUpload(image);
+    if (upload.bytes.isEmpty())
+        return {};
+    const QString path = ownFilePath(QString::fromLatin1(upload.format), besides);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)
+        || file.write(upload.bytes) != upload.bytes.size()) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        return {};
+    }
+    return path;
 }
 
 } // namespace PictureDecoder

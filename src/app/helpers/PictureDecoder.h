@@ -78,6 +78,34 @@ Decoded decodeBytes(const QByteArray &bytes, int maxSide = 0);
 QImage readFile(const QString &path, int maxSide = 0);
 QImage readBytes(const QByteArray &bytes, int maxSide = 0);
 
+// Any thread. The same picture without an alpha channel when every pixel
+// is opaque (a PNG read row by row, or saved with alpha it does not use),
+// so that it can go as a JPEG; the picture itself otherwise.
+QImage opaqueWhereItIs(QImage image);
+
+// The longest side of a picture sent, as the board keeps one.
+inline constexpr int kMaxSentSide = 4096;
+// What a picture sent may weigh: the picture loader (the board's after a
+// rejoin, the students') leaves larger ones as placeholders.
+inline constexpr qint64 kMaxUploadBytes = 24ll * 1024 * 1024;
+
+// What a picture is uploaded as: a PNG, or a JPEG when the PNG would be more
+// than maxBytes and the picture has no alpha; a JPEG of less quality, then
+// a smaller picture, when still more. Empty when it cannot be encoded.
+struct Encoded
+{
+    QByteArray bytes;
+    QByteArray format; // "png" or "jpg"
+};
+// Any thread.
+Encoded encodeForUpload(const QImage &image, qint64 maxBytes = kMaxUploadBytes);
+
+// Any thread. The picture as a file of its own that its upload reads
+// (encodeForUpload), in a folder of the program's, else beside `besides`:
+// never one another picture writes. The caller removes it once uploaded;
+// the folder goes when the program ends. Empty when it could not be written.
+QString writeUploadCopy(const QImage &image, const QString &besides = {});
+
 // Main thread. decodeFile on the reader's decoding thread.
 void decodeFile(Reader reader, QObject *context, const QString &path, int maxSide,
     std::function<void(const Decoded &)> done);
