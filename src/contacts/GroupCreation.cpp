@@ -38,39 +38,73 @@ void groupsNamed(const QString &name, quint64 from, QSet<QString> found, Found d
         [failed](int code, const QString &) { failed(code); });
 }
 
-// After a creation whose answer was lost: asked until the list answers,
-// then a group of that name the list did not hold before is the one made.
-void learn(const QString &name, const QSet<QString> &before, QPointer<QWidget> owner,
-    std::function<void(const QString &groupId)> made, std::function<void()> notMade)
+// Groups a learnt creation took as its own: another creation of the same
+// name never takes them too.
+QSet<QString> &claimed()
 {
+    static QSet<QString> ids;
+    return ids;
+}
+
+// After a creation whose answer was lost: asked until the service answers.
+// The group made is one of that name the list did not hold before, owned by
+// the teacher, with nobody but her in it yet (the members are added only
+// once it is known), and not taken by another creation. One such group is
+// the one made; none, nothing was made; several, it cannot be told.
+void learn(const QString &name, const QSet<QString> &before, QPointer<QWidget> owner,
+    const QString &key, std::function<void(const QString &groupId)> made,
+    std::function<void()> notMade, std::function<void()> unknown)
+{
+    const auto again = [name, before, owner, key, made, notMade, unknown](int code) {
+        if (!owner)
+            return;
+        if (!imUnanswered(code)) {
+            notMade();
+            return;
+        }
+        DelayedCall::restart(
+            owner.data(), key, learnRetryMs, [name, before, owner, key, made, notMade, unknown] {
+                if (owner)
+                    learn(name, before, owner, key, made, notMade, unknown);
+            });
+    };
     groupsNamed(
         name, 0, {},
-        [before, made, notMade](const QSet<QString> &now) {
-            const QSet<QString> added = QSet<QString>(now).subtract(before);
-            if (added.isEmpty())
-                notMade();
-            else
-                made(*added.begin());
-        },
-        [name, before, owner, made, notMade](int code) {
-            if (!owner)
-                return;
-            if (!imUnanswered(code)) {
+        [before, made, notMade, unknown, again](const QSet<QString> &now) {
+            const QSet<QString> added = QSet<QString>(now).subtract(before).subtract(claimed());
+            if (added.isEmpty()) {
                 notMade();
                 return;
             }
-            DelayedCall::restart(owner.data(), QStringLiteral("learnGroupCreation:") + name,
-                learnRetryMs, [name, before, owner, made, notMade] {
-                    if (owner)
-                        learn(name, before, owner, made, notMade);
-                });
-        });
+            V2TIMManager::sharedInstance().getGroupsInfo(
+                QStringList(added.cbegin(), added.cend()),
+                [made, notMade, unknown](
+                    const QList<std::shared_ptr<V2TIMGroupInfoResult>> &results) {
+                    const QString me = V2TIMManager::sharedInstance().getLoginUser();
+                    QStringList ours;
+                    for (const auto &r : results)
+                        if (r && r->resultCode == 0 && r->info && !me.isEmpty()
+                            && r->info->owner == me && r->info->memberCount <= 1
+                            && !claimed().contains(r->info->groupID))
+                            ours.append(r->info->groupID);
+                    if (ours.isEmpty()) {
+                        notMade();
+                    } else if (ours.size() == 1) {
+                        claimed().insert(ours.first());
+                        made(ours.first());
+                    } else {
+                        unknown();
+                    }
+                },
+                [again](int code, const QString &) { again(code); });
+        },
+        again);
 }
 
 } // namespace
 
 void create(const QString &name, const QList<StudentModelPtr> &members, QWidget *view,
-    std::function<void(const QString &groupId)> created, std::function<void()> notMade)
+    std::function<void(const QString &groupId, bool learnt)> created, std::function<void()> notMade)
 {
     QStringList ids;
     for (const StudentModelPtr &m : members)
@@ -80,7 +114,9 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
         ids.append(*own);
 
     QPointer<QWidget> owner(view);
-    DJLayerView::showStatus(kOnItsWay, view);
+    // The creation's own box: the page's loads and retries leave it up, and
+    // its end leaves theirs.
+    QPointer<QObject> box(DJLayerView::showRequest(kOnItsWay, view));
     // Told in place of the request layer's network notice for the same
     // failure, which would keep it out; after a long wait, long enough to
     // be read, and under the group's name once the teacher left the page.
@@ -89,36 +125,36 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
         DJTipHUD::showOutcome(text, owner, kFailureSeconds,
             owner && owner->isVisible() ? QString() : name, QStringLiteral("create:") + name);
     };
-    const auto failed = [owner, notMade, tell](const QString &text) {
+    const auto failed = [owner, box, notMade, tell](const QString &text) {
         if (notMade)
             notMade();
         if (!owner)
             return;
-        DJLayerView::dismissFrom(owner);
+        DJLayerView::dismissFrom(box);
         tell(text);
     };
     const auto refused = [failed](const QString &reason) {
         failed(QStringLiteral("创建群失败，请重试:")
             + (reason.isEmpty() ? QStringLiteral("出错") : reason));
     };
-    const auto made = [owner, created](const QString &groupId) {
-        if (owner)
-            DJLayerView::dismissFrom(owner);
+    const auto made = [box, created](const QString &groupId, bool learnt) {
+        DJLayerView::dismissFrom(box);
         if (created)
-            created(groupId);
+            created(groupId, learnt);
     };
     const auto unanswered = [refused] { refused(QStringLiteral("网络无应答")); };
     HttpRequest::shared().importMultiAccount(
         ids,
-        [owner, name, made, unanswered, refused, tell](const QVariant &) {
+        [owner, box, name, made, unanswered, refused, tell](const QVariant &) {
             // The groups of that name so far: when the creation's answer is
             // lost, the one it made is the one not among them.
             groupsNamed(
                 name, 0, {},
-                [owner, name, made, unanswered, refused, tell](const QSet<QString> &before) {
-                    V2TIMManager::sharedInstance().createGroup(QStringLiteral("Work"), QString(),
-                        name, made,
-                        [owner, name, before, made, unanswered, refused, tell](
+                [owner, box, name, made, unanswered, refused, tell](const QSet<QString> &before) {
+                    V2TIMManager::sharedInstance().createGroup(
+                        QStringLiteral("Work"), QString(), name,
+                        [made](const QString &groupId) { made(groupId, false); },
+                        [owner, box, name, before, made, unanswered, refused, tell](
                             int code, const QString &desc) {
                             if (code != V2TIMManager::ErrNoAnswer) {
                                 refused(desc);
@@ -129,9 +165,18 @@ void create(const QString &name, const QList<StudentModelPtr> &members, QWidget 
                             // learnt once it answers.
                             if (!owner)
                                 return;
-                            DJLayerView::dismissFrom(owner);
+                            DJLayerView::dismissFrom(box);
                             tell(QStringLiteral("网络无应答，群聊是否已创建待确认"));
-                            learn(name, before, owner, made, unanswered);
+                            static int creations = 0;
+                            const QString key
+                                = QStringLiteral("learnGroupCreation:%1").arg(++creations);
+                            learn(
+                                name, before, owner, key,
+                                [made](const QString &groupId) { made(groupId, true); }, unanswered,
+                                [tell] {
+                                    tell(QStringLiteral(
+                                        "群聊是否已创建无法确认，请在消息列表中查看"));
+                                });
                         });
                 },
                 [unanswered, refused](int code) {

@@ -24,9 +24,11 @@ inline constexpr int kFailureSeconds = 4;
 // How soon the service is asked again what a lost creation did.
 inline int learnRetryMs = 2000;
 
-// `created` runs with the new group's id once the service made it;
-// `notMade` once it failed, or was learnt not made.
+// `created` runs with the new group's id once the service made it (`learnt`:
+// its answer was lost, and what the service did was learnt later, when the
+// teacher has gone on); `notMade` once it failed, or was learnt not made.
 void create(const QString &name, const QList<StudentModelPtr> &members, QWidget *view,
-    std::function<void(const QString &groupId)> created, std::function<void()> notMade = {});
+    std::function<void(const QString &groupId, bool learnt)> created,
+    std::function<void()> notMade = {});
 
 } // namespace GroupCreation

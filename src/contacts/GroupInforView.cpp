@@ -9,6 +9,7 @@
 #include "app/notices/ReadRetry.h"
 #include "contacts/ChatInfoBgView.h"
 #include "contacts/GroupChatGrid.h"
+#include "contacts/GroupMembersLearning.h"
 #include "contacts/GroupNames.h"
 #include "contacts/RowIcons.h"
 #include "contacts/StudentListViews.h"
@@ -53,6 +54,7 @@ GroupInforView::GroupInforView(QWidget *parent)
     , m_chatMemberNumL(new TextLabel(m_groupDetailBgV))
     , m_addMemberBtn(new DragableButton(m_groupDetailBgV))
     , m_deleteBtn(new DragableButton(m_groupDetailBgV))
+    , m_membersRetryBtn(new DragableButton(m_groupDetailBgV))
     , m_memberGrid(new GroupInfoCollectionV(m_groupDetailBgV))
 {
     m_readRetry = new ReadRetry(this, [this] { readGroup(true); });
@@ -90,6 +92,19 @@ GroupInforView::GroupInforView(QWidget *parent)
         QStringLiteral("QPushButton { color: rgb(248, 84, 21); font-size: 14px; border: none; }"));
     connect(m_addMemberBtn, &QPushButton::clicked, this, &GroupInforView::addMembers);
 
+    // A member read that failed is asked again here (it is also asked again
+    // by itself while the panel shows).
+    m_membersRetryBtn->setFlat(true);
+    m_membersRetryBtn->setText(QStringLiteral("重试"));
+    m_membersRetryBtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(248, 84, 21); font-size: 12px; border: none; }"));
+    m_membersRetryBtn->hide();
+    connect(m_membersRetryBtn, &QPushButton::clicked, this, [this] {
+        m_readRetry->answered();
+        showMembersState(MembersState::loading);
+        readGroup(false);
+    });
+
     m_deleteBtn->setText(QStringLiteral("删除退出"));
     m_deleteBtn->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; font-size: 14px; border: none; border-radius: 4px;"
@@ -120,6 +135,7 @@ void GroupInforView::placeCard()
     m_editBtn->setGeometry(cardW - 24 - 15, 24 + 28 - 7, 15, 15);
     m_chatMemberNumL->setGeometry(24, 24 + 56 + 24, cardW - 140, 20);
     m_addMemberBtn->setGeometry(cardW - 24 - 80, 24 + 56 + 24, 80, 20);
+    m_membersRetryBtn->setGeometry(24 + 150, 24 + 56 + 24, 40, 20);
     const int gridTop = 24 + 56 + 24 + 20 + 10;
     m_memberGrid->setGeometry(24, gridTop, cardW - 48, qMax(0, cardH - 60 - gridTop));
     m_deleteBtn->setGeometry((cardW - 100) / 2, cardH - 30 - 28, 100, 28);
@@ -198,6 +214,13 @@ void GroupInforView::loadGroup(const QString &groupId)
         m_renameAsked.clear();
         members.clear();
         m_membersRead = false;
+        // Another group's members never show under this one's name, nor
+        // their ✕: the grid is empty until this group's come.
+        if (m_adapter) {
+            m_adapter->items.clear();
+            m_adapter->reloadItems();
+        }
+        showMembersState(MembersState::loading);
         // The group shown before is not this one: until this one's
         // information comes, a rename or a leave has nothing to act on,
         // never the other.
@@ -267,6 +290,7 @@ void GroupInforView::showMembers(const Members &infos)
         models.append({info, info->role == V2TIM_GROUP_MEMBER_ROLE_SUPER});
     }
     members = ids;
+    showMembersState(MembersState::shown);
     m_chatMemberNumL->setText(QStringLiteral("群成员%1人").arg(ids.size()));
     if (!m_adapter)
         layoutInfoViews();
@@ -301,9 +325,20 @@ void GroupInforView::fetchShownMembers(const QString &id, const QString &failure
                 reportIMFailure(failurePrefix, code, desc, self);
             // The members shown stay; the group's are asked again while the
             // panel shows.
-            if (self && self->curGroupId == id && !self->m_membersRead)
+            if (self && self->curGroupId == id && !self->m_membersRead) {
+                self->showMembersState(MembersState::failed);
                 self->m_readRetry->failed(QString());
+            }
         });
+}
+
+void GroupInforView::showMembersState(MembersState state)
+{
+    m_membersRetryBtn->setVisible(state == MembersState::failed);
+    if (state == MembersState::loading)
+        m_chatMemberNumL->setText(QStringLiteral("正在获取群成员..."));
+    else if (state == MembersState::failed)
+        m_chatMemberNumL->setText(QStringLiteral("获取群成员信息失败"));
 }
 
 QStringList GroupInforView::memberNames() const
@@ -393,6 +428,13 @@ void GroupInforView::commitRename()
         reportFailure(QStringLiteral("无相关群信息"), 0, this);
         return;
     }
+    // The service would take a blank name and the group would go by its id:
+    // refused here, and the name it has comes back.
+    if (name.trimmed().isEmpty()) {
+        reportFailure(QStringLiteral("群名不能为空"), 0, this);
+        m_chatNameL->setText(groupInfo->groupName.isEmpty() ? originalTitle : groupInfo->groupName);
+        return;
+    }
     // The rename is this group's, whatever the panel shows by the answer;
     // a Return and the focus leaving after it ask once.
     if (name == m_renameAsked)
@@ -424,9 +466,8 @@ void GroupInforView::commitRename()
                     self->learnRename(groupId, name, before);
                 return;
             }
-            reportOutcome(self, groupId, before,
-                imFailureText(QStringLiteral("修改群信息失败"), desc),
-                code);
+            reportOutcome(
+                self, groupId, before, imFailureText(QStringLiteral("修改群信息失败"), desc), code);
             if (self)
                 self->renameFailed(groupId, before);
         });
@@ -498,30 +539,19 @@ void GroupInforView::learnLeave(
 {
     // A member reads the member list; one who is out is refused it.
     QPointer<GroupInforView> self(this);
-    V2TIMManager::sharedInstance().getGroupMemberList(
-        groupId, V2TIM_GROUP_MEMBER_FILTER_ALL, 0,
-        [self, groupId, groupName](quint64, const Members &) {
-            if (self)
-                reportOutcome(self, groupId, groupName,
-                    QStringLiteral("退群失败:网络无应答，请重试"), 0, 2,
-                    QStringLiteral("leave:") + groupId);
+    const QString topic = QStringLiteral("leave:") + groupId;
+    GroupMembersLearning::learn(
+        this, groupId, topic,
+        [self, groupId, groupName, topic](const Members &) {
+            reportOutcome(self, groupId, groupName, QStringLiteral("退群失败:网络无应答，请重试"),
+                0, 2, topic);
         },
-        [self, groupId, groupName, done](int code, const QString &) {
-            if (!self)
+        [self, groupId, groupName, done, topic](int code) {
+            if (code != V2TIMManager::ErrNoPermission && code != V2TIMManager::ErrGroupNotFound)
                 return;
-            if (code == V2TIMManager::ErrNoPermission || code == V2TIMManager::ErrGroupNotFound) {
-                reportOutcome(
-                    self, groupId, groupName, done, 0, 2, QStringLiteral("leave:") + groupId);
-                if (self->delegate)
-                    self->delegate->groupLeft(groupId);
-                return;
-            }
-            if (imUnanswered(code))
-                DelayedCall::restart(self.data(), QStringLiteral("learnLeave:") + groupId,
-                    learnRetryMs, [self, groupId, groupName, done] {
-                        if (self)
-                            self->learnLeave(groupId, groupName, done);
-                    });
+            reportOutcome(self, groupId, groupName, done, 0, 2, topic);
+            if (self && self->delegate)
+                self->delegate->groupLeft(groupId);
         });
 }
 
@@ -561,10 +591,15 @@ void GroupInforView::kickMember(const QString &userID)
     const QString name = groupName();
     QPointer<GroupInforView> self(this);
     ask(QStringLiteral("您好，确认要将该成员移出群吗？"), [self, groupId, name, userID] {
+        if (self)
+            DJLayerView::showStatus(QStringLiteral("正在移出成员..."), self);
+        const QString topic = QStringLiteral("kick:") + groupId + QLatin1Char(':') + userID;
         V2TIMManager::sharedInstance().kickGroupMember(
             groupId, {userID}, QStringLiteral("踢人"),
             [self, groupId, name, userID](
                 const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
+                if (self)
+                    DJLayerView::dismissFrom(self);
                 // The service answers per member: one it did not remove (the
                 // owner herself) is told, not passed over.
                 for (const auto &r : results) {
@@ -577,10 +612,32 @@ void GroupInforView::kickMember(const QString &userID)
                 if (self)
                     self->refreshMembers(groupId);
             },
-            [self, groupId, name](int code, const QString &desc) {
+            [self, groupId, name, userID, topic](int code, const QString &desc) {
+                if (self)
+                    DJLayerView::dismissFrom(self);
+                if (!imUnanswered(code)) {
+                    reportOutcome(self, groupId, name,
+                        imFailureText(QStringLiteral("踢人失败:"), desc), code);
+                    return;
+                }
+                // The service may have removed her: what it did is learnt.
                 reportOutcome(self, groupId, name,
-                    imFailureText(QStringLiteral("踢人失败:"), desc),
-                    code);
+                    QStringLiteral("网络无应答，是否已移出该成员待确认"), code, 4, topic);
+                if (!self)
+                    return;
+                GroupMembersLearning::learn(self, groupId, topic,
+                    [self, groupId, name, userID, topic](const Members &all) {
+                        if (GroupMembersLearning::ids(all).contains(userID)) {
+                            reportOutcome(self, groupId, name,
+                                QStringLiteral("踢人失败:网络无应答，请重试"), 0, 2, topic);
+                            return;
+                        }
+                        reportOutcome(
+                            self, groupId, name, QStringLiteral("已将该成员移出群"), 0, 2, topic);
+                        if (self && self->curGroupId == groupId)
+                            self->showMembers(all);
+                    },
+                    {});
             });
     });
 }
@@ -602,16 +659,17 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
     const bool isOwner = !owner.isEmpty() && !me.isEmpty() && me == owner;
     const QString name = groupName();
     QPointer<GroupInforView> self(this);
-    const auto quit = [self, groupId, name](const QString &done) {
+    // `topic`: the unconfirmed notice it follows, if any.
+    const auto quit = [self, groupId, name](const QString &done, const QString &topic = {}) {
         if (self)
             DJLayerView::showStatus(QStringLiteral("正在退出群聊..."), self);
         V2TIMManager::sharedInstance().quitGroup(
             groupId,
-            [self, groupId, name, done] {
+            [self, groupId, name, done, topic] {
                 if (!self)
                     return;
                 DJLayerView::dismissFrom(self);
-                reportOutcome(self, groupId, name, done);
+                reportOutcome(self, groupId, name, done, 0, 2, topic);
                 // Out of the group, its members can no longer be read: the
                 // owner puts the group away instead.
                 if (self->delegate)
@@ -632,9 +690,8 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
                         self->learnLeave(groupId, name, done);
                     return;
                 }
-                reportOutcome(self, groupId, name,
-                    imFailureText(QStringLiteral("退群失败:"), desc),
-                    code);
+                reportOutcome(
+                    self, groupId, name, imFailureText(QStringLiteral("退群失败:"), desc), code);
             });
     };
     if (!isOwner) {
@@ -645,36 +702,64 @@ void GroupInforView::leaveOrDismiss(const QString &owner, const QString &groupId
     ask(QStringLiteral("您好，确认要解散该群吗？"), [self, owner, groupId, name, quit] {
         if (self)
             DJLayerView::showStatus(QStringLiteral("正在解散群聊..."), self);
-        const auto failed = [self, groupId, name](int code, const QString &desc) {
+        const QString topic = QStringLiteral("dismiss:") + groupId;
+        const auto failed = [self, groupId, name, topic](const QString &text, int code) {
             if (self)
                 DJLayerView::dismissFrom(self);
-            reportOutcome(self, groupId, name,
-                imFailureText(QStringLiteral("踢人失败:"), desc),
-                code);
+            reportOutcome(self, groupId, name, text, code, 2, topic);
+        };
+        // Once nobody but the owner is left, she leaves: the group is gone.
+        const auto othersOf = [owner](const Members &all) {
+            QStringList others = GroupMembersLearning::ids(all);
+            others.removeAll(owner);
+            return others;
         };
         // Every member of every page goes, read afresh, so nobody is left in
         // a group that says it was dismissed.
         getAllMembers(
             groupId,
-            [self, owner, groupId, quit, failed](const Members &all) {
-                QStringList others;
-                for (const auto &m : all)
-                    if (m && !m->userID.isEmpty() && m->userID != owner)
-                        others.append(m->userID);
+            [self, groupId, name, topic, quit, failed, othersOf](const Members &all) {
+                const QStringList others = othersOf(all);
                 V2TIMManager::sharedInstance().kickGroupMember(
                     groupId, others, QStringLiteral("主动踢人出群"),
-                    [self, quit, others, failed](
+                    [quit, others, failed](
                         const QList<std::shared_ptr<V2TIMGroupMemberOperationResult>> &results) {
                         for (const auto &r : results) {
                             if (r && r->result != 1 && others.contains(r->userID)) {
-                                failed(0, QString());
+                                failed(QStringLiteral("踢人失败:部分成员未被移出"), 0);
                                 return;
                             }
                         }
                         quit(QStringLiteral("该群已解散"));
                     },
-                    failed);
+                    [self, groupId, name, topic, quit, failed, othersOf](
+                        int code, const QString &desc) {
+                        if (!imUnanswered(code)) {
+                            failed(imFailureText(QStringLiteral("踢人失败:"), desc), code);
+                            return;
+                        }
+                        // The members may be out already: learnt from the
+                        // list, and the dismissal goes on once they are.
+                        if (self)
+                            DJLayerView::dismissFrom(self);
+                        reportOutcome(self, groupId, name,
+                            QStringLiteral("网络无应答，群聊是否已解散待确认"), code, 4, topic);
+                        if (!self)
+                            return;
+                        GroupMembersLearning::learn(self, groupId, topic,
+                            [quit, failed, othersOf, topic](const Members &now) {
+                                if (othersOf(now).isEmpty())
+                                    quit(QStringLiteral("该群已解散"), topic);
+                                else
+                                    failed(QStringLiteral("踢人失败:网络无应答，请重试"), 0);
+                            },
+                            {});
+                    });
             },
-            failed);
+            // Nothing was asked of the members yet: the read failed, nothing
+            // else.
+            [failed](int code, const QString &desc) {
+                failed(imFailureText(QStringLiteral("获取群成员信息失败:"), desc), code);
+            });
     });
 }

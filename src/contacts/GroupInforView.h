@@ -56,6 +56,7 @@ public:
     DragableButton *editBtn() const { return m_editBtn; }
     DragableButton *addMemberBtn() const { return m_addMemberBtn; }
     DragableButton *deleteBtn() const { return m_deleteBtn; }
+    DragableButton *membersRetryBtn() const { return m_membersRetryBtn; }
     ChatInfoBgView *groupDetailBgV() const { return m_groupDetailBgV; }
     GroupChatGridAdapter *adapter() const { return m_adapter; }
     GroupInfoCollectionV *memberGrid() const { return m_memberGrid; }
@@ -134,6 +135,10 @@ private:
     // the service again (asked again while it does not answer).
     void learnRename(const QString &groupId, const QString &name, const QString &before);
     void learnLeave(const QString &groupId, const QString &groupName, const QString &done);
+    // What the member count shows while the shown group's members are not
+    // there: they are on their way, or their read failed (with a retry).
+    enum class MembersState { loading, failed, shown };
+    void showMembersState(MembersState state);
     void ask(const QString &text, std::function<void()> confirmed);
     void nameChanged();
     void placeCard();
@@ -146,6 +151,7 @@ private:
     TextLabel *m_chatMemberNumL;
     DragableButton *m_addMemberBtn;
     DragableButton *m_deleteBtn;
+    DragableButton *m_membersRetryBtn;
     GroupInfoCollectionV *m_memberGrid;
     GroupChatGridAdapter *m_adapter = nullptr;
     QPointer<QMessageBox> m_question;

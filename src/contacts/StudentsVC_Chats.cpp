@@ -56,10 +56,15 @@ void StudentsVC::createGroupChat(
     QPointer<StudentsVC> self(this);
     GroupCreation::create(
         groupName, members, this,
-        [self, members, groupName](const QString &groupId) {
+        [self, members, groupName](const QString &groupId, bool learnt) {
             const ContactsLinks::Hooks &links = ContactsLinks::hooks();
+            // Made after the teacher went on (another tab, or learnt late): it
+            // is listed, and she stays where she is.
+            const bool movedOn = learnt || !self || !self->isVisible();
             if (links.groupConversation)
-                NotificationCenter::defaultCenter().post(NotificationNames::createGroupOrAddMembers,
+                NotificationCenter::defaultCenter().post(movedOn
+                        ? NotificationNames::groupChatListed
+                        : NotificationNames::createGroupOrAddMembers,
                     links.groupConversation(groupId, groupName));
             if (links.addMembersToGroup)
                 links.addMembersToGroup(groupId, members, self);
@@ -90,9 +95,14 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
             if (!self)
                 return;
             // The group may have changed on the panel meanwhile: the look-up
-            // belongs to the group it was made for.
-            if (self->m_classInfoV->groupModel != group)
+            // belongs to the group it was made for. Its chat is not opened
+            // over the class chosen since (its members are not the shown
+            // ones); the teacher hears why.
+            if (self->m_classInfoV->groupModel != group) {
+                DJTipHUD::showOutcome(QStringLiteral("未打开群聊：已选择其他班级，请重新点击"),
+                    self, 3, group->name.value_or(classId));
                 return;
+            }
             const QVariantMap data = reply.toMap();
             const QVariant groupId = data.value(QStringLiteral("groupId"));
             const QVariant groupName = data.value(QStringLiteral("groupName"));
@@ -132,11 +142,12 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
                     post();
                 });
         },
-        [self](const QVariant &failure) {
+        [self, group, classId](const QVariant &failure) {
             if (!self)
                 return;
             const QString text = failure.toString();
-            DJTipHUD::showStatus(
-                text.isEmpty() ? QStringLiteral("由班级查看IM群信息失败") : text, self, 2);
+            const bool shown = self->m_classInfoV->groupModel == group;
+            DJTipHUD::showOutcome(text.isEmpty() ? QStringLiteral("由班级查看IM群信息失败") : text,
+                self, 2, shown ? QString() : group->name.value_or(classId));
         });
 }

@@ -7,6 +7,8 @@
 namespace NotificationNames {
 inline const QString receiveSendChat = QStringLiteral("receiveSendChat");
 inline const QString createGroupOrAddMembers = QStringLiteral("createGroupOrAddMembers");
+// A new group made after the teacher moved on: listed, and she stays.
+inline const QString groupChatListed = QStringLiteral("groupChatListed");
 inline const QString classGroupSendMsgNow = QStringLiteral("classGroupSendMsgNow");
 inline const QString unReadMessage = QStringLiteral("unReadMessage");
 inline const QString updateUserIconFinish = QStringLiteral("updateUserIconFinish");

@@ -3,6 +3,7 @@
 #include "api/HttpHandler.h"
 #include "app/controls/SpinOnce.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/notices/UnopenedAddressBox.h"
 #include "core/AppFolders.h"
 #include "core/Log.h"
 #include "core/ServiceEndpoints.h"
@@ -304,8 +305,8 @@ void LecturePreviewVC::handleScriptMessage(const QString &name, const QVariant &
         // Only web addresses leave for the browser: a page cannot start a
         // local program or open a local file.
         const QUrl url(uri.toString(), QUrl::StrictMode);
-        if (ServiceEndpoints::isWebAddress(url))
-            QDesktopServices::openUrl(url);
+        if (ServiceEndpoints::isWebAddress(url) && !QDesktopServices::openUrl(url))
+            UnopenedAddressBox::showFor(url.toString(), this);
         return;
     }
     if (uriIsText) {

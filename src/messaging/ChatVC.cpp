@@ -527,13 +527,15 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
         return;
     // A slow service answers late: meanwhile the teacher sees the press was
     // taken, whichever chat she goes on to.
-    DJLayerView::showStatus(QStringLiteral("正在创建临时课堂..."), this);
+    // Its own box: a text's answer or a picture's progress meanwhile leaves
+    // it up.
+    QPointer<QObject> box(DJLayerView::showRequest(QStringLiteral("正在创建临时课堂..."), this));
     QPointer<ChatVC> self(this);
     HttpRequest::shared().refreshTempClassroom(
-        [self](const QVariant &code) {
+        [self, box](const QVariant &code) {
             if (!self)
                 return;
-            DJLayerView::dismissFrom(self);
+            DJLayerView::dismissFrom(box);
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
@@ -544,10 +546,10 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             for (const auto &[type, receiver] : targets)
                 self->sendTempClassInvitation(code.toString(), type, receiver);
         },
-        [self](const QVariant &failure) {
+        [self, box](const QVariant &failure) {
             if (!self)
                 return;
-            DJLayerView::dismissFrom(self);
+            DJLayerView::dismissFrom(box);
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             // Told after a long wait: there long enough to be read. The

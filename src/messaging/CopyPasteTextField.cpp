@@ -1,5 +1,7 @@
 #include "messaging/CopyPasteTextField.h"
 
+#include "app/helpers/EmojiHighlighter.h"
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -13,6 +15,16 @@ CopyPasteTextField::CopyPasteTextField(QWidget *parent)
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    new EmojiHighlighter(document());
+}
+
+void CopyPasteTextField::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // A font marked for emoji (or no longer) after text was typed.
+    if (event->type() == QEvent::FontChange)
+        if (auto *emoji = document()->findChild<EmojiHighlighter *>())
+            emoji->rehighlight();
 }
 
 void CopyPasteTextField::focusInEvent(QFocusEvent *event)

@@ -36,6 +36,7 @@ Q_SIGNALS:
     void sendRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -1,7 +1,7 @@
 #include "schedule/Schedule.h"
 
 #include "api/LessonChannel.h"
-#include "app/notices/DJTipHUD.h"
+#include "app/notices/UnopenedAddressBox.h"
 #include "app/shell/Global.h"
 #include "app/shell/ShellFactories.h"
 #include "app/shell/WindowRegistry.h"
@@ -31,7 +31,7 @@ void install()
 void browse(const QString &address, QWidget *noticeOn)
 {
     if (LessonWindows::openInBrowser(address) == LessonWindows::Browsing::failed)
-        DJTipHUD::showStatus(QStringLiteral("无法打开链接：本机没有可用的浏览器"), noticeOn);
+        UnopenedAddressBox::showFor(address, noticeOn);
 }
 
 } // namespace Schedule

@@ -2,6 +2,7 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -337,3 +338,38 @@ TEST_F(TipHudTest, AnOutcomeIsPutOutByNoOtherNoticeAndOutcomesShowInTurn)
     // Free again: any notice shows.
     EXPECT_TRUE(DJTipHUD::showInstead(QStringLiteral("获取消息失败"), &host, 2));
 }
+
+namespace {
+
+TEST_F(TipHudTest, ARequestsBoxIsItsOwnAndAnOutcomeShowsWhereTheTeacherIs)
+{
+    DJLayerView *layer = DJLayerView::instance();
+    auto *page = new QWidget(&host);
+    page->resize(200, 100);
+    page->show();
+    const auto boxText = [&] { return layer->isShowing() ? layer->label()->text() : QString(); };
+
+    // A request's box over the page stays through the page's own loads, and
+    // its end leaves theirs.
+    QPointer<QObject> creating = DJLayerView::showRequest(QStringLiteral("正在创建群聊..."), page);
+    DJLayerView::showStatus(QStringLiteral("正在获取全部学生信息..."), page);
+    DJLayerView::dismissFrom(page);
+    EXPECT_EQ(boxText(), "正在创建群聊...");
+    DJLayerView::showStatus(QStringLiteral("正在获取全部学生信息..."), page);
+    DJLayerView::dismissFrom(creating);
+    EXPECT_EQ(boxText(), "正在获取全部学生信息...");
+    DJLayerView::dismissFrom(page);
+    EXPECT_EQ(boxText(), QString());
+    EXPECT_TRUE(waitUntil([&] { return creating.isNull(); }));
+
+    // An outcome told over a page the teacher left shows in the window she
+    // is in, and other notices follow it once it is read.
+    page->hide();
+    DJTipHUD::showOutcome(QStringLiteral("群聊已创建"), page, 2, QStringLiteral("周末组"));
+    DJTipHUD *tip = DJTipHUD::instance();
+    ASSERT_TRUE(tip->displaying());
+    EXPECT_EQ(tip->label()->text(), "【周末组】群聊已创建");
+    EXPECT_TRUE(tip->isVisible());
+}
+
+} // namespace

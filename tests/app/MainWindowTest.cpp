@@ -34,7 +34,8 @@ public:
         MainWindowController::ChatRequest request, const QVariant &object) const override
     {
         // The tests tag objects with the kind they stand for.
-        static const char *kinds[] = {"StudentModel", "MessageListModel", "ClassGroupModel"};
+        static const char *kinds[]
+            = {"StudentModel", "MessageListModel", "ClassGroupModel", "MessageListModel"};
         return object.toString().startsWith(QLatin1String(kinds[int(request)]));
     }
     void openC2CChat(const QVariant &o) override
@@ -48,6 +49,10 @@ public:
     void openClassGroupChat(const QVariant &o) override
     {
         opened << QStringLiteral("class:") + o.toString();
+    }
+    void listGroupChat(const QVariant &o) override
+    {
+        opened << QStringLiteral("listed:") + o.toString();
     }
     QStringList opened;
 };

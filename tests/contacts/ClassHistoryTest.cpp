@@ -2,12 +2,14 @@
 #include "HeldService.h"
 
 #include "app/controls/BaseView.h"
+#include "app/notices/UnopenedAddressBox.h"
 #include "classroom-service/routes/ServiceData.h"
 #include "contacts/ClassHistoryVC.h"
 #include "contacts/ClassesRecordCell.h"
 #include "schedule/DetailCellView.h"
 #include "schedule/model/LessonWindows.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -759,8 +761,9 @@ TEST_F(ClassHistoryPage, AHistoryLeftOnScreenTellsItsFailureAndComesRightByItsel
     }
 }
 
-// A replay nothing on the desktop opens: the teacher hears so.
-TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacher)
+// A replay nothing on the desktop opens: the teacher hears so, whatever
+// notice showed, and has the address to copy.
+TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacherWithTheAddress)
 {
     UrlCatcher desktop; // nothing goes past the program's browser
     QList<QUrl> asked;
@@ -778,11 +781,26 @@ TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacher)
         history->tableView()->tableView()->indexWidget(history->adapter->index(0, 0)));
     ASSERT_TRUE(cell);
     ASSERT_EQ(cell->cellView()->recordB()->text(), "课堂录像");
+    // Another notice on screen does not keep it out.
+    DJTipHUD::showStatus(QStringLiteral("正在加载"), history, 4);
     cell->cellView()->historyBtnAction(3);
     EXPECT_EQ(asked, QList<QUrl>({QUrl("https://replay.example/r1.mp4")}));
-    EXPECT_EQ(tipText(), "无法打开链接：本机没有可用的浏览器");
     EXPECT_TRUE(desktop.opened.isEmpty());
     LessonWindows::setBrowser({});
+    UnopenedAddressBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<UnopenedAddressBox *>(w); b && b->isVisible())
+                box = b;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->text().startsWith("无法打开链接：本机没有可用的浏览器"));
+    EXPECT_EQ(box->informativeText(), "https://replay.example/r1.mp4");
+    QApplication::clipboard()->clear();
+    box->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://replay.example/r1.mp4");
+    EXPECT_TRUE(box->isVisible());
+    box->close();
 }
 
 TEST_F(ClassHistoryPage, TheStudentCardOpensTheChosenStudentsHistory)

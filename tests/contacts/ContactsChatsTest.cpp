@@ -1,6 +1,7 @@
 #include "ContactsFixture.h"
 #include "StandInIm.h"
 
+#include "app/notices/DJLayerView.h"
 #include "classroom-service/im/ImServer.h"
 #include "classroom-service/routes/StandInAccounts.h"
 #include "contacts/ClassGroupInfoV.h"
@@ -259,6 +260,46 @@ TEST_F(ContactsChatsTest, NewGroupFailuresSaySo)
     ASSERT_TRUE(
         waitUntil([] { return tipText().startsWith(QStringLiteral("创建群失败，请重试:")); }));
     EXPECT_TRUE(posted.isEmpty());
+}
+
+// "正在创建群聊..." stays while the group is on its way, whatever the page
+// loads meanwhile (a ⟳, a quiet retry), and its end leaves the page's own
+// box to the page.
+TEST_F(ContactsChatsTest, TheCreationsBoxIsItsOwnThroughThePagesLoads)
+{
+    openPage();
+    const auto boxText = [] {
+        DJLayerView *box = DJLayerView::instance();
+        return box->isShowing() ? box->label()->text() : QString();
+    };
+    standIn.http().hold("POST", "/im/createGroup");
+    page->createGroupChat({page->studentArr.at(0)}, QStringLiteral("周末答疑群"), false);
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+    EXPECT_EQ(boxText(), "正在创建群聊...");
+
+    // The page's ⟳: its box over the creation's, and once the list came,
+    // the creation's again.
+    page->refreshCurrentTab();
+    EXPECT_EQ(boxText(), "正在获取全部学生信息...");
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(standIn.http().heldCount(), 1);
+    EXPECT_EQ(boxText(), "正在创建群聊...");
+
+    standIn.http().release();
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 1; }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(boxText(), QString());
+
+    // A ⟳ still waiting when a group is made: its box stays.
+    standIn.http().hold("GET", "/*");
+    page->refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() >= 1; }));
+    page->createGroupChat({page->studentArr.at(0)}, QStringLiteral("周末答疑群二"), false);
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
+    EXPECT_EQ(boxText(), "正在获取全部学生信息...");
+    standIn.http().release();
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(boxText(), QString());
 }
 
 } // namespace

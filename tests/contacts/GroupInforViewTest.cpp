@@ -368,3 +368,142 @@ TEST_F(GroupInforViewTest, TheOwnerRemovingHerselfIsToldSheStays)
     EXPECT_TRUE(panel->members.contains(me));
     EXPECT_EQ(panel->members.size(), 2);
 }
+
+// Another group opened while the service is paused: none of the group shown
+// before is listed under its name, nor offered for removal; its members are
+// on their way, then failed with a way to ask again, which brings them.
+TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
+{
+    const QString first = group(me, {"m1", "m2", "m3"});
+    const QString second = group(me, {"m5"});
+    open(first, 4);
+    static_cast<V2TIMNetworkBackend &>(V2TIMManager::sharedInstance().backend())
+        .setTimeoutMs(scaledMs(300));
+    // Asked again by the teacher here, not by the page's own retry.
+    ReadRetry::retryMs = 600000;
+    const auto restore = qScopeGuard([] { ReadRetry::retryMs = 3000; });
+    standIn.http().hold({}, "/im/*");
+
+    panel->loadGroup(QStringLiteral("group_") + second);
+    EXPECT_EQ(panel->adapter()->rowCount(), 0);
+    EXPECT_TRUE(panel->memberNames().isEmpty());
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
+    EXPECT_FALSE(panel->membersRetryBtn()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return panel->chatMemberNumL()->text() == "获取群成员信息失败"; }))
+        << panel->chatMemberNumL()->text().toStdString();
+    EXPECT_TRUE(panel->membersRetryBtn()->isVisible());
+    EXPECT_EQ(panel->adapter()->rowCount(), 0);
+    // Nothing to remove: a ✕ pressed where a tile was acts on nobody.
+    panel->adapter()->deleteMember(0);
+    EXPECT_EQ(panel->question(), nullptr);
+
+    standIn.http().release();
+    ASSERT_TRUE(imRequestsAnswered());
+    QTest::mouseClick(panel->membersRetryBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel->members.size() == 2; }));
+    EXPECT_EQ(panel->chatMemberNumL()->text(), "群成员2人");
+    EXPECT_FALSE(panel->membersRetryBtn()->isVisible());
+    EXPECT_EQ(panel->memberNames().size(), 2);
+    ASSERT_TRUE(imRequestsAnswered());
+}
+
+// A name of nothing but blanks is refused before it is sent, with a word,
+// and the field gives the group's name back.
+TEST_F(GroupInforViewTest, ABlankNameIsRefusedBeforeItIsSent)
+{
+    const QString id = group(me, {"m1"});
+    open(id, 2);
+    panel->originalTitle = QStringLiteral("周末组");
+    panel->editAction();
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\u3000")}) {
+        SCOPED_TRACE(blank.toStdString());
+        DJTipHUD::dismiss();
+        panel->chatNameL()->setText(blank);
+        QTest::keyClick(panel->chatNameL(), Qt::Key_Return);
+        EXPECT_EQ(tipText(), "群名不能为空");
+        EXPECT_EQ(panel->chatNameL()->text(), "周末组");
+    }
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(standIn.http().requestsTo("/im/setGroupInfo").isEmpty());
+    EXPECT_TRUE(owner.renamed.isEmpty());
+}
+
+// A removal or a dismissal whose answer was lost: told unconfirmed, and what
+// the service did is learnt once it answers. A dismissal whose members went
+// goes on to its end; one whose members stayed is told failed.
+TEST_F(GroupInforViewTest, ARemovalOrDismissalWhoseAnswerWasLostIsLearnt)
+{
+    DJTipHUD::setMillisecondsPerSecond(1000);
+    GroupInforView::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupInforView::learnRetryMs = 2000; });
+    auto &backend = static_cast<V2TIMNetworkBackend &>(V2TIMManager::sharedInstance().backend());
+    struct Case
+    {
+        const char *what;
+        bool dismiss;
+        bool done; // the service did it once it answered
+        const char *unconfirmed;
+        const char *learnt;
+    };
+    const Case cases[] = {
+        {"removal done", false, true, "网络无应答，是否已移出该成员待确认", "已将该成员移出群"},
+        {"removal not done", false, false, "网络无应答，是否已移出该成员待确认",
+            "踢人失败:网络无应答，请重试"},
+        {"dismissal done", true, true, "网络无应答，群聊是否已解散待确认", "该群已解散"},
+        {"dismissal not done", true, false, "网络无应答，群聊是否已解散待确认",
+            "踢人失败:网络无应答，请重试"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = group(me, {"m1", "m2"});
+        open(id, 3);
+        DJTipHUD::dismiss();
+        owner.left.clear();
+        backend.setTimeoutMs(scaledMs(300));
+        standIn.http().hold({}, "/im/kickGroupMember");
+        if (c.dismiss)
+            panel->deleteAction();
+        else
+            panel->adapter()->deleteMember(int(panel->members.indexOf("m2")));
+        answer(QStringLiteral("确认"));
+        // The service stalls once the removal is on its way: the reads that
+        // learn what it did wait too, and come after it.
+        ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+        standIn.http().hold({}, "/im/*");
+        ASSERT_TRUE(waitUntil([&] { return tipText() == c.unconfirmed; }))
+            << tipText().toStdString();
+        EXPECT_EQ(server().members(id).size(), 3);
+        if (!c.done)
+            standIn.http().script("POST", "/im/kickGroupMember",
+                StandInReply::json(QJsonObject {{"ErrorCode", 6017}, {"ErrorInfo", "busy"}}));
+        standIn.http().release();
+        ASSERT_TRUE(waitUntil([&] { return tipText() == c.learnt; })) << tipText().toStdString();
+        ASSERT_TRUE(imRequestsAnswered());
+        backend.setTimeoutMs(10000);
+        if (c.dismiss) {
+            EXPECT_EQ(server().members(id).isEmpty(), c.done);
+            EXPECT_EQ(owner.left, c.done ? QStringList {id} : QStringList {});
+        } else {
+            EXPECT_EQ(server().members(id).contains("m2"), !c.done);
+            EXPECT_EQ(panel->members.contains("m2"), !c.done);
+        }
+    }
+}
+
+// The owner's dismissal whose member read fails has asked nothing of the
+// members: the failed read is told, not a failed removal.
+TEST_F(GroupInforViewTest, ADismissalWhoseMemberReadFailsSaysSo)
+{
+    const QString id = group(me, {"m1"});
+    open(id, 2);
+    DJTipHUD::dismiss();
+    standIn.http().script("POST", "/im/getGroupMemberList",
+        StandInReply::json(QJsonObject {{"ErrorCode", 6017}, {"ErrorInfo", "busy"}}));
+    panel->deleteAction();
+    answer(QStringLiteral("确认"));
+    ASSERT_TRUE(waitUntil([&] { return !tipText().isEmpty(); }));
+    EXPECT_TRUE(tipText().startsWith("获取群成员信息失败:")) << tipText().toStdString();
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_TRUE(standIn.http().requestsTo("/im/kickGroupMember").isEmpty());
+    EXPECT_EQ(server().members(id).size(), 2);
+}

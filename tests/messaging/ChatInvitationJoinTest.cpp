@@ -196,13 +196,14 @@ TEST_F(ChatInvitationJoin, RefusalsAndFailures)
     ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestsTo("/live/tempclassroom/info"), 0);
 
-    // The service's refusal, for one second.
+    // The service's refusal (an invitation a newer one replaced), long
+    // enough to be read.
     showInvitation(QStringLiteral("WRONG1"));
     clickEnter();
     auto [text, overlayGone] = awaitNotice();
     EXPECT_EQ(text, QStringLiteral("邀请码无效"));
     EXPECT_TRUE(overlayGone);
-    EXPECT_EQ(DJTipHUD::instance()->currentDuration(), 1);
+    EXPECT_GE(DJTipHUD::instance()->currentDuration(), 3);
     DJTipHUD::dismiss();
 
     const auto reply = [&](const QJsonValue &pid, const char *channel) {

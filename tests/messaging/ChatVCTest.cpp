@@ -110,6 +110,27 @@ TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
     EXPECT_EQ(adapter.items().size(), 15);
 }
 
+// A chat opened on a slow machine: its still empty list is at its top
+// before the first page comes (the top wait runs out), which is no scroll
+// of the teacher's: only the newest page is asked for.
+TEST(ChatVCTest, AnEmptyListAtItsTopAsksForNoOlderPage)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 15; ++i)
+        login.fake->deliver("s1", "t1", {}, text(QString("m%1").arg(i)), now - 10000 + i * 100);
+    ChatVC chat;
+    chat.resize(700, 500);
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(chat.adapter()->items().isEmpty());
+    chat.tableView()->scrollToTopCallBack();
+    ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 10; }));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), 1);
+    EXPECT_EQ(chat.adapter()->items().size(), 10);
+}
+
 TEST(ChatVCTest, EmptyHistoryShowsNothingIsMarkedReadAndPagesNoFurther)
 {
     ImFakeLogin login;

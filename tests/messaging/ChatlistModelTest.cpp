@@ -1,12 +1,18 @@
 #include "messaging/chatlist/ChatlistModel.h"
 #include "app/helpers/SuggestedTextSize.h"
+#include "messaging/CopyPasteTextField.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -217,4 +223,54 @@ TEST(ChatlistModelTest, RowsFromMessagesTakeSideSenderAndPictureCounter)
     ASSERT_TRUE(a->countImgItem && b->countImgItem);
     EXPECT_NE(a->countImgItem->record, b->countImgItem->record);
     EXPECT_EQ(a->rowheight, 165);
+}
+
+// The chat's text font, in the bubbles and the input: letters, digits and
+// spaces come from the text font, emoji from the emoji font.
+TEST(ChatlistModelTest, OnlyEmojiComeFromTheEmojiFont)
+{
+    const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    const QString text = QStringLiteral("line3 45 \U0001F600 x");
+    struct Case
+    {
+        int at;
+        int length;
+        bool emoji;
+    };
+    const Case cases[] = {{0, 4, false}, {4, 1, false}, {5, 1, false}, {6, 2, false}, {8, 1, false},
+        {9, 2, true}, {11, 2, false}};
+    const auto check = [&](const QTextLayout &layout) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(text.mid(c.at, c.length).toStdString());
+            const QList<QGlyphRun> runs = layout.glyphRuns(c.at, c.length);
+            ASSERT_FALSE(runs.isEmpty());
+            for (const QGlyphRun &run : runs) {
+                if (c.emoji)
+                    EXPECT_EQ(run.rawFont().familyName(), emojiFamily);
+                else
+                    EXPECT_NE(run.rawFont().familyName(), emojiFamily);
+            }
+        }
+    };
+
+    // A bubble, laid out as it is drawn.
+    QTextLayout bubble;
+    prepareSuggestedLayout(bubble, text, ChatlistModel::textFont());
+    bubble.beginLayout();
+    bubble.createLine();
+    bubble.endLayout();
+    check(bubble);
+
+    // The input, as the teacher types.
+    CopyPasteTextField input;
+    QFont font;
+    font.setPixelSize(13);
+    input.setFont(ChatlistModel::withEmoji(font));
+    input.resize(600, 100);
+    input.show();
+    input.insertPlainText(text);
+    QTextLayout *typed = input.document()->firstBlock().layout();
+    ASSERT_TRUE(typed);
+    input.document()->documentLayout()->blockBoundingRect(input.document()->firstBlock());
+    check(*typed);
 }

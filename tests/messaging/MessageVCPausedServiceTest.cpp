@@ -532,7 +532,8 @@ TEST_F(MessageVCPausedServiceTest, ANewGroupShowsItIsOnItsWayAndItsFailureIsTold
     EXPECT_EQ(overlayText(), "正在创建群聊...");
     resume();
     EXPECT_TRUE(waitUntil([&] { return rowNamed("断线群") != nullptr; }));
-    EXPECT_EQ(overlayText(), QString());
+    // Then its members are added, under a box of their own.
+    EXPECT_TRUE(waitUntil([&] { return overlayText().isEmpty(); })) << overlayText().toStdString();
     ASSERT_TRUE(imRequestsAnswered());
 }
 
@@ -1178,4 +1179,137 @@ TEST_F(MessageVCPausedServiceTest, AnActionsAnswerAfterTheTeacherMovedOnNamesIts
         stand.http().clearRequests();
     }
     EXPECT_EQ(invitationsTo(liPeer), 0);
+}
+
+// 添加成员 confirmed while the service is paused: on its way, told
+// unconfirmed under the group's name, and what the service did is learnt.
+TEST_F(MessageVCPausedServiceTest, AnAddWhoseAnswerWasLostIsToldUnconfirmedAndLearnt)
+{
+    ImServer &server = ImServer::of(stand.service());
+    const QString workRow = workGroupRow();
+    ASSERT_FALSE(workRow.isEmpty());
+    const QString workId = workRow.mid(6);
+    shortWaits();
+    DJTipHUD::dismiss();
+    stand.http().hold("POST", "/im/inviteUserToGroup");
+    vc->addMembersToGroup(workRow, {person(yang)});
+    EXPECT_EQ(overlayText(), "正在添加成员...");
+    // Stalled once the invitation is on its way: what is asked next waits.
+    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+    pause();
+    ASSERT_TRUE(waitUntil([&] {
+        return noticeText() == "【教研组】网络无应答，成员是否已加入待确认";
+    })) << noticeText().toStdString();
+    EXPECT_EQ(overlayText(), QString());
+    resume();
+    ASSERT_TRUE(waitUntil([&] { return noticeText() == "【教研组】已添加成员"; }))
+        << noticeText().toStdString();
+    EXPECT_TRUE(server.members(workId).contains(yang));
+    ASSERT_TRUE(imRequestsAnswered());
+}
+
+// A creation whose answer was lost while a colleague's group of the same
+// name came into the list: only the group the teacher made is taken as
+// hers; when she made none, the colleague's is never opened nor filled.
+TEST_F(MessageVCPausedServiceTest, ANewGroupLearntTakesOnlyTheGroupItMade)
+{
+    ImServer &server = ImServer::of(stand.service());
+    GroupCreation::learnRetryMs = 50;
+    const auto restore = qScopeGuard([] { GroupCreation::learnRetryMs = 2000; });
+    server.importUser(QStringLiteral("t9"), QStringLiteral("周老师"));
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "made" : "not made");
+        const QString name = made ? QStringLiteral("同名群一") : QStringLiteral("同名群二");
+        shortWaits();
+        DJTipHUD::dismiss();
+        stand.http().hold("POST", "/im/createGroup");
+        vc->createGroupChat({person(liu)}, name, false);
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+        pause();
+        // Meanwhile a colleague makes a group of that name with the teacher
+        // in it and writes there: it comes into her list.
+        const QString theirs = server.createGroup(
+            QString(), name, QStringLiteral("t9"), {QStringLiteral("t9"), teacher});
+        server.post(QStringLiteral("t9"), {}, theirs, text("大家好"));
+        ASSERT_TRUE(waitUntil([&] { return noticeText() == "网络无应答，群聊是否已创建待确认"; }))
+            << noticeText().toStdString();
+        if (!made)
+            stand.http().script("POST", "/im/createGroup",
+                StandInReply::json(QJsonObject {{"ErrorCode", 6017}, {"ErrorInfo", "busy"}}));
+        resume();
+        if (made) {
+            // Hers is listed and filled; learnt late, it does not take her
+            // away from the chat she is in.
+            const auto mine = [&] {
+                for (const auto &r : vc->adapter->items())
+                    if (r && r->userName == name && r->userId != "group_" + theirs)
+                        return r->userId->mid(6);
+                return QString();
+            };
+            ASSERT_TRUE(waitUntil(
+                [&] { return !mine().isEmpty() && server.members(mine()).contains(liu); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return noticeText() == "创建群失败，请重试:网络无应答"; }))
+                << noticeText().toStdString();
+        }
+        ASSERT_TRUE(imRequestsAnswered());
+        EXPECT_NE(chat().receiver(), theirs);
+        EXPECT_FALSE(server.members(theirs).contains(liu));
+        HttpRequest::setTimeoutsForTesting(0, 0);
+    }
+}
+
+// Conversations with unread messages deleted: the 消息 tab's badge counts
+// them no longer, without waiting for a full load.
+TEST_F(MessageVCPausedServiceTest, TheBadgeLeavesOutADeletedConversation)
+{
+    ImServer &server = ImServer::of(stand.service());
+    qint64 badge = -1;
+    QObject watcher;
+    const auto unobserve
+        = qScopeGuard([&] { NotificationCenter::defaultCenter().removeObserver(&watcher); });
+    NotificationCenter::defaultCenter().addObserver(&watcher, NotificationNames::unReadMessage,
+        [&](const Notification &n) { badge = n.object.toLongLong(); });
+    // A report after the load: the badge is counted from the reports since.
+    server.post(zhang, teacher, {}, text("张小明又来了"));
+    ASSERT_TRUE(
+        waitUntil([&] { return row("c2c_" + zhang) && row("c2c_" + zhang)->unreadNum > 0; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    const qint64 before = badge;
+    ASSERT_GT(before, 0);
+    const int zhangUnread = row("c2c_" + zhang)->unreadNum;
+    vc->adapter->rightChooseItem = row("c2c_" + zhang);
+    vc->adapter->deleteConversation();
+    ASSERT_TRUE(waitUntil([&] { return !row("c2c_" + zhang); }));
+    ASSERT_TRUE(imRequestsAnswered());
+    EXPECT_EQ(badge, before - zhangUnread);
+}
+
+// From 通讯录, 临时课室 for 刘雨桐 while the IM service is paused: her chat is
+// asked again after the wait. Another chat opened from another tab
+// meanwhile (张小明's): the invitation still goes to 刘雨桐, never to him.
+TEST_F(MessageVCPausedServiceTest, AnInvitationFromTheContactsSurvivesASwitchFromAnotherTab)
+{
+    Preferences::shared().setValue(QStringLiteral("token-1"), PrefKeys::userToken);
+    ImStudent liuPeer(stand.service(), liu, "刘雨桐");
+    ImStudent zhangPeer(stand.service(), zhang, "张小明");
+    static_cast<V2TIMNetworkBackend &>(im().backend()).setTimeoutMs(scaledMs(300));
+    stand.http().hold({}, "/im/*");
+    StudentModelPtr asked = person(liu);
+    asked->carryCreateTempClass = true;
+    vc->openC2CChat(asked);
+    ASSERT_EQ(chat().receiver(), liu);
+    // Her chat's ask timed out: asked again after a wait.
+    ASSERT_TRUE(waitUntil([&] {
+        return stand.http().heldCount() >= 1
+            && im().backend().findChildren<QNetworkReply *>().isEmpty();
+    }));
+    vc->openC2CChat(person(zhang));
+    ASSERT_EQ(chat().receiver(), zhang);
+    stand.http().release();
+    ASSERT_TRUE(waitUntil([&] { return invitationsTo(liuPeer) == 1; }));
+    ASSERT_TRUE(imRequestsAnswered());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(invitationsTo(zhangPeer), 0);
+    EXPECT_EQ(chat().receiver(), zhang);
 }

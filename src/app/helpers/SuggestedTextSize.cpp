@@ -1,5 +1,7 @@
 #include "app/helpers/SuggestedTextSize.h"
 
+#include "app/helpers/EmojiText.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -56,12 +58,22 @@ QString paragraphs(const QString &text)
 
 } // namespace
 
+void prepareSuggestedLayout(QTextLayout &layout, const QString &text, const QFont &font)
+{
+    const QString laidOut = paragraphs(text);
+    layout.setText(laidOut);
+    layout.setFont(font);
+    if (EmojiText::wantsEmoji(font))
+        layout.setFormats(EmojiText::formats(laidOut, font));
+}
+
 QSizeF suggestedTextSize(
     const QString &text, const QFont &font, double maxWidth, double maxHeight, TextLines lines)
 {
     if (text.isEmpty() || maxWidth <= 0 || maxHeight <= 0)
         return QSizeF(0, 0);
-    QTextLayout layout(paragraphs(text), font);
+    QTextLayout layout;
+    prepareSuggestedLayout(layout, text, font);
     layout.setCacheEnabled(false);
     double height = 0;
     double width = 0;
@@ -80,7 +92,8 @@ void drawSuggestedText(QPainter &painter, const QRectF &rect, const QString &tex
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
-    QTextLayout layout(paragraphs(text), font);
+    QTextLayout layout;
+    prepareSuggestedLayout(layout, text, font);
     const double limit = rect.height() + emSize(font);
     layOutLines(layout, font, std::min(maxWidth, rect.width()), lines,
         [&](const QTextLine &, double bottom) { return bottom <= limit; });

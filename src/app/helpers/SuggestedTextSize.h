@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+class QTextLayout;
 
 // How tall a line of text is taken.
 enum class TextLines {
@@ -28,3 +29,7 @@ QSizeF suggestedTextSize(const QString &text, const QFont &font, double maxWidth
 // measures it (same wrapping, same line heights), clipped to the rect.
 void drawSuggestedText(QPainter &painter, const QRectF &rect, const QString &text,
     const QFont &font, double maxWidth, TextLines lines = TextLines::Em);
+
+// The text and fonts of the layout both of the above lay out: a font marked
+// for colour emoji (EmojiText) draws its emoji runs in the emoji font.
+void prepareSuggestedLayout(QTextLayout &layout, const QString &text, const QFont &font);

@@ -17,10 +17,22 @@ void DJLayerView::showStatus(const QString &text, QWidget *view)
     if (!view)
         return;
     DJLayerView *box = instance();
-    box->m_claims.removeIf([view](const Claim &c) { return c.view == view; });
-    box->m_claims.append(Claim {view, text});
+    box->m_claims.removeIf([view](const Claim &c) { return c.owner == view; });
+    box->m_claims.append(Claim {view, view, text});
     connect(view, &QObject::destroyed, box, &DJLayerView::viewDestroyed, Qt::UniqueConnection);
     box->showLatest();
+}
+
+QObject *DJLayerView::showRequest(const QString &text, QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    auto *request = new QObject(view);
+    DJLayerView *box = instance();
+    box->m_claims.append(Claim {view, request, text});
+    connect(view, &QObject::destroyed, box, &DJLayerView::viewDestroyed, Qt::UniqueConnection);
+    box->showLatest();
+    return request;
 }
 
 void DJLayerView::dismiss()
@@ -35,13 +47,23 @@ void DJLayerView::dismissFrom(QObject *view)
     if (!view)
         return;
     DJLayerView *box = instance();
-    if (box->m_claims.removeIf([view](const Claim &c) { return c.view == view; }) > 0)
+    bool request = false;
+    const auto removed = box->m_claims.removeIf([view, &request](const Claim &c) {
+        if (c.owner != view)
+            return false;
+        request = c.owner != c.view;
+        return true;
+    });
+    // A request's claim is ended once: the object that stood for it goes.
+    if (request)
+        view->deleteLater();
+    if (removed > 0)
         box->showLatest();
 }
 
 void DJLayerView::showLatest()
 {
-    m_claims.removeIf([](const Claim &c) { return c.view.isNull(); });
+    m_claims.removeIf([](const Claim &c) { return c.view.isNull() || c.owner.isNull(); });
     if (m_claims.isEmpty()) {
         finishHideView();
         return;

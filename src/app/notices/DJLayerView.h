@@ -21,10 +21,15 @@ public:
     // Claims the box for `view` with `text`; a view that holds a claim
     // already gets the new text and becomes the latest. No view, no claim.
     static void showStatus(const QString &text, QWidget *view);
+    // Claims the box over `view` for one request, apart from the view's own
+    // claim and from its other requests: only dismissFrom(the answer) ends
+    // it. The answer lives no longer than the view.
+    static QObject *showRequest(const QString &text, QWidget *view);
     // Drops every claim (the program's start and tests).
     static void dismiss();
     // Drops the claim of `view` (a request of that view ended, was cancelled
-    // or went stale); other views' claims stay.
+    // or went stale), or the one request's claim showRequest answered;
+    // other claims stay.
     static void dismissFrom(QObject *view);
     static DJLayerView *instance();
 
@@ -40,6 +45,7 @@ private:
     struct Claim
     {
         QPointer<QWidget> view;
+        QPointer<QObject> owner; // the view, or one request of it
         QString text;
     };
 

@@ -1,5 +1,7 @@
 #include "app/notices/DJTipHUD.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace {
@@ -74,7 +76,17 @@ void DJTipHUD::presentOutcome(const Outcome &outcome)
 {
     if (m_displaying)
         finishHideView();
-    present(outcome.text, outcome.view, outcome.duration);
+    // Told where the teacher is: over a page she has left (another tab, a
+    // hidden chat) it would never be seen, and for its time it would keep
+    // every other notice out.
+    QWidget *where = outcome.view;
+    if (!where->isVisible()) {
+        if (QWidget *active = QApplication::activeWindow())
+            where = active;
+        else if (where->window()->isVisible())
+            where = where->window();
+    }
+    present(outcome.text, where, outcome.duration);
     m_outcome = m_displaying;
     m_topic = m_displaying ? outcome.topic : QString();
 }

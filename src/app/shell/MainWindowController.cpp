@@ -128,6 +128,9 @@ void MainWindowController::windowDidLoad()
         [this](const Notification &n) { openChatFromNotification(ChatRequest::c2c, n.object); });
     center.addObserver(this, NotificationNames::createGroupOrAddMembers,
         [this](const Notification &n) { openChatFromNotification(ChatRequest::group, n.object); });
+    center.addObserver(this, NotificationNames::groupChatListed, [this](const Notification &n) {
+        openChatFromNotification(ChatRequest::groupListed, n.object);
+    });
     center.addObserver(
         this, NotificationNames::classGroupSendMsgNow, [this](const Notification &n) {
             openChatFromNotification(ChatRequest::classGroup, n.object);
@@ -306,6 +309,11 @@ void MainWindowController::openChatFromNotification(ChatRequest request, const Q
     // An object of the wrong kind is ignored.
     if (page && !page->isChatObject(request, object))
         return;
+    if (request == ChatRequest::groupListed) {
+        if (page)
+            page->listGroupChat(object);
+        return;
+    }
     m_tabVC->changeTab(messages);
     if (!page)
         return;
@@ -318,6 +326,8 @@ void MainWindowController::openChatFromNotification(ChatRequest request, const Q
         break;
     case ChatRequest::classGroup:
         page->openClassGroupChat(object);
+        break;
+    case ChatRequest::groupListed:
         break;
     }
 }

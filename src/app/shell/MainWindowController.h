@@ -54,7 +54,9 @@ public:
     void windowWillClose();
 
     // The three chat notifications: each needs its kind of object.
-    enum class ChatRequest { c2c, group, classGroup };
+    // groupListed: a new group's row is put on top of the list, and the
+    // teacher stays where she is (she moved on while it was being made).
+    enum class ChatRequest { c2c, group, classGroup, groupListed };
     void openChatFromNotification(ChatRequest request, const QVariant &object);
 
 private:
@@ -83,4 +85,5 @@ public:
     virtual void openC2CChat(const QVariant &student) = 0;
     virtual void openGroupChat(const QVariant &conversation) = 0;
     virtual void openClassGroupChat(const QVariant &classGroup) = 0;
+    virtual void listGroupChat(const QVariant &conversation) = 0;
 };

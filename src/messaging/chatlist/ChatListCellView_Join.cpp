@@ -35,7 +35,9 @@ void ChatListCellView::joinTempClassroom(const std::optional<QString> &inviteCod
             DJLayerView::dismissFrom(window);
             if (!window)
                 return;
-            DJTipHUD::showStatus(LessonEntry::temporaryInfoFailure(text), window, 1);
+            // What the press came to, long enough to be read ("邀请码无效"
+            // of an invitation a newer one replaced).
+            DJTipHUD::showOutcome(LessonEntry::temporaryInfoFailure(text), window, 3);
         });
 }
 

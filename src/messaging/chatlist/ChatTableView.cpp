@@ -83,6 +83,9 @@ void ChatTableView::boundsDidChange()
 
 void ChatTableView::scrollToTopCallBack()
 {
-    if (delegate && atTop())
+    // An empty list is at its top without anybody scrolling it (a chat
+    // opened on a slow service, a resize): nothing older is wanted.
+    const bool empty = !m_tableView->model() || m_tableView->model()->rowCount() == 0;
+    if (delegate && atTop() && !empty)
         delegate->chatTableViewDidScrollToTop();
 }

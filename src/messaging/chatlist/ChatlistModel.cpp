@@ -1,5 +1,6 @@
 #include "messaging/chatlist/ChatlistModel.h"
 
+#include "app/helpers/EmojiText.h"
 #include "app/helpers/SuggestedTextSize.h"
 #include "core/StickerCollect.h"
 
@@ -44,14 +45,7 @@ QFont ChatlistModel::textFont()
 
 QFont ChatlistModel::withEmoji(QFont font)
 {
-    QStringList families = font.families();
-    if (families.isEmpty())
-        families.append(font.family());
-    const QString emoji = QStringLiteral("Noto Color Emoji");
-    if (!families.contains(emoji))
-        families.append(emoji);
-    font.setFamilies(families);
-    return font;
+    return EmojiText::withEmoji(font);
 }
 
 QString ChatlistModel::mentionNoticeText(const QByteArray &customData)

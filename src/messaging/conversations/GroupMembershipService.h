@@ -22,12 +22,13 @@ public:
 
     static GroupMembershipService &shared();
 
-    // Tips show in page; when page is gone nothing further happens. groupId
-    // may carry "group_": IM calls get it without, the service as given.
+    // Its box shows over page while it is on its way; what it came to is
+    // told where the teacher is, under the group's name (`groupName`, else
+    // the service's), and an answer lost is learnt from the members. When
+    // page is gone nothing further happens. groupId may carry "group_": IM
+    // calls get it without, the service as given.
     void addMembersToGroup(const QString &groupId, const QList<StudentModelPtr> &students,
-        QWidget *page, MembersChanged membersChanged);
-    void inviteMembers(const QString &groupId, const QStringList &ids, QWidget *page,
-        MembersChanged membersChanged);
+        QWidget *page, MembersChanged membersChanged, const QString &groupName = {});
 
     // The people's non-empty ids, in order.
     static QStringList idsOf(const QList<StudentModelPtr> &students);

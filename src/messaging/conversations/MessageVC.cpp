@@ -99,6 +99,10 @@ void MessageVC::layoutPanels()
         const auto gone = [&id](const MessageListModelPtr &r) { return r && r->userId == id; };
         self->allMsgArr.removeIf(gone);
         self->searchArr.removeIf(gone);
+        // Its unread messages no longer count on the tab's badge.
+        self->allConvers.removeIf(
+            [&id](const V2TIMConversationPtr &c) { return c && c->conversationID == id; });
+        self->postUnreadTotal(ConversationRows::unreadTotal(self->allConvers));
     };
     resizeEvent(nullptr);
 }

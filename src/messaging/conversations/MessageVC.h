@@ -72,6 +72,7 @@ public:
     void openC2CChat(const QVariant &student) override;
     void openGroupChat(const QVariant &conversation) override;
     void openClassGroupChat(const QVariant &classGroup) override;
+    void listGroupChat(const QVariant &conversation) override;
     void openC2CChat(const StudentModelPtr &student);
     void openGroupChat(const MessageListModelPtr &row);
     void openClassGroupChat(const ClassGroupModelPtr &classGroup);

@@ -47,17 +47,24 @@ void MessageVC::createGroupChat(
         return;
     }
     QPointer<MessageVC> self(this);
+    // The chat on show when it was asked: one opened since means the teacher
+    // went on, and the new group does not take her away from it.
+    const std::optional<QString> shownThen = curC2CId;
     GroupCreation::create(
         name, choosedStuArr, this,
-        [self, choosedStuArr, name](const QString &groupId) {
+        [self, choosedStuArr, name, shownThen](const QString &groupId, bool learnt) {
             auto row = std::make_shared<MessageListModel>();
             row->userName = name;
             if (!groupId.isEmpty())
                 row->userId = groupId;
             row->converType = V2TIM_GROUP;
+            const bool movedOn
+                = learnt || !self || !self->isVisible() || self->curC2CId != shownThen;
             // The chat opens at once; its members fill in later.
-            NotificationCenter::defaultCenter().post(
-                NotificationNames::createGroupOrAddMembers, QVariant::fromValue(row));
+            NotificationCenter::defaultCenter().post(movedOn
+                    ? NotificationNames::groupChatListed
+                    : NotificationNames::createGroupOrAddMembers,
+                QVariant::fromValue(row));
             if (!groupId.isEmpty() && self)
                 self->addMembersToGroup(groupId, choosedStuArr);
         },
@@ -70,11 +77,15 @@ void MessageVC::createGroupChat(
 void MessageVC::addMembersToGroup(const QString &groupId, const QList<StudentModelPtr> &members)
 {
     QPointer<MessageVC> self(this);
+    const MessageListModelPtr row
+        = listedRow(QStringLiteral("group_") + GroupMembershipService::imGroupId(groupId));
     GroupMembershipService::shared().addMembersToGroup(
-        groupId, members, this, [self](const QString &imGroupId) {
+        groupId, members, this,
+        [self](const QString &imGroupId) {
             if (self)
                 self->reloadGroupMembers(imGroupId);
-        });
+        },
+        row && row->userName ? *row->userName : QString());
 }
 
 void MessageVC::reloadGroupMembers(const QString &groupId)

@@ -31,6 +31,7 @@ bool MessageVC::isChatObject(
     case MainWindowController::ChatRequest::c2c:
         return object.canConvert<StudentModelPtr>() && object.value<StudentModelPtr>();
     case MainWindowController::ChatRequest::group:
+    case MainWindowController::ChatRequest::groupListed:
         return object.canConvert<MessageListModelPtr>() && object.value<MessageListModelPtr>();
     case MainWindowController::ChatRequest::classGroup:
         return object.canConvert<ClassGroupModelPtr>() && object.value<ClassGroupModelPtr>();
@@ -46,6 +47,19 @@ void MessageVC::openC2CChat(const QVariant &student)
 void MessageVC::openGroupChat(const QVariant &conversation)
 {
     openGroupChat(conversation.value<MessageListModelPtr>());
+}
+
+void MessageVC::listGroupChat(const QVariant &conversation)
+{
+    const MessageListModelPtr given = conversation.value<MessageListModelPtr>();
+    if (!given || !adapter)
+        return;
+    given->userId = withPrefix(QStringLiteral("group_"), given->userId.value_or(QString()));
+    const MessageListModelPtr known = listedRow(*given->userId);
+    adapter->putRowOnTop(known ? known : given);
+    keepOnTop(known ? known : given);
+    DJTipHUD::showOutcome(
+        QStringLiteral("群聊已创建"), this, 3, given->userName.value_or(QStringLiteral("群聊")));
 }
 
 void MessageVC::openClassGroupChat(const QVariant &classGroup)
@@ -126,7 +140,9 @@ void MessageVC::openRowChat(const MessageListModelPtr &row, int chatType, const 
     const QString id = *row->userId;
     const QString plain = plainId(id);
     const quint64 generation = ++m_openGeneration;
-    DelayedCall::cancel(this, QStringLiteral("retryOpenChat"));
+    // A chat asked again before stays asked: when its wait ends it is no
+    // longer on show, and only an invitation asked with it still goes (or
+    // its failure is told).
     closePanelsOfOtherChat(id);
     V2TIMConversationPtr held;
     for (const V2TIMConversationPtr &c : std::as_const(allConvers))
@@ -240,7 +256,7 @@ void MessageVC::retryOpenChat(const MessageListModelPtr &row, int chatType, bool
         movedOn();
         return;
     }
-    DelayedCall::restart(this, QStringLiteral("retryOpenChat"), reopenRetryMs,
+    DelayedCall::restart(this, QStringLiteral("retryOpenChat:%1").arg(generation), reopenRetryMs,
         [this, row, chatType, invite, failPrefix, generation, movedOn] {
             if (showsOpened(generation, *row->userId))
                 fetchOpenChat(row, chatType, invite, failPrefix, generation);
