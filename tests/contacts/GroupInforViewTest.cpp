@@ -385,9 +385,9 @@ TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
     standIn.http().hold({}, "/im/*");
 
     panel->loadGroup(QStringLiteral("group_") + second);
-    EXPECT_EQ(panel->adapter()->rowCount(), 0);
+    ASSERT_EQ(panel->adapter()->rowCount(), 0);
     EXPECT_TRUE(panel->memberNames().isEmpty());
-    EXPECT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
+    ASSERT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
     EXPECT_FALSE(panel->membersRetryBtn()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return panel->chatMemberNumL()->text() == "获取群成员信息失败"; }))
         << panel->chatMemberNumL()->text().toStdString();
