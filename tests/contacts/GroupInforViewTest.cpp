@@ -374,7 +374,7 @@ TEST_F(GroupInforViewTest, TheOwnerRemovingHerselfIsToldSheStays)
 // on their way, then failed with a way to ask again, which brings them.
 TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
 {
-    const QString first = group(me, {"m1", "m2", "m3"});
+    const QString first = group(me, {"m1", "m2", "m3"}, true);
     const QString second = group(me, {"m5"});
     open(first, 4);
     static_cast<V2TIMNetworkBackend &>(V2TIMManager::sharedInstance().backend())
@@ -388,6 +388,7 @@ TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
     ASSERT_EQ(panel->adapter()->rowCount(), 0);
     EXPECT_TRUE(panel->memberNames().isEmpty());
     ASSERT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
+    EXPECT_EQ(panel->logoName(), "groupChatDefault");
     EXPECT_FALSE(panel->membersRetryBtn()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return panel->chatMemberNumL()->text() == "获取群成员信息失败"; }))
         << panel->chatMemberNumL()->text().toStdString();
