@@ -194,6 +194,8 @@ TEST_F(GroupInforViewTest, RenameKeepsTenCharactersAndNeedsTheGroupInformation)
 
 TEST_F(GroupInforViewTest, ARefusedRenameSaysSoWithTheServicesWords)
 {
+    // The refusal stays its real time: a busy machine must not miss it.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     const QString id = group(QStringLiteral("m1"), {me});
     open(id, 2);
     // The teacher is no longer in the group: the service refuses the name.
