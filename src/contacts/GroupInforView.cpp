@@ -223,8 +223,9 @@ void GroupInforView::loadGroup(const QString &groupId)
         showMembersState(MembersState::loading);
         // The group shown before is not this one: until this one's
         // information comes, a rename or a leave has nothing to act on,
-        // never the other.
+        // never the other, and its logo is not this one's.
         groupInfo.reset();
+        updateLogo();
     }
     m_readRetry->answered();
     readGroup(false);

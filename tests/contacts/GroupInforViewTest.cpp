@@ -194,6 +194,8 @@ TEST_F(GroupInforViewTest, RenameKeepsTenCharactersAndNeedsTheGroupInformation)
 
 TEST_F(GroupInforViewTest, ARefusedRenameSaysSoWithTheServicesWords)
 {
+    // The refusal stays its real time: a busy machine must not miss it.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     const QString id = group(QStringLiteral("m1"), {me});
     open(id, 2);
     // The teacher is no longer in the group: the service refuses the name.
@@ -374,7 +376,7 @@ TEST_F(GroupInforViewTest, TheOwnerRemovingHerselfIsToldSheStays)
 // on their way, then failed with a way to ask again, which brings them.
 TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
 {
-    const QString first = group(me, {"m1", "m2", "m3"});
+    const QString first = group(me, {"m1", "m2", "m3"}, true);
     const QString second = group(me, {"m5"});
     open(first, 4);
     static_cast<V2TIMNetworkBackend &>(V2TIMManager::sharedInstance().backend())
@@ -385,9 +387,10 @@ TEST_F(GroupInforViewTest, AGroupOpenedInAPauseShowsNoneOfTheGroupBefore)
     standIn.http().hold({}, "/im/*");
 
     panel->loadGroup(QStringLiteral("group_") + second);
-    EXPECT_EQ(panel->adapter()->rowCount(), 0);
+    ASSERT_EQ(panel->adapter()->rowCount(), 0);
     EXPECT_TRUE(panel->memberNames().isEmpty());
-    EXPECT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
+    ASSERT_EQ(panel->chatMemberNumL()->text(), "正在获取群成员...");
+    EXPECT_EQ(panel->logoName(), "groupChatDefault");
     EXPECT_FALSE(panel->membersRetryBtn()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return panel->chatMemberNumL()->text() == "获取群成员信息失败"; }))
         << panel->chatMemberNumL()->text().toStdString();

@@ -1,11 +1,13 @@
 #include "ScheduleFixture.h"
 
+#include "app/notices/UnopenedAddressBox.h"
 #include "schedule/AIVidewModelBtn.h"
 #include "schedule/DetailCellView.h"
 #include "schedule/LessonDayPage.h"
 #include "schedule/ReportListViews.h"
 #include "schedule/TipsVideoCellView.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -191,8 +193,18 @@ TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
     lesson->push = true;
     lesson->tableId = QStringLiteral("8001");
     page.openArrangement(classBtnType::report, lesson, &button, nullptr, std::nullopt);
-    ASSERT_TRUE(waitUntil(
-        [] { return noticeText() == QStringLiteral("无法打开链接：本机没有可用的浏览器"); }));
+    // Told in a box that keeps the address to copy.
+    UnopenedAddressBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<UnopenedAddressBox *>(w); b && b->isVisible())
+                box = b;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("无法打开链接：本机没有可用的浏览器")));
+    EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("http")))
+        << box->informativeText().toStdString();
+    box->close();
     EXPECT_TRUE(browsed.empty());
 }
 
