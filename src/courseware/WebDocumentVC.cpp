@@ -319,11 +319,14 @@ void WebDocumentVC::wkDidReceiveScriptMessage(const QString &name, const QVarian
     DJLayerView::dismissFrom(this);
     // The page shows its loading line from the click on: every pick clears
     // it, also the second click of a double-click, which opens nothing.
-    if (m_pick.take()
-        && !openDocument(object.value(QStringLiteral("value")).toObject().toVariantMap())) {
-        // A pick that opened nothing leaves the next one free, even at once.
-        m_pick.release();
-        DJTipHUD::showStatus(QStringLiteral("未能打开该文件"), this);
+    if (m_pick.take()) {
+        if (openDocument(object.value(QStringLiteral("value")).toObject().toVariantMap())) {
+            m_pick.handled();
+        } else {
+            // A pick that opened nothing leaves the next one free, even at once.
+            m_pick.release();
+            DJTipHUD::showStatus(QStringLiteral("未能打开该文件"), this);
+        }
     }
     const QString hide = QStringLiteral("window.cloudDrive.hideFileListLoading()");
     m_left->page()->runJavaScript(hide);

@@ -24,6 +24,13 @@ public:
     }
     // The pick taken did nothing: the next one is a pick of its own.
     void release() { m_last.invalidate(); }
+    // The pick taken has been acted on. The second click of the same
+    // double-click may have waited behind a slow opening: it counts from here.
+    void handled()
+    {
+        if (m_last.isValid())
+            m_last.start();
+    }
 
 private:
     QElapsedTimer m_last;
