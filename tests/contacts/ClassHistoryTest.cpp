@@ -1,5 +1,6 @@
 #include "ContactsFixture.h"
 #include "HeldService.h"
+#include "ShownTopLevel.h"
 
 #include "app/controls/BaseView.h"
 #include "app/notices/UnopenedAddressBox.h"
@@ -788,12 +789,7 @@ TEST_F(ClassHistoryPage, AReplayWithoutABrowserTellsTheTeacherWithTheAddress)
     EXPECT_TRUE(desktop.opened.isEmpty());
     LessonWindows::setBrowser({});
     UnopenedAddressBox *box = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<UnopenedAddressBox *>(w); b && b->isVisible())
-                box = b;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return (box = shownTopLevel<UnopenedAddressBox>()) != nullptr; }));
     EXPECT_TRUE(box->text().startsWith("无法打开链接：本机没有可用的浏览器"));
     EXPECT_EQ(box->informativeText(), "https://replay.example/r1.mp4");
     QApplication::clipboard()->clear();

@@ -1,4 +1,5 @@
 #include "ScheduleFixture.h"
+#include "ShownTopLevel.h"
 
 #include "app/notices/UnopenedAddressBox.h"
 #include "schedule/AIVidewModelBtn.h"
@@ -195,12 +196,7 @@ TEST_F(LessonActions, AReportLinkWithoutABrowserTellsTheTeacher)
     page.openArrangement(classBtnType::report, lesson, &button, nullptr, std::nullopt);
     // Told in a box that keeps the address to copy.
     UnopenedAddressBox *box = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<UnopenedAddressBox *>(w); b && b->isVisible())
-                box = b;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return (box = shownTopLevel<UnopenedAddressBox>()) != nullptr; }));
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("无法打开链接：本机没有可用的浏览器")));
     EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("http")))
         << box->informativeText().toStdString();
