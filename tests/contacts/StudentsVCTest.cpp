@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -953,5 +954,61 @@ TEST_F(StudentsPageTest, ClassesAndTheTreeAskedAgainByThemselvesKeepWhatShows)
         EXPECT_TRUE(tree->isExpanded(page->treeAdapter()->indexOf(campus)));
         EXPECT_TRUE(page->inforV()->isVisible());
         EXPECT_EQ(page->inforV()->shownRecord()->id, campus->children[1]->ID);
+    }
+}
+
+namespace {
+
+// The line a list shows in its rows' place, or "" when none shows.
+QString shownInPlace(QWidget *list)
+{
+    for (QLabel *label : list->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            return label->text();
+    return {};
+}
+
+} // namespace
+
+// Each list's first read fails in a pause: the failure stays in the list's
+// place after its notice went (an empty area would pass for no students,
+// classes or colleagues), and goes once the list comes by itself.
+TEST_F(StudentsPageTest, AListThatNeverCameSaysSoInItsPlaceUntilItComes)
+{
+    const struct
+    {
+        int tag;
+        QString path;
+        QString told;
+        std::function<QWidget *()> list;
+        std::function<bool()> filled;
+    } lists[] = {
+        {100, "/live/teacher/findStudentListByTeacherId", "学生列表加载失败，请点击刷新重试",
+            [&] { return page->tableView(); }, [&] { return !page->adapter()->items.isEmpty(); }},
+        {101, "/live/classCourse/page", "班级列表加载失败，请点击刷新重试",
+            [&] { return page->classGroupTableV(); },
+            [&] { return !page->classGroupAdapter()->items.isEmpty(); }},
+        {102, "/live/teacher/findOrgzStruct", "教师列表加载失败，请点击刷新重试",
+            [&] { return page->rightTreeView(); },
+            [&] { return !page->treeAdapter()->items.empty(); }},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.path.toStdString());
+        std::optional<HeldService> pause(std::in_place, standIn.http(), l.path, nullptr);
+        page = new StudentsVC;
+        page->resize(1022, 670);
+        page->show();
+        page->didChooseTab(l.tag);
+        ASSERT_TRUE(waitUntil([&] { return shownInPlace(l.list()) == l.told; }))
+            << shownInPlace(l.list()).toStdString();
+        // Still there once the notice went.
+        ASSERT_TRUE(waitUntil([&] { return tipText().isEmpty(); }));
+        EXPECT_EQ(shownInPlace(l.list()), l.told);
+        pause.reset();
+        ASSERT_TRUE(waitUntil([&] { return l.filled(); }));
+        EXPECT_EQ(shownInPlace(l.list()), QString());
+        ASSERT_TRUE(requestsAnswered());
+        delete page;
+        DJTipHUD::dismiss();
     }
 }
