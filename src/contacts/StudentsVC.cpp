@@ -434,12 +434,16 @@ void StudentsVC::didChooseTab(int tag)
         m_typeBtn->closeList();
         m_typeBtn->hide();
     }
+    // The colleagues' own search shows its results again.
+    if (tag == 102 && !m_appliedSearch[2].isEmpty()) {
+        m_searchTableView->show();
+        m_searchTableView->raise();
+    }
     showChoiceOfView();
     layoutPage();
-    // The box's text is this view's search too: one typed or cleared on
-    // another view applies here now.
-    if (m_appliedSearch[titleTapIndex] != m_searchBar->text())
-        filterCurrentTab();
+    // Each view keeps its own search: the box shows what this list applies,
+    // so a colleague's name typed on 同事 never empties the students.
+    m_searchBar->setText(m_appliedSearch[titleTapIndex]);
 }
 
 void StudentsVC::showChoiceOfView()

@@ -768,52 +768,47 @@ TEST_F(StudentsPageTest, StudentPicturesArriveInTheRowsShowingTheirStudent)
 
 } // namespace
 
-// One search box serves the three views: its text applies on the view
-// shown, wherever it was typed, and cleared on one view it lists every
-// student, class and colleague again on the others.
-TEST_F(StudentsPageTest, TheSearchTextAppliesOnEveryViewAndClearingItClearsThemAll)
+// One search box serves the three views, each with its own text: a name
+// typed on one view neither shows nor searches on another, and each view
+// finds its list and its text as it left them.
+TEST_F(StudentsPageTest, EachViewKeepsItsOwnSearchText)
 {
     openPage();
     const int students = int(page->adapter()->items.size());
     ASSERT_EQ(students, 9);
     const QString colleagues = QStringLiteral("/live/teacher/findTeacherByName");
     const QString classes = QStringLiteral("/live/classCourse/page");
+    const int classSearches = requestsTo(classes);
 
     type(QStringLiteral("李"));
     const int matching = int(page->adapter()->items.size());
     ASSERT_LT(matching, students);
-    // Carried to the colleagues and the classes: searched there.
+    // Not carried to the colleagues nor the classes.
     page->didChooseTab(102);
-    EXPECT_TRUE(page->searchTableView()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 1; }));
-    EXPECT_EQ(standIn.http().requestsTo(colleagues).last().query().queryItemValue("name"),
-        QStringLiteral("李"));
-    const int classSearches = requestsTo(classes);
-    page->didChooseTab(101);
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 1; }));
-    EXPECT_EQ(standIn.http().requestsTo(classes).last().query().queryItemValue("classCourseName"),
-        QStringLiteral("李"));
-    ASSERT_TRUE(requestsAnswered());
-
-    // Cleared on the colleagues: every view lists all again.
-    page->didChooseTab(102);
-    type(QString());
+    EXPECT_EQ(page->searchBar()->text(), QString());
     EXPECT_FALSE(page->searchTableView()->isVisible());
-    page->didChooseTab(100);
-    EXPECT_EQ(page->adapter()->items.size(), students);
     page->didChooseTab(101);
+    EXPECT_EQ(page->searchBar()->text(), QString());
     EXPECT_EQ(page->classGroupAdapter()->items.size(), page->classGroupArr.size());
-    EXPECT_FALSE(overlayShown());
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(requestsTo(colleagues), 0);
+    EXPECT_EQ(requestsTo(classes), classSearches);
 
-    // Going back and forth with the same text asks nothing again.
-    type(QStringLiteral("李"));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 2; }));
-    ASSERT_TRUE(requestsAnswered());
+    // A colleague searched for leaves the students as they were.
+    page->didChooseTab(102);
+    type(QStringLiteral("周明远"));
+    ASSERT_TRUE(waitUntil([&] { return !page->searchingAdapter()->items.empty(); }));
     page->didChooseTab(100);
-    EXPECT_EQ(page->adapter()->items.size(), matching);
-    page->didChooseTab(101);
+    EXPECT_EQ(page->searchBar()->text(), QStringLiteral("李"));
+    EXPECT_EQ(int(page->adapter()->items.size()), matching);
+    // And it is there again on 同事, its results with it.
+    page->didChooseTab(102);
+    EXPECT_EQ(page->searchBar()->text(), QStringLiteral("周明远"));
+    EXPECT_TRUE(page->searchTableView()->isVisible());
     ASSERT_TRUE(requestsAnswered());
-    EXPECT_EQ(requestsTo(classes), classSearches + 2);
+    EXPECT_EQ(requestsTo(colleagues), 1);
+    EXPECT_EQ(requestsTo(classes), classSearches);
+    EXPECT_FALSE(overlayShown());
 }
 
 namespace {
