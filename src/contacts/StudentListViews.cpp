@@ -1,6 +1,7 @@
 #include "contacts/StudentListViews.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "schedule/DetailCellView.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -107,4 +108,33 @@ StudentTableView::StudentTableView(QWidget *parent)
 StudentTreeView::StudentTreeView(QWidget *parent)
     : ContactScrollBox(parent)
 {
+}
+
+void ContactListBox::showFailure(const QString &text)
+{
+    if (!m_failure)
+        m_failure = new ScheduleNullCellView(this);
+    m_failure->showMessage(text);
+    placeFailure();
+    m_failure->show();
+    m_failure->raise();
+}
+
+void ContactListBox::clearFailure()
+{
+    if (m_failure)
+        m_failure->hide();
+}
+
+std::optional<QString> ContactListBox::failure() const
+{
+    if (!m_failure || m_failure->isHidden())
+        return std::nullopt;
+    return m_failure->message();
+}
+
+void ContactListBox::placeFailure()
+{
+    if (m_failure)
+        m_failure->setGeometry(0, 0, width(), m_failure->height());
 }

@@ -5,6 +5,9 @@
 #include <QListView>
 #include <QTreeView>
 #include <functional>
+#include <optional>
+
+class ScheduleNullCellView;
 
 // What the contacts' lists do with a click, in place of the view's own
 // selection rules: `press` gets the row and the point inside it and answers
@@ -44,8 +47,29 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+// A list's box that can say in place of its rows why it has none: a read
+// that failed stays told there (as the error book's list does), so an empty
+// area never passes for a teacher without students, classes or colleagues.
+class ContactListBox : public BaseView
+{
+    Q_OBJECT
+public:
+    // Why the list is empty, over its rows until the next clearFailure().
+    void showFailure(const QString &text);
+    void clearFailure();
+    // The line shown in place of the rows, when one is.
+    std::optional<QString> failure() const;
+
+protected:
+    using BaseView::BaseView;
+    void placeFailure();
+
+private:
+    ScheduleNullCellView *m_failure = nullptr;
+};
+
 // A list or outline filling its box, which scrolls itself.
-template<class View> class ContactScrollBox : public BaseView
+template<class View> class ContactScrollBox : public ContactListBox
 {
 public:
     View *tableView() const { return m_tableView; }
@@ -53,7 +77,7 @@ public:
 
 protected:
     explicit ContactScrollBox(QWidget *parent)
-        : BaseView(parent)
+        : ContactListBox(parent)
         , m_tableView(new View)
     {
         build();
@@ -66,7 +90,11 @@ protected:
         m_tableView->show();
     }
 
-    void resizeEvent(QResizeEvent *) override { m_tableView->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_tableView->setGeometry(rect());
+        placeFailure();
+    }
 
 private:
     View *m_tableView;

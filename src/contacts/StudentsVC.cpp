@@ -242,6 +242,7 @@ void StudentsVC::studentsArrived(const QVariant &reply, bool quiet)
 {
     DJLayerView::dismissFrom(this);
     m_studentsRetry->answered();
+    m_tableView->clearFailure();
     QList<StudentModelPtr> records;
     const QJsonArray list = jsonList(reply);
     records.reserve(list.size());
@@ -304,7 +305,11 @@ void StudentsVC::studentsFailed()
     // teacher without students.
     if (m_adapter->items.isEmpty() && titleTapIndex == 0)
         m_inforV->hide();
-    m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请点击刷新重试"));
+    const QString text = QStringLiteral("学生列表加载失败，请点击刷新重试");
+    // Nothing listed: the failure stays in the list's place until it comes.
+    if (m_adapter->items.isEmpty())
+        m_tableView->showFailure(text);
+    m_studentsRetry->failed(text);
 }
 
 void StudentsVC::loadClassGroups(bool quiet)
@@ -320,6 +325,7 @@ void StudentsVC::loadClassGroups(bool quiet)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_classesRetry->answered();
+            self->m_classGroupTableV->clearFailure();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
@@ -348,6 +354,9 @@ void StudentsVC::loadClassGroups(bool quiet)
                 return;
             DJLayerView::dismissFrom(self);
             // The groups listed stay; asked again until the service answers.
+            if (self->m_classGroupAdapter->items.isEmpty())
+                self->m_classGroupTableV->showFailure(
+                    QStringLiteral("班级列表加载失败，请点击刷新重试"));
             self->m_classesRetry->failed(classFailureText(failure));
         });
 }
@@ -382,7 +391,10 @@ void StudentsVC::loadOrgTree(bool quiet)
                 // The tree shown stays, and the card of whom it chose.
                 if (self->m_treeAdapter->items.empty() && self->titleTapIndex == 2)
                     self->m_inforV->hide();
-                self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请点击刷新重试"));
+                const QString text = QStringLiteral("教师列表加载失败，请点击刷新重试");
+                if (self->m_treeAdapter->items.empty())
+                    self->m_rightTreeView->showFailure(text);
+                self->m_treeRetry->failed(text);
             }
         });
 }
@@ -391,6 +403,7 @@ void StudentsVC::treeArrived(const QVariant &reply)
 {
     DJLayerView::dismissFrom(this);
     m_treeRetry->answered();
+    m_rightTreeView->clearFailure();
     m_campusTeachers->forget();
     m_treeAdapter->items = Node::listFromJson(jsonList(reply));
     m_treeAdapter->seletItem.reset();
@@ -421,12 +434,16 @@ void StudentsVC::didChooseTab(int tag)
         m_typeBtn->closeList();
         m_typeBtn->hide();
     }
+    // The colleagues' own search shows its results again.
+    if (tag == 102 && !m_appliedSearch[2].isEmpty()) {
+        m_searchTableView->show();
+        m_searchTableView->raise();
+    }
     showChoiceOfView();
     layoutPage();
-    // The box's text is this view's search too: one typed or cleared on
-    // another view applies here now.
-    if (m_appliedSearch[titleTapIndex] != m_searchBar->text())
-        filterCurrentTab();
+    // Each view keeps its own search: the box shows what this list applies,
+    // so a colleague's name typed on 同事 never empties the students.
+    m_searchBar->setText(m_appliedSearch[titleTapIndex]);
 }
 
 void StudentsVC::showChoiceOfView()
@@ -540,6 +557,7 @@ void StudentsVC::searchingClassGroupNow()
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
+            self->m_classGroupTableV->clearFailure();
             self->m_classGroupAdapter->items = groups;
             self->m_classGroupAdapter->reloadData();
         },

@@ -6,6 +6,7 @@
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
+#include "contacts/GroupInforView.h"
 #include "core/Log.h"
 #include "messaging/IMErrorMsgManager.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
@@ -552,15 +553,14 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             DJLayerView::dismissFrom(box);
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
-            // Told after a long wait: there long enough to be read. The
-            // request hands its default text when no words came back
-            // (a time-out, a lost connection): that is told as such, not as
-            // a bad code. The service's refusal is told in its own words.
-            const QString why = failure.toString();
-            const bool unanswered = why.isEmpty() || why == QStringLiteral("邀请码无效");
+            // Told after a long wait: there long enough to be read. No
+            // answer (a time-out, a lost connection) hands no text and is
+            // told as such; a refusal is told as one, in the service's words.
+            const bool unanswered = !failure.isValid();
             IMErrorMsgManager::shared().showActionFailure(self,
-                QStringLiteral("发送临时课室失败:")
-                    + (unanswered ? QStringLiteral("网络无应答，请重试") : why),
+                unanswered ? QStringLiteral("发送临时课室失败:网络无应答，请重试")
+                           : GroupInforView::imFailureText(
+                               QStringLiteral("发送临时课室失败:"), failure.toString()),
                 0, 4, self->movedOnFrom(targets));
         });
 }

@@ -303,3 +303,38 @@ TEST_F(ContactsChatsTest, TheCreationsBoxIsItsOwnThroughThePagesLoads)
 }
 
 } // namespace
+
+namespace {
+
+// 临时课室 and 发送消息 pressed while the service is slow to find the class's
+// group, and another class chosen before it answers: neither opens a chat
+// for the class now shown nor imports into it, and the teacher hears that
+// the press of the class she left was not carried out.
+TEST_F(ContactsChatsTest, AClassLeftBeforeItsGroupCameOpensNoChatAndSaysSo)
+{
+    openPage();
+    const QString lookUp = QStringLiteral("/live/classCourse/imGroupInfoByClassCourseId");
+    for (const bool temporary : {true, false}) {
+        SCOPED_TRACE(temporary ? "临时课室" : "发送消息");
+        DJTipHUD::dismiss();
+        standIn.http().clearRequests();
+        ClassGroupInfoV *panel = chooseClass(QStringLiteral("3001"), 5);
+        const QString left = panel->groupModel->name.value_or(QString());
+        ASSERT_FALSE(left.isEmpty());
+        standIn.http().hold({}, lookUp);
+        panel->clickBtnAction(temporary ? panel->tempClassBtn() : panel->sendMsgBtn());
+        ASSERT_TRUE(waitUntil([&] { return standIn.http().heldCount() == 1; }));
+        chooseClass(QStringLiteral("3002"), 3);
+        ASSERT_EQ(standIn.http().release(), 1);
+        ASSERT_TRUE(waitUntil([&] {
+            return tipText()
+                == QStringLiteral("【%1】未打开群聊：已选择其他班级，请重新点击").arg(left);
+        })) << tipText().toStdString();
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(posted.isEmpty());
+        EXPECT_TRUE(
+            standIn.http().requestsTo(QStringLiteral("/live/classCourse/importIM")).isEmpty());
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -767,52 +768,47 @@ TEST_F(StudentsPageTest, StudentPicturesArriveInTheRowsShowingTheirStudent)
 
 } // namespace
 
-// One search box serves the three views: its text applies on the view
-// shown, wherever it was typed, and cleared on one view it lists every
-// student, class and colleague again on the others.
-TEST_F(StudentsPageTest, TheSearchTextAppliesOnEveryViewAndClearingItClearsThemAll)
+// One search box serves the three views, each with its own text: a name
+// typed on one view neither shows nor searches on another, and each view
+// finds its list and its text as it left them.
+TEST_F(StudentsPageTest, EachViewKeepsItsOwnSearchText)
 {
     openPage();
     const int students = int(page->adapter()->items.size());
     ASSERT_EQ(students, 9);
     const QString colleagues = QStringLiteral("/live/teacher/findTeacherByName");
     const QString classes = QStringLiteral("/live/classCourse/page");
+    const int classSearches = requestsTo(classes);
 
     type(QStringLiteral("李"));
     const int matching = int(page->adapter()->items.size());
     ASSERT_LT(matching, students);
-    // Carried to the colleagues and the classes: searched there.
+    // Not carried to the colleagues nor the classes.
     page->didChooseTab(102);
-    EXPECT_TRUE(page->searchTableView()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(colleagues) == 1; }));
-    EXPECT_EQ(standIn.http().requestsTo(colleagues).last().query().queryItemValue("name"),
-        QStringLiteral("李"));
-    const int classSearches = requestsTo(classes);
-    page->didChooseTab(101);
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 1; }));
-    EXPECT_EQ(standIn.http().requestsTo(classes).last().query().queryItemValue("classCourseName"),
-        QStringLiteral("李"));
-    ASSERT_TRUE(requestsAnswered());
-
-    // Cleared on the colleagues: every view lists all again.
-    page->didChooseTab(102);
-    type(QString());
+    EXPECT_EQ(page->searchBar()->text(), QString());
     EXPECT_FALSE(page->searchTableView()->isVisible());
-    page->didChooseTab(100);
-    EXPECT_EQ(page->adapter()->items.size(), students);
     page->didChooseTab(101);
+    EXPECT_EQ(page->searchBar()->text(), QString());
     EXPECT_EQ(page->classGroupAdapter()->items.size(), page->classGroupArr.size());
-    EXPECT_FALSE(overlayShown());
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(requestsTo(colleagues), 0);
+    EXPECT_EQ(requestsTo(classes), classSearches);
 
-    // Going back and forth with the same text asks nothing again.
-    type(QStringLiteral("李"));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(classes) == classSearches + 2; }));
-    ASSERT_TRUE(requestsAnswered());
+    // A colleague searched for leaves the students as they were.
+    page->didChooseTab(102);
+    type(QStringLiteral("周明远"));
+    ASSERT_TRUE(waitUntil([&] { return !page->searchingAdapter()->items.empty(); }));
     page->didChooseTab(100);
-    EXPECT_EQ(page->adapter()->items.size(), matching);
-    page->didChooseTab(101);
+    EXPECT_EQ(page->searchBar()->text(), QStringLiteral("李"));
+    EXPECT_EQ(int(page->adapter()->items.size()), matching);
+    // And it is there again on 同事, its results with it.
+    page->didChooseTab(102);
+    EXPECT_EQ(page->searchBar()->text(), QStringLiteral("周明远"));
+    EXPECT_TRUE(page->searchTableView()->isVisible());
     ASSERT_TRUE(requestsAnswered());
-    EXPECT_EQ(requestsTo(classes), classSearches + 2);
+    EXPECT_EQ(requestsTo(colleagues), 1);
+    EXPECT_EQ(requestsTo(classes), classSearches);
+    EXPECT_FALSE(overlayShown());
 }
 
 namespace {
@@ -953,5 +949,61 @@ TEST_F(StudentsPageTest, ClassesAndTheTreeAskedAgainByThemselvesKeepWhatShows)
         EXPECT_TRUE(tree->isExpanded(page->treeAdapter()->indexOf(campus)));
         EXPECT_TRUE(page->inforV()->isVisible());
         EXPECT_EQ(page->inforV()->shownRecord()->id, campus->children[1]->ID);
+    }
+}
+
+namespace {
+
+// The line a list shows in its rows' place, or "" when none shows.
+QString shownInPlace(QWidget *list)
+{
+    for (QLabel *label : list->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            return label->text();
+    return {};
+}
+
+} // namespace
+
+// Each list's first read fails in a pause: the failure stays in the list's
+// place after its notice went (an empty area would pass for no students,
+// classes or colleagues), and goes once the list comes by itself.
+TEST_F(StudentsPageTest, AListThatNeverCameSaysSoInItsPlaceUntilItComes)
+{
+    const struct
+    {
+        int tag;
+        QString path;
+        QString told;
+        std::function<QWidget *()> list;
+        std::function<bool()> filled;
+    } lists[] = {
+        {100, "/live/teacher/findStudentListByTeacherId", "学生列表加载失败，请点击刷新重试",
+            [&] { return page->tableView(); }, [&] { return !page->adapter()->items.isEmpty(); }},
+        {101, "/live/classCourse/page", "班级列表加载失败，请点击刷新重试",
+            [&] { return page->classGroupTableV(); },
+            [&] { return !page->classGroupAdapter()->items.isEmpty(); }},
+        {102, "/live/teacher/findOrgzStruct", "教师列表加载失败，请点击刷新重试",
+            [&] { return page->rightTreeView(); },
+            [&] { return !page->treeAdapter()->items.empty(); }},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.path.toStdString());
+        std::optional<HeldService> pause(std::in_place, standIn.http(), l.path, nullptr);
+        page = new StudentsVC;
+        page->resize(1022, 670);
+        page->show();
+        page->didChooseTab(l.tag);
+        ASSERT_TRUE(waitUntil([&] { return shownInPlace(l.list()) == l.told; }))
+            << shownInPlace(l.list()).toStdString();
+        // Still there once the notice went.
+        ASSERT_TRUE(waitUntil([&] { return tipText().isEmpty(); }));
+        EXPECT_EQ(shownInPlace(l.list()), l.told);
+        pause.reset();
+        ASSERT_TRUE(waitUntil([&] { return l.filled(); }));
+        EXPECT_EQ(shownInPlace(l.list()), QString());
+        ASSERT_TRUE(requestsAnswered());
+        delete page;
+        DJTipHUD::dismiss();
     }
 }

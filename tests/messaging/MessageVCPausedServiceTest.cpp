@@ -953,12 +953,17 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationThatFailsIsToldAsNoAnswerOrInTheS
         bool fromContacts;
         bool refused;
         QString told;
+        // The service's words of a refusal (none: no "msg" at all).
+        QJsonValue msg = QStringLiteral("登录已失效，请重新登录");
     };
     const Case cases[] = {
         {false, false, "发送临时课室失败:网络无应答，请重试"},
         {true, false, "发送临时课室失败:网络无应答，请重试"},
         {false, true, "发送临时课室失败:登录已失效，请重新登录"},
         {true, true, "发送临时课室失败:登录已失效，请重新登录"},
+        // Refused without words: a refusal all the same, never "no answer".
+        {false, true, "发送临时课室失败:邀请码无效", QJsonValue(QJsonValue::Undefined)},
+        {true, true, "发送临时课室失败:出错", QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.told.toStdString() + (c.fromContacts ? " (contacts)" : " (input bar)"));
@@ -966,9 +971,10 @@ TEST_F(MessageVCPausedServiceTest, AnInvitationThatFailsIsToldAsNoAnswerOrInTheS
         ASSERT_TRUE(imRequestsAnswered());
         DJTipHUD::dismiss();
         if (c.refused) {
-            stand.http().script("GET", "/live/tempclassroom/refresh",
-                StandInReply::json(
-                    QJsonObject {{"success", false}, {"msg", "登录已失效，请重新登录"}}));
+            QJsonObject refusal {{"success", false}};
+            if (!c.msg.isUndefined())
+                refusal.insert("msg", c.msg);
+            stand.http().script("GET", "/live/tempclassroom/refresh", StandInReply::json(refusal));
         } else {
             shortWaits();
             stand.http().hold({}, "/live/tempclassroom/refresh");
