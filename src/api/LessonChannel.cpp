@@ -36,4 +36,16 @@ void applyReadLesson(const std::optional<QString> &key)
     choose(isChannelT(key));
 }
 
+QString switchUnknownText()
+{
+    return QStringLiteral("通道是否已切换待确认");
+}
+
+QString switchLearntText(bool chosen, bool held)
+{
+    const QString name = held ? QStringLiteral("通道T") : QStringLiteral("通道S");
+    return chosen == held ? QStringLiteral("切换成功，当前为") + name
+                          : QStringLiteral("切换失败，当前仍为") + name;
+}
+
 } // namespace LessonChannel

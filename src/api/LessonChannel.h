@@ -34,4 +34,10 @@ void choose(bool isTRTC);
 // unless a classroom is open.
 void applyReadLesson(const std::optional<QString> &key);
 
+// A switch the service did not answer is told as unknown, then as what the
+// service turned out to hold (`chosen` the channel asked for, `held` the one
+// in use).
+QString switchUnknownText();
+QString switchLearntText(bool chosen, bool held);
+
 } // namespace LessonChannel

@@ -227,6 +227,9 @@ public:
     // The channel switch.
     void switchMediaChannel(bool toTRTC) override;
     void showChannelSymbol();
+    // A switch asked for and not answered: told once the room says which
+    // channel it holds.
+    void channelLearnt(bool trtc);
 
     // TRTCCloudDelegate.
     void onEnterRoom(qint64 result) override;
@@ -711,6 +714,7 @@ private:
     QPointer<LiveRoomTitleL> m_centerTitleL;
     QPointer<LiveClassRoomNetWorkView> m_networkL;
     QPointer<QLabel> m_channelSymbol;
+    std::optional<bool> m_channelPending; // the channel asked for, unanswered
     QPointer<LiveRoomTitleL> m_timeTipL;
     QPointer<QWidget> m_liveRoomBaseV;
     QPointer<LiveRoomMaskTipView> m_loadingTipView;

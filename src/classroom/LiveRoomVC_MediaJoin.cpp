@@ -5,6 +5,7 @@
 #include "media/LiveRoomScreenShare.h"
 
 #include "api/HttpHandler.h"
+#include "api/LessonChannel.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -288,6 +289,8 @@ void LiveRoomVC::receiveSwitchChannel(ZelRoomSocket &, const ProtoMsg::SwitchCha
     if (!msg || m_closed)
         return;
     Global &global = Global::shared();
+    if (msg->type() == ProtoMsg::CHANNEL_TYPE_AGORA || msg->type() == ProtoMsg::CHANNEL_TYPE_TRTC)
+        channelLearnt(msg->type() == ProtoMsg::CHANNEL_TYPE_TRTC);
     if (msg->type() == ProtoMsg::CHANNEL_TYPE_AGORA) {
         if (!isTRTC)
             return;
@@ -313,8 +316,12 @@ void LiveRoomVC::channelControlList(
     ZelRoomSocket &socket, const ProtoMsg::SwitchChannelHistory *msg)
 {
     // A history without a type records no switch: the entry's channel stands.
-    if (!msg || !msg->has_type())
+    if (!msg)
         return;
+    if (!msg->has_type()) {
+        channelLearnt(isTRTC);
+        return;
+    }
     ProtoMsg::SwitchChannel live;
     live.set_type(msg->type());
     receiveSwitchChannel(socket, &live);
@@ -326,21 +333,35 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
         return;
     DJLayerView::showStatus(QStringLiteral("正在切换中...."), view());
     const QString key = toTRTC ? QStringLiteral("T") : QStringLiteral("S");
+    m_channelPending.reset();
     QPointer<LiveRoomVC> guard(this);
     const auto success = [guard, toTRTC](const QVariant &) {
         if (!guard)
             return;
+        guard->m_channelPending.reset();
         DJLayerView::dismissFrom(guard->view());
         DJTipHUD::showStatus(QStringLiteral("切换成功"), guard->view(), 2);
         if (guard->m_liveSettingPanel)
             guard->m_liveSettingPanel->selectChannel(toTRTC);
         consoleLog(QStringLiteral("刷新channel成功"));
     };
-    const auto failure = [guard](const QVariant &) {
+    const auto failure = [guard, toTRTC](const QVariant &text) {
         if (!guard)
             return;
         DJLayerView::dismissFrom(guard->view());
-        DJTipHUD::showStatus(QStringLiteral("切换失败"), guard->view(), 2);
+        // The service said no in its own words: refused.
+        const QString said = text.toString();
+        if (!said.isEmpty() && said != QStringLiteral("切换失败")
+            && said != QStringLiteral("刷新失败")) {
+            DJTipHUD::showStatus(QStringLiteral("切换失败"), guard->view(), 2);
+            return;
+        }
+        // No answer: a stalled service switches once it runs again, and the
+        // room then moves everybody. Told as unknown until the room says
+        // which channel it holds.
+        guard->m_channelPending = toTRTC;
+        DJTipHUD::showOutcome(LessonChannel::switchUnknownText(), guard->view(), 4, {},
+            QStringLiteral("roomChannel"));
     };
     // The chosen channel goes to the service; the engines change only when
     // the server's switch arrives.
@@ -348,6 +369,15 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
         HttpRequest::shared().updateTempClassroomChannel(key, success, failure);
     else
         HttpRequest::shared().updateChannel(toTRTC, *entity->tableId, success, failure);
+}
+
+void LiveRoomVC::channelLearnt(bool trtc)
+{
+    const std::optional<bool> chosen = std::exchange(m_channelPending, std::nullopt);
+    if (!chosen)
+        return;
+    DJTipHUD::showOutcome(LessonChannel::switchLearntText(*chosen, trtc), view(), 2, {},
+        QStringLiteral("roomChannel"));
 }
 
 void LiveRoomVC::showChannelSymbol()

@@ -1,6 +1,7 @@
 #include "courseware/PPTVC.h"
 
 #include "api/HttpHandler.h"
+#include "classroom/RoomPresses.h"
 #include "core/Log.h"
 #include "courseware/PdfManageModel.h"
 #include "media/model/LiveRoomViewSizeManager.h"
@@ -356,16 +357,22 @@ void PPTVC::handleStepMessage(const QVariantMap &body)
 
 void PPTVC::onPreviousStep()
 {
+    if (RoomPresses::refusedWhileAway(view()))
+        return;
     sendPPTStep(ProtoMsg::PCPS_LAST_STEP);
 }
 
 void PPTVC::onNextStep()
 {
+    if (RoomPresses::refusedWhileAway(view()))
+        return;
     sendPPTStep(ProtoMsg::PCPS_NEXT_STEP);
 }
 
 void PPTVC::resetAction()
 {
+    if (RoomPresses::refusedWhileAway(view()))
+        return;
     sendPPTControl(ProtoMsg::PCT_RESET);
 }
 

@@ -275,7 +275,8 @@ void TempClassVC::refreshAction()
     setAsking(true);
     QPointer<TempClassVC> self(this);
     // The channel the page shows, not the last lesson's.
-    TempClassroomChannel::refresh(m_shownTRTC ? QStringLiteral("T") : QStringLiteral("S"),
+    TempClassroomChannel::refresh(
+        m_shownTRTC ? QStringLiteral("T") : QStringLiteral("S"),
         [self, generation](const QVariant &code) {
             if (!self || generation != self->m_codeGeneration)
                 return;
@@ -360,7 +361,7 @@ void TempClassVC::didChooseChannel(bool trtc)
             self->m_channelPending = trtc;
             self->setChannelTitle(trtc, kGrey);
             DJTipHUD::showOutcome(
-                QStringLiteral("通道是否已切换待确认"), self, 4, {}, QStringLiteral("tempChannel"));
+                LessonChannel::switchUnknownText(), self, 4, {}, QStringLiteral("tempChannel"));
             HttpRequest::QuietScope quiet;
             self->loadCode(true, false);
         });
@@ -386,10 +387,8 @@ void TempClassVC::channelLearnt(bool trtc)
     const std::optional<bool> chosen = std::exchange(m_channelPending, std::nullopt);
     if (!chosen)
         return;
-    const QString name = trtc ? QStringLiteral("通道T") : QStringLiteral("通道S");
-    DJTipHUD::showOutcome(*chosen == trtc ? QStringLiteral("切换成功，当前为") + name
-                                          : QStringLiteral("切换失败，当前仍为") + name,
-        this, 2, {}, QStringLiteral("tempChannel"));
+    DJTipHUD::showOutcome(
+        LessonChannel::switchLearntText(*chosen, trtc), this, 2, {}, QStringLiteral("tempChannel"));
 }
 
 void TempClassVC::didClickBackground()

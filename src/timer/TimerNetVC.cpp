@@ -2,6 +2,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/ResizeHook.h"
+#include "classroom/RoomPresses.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
 #include "core/WindowBounds.h"
@@ -161,6 +162,12 @@ void TimerNetVC::startTimer(const QVariantMap &message)
     const QVariant param = message.value(QStringLiteral("param"));
     if (param.typeId() != QMetaType::QString)
         return;
+    // The page counts at once; a count the class never got is taken back.
+    if (RoomPresses::refusedWhileAway(m_view)) {
+        if (m_wkView)
+            m_wkView->reload();
+        return;
+    }
     if (delegate)
         delegate->sendCountdownTimerControl(param.toString(), 1, 0, 0);
 }
@@ -169,6 +176,12 @@ void TimerNetVC::baseViewMoved(double x, double y, const QRectF &frame)
 {
     if (m_view)
         m_view->raise();
+    // Where the class has it stays where she sees it.
+    if (RoomPresses::refusedWhileAway(m_view)) {
+        if (m_view)
+            m_view->setGeometry(originRect.toRect());
+        return;
+    }
     originRect = frame;
     if (delegate)
         delegate->sendCountdownTimerControl(kFixedDuration, 2, x, y);

@@ -24,6 +24,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEnginesFixture.h"
+#include "HeldService.h"
 #include "RequestsAnswered.h"
 #include "TestSupport.h"
 
@@ -501,6 +502,31 @@ TEST_F(ClassroomMediaTest, TeacherSwitchRequestCarriesTheChosenChannel)
         stand.http().requestsTo("/live/channel/updateChannelByArrId")[0].json().value("channelKey"),
         QStringLiteral("S"));
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("T"));
+}
+
+// A switch the service does not answer in time is told as unknown, never as
+// failed: the stalled service switches once it runs again, the room moves
+// everybody, and that is what she is told.
+TEST_F(ClassroomMediaTest, AnUnansweredSwitchIsToldUnknownThenWhatTheRoomHolds)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    ASSERT_TRUE(vc->isTRTC);
+    ServiceData::of(stand.service()).channelChangeMovesRoom = true;
+    const auto told = [] { return DJTipHUD::instance()->label()->text(); };
+    {
+        HeldService held(
+            stand.http(), QStringLiteral("/live/channel/updateChannelByArrId"), vc->view());
+        vc->switchMediaChannel(false);
+        ASSERT_TRUE(waitUntil([&] { return told() == QStringLiteral("通道是否已切换待确认"); }))
+            << told().toStdString();
+        EXPECT_TRUE(vc->isTRTC);
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return !vc->isTRTC && told() == QStringLiteral("切换成功，当前为通道S");
+    })) << told().toStdString();
+    ServiceData::of(stand.service()).channelChangeMovesRoom = false;
 }
 
 TEST_F(ClassroomMediaTest, LeavingLeavesTheRoomAndLateCredentialsJoinNothing)

@@ -2,6 +2,8 @@
 // lesson's deck, the room answers the step and page buttons with the deck's
 // new position for everybody, and the window drives its player there.
 #include "PageScript.h"
+#include "app/notices/DJTipHUD.h"
+#include "app/shell/Global.h"
 #include "classroom-service/routes/SlidePlayer.h"
 #include "classroom-service/signalling/DeckStudent.h"
 #include "classroom-service/signalling/SignallingStudent.h"
@@ -9,7 +11,6 @@
 #include "courseware/PPTVC.h"
 #include "courseware/PdfManageModel.h"
 #include "media/BaseWindowView.h"
-#include "app/shell/Global.h"
 #include "whiteboard/DrawingLayer.h"
 #include "whiteboard/PptWebView.h"
 
@@ -161,14 +162,12 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
         [&] { return vc->bottomBar()->allPageNum == int(SlidePlayer::kDeckSteps.size()); }));
 
     const auto stepsAnswered = [&](int page, int step) {
-        return waitUntil(
-            [&] {
-                const auto answers
-                    = student.messages<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
-                return !answers.isEmpty() && answers.last().currentpage() == page
-                    && answers.last().currentstep() == step && vc->tempCurPage == page
-                    && vc->tempCurStep == step && position(vc) == qMakePair(page, step);
-            });
+        return waitUntil([&] {
+            const auto answers = student.messages<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL);
+            return !answers.isEmpty() && answers.last().currentpage() == page
+                && answers.last().currentstep() == step && vc->tempCurPage == page
+                && vc->tempCurStep == step && position(vc) == qMakePair(page, step);
+        });
     };
 
     // Next step: asked of the room, which answers everybody.
@@ -255,6 +254,48 @@ TEST_F(SlideDeckInClassTest, TheDeckFollowsTheRoomsAnswersToItsButtons)
     DocumentManager::shared().pptList.insert(cid, record);
 }
 
+// 上一步, 下一步 and 重置 pressed while the room is away are refused with a
+// word: the deck stays where the class has it, and nothing of the presses
+// reaches the class after the reconnect.
+TEST_F(SlideDeckInClassTest, StepAndResetPressedWhileTheRoomIsAwayAreRefusedNotReplayed)
+{
+    QString cid;
+    PPTVC *vc = enterWithReadyDeck(cid);
+    ASSERT_TRUE(vc);
+    const PdfManageModelPtr record = PPTVC::record(cid);
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+
+    const struct
+    {
+        const char *name;
+        QPushButton *button;
+    } presses[] = {
+        {"下一步", vc->nextStepBtn()},
+        {"上一步", vc->previousStepBtn()},
+        {"重置", vc->resetBtn()},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.name);
+        DJTipHUD::dismiss();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+        EXPECT_EQ(record->curStep, 0);
+    }
+
+    server().clearReceived(); // the entry again counts from here
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered());
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(server().receivedOf(2, ProtoMsg::PPT_CONTROL_PAGE_STEP).isEmpty());
+    for (const auto &c : sent<ProtoMsg::PptControl>(2, ProtoMsg::PPT_CONTROL))
+        EXPECT_NE(c.controltype(), ProtoMsg::PCT_RESET);
+    EXPECT_EQ(record->curPage, 0);
+    EXPECT_EQ(record->curStep, 0);
+}
+
 TEST_F(SlideDeckInClassTest, ControlsForDecksWithoutAWindowOnlyKeepTheRecord)
 {
     room = enter();
@@ -327,8 +368,7 @@ TEST_F(SlideDeckInClassTest, AStudentPresentsTheDeckAndTheTeachersWindowFollows)
     // Step by step to the deck's last step; the teacher's player ends there.
     const int last = int(SlidePlayer::kDeckSteps.size()) - 1;
     const DeckStudent::Position end {last, SlidePlayer::kDeckSteps[last]};
-    ASSERT_TRUE(
-        waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }));
+    ASSERT_TRUE(waitUntil([&] { return deck.position(cid) == end && !deck.isPresenting(); }));
     ASSERT_TRUE(shows(vc, end.page, end.step));
     EXPECT_EQ(record->curPage, end.page);
     EXPECT_EQ(vc->drawVc()->drawCid, QString::number(end.page) + "@" + cid);

@@ -2,6 +2,7 @@
 // from the more-tools pop-up, the page's start reaching the seated students,
 // drops and closes sent as window controls, the room's moves and closes
 // obeyed.
+#include "app/notices/DJTipHUD.h"
 #include "classroom-service/signalling/SeatedStudents.h"
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom/LiveRoomBreakTimeView.h"
@@ -217,6 +218,47 @@ TEST_F(ClassroomTimerTest, StartMoveAndCloseReachTheStudentsAndTheRoomsMovesAreO
     roomClose.set_windowstatus(WINDOW_STATUS_CLOSE);
     student(0)->send(SignallingModules::kWindow, WINDOW_CONTROL, roomClose);
     EXPECT_TRUE(waitUntil([&] { return !timer->isOnScreen(); }));
+}
+
+// A start or a drop made while the room is away is refused with a word: the
+// page goes back to its unstarted form, the window to where the class has
+// it, and nothing of either reaches the class after the reconnect.
+TEST_F(ClassroomTimerTest, StartAndMoveWhileTheRoomIsAwayAreRefusedNotReplayed)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_TRUE(vc);
+    vc->handleMoreTool(MoreToolType::timer);
+    TimerNetVC *timer = ClassroomCountdownTimer::timerWindow();
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(pageLoaded(timer, 1));
+    TimeNetBaseView *view = timer->view();
+    const QRect placed = view->geometry();
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    const QString refused = QStringLiteral("课室连接中断，操作未生效，请稍后再试");
+
+    DJTipHUD::dismiss();
+    timer->wkView()->page()->runJavaScript(QStringLiteral(
+        "document.getElementById('minutes').value='2'; document.getElementById('start').click();"));
+    ASSERT_TRUE(waitUntil([&] { return DJTipHUD::instance()->label()->text() == refused; }));
+    // The page loads again, unstarted.
+    EXPECT_TRUE(pageLoaded(timer, 2));
+
+    DJTipHUD::dismiss();
+    const QRect dropped = placed.translated(64, 32);
+    view->setGeometry(dropped);
+    timer->baseViewMoved(20, 5, QRectF(dropped));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), refused);
+    EXPECT_EQ(view->geometry(), placed);
+
+    server().clearReceived(); // the entry again counts from here
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered());
+    ASSERT_TRUE(sentSoFar());
+    for (const WindowControl &c : sentByTeacher())
+        EXPECT_NE(c.wid(), timerId().toStdString());
+    EXPECT_TRUE(view->isVisible());
 }
 
 TEST_F(ClassroomTimerTest, WithoutALessonIdTheWindowOpensWithoutItsPageAndNothingIsSent)
