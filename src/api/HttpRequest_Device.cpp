@@ -136,6 +136,10 @@ void HttpRequest::uploadPasteImage(
     const std::optional<QString> userId = StoredCredentials::userId();
     if (userId && !userId->isEmpty())
         address = withUserId(address, *userId);
-    uploadMultipartFile(bytes, QStringLiteral("paster.png"), address, MimeType::ImagePng,
-        std::move(completion), std::move(failure));
+    // A heavy photo goes up as a JPEG: named as one, so that it is stored
+    // and served as what it is.
+    const bool jpeg = bytes.startsWith("\xff\xd8\xff");
+    uploadMultipartFile(bytes, jpeg ? QStringLiteral("paster.jpg") : QStringLiteral("paster.png"),
+        address, jpeg ? MimeType::ImageJpeg : MimeType::ImagePng, std::move(completion),
+        std::move(failure));
 }

@@ -1,8 +1,12 @@
 #include "messaging/CopyPasteTextField.h"
 
 #include "app/helpers/EmojiHighlighter.h"
+#include "app/helpers/PictureDecoder.h"
+#include "app/notices/DJLayerView.h"
+#include "app/notices/DJTipHUD.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocument>
@@ -61,16 +65,53 @@ void CopyPasteTextField::insertPicture(
 
 void CopyPasteTextField::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (!image.isNull()) {
-            static int pasted = 0;
-            // Named apart from screenshot files: a pasted picture has none.
-            QTextCursor at = textCursor();
-            insertPicture(at, QStringLiteral("pasted:%1").arg(++pasted), image);
-            return;
-        }
+    // A picture's own bytes when the clipboard has them: decoding them
+    // here would hold the window for as long as a large photo takes.
+    QByteArray bytes = source->data(QStringLiteral("image/png"));
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString &format : source->formats()) {
+        if (!bytes.isEmpty())
+            break;
+        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1()))
+            bytes = source->data(format);
     }
-    if (source->hasText())
-        textCursor().insertText(source->text());
+    static int pasted = 0;
+    if (bytes.isEmpty()) {
+        // Pixels already (copied in this program): nothing to read.
+        const QImage image
+            = source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
+        QTextCursor at = textCursor();
+        if (!image.isNull())
+            insertPicture(at, QStringLiteral("pasted:%1").arg(++pasted), image);
+        else if (source->hasText())
+            at.insertText(source->text());
+        return;
+    }
+    // Named apart from screenshot files: a pasted picture has none.
+    const QString name = QStringLiteral("pasted:%1").arg(++pasted);
+    QPointer<CopyPasteTextField> self(this);
+    PictureLanding land = pictureLanding ? pictureLanding() : PictureLanding();
+    if (!land) {
+        land = [self](const QString &name, const QImage &image) {
+            QTextCursor at = self->textCursor();
+            insertPicture(at, name, image);
+        };
+    }
+    QPointer<QWidget> over = window();
+    DJLayerView::showStatus(QStringLiteral("正在读取图片..."), over);
+    PictureDecoder::run<PictureDecoder::Decoded>(
+        PictureDecoder::Reader::chat, this,
+        [bytes] { return PictureDecoder::decodeBytes(bytes, PictureDecoder::kMaxSentSide); },
+        [self, over, name, land](const PictureDecoder::Decoded &read) {
+            DJLayerView::dismissFrom(over);
+            if (!self)
+                return;
+            if (read.image.isNull()) {
+                DJTipHUD::showStatus(
+                    PictureDecoder::refusalText(read.refusal, QStringLiteral("粘贴的图片")),
+                    self->window(), 2);
+                return;
+            }
+            land(name, read.image);
+        });
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTextEdit>
+#include <functional>
 
 class CopyPasteTextField;
 
@@ -26,8 +27,13 @@ public:
     // The holder (a `CopyPasteTxtBecomeFirstResp`); weak.
     QPointer<QObject> cpTxtDelegate;
 
-    // What a paste or a drop inserts (tests call it).
+    // What a paste or a drop inserts (tests call it). A picture is read
+    // away from the main thread, the window saying so meanwhile.
     void insertFromMimeData(const QMimeData *source) override;
+    // Made when a picture is pasted: where it goes once read (its name in
+    // the document, its pixels). At the cursor when unset.
+    using PictureLanding = std::function<void(const QString &name, const QImage &image)>;
+    std::function<PictureLanding()> pictureLanding;
     // Puts a picture in at the cursor under name, shown at most 300 points
     // wide (its height in proportion).
     static void insertPicture(QTextCursor &cursor, const QString &name, const QImage &image);

@@ -47,8 +47,8 @@ struct DecodedPaste
 {
     QImage image;
     QByteArray png;
-    // What the service gets: png, or the picture's own PNG when it was
-    // scaled down to what a board keeps.
+    // What the service gets: png, or the picture shown as every loader
+    // takes it back (a PNG, or a JPEG when that would be too heavy).
     QByteArray uploadPng;
 };
 

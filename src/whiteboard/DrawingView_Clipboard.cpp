@@ -75,7 +75,10 @@ QByteArray pngOf(const QImage &image)
 }
 
 // On the decoding thread: the picture, at most as large as a board keeps
-// one, and its PNG, or a null picture.
+// one, and its PNG, or a null picture. What is uploaded is the clipboard's
+// own PNG when it is the picture shown and light enough for every loader,
+// else the picture as the board's other pictures go up (a JPEG when a PNG
+// would be too heavy).
 DecodedPaste decodePaste(const ClipboardSource &source)
 {
     const int side = DrawingView::kMaxPictureSide;
@@ -83,10 +86,14 @@ DecodedPaste decodePaste(const ClipboardSource &source)
     if (!source.png.isEmpty()) {
         out.png = source.png;
         out.image = PictureDecoder::readBytes(source.png, side);
+        if (out.image.isNull())
+            return out;
         QBuffer bytes(&out.png);
         bytes.open(QIODevice::ReadOnly);
         const bool scaled = QImageReader(&bytes).size() != out.image.size();
-        out.uploadPng = out.image.isNull() || !scaled ? out.png : pngOf(out.image);
+        out.uploadPng = !scaled && out.png.size() <= PictureDecoder::kMaxUploadBytes
+            ? out.png
+            : PictureDecoder::encodeForUpload(out.image).bytes;
         if (out.uploadPng.isEmpty())
             out.image = QImage();
         return out;
@@ -95,11 +102,14 @@ DecodedPaste decodePaste(const ClipboardSource &source)
         = source.other.isEmpty() ? source.image : PictureDecoder::readBytes(source.other, side);
     if (out.image.width() > side || out.image.height() > side)
         out.image = out.image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    out.image = PictureDecoder::opaqueWhereItIs(std::move(out.image));
     if (out.image.isNull())
         return out;
     out.png = pngOf(out.image);
-    out.uploadPng = out.png;
-    if (out.png.isEmpty())
+    out.uploadPng = out.png.size() <= PictureDecoder::kMaxUploadBytes
+        ? out.png
+        : PictureDecoder::encodeForUpload(out.image).bytes;
+    if (out.png.isEmpty() || out.uploadPng.isEmpty())
         out.image = QImage();
     return out;
 }

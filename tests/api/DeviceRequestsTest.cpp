@@ -163,6 +163,9 @@ TEST_F(DeviceRequestsTest, UploadsNameTheirFileAndType)
             "/live/upload/device", "userId=77", R"(filename="audioCheck.wav")", "audio/wav"},
         {"pasted picture", [&](auto c, auto f) { http.uploadPasteImage("PNG", c, f); },
             "/live/upload/imageUpload", "userId=1001", R"(filename="paster.png")", "image/png"},
+        {"pasted photo sent as a JPEG",
+            [&](auto c, auto f) { http.uploadPasteImage("\xff\xd8\xff\xe0JPEG", c, f); },
+            "/live/upload/imageUpload", "userId=1001", R"(filename="paster.jpg")", "image/jpeg"},
     };
     signIn("1001", "tok");
     for (const auto &c : cases) {

@@ -1,8 +1,10 @@
 // What the teacher typed or pasted into a chat's input and could not send
 // goes back into the input, in the chat window and in the classroom chat.
+#include "DrawnPng.h"
 #include "ImTestLogin.h"
 #include "PoolGate.h"
 #include "app/helpers/PictureDecoder.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
 #include "core/Preferences.h"
 #include "messaging/ChatVC.h"
@@ -17,6 +19,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -408,4 +413,52 @@ TEST_F(TwoChatsTest, TextTypedAndNotSentStaysWithItsChat)
     ASSERT_TRUE(login.settled());
     EXPECT_EQ(field->toPlainText(), QStringLiteral("给s2"));
     EXPECT_EQ(sends(), sent);
+}
+
+// A large photo pasted (past what Qt reads whole) is read away from the main
+// thread, the window saying so meanwhile, scaled as a picture sent is; it
+// lands in the chat it was pasted in though another shows by then.
+TEST_F(TwoChatsTest, ALargePastedPhotoIsReadAwayFromTheMainThreadForItsOwnChat)
+{
+    CopyPasteTextField *field = window.mainTextF();
+    const auto kept = [&] { return window.giveBack()->keptCount("c2c_s1"); };
+    QMimeData clipboard;
+    clipboard.setData(QStringLiteral("image/png"), deepPhotoPng());
+    {
+        PoolGate reader(PictureDecoder::pool(PictureDecoder::Reader::chat));
+        field->insertFromMimeData(&clipboard);
+        ASSERT_TRUE(DJLayerView::instance()->isShowing());
+        EXPECT_EQ(DJLayerView::instance()->label()->text(), QStringLiteral("正在读取图片..."));
+        EXPECT_TRUE(field->toPlainText().isEmpty());
+        window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
+        ASSERT_TRUE(login.settled());
+    }
+    ASSERT_TRUE(waitUntil([&] { return kept() == 1; }));
+    EXPECT_FALSE(DJLayerView::instance()->isShowing());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+
+    window.openConversation(V2TIM_C2C, "s1", conv.value("c2c_s1"));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(field->toPlainText(), QString(QChar::ObjectReplacementCharacter));
+    const QTextImageFormat shown = [&] {
+        for (QTextBlock b = field->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    return it.fragment().charFormat().toImageFormat();
+        return QTextImageFormat();
+    }();
+    const QImage image = field->document()
+                             ->resource(QTextDocument::ImageResource, QUrl(shown.name()))
+                             .value<QImage>();
+    EXPECT_EQ(image.size(),
+        QSize(5000, 3500)
+            .scaled(
+                PictureDecoder::kMaxSentSide, PictureDecoder::kMaxSentSide, Qt::KeepAspectRatio));
+
+    // One not a picture after all is told.
+    clipboard.setData(QStringLiteral("image/png"), "\x89PNG\r\n\x1a\n not a picture");
+    field->insertFromMimeData(&clipboard);
+    ASSERT_TRUE(waitUntil([] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+    DJTipHUD::dismiss();
 }

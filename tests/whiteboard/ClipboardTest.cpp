@@ -7,6 +7,7 @@
 #include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -521,6 +522,45 @@ TEST_F(ClipboardTest, ALargeDeepPhotoPastedArrivesScaledDownAndABrokenOneIsTold)
     putOnClipboard("\x89PNG\r\n\x1a\n not a picture after all");
     paste();
     EXPECT_EQ(notice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+    EXPECT_EQ(view->localImgArr.size(), 2);
+}
+
+// A detailed photo pasted goes up as something every receiver loads back,
+// as one chosen with 图片 does: an opaque one as a JPEG though its PNG kept
+// an alpha channel, a see-through one as a smaller PNG.
+TEST_F(ClipboardTest, ALargeDetailedPhotoPastedIsUploadedWithinEveryLoadersLimit)
+{
+    std::vector<QByteArray> sentBytes;
+    view->pictureUploader = [&](const QByteArray &bytes, QObject *,
+                                std::function<void(std::optional<QString>)> done) {
+        sentBytes.push_back(bytes);
+        uploads.push_back(std::move(done));
+    };
+    struct Row
+    {
+        const char *what;
+        QSize size;
+        bool seeThrough;
+        const char *format;
+    };
+    for (const Row &r : {Row {"opaque, larger than a board keeps", {4200, 4200}, false, "jpeg"},
+             Row {"see-through, kept whole", {3200, 3200}, true, "png"}}) {
+        SCOPED_TRACE(r.what);
+        sentBytes.clear();
+        putOnClipboard(pngBytes(noisePicture(r.size, r.seeThrough)));
+        paste();
+        ASSERT_EQ(sentBytes.size(), 1u);
+        EXPECT_LE(sentBytes[0].size(), WebImageLoader::kMaxImageBytes);
+        QBuffer buffer(&sentBytes[0]);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), QByteArray(r.format));
+        const QImage uploaded = reader.read();
+        ASSERT_FALSE(uploaded.isNull());
+        EXPECT_EQ(uploaded.hasAlphaChannel(), r.seeThrough);
+        if (!r.seeThrough)
+            EXPECT_EQ(uploaded.size(), r.size.boundedTo(QSize(4096, 4096)));
+    }
     EXPECT_EQ(view->localImgArr.size(), 2);
 }
 

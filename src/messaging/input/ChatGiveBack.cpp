@@ -35,6 +35,22 @@ ChatGiveBack::ChatGiveBack(ChatTextView *input)
 {
     // A Return took the field's content, and what had come back with it.
     connect(input, &ChatTextView::contentTaken, this, &ChatGiveBack::forgetShown);
+    // A picture pasted lands once read: in the input while its conversation
+    // shows, else kept for that conversation.
+    input->mainTextF()->pictureLanding = [this] {
+        const Origin from = origin();
+        QPointer<ChatGiveBack> self(this);
+        return [self, from](const QString &name, const QImage &image) {
+            if (!self)
+                return;
+            if (from.conversation != self->m_conversation) {
+                self->giveBack(from, {Run {{}, name, image}});
+                return;
+            }
+            QTextCursor at = self->m_input->mainTextF()->textCursor();
+            CopyPasteTextField::insertPicture(at, name, image);
+        };
+    };
     // What a Return could not hand over after all.
     connect(input, &ChatTextView::givenBack, this,
         [this](const QString &text, const QString &pictureName, const QImage &picture) {
