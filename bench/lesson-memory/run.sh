@@ -161,6 +161,7 @@ LOGIN_WINDOW_NAME=TaliroTeacher
 # Where the schedule's first lesson's entry button, the board and the classroom's
 # close button lie, as fractions of their windows (1022x670 main window, no window manager).
 ENTER_X=0.909 ENTER_Y=0.437 BOARD_X=0.3 BOARD_Y=0.4 CLOSE_X=0.012 CLOSE_Y=0.014
+DEVICE_ENTER_X=0.499 DEVICE_ENTER_Y=0.784
 login=$(wait_window "^$LOGIN_WINDOW_NAME\$")
 # A stroke on the board: a short wave, each a little lower than the last.
 draw_stroke() {
@@ -222,8 +223,10 @@ lesson() {
   note "$name-before"
   click "$main" "$ENTER_X" "$ENTER_Y"
   room=$(wait_window "^LiveRoomWindow\$" 1200)
-  # The device check enters by itself after its countdown.
-  sleep 15
+  # The device check shows first: enter from it once it has looked.
+  sleep 8
+  click "$room" "$DEVICE_ENTER_X" "$DEVICE_ENTER_Y"
+  sleep 5
   note "$name-in"
   end=$(( $(date +%s) + minutes * 60 ))
   next_minute=$(( $(date +%s) + 60 ))
