@@ -164,9 +164,13 @@ ENTER_X=0.909 ENTER_Y=0.437 BOARD_X=0.3 BOARD_Y=0.4 CLOSE_X=0.012 CLOSE_Y=0.014
 DEVICE_ENTER_X=0.499 DEVICE_ENTER_Y=0.784
 login=$(wait_window "^$LOGIN_WINDOW_NAME\$")
 # A stroke on the board: a short wave, each a little lower than the last.
+# The classroom's window as shown now (the device check's window goes away).
+room_window() { xdotool search --onlyvisible --name "^LiveRoomWindow\$" 2>/dev/null | tail -1; }
 draw_stroke() {
-  local x0 y0 x y i
-  read -r x0 y0 < <(at "$1" "$BOARD_X" "$BOARD_Y")
+  local x0 y0 x y i room
+  room=$(room_window)
+  [ -n "$room" ] || return 0
+  read -r x0 y0 < <(at "$room" "$BOARD_X" "$BOARD_Y" 2>/dev/null) || return 0
   y0=$((y0 + ($2 % 20) * 12))
   xdotool mousemove --sync "$x0" "$y0" mousedown 1
   for i in $(seq 1 12); do
@@ -176,7 +180,7 @@ draw_stroke() {
   xdotool mouseup 1
 }
 leave_room() {
-  click "$1" "$CLOSE_X" "$CLOSE_Y"
+  click "$(room_window)" "$CLOSE_X" "$CLOSE_Y"
   for _ in $(seq 1 300); do
     xdotool search --onlyvisible --name "^LiveRoomWindow\$" >/dev/null 2>&1 || return 0
     sleep 0.1
