@@ -67,6 +67,10 @@ int main(int argc, char *argv[])
         QStringLiteral("With --seat-students: the first seated student opens the lesson's slide "
                        "deck 20 s after the teacher comes in and steps through it."));
     parser.addOption(deckStudent);
+    QCommandLineOption deckStep(QStringLiteral("deck-step-ms"),
+        QStringLiteral("With --deck-student: milliseconds between the student's steps."),
+        QStringLiteral("ms"), QStringLiteral("4000"));
+    parser.addOption(deckStep);
     parser.process(app);
 
     StandInDatabase::setDataDirectory(parser.value(dataDir));
@@ -91,7 +95,7 @@ int main(int argc, char *argv[])
         SeatedStudents::of(service).setSteps(steps);
     }
     if (parser.isSet(deckStudent))
-        new DeckPresenter(service, 20'000, 4'000);
+        new DeckPresenter(service, 20'000, qMax(100, parser.value(deckStep).toInt()));
     if (parser.isSet(timetable))
         new ClassroomTimetable(service.signalling(), ClassroomTimetable::Steps(), &service);
     // The media server answers before the rooms do: a classroom that comes
