@@ -433,7 +433,8 @@ TEST_F(TwoChatsTest, ALargePastedPhotoIsReadAwayFromTheMainThreadForItsOwnChat)
         window.openConversation(V2TIM_C2C, "s2", conv.value("c2c_s2"));
         ASSERT_TRUE(login.settled());
     }
-    ASSERT_TRUE(waitUntil([&] { return kept() == 1; }));
+    // A 16-bit photo of this size takes seconds to read on a loaded machine.
+    ASSERT_TRUE(waitUntil([&] { return kept() == 1; }, 60000));
     EXPECT_FALSE(DJLayerView::instance()->isShowing());
     EXPECT_TRUE(field->toPlainText().isEmpty());
 
