@@ -77,7 +77,7 @@ void TempClassroomChannel::refresh(
             // service's words, is told apart from it.
             if (result.isFailure() && result.statusCode == 0) {
                 logFailure("refreshTempClassroom", result);
-                call(failure, QVariant());
+                HttpRequest::call(failure, QVariant());
                 return;
             }
             readSuccessReply(result, "refreshTempClassroom", QStringLiteral("邀请码无效"), true,
