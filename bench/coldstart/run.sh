@@ -53,18 +53,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, so nothing else drawing there skews the runs.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$display"
+. bench/own-display.sh
+start_own_display 99
 
 # A port nothing listens on: connections are refused at once.
 closed_port() {

@@ -85,17 +85,8 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$display"
+. bench/own-display.sh
+start_own_display 120
 
 export TALIRO_MEDIA_TEST_DEVICES=1 TALIRO_SIGNALLING_PORT=0 TALIRO_STATISTICS_PORT=0
 "$build_dir/tools/classroom-service/classroom-service" --http-port 0 --data-dir "$scratch/standin" \
