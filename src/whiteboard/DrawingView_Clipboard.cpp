@@ -108,7 +108,8 @@ DecodedPaste decodePaste(const ClipboardSource &source)
     out.png = pngOf(out.image);
     out.uploadPng = out.png.size() <= PictureDecoder::kMaxUploadBytes
         ? out.png
-        : PictureDecoder::encodeForUpload(out.image).bytes;
+        : PictureDecoder::encodeForUpload(out.image, PictureDecoder::kMaxUploadBytes, out.png)
+              .bytes;
     if (out.png.isEmpty() || out.uploadPng.isEmpty())
         out.image = QImage();
     return out;

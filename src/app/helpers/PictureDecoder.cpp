@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace PictureDecoder {
 
@@ -263,11 +264,13 @@ QImage opaqueWhereItIs(QImage image)
     }
 }
 
-Encoded encodeForUpload(const QImage &picture, qint64 maxBytes)
+Encoded encodeForUpload(const QImage &picture, qint64 maxBytes, const QByteArray &png)
 {
     QImage image = picture;
+    QByteArray firstPng = png;
     while (!image.isNull()) {
-        Encoded out {encoded(image, "PNG", -1), "png"};
+        Encoded out {
+            firstPng.isEmpty() ? encoded(image, "PNG", -1) : std::exchange(firstPng, {}), "png"};
         if (out.bytes.isEmpty() || out.bytes.size() <= maxBytes)
             return out.bytes.isEmpty() ? Encoded {} : out;
         if (!image.hasAlphaChannel()) {

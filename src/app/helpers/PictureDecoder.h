@@ -98,7 +98,10 @@ struct Encoded
     QByteArray format; // "png" or "jpg"
 };
 // Any thread.
-Encoded encodeForUpload(const QImage &image, qint64 maxBytes = kMaxUploadBytes);
+// `png`, when given, is the picture already written as a PNG at full size:
+// it is not written again.
+Encoded encodeForUpload(
+    const QImage &image, qint64 maxBytes = kMaxUploadBytes, const QByteArray &png = {});
 
 // Any thread. The picture as a file of its own that its upload reads
 // (encodeForUpload), in a folder of the program's, else beside `besides`:
