@@ -459,7 +459,10 @@ TEST_F(TwoChatsTest, ALargePastedPhotoIsReadAwayFromTheMainThreadForItsOwnChat)
     // One not a picture after all is told.
     clipboard.setData(QStringLiteral("image/png"), "\x89PNG\r\n\x1a\n not a picture");
     field->insertFromMimeData(&clipboard);
-    ASSERT_TRUE(waitUntil([] { return !shownNotice().isEmpty(); }));
-    EXPECT_EQ(shownNotice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+    // Read from the box itself: painting the picture above can outlast the
+    // notice's two seconds on a loaded machine.
+    const auto told = [] { return DJTipHUD::instance()->label()->text(); };
+    ASSERT_TRUE(waitUntil([&] { return told() == QStringLiteral("无法作为图片读取：粘贴的图片"); }))
+        << told().toStdString();
     DJTipHUD::dismiss();
 }
