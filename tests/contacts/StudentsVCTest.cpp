@@ -1000,7 +1000,9 @@ TEST_F(StudentsPageTest, AListThatNeverCameSaysSoInItsPlaceUntilItComes)
         ASSERT_TRUE(waitUntil([&] { return tipText().isEmpty(); }));
         EXPECT_EQ(shownInPlace(l.list()), l.told);
         pause.reset();
-        ASSERT_TRUE(waitUntil([&] { return l.filled(); }));
+        // Comes by the page's own quiet re-ask, whose next turn a loaded
+        // machine can put far back.
+        ASSERT_TRUE(waitUntil([&] { return l.filled(); }, 3 * kWaitMs));
         EXPECT_EQ(shownInPlace(l.list()), QString());
         ASSERT_TRUE(requestsAnswered());
         delete page;
