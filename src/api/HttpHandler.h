@@ -410,9 +410,12 @@ public:
         const QString &classCourseId, HttpCallback success = {}, HttpCallback failure = {});
     void getIMGroupByArrangement(
         const QString &arrangementId, HttpCallback success = {}, HttpCallback failure = {});
+    // unanswered (optional) gets what went wrong when the service never
+    // answered (time-out, connection lost), as it may have acted all the
+    // same; without it failure gets that too.
     void importClassGroupToIM(const std::optional<QString> &classCourseId,
         const QStringList &userIds, const std::optional<QString> &groupId,
-        HttpCallback success = {}, HttpCallback failure = {});
+        HttpCallback success = {}, HttpCallback failure = {}, HttpCallback unanswered = {});
     // completion receives true once the service took the accounts; failure
     // (optional, nothing) lets a caller stop waiting when it did not.
     void importMultiAccount(

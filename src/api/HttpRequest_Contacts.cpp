@@ -230,7 +230,7 @@ void HttpRequest::getIMGroupByArrangement(
 
 void HttpRequest::importClassGroupToIM(const std::optional<QString> &classCourseId,
     const QStringList &userIds, const std::optional<QString> &groupId, HttpCallback success,
-    HttpCallback failure)
+    HttpCallback failure, HttpCallback unanswered)
 {
     HttpParams body {{QStringLiteral("userIds"), userIds}};
     if (groupId)
@@ -239,8 +239,15 @@ void HttpRequest::importClassGroupToIM(const std::optional<QString> &classCourse
         body.insert(QStringLiteral("classCourseId"), *classCourseId);
     direct(baseURL() + QStringLiteral("live/classCourse/importIM"), HttpMethod::POST,
         ParameterEncoding::JSON, body)
-        ->responseData(reader(
-            Form::D, "importClassGroupToIM", success, failure, QStringLiteral("班级群导入IM失败")));
+        ->responseData([=](const HttpResult &result) {
+            if (unanswered && result.failure && result.failure->systemErrorCode) {
+                logFailure("importClassGroupToIM", result);
+                HttpRequest::call(unanswered, failureDescription(result));
+                return;
+            }
+            readReply(Form::D, "importClassGroupToIM", QStringLiteral("班级群导入IM失败"), result,
+                success, failure);
+        });
 }
 
 void HttpRequest::importMultiAccount(

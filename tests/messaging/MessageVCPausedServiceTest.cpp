@@ -1187,31 +1187,44 @@ TEST_F(MessageVCPausedServiceTest, AnActionsAnswerAfterTheTeacherMovedOnNamesIts
     EXPECT_EQ(invitationsTo(liPeer), 0);
 }
 
-// 添加成员 confirmed while the service is paused: on its way, told
-// unconfirmed under the group's name, and what the service did is learnt.
+// 添加成员 confirmed while the service is paused, into a colleague's group
+// (its members invited over IM) and into a class group (the service adds
+// them itself): on its way, told unconfirmed under the group's name, and
+// what the service did is learnt.
 TEST_F(MessageVCPausedServiceTest, AnAddWhoseAnswerWasLostIsToldUnconfirmedAndLearnt)
 {
     ImServer &server = ImServer::of(stand.service());
     const QString workRow = workGroupRow();
     ASSERT_FALSE(workRow.isEmpty());
-    const QString workId = workRow.mid(6);
+    const QString classRow = classGroup();
+    ASSERT_FALSE(classRow.isEmpty());
+    const struct
+    {
+        QString row, name, lastAsked;
+    } cases[] = {
+        {workRow, "教研组", "/im/inviteUserToGroup"},
+        {classRow, "三年级数学提高班", "/live/classCourse/importIM"},
+    };
     shortWaits();
-    DJTipHUD::dismiss();
-    stand.http().hold("POST", "/im/inviteUserToGroup");
-    vc->addMembersToGroup(workRow, {person(yang)});
-    EXPECT_EQ(overlayText(), "正在添加成员...");
-    // Stalled once the invitation is on its way: what is asked next waits.
-    ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
-    pause();
-    ASSERT_TRUE(waitUntil([&] {
-        return noticeText() == "【教研组】网络无应答，成员是否已加入待确认";
-    })) << noticeText().toStdString();
-    EXPECT_EQ(overlayText(), QString());
-    resume();
-    ASSERT_TRUE(waitUntil([&] { return noticeText() == "【教研组】已添加成员"; }))
-        << noticeText().toStdString();
-    EXPECT_TRUE(server.members(workId).contains(yang));
-    ASSERT_TRUE(imRequestsAnswered());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        DJTipHUD::dismiss();
+        stand.http().hold("POST", c.lastAsked);
+        vc->addMembersToGroup(c.row, {person(yang)});
+        EXPECT_EQ(overlayText(), "正在添加成员...");
+        // Stalled once the add is on its way: what is asked next waits.
+        ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
+        pause();
+        ASSERT_TRUE(waitUntil([&] {
+            return noticeText() == "【" + c.name + "】网络无应答，成员是否已加入待确认";
+        })) << noticeText().toStdString();
+        EXPECT_EQ(overlayText(), QString());
+        resume();
+        ASSERT_TRUE(waitUntil([&] { return noticeText() == "【" + c.name + "】已添加成员"; }))
+            << noticeText().toStdString();
+        EXPECT_TRUE(server.members(c.row.mid(6)).contains(yang));
+        ASSERT_TRUE(imRequestsAnswered());
+    }
 }
 
 // A creation whose answer was lost while a colleague's group of the same

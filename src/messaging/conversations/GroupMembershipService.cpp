@@ -156,12 +156,14 @@ void GroupMembershipService::addMembersToGroup(const QString &groupId,
                     });
                 return;
             }
-            // The service adds a class group's members itself.
+            // The service adds a class group's members itself; unanswered,
+            // it may have added them all the same.
             http.importClassGroupToIM(
                 classCourseId, add->ids, groupId, [add](const QVariant &) { add->changed(); },
                 [add](const QVariant &reason) {
                     add->tell(orFallback(reason.toString(), QStringLiteral("班级邀请新成员失败")));
-                });
+                },
+                [add](const QVariant &) { learnAdd(add, 0); });
         },
         [add](int code, const QString &desc) {
             // Nothing was asked of the group yet.
