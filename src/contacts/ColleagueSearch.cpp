@@ -37,12 +37,14 @@ void ColleagueSearch::textChanged()
 {
     DelayedCall::cancel(this, kSearchAction);
     m_retry->answered();
-    if (m_field->text().isEmpty()) {
+    m_text = m_field->text();
+    if (m_text.isEmpty()) {
         ++m_generation; // a search still out is no longer wanted
         // Its notice goes with it, or it would stay up swallowing clicks.
         if (m_noticeUp)
             DJLayerView::dismissFrom(m_page);
         m_noticeUp = false;
+        m_results->clearFailure();
         m_results->hide();
         return;
     }
@@ -54,13 +56,14 @@ void ColleagueSearch::textChanged()
 void ColleagueSearch::searchingTeachers(bool quiet)
 {
     if (!quiet) {
+        m_retry->answered();
         DJLayerView::showStatus(QStringLiteral("搜索中..."), m_page);
         m_noticeUp = true;
     }
     const quint64 generation = ++m_generation;
     QPointer<ColleagueSearch> self(this);
     HttpRequest::shared().searchTeacherByName(
-        {{QStringLiteral("name"), m_field->text()}},
+        {{QStringLiteral("name"), m_text}},
         [self, generation](const QVariant &reply) {
             if (!self || generation != self->m_generation)
                 return;
@@ -72,6 +75,7 @@ void ColleagueSearch::searchingTeachers(bool quiet)
                 for (const NodePtr &t : found)
                     t->hasRightBtn = true;
             }
+            self->m_results->clearFailure();
             self->m_adapter->items = found;
             self->m_adapter->reloadData();
         },
@@ -80,7 +84,15 @@ void ColleagueSearch::searchingTeachers(bool quiet)
                 return;
             if (std::exchange(self->m_noticeUp, false))
                 DJLayerView::dismissFrom(self->m_page);
-            // Told, and the name asked for again while the page shows.
+            // No colleague of an earlier name stays under this one: the
+            // failure takes their place, told, and the name is asked for
+            // again while the page shows.
+            self->m_adapter->items.clear();
+            self->m_adapter->reloadData();
+            self->m_results->showFailure(QStringLiteral("教师搜索失败"), [self] {
+                if (self)
+                    self->searchingTeachers();
+            });
             self->m_retry->failed(QStringLiteral("教师搜索失败，请稍后重试"));
         });
 }

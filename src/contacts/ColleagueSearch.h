@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QLineEdit;
 class ReadRetry;
@@ -37,6 +38,9 @@ private:
     TeacherOrgAdapter *m_adapter;
     int m_delayMs;
     bool m_checkable;
+    // The name typed last: the field may show another list's search by the
+    // time it is asked for.
+    QString m_text;
     quint64 m_generation = 0;
     bool m_noticeUp = false; // "搜索中..." is up for a search out
     ReadRetry *m_retry;

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 
 namespace {
@@ -110,11 +111,28 @@ StudentTreeView::StudentTreeView(QWidget *parent)
 {
 }
 
-void ContactListBox::showFailure(const QString &text)
+void ContactListBox::showFailure(const QString &text, std::function<void()> retry)
 {
     if (!m_failure)
         m_failure = new ScheduleNullCellView(this);
     m_failure->showMessage(text);
+    m_retryAction = std::move(retry);
+    if (m_retryAction && !m_retry) {
+        m_retry = new QPushButton(QStringLiteral("重试"), m_failure);
+        m_retry->setFlat(true);
+        m_retry->setCursor(Qt::PointingHandCursor);
+        m_retry->setStyleSheet(QStringLiteral(
+            "QPushButton { color: rgb(248, 84, 21); font-size: 14px; border: none; }"));
+        connect(m_retry, &QPushButton::clicked, this, [this] {
+            // The action may show the failure again, with another action.
+            const std::function<void()> action = m_retryAction;
+            clearFailure();
+            if (action)
+                action();
+        });
+    }
+    if (m_retry)
+        m_retry->setVisible(bool(m_retryAction));
     placeFailure();
     m_failure->show();
     m_failure->raise();
@@ -135,6 +153,10 @@ std::optional<QString> ContactListBox::failure() const
 
 void ContactListBox::placeFailure()
 {
-    if (m_failure)
-        m_failure->setGeometry(0, 0, width(), m_failure->height());
+    if (!m_failure)
+        return;
+    m_failure->setGeometry(0, 0, width(), m_failure->height());
+    // Under the line, which sits in the middle of the box.
+    if (m_retry)
+        m_retry->setGeometry((width() - 60) / 2, m_failure->height() / 2 + 16, 60, 24);
 }

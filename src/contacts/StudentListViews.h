@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class ScheduleNullCellView;
 
 // What the contacts' lists do with a click, in place of the view's own
@@ -54,8 +55,9 @@ class ContactListBox : public BaseView
 {
     Q_OBJECT
 public:
-    // Why the list is empty, over its rows until the next clearFailure().
-    void showFailure(const QString &text);
+    // Why the list is empty, over its rows until the next clearFailure();
+    // with `retry`, a 重试 under it asks again.
+    void showFailure(const QString &text, std::function<void()> retry = {});
     void clearFailure();
     // The line shown in place of the rows, when one is.
     std::optional<QString> failure() const;
@@ -66,6 +68,8 @@ protected:
 
 private:
     ScheduleNullCellView *m_failure = nullptr;
+    QPushButton *m_retry = nullptr;
+    std::function<void()> m_retryAction;
 };
 
 // A list or outline filling its box, which scrolls itself.

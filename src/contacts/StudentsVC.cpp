@@ -4,7 +4,6 @@
 #include "app/controls/CloseButton.h"
 #include "app/helpers/ColorHelper.h"
 #include "app/notices/DJLayerView.h"
-#include "app/notices/DJTipHUD.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/CampusTeachers.h"
 #include "contacts/ClassGroupAdapter.h"
@@ -29,6 +28,7 @@
 namespace {
 
 const QString kClassSearch = QStringLiteral("searchingClassGroupNow");
+const QString kClassListFailed = QStringLiteral("班级列表加载失败，请点击刷新重试");
 
 using ContactRequests::jsonList;
 
@@ -122,6 +122,7 @@ void StudentsVC::setupLists()
     m_studentsRetry = retry(&StudentsVC::loadStudents);
     m_classesRetry = retry(&StudentsVC::loadClassGroups);
     m_treeRetry = retry(&StudentsVC::loadOrgTree);
+    m_classSearchRetry = retry(&StudentsVC::searchingClassGroupNow);
     m_tableView = new StudentTableView(this);
     m_adapter = new StudentListTableAdapter(m_tableView->tableView());
     m_adapter->myClosure = [self](const StudentModelPtr &s) {
@@ -316,7 +317,9 @@ void StudentsVC::loadClassGroups(bool quiet)
 {
     if (!quiet)
         m_classesRetry->answered();
-    const quint64 generation = ++m_classGeneration;
+    // The teacher's 刷新 wins over a search still out; asked again by
+    // itself, the list only fills what a search does not show.
+    const quint64 generation = quiet ? m_classGeneration : ++m_classGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
         1, 100, std::nullopt,
@@ -325,14 +328,15 @@ void StudentsVC::loadClassGroups(bool quiet)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_classesRetry->answered();
-            self->m_classGroupTableV->clearFailure();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
             self->classGroupArr = groups;
             // A search typed meanwhile keeps its results on screen.
-            if (generation != self->m_classGeneration)
+            if (quiet ? !self->m_appliedSearch[1].isEmpty() : generation != self->m_classGeneration)
                 return;
+            self->m_classSearchRetry->answered();
+            self->m_classGroupTableV->clearFailure();
             // Asked again after a failure: the class the teacher chose stays
             // chosen (its new record), its panel too.
             const ClassGroupModelPtr chosen = self->m_classGroupAdapter->seletItem;
@@ -354,17 +358,11 @@ void StudentsVC::loadClassGroups(bool quiet)
                 return;
             DJLayerView::dismissFrom(self);
             // The groups listed stay; asked again until the service answers.
-            if (self->m_classGroupAdapter->items.isEmpty())
-                self->m_classGroupTableV->showFailure(
-                    QStringLiteral("班级列表加载失败，请点击刷新重试"));
+            // A search's own failure stays told in its place.
+            if (self->m_classGroupAdapter->items.isEmpty() && self->m_appliedSearch[1].isEmpty())
+                self->m_classGroupTableV->showFailure(kClassListFailed);
             self->m_classesRetry->failed(classFailureText(failure));
         });
-}
-
-void StudentsVC::classGroupsFailed(const QVariant &failure)
-{
-    DJLayerView::dismissFrom(this);
-    DJTipHUD::showInstead(classFailureText(failure), this, 2);
 }
 
 void StudentsVC::loadOrgTree(bool quiet)
@@ -531,8 +529,7 @@ void StudentsVC::filterCurrentTab()
             if (m_classSearchNotice)
                 DJLayerView::dismissFrom(this);
             m_classSearchNotice = false;
-            m_classGroupAdapter->items = classGroupArr;
-            m_classGroupAdapter->reloadData();
+            showAllClassGroups();
         }
         return;
     case 2:
@@ -543,17 +540,22 @@ void StudentsVC::filterCurrentTab()
     }
 }
 
-void StudentsVC::searchingClassGroupNow()
+void StudentsVC::searchingClassGroupNow(bool quiet)
 {
     const quint64 generation = ++m_classGeneration;
+    if (!quiet)
+        m_classSearchRetry->answered();
+    // The text the class list applies, whichever view shows by now.
+    const QString text = m_appliedSearch[1];
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
-        1, 100, m_searchBar->text(),
+        1, 100, text,
         [self, generation](const QVariant &reply) {
             if (!self || generation != self->m_classGeneration)
                 return;
             self->m_classSearchNotice = false;
             DJLayerView::dismissFrom(self);
+            self->m_classSearchRetry->answered();
             QList<ClassGroupModelPtr> groups;
             for (const QJsonValue &v : jsonList(reply))
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
@@ -562,11 +564,34 @@ void StudentsVC::searchingClassGroupNow()
             self->m_classGroupAdapter->reloadData();
         },
         [self, generation](const QVariant &failure) {
-            if (self && generation == self->m_classGeneration) {
-                self->m_classSearchNotice = false;
-                self->classGroupsFailed(failure);
-            }
+            if (!self || generation != self->m_classGeneration)
+                return;
+            self->m_classSearchNotice = false;
+            DJLayerView::dismissFrom(self);
+            // The rows of an earlier text do not answer this one: the
+            // failure takes their place until the search comes.
+            self->m_classGroupAdapter->items.clear();
+            self->m_classGroupAdapter->reloadData();
+            self->m_classGroupTableV->showFailure(QStringLiteral("班级搜索失败"), [self] {
+                if (!self)
+                    return;
+                DJLayerView::showStatus(QStringLiteral("正在搜索中"), self);
+                self->m_classSearchNotice = true;
+                self->searchingClassGroupNow();
+            });
+            self->m_classSearchRetry->failed(classFailureText(failure));
         });
+}
+
+void StudentsVC::showAllClassGroups()
+{
+    m_classSearchRetry->answered();
+    m_classGroupAdapter->items = classGroupArr;
+    m_classGroupAdapter->reloadData();
+    if (classGroupArr.isEmpty() && m_classesRetry->failing())
+        m_classGroupTableV->showFailure(kClassListFailed);
+    else
+        m_classGroupTableV->clearFailure();
 }
 
 void StudentsVC::refreshCurrentTab()

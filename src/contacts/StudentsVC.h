@@ -118,10 +118,11 @@ private:
     void loadOrgTree(bool quiet = false);
     void studentsFailed();
     void studentsRefilled(const QList<StudentModelPtr> &records);
-    void classGroupsArrived(const QVariant &reply, bool search);
-    void classGroupsFailed(const QVariant &failure);
     void treeArrived(const QVariant &reply);
-    void searchingClassGroupNow();
+    // `quiet`: asked again after a failure, told already.
+    void searchingClassGroupNow(bool quiet = false);
+    // The full class list back under an emptied search.
+    void showAllClassGroups();
     void studentChosen(const StudentModelPtr &student);
     void classGroupChosen(const ClassGroupModelPtr &group);
     void treeNodeChosen(const NodePtr &node);
@@ -162,6 +163,7 @@ private:
     ReadRetry *m_studentsRetry = nullptr;
     ReadRetry *m_classesRetry = nullptr;
     ReadRetry *m_treeRetry = nullptr;
+    ReadRetry *m_classSearchRetry = nullptr;
     // The latest request of each kind wins; older replies are dropped.
     quint64 m_studentGeneration = 0;
     quint64 m_classGeneration = 0;

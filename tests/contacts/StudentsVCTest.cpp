@@ -13,6 +13,7 @@
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
@@ -610,6 +611,82 @@ TEST_F(StudentsPageTest, AColleagueSearchInAPauseFindsByItself)
     EXPECT_EQ(page->searchingAdapter()->items[0]->name, QStringLiteral("周明远"));
     ASSERT_TRUE(requestsAnswered());
     EXPECT_FALSE(overlayShown());
+}
+
+// The 重试 a list's box shows with its failure, when it does.
+static QAbstractButton *retryIn(QWidget *box)
+{
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+        if (b->text() == QStringLiteral("重试") && b->isVisibleTo(box))
+            return b;
+    return nullptr;
+}
+
+// A class or colleague search that fails while an earlier one's rows show:
+// the failure takes their place with 重试, no row of the earlier text stays
+// under the new one, and 重试 (or the service coming back) brings the rows
+// of the text typed.
+TEST_F(StudentsPageTest, AFailedSearchSaysSoInPlaceAndShowsNoRowsOfAnotherText)
+{
+    openPage();
+    const struct
+    {
+        int tab;
+        QString path, earlier, typed, told, found;
+        ContactListBox *box;
+        std::function<QStringList()> rows;
+    } searches[] = {
+        {101, "/live/classCourse/page", "四年级", "三年级", "班级搜索失败", "三年级数学提高班",
+            page->classGroupTableV(),
+            [&] {
+                QStringList out;
+                for (const auto &g : page->classGroupAdapter()->items)
+                    out << g->name.value_or(QString());
+                return out;
+            }},
+        {102, "/live/teacher/findTeacherByName", "周明远", "吴佳慧", "教师搜索失败", "吴佳慧",
+            page->searchTableView(),
+            [&] {
+                QStringList out;
+                for (const auto &n : page->searchingAdapter()->items)
+                    out << n->name;
+                return out;
+            }},
+    };
+    for (const auto &s : searches) {
+        SCOPED_TRACE(s.path.toStdString());
+        page->didChooseTab(s.tab);
+        type(s.earlier);
+        ASSERT_TRUE(waitUntil([&] { return s.rows().size() == 1; }))
+            << s.rows().join(',').toStdString();
+        {
+            HeldService pause(standIn.http(), s.path, page);
+            type(s.typed);
+            ASSERT_TRUE(waitUntil([&] { return s.box->failure() == s.told; }));
+            EXPECT_EQ(s.rows(), QStringList());
+            EXPECT_FALSE(overlayShown());
+            ASSERT_NE(retryIn(s.box), nullptr);
+            // Still out when the teacher asks again: told once more.
+            QTest::mouseClick(retryIn(s.box), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return s.box->failure() == s.told; }));
+            EXPECT_EQ(s.rows(), QStringList());
+        }
+        ASSERT_TRUE(requestsAnswered());
+        // Back: 重试 brings what answers the text typed.
+        if (retryIn(s.box))
+            QTest::mouseClick(retryIn(s.box), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return s.rows() == QStringList {s.found}; }))
+            << s.rows().join(',').toStdString();
+        EXPECT_EQ(s.box->failure(), std::nullopt);
+        EXPECT_EQ(retryIn(s.box), nullptr);
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_FALSE(overlayShown());
+        type(QString());
+    }
+    // An emptied class search shows the whole list again, without a failure.
+    page->didChooseTab(101);
+    EXPECT_EQ(page->classGroupAdapter()->items.size(), 3);
+    EXPECT_EQ(page->classGroupTableV()->failure(), std::nullopt);
 }
 
 TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullList)
