@@ -226,19 +226,24 @@ TEST(ChatlistModelTest, RowsFromMessagesTakeSideSenderAndPictureCounter)
 }
 
 // The chat's text font, in the bubbles and the input: letters, digits and
-// spaces come from the text font, emoji from the emoji font.
+// spaces come from the text font, emoji from the emoji font; a keycap
+// (digit, '#' or '*', the presentation selector, the key) is one emoji, drawn
+// whole as one picture.
 TEST(ChatlistModelTest, OnlyEmojiComeFromTheEmojiFont)
 {
     const QString emojiFamily = QStringLiteral("Noto Color Emoji");
-    const QString text = QStringLiteral("line3 45 \U0001F600 x");
+    const QString text
+        = QStringLiteral("line3 45 \U0001F600 x 1\uFE0F\u20E3#\uFE0F\u20E3*\uFE0F\u20E3 7");
     struct Case
     {
         int at;
         int length;
         bool emoji;
+        bool onePicture = false;
     };
     const Case cases[] = {{0, 4, false}, {4, 1, false}, {5, 1, false}, {6, 2, false}, {8, 1, false},
-        {9, 2, true}, {11, 2, false}};
+        {9, 2, true}, {11, 2, false}, {14, 3, true, true}, {17, 3, true, true}, {20, 3, true, true},
+        {23, 2, false}};
     const auto check = [&](const QTextLayout &layout) {
         for (const Case &c : cases) {
             SCOPED_TRACE(text.mid(c.at, c.length).toStdString());
@@ -249,6 +254,10 @@ TEST(ChatlistModelTest, OnlyEmojiComeFromTheEmojiFont)
                     EXPECT_EQ(run.rawFont().familyName(), emojiFamily);
                 else
                     EXPECT_NE(run.rawFont().familyName(), emojiFamily);
+            }
+            if (c.onePicture) {
+                ASSERT_EQ(runs.size(), 1);
+                EXPECT_EQ(runs.first().glyphIndexes().size(), 1);
             }
         }
     };

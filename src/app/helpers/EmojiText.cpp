@@ -1,6 +1,7 @@
 #include "app/helpers/EmojiText.h"
 
 #include <QFontInfo>
+#include <QRawFont>
 
 namespace {
 
@@ -18,6 +19,19 @@ bool isPictograph(char32_t c)
 bool isContinuation(char32_t c)
 {
     return c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Whether the emoji font itself draws `c`. The presentation selector it
+// lacks is drawn by none: it only shapes the sequence it is part of.
+bool drawnByEmojiFont(char32_t c)
+{
+    static const QRawFont raw = [] {
+        QFont font(EmojiText::family());
+        font.setPixelSize(16);
+        const QRawFont r = QRawFont::fromFont(font);
+        return r.familyName() == EmojiText::family() ? r : QRawFont();
+    }();
+    return c == 0xFE0F || (raw.isValid() && raw.supportsCharacter(c));
 }
 
 } // namespace
@@ -53,15 +67,22 @@ QList<QTextLayout::FormatRange> EmojiText::formats(const QString &text, const QF
     QTextCharFormat format;
     format.setFont(emoji, QTextCharFormat::FontPropertiesSpecifiedOnly);
     format.setFontFamilies(QStringList {family()});
+    // A sequence the emoji font draws whole stays in it: were a character
+    // of it taken from another font, the sequence would come apart (a
+    // keycap's digit drawn beside an empty key).
+    QTextCharFormat whole = format;
+    whole.setFontStyleStrategy(QFont::NoFontMerging);
 
     const QList<uint> points = text.toUcs4();
     int at = 0; // UTF-16 index of points[i]
     int runStart = -1;
+    bool runWhole = true;
     bool joinNext = false;
     const auto close = [&](int end) {
         if (runStart >= 0 && end > runStart)
-            runs.append({runStart, end - runStart, format});
+            runs.append({runStart, end - runStart, runWhole ? whole : format});
         runStart = -1;
+        runWhole = true;
     };
     for (int i = 0; i < points.size(); ++i) {
         const char32_t c = points.at(i);
@@ -75,6 +96,8 @@ QList<QTextLayout::FormatRange> EmojiText::formats(const QString &text, const QF
             runStart = at;
         else if (!emoji)
             close(at);
+        if (emoji)
+            runWhole = runWhole && drawnByEmojiFont(c);
         joinNext = c == 0x200D;
         at += width;
     }
