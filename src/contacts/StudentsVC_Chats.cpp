@@ -140,6 +140,14 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
                                 + (why.isEmpty() ? QStringLiteral("出错") : why),
                             self->window(), 3);
                     post();
+                },
+                [self, post](const QVariant &) {
+                    // Unanswered, the service may have added them all the same.
+                    if (self)
+                        DJTipHUD::showOutcome(
+                            QStringLiteral("网络无应答，班级成员是否已导入待确认"), self->window(),
+                            4);
+                    post();
                 });
         },
         [self, group, classId](const QVariant &failure) {

@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "HeldService.h"
 #include "StandInIm.h"
 
 #include "app/notices/DJLayerView.h"
@@ -221,6 +222,15 @@ TEST_F(ContactsChatsTest, ClassGroupPathFailures)
     EXPECT_TRUE(console.lines().contains(QStringLiteral("班级成员导入IM失败")));
     EXPECT_TRUE(tipText().startsWith(QStringLiteral("班级成员导入IM失败:")))
         << tipText().toStdString();
+
+    // The import unanswered: the service may have added them all the same,
+    // so it is told as unknown, never as failed; the chat opens.
+    DJTipHUD::dismiss();
+    standIn.http().clearScripts();
+    HeldService pause(standIn.http(), QStringLiteral("/live/classCourse/importIM"), page);
+    panel->clickBtnAction(panel->sendMsgBtn());
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
+    EXPECT_EQ(tipText(), QStringLiteral("网络无应答，班级成员是否已导入待确认"));
 }
 
 TEST_F(ContactsChatsTest, NewGroupImportsAccountsCreatesTheGroupAndHandsItOn)
