@@ -756,6 +756,10 @@ TEST_F(HomeworkWindowTest, ControlsWithoutAPageNumberOnlyTouchThePageOnShow)
 // a page turn it is taken off and told.
 TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn)
 {
+    // The lost picture's word stays up as long as it would for the teacher:
+    // shortened, it can come and go within one pass of a loaded machine's
+    // event loop, before the test looks.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
     receive(control(
         HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
