@@ -5,6 +5,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/PictureDecoder.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -340,6 +341,10 @@ void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::option
             shown.remoteUrl = *url;
     };
     settle(picture);
+    // What the board shows is what went up: a repaint that loads it again
+    // (a rejoin while the service restarts) has it without asking.
+    if (!failed)
+        WebImageLoader::shared().remember(QUrl(*url), picture.image);
     // The paste buffer's copies of it follow.
     for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
         auto item = itemOf(v);
