@@ -4,6 +4,7 @@
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
 #include "app/notices/DJTipHUD.h"
+#include "messaging/FieldPictureHandler.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -20,6 +21,7 @@ CopyPasteTextField::CopyPasteTextField(QWidget *parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     new EmojiHighlighter(document());
+    FieldPictureHandler::install(this);
 }
 
 void CopyPasteTextField::changeEvent(QEvent *event)

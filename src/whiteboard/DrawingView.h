@@ -40,6 +40,8 @@ struct ClipboardSource
     QByteArray png;
     QByteArray other;
     QImage image;
+    // A picture was offered, though perhaps with no bytes at all.
+    bool offered = false;
     bool empty() const { return png.isEmpty() && other.isEmpty() && image.isNull(); }
 };
 // A clipboard picture decoded, with its PNG; a null image when unreadable.
@@ -413,6 +415,7 @@ private:
     };
     void nextPaste();
     static bool isLastPastedPicture(const QByteArray &png);
+    void tellUnreadablePaste();
     void clipboardDecoded(
         const DecodedPaste &decoded, const Showing &asked, quint64 bufferFillsThen);
     // fillBuffer: no copy was made since the paste was asked.

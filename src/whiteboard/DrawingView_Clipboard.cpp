@@ -5,6 +5,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/helpers/PictureDecoder.h"
+#include "app/helpers/WebImageLoader.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "core/Log.h"
@@ -51,11 +52,13 @@ ClipboardSource clipboardSource()
     if (!data)
         return source;
     source.png = data->data(QStringLiteral("image/png"));
+    source.offered = data->hasFormat(QStringLiteral("image/png"));
     if (!source.png.isEmpty())
         return source;
     static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     for (const QString &format : data->formats()) {
         if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
+            source.offered = true;
             source.other = data->data(format);
             if (!source.other.isEmpty())
                 return source;
@@ -183,6 +186,12 @@ void DrawingView::nextPaste()
             droppedForTurnedPage(paste.asked);
             continue; // asked of a canvas cleared since
         }
+        // A picture offered without a byte of it (a file of none) is no
+        // picture, and no reason to paste what was copied before it.
+        if (paste.source.empty() && paste.source.offered) {
+            tellUnreadablePaste();
+            continue;
+        }
         if (paste.source.empty() || isLastPastedPicture(paste.source.png)) {
             pasteBuffer();
             continue;
@@ -198,6 +207,13 @@ void DrawingView::nextPaste()
                 nextPaste();
             });
     }
+}
+
+void DrawingView::tellUnreadablePaste()
+{
+    // The clipboard held a picture, one that cannot be read.
+    if (QWidget *top = window())
+        DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：粘贴的图片"), top, 2);
 }
 
 bool DrawingView::isLastPastedPicture(const QByteArray &png)
@@ -217,9 +233,7 @@ void DrawingView::clipboardDecoded(
     }
     const QImage &image = decoded.image;
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        // The clipboard held a picture, one that cannot be read.
-        if (QWidget *top = window())
-            DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：粘贴的图片"), top, 2);
+        tellUnreadablePaste();
         return;
     }
     if (isLastPastedPicture(decoded.png)) {
@@ -327,6 +341,10 @@ void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::option
             shown.remoteUrl = *url;
     };
     settle(picture);
+    // What the board shows is what went up: a repaint that loads it again
+    // (a rejoin while the service restarts) has it without asking.
+    if (!failed)
+        WebImageLoader::shared().remember(QUrl(*url), picture.image);
     // The paste buffer's copies of it follow.
     for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
         auto item = itemOf(v);

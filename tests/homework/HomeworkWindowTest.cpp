@@ -756,6 +756,10 @@ TEST_F(HomeworkWindowTest, ControlsWithoutAPageNumberOnlyTouchThePageOnShow)
 // a page turn it is taken off and told.
 TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn)
 {
+    // The lost picture's word stays up as long as it would for the teacher:
+    // shortened, it can come and go within one pass of a loaded machine's
+    // event loop, before the test looks.
+    DJTipHUD::setMillisecondsPerSecond(1000);
     Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
     receive(control(
         HOMEWORK_CONTROL_TYPE_OPEN, HOMEWORK_STATUS_DOING, HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 2));
@@ -822,7 +826,8 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
 
 // A picture imported on a page and announced is kept with the page's other
 // notes: the page's next repaint (the window maximised, a student's answer
-// reloading it) draws it again where it was.
+// reloading it) draws it again where it was, with its picture even while
+// the service does not answer.
 TEST_F(HomeworkWindowTest, AnImportedPictureStaysThroughItsPagesNextRepaint)
 {
     Preferences::shared().setValue(QStringLiteral("t-1"), PrefKeys::userId);
@@ -842,11 +847,15 @@ TEST_F(HomeworkWindowTest, AnImportedPictureStaysThroughItsPagesNextRepaint)
     const QString lid = picture->lid;
     const QRectF frame = picture->frame;
 
+    // The service stalls as the page repaints: the picture still shows.
+    stand.http().hold("GET", "/files/*");
     vc.schedulePaintAllNotes();
     ASSERT_TRUE(waitUntil([&] { return repaintsDone(vc); }));
     const auto again = view->localImgArr.first(lid);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->onCanvas());
+    EXPECT_TRUE(waitUntil([&] { return !again->image.isNull(); }));
+    stand.http().release();
     EXPECT_NEAR(again->frame.x(), frame.x(), 0.01);
     EXPECT_NEAR(again->frame.y(), frame.y(), 0.01);
     EXPECT_NEAR(again->frame.width(), frame.width(), 0.01);

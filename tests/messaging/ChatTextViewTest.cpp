@@ -407,3 +407,33 @@ TEST_F(ChatTextViewTest, EmojiShowInColourInTheBubblesAndTheInput)
         EXPECT_TRUE(drawsInColour(bar.mainTextF()->font(), sign)) << sign.toStdString();
     }
 }
+
+// A large picture pasted shows in the input smoothly scaled to the size it
+// shows at (fine detail greys out rather than breaking into stripes), and
+// what goes out is still the picture whole.
+TEST_F(ChatTextViewTest, ALargePastedPictureShowsScaledDownAndGoesWhole)
+{
+    QImage stripes(2400, 1200, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QMimeData clipboard;
+    clipboard.setImageData(stripes);
+    bar.mainTextF()->insertFromMimeData(&clipboard);
+    QWidget *shown = bar.mainTextF()->viewport();
+    const auto grey = [&] {
+        const QImage seen = shown->grab().toImage();
+        for (const QPoint at : {QPoint(60, 30), QPoint(151, 60), QPoint(240, 90)}) {
+            const int g = qGray(seen.pixel(at));
+            if (g < 64 || g > 192)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(grey));
+
+    enter();
+    const auto sentPicture = [&] { return owner.sent.filter(QStringLiteral("image:")); };
+    ASSERT_TRUE(waitUntil([&] { return !sentPicture().isEmpty(); }));
+    EXPECT_EQ(QImage(sentPicture().first().mid(6)).size(), stripes.size());
+}

@@ -519,10 +519,17 @@ TEST_F(ClipboardTest, ALargeDeepPhotoPastedArrivesScaledDownAndABrokenOneIsTold)
     EXPECT_EQ(view->localImgArr.size(), 2);
     EXPECT_EQ(sentBytes.size(), 1u);
 
-    putOnClipboard("\x89PNG\r\n\x1a\n not a picture after all");
-    paste();
-    EXPECT_EQ(notice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
-    EXPECT_EQ(view->localImgArr.size(), 2);
+    // Nor is one of no bytes at all (a picture file of none), which pastes
+    // nothing copied before it either.
+    for (const QByteArray &bytes :
+        {QByteArray("\x89PNG\r\n\x1a\n not a picture after all"), QByteArray()}) {
+        SCOPED_TRACE(bytes.size());
+        DJTipHUD::dismiss();
+        putOnClipboard(bytes);
+        paste();
+        EXPECT_EQ(notice(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+        EXPECT_EQ(view->localImgArr.size(), 2);
+    }
 }
 
 // A detailed photo pasted goes up as something every receiver loads back,

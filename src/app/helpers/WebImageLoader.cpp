@@ -164,6 +164,12 @@ QImage WebImageLoader::cachedImage(const QUrl &url) const
     return hit ? *hit : QImage();
 }
 
+void WebImageLoader::remember(const QUrl &url, const QImage &image)
+{
+    if (url.isValid() && !image.isNull())
+        m_memory.insert(url.toString(QUrl::FullyEncoded), new QImage(image), costOf(image));
+}
+
 void WebImageLoader::clearMemory()
 {
     m_memory.clear();

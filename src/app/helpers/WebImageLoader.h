@@ -61,6 +61,9 @@ public:
     void load(const QUrl &url, QObject *context, Completion done);
 
     QImage cachedImage(const QUrl &url) const;
+    // A picture of our own, uploaded to url: loads of the address are
+    // answered with it, even while the service cannot be reached.
+    void remember(const QUrl &url, const QImage &image);
     void clearMemory();
 
     // The picture in `bytes`, null when it cannot be read or is refused.
