@@ -4,9 +4,12 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
+#include "courseware/PDFHeadBar.h"
 #include "courseware/PPTVC.h"
 #include "courseware/WebViewContentVC.h"
 #include "courseware/model/DocuModel.h"
@@ -24,6 +27,7 @@
 #include "BoardAreas.h"
 #include "DrawnPng.h"
 #include "FakeSnipSources.h"
+#include "MouseDrag.h"
 #include "PoolGate.h"
 #include "StudentRoundTrip.h"
 #include "app/helpers/PictureDecoder.h"
@@ -35,6 +39,7 @@
 #include "whiteboard/PictureInsertion.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -703,6 +708,34 @@ TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
     }
 }
 
+// A break's countdown shown over a maximised homework leaves the window's
+// restore and close buttons in sight and in reach.
+TEST_F(HomeworkEndToEndTest, ABreaksCountdownLeavesAMaximisedHomeworksButtonsInReach)
+{
+    ASSERT_TRUE(enterWithDocuments());
+    HomeworkVC *vc = openHomework(homeworkEntry(QStringLiteral("hwk-301"),
+        QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
+    ASSERT_TRUE(vc);
+    QTest::mouseClick(vc->headBar()->scaleBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); })); // as the room gives it back
+    ClassRestControl rest;
+    rest.set_type(NOW_REST);
+    rest.set_restendtime(QDateTime::currentMSecsSinceEpoch() + 60000);
+    room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
+    ASSERT_TRUE(room->uiManager()->restingView()->isVisible());
+
+    QWidget *root = room->view();
+    for (QWidget *button : {static_cast<QWidget *>(vc->headBar()->scaleBtn()),
+             static_cast<QWidget *>(vc->headBar()->closeBtn())}) {
+        const QPoint at = button->mapTo(root, button->rect().center());
+        QWidget *onTop = root->childAt(at);
+        EXPECT_TRUE(onTop == button || button->isAncestorOf(onTop))
+            << (onTop ? onTop->metaObject()->className() : "nothing");
+    }
+    rest.set_type(REST_END);
+    room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
+}
+
 // 下一页 pressed while the room is away is refused with a word: the window
 // and the class stay on the page both show, nothing of it reaches the class
 // after the reconnect, and the next 下一页 goes one page on for both.
@@ -728,11 +761,22 @@ TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotRepla
     EXPECT_EQ(DJTipHUD::instance()->label()->text(),
         QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
+    // So is a drag of the window: it stays where the class has it.
+    const QRect placed = vc->view()->geometry();
+    DJTipHUD::dismiss();
+    mouseDrag(
+        vc->view(), QPoint(vc->view()->width() / 2, 40), QPoint(vc->view()->width() / 2 + 70, 90));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+        QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(vc->view()->geometry(), placed);
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     ASSERT_TRUE(entered()); // counted from the clearing above
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sent<HomeworkControl>(2, HOMEWORK_CONTROL).isEmpty());
+    for (const WindowControl &w : sent<WindowControl>(5, WINDOW_CONTROL))
+        EXPECT_FALSE(w.has_x()) << w.wid();
+    EXPECT_EQ(vc->view()->geometry(), placed);
     ASSERT_TRUE(handledSoFar());
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
 
