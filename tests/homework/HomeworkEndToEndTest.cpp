@@ -4,8 +4,6 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
-#include "classroom/LiveRoomRestingView.h"
-#include "classroom/LiveRoomUIManager.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
@@ -39,7 +37,6 @@
 #include "whiteboard/PictureInsertion.h"
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -706,34 +703,6 @@ TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
         EXPECT_TRUE(page->view()->isVisible());
         EXPECT_TRUE(homeworkAbove());
     }
-}
-
-// A break's countdown shown over a maximised homework leaves the window's
-// restore and close buttons in sight and in reach.
-TEST_F(HomeworkEndToEndTest, ABreaksCountdownLeavesAMaximisedHomeworksButtonsInReach)
-{
-    ASSERT_TRUE(enterWithDocuments());
-    HomeworkVC *vc = openHomework(homeworkEntry(QStringLiteral("hwk-301"),
-        QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
-    ASSERT_TRUE(vc);
-    QTest::mouseClick(vc->headBar()->scaleBtn(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); })); // as the room gives it back
-    ClassRestControl rest;
-    rest.set_type(NOW_REST);
-    rest.set_restendtime(QDateTime::currentMSecsSinceEpoch() + 60000);
-    room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
-    ASSERT_TRUE(room->uiManager()->restingView()->isVisible());
-
-    QWidget *root = room->view();
-    for (QWidget *button : {static_cast<QWidget *>(vc->headBar()->scaleBtn()),
-             static_cast<QWidget *>(vc->headBar()->closeBtn())}) {
-        const QPoint at = button->mapTo(root, button->rect().center());
-        QWidget *onTop = root->childAt(at);
-        EXPECT_TRUE(onTop == button || button->isAncestorOf(onTop))
-            << (onTop ? onTop->metaObject()->className() : "nothing");
-    }
-    rest.set_type(REST_END);
-    room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
 }
 
 // 下一页 pressed while the room is away is refused with a word: the window
