@@ -5,6 +5,7 @@
 #include "classroom/LiveRoomRestingView.h"
 #include "classroom/model/LiveRoomClassRestManager.h"
 #include "core/Log.h"
+#include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/OperationTips.h"
 #include "signalling/ZelRoomSocket.h"
 
@@ -12,6 +13,8 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -163,6 +166,25 @@ bool LiveRoomUIManager::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void LiveRoomUIManager::showCountdown(qint64 ms)
+{
+    layoutControls();
+    restingView()->show(ms);
+}
+
+int LiveRoomUIManager::countdownTop()
+{
+    // Under the head bar of a window maximised over the documents: its
+    // restore and close stay in reach while the break counts.
+    constexpr int kUnderBreakButton = 5 + 20 + 15;
+    constexpr int kWindowHeadBar = 30;
+    const auto &layout = LiveRoomVLayoutManager::shared();
+    if (!layout.fullArea)
+        return kUnderBreakButton;
+    return std::max(
+        kUnderBreakButton, int(std::ceil(layout.documentsMaximumArea.top())) + kWindowHeadBar + 5);
+}
+
 void LiveRoomUIManager::layoutControls()
 {
     if (!m_view)
@@ -181,6 +203,6 @@ void LiveRoomUIManager::layoutControls()
             QRect(QPoint(), QSize(400, 300)).translated(area.center() - QPoint(200, 150)));
         return;
     }
-    restingView()->setGeometry(w - 102 - 300, 5 + 20 + 15, 300, 300);
+    restingView()->setGeometry(w - 102 - 300, countdownTop(), 300, 300);
     timeBreakTipView()->setGeometry((w - 400) / 2, (h - 300) / 2, 400, 300);
 }

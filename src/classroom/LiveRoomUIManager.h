@@ -59,12 +59,15 @@ public:
     // or lie on the classroom's view again (nullptr). Shown cards stay shown.
     void setFloatingOver(QWidget *window);
     bool isFloating() const { return m_floatOwner != nullptr; }
+    // The break's countdown, placed for the board as it is now.
+    void showCountdown(qint64 ms);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutControls();
+    int countdownTop();
 
     // Until the controls are set up they live here, never shown (a
     // temporary classroom never shows them).

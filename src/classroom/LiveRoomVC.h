@@ -580,6 +580,9 @@ public:
 
     // Window control received (LiveRoomVC_Windows.cpp).
     void receiveWindowControl(ZelRoomSocket &, const ProtoMsg::WindowControl *msg) override;
+    // Opens a window for the class at the teacher's choice: when the room
+    // gives it back it comes in front of her own panels.
+    void sendOwnOpen(const ProtoMsg::WindowControl &m);
     void windowControlList(ZelRoomSocket &, const ProtoMsg::WindowHistory *msg) override;
     void receiveArrangeMentCtrl(
         ZelRoomSocket &, const ProtoMsg::ArrangementImportControl *msg) override;
@@ -761,6 +764,10 @@ private:
     std::unique_ptr<LiveRoomUIManager> m_uiManager;
     QPointer<StudyHubTimeView> m_studyHubTimeView;
     bool m_closed = false;
+    // While the room's list of windows is applied after a (re)join.
+    bool m_listingWindows = false;
+    // Windows the teacher opened for the class, until the room gives them back.
+    QSet<QString> m_ownOpens;
     std::unique_ptr<ClassroomSound> m_trophySound;
     QPointer<ConnectedUserView> m_connectedUserView;
     std::unique_ptr<LessonClock> m_lessonClock;

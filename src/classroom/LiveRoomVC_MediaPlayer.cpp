@@ -85,7 +85,11 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
             = entity && entity->tableId ? std::optional<QString>(*entity->tableId) : std::nullopt;
         const std::optional<QString> extras
             = msg->has_extras() ? std::optional<QString>(text(msg->extras())) : std::nullopt;
-        if (player) {
+        // The room's list after a reconnect names the media still playing
+        // here: it goes on from where it is, not from the last seek.
+        const bool playingHere = m_listingWindows && player && player->isVisible()
+            && player->cid == std::optional<QString>(cid) && msg->has_cid();
+        if (player && !playingHere) {
             if (!player->parentWidget()) {
                 player->setParent(liveRoomBaseV());
                 player->show();
@@ -100,7 +104,7 @@ void LiveRoomVC::receiveMediaControlMsg(ZelRoomSocket &, const ProtoMsg::MediaCo
             player->url = text(msg->uri());
             player->checkURL();
             player->loadPlayerPage();
-        } else {
+        } else if (!player) {
             const auto &layout = LiveRoomVLayoutManager::shared();
             if (!layout.fullArea)
                 return;

@@ -63,13 +63,13 @@ void LiveRoomVC::receiveClassRestCtrl(ZelRoomSocket &, const ProtoMsg::ClassRest
         if (!shown)
             uiManager()->timeBreakTipView()->show();
         if (rest.forceToRest && remaining >= 1)
-            uiManager()->restingView()->show(remaining);
+            uiManager()->showCountdown(remaining);
         break;
     }
     case ProtoMsg::NOW_REST:
         rest.isRestNow = true;
         if (remaining > 0)
-            uiManager()->restingView()->show(remaining);
+            uiManager()->showCountdown(remaining);
         uiManager()->timeBreakTipView()->hide();
         break;
     case ProtoMsg::DELAY_REST:

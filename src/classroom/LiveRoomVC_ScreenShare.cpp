@@ -105,6 +105,9 @@ void LiveRoomVC::startScreenShare()
         tile->isForTestPreview = true;
     }
     arrangeWindowsForShare();
+    // The strip holds the cameras: the board and its windows keep their
+    // place beneath, where a slide would sit among the tiles.
+    liveRoomBaseV()->hide();
     layout.layoutCamerasForScreenShare();
     // The break cards would not fit the strip: they float over the screen.
     if (m_uiManager && delegate)
@@ -359,6 +362,7 @@ void LiveRoomVC::stopScreenShare()
     networkL()->show();
     timeTipL()->show();
     leftToolView()->show();
+    liveRoomBaseV()->show();
     for (const QPointer<CameraIconView> &tile : std::as_const(cameraIcons))
         if (tile)
             tile->isForTestPreview = false;

@@ -14,9 +14,11 @@
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "media/model/WindowPercent.h"
 #include "panels/PDFBaseView.h"
+#include "signalling/ZelRoomSocket.h"
 #include "web/WebAddress.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -95,11 +97,17 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
             applyTeacherEncoder(false);
         return;
     case 4: {
+        const bool own = m_ownOpens.remove(wid);
         openWindowContent(socket, m);
         // What the class opens stays under the teacher's own open panels
-        // (the diagnostic lessons): a student's deck would hide them.
-        if (!m_closed)
+        // (the diagnostic lessons): a student's deck would hide them. What
+        // she opened herself comes in front of them, where she looks.
+        if (!m_closed && own) {
+            if (BaseWindowView *opened = windows.value(wid); opened && opened->parentWidget())
+                opened->raise();
+        } else if (!m_closed) {
             ImageHelpers::keepBeneathPanels(windows.value(wid));
+        }
         // A frame with its size is where the window was left, also at the
         // board's top left corner (0, 0); a bare 0, 0 is no place.
         const bool framed = m.has_x() && m.has_y() && m.w() > 0 && m.h() > 0;
@@ -181,6 +189,12 @@ void LiveRoomVC::followBoard(const QRectF &before, const QPointF &documentsBefor
     restoreStacking(board, boardOrder);
     restoreStacking(view(), roomOrder);
     keepRosterClearOfCameras();
+}
+
+void LiveRoomVC::sendOwnOpen(const ProtoMsg::WindowControl &m)
+{
+    m_ownOpens.insert(text(m.wid()));
+    ZelRoomSocket::sharedSocket().sendWindowControl(m);
 }
 
 void LiveRoomVC::openWindowContent(ZelRoomSocket &socket, ProtoMsg::WindowControl &m)
@@ -309,6 +323,8 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
     for (QObject *child : host->children())
         if (auto *w = qobject_cast<BaseWindowView *>(child); w && w->isVisible())
             shown << w;
+    m_listingWindows = true;
+    const auto listed = qScopeGuard([this] { m_listingWindows = false; });
     for (const ProtoMsg::WindowControl &element : msg->windowcontrol()) {
         consoleLog(QStringLiteral("windowControlList:") + text(element.ShortDebugString()));
         const int status = element.has_windowstatus() ? int(element.windowstatus()) : 0;

@@ -443,10 +443,10 @@ bool CoursewareDocuments::openCourseware(const DocuModelPtr &document)
         m_room->receiveMediaControlMsg(ZelRoomSocket::sharedSocket(), &open.windowControl.media());
         if (!room)
             return true;
-        ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
+        room->sendOwnOpen(open.windowControl);
         break;
     case CoursewareOpen::Action::send:
-        ZelRoomSocket::sharedSocket().sendWindowControl(open.windowControl);
+        m_room->sendOwnOpen(open.windowControl);
         break;
     case CoursewareOpen::Action::homework:
         // A homework whose name gives no state the room knows opens nothing.
@@ -489,8 +489,8 @@ void CoursewareDocuments::openWebCourseware(const DocuModelPtr &document)
 bool CoursewareDocuments::openHomework(const QString &name, bool beforeClass, const QString &cid)
 {
     const auto control = CoursewareOpening::homeworkOpen(name, beforeClass, cid);
-    if (control)
-        ZelRoomSocket::sharedSocket().sendWindowControl(*control);
+    if (control && m_room)
+        m_room->sendOwnOpen(*control);
     return control.has_value();
 }
 

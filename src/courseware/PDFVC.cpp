@@ -2,6 +2,7 @@
 
 #include "app/helpers/ImageHelpers.h"
 #include "app/helpers/ResizeHook.h"
+#include "classroom/RoomPresses.h"
 #include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "courseware/DocumentNotice.h"
@@ -413,6 +414,11 @@ void PDFVC::baseViewMoved(double x, double y, const QRectF &frame)
     if (delegate)
         delegate->movePDFWindow(this, x, y);
     relayoutContent();
+}
+
+bool PDFVC::baseViewRefused()
+{
+    return RoomPresses::refusedWhileAway(view());
 }
 
 void PDFVC::baseViewMouseDown()

@@ -87,6 +87,7 @@ public:
     // PDFBaseViewMoveDelegate.
     void baseViewMoved(double x, double y, const QRectF &frame) override;
     void baseViewMouseDown() override;
+    bool baseViewRefused() override;
 
     // Leaving the classroom: the canvas and page emptied, the view removed.
     virtual void teardown();

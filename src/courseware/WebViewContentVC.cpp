@@ -2,6 +2,7 @@
 
 #include "app/helpers/ImageHelpers.h"
 #include "app/helpers/ResizeHook.h"
+#include "classroom/RoomPresses.h"
 #include "core/DelayedCall.h"
 #include "core/JsonHelpers.h"
 #include "core/Log.h"
@@ -344,6 +345,11 @@ void WebViewContentVC::baseViewMoved(double x, double y, const QRectF &frame)
     originRect = frame;
     if (delegate)
         delegate->moveWebWindow(*this, x, y);
+}
+
+bool WebViewContentVC::baseViewRefused()
+{
+    return RoomPresses::refusedWhileAway(view());
 }
 
 void WebViewContentVC::baseViewMouseDown()

@@ -100,6 +100,7 @@ public:
     // PDFBaseViewMoveDelegate.
     void baseViewMoved(double x, double y, const QRectF &frame) override;
     void baseViewMouseDown() override;
+    bool baseViewRefused() override;
     // WKDelegate.
     void wkDidReceiveScriptMessage(const QString &name, const QVariant &body) override;
     void wkDidFinishNavigation(QWebEngineView *) override { }

@@ -156,6 +156,7 @@ public:
     // PDFBaseViewMoveDelegate.
     void baseViewMoved(double x, double y, const QRectF &frame) override;
     void baseViewMouseDown() override { }
+    bool baseViewRefused() override { return refusedWhileAway(); }
     // HomeworkCorrectingBarDelegate.
     void judgeQuestion(const QString &result) override;
     void rightAnswerToggled(bool show) override;

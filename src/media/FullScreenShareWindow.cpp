@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 FullScreenShareWindow::FullScreenShareWindow(const QRect &contentRect)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -51,9 +52,18 @@ QRect FullScreenShareWindow::fitInto(const QRect &frame, const QRect &area)
     return fitted;
 }
 
+void FullScreenShareWindow::trim(const QMargins &by)
+{
+    m_trimmed += by;
+    setGeometry(geometry().marginsRemoved(by));
+}
+
 void FullScreenShareWindow::closeEvent(QCloseEvent *event)
 {
-    Preferences::shared().setValue(geometry(), kFrameKey);
+    // Once: a window closed again on its way out (a newer share closes the
+    // older ones) would put back a frame older than the last share's.
+    if (!std::exchange(m_frameKept, true))
+        Preferences::shared().setValue(geometry().marginsAdded(m_trimmed), kFrameKey);
     QWidget::closeEvent(event);
 }
 

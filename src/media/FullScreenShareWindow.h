@@ -2,6 +2,7 @@
 
 #include "app/controls/FillingContent.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -45,6 +46,11 @@ public:
     // Moves and resizes, from the program or from the window manager.
     std::function<void()> onFrameChanged;
 
+    // Taken in for the capture, by `by` on each side. The frame kept for the
+    // next share is the one she left before it: trimmed again at each share,
+    // the window would shrink and creep at every share.
+    void trim(const QMargins &by);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *) override;
@@ -56,4 +62,6 @@ private:
     Qt::Edges edgesAt(const QPoint &pos) const;
 
     FillingContent m_content {this, FillingContent::Previous::Delete};
+    QMargins m_trimmed;
+    bool m_frameKept = false;
 };

@@ -119,10 +119,10 @@ void ScreenShareWindowController::sendResizeMsg()
 
 void ScreenShareWindowController::eraseShadow()
 {
-    QRect frame = m_window ? m_window->geometry() : QRect(200, 100, 600, 400);
-    frame.setSize(frame.size() - QSize(20, 20));
+    // 20 narrower and lower at its top: the lower left corner stays where
+    // she put it.
     if (m_window)
-        m_window->setGeometry(frame);
+        m_window->trim(QMargins(0, 20, 20, 0));
     if (screenWindowDelegate)
         screenWindowDelegate->startScreenShareCapture();
 }

@@ -1,8 +1,10 @@
 #include "panels/OperationTips.h"
 
 #include "app/helpers/SuggestedTextSize.h"
+#include "app/notices/DJTipHUD.h"
 #include "panels/LayerStack.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -38,9 +40,6 @@ void OperationTips::ensureLayer()
     auto *column = new QVBoxLayout(m_stackV);
     column->setSpacing(10);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *outer = new QVBoxLayout(m_baseV);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stackV, 0, Qt::AlignCenter);
     m_supV = nullptr;
     m_tipsV.clear();
 }
@@ -76,8 +75,48 @@ void OperationTips::showTip(const QString &text, QWidget *host)
     tip->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px;"
                                       " background: black; color: #8F8F8F; }"));
     static_cast<QVBoxLayout *>(m_stackV->layout())->addWidget(tip, 0, Qt::AlignHCenter);
+    tip->show(); // measured with the stack now, not at the layout's next turn
     m_tipsV.append(tip);
+    // The notice box keeps itself on top: the tips move clear of it.
+    DJTipHUD::instance()->installEventFilter(this);
+    placeStack();
     m_clearTimer.start();
+}
+
+void OperationTips::placeStack()
+{
+    if (!m_baseV || !m_stackV)
+        return;
+    m_stackV->layout()->activate();
+    m_stackV->adjustSize();
+    QRect stack(QPoint(), m_stackV->size());
+    stack.moveCenter(m_baseV->rect().center());
+    // Centred, unless a notice shows there: then just above it, so that
+    // neither hides the other.
+    const DJTipHUD *hud = DJTipHUD::instance();
+    if (hud && hud->isVisible() && m_baseV->isVisible()) {
+        const QRect box(m_baseV->mapFromGlobal(hud->mapToGlobal(QPoint())), hud->size());
+        if (box.intersects(stack))
+            stack.moveBottom(box.top() - 10);
+    }
+    m_stackV->setGeometry(stack);
+}
+
+bool OperationTips::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DJTipHUD::instance() && !m_tipsV.isEmpty()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeStack();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void OperationTips::clearAllTips()

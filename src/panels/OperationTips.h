@@ -33,8 +33,12 @@ public:
     // Tests shorten the wait and the fade.
     void setTiming(int clearAfterMs, int fadeMs);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     OperationTips();
+    void placeStack();
     void ensureLayer();
     void removeAllTips();
 

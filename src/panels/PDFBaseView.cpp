@@ -24,11 +24,29 @@ QPointF PDFBaseView::takeDelta(QMouseEvent *event)
     return delta;
 }
 
+bool PDFBaseView::beginPress()
+{
+    m_pressedFrame = geometry();
+    m_refused = moveRefused();
+    return !m_refused;
+}
+
+bool PDFBaseView::releaseRefused()
+{
+    if (!m_refused && !moveRefused())
+        return false;
+    m_refused = false;
+    setGeometry(m_pressedFrame);
+    return true;
+}
+
 void PDFBaseView::mousePressEvent(QMouseEvent *event)
 {
     if (!Global::shared().permission)
         return;
     m_lastGlobal = event->globalPosition();
+    if (!beginPress())
+        return;
     bringToFront();
     if (delegate)
         delegate->baseViewMouseDown();
@@ -39,7 +57,7 @@ void PDFBaseView::mouseMoveEvent(QMouseEvent *event)
     if (!Global::shared().permission)
         return;
     const QPointF delta = takeDelta(event);
-    if (isScale)
+    if (isScale || m_refused)
         return;
     dragged(delta);
 }
@@ -60,6 +78,8 @@ void PDFBaseView::mouseReleaseEvent(QMouseEvent *)
 {
     const auto &area = LiveRoomVLayoutManager::shared().fullArea;
     if (!Global::shared().permission || isScale || !area || !delegate)
+        return;
+    if (releaseRefused())
         return;
     const QPointF p = releasedPercent(area->width());
     delegate->baseViewMoved(p.x(), p.y(), QRectF(geometry()));
@@ -149,6 +169,7 @@ void ClassFileCornerView::mousePressEvent(QMouseEvent *event)
         return;
     m_owner->cornerMouseDown(myCorner, 0, 0);
     m_owner->takeDelta(event);
+    m_owner->beginPress();
 }
 
 void ClassFileCornerView::mouseMoveEvent(QMouseEvent *event)
@@ -176,6 +197,8 @@ void TimeNetBaseView::mousePressEvent(QMouseEvent *event)
     if (parentWidget())
         lastDragLocation = mapToParent(event->position());
     takeDelta(event);
+    if (!beginPress())
+        return;
     if (delegate)
         delegate->baseViewMouseDown();
 }

@@ -16,6 +16,9 @@ public:
     virtual ~PDFBaseViewMoveDelegate() = default;
     virtual void baseViewMoved(double x, double y, const QRectF &frame) = 0;
     virtual void baseViewMouseDown() = 0;
+    // True, after telling the teacher, while a move would not reach the
+    // class: kept for the reconnect it would move the class out of her sight.
+    virtual bool baseViewRefused() { return false; }
 };
 
 // A floating window dragged by its body within the board. Nothing happens
@@ -42,9 +45,19 @@ protected:
     virtual void dragged(const QPointF &delta);
     virtual QPointF releasedPercent(double boardWidth) const;
     void bringToFront();
+    // A press that may move the window: false when the move is refused.
+    bool beginPress();
+    bool pressRefused() const { return m_refused; }
+    // At the release: true, the window back where the class has it, when
+    // the move is refused (the room may have gone while she dragged).
+    bool releaseRefused();
+    virtual bool moveRefused() { return delegate && delegate->baseViewRefused(); }
 
 private:
     QPointF m_lastGlobal;
+    // Where the class has the window: a refused move goes back there.
+    QRect m_pressedFrame;
+    bool m_refused = false;
 };
 
 class ClassFileCornerView;

@@ -474,6 +474,8 @@ void NewMediaVodPlayer::mousePressEvent(QMouseEvent *event)
 {
     corner = cornerAt(event->position().toPoint());
     takeDelta(event);
+    if (!beginPress())
+        return;
     raise();
     if (playerDelegate)
         playerDelegate->raiseMediaWindow(cid.value_or(QString()));
@@ -482,14 +484,19 @@ void NewMediaVodPlayer::mousePressEvent(QMouseEvent *event)
 void NewMediaVodPlayer::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF delta = takeDelta(event);
-    if (isScale)
+    if (isScale || pressRefused())
         return;
     dragged(delta);
 }
 
+bool NewMediaVodPlayer::moveRefused()
+{
+    return playerDelegate && playerDelegate->refusedWhileAway(this);
+}
+
 void NewMediaVodPlayer::mouseReleaseEvent(QMouseEvent *)
 {
-    if (isScale)
+    if (isScale || releaseRefused())
         return;
     raise();
     const auto &area = LiveRoomVLayoutManager::shared().fullArea;

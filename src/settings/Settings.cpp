@@ -62,7 +62,7 @@ void askClassroomLayout(QObject *session, int retryMs)
                 if (reply.cameraPosition && !layout.chosenCameraSide)
                     layout.chosenCameraSide = reply.cameraPosition;
                 if (reply.logoPosition)
-                    layout.logoPosition = *reply.logoPosition;
+                    takeSavedLogo(*reply.logoPosition);
             }),
         [session = QPointer<QObject>(session), retryMs](const QVariant &text) {
             consoleLog(QStringLiteral("classroom layout not loaded: ") + text.toString());
@@ -75,6 +75,12 @@ void askClassroomLayout(QObject *session, int retryMs)
 }
 
 } // namespace
+
+void takeSavedLogo(LogoLocation logo)
+{
+    if (!WindowRegistry::shared().isClassroomOpen())
+        LiveRoomVLayoutManager::shared().logoPosition = logo;
+}
 
 void loadClassroomLayout()
 {

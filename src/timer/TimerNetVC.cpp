@@ -176,15 +176,14 @@ void TimerNetVC::baseViewMoved(double x, double y, const QRectF &frame)
 {
     if (m_view)
         m_view->raise();
-    // Where the class has it stays where she sees it.
-    if (RoomPresses::refusedWhileAway(m_view)) {
-        if (m_view)
-            m_view->setGeometry(originRect.toRect());
-        return;
-    }
     originRect = frame;
     if (delegate)
         delegate->sendCountdownTimerControl(kFixedDuration, 2, x, y);
+}
+
+bool TimerNetVC::baseViewRefused()
+{
+    return RoomPresses::refusedWhileAway(m_view);
 }
 
 void TimerNetVC::headBarClose()

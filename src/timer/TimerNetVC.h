@@ -65,6 +65,7 @@ public:
     // PDFBaseViewMoveDelegate.
     void baseViewMoved(double x, double y, const QRectF &frame) override;
     void baseViewMouseDown() override { }
+    bool baseViewRefused() override;
 
 private:
     void layoutParts();

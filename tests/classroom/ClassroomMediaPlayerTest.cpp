@@ -10,8 +10,8 @@
 #include "media/model/LiveRoomViewSizeManager.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
-#include "signalling/SignallingModules.h"
 #include "players/NewMediaVodPlayer.h"
+#include "signalling/SignallingModules.h"
 
 #include "ClassroomFixture.h"
 #include "PageScript.h"
@@ -473,6 +473,29 @@ TEST_F(ClassroomMediaPlayerTest, FilesADrivePageChoseOpenForTheClass)
     EXPECT_EQ(vc->mmplayer->wid, QStringLiteral("F"));
     EXPECT_TRUE(waitUntil(
         [&] { return vc->mmplayer->wkView()->url().query() == QStringLiteral("P=1&q=2"); }));
+}
+
+// A video playing when the room drops goes on from where it was once the
+// room is back: the room's list of windows names it, and that is no new open.
+TEST_F(ClassroomMediaPlayerTest, AReconnectLeavesThePlayingVideoWhereItWas)
+{
+    ASSERT_TRUE(enter());
+    vc->openWebViewFile(QVariantMap {{"id", "F"}, {"name", "M"}, {"type", "v.mp4"}, {"uri", video},
+        {"progressParams", QVariantMap {{"params", 5}}}});
+    ASSERT_TRUE(waitUntil([&] { return vc->mmplayer; }));
+    NewMediaVodPlayer *player = vc->mmplayer;
+    ASSERT_TRUE(playing(player, true));
+    ASSERT_TRUE(waitUntil([&] { return pageCalls(player).contains("currentTime=5"); }));
+    // It has played on to 0:40.
+    runScript(player->wkView()->page(), QStringLiteral("player.currentTime=40"));
+
+    ASSERT_TRUE(reconnect(2));
+    EXPECT_EQ(vc->mmplayer, player);
+    EXPECT_TRUE(player->isVisible());
+    const QVariantMap state = pageState(player);
+    EXPECT_GE(state.value("currentTime").toDouble(), 40);
+    EXPECT_FALSE(state.value("paused").toBool());
+    EXPECT_EQ(pageCalls(player).count("start " + video), 1);
 }
 
 TEST_F(ClassroomMediaPlayerTest, APickedVideoPlaysAndFollowsTheStudentsAnswer)

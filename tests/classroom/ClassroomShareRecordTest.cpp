@@ -16,6 +16,7 @@
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
 #include "core/Preferences.h"
+#include "media/BaseWindowView.h"
 #include "media/CameraIconView.h"
 #include "media/FullScreenShareWindow.h"
 #include "media/LiveRoomPusher.h"
@@ -273,26 +274,35 @@ TEST_F(ClassroomShareRecordTest, TheClassroomBecomesAStripBesideTheShareByDockSi
     ASSERT_NE(vc, nullptr);
     QWidget *room = vc->delegate->window();
     const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
-    for (auto side : {CameraViewDockPosition::camera_left, CameraViewDockPosition::camera_top}) {
+    // A slide on the board, where the documents open.
+    auto *slide = new BaseWindowView(vc->liveRoomBaseV());
+    slide->setGeometry(
+        QRect(LiveRoomVLayoutManager::shared().pureBlackBoardOrigin.toPoint(), QSize(300, 200)));
+    slide->show();
+    for (auto side : {CameraViewDockPosition::camera_left, CameraViewDockPosition::camera_top,
+             CameraViewDockPosition::camera_right}) {
         LiveRoomVLayoutManager::shared().parkPosition = side;
         LiveRoomVLayoutManager::shared().parkPositionFromOuter = side;
         const QRect before = room->geometry();
         vc->startScreenShare();
         const QRect c = room->geometry();
         const QRect s = vc->screenShareWC->window()->geometry();
+        // The strip shows the cameras only.
+        EXPECT_FALSE(slide->isVisible());
         if (side == CameraViewDockPosition::camera_left) {
             EXPECT_EQ(c.topLeft(), v.topLeft());
             EXPECT_EQ(c.height(), v.height());
             EXPECT_LT(c.width(), v.width() / 2);
             EXPECT_EQ(s.left(), c.right() + 1);
             EXPECT_EQ(s.bottom(), c.bottom());
-        } else {
+        } else if (side == CameraViewDockPosition::camera_top) {
             EXPECT_EQ(c.width(), v.width());
             EXPECT_LT(c.height(), v.height() / 2);
             EXPECT_EQ(s.top(), c.bottom() + 1);
         }
         vc->stopScreenShare();
         EXPECT_EQ(room->geometry(), before);
+        EXPECT_TRUE(slide->isVisible());
     }
 }
 

@@ -1,8 +1,10 @@
+#include "app/helpers/ImageHelpers.h"
 #include "app/notices/DJTipHUD.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/PDFBottomBar.h"
 #include "courseware/PDFHeadBar.h"
 #include "courseware/PdfManageModel.h"
+#include "courseware/model/DocuModel.h"
 #include "media/BaseWindowView.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "whiteboard/ClassroomMainBoard.h"
@@ -11,6 +13,7 @@
 #include "whiteboard/DrawingView.h"
 
 #include "CoursewareClassroomFixture.h"
+#include "MouseDrag.h"
 #include "PageFiles.h"
 
 #include <QSignalSpy>
@@ -286,6 +289,59 @@ TEST_F(DocumentWindowsTest, PressesWhileTheRoomIsAwayAreRefusedAndNeverSentLater
     EXPECT_EQ(vc->drawVc()->drawCid, "1@d3");
 }
 
+// A drag or a corner resize while the room is away, or one the room left
+// in the middle of, is refused with a word: the window stays where the
+// class has it, and no move reaches the class after the reconnect.
+TEST_F(DocumentWindowsTest, DragsWhileTheRoomIsAwayLeaveTheWindowWhereTheClassHasIt)
+{
+    send(ProtoMsg::DCT_OPEN, "d6", 0, 3, 10, 5);
+    const PdfManageModelPtr record = PdfManageModel::find("d6");
+    ASSERT_TRUE(record && record->pdfVC);
+    ClassFileBaseView *view = record->pdfVC->view();
+    const QRect placed = view->geometry();
+    const QPoint body(view->width() / 2, 40);
+    const QString refused = QStringLiteral("课室连接中断，操作未生效，请稍后再试");
+
+    // Pressed while the room is there, released after it went.
+    QTest::mousePress(view, Qt::LeftButton, {}, body);
+    ASSERT_TRUE(sentSoFar()); // the press's raise, sent while the room was there
+    const quint16 port = server().port();
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    server().clearReceived();
+    DJTipHUD::dismiss();
+    QMouseEvent move(QEvent::MouseMove, QPointF(body + QPoint(80, 30)),
+        view->mapToGlobal(QPointF(body + QPoint(80, 30))), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, body + QPoint(80, 30));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), refused);
+    EXPECT_EQ(view->geometry(), placed);
+
+    // Begun while it is away: by the body, and by a corner.
+    const struct
+    {
+        const char *name;
+        QWidget *at;
+        QPoint from;
+    } drags[] = {
+        {"body", view, body},
+        {"corner", view->rightDownBtn(), QPoint(5, 5)},
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(d.name);
+        DJTipHUD::dismiss();
+        mouseDrag(d.at, d.from, d.from + QPoint(90, 40));
+        EXPECT_EQ(DJTipHUD::instance()->label()->text(), refused);
+        EXPECT_EQ(view->geometry(), placed);
+    }
+
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(entered()); // counted from the clearing above
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(server().receivedOf(5, ProtoMsg::WINDOW_CONTROL).isEmpty());
+    EXPECT_EQ(view->geometry(), placed);
+}
+
 // Two windows stacked one on the other: a double click on the top one's
 // close closes it alone; the second click never reaches the one beneath.
 TEST_F(DocumentWindowsTest, ADoubleClickOnACloseClosesOneWindow)
@@ -339,6 +395,33 @@ TEST_F(DocumentWindowsTest, ChoosingDocumentsSendsTheirKind)
     EXPECT_EQ(w.wid(), "f1");
     EXPECT_EQ(w.document().total(), 2u);
     EXPECT_EQ(w.windowstatus(), ProtoMsg::WINDOW_STATUS_OPEN);
+}
+
+// A document the teacher opens while one of her panels is open comes in
+// front of the panel when the room gives it back: she sees what she opened.
+TEST_F(DocumentWindowsTest, ADocumentSheOpensComesInFrontOfHerPanel)
+{
+    QWidget *base = room->liveRoomBaseV();
+    auto *panel = new QWidget(base);
+    panel->setProperty(ImageHelpers::kKeepAboveDocuments, true);
+    panel->setGeometry(base->rect());
+    panel->show();
+    auto pdf = std::make_shared<DocuModel>();
+    pdf->type = ".pdf";
+    pdf->fileID = "f2";
+    pdf->fileName = "讲义";
+    pdf->convertFileUrlList = {page.toString()};
+    ASSERT_TRUE(documents->openCourseware(pdf));
+    BaseWindowView *opened = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        opened = BaseWindowView::windowList().value("f2");
+        return opened && opened->isVisible();
+    }));
+    ASSERT_TRUE(handledSoFar());
+    const QObjectList order = base->children();
+    EXPECT_GT(order.indexOf(opened), order.indexOf(panel));
+
+    delete panel;
 }
 
 namespace {

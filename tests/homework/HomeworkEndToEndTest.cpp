@@ -7,6 +7,7 @@
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
+#include "courseware/PDFHeadBar.h"
 #include "courseware/PPTVC.h"
 #include "courseware/WebViewContentVC.h"
 #include "courseware/model/DocuModel.h"
@@ -24,6 +25,7 @@
 #include "BoardAreas.h"
 #include "DrawnPng.h"
 #include "FakeSnipSources.h"
+#include "MouseDrag.h"
 #include "PoolGate.h"
 #include "StudentRoundTrip.h"
 #include "app/helpers/PictureDecoder.h"
@@ -728,11 +730,22 @@ TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotRepla
     EXPECT_EQ(DJTipHUD::instance()->label()->text(),
         QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
+    // So is a drag of the window: it stays where the class has it.
+    const QRect placed = vc->view()->geometry();
+    DJTipHUD::dismiss();
+    mouseDrag(
+        vc->view(), QPoint(vc->view()->width() / 2, 40), QPoint(vc->view()->width() / 2 + 70, 90));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(),
+        QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(vc->view()->geometry(), placed);
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     ASSERT_TRUE(entered()); // counted from the clearing above
     ASSERT_TRUE(sentSoFar());
     EXPECT_TRUE(sent<HomeworkControl>(2, HOMEWORK_CONTROL).isEmpty());
+    for (const WindowControl &w : sent<WindowControl>(5, WINDOW_CONTROL))
+        EXPECT_FALSE(w.has_x()) << w.wid();
+    EXPECT_EQ(vc->view()->geometry(), placed);
     ASSERT_TRUE(handledSoFar());
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
 

@@ -222,4 +222,30 @@ TEST_F(LogOutSessionTest, AClassroomLayoutNotReadAtTheLoginIsAskedAgain)
     layout.chosenCameraSide.reset();
 }
 
+// A layout read answered late, once a classroom is open, leaves the room's
+// logo to the room: its tiles follow what the class has.
+TEST_F(LogOutSessionTest, ALateLayoutAnswerLeavesTheOpenClassroomsLogo)
+{
+    auto &layout = teachersLayoutOnTop();
+    standIn.http().hold({}, QStringLiteral("/live/classroom/setting/get"));
+    MainWindowController controller;
+    LoginWindow *window = shownAndSignedIn(controller);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil(
+        [&] { return !standIn.http().requestsTo("/live/classroom/setting/get").isEmpty(); }));
+    QWidget classroom;
+    WindowRegistry::shared().add(&classroom, WindowKind::LiveRoom);
+    layout.logoPosition = LogoLocation::logo_left; // the room's
+
+    ASSERT_EQ(standIn.http().release(), 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return layout.chosenCameraSide == CameraViewDockPosition::camera_top; }));
+    EXPECT_EQ(layout.logoPosition, LogoLocation::logo_left);
+
+    WindowRegistry::shared().remove(&classroom);
+    window->hide();
+    layout.chosenCameraSide.reset();
+}
+
 } // namespace

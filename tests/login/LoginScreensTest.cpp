@@ -216,6 +216,37 @@ TEST_F(LoginScreensTest, FailureTextsInTheMessageLine)
     EXPECT_FALSE(SavedAccounts::entries().has_value()) << "failures save nothing";
 }
 
+// A role the account does not have is refused by the service: the screen
+// tells the refusal, the tabs do not show, and no saved account takes the
+// refused role; the same account under its own role signs in.
+TEST_F(LoginScreensTest, ARoleTheAccountLacksIsRefusedAndToldNotKept)
+{
+    MainWindowController controller;
+    LoginWindow *window = controller.window();
+    auto *login = qobject_cast<LoginVC *>(window->content());
+    ASSERT_NE(login, nullptr);
+    type(login->accountTxt(), "teacher01");
+    type(login->pwdTxt(), "123456");
+    for (int role : {2 /* 学规师 */, 3 /* 学管师 */}) {
+        SCOPED_TRACE(role);
+        login->userTypeBtn()->setCurrentIndex(role);
+        login->showUserTypes();
+        login->performLogin();
+        ASSERT_TRUE(waitUntil([&] { return login->canClickLogin; }));
+        EXPECT_EQ(login->lgoinTips()->text(), QStringLiteral("该账号不是所选角色，请重新选择角色"));
+        EXPECT_EQ(window->content(), login);
+        EXPECT_FALSE(SavedAccounts::entries().has_value());
+    }
+    login->userTypeBtn()->setCurrentIndex(1);
+    login->showUserTypes();
+    login->performLogin();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainTabVC *>(window->content()) != nullptr; }));
+    ASSERT_TRUE(waitForQueuedWork()); // the secret store answers on the next turn
+    ASSERT_TRUE(SavedAccounts::entries().has_value());
+    EXPECT_EQ(SavedAccounts::entries()->first().toMap().value("userType").toString(), "2");
+    window->hide();
+}
+
 TEST_F(LoginScreensTest, ForcedUpdateRefusesTheLoginAndStartsTheUpdate)
 {
     FakeUpdateGate gate;
@@ -273,9 +304,8 @@ TEST_F(LoginScreensTest, SavedAccountsOverASequenceOfLogins)
     EXPECT_EQ(savedNames(), QStringList({"planner01", "teacher01"}));
     EXPECT_FALSE(secrets->secrets().contains(SavedAccounts::secretKey("planner01")));
 
-    // Again with another role and the box unticked: back to the front, its
-    // saved role kept, its password forgotten.
-    loginWith("teacher01", "123456", false, 3 /* 学管师 */);
+    // Again with the box unticked: back to the front, its password forgotten.
+    loginWith("teacher01", "123456", false, 1 /* 老师 */);
     EXPECT_EQ(savedNames(), QStringList({"teacher01", "planner01"}));
     EXPECT_EQ(SavedAccounts::entries()->first().toMap().value("userType").toString(), "2");
     EXPECT_FALSE(secrets->secrets().contains(SavedAccounts::secretKey("teacher01")));
@@ -285,7 +315,7 @@ TEST_F(LoginScreensTest, SavedAccountsOverASequenceOfLogins)
     EXPECT_EQ(savedNames(), QStringList({"Teacher01", "teacher01", "planner01"}));
 
     // The next screen starts from the newest account, its role and its password.
-    loginWith("planner01", "123456", true);
+    loginWith("planner01", "123456", true, 2 /* 学规师 */);
     LoginVC next;
     EXPECT_EQ(next.accountTxt()->text(), "planner01");
     EXPECT_EQ(next.userTypeBtn()->currentText(), QString::fromUtf8("学规师"));

@@ -3,10 +3,10 @@
 #include "media/ScreenShareVC.h"
 #include "media/ScreenShareWindowController.h"
 
-#include "core/DelayedCall.h"
 #include "TestSupport.h"
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
+#include "core/DelayedCall.h"
 #include "core/Preferences.h"
 #include "media/model/LiveRoomVLayoutManager.h"
 
@@ -121,6 +121,35 @@ TEST_F(ScreenShareWindowTest, StartDropsTheDimmingTrimsTheWindowAndAsksForCaptur
     EXPECT_FALSE(w->mask().contains(w->rect().center())); // the button went
     ASSERT_TRUE(outlastTimers(1000)); // well past the quarter second
     EXPECT_EQ(recorder.starts, 1);
+}
+
+// The start takes the window in at its top and right, its lower left corner
+// where she put it; the next share opens with the frame she left, not the
+// trimmed one, so that the window neither shrinks nor creeps share by share.
+TEST_F(ScreenShareWindowTest, EachShareOpensWithTheFrameSheLeftBeforeItsTrim)
+{
+    Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey);
+    const auto forget = qScopeGuard(
+        [] { Preferences::shared().setValue(QVariant(), FullScreenShareWindow::kFrameKey); });
+    const QRect left(100, 100, 700, 500);
+    for (int share = 1; share <= 3; ++share) {
+        SCOPED_TRACE(share);
+        ScreenShareWindowController next;
+        next.screenWindowDelegate = &recorder;
+        auto *shown = new ScreenShareVC;
+        next.relateContentVC = shown;
+        next.setUpContent();
+        next.showWindow();
+        FullScreenShareWindow *w = next.window();
+        if (share == 1)
+            w->setGeometry(left);
+        EXPECT_EQ(w->geometry(), left);
+        const int starts = recorder.starts;
+        QTest::mouseClick(shown->startButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return recorder.starts == starts + 1; }));
+        EXPECT_EQ(w->geometry(), QRect(100, 120, 680, 480));
+        next.close();
+    }
 }
 
 TEST_F(ScreenShareWindowTest, CloseAsksToEndInBothStatesAndNothingOnceTheControllerIsGone)

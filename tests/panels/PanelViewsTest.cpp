@@ -1,3 +1,4 @@
+#include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
 #include "panels/LayerStack.h"
 #include "panels/LiveClassRoomNetWorkView.h"
@@ -219,6 +220,41 @@ TEST(OperationTipsTest, NoticesShowOverTheRoomsDialogs)
     dialog.raise();
     EXPECT_GT(order(tips.baseV()), order(&dialog));
     EXPECT_LT(order(tips.baseV()), order(&mask));
+    tips.setTiming(3000, 250);
+    tips.clearAllTips();
+    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
+}
+
+// A notice and the stacked tips over one view: neither hides the other,
+// whichever came first.
+TEST(OperationTipsTest, TipsAndANoticeOverOneViewBothShow)
+{
+    OperationTips &tips = OperationTips::shared();
+    tips.setTiming(60000, 10);
+    QWidget host;
+    host.resize(800, 500);
+    host.show();
+    const auto clear = [&] {
+        const QRect box(DJTipHUD::instance()->mapToGlobal(QPoint()), DJTipHUD::instance()->size());
+        for (QPushButton *tip : tips.tipsV())
+            if (QRect(tip->mapToGlobal(QPoint()), tip->size()).intersects(box))
+                return false;
+        return true;
+    };
+
+    DJTipHUD::showOutcome(QStringLiteral("屏幕共享已中断：共享程序已退出"), &host, 4);
+    tips.showTip(QStringLiteral("陈浩然进入课室"), &host);
+    ASSERT_TRUE(DJTipHUD::instance()->isVisible());
+    EXPECT_TRUE(clear());
+    DJTipHUD::dismiss();
+    tips.clearAllTips();
+    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
+
+    tips.showTip(QStringLiteral("杨欣怡进入课室"), &host);
+    DJTipHUD::showOutcome(QStringLiteral("屏幕共享已中断：共享程序已退出"), &host, 4);
+    ASSERT_TRUE(DJTipHUD::instance()->isVisible());
+    EXPECT_TRUE(clear());
+    DJTipHUD::dismiss();
     tips.setTiming(3000, 250);
     tips.clearAllTips();
     ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));

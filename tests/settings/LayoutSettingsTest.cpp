@@ -122,6 +122,17 @@ TEST_F(LayoutSettingsTest, LoadedValuesSelectTheirButtons)
     }
 }
 
+// A teacher who never chose a layout sees one of the logo choices chosen:
+// what the service holds for her is a choice the page can show.
+TEST_F(LayoutSettingsTest, ATeacherWhoNeverChoseSeesALogoChoiceChosen)
+{
+    const auto page = loadedPage();
+    const SelectableButton *logo = page->logoPostionBtn();
+    EXPECT_EQ(logo ? logo->property("tag").toInt() : 0, 2000);
+    EXPECT_TRUE(page->button(2000)->isSelected);
+    EXPECT_EQ(LiveRoomVLayoutManager::shared().logoPosition, LogoLocation::logo_middle);
+}
+
 TEST_F(LayoutSettingsTest, ClicksSendBothValuesAndWhatThePageDidNotShow)
 {
     // Right side, logo on the left, camera area hidden by the classroom.

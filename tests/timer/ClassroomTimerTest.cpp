@@ -18,6 +18,7 @@
 #include "whiteboard/DocumentManager.h"
 
 #include "ClassroomFixture.h"
+#include "MouseDrag.h"
 #include "PageScript.h"
 #include "TestSupport.h"
 
@@ -246,9 +247,7 @@ TEST_F(ClassroomTimerTest, StartAndMoveWhileTheRoomIsAwayAreRefusedNotReplayed)
     EXPECT_TRUE(pageLoaded(timer, 2));
 
     DJTipHUD::dismiss();
-    const QRect dropped = placed.translated(64, 32);
-    view->setGeometry(dropped);
-    timer->baseViewMoved(20, 5, QRectF(dropped));
+    mouseDrag(view, QPoint(50, 50), QPoint(114, 82));
     EXPECT_EQ(DJTipHUD::instance()->label()->text(), refused);
     EXPECT_EQ(view->geometry(), placed);
 

@@ -4,6 +4,7 @@
 #include "app/controls/NoMouseEventScrollView.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/WindowRegistry.h"
+#include "core/DelayedCall.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/StoredCredentials.h"
@@ -263,6 +264,15 @@ void SettingsVC::checkResultButtonClicked(int tag)
     // the button says what it waits for.
     resultView->finishBtn->setEnabled(false);
     resultView->finishBtn->setText(QStringLiteral("正在提交..."));
+    // A report sent may still be stored after a long wait: past the time an
+    // answer takes she is told the outcome is not known yet, and it comes.
+    DelayedCall::restart(
+        this, QStringLiteral("reportSlow"), HttpRequest::requestTimeoutMs(), [this] {
+            if (!m_reportPending || !resultView)
+                return;
+            resultView->finishBtn->setText(QStringLiteral("提交结果待确认..."));
+            DJTipHUD::showStatus(QStringLiteral("网络较慢，提交结果待确认"), this, 2);
+        });
     QPointer<SettingsVC> self(this);
     HttpRequest::shared().uploadDeviceCheckReport(
         buildDeviceReport(), [self](const QByteArray &body, bool failed) {
@@ -276,6 +286,7 @@ void SettingsVC::checkResultButtonClicked(int tag)
 void SettingsVC::reportFinished(bool accepted)
 {
     m_reportPending = false;
+    DelayedCall::cancel(this, QStringLiteral("reportSlow"));
     if (accepted) {
         closeWindow();
         return;
@@ -284,7 +295,8 @@ void SettingsVC::reportFinished(bool accepted)
         resultView->finishBtn->setEnabled(true);
         resultView->finishBtn->setText(QStringLiteral("完成"));
     }
-    DJTipHUD::showStatus(QStringLiteral("上传失败"), this, 2);
+    // In place of the word that the outcome was not known yet.
+    DJTipHUD::showInstead(QStringLiteral("上传失败"), this, 2);
 }
 
 void SettingsVC::stopStepDevices()

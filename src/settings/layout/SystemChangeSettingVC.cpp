@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "media/model/LiveRoomVLayoutManager.h"
+#include "settings/Settings.h"
 #include "settings/layout/SelectableButton.h"
 #include "settings/model/ClassroomLayoutReply.h"
 #include "settings/model/ProfileDetails.h"
@@ -215,7 +216,7 @@ void SystemChangeSettingVC::applyClassroomSetting(const QVariant &data)
             select(button(2001), m_logoPostionBtn);
         else if (logoPosition == LogoLocation::logo_middle)
             select(button(2000), m_logoPostionBtn);
-        LiveRoomVLayoutManager::shared().logoPosition = logoPosition;
+        Settings::takeSavedLogo(logoPosition);
     }
     if (reply.cameraAreaShow)
         m_cameraAreaShow = *reply.cameraAreaShow;

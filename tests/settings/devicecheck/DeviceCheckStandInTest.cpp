@@ -420,6 +420,30 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
     EXPECT_EQ(DeviceReports::stored(standIn.service()).size(), 1);
 }
 
+// A report the service takes long to answer: past the time an answer
+// takes, finish says its outcome is not known yet; the answer then closes
+// the window as it would have at once.
+TEST_F(DeviceCheckStandInTest, ASlowReportIsToldAsNotKnownYetThenLearnt)
+{
+    FakeDevices devices; // no device needed here
+    QPointer<SettingsVC> page = open();
+    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
+    click(page->micPhoneCheckView()->visitableBtn);
+    QPushButton *finish = page->resultView->finishBtn;
+    HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
+    standIn.http().hold({}, QStringLiteral("/ravoraziv/api/v1/user/deviceinfo/*"));
+    click(finish);
+    EXPECT_EQ(finish->text(), QStringLiteral("正在提交..."));
+    ASSERT_TRUE(waitUntil([&] { return finish->text() == QStringLiteral("提交结果待确认..."); }));
+    EXPECT_FALSE(finish->isEnabled());
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("网络较慢，提交结果待确认"));
+
+    EXPECT_EQ(standIn.http().release(), 1);
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    EXPECT_EQ(DeviceReports::stored(standIn.service()).size(), 1);
+    HttpRequest::setTimeoutsForTesting(0, 0);
+}
+
 // A paused service: the camera step's picture that could not go is told,
 // and finish says what it waits for until the report's time-out. The
 // report names the devices the steps used.

@@ -30,9 +30,7 @@ void registerClassroomSettingsRoutes(ClassroomService &service)
             const QString uid = queryValue(r, QStringLiteral("uid"));
             if (uid.isEmpty())
                 return StandInReply::failure(QStringLiteral("uid不能为空"));
-            return StandInReply::success(
-                data.classroomSetting(uid).value_or(QJsonObject {{"uId", uid},
-                    {"cameraAreaType", 1}, {"logoPositionType", 1}, {"cameraAreaShow", true}}));
+            return StandInReply::success(data.classroomSettingOrDefault(uid));
         });
 
     http.route("POST", QStringLiteral("/live/classroom/setting/insertOrUpdate"),

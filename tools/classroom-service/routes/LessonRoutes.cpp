@@ -104,9 +104,7 @@ void registerLessonRoutes(ClassroomService &service)
             std::optional<QJsonObject> lesson = data.lesson(id);
             if (!lesson)
                 return StandInReply::failure(QStringLiteral("课堂不存在"));
-            const QJsonObject setting = data.classroomSetting(data.teacher().userId)
-                                            .value_or(QJsonObject {{"cameraAreaType", 1},
-                                                {"logoPositionType", 1}, {"cameraAreaShow", true}});
+            const QJsonObject setting = data.classroomSettingOrDefault(data.teacher().userId);
             return StandInReply::success(QJsonObject {
                 {"arrangementInfo", QJsonObject {{"data", *lesson}}},
                 {"classRoomInfo", QJsonObject {{"data", data.classRoomInfo(*lesson)}}},

@@ -44,6 +44,9 @@ void registerLoginRoutes(ClassroomService &service)
         StandInAccounts::Account *a = accounts.byAccount(body.value("userName").toString());
         if (!a || a->password != body.value("password").toString())
             return fail("message", QStringLiteral("用户名或密码错误"));
+        // As the service does: an account signs in only under its own role.
+        if (body.value("userType").toString() != a->userType)
+            return fail("message", QStringLiteral("该账号不是所选角色，请重新选择角色"));
         return StandInReply::success(QJsonObject {
             {"accessToken", accounts.issueToken(*a)},
             {"userId", a->userId},

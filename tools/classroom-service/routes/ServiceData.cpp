@@ -815,6 +815,12 @@ std::optional<QJsonObject> ServiceData::classroomSetting(const QString &uid) con
     return *it;
 }
 
+QJsonObject ServiceData::classroomSettingOrDefault(const QString &uid) const
+{
+    return classroomSetting(uid).value_or(QJsonObject {
+        {"uId", uid}, {"cameraAreaType", 1}, {"logoPositionType", 3}, {"cameraAreaShow", true}});
+}
+
 void ServiceData::saveClassroomSetting(const QString &uid, const QJsonObject &setting)
 {
     m_settings.insert(uid, setting);

@@ -93,6 +93,9 @@ public:
 
     // Saved classroom layouts by user id.
     std::optional<QJsonObject> classroomSetting(const QString &uid) const;
+    // The saved layout, or what a teacher who never chose one has: cameras on
+    // the left, the logo in the middle (a choice the settings page can show).
+    QJsonObject classroomSettingOrDefault(const QString &uid) const;
     void saveClassroomSetting(const QString &uid, const QJsonObject &setting);
 
     // The time the next service takes for "now" when it starts; invalid: the
