@@ -364,8 +364,9 @@ TEST_F(MessageVCStandInTest, WhatTheServiceToldBeforeARowWentBringsItNotBack)
             im.holdPushes(true);
             const qint64 pushes = im.lastPushSeq(teacher);
             vc->adapter->shouldSelectRow(indexOf(c.id));
+            // The chat's read mark, sent once its first page came.
+            ASSERT_TRUE(waitUntil([&] { return im.lastPushSeq(teacher) > pushes; }));
             ASSERT_TRUE(imRequestsAnswered());
-            ASSERT_GT(im.lastPushSeq(teacher), pushes);
         }
         c.removeRow();
         ASSERT_TRUE(imRequestsAnswered());
