@@ -22,8 +22,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,51 @@ TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
     ASSERT_TRUE(login.settled());
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), exhausted);
     EXPECT_EQ(adapter.items().size(), 15);
+}
+
+// A wait for the list's top that runs while a chat's rows are put in anew
+// (the empty list before the first page, the last chat scrolled to its
+// top) is no scroll of the teacher's over those rows: a short chat, whose
+// rows sit at the top, asks for no older page when it runs out.
+TEST(ChatVCTest, RowsPutInAnewEndAWaitAtTheTopTheTeacherDidNotMakeThere)
+{
+    ImFakeLogin login;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 15; ++i)
+        login.fake->deliver("s1", "t1", {}, text(QString("m%1").arg(i)), now - 10000 + i * 100);
+    for (int i = 0; i < 3; ++i)
+        login.fake->deliver("s2", "t1", {}, text(QString("n%1").arg(i)), now - 5000 + i * 100);
+    const auto asked = [&] { return int(login.fake->calls().count("getHistoryMessageList")); };
+    for (const bool fromTop : {false, true}) {
+        SCOPED_TRACE(fromTop ? "the last chat at its top" : "the empty list before the page");
+        ChatVC chat;
+        chat.resize(700, 500);
+        QTimer &wait = chat.tableView()->scrollToTopTimer();
+        // Ended here by the test alone, however slow the machine.
+        wait.setInterval(60 * 60 * 1000);
+        chat.show();
+        if (fromTop) {
+            open(chat, V2TIM_C2C, "s1");
+            ASSERT_TRUE(waitUntil([&] { return chat.adapter()->items().size() == 10; }));
+            chat.tableView()->tableView()->verticalScrollBar()->setValue(0);
+        }
+        ASSERT_TRUE(wait.isActive());
+        const int before = asked();
+        open(chat, V2TIM_C2C, "s2");
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(*chat.adapter()) == QStringList {"n0", "n1", "n2"};
+        }));
+        ASSERT_TRUE(login.settled());
+        EXPECT_FALSE(wait.isActive());
+        // Left running, its end would ask for an older page now.
+        if (wait.isActive()) {
+            wait.start(0);
+            ASSERT_TRUE(waitUntil([&] { return !wait.isActive(); }));
+            ASSERT_TRUE(login.settled());
+        }
+        EXPECT_EQ(asked(), before + 1);
+        EXPECT_FALSE(chat.loadingMore());
+    }
 }
 
 // A chat opened on a slow machine: its still empty list is at its top

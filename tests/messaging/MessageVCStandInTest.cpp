@@ -309,6 +309,82 @@ TEST_F(MessageVCStandInTest, ARowThatGoesLeavesNoRowChosenWithoutItsChat)
     EXPECT_FALSE(listed.contains(group));
 }
 
+// A row that goes while what the service told before is still on its way
+// (the report of the read mark its chat sent, a list asked for) stays gone
+// when that comes; a message sent after it brings it back.
+TEST_F(MessageVCStandInTest, WhatTheServiceToldBeforeARowWentBringsItNotBack)
+{
+    ImServer &im = ImServer::of(stand.service());
+    const auto listNow = [] {
+        QList<V2TIMConversationPtr> got;
+        bool answered = false;
+        V2TIMManager::sharedInstance().getConversationList(
+            0, 100,
+            [&](const QList<V2TIMConversationPtr> &list, quint64, bool) {
+                got = list;
+                answered = true;
+            },
+            nullptr);
+        EXPECT_TRUE(waitUntil([&] { return answered; }));
+        return got;
+    };
+    // Pushes come in order: once a later message shows, the earlier report
+    // has been handled.
+    int said = 0;
+    const auto pushesHandled = [&] {
+        const QString word = QStringLiteral("收到%1").arg(++said);
+        im.post(student[2], teacher, {}, {{"elemType", 1}, {"text", word}});
+        return waitUntil([&] {
+            const MessageListModelPtr r = row("c2c_" + student[2]);
+            return r && r->userLatestWord == word;
+        });
+    };
+    const QString group = "group_" + classGroup();
+    const struct
+    {
+        const char *name;
+        QString id;
+        std::function<void()> removeRow;
+        bool byList;
+    } cases[] = {
+        {"a group left, its read mark's report late", group, [&] { vc->groupLeft(classGroup()); },
+            false},
+        {"a chat deleted, its read mark's report late", "c2c_" + student[0],
+            [&] { ASSERT_TRUE(deleteRowByMenu(indexOf("c2c_" + student[0]))); }, false},
+        {"a chat deleted, a list asked for before", "c2c_" + student[1],
+            [&] { ASSERT_TRUE(deleteRowByMenu(indexOf("c2c_" + student[1]))); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(indexOf(c.id), 0);
+        QList<V2TIMConversationPtr> listed;
+        if (c.byList) {
+            listed = listNow();
+        } else {
+            im.holdPushes(true);
+            const qint64 pushes = im.lastPushSeq(teacher);
+            vc->adapter->shouldSelectRow(indexOf(c.id));
+            // The chat's read mark, sent once its first page came.
+            ASSERT_TRUE(waitUntil([&] { return im.lastPushSeq(teacher) > pushes; }));
+            ASSERT_TRUE(imRequestsAnswered());
+        }
+        c.removeRow();
+        ASSERT_TRUE(imRequestsAnswered());
+        ASSERT_EQ(indexOf(c.id), -1);
+        if (c.byList)
+            vc->fillConversationRows(listed);
+        im.holdPushes(false);
+        ASSERT_TRUE(pushesHandled());
+        EXPECT_EQ(indexOf(c.id), -1);
+        // Nor does a cleared search bring it back.
+        EXPECT_FALSE(std::any_of(vc->allMsgArr.cbegin(), vc->allMsgArr.cend(),
+            [&](const MessageListModelPtr &r) { return r && r->userId == c.id; }));
+    }
+    im.post(student[0], teacher, {}, {{"elemType", 1}, {"text", "老师，我又来了"}});
+    ASSERT_TRUE(waitUntil([&] { return indexOf("c2c_" + student[0]) == 0; }));
+    EXPECT_EQ(vc->adapter->items()[0]->userLatestWord, "老师，我又来了");
+}
+
 TEST_F(MessageVCStandInTest, AFailedImportLeavesNoChatUnderAnotherPeersTitle)
 {
     const QString first = "c2c_" + student[0];

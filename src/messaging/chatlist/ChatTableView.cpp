@@ -3,6 +3,7 @@
 #include "app/controls/ResposeMenuTable.h"
 #include "messaging/chatlist/ChatLoadingHeaderView.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -78,7 +79,23 @@ void ChatTableView::boundsDidChange()
         m_scrollToTopTimer.stop();
         return;
     }
+    watchRowsReloaded();
     m_scrollToTopTimer.start();
+}
+
+void ChatTableView::watchRowsReloaded()
+{
+    QAbstractItemModel *model = m_tableView->model();
+    if (!model || model == m_watchedModel)
+        return;
+    if (m_watchedModel)
+        disconnect(m_watchedModel, nullptr, this, nullptr);
+    m_watchedModel = model;
+    // Rows put in anew (a chat opened, its first page) are not what the wait
+    // started on: the empty list before a page, another chat at its top.
+    // Until they are laid out they sit at the top too, and a wait that ran
+    // out then would ask for an older page nobody scrolled to.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_scrollToTopTimer.stop(); });
 }
 
 void ChatTableView::scrollToTopCallBack()

@@ -2,8 +2,10 @@
 
 #include "app/controls/BaseView.h"
 
+#include <QPointer>
 #include <QTimer>
 
+class QAbstractItemModel;
 class ResposeMenuTable;
 class ChatLoadingHeaderView;
 
@@ -21,7 +23,7 @@ public:
 // the last scroll or resize that left the list there, unless it has left
 // the top meanwhile. Only scroll-bar moves and viewport resizes restart
 // that wait: rows added above the top by the owner do not report again by
-// themselves.
+// themselves, and rows put in anew end it.
 //
 // Main thread.
 class ChatTableView : public BaseView
@@ -46,8 +48,10 @@ protected:
 private:
     bool atTop() const;
     void boundsDidChange();
+    void watchRowsReloaded();
 
     ResposeMenuTable *m_tableView;
     ChatLoadingHeaderView *m_header = nullptr;
     QTimer m_scrollToTopTimer;
+    QPointer<QAbstractItemModel> m_watchedModel;
 };

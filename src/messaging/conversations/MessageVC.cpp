@@ -99,6 +99,7 @@ void MessageVC::layoutPanels()
         const auto gone = [&id](const MessageListModelPtr &r) { return r && r->userId == id; };
         self->allMsgArr.removeIf(gone);
         self->searchArr.removeIf(gone);
+        self->keepGoneUpTo(id);
         // Its unread messages no longer count on the tab's badge.
         self->allConvers.removeIf(
             [&id](const V2TIMConversationPtr &c) { return c && c->conversationID == id; });

@@ -179,6 +179,13 @@ private:
     MessageListModelPtr rowHiddenBySearch(const QString &conversationId) const;
     // The name a row of the conversation had, shown or forgotten by a load.
     std::optional<QString> knownName(const QString &conversationId) const;
+    // A conversation whose row went (deleted, a group left): the newest
+    // message it had then is kept. A report or a list the service sent
+    // before it went, coming after, holds nothing newer and is no sign of
+    // its coming back; a newer message is, and the conversation is
+    // forgotten here.
+    void keepGoneUpTo(const QString &conversationId);
+    bool goneAndNothingNewer(const V2TIMConversation &conversation);
     // The members of the group, then `done` (also after a failure).
     void reloadGroupMembers(const QString &groupId, std::function<void()> done);
 
@@ -202,4 +209,6 @@ private:
     quint64 m_openGeneration = 0; // each chat shown outdates the openings before it
     // Names of rows the list no longer holds, by conversation id.
     QHash<QString, QString> m_knownNames;
+    // Conversations whose rows went: the newest message then (time, sequence).
+    QHash<QString, std::pair<qint64, qint64>> m_goneUpTo;
 };

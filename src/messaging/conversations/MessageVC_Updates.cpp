@@ -76,9 +76,14 @@ void MessageVC::fillConversationRows(const QList<V2TIMConversationPtr> &conversa
         if (r && r->userId && r->userName && !r->userName->isEmpty())
             m_knownNames.insert(*r->userId, *r->userName);
     const MessageListModelPtr open = curC2CId ? listedRow(*curC2CId) : nullptr;
-    allConvers = conversations;
+    // A list asked for before a row went, answered after, does not bring
+    // it back.
+    allConvers.clear();
+    for (const V2TIMConversationPtr &c : conversations)
+        if (!c || !goneAndNothingNewer(*c))
+            allConvers.append(c);
     QList<MessageListModelPtr> rows;
-    for (const V2TIMConversationPtr &c : conversations) {
+    for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
         if (!c || !qualifiesForRow(*c))
             continue;
         const MessageListModelPtr row
@@ -191,7 +196,9 @@ void MessageVC::onNewConversation(const QList<V2TIMConversationPtr> &conversatio
 void MessageVC::onConversationChanged(const QList<V2TIMConversationPtr> &conversationList)
 {
     for (const V2TIMConversationPtr &c : conversationList) {
-        if (!c)
+        // A report sent before its row went (the read mark of its chat
+        // opened) that comes after: the row stays gone.
+        if (!c || goneAndNothingNewer(*c))
             continue;
         // The held conversation object is replaced, so the total counts
         // what the service reports now.
@@ -299,6 +306,35 @@ void MessageVC::recheckMentionMark(
             if (reachesRead || messages->size() < count)
                 read();
         });
+}
+
+void MessageVC::keepGoneUpTo(const QString &conversationId)
+{
+    for (const V2TIMConversationPtr &c : std::as_const(allConvers)) {
+        if (!c || c->conversationID != conversationId || !c->lastMessage)
+            continue;
+        const std::pair<qint64, qint64> last {c->lastMessage->timestamp, c->lastMessage->seq};
+        auto it = m_goneUpTo.find(conversationId);
+        if (it == m_goneUpTo.end())
+            m_goneUpTo.insert(conversationId, last);
+        else
+            *it = std::max(*it, last);
+    }
+}
+
+bool MessageVC::goneAndNothingNewer(const V2TIMConversation &conversation)
+{
+    const auto it = m_goneUpTo.constFind(conversation.conversationID);
+    if (it == m_goneUpTo.cend())
+        return false;
+    // Shown again meanwhile (a chat opened anew): reports update its row.
+    if (listedRow(conversation.conversationID))
+        return false;
+    const V2TIMMessagePtr &last = conversation.lastMessage;
+    if (!last || std::pair(last->timestamp, last->seq) <= *it)
+        return true;
+    m_goneUpTo.erase(it);
+    return false;
 }
 
 MessageListModelPtr MessageVC::rowHiddenBySearch(const QString &conversationId) const

@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <utility>
 
 namespace {
 constexpr int kElemText = 1;
@@ -482,7 +483,15 @@ void ImServer::push(const QString &user, const QString &kind, const QJsonObject 
                 {user, seq, compact(frame)})
             .isActive();
     });
-    const QString text = compact(frame);
+    if (m_pushesHeld)
+        m_heldPushes.append({user, seq, compact(frame)});
+    else
+        sendPush(user, seq, compact(frame));
+    Q_EMIT pushed(user, frame);
+}
+
+void ImServer::sendPush(const QString &user, qint64 seq, const QString &text)
+{
     bool sent = false;
     for (auto it = m_sockets.cbegin(); it != m_sockets.cend(); ++it) {
         if (userOfSession(it.value()) == user) {
@@ -496,7 +505,16 @@ void ImServer::push(const QString &user, const QString &kind, const QJsonObject 
                                  "excluded.delivered)"),
             {user, seq});
     }
-    Q_EMIT pushed(user, frame);
+}
+
+void ImServer::holdPushes(bool held)
+{
+    m_pushesHeld = held;
+    if (held)
+        return;
+    const QList<HeldPush> due = std::exchange(m_heldPushes, {});
+    for (const HeldPush &p : due)
+        sendPush(p.user, p.seq, p.text);
 }
 
 void ImServer::pushConversation(const QString &user, const QString &conversationID, bool isNew)

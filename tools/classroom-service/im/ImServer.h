@@ -71,6 +71,10 @@ public:
     bool isOnline(const QString &userID);
     // Pushes of a user so far (tests).
     qint64 lastPushSeq(const QString &userID);
+    // While held, pushes are numbered and kept but not sent, as over a slow
+    // push link: the answers to later calls come first. Released, they go
+    // out in order (tests).
+    void holdPushes(bool held);
     quint16 pushPort() const;
 
     // Scripted students answer one-to-one messages within a second or so
@@ -120,6 +124,7 @@ private:
         const QString &user, const QString &conversationID, const QString &key, qint64 seq);
     void push(const QString &user, const QString &kind, const QJsonObject &payload);
     void pushConversation(const QString &user, const QString &conversationID, bool isNew);
+    void sendPush(const QString &user, qint64 seq, const QString &text);
     void groupTip(const QString &groupID, const QString &op, int type, const QStringList &users,
         const QString &newName = {});
     QJsonObject pictureElem(const QJsonObject &file, int *code, QString *info);
@@ -147,4 +152,12 @@ private:
     ClassGroupChatter *m_chatter = nullptr;
     int m_replySerial = 0;
     int m_memberPageSize = 100;
+    struct HeldPush
+    {
+        QString user;
+        qint64 seq = 0;
+        QString text;
+    };
+    bool m_pushesHeld = false;
+    QList<HeldPush> m_heldPushes;
 };
