@@ -179,10 +179,12 @@ draw_stroke() {
   [ -n "$room" ] || return 0
   read -r x0 y0 < <(at "$room" "$BOARD_X" "$BOARD_Y" 2>/dev/null) || return 0
   y0=$((y0 + ($2 % 20) * 12))
-  xdotool mousemove --sync "$x0" "$y0" mousedown 1
+  # A move to where the pointer already is never ends with --sync: each
+  # step is given a few seconds.
+  timeout 5 xdotool mousemove --sync "$x0" "$y0" mousedown 1 || true
   for i in $(seq 1 12); do
     x=$((x0 + i * 20)); y=$((y0 + (i % 2) * 15))
-    xdotool mousemove --sync "$x" "$y"
+    timeout 5 xdotool mousemove --sync "$x" "$y" || true
   done
   xdotool mouseup 1
 }
