@@ -8,13 +8,17 @@
 #
 #   bench/lesson-memory/run.sh [--minutes N] [--stroke-every-s S] [--slide-every-s S]
 #                              [--build-dir DIR] [--program PATH] [--heaptrack FILE]
+#                              [--smaps DIR]
 #
-# The client's PSS (/proc/PID/smaps_rollup) is sampled every minute and at
-# each step; the end prints the figures a long lesson is judged by: growth
-# from the 5th minute to the end of the first lesson, the level after
-# leaving against the level before entering, and what the second lesson cost
-# against the first. Default length 30 minutes a lesson; use 5-8 to look.
-# With --heaptrack the client runs under heaptrack, its record in FILE.
+# The client's PSS (/proc/PID/smaps_rollup) and its anonymous part are
+# sampled every minute and at each step; the end prints the figures a long
+# lesson is judged by: growth from the 5th minute to the end of the first
+# lesson, the level after leaving against the level before entering, and
+# what the second lesson cost against the first. It leaves as a teacher
+# does: the close dot, then 确定 on the prompt a lesson not yet over shows. Default length 30 minutes a lesson; use 5-8 to look.
+# With --heaptrack the client runs under heaptrack, its record in FILE; with
+# --smaps each figure's /proc/PID/smaps is kept in DIR, to see which mappings
+# grew (heap, thread stacks, shared memory of the display, ...).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 given=("$@")
@@ -25,17 +29,20 @@ slide_every=60
 build_dir=${TALIRO_BUILD_DIR:-build}
 program=""
 heaptrack_file=""
+smaps_dir=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
     --stroke-every-s) stroke_every=$2; shift 2 ;;
     --slide-every-s) slide_every=$2; shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
-    # Another build's program (an earlier commit's, to compare with).
+    # Another build's program (an earlier commit's, to compare with); with
+    # it nothing is built, and the stand-in is the one beside it if there is one.
     --program) program=$2; shift 2 ;;
     --heaptrack) heaptrack_file=$(realpath -m "$2"); shift 2 ;;
+    --smaps) smaps_dir=$(realpath -m "$2"); mkdir -p "$smaps_dir"; shift 2 ;;
     *) echo "usage: $0 [--minutes N] [--stroke-every-s S] [--slide-every-s S]" \
-         "[--build-dir DIR] [--program PATH] [--heaptrack FILE]" >&2
+         "[--build-dir DIR] [--program PATH] [--heaptrack FILE] [--smaps DIR]" >&2
        exit 2 ;;
   esac
 done
@@ -45,10 +52,9 @@ done
 
 if [ -z "${LESSON_MEMORY_IN_NETNS:-}" ]; then
   if [ -z "$program" ]; then
-    cmake --build "$build_dir" --target TaliroTeacher >/dev/null
+    cmake --build "$build_dir" --parallel 2 --target TaliroTeacher classroom-service >/dev/null
     program=$build_dir/src/launch/TaliroTeacher
   fi
-  cmake --build "$build_dir" --target classroom-service >/dev/null
   program=$(realpath "$program")
   # The students' video needs the media network scripts/run makes: a private
   # network namespace whose jv0 carries 127.0.0.2.
@@ -89,7 +95,9 @@ trap 'exit 143' TERM
 start_own_display 120
 
 export TALIRO_MEDIA_TEST_DEVICES=1 TALIRO_SIGNALLING_PORT=0 TALIRO_STATISTICS_PORT=0
-"$build_dir/tools/classroom-service/classroom-service" --http-port 0 --data-dir "$scratch/standin" \
+service=$build_dir/tools/classroom-service/classroom-service
+if [ -x "$(dirname "$program")/classroom-service" ]; then service=$(dirname "$program")/classroom-service; fi
+"$service" --http-port 0 --data-dir "$scratch/standin" \
   --board-seed-strokes 400 --seat-students --deck-student \
   --deck-step-ms "$((slide_every * 1000))" "${media_args[@]}" >"$scratch/env" 2>"$scratch/service.log" &
 service_pid=$!
@@ -114,16 +122,21 @@ if [ -n "$heaptrack_file" ]; then wrap=(heaptrack -o "$heaptrack_file"); fi
 setsid dbus-run-session -- "${wrap[@]}" "$program" >"$scratch/client.log" 2>&1 &
 client_pid=$!
 
-# The client itself, under the session bus.
+# The client itself, under the session bus, in this run's own session (other
+# runs of the same program may be going on beside it).
 client=""
 for _ in $(seq 1 200); do
-  client=$(pgrep -n -f -x "$program" || true)
+  session=$(ps -o sid= -p "$client_pid" | tr -d ' ')
+  client=$(pgrep -n -s "${session:-$client_pid}" -f -x "$program" || true)
   [ -n "$client" ] && break
   sleep 0.1
 done
 [ -n "$client" ] || { echo "$0: the client did not start" >&2; exit 1; }
 
 pss_mb() { awk '/^Pss:/ { printf "%.1f", $2 / 1024 }' "/proc/$client/smaps_rollup"; }
+# The client's own memory: the part of PSS that is not file pages, which
+# also moves when other programs on the machine map the same libraries.
+anon_mb() { awk '/^Pss_Anon:/ { printf "%.1f", $2 / 1024 }' "/proc/$client/smaps_rollup"; }
 # Waits until a window with this name is shown; prints its id.
 wait_window() {
   local id=""
@@ -151,7 +164,10 @@ click() {
 LOGIN_WINDOW_NAME=TaliroTeacher
 # Where the schedule's first lesson's entry button, the board and the classroom's
 # close button lie, as fractions of their windows (1022x670 main window, no window manager).
-ENTER_X=0.909 ENTER_Y=0.437 BOARD_X=0.3 BOARD_Y=0.4 CLOSE_X=0.012 CLOSE_Y=0.014
+ENTER_X=0.909 ENTER_Y=0.437 BOARD_X=0.3 BOARD_Y=0.4
+# The close dot (12 px at 12,9) and the leave prompt's 确定 (80x30 at 230,160
+# of its 360x240 window), in pixels from their windows' corners.
+CLOSE_DX=18 CLOSE_DY=15 PROMPT_W=360 PROMPT_H=240 PROMPT_SURE_DX=270 PROMPT_SURE_DY=175
 DEVICE_ENTER_X=0.499 DEVICE_ENTER_Y=0.784
 login=$(wait_window "^$LOGIN_WINDOW_NAME\$")
 # A stroke on the board: a short wave, each a little lower than the last.
@@ -163,29 +179,63 @@ draw_stroke() {
   [ -n "$room" ] || return 0
   read -r x0 y0 < <(at "$room" "$BOARD_X" "$BOARD_Y" 2>/dev/null) || return 0
   y0=$((y0 + ($2 % 20) * 12))
-  xdotool mousemove --sync "$x0" "$y0" mousedown 1
+  # A move to where the pointer already is never ends with --sync: each
+  # step is given a few seconds.
+  timeout 5 xdotool mousemove --sync "$x0" "$y0" mousedown 1 || true
   for i in $(seq 1 12); do
     x=$((x0 + i * 20)); y=$((y0 + (i % 2) * 15))
-    xdotool mousemove --sync "$x" "$y"
+    timeout 5 xdotool mousemove --sync "$x" "$y" || true
   done
   xdotool mouseup 1
 }
+# A window of this program of exactly this size, shown now; prints its id.
+window_sized() {
+  local id geometry
+  for id in $(xdotool search --onlyvisible --class "^$LOGIN_WINDOW_NAME\$" 2>/dev/null); do
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null || true)
+    case "$geometry" in
+      *"WIDTH=$1"*"HEIGHT=$2"*) echo "$id"; return 0 ;;
+    esac
+  done
+  return 1
+}
+# Leaves as a teacher does: the red close dot at the classroom's top left;
+# before the lesson's planned end the program asks first ("离开课室"), and
+# its 确定 leaves.
 leave_room() {
-  click "$(room_window)" "$CLOSE_X" "$CLOSE_Y"
+  local room prompt="" x y
+  room=$(room_window)
+  [ -n "$room" ] || { echo "$0: no classroom to leave" >&2; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$room" | grep -E '^(X|Y)=')"
+  xdotool mousemove --sync "$((X + CLOSE_DX))" "$((Y + CLOSE_DY))" click 1
+  for _ in $(seq 1 100); do
+    [ -n "$(room_window)" ] || return 0
+    prompt=$(window_sized "$PROMPT_W" "$PROMPT_H" || true)
+    [ -n "$prompt" ] && break
+    sleep 0.1
+  done
+  if [ -n "$prompt" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$prompt" | grep -E '^(X|Y)=')"
+    x=$((X + PROMPT_SURE_DX)) y=$((Y + PROMPT_SURE_DY))
+    xdotool mousemove --sync "$x" "$y" click 1
+  fi
   for _ in $(seq 1 300); do
-    xdotool search --onlyvisible --name "^LiveRoomWindow\$" >/dev/null 2>&1 || return 0
+    [ -n "$(room_window)" ] || return 0
     sleep 0.1
   done
   echo "$0: the classroom did not close" >&2
+  return 1
 }
 
 # The figures, one line each, also kept for the summary.
 samples=$scratch/samples
 note() {
-  local mb
+  local mb anon
   mb=$(pss_mb)
-  printf '%-10s %6ss  PSS %8s MB\n' "$1" "$(( $(date +%s) - started ))" "$mb"
-  echo "$1 $mb" >>"$samples"
+  anon=$(anon_mb)
+  printf '%-14s %6ss  PSS %8s MB  anon %8s MB\n' "$1" "$(( $(date +%s) - started ))" "$mb" "$anon"
+  echo "$1 $mb $anon" >>"$samples"
+  if [ -n "$smaps_dir" ]; then cp "/proc/$client/smaps" "$smaps_dir/$1.smaps" 2>/dev/null || true; fi
 }
 started=$(date +%s)
 
@@ -235,7 +285,7 @@ lesson() {
     fi
     sleep "$stroke_every"
   done
-  leave_room "$room"
+  leave_room
   # What a left classroom gives back is given by the next minute.
   sleep 60
   note "$name-after"
@@ -244,19 +294,27 @@ lesson() {
 lesson first
 lesson second
 
-# The figures the goal is stated in.
-fig() { awk -v k="$1" '$1 == k { v = $2 } END { print v }' "$samples"; }
-m5=$(fig first-m5); [ -n "$m5" ] || m5=$(fig first-in)
-last=$(awk '$1 ~ /^first-m/ { v = $2 } END { print v }' "$samples")
-awk -v m5="$m5" -v last="$last" -v before="$(fig first-before)" -v in1="$(fig first-in)" \
-  -v after1="$(fig first-after)" -v in2="$(fig second-in)" -v before2="$(fig second-before)" \
-  -v last2="$(awk '$1 ~ /^second-m/ { v = $2 } END { print v }' "$samples")" \
-  -v after2="$(fig second-after)" -v minutes="$minutes" 'BEGIN {
-  printf "\nlesson of %d min, a stroke every %s s, a slide every %s s\n", minutes, "'"$stroke_every"'", "'"$slide_every"'"
-  printf "growth in the first lesson from minute 5 (or entry) to its end: %+.1f MB\n", last - m5
-  printf "after leaving the first lesson vs before entering:             %+.1f MB\n", after1 - before
-  printf "after leaving the second lesson vs before the first:           %+.1f MB\n", after2 - before
-  printf "first lesson cost (after - before):                            %+.1f MB\n", after1 - before
-  printf "second lesson cost (after - before):                           %+.1f MB\n", after2 - before2
-  printf "peak of the first lesson vs its entry: %+.1f MB; of the second: %+.1f MB\n", last - in1, last2 - in2
-}'
+# The figures the goal is stated in, for PSS (column 2) and its anonymous
+# part (column 3).
+summary() {
+  local col=$1 label=$2
+  awk -v col="$col" -v label="$label" -v minutes="$minutes" '
+    { v[$1] = $col }
+    $1 ~ /^first-m/ { last1 = $col }
+    $1 ~ /^second-m/ { last2 = $col }
+    END {
+      m5 = ("first-m5" in v) ? v["first-m5"] : v["first-in"]
+      printf "\n%s, lessons of %d min:\n", label, minutes
+      printf "  first lesson, minute %s to its end:        %+7.1f MB\n", \
+        (("first-m5" in v) ? "5" : "0"), last1 - m5
+      printf "  after leaving the first vs before entering:  %+7.1f MB\n", v["first-after"] - v["first-before"]
+      printf "  after leaving the second vs before the first: %+7.1f MB\n", v["second-after"] - v["first-before"]
+      printf "  first lesson cost (after - before):           %+7.1f MB\n", v["first-after"] - v["first-before"]
+      printf "  second lesson cost (after - before):          %+7.1f MB\n", v["second-after"] - v["second-before"]
+      printf "  end of each lesson vs its entry:              %+7.1f / %+7.1f MB\n", last1 - v["first-in"], last2 - v["second-in"]
+    }' "$samples"
+}
+echo
+echo "stroke every $stroke_every s, slide every $slide_every s"
+summary 2 PSS
+summary 3 "PSS, anonymous part"

@@ -13,6 +13,7 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "classroom/model/RttProbeLoop.h"
 #include "core/DelayedCall.h"
+#include "core/HeapRelease.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/NotificationNames.h"
@@ -102,6 +103,9 @@ void LiveRoomVC::closeWindow(const QVariant &)
     if (m_uiManager)
         m_uiManager->stopCountdown();
     RoomUIGargetManager::shared().clearAll();
+    // What the lesson held (frames, pages, the board) is freed by now or
+    // with the window; the allocator gives it back once that has gone.
+    HeapRelease::afterClosing();
 }
 
 void LiveRoomVC::leaveRoomSocket()

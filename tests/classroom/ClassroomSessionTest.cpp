@@ -29,11 +29,15 @@
 #include "ClassroomFixture.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace ProtoMsg;
 
@@ -366,6 +370,60 @@ TEST_F(ClassroomSessionTest, NothingQueuedForALeftClassroomReachesTheNext)
     for (const QString &m : masks)
         EXPECT_FALSE(m.contains(QStringLiteral("77"))) << m.toStdString();
     EXPECT_FALSE(second->relateContentVC()->loadingTipView()->isVisible());
+}
+
+namespace {
+
+// The process's anonymous resident memory, in KiB.
+qint64 residentAnonKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ClassroomSessionTest, ALeftClassroomGivesBackTheMemoryItFreed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
+#endif
+    LiveRoomWC *wc = open();
+    ASSERT_NE(wc, nullptr);
+    ASSERT_TRUE(entered());
+    // What a lesson leaves in the allocator: many small blocks freed, a few
+    // still held among them, so that none of it lies at the heap's end where
+    // freeing alone would give it back.
+    constexpr int kBlocks = 12000;
+    constexpr size_t kBlock = 4096;
+    std::vector<char *> blocks(kBlocks);
+    for (char *&block : blocks) {
+        block = static_cast<char *>(std::malloc(kBlock));
+        std::memset(block, 1, kBlock);
+    }
+    for (int i = 0; i < kBlocks; ++i) {
+        if (i % 64 != 63) {
+            std::free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    auto kept = qScopeGuard([&] {
+        for (char *block : blocks)
+            std::free(block);
+    });
+    const qint64 before = residentAnonKiB();
+    ASSERT_GT(before, 0);
+
+    wc->window()->close();
+    // Most of the 46 MB freed goes back once the classroom has gone.
+    EXPECT_TRUE(waitUntil([&] { return residentAnonKiB() < before - 32 * 1024; }))
+        << before << " KiB before, " << residentAnonKiB() << " KiB now";
 }
 
 TEST_F(ClassroomSessionTest, OpenerKeepsToOneClassroom)

@@ -52,23 +52,23 @@ GstBusSyncReply deviceMessage(GstBus *, GstMessage *message, gpointer data)
     auto *shared = static_cast<GstDeviceWatch::Shared *>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type != GST_MESSAGE_DEVICE_ADDED && type != GST_MESSAGE_DEVICE_REMOVED)
-        return GST_BUS_DROP;
+        return gstDropped(message);
     GstDevice *device = nullptr;
     if (type == GST_MESSAGE_DEVICE_ADDED)
         gst_message_parse_device_added(message, &device);
     else
         gst_message_parse_device_removed(message, &device);
     if (!device)
-        return GST_BUS_DROP;
+        return gstDropped(message);
     const std::optional<RtcDeviceKind> kind = kindOf(device);
     const RtcDeviceInfo info = infoOf(device);
     gst_object_unref(device);
     if (!kind || info.deviceId.isEmpty())
-        return GST_BUS_DROP;
+        return gstDropped(message);
     const bool added = type == GST_MESSAGE_DEVICE_ADDED;
     QMutexLocker lock(&shared->mutex);
     if (!shared->alive || !shared->watch)
-        return GST_BUS_DROP;
+        return gstDropped(message);
     QPointer<GstDeviceWatch> watch = shared->watch;
     const RtcDeviceKind k = *kind;
     QMetaObject::invokeMethod(
@@ -78,7 +78,7 @@ GstBusSyncReply deviceMessage(GstBus *, GstMessage *message, gpointer data)
                 watch->deviceChanged(k, info, added);
         },
         Qt::QueuedConnection);
-    return GST_BUS_DROP;
+    return gstDropped(message);
 }
 
 } // namespace

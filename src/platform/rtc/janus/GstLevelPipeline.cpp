@@ -45,7 +45,7 @@ GstBusSyncReply levelBusMessage(GstBus *, GstMessage *message, gpointer data)
     default:
         break;
     }
-    return GST_BUS_DROP;
+    return gstDropped(message);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ GstBusSyncReply busMessage(GstBus *, GstMessage *message, gpointer data)
     default:
         break;
     }
-    return GST_BUS_DROP;
+    return gstDropped(message);
 }
 
 GstFlowReturn newSample(GstAppSink *appsink, gpointer data)

@@ -24,6 +24,17 @@ inline void ensureGstInitialised()
     (void)initialised;
 }
 
+// A bus's sync handler that drops a message owns it: the bus lets go of
+// only the messages it queues. Every message a pipeline posts (levels ten
+// times a second, warnings, state changes) is dropped through this.
+//
+// Any thread.
+inline GstBusSyncReply gstDropped(GstMessage *message)
+{
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
 // The text of a pipeline's error message.
 inline QString gstErrorText(GstMessage *message)
 {

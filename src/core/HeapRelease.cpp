@@ -1,0 +1,25 @@
+#include "core/HeapRelease.h"
+
+#include "core/DelayedCall.h"
+
+#include <QCoreApplication>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void HeapRelease::afterClosing()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    DelayedCall::restart(app, QStringLiteral("heapRelease"), kSettleMs, &HeapRelease::releaseNow);
+}
+
+void HeapRelease::releaseNow()
+{
+#if defined(__GLIBC__)
+    // Every arena, and the free pages inside them, not only the heap's top.
+    malloc_trim(0);
+#endif
+}
