@@ -61,7 +61,7 @@ const QStringList kUserKeys = {PrefKeys::userToken, PrefKeys::userId, PrefKeys::
 TEST_F(LoginRequestTest, LiveLoginSendsJsonAndStoresTheUserRecord)
 {
     Outcome o;
-    http().liveLogin("3", "teacher01", "123456", o.success(), o.failure());
+    http().liveLogin("3", "planner01", "123456", o.success(), o.failure());
     ASSERT_TRUE(waitUntil([&] { return o.done(); }));
     EXPECT_EQ(o.successes, 1);
     EXPECT_FALSE(o.value.isValid()) << "success carries nothing";
@@ -70,16 +70,16 @@ TEST_F(LoginRequestTest, LiveLoginSendsJsonAndStoresTheUserRecord)
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.header("Content-Type"), "application/json");
     EXPECT_EQ(r.json(),
-        QJsonObject({{"grantType", "password"}, {"userName", "teacher01"}, {"password", "123456"},
+        QJsonObject({{"grantType", "password"}, {"userName", "planner01"}, {"password", "123456"},
             {"userType", "3"}}));
     EXPECT_TRUE(r.rawQuery.isEmpty()) << "no token goes with the login";
 
     EXPECT_EQ(pref(PrefKeys::loginUserType), "3");
-    EXPECT_TRUE(pref(PrefKeys::userToken).startsWith("tk+10001/"));
-    EXPECT_EQ(pref(PrefKeys::userId), "10001");
-    EXPECT_EQ(pref(PrefKeys::account), "teacher01");
-    EXPECT_EQ(pref(PrefKeys::userName), QString::fromUtf8("李老师"));
-    EXPECT_EQ(pref(PrefKeys::mobile), "13800000001");
+    EXPECT_TRUE(pref(PrefKeys::userToken).startsWith("tk+10002/"));
+    EXPECT_EQ(pref(PrefKeys::userId), "10002");
+    EXPECT_EQ(pref(PrefKeys::account), "planner01");
+    EXPECT_EQ(pref(PrefKeys::userName), QString::fromUtf8("王学规"));
+    EXPECT_EQ(pref(PrefKeys::mobile), "13800000002");
     EXPECT_EQ(pref(PrefKeys::orgId), "9");
 }
 

@@ -170,13 +170,25 @@ TEST(TopAlertTest, OneHideTimerRestartedByEachNotice)
     EXPECT_TRUE(strip->topTips()->text().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
 }
 
-TEST(OperationTipsTest, StackFadeAndTipDuringFade)
+// The shared tips over a shown view of their own; the usual timing after.
+struct TipsOverView
 {
     OperationTips &tips = OperationTips::shared();
-    tips.setTiming(150, 150);
     QWidget host;
-    host.resize(600, 400);
-    host.show();
+    TipsOverView(int clearMs, int fadeMs, QSize size)
+    {
+        tips.setTiming(clearMs, fadeMs);
+        host.resize(size);
+        host.show();
+    }
+    ~TipsOverView() { tips.setTiming(3000, 250); }
+};
+
+TEST(OperationTipsTest, StackFadeAndTipDuringFade)
+{
+    TipsOverView view(150, 150, QSize(600, 400));
+    OperationTips &tips = view.tips;
+    QWidget &host = view.host;
     tips.showTip(QStringLiteral("小明进入课室"), &host);
     tips.showTip(QString(), &host);
     ASSERT_EQ(tips.tipsV().size(), 2);
@@ -229,11 +241,8 @@ TEST(OperationTipsTest, NoticesShowOverTheRoomsDialogs)
 // whichever came first.
 TEST(OperationTipsTest, TipsAndANoticeOverOneViewBothShow)
 {
-    OperationTips &tips = OperationTips::shared();
-    tips.setTiming(60000, 10);
-    QWidget host;
-    host.resize(800, 500);
-    host.show();
+    TipsOverView view(60000, 10, QSize(800, 500));
+    OperationTips &tips = view.tips;
     const auto clear = [&] {
         const QRect box(DJTipHUD::instance()->mapToGlobal(QPoint()), DJTipHUD::instance()->size());
         for (QPushButton *tip : tips.tipsV())
@@ -241,23 +250,26 @@ TEST(OperationTipsTest, TipsAndANoticeOverOneViewBothShow)
                 return false;
         return true;
     };
+    const auto notice = [&] {
+        DJTipHUD::showOutcome(QStringLiteral("屏幕共享已中断：共享程序已退出"), &view.host, 4);
+    };
+    const auto tip = [&] { tips.showTip(QStringLiteral("陈浩然进入课室"), &view.host); };
 
-    DJTipHUD::showOutcome(QStringLiteral("屏幕共享已中断：共享程序已退出"), &host, 4);
-    tips.showTip(QStringLiteral("陈浩然进入课室"), &host);
-    ASSERT_TRUE(DJTipHUD::instance()->isVisible());
-    EXPECT_TRUE(clear());
-    DJTipHUD::dismiss();
-    tips.clearAllTips();
-    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
-
-    tips.showTip(QStringLiteral("杨欣怡进入课室"), &host);
-    DJTipHUD::showOutcome(QStringLiteral("屏幕共享已中断：共享程序已退出"), &host, 4);
-    ASSERT_TRUE(DJTipHUD::instance()->isVisible());
-    EXPECT_TRUE(clear());
-    DJTipHUD::dismiss();
-    tips.setTiming(3000, 250);
-    tips.clearAllTips();
-    ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
+    for (const bool noticeFirst : {true, false}) {
+        SCOPED_TRACE(noticeFirst ? "notice first" : "tip first");
+        if (noticeFirst) {
+            notice();
+            tip();
+        } else {
+            tip();
+            notice();
+        }
+        ASSERT_TRUE(DJTipHUD::instance()->isVisible());
+        EXPECT_TRUE(clear());
+        DJTipHUD::dismiss();
+        tips.clearAllTips();
+        ASSERT_TRUE(waitUntil([&] { return tips.tipsV().isEmpty(); }));
+    }
 }
 
 TEST(HeaderViewsTest, TitleIndicatorAndCollapse)

@@ -97,6 +97,14 @@ protected:
 
     void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+    // Straight to the result page, the checks passed: its finish button.
+    QPushButton *toResult(SettingsVC *page)
+    {
+        QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
+        click(page->micPhoneCheckView()->visitableBtn);
+        return page->resultView->finishBtn;
+    }
+
     // The machine has no camera or microphone: the test picture and tone.
     TestDevicesSwitch testDevices;
     StandInTest standIn;
@@ -390,9 +398,7 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
 {
     FakeDevices devices; // no device needed here
     QPointer<SettingsVC> page = open();
-    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
-    click(page->micPhoneCheckView()->visitableBtn);
-    QPushButton *finish = page->resultView->finishBtn;
+    QPushButton *finish = toResult(page);
 
     // Refused: an error reply.
     standIn.http().script(
@@ -427,9 +433,7 @@ TEST_F(DeviceCheckStandInTest, ASlowReportIsToldAsNotKnownYetThenLearnt)
 {
     FakeDevices devices; // no device needed here
     QPointer<SettingsVC> page = open();
-    QTest::mouseClick(page->leftBtnView->item(0), Qt::LeftButton);
-    click(page->micPhoneCheckView()->visitableBtn);
-    QPushButton *finish = page->resultView->finishBtn;
+    QPushButton *finish = toResult(page);
     HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
     standIn.http().hold({}, QStringLiteral("/ravoraziv/api/v1/user/deviceinfo/*"));
     click(finish);
