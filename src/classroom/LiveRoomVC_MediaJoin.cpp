@@ -308,6 +308,10 @@ void LiveRoomVC::receiveSwitchChannel(ZelRoomSocket &, const ProtoMsg::SwitchCha
     } else {
         return;
     }
+    // The settings panel follows the channel the room holds, also one learnt
+    // after a switch nobody answered.
+    if (m_liveSettingPanel)
+        m_liveSettingPanel->selectChannel(isTRTC);
     DelayedCall::perform(
         this, QStringLiteral("openLocalDevices"), 2000, [this] { openLocalDevices(); });
 }

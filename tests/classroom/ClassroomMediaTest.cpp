@@ -18,6 +18,7 @@
 #include "panels/LiveRoomWindow.h"
 #include "platform/rtc/FakeRtcEngine.h"
 #include "platform/rtc/RtcEngineChoice.h"
+#include "settings/devices/DevicePanelArt.h"
 #include "settings/devices/LiveSettingView.h"
 #include "signalling/MonitorSocket.h"
 #include "signalling/ZelRoomSocket.h"
@@ -515,6 +516,9 @@ TEST_F(ClassroomMediaTest, AnUnansweredSwitchIsToldUnknownThenWhatTheRoomHolds)
     ASSERT_TRUE(vc->isTRTC);
     ServiceData::of(stand.service()).channelChangeMovesRoom = true;
     const auto told = [] { return DJTipHUD::instance()->label()->text(); };
+    // The settings panel open beside it shows the channel the room holds.
+    LiveSettingView *panel = vc->liveSettingPanel();
+    ASSERT_NE(panel->channelSBtn(), nullptr);
     {
         HeldService held(
             stand.http(), QStringLiteral("/live/channel/updateChannelByArrId"), vc->view());
@@ -526,6 +530,8 @@ TEST_F(ClassroomMediaTest, AnUnansweredSwitchIsToldUnknownThenWhatTheRoomHolds)
     EXPECT_TRUE(waitUntil([&] {
         return !vc->isTRTC && told() == QStringLiteral("切换成功，当前为通道S");
     })) << told().toStdString();
+    EXPECT_EQ(DevicePanelArt::imageName(panel->channelSBtn()), "classModeBtn_Selected");
+    EXPECT_EQ(DevicePanelArt::imageName(panel->channelTBtn()), "classModeBtn2");
     ServiceData::of(stand.service()).channelChangeMovesRoom = false;
 }
 
