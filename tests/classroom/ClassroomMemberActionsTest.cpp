@@ -25,6 +25,7 @@
 
 #include "../panels/FakeClassroomSound.h"
 #include "ClassroomFixture.h"
+#include "RoomAwayPresses.h"
 #include "TestSupport.h"
 
 #include <QChildEvent>
@@ -385,11 +386,7 @@ TEST_F(ClassroomMemberActionsTest, MemberPressesWhileTheRoomIsAwayAreRefusedNotR
     const quint16 port = server().port();
     server().close();
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    const struct
-    {
-        const char *name;
-        std::function<void()> press;
-    } presses[] = {
+    expectEachRefusedWhileAway({
         {"roster stage", [&] { vc->handleRosterButton(10, record("s1")); }},
         {"roster drawing right", [&] { vc->handleRosterButton(11, record("s1")); }},
         {"roster microphone", [&] { vc->handleRosterButton(12, record("s1")); }},
@@ -400,14 +397,7 @@ TEST_F(ClassroomMemberActionsTest, MemberPressesWhileTheRoomIsAwayAreRefusedNotR
         {"tile cup",
             [&] { vc->handleCameraExtraAction(ExtraViewActionType::sendCup, true, "s1", false); }},
         {"cup to the first student", [&] { vc->rewardFirstStudent(); }},
-    };
-    for (const auto &p : presses) {
-        SCOPED_TRACE(p.name);
-        DJTipHUD::dismiss();
-        p.press();
-        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
-            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
-    }
+    });
 
     server().clearReceived(); // the entry again counts from here
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);

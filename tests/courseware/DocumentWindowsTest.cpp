@@ -15,6 +15,7 @@
 #include "CoursewareClassroomFixture.h"
 #include "MouseDrag.h"
 #include "PageFiles.h"
+#include "RoomAwayPresses.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -259,26 +260,18 @@ TEST_F(DocumentWindowsTest, PressesWhileTheRoomIsAwayAreRefusedAndNeverSentLater
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
     server().clearReceived();
 
-    const struct
-    {
-        const char *name;
-        QPushButton *button;
-    } presses[] = {
-        {"next", vc->bottomBar()->nextPageB()},
-        {"previous", vc->bottomBar()->previousPageB()},
-        {"maximise", vc->headBar()->scaleBtn()},
-        {"close", vc->headBar()->closeBtn()},
-    };
-    for (const auto &p : presses) {
-        SCOPED_TRACE(p.name);
-        DJTipHUD::dismiss();
-        QTest::mouseClick(p.button, Qt::LeftButton);
-        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
-            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
-        EXPECT_TRUE(vc->view()->isVisible());
-        EXPECT_EQ(record->curPage, 1);
-        EXPECT_FALSE(vc->headBar()->isScale);
-    }
+    expectEachRefusedWhileAway(
+        {
+            {"next", clickOn(vc->bottomBar()->nextPageB())},
+            {"previous", clickOn(vc->bottomBar()->previousPageB())},
+            {"maximise", clickOn(vc->headBar()->scaleBtn())},
+            {"close", clickOn(vc->headBar()->closeBtn())},
+        },
+        [&] {
+            EXPECT_TRUE(vc->view()->isVisible());
+            EXPECT_EQ(record->curPage, 1);
+            EXPECT_FALSE(vc->headBar()->isScale);
+        });
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
     ASSERT_TRUE(entered()); // counted from the clearing above
@@ -300,7 +293,7 @@ TEST_F(DocumentWindowsTest, DragsWhileTheRoomIsAwayLeaveTheWindowWhereTheClassHa
     ClassFileBaseView *view = record->pdfVC->view();
     const QRect placed = view->geometry();
     const QPoint body(view->width() / 2, 40);
-    const QString refused = QStringLiteral("课室连接中断，操作未生效，请稍后再试");
+    const QString refused = roomAwayWord();
 
     // Pressed while the room is there, released after it went.
     QTest::mousePress(view, Qt::LeftButton, {}, body);

@@ -16,6 +16,7 @@
 
 #include "CoursewareClassroomFixture.h"
 #include "PageTurnFrames.h"
+#include "RoomAwayPresses.h"
 
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -267,23 +268,13 @@ TEST_F(SlideDeckInClassTest, StepAndResetPressedWhileTheRoomIsAwayAreRefusedNotR
     server().close();
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
 
-    const struct
-    {
-        const char *name;
-        QPushButton *button;
-    } presses[] = {
-        {"下一步", vc->nextStepBtn()},
-        {"上一步", vc->previousStepBtn()},
-        {"重置", vc->resetBtn()},
-    };
-    for (const auto &p : presses) {
-        SCOPED_TRACE(p.name);
-        DJTipHUD::dismiss();
-        QTest::mouseClick(p.button, Qt::LeftButton);
-        EXPECT_EQ(DJTipHUD::instance()->label()->text(),
-            QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
-        EXPECT_EQ(record->curStep, 0);
-    }
+    expectEachRefusedWhileAway(
+        {
+            {"下一步", clickOn(vc->nextStepBtn())},
+            {"上一步", clickOn(vc->previousStepBtn())},
+            {"重置", clickOn(vc->resetBtn())},
+        },
+        [&] { EXPECT_EQ(record->curStep, 0); });
 
     server().clearReceived(); // the entry again counts from here
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);

@@ -27,6 +27,7 @@
 #include "FakeSnipSources.h"
 #include "MouseDrag.h"
 #include "PoolGate.h"
+#include "RoomAwayPresses.h"
 #include "StudentRoundTrip.h"
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
@@ -727,16 +728,14 @@ TEST_F(HomeworkEndToEndTest, APageTurnPressedWhileTheRoomIsAwayIsRefusedNotRepla
     server().clearReceived();
     DJTipHUD::dismiss();
     QTest::mouseClick(vc->bottomBar()->nextPageBtn(), Qt::LeftButton);
-    EXPECT_EQ(DJTipHUD::instance()->label()->text(),
-        QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), roomAwayWord());
     EXPECT_EQ(vc->drawVc()->drawCid, page1);
     // So is a drag of the window: it stays where the class has it.
     const QRect placed = vc->view()->geometry();
     DJTipHUD::dismiss();
     mouseDrag(
         vc->view(), QPoint(vc->view()->width() / 2, 40), QPoint(vc->view()->width() / 2 + 70, 90));
-    EXPECT_EQ(DJTipHUD::instance()->label()->text(),
-        QStringLiteral("课室连接中断，操作未生效，请稍后再试"));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), roomAwayWord());
     EXPECT_EQ(vc->view()->geometry(), placed);
 
     ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);

@@ -20,6 +20,7 @@
 #include "ClassroomFixture.h"
 #include "MouseDrag.h"
 #include "PageScript.h"
+#include "RoomAwayPresses.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -237,7 +238,7 @@ TEST_F(ClassroomTimerTest, StartAndMoveWhileTheRoomIsAwayAreRefusedNotReplayed)
     const quint16 port = server().port();
     server().close();
     ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
-    const QString refused = QStringLiteral("课室连接中断，操作未生效，请稍后再试");
+    const QString refused = roomAwayWord();
 
     DJTipHUD::dismiss();
     timer->wkView()->page()->runJavaScript(QStringLiteral(
