@@ -309,8 +309,7 @@ summary() {
         (("first-m5" in v) ? "5" : "0"), last1 - m5
       printf "  after leaving the first vs before entering:  %+7.1f MB\n", v["first-after"] - v["first-before"]
       printf "  after leaving the second vs before the first: %+7.1f MB\n", v["second-after"] - v["first-before"]
-      printf "  first lesson cost (after - before):           %+7.1f MB\n", v["first-after"] - v["first-before"]
-      printf "  second lesson cost (after - before):          %+7.1f MB\n", v["second-after"] - v["second-before"]
+      printf "  lesson cost (after - before), first / second: %+7.1f / %+7.1f MB\n", v["first-after"] - v["first-before"], v["second-after"] - v["second-before"]
       printf "  end of each lesson vs its entry:              %+7.1f / %+7.1f MB\n", last1 - v["first-in"], last2 - v["second-in"]
     }' "$samples"
 }

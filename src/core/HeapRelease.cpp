@@ -3,6 +3,7 @@
 #include "core/DelayedCall.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,7 +14,10 @@ void HeapRelease::afterClosing()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
-    DelayedCall::restart(app, QStringLiteral("heapRelease"), kSettleMs, &HeapRelease::releaseNow);
+    // Trimming a heap that just held a classroom takes a while: off the
+    // window's thread.
+    DelayedCall::restart(app, QStringLiteral("heapRelease"), kSettleMs,
+        [] { QThreadPool::globalInstance()->start(&HeapRelease::releaseNow); });
 }
 
 void HeapRelease::releaseNow()

@@ -96,7 +96,9 @@ DecodedPaste decodePaste(const ClipboardSource &source)
         const bool scaled = QImageReader(&bytes).size() != out.image.size();
         out.uploadPng = !scaled && out.png.size() <= PictureDecoder::kMaxUploadBytes
             ? out.png
-            : PictureDecoder::encodeForUpload(out.image).bytes;
+            : PictureDecoder::encodeForUpload(
+                out.image, PictureDecoder::kMaxUploadBytes, scaled ? QByteArray() : out.png)
+                  .bytes;
         if (out.uploadPng.isEmpty())
             out.image = QImage();
         return out;
