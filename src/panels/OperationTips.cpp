@@ -91,10 +91,10 @@ void OperationTips::placeStack()
     m_stackV->adjustSize();
     QRect stack(QPoint(), m_stackV->size());
     stack.moveCenter(m_baseV->rect().center());
-    // Centred, unless a notice shows there: then just above it, so that
-    // neither hides the other.
+    // Centred, unless a notice shows there, in this window: then just above
+    // it, so that neither hides the other.
     const DJTipHUD *hud = DJTipHUD::instance();
-    if (hud && hud->isVisible() && m_baseV->isVisible()) {
+    if (hud && hud->isVisible() && m_baseV->isVisible() && hud->window() == m_baseV->window()) {
         const QRect box(m_baseV->mapFromGlobal(hud->mapToGlobal(QPoint())), hud->size());
         if (box.intersects(stack))
             stack.moveBottom(box.top() - 10);
