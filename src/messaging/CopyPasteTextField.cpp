@@ -1,5 +1,6 @@
 #include "messaging/CopyPasteTextField.h"
 
+#include "app/helpers/ClipboardPicture.h"
 #include "app/helpers/EmojiHighlighter.h"
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJLayerView.h"
@@ -7,7 +8,6 @@
 #include "messaging/FieldPictureHandler.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocument>
@@ -69,22 +69,20 @@ void CopyPasteTextField::insertFromMimeData(const QMimeData *source)
 {
     // A picture's own bytes when the clipboard has them: decoding them
     // here would hold the window for as long as a large photo takes.
-    QByteArray bytes = source->data(QStringLiteral("image/png"));
-    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString &format : source->formats()) {
-        if (!bytes.isEmpty())
-            break;
-        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1()))
-            bytes = source->data(format);
-    }
+    const ClipboardSource picture = clipboardPicture(source);
+    const QByteArray bytes = picture.bytes();
     static int pasted = 0;
     if (bytes.isEmpty()) {
-        // Pixels already (copied in this program): nothing to read.
-        const QImage image
-            = source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
         QTextCursor at = textCursor();
-        if (!image.isNull())
-            insertPicture(at, QStringLiteral("pasted:%1").arg(++pasted), image);
+        // Pixels already (copied in this program): nothing to read.
+        if (!picture.image.isNull())
+            insertPicture(at, QStringLiteral("pasted:%1").arg(++pasted), picture.image);
+        // A picture offered without a byte of it is no picture, and no
+        // reason to paste the text beside it.
+        else if (picture.offered)
+            DJTipHUD::showStatus(PictureDecoder::refusalText(PictureDecoder::Refusal::unreadable,
+                                     QStringLiteral("粘贴的图片")),
+                window(), 2);
         else if (source->hasText())
             at.insertText(source->text());
         return;

@@ -10,6 +10,7 @@
 #include "whiteboard/TextLayer.h"
 #include "whiteboard/model/NoteKind.h"
 
+#include "app/helpers/ClipboardPicture.h"
 #include "app/helpers/PictureDecoder.h"
 #include "core/ClassTool.h"
 #include "core/CornerType.h"
@@ -35,15 +36,6 @@ class QMenu;
 
 // What the system clipboard held of a picture when a paste was asked: its
 // PNG, its bytes in another format, or (copied in this program) the picture.
-struct ClipboardSource
-{
-    QByteArray png;
-    QByteArray other;
-    QImage image;
-    // A picture was offered, though perhaps with no bytes at all.
-    bool offered = false;
-    bool empty() const { return png.isEmpty() && other.isEmpty() && image.isNull(); }
-};
 // A clipboard picture decoded, with its PNG; a null image when unreadable.
 struct DecodedPaste
 {

@@ -42,31 +42,9 @@ std::shared_ptr<CanvasItem> itemOf(const QVariant &v)
 // after a copy asked later leaves the buffer to that copy.
 quint64 bufferFills = 0;
 
-// What the system clipboard holds of a picture: its PNG, else its bytes in
-// another picture format, else (copied in this program) the picture itself.
-// Only taken here; decoding and encoding are the decoding thread's.
 ClipboardSource clipboardSource()
 {
-    ClipboardSource source;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
-        return source;
-    source.png = data->data(QStringLiteral("image/png"));
-    source.offered = data->hasFormat(QStringLiteral("image/png"));
-    if (!source.png.isEmpty())
-        return source;
-    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString &format : data->formats()) {
-        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
-            source.offered = true;
-            source.other = data->data(format);
-            if (!source.other.isEmpty())
-                return source;
-        }
-    }
-    if (data->hasImage())
-        source.image = qvariant_cast<QImage>(data->imageData());
-    return source;
+    return clipboardPicture(QGuiApplication::clipboard()->mimeData());
 }
 
 QByteArray pngOf(const QImage &image)

@@ -465,4 +465,15 @@ TEST_F(TwoChatsTest, ALargePastedPhotoIsReadAwayFromTheMainThreadForItsOwnChat)
     ASSERT_TRUE(waitUntil([&] { return told() == QStringLiteral("无法作为图片读取：粘贴的图片"); }))
         << told().toStdString();
     DJTipHUD::dismiss();
+
+    // Nor is one of no bytes at all, which pastes no text offered beside it.
+    const QString before = field->toPlainText();
+    QMimeData empty;
+    empty.setData(QStringLiteral("image/png"), QByteArray());
+    empty.setText(QStringLiteral("copied before"));
+    field->insertFromMimeData(&empty);
+    EXPECT_TRUE(DJTipHUD::instance()->isVisible());
+    EXPECT_EQ(told(), QStringLiteral("无法作为图片读取：粘贴的图片"));
+    EXPECT_EQ(field->toPlainText(), before);
+    DJTipHUD::dismiss();
 }
