@@ -8,7 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QWebSocket>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -121,15 +123,14 @@ TEST_F(ImServerTest, ScriptedStudentsAnswerWithinASecondOrSo)
         = ServiceData::of(stand.service()).students().at(0).toObject().value("id").toString();
     const QJsonObject sent = im().post(teacher(), student, {}, {{"elemType", 1}, {"text", "在吗"}});
     ASSERT_FALSE(sent.isEmpty());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return conversation("c2c_" + student)
-                       .value("lastMessage")
-                       .toObject()
-                       .value("sender")
-                       .toString()
-                == student;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        return conversation("c2c_" + student)
+                   .value("lastMessage")
+                   .toObject()
+                   .value("sender")
+                   .toString()
+            == student;
+    }));
 
     // A test's own student is never answered for.
     ImStudent own(stand.service(), "9100", "测试学生");
@@ -161,3 +162,45 @@ TEST_F(ImServerTest, BulkSeedingAddsConversationsOfMessages)
 }
 
 } // namespace
+
+// Pushes held back, as over a slow link, reach the client once: a reconnect
+// meanwhile sends them with everything it had not seen, and their release
+// later sends none of them again.
+TEST_F(ImServerTest, AHeldPushReachesAClientOnceThoughItConnectedAgainMeanwhile)
+{
+    const QString sig = StandInAccounts::of(stand.service()).issueImSig(teacher());
+    const QString session
+        = im().handle("login", {{"sdkAppId", "1"}, {"userId", teacher()}, {"userSig", sig}})
+              .data.value("session")
+              .toString();
+    const qint64 seen = im().lastPushSeq(teacher());
+    QList<qint64> received; // each push's number, as it came
+    const auto connectPushes = [&] {
+        auto socket = std::make_unique<QWebSocket>();
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&](const QString &t) {
+            received << QJsonDocument::fromJson(t.toUtf8()).object().value("seq").toInteger();
+        });
+        bool open = false;
+        QObject::connect(socket.get(), &QWebSocket::connected, [&] { open = true; });
+        socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/?session=%2&after=%3")
+                              .arg(im().pushPort())
+                              .arg(session)
+                              .arg(seen)));
+        EXPECT_TRUE(waitUntil([&] { return open; }));
+        return socket;
+    };
+    auto link = connectPushes();
+    im().holdPushes(true);
+    im().post("2001", teacher(), {}, {{"elemType", 1}, {"text", "老师好"}});
+    const qint64 held = im().lastPushSeq(teacher());
+    ASSERT_GT(held, seen);
+    link.reset();
+    link = connectPushes();
+    ASSERT_TRUE(waitUntil([&] { return received.contains(held); }));
+    im().holdPushes(false);
+    // One more after the release: what the release sent came before it.
+    im().post("2001", teacher(), {}, {{"elemType", 1}, {"text", "再见"}});
+    const qint64 last = im().lastPushSeq(teacher());
+    ASSERT_TRUE(waitUntil([&] { return received.contains(last); }));
+    EXPECT_EQ(received.count(held), 1);
+}

@@ -513,8 +513,15 @@ void ImServer::holdPushes(bool held)
     if (held)
         return;
     const QList<HeldPush> due = std::exchange(m_heldPushes, {});
-    for (const HeldPush &p : due)
+    for (const HeldPush &p : due) {
+        // A client that connected again meanwhile was sent it then, with
+        // everything it had not seen: a push reaches a client once.
+        QSqlQuery d = m_db.exec(
+            QStringLiteral("SELECT delivered FROM im_push_state WHERE user_id = ?"), {p.user});
+        if (d.next() && d.value(0).toLongLong() >= p.seq)
+            continue;
         sendPush(p.user, p.seq, p.text);
+    }
 }
 
 void ImServer::pushConversation(const QString &user, const QString &conversationID, bool isNew)
