@@ -351,13 +351,14 @@ void AddGroupChatVC::didChooseTab(int tag)
         m_rightTreeView->hide();
         m_tableView->show();
         m_typeBtn->show();
-        m_searchTableView->hide();
+        m_colleagueSearch->leave();
     } else if (tag == 101) {
         isStudentTap = false;
         m_rightTreeView->show();
         m_tableView->hide();
         m_typeBtn->closeList();
         m_typeBtn->hide();
+        m_colleagueSearch->back();
     } else {
         return;
     }
@@ -396,13 +397,19 @@ void AddGroupChatVC::loadStudents(bool quiet)
         [self](const QVariant &) {
             // The students listed stay, with their ticks.
             if (self)
-                self->m_studentsRetry->failed(QStringLiteral("学生列表加载失败，请稍后重试"));
+                self->m_tableView->readFailed(self->m_studentsRetry,
+                    QStringLiteral("学生列表加载失败，请稍后重试"),
+                    QStringLiteral("学生列表加载失败"), self->m_adapter->items.isEmpty(), [self] {
+                        if (self)
+                            self->loadStudents();
+                    });
         });
 }
 
 void AddGroupChatVC::studentsArrived(const QVariant &reply)
 {
     m_studentsRetry->answered();
+    m_tableView->clearFailure();
     QList<StudentModelPtr> records;
     for (const QJsonValue &v : ContactRequests::jsonList(reply)) {
         auto s = std::make_shared<StudentModel>(v.toObject());
@@ -427,6 +434,7 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
             if (!self)
                 return;
             self->m_treeRetry->answered();
+            self->m_rightTreeView->clearFailure();
             self->m_departmentTeachers->forget();
             self->treeDataArr = Node::listFromJson(ContactRequests::jsonList(reply));
             self->m_treeAdapter->items = self->treeDataArr;
@@ -434,7 +442,12 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
         },
         [self](const QVariant &) {
             if (self)
-                self->m_treeRetry->failed(QStringLiteral("教师列表加载失败，请稍后重试"));
+                self->m_rightTreeView->readFailed(self->m_treeRetry,
+                    QStringLiteral("教师列表加载失败，请稍后重试"),
+                    QStringLiteral("教师列表加载失败"), self->m_treeAdapter->items.empty(), [self] {
+                        if (self)
+                            self->loadOrgTree();
+                    });
         });
 }
 

@@ -35,22 +35,40 @@ ColleagueSearch::ColleagueSearch(QWidget *page, QLineEdit *field, StudentTreeVie
 
 void ColleagueSearch::textChanged()
 {
-    DelayedCall::cancel(this, kSearchAction);
-    m_retry->answered();
     m_text = m_field->text();
     if (m_text.isEmpty()) {
-        ++m_generation; // a search still out is no longer wanted
-        // Its notice goes with it, or it would stay up swallowing clicks.
-        if (m_noticeUp)
-            DJLayerView::dismissFrom(m_page);
-        m_noticeUp = false;
+        leave();
         m_results->clearFailure();
-        m_results->hide();
+        return;
+    }
+    DelayedCall::cancel(this, kSearchAction);
+    m_retry->answered();
+    m_results->show();
+    m_results->raise();
+    DelayedCall::perform(this, kSearchAction, m_delayMs, [this] { searchingTeachers(); });
+}
+
+void ColleagueSearch::leave()
+{
+    DelayedCall::cancel(this, kSearchAction);
+    m_retry->answered();
+    ++m_generation; // a search still out is no longer wanted
+    // Its notice goes with it, or it would stay up swallowing clicks.
+    if (std::exchange(m_noticeUp, false))
+        DJLayerView::dismissFrom(m_page);
+    m_results->hide();
+}
+
+void ColleagueSearch::back()
+{
+    if (m_field->text() != m_text || m_text.isEmpty()) {
+        textChanged();
         return;
     }
     m_results->show();
     m_results->raise();
-    DelayedCall::perform(this, kSearchAction, m_delayMs, [this] { searchingTeachers(); });
+    if (m_shownFor != m_text)
+        searchingTeachers();
 }
 
 void ColleagueSearch::searchingTeachers(bool quiet)
@@ -64,7 +82,7 @@ void ColleagueSearch::searchingTeachers(bool quiet)
     QPointer<ColleagueSearch> self(this);
     HttpRequest::shared().searchTeacherByName(
         {{QStringLiteral("name"), m_text}},
-        [self, generation](const QVariant &reply) {
+        [self, generation, text = m_text](const QVariant &reply) {
             if (!self || generation != self->m_generation)
                 return;
             self->m_retry->answered();
@@ -78,6 +96,7 @@ void ColleagueSearch::searchingTeachers(bool quiet)
             self->m_results->clearFailure();
             self->m_adapter->items = found;
             self->m_adapter->reloadData();
+            self->m_shownFor = text;
         },
         [self, generation](const QVariant &) {
             if (!self || generation != self->m_generation)
@@ -87,12 +106,13 @@ void ColleagueSearch::searchingTeachers(bool quiet)
             // No colleague of an earlier name stays under this one: the
             // failure takes their place, told, and the name is asked for
             // again while the page shows.
+            self->m_shownFor.reset();
             self->m_adapter->items.clear();
             self->m_adapter->reloadData();
-            self->m_results->showFailure(QStringLiteral("教师搜索失败"), [self] {
-                if (self)
-                    self->searchingTeachers();
-            });
-            self->m_retry->failed(QStringLiteral("教师搜索失败，请稍后重试"));
+            self->m_results->readFailed(self->m_retry, QStringLiteral("教师搜索失败，请稍后重试"),
+                QStringLiteral("教师搜索失败"), true, [self] {
+                    if (self)
+                        self->searchingTeachers();
+                });
         });
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 class ReadRetry;
@@ -26,6 +27,13 @@ public:
 
     // The field's text changed.
     void textChanged();
+    // The teacher left the search's view: a search waiting or out ends, with
+    // its notice and its re-asks, and its results hide.
+    void leave();
+    // Back in its view, the field showing what she left there or typed
+    // since: the results of its name show again, asked again when they
+    // never came.
+    void back();
 
 private:
     // Asks for the name in the field now (`quiet`: again after a failure,
@@ -41,6 +49,8 @@ private:
     // The name typed last: the field may show another list's search by the
     // time it is asked for.
     QString m_text;
+    // The name whose colleagues the results show; none for a failure.
+    std::optional<QString> m_shownFor;
     quint64 m_generation = 0;
     bool m_noticeUp = false; // "搜索中..." is up for a search out
     ReadRetry *m_retry;

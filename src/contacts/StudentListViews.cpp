@@ -1,6 +1,7 @@
 #include "contacts/StudentListViews.h"
 
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/ReadRetry.h"
 #include "schedule/DetailCellView.h"
 
 #include <QHeaderView>
@@ -136,6 +137,14 @@ void ContactListBox::showFailure(const QString &text, std::function<void()> retr
     placeFailure();
     m_failure->show();
     m_failure->raise();
+}
+
+void ContactListBox::readFailed(ReadRetry *retry, const QString &notice, const QString &inPlace,
+    bool nothingListed, std::function<void()> askNow)
+{
+    if (nothingListed)
+        showFailure(inPlace, std::move(askNow));
+    retry->failed(notice);
 }
 
 void ContactListBox::clearFailure()

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QPushButton;
+class ReadRetry;
 class ScheduleNullCellView;
 
 // What the contacts' lists do with a click, in place of the view's own
@@ -59,6 +60,11 @@ public:
     // with `retry`, a 重试 under it asks again.
     void showFailure(const QString &text, std::function<void()> retry = {});
     void clearFailure();
+    // The list's read failed: `notice` is told over the page by `retry`,
+    // which asks again while the page shows; when `nothingListed`, `inPlace`
+    // stays in the rows' place with a 重试 that runs `askNow`.
+    void readFailed(ReadRetry *retry, const QString &notice, const QString &inPlace,
+        bool nothingListed, std::function<void()> askNow);
     // The line shown in place of the rows, when one is.
     std::optional<QString> failure() const;
 

@@ -308,23 +308,27 @@ void StudentsVC::studentsFailed()
         m_inforV->hide();
     const QString text = QStringLiteral("学生列表加载失败，请点击刷新重试");
     // Nothing listed: the failure stays in the list's place until it comes.
-    if (m_adapter->items.isEmpty())
-        m_tableView->showFailure(text);
-    m_studentsRetry->failed(text);
+    m_tableView->readFailed(
+        m_studentsRetry, text, text, m_adapter->items.isEmpty(), [this] { refreshList(0); });
 }
 
 void StudentsVC::loadClassGroups(bool quiet)
 {
-    if (!quiet)
+    if (!quiet) {
         m_classesRetry->answered();
-    // The teacher's 刷新 wins over a search still out; asked again by
-    // itself, the list only fills what a search does not show.
+        // The teacher's 刷新 lists every class: a search waiting, out or
+        // asked again gives way, and its notice is 刷新's box by now.
+        endClassSearch(false);
+    }
+    // Asked again by itself, the list only fills what neither a later 刷新
+    // nor a search shows.
     const quint64 generation = quiet ? m_classGeneration : ++m_classGeneration;
+    const quint64 searchGeneration = m_classSearchGeneration;
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
         1, 100, std::nullopt,
-        [self, generation, quiet](const QVariant &reply) {
-            if (!self)
+        [self, generation, searchGeneration, quiet](const QVariant &reply) {
+            if (!self || generation != self->m_classGeneration)
                 return;
             DJLayerView::dismissFrom(self);
             self->m_classesRetry->answered();
@@ -333,7 +337,8 @@ void StudentsVC::loadClassGroups(bool quiet)
                 groups.append(std::make_shared<ClassGroupModel>(v.toObject()));
             self->classGroupArr = groups;
             // A search typed meanwhile keeps its results on screen.
-            if (quiet ? !self->m_appliedSearch[1].isEmpty() : generation != self->m_classGeneration)
+            const bool searching = !self->m_appliedSearch[1].isEmpty();
+            if (searching && (quiet || searchGeneration != self->m_classSearchGeneration))
                 return;
             self->m_classSearchRetry->answered();
             self->m_classGroupTableV->clearFailure();
@@ -352,16 +357,21 @@ void StudentsVC::loadClassGroups(bool quiet)
             self->m_classGroupAdapter->items = groups;
             self->m_classGroupAdapter->reloadData();
             self->m_appliedSearch[1].clear();
+            self->m_classListFor.reset();
         },
-        [self](const QVariant &failure) {
-            if (!self)
+        [self, generation](const QVariant &failure) {
+            if (!self || generation != self->m_classGeneration)
                 return;
             DJLayerView::dismissFrom(self);
             // The groups listed stay; asked again until the service answers.
             // A search's own failure stays told in its place.
-            if (self->m_classGroupAdapter->items.isEmpty() && self->m_appliedSearch[1].isEmpty())
-                self->m_classGroupTableV->showFailure(kClassListFailed);
-            self->m_classesRetry->failed(classFailureText(failure));
+            self->m_classGroupTableV->readFailed(self->m_classesRetry, classFailureText(failure),
+                kClassListFailed,
+                self->m_classGroupAdapter->items.isEmpty() && self->m_appliedSearch[1].isEmpty(),
+                [self] {
+                    if (self)
+                        self->refreshList(1);
+                });
         });
 }
 
@@ -390,9 +400,11 @@ void StudentsVC::loadOrgTree(bool quiet)
                 if (self->m_treeAdapter->items.empty() && self->titleTapIndex == 2)
                     self->m_inforV->hide();
                 const QString text = QStringLiteral("教师列表加载失败，请点击刷新重试");
-                if (self->m_treeAdapter->items.empty())
-                    self->m_rightTreeView->showFailure(text);
-                self->m_treeRetry->failed(text);
+                self->m_rightTreeView->readFailed(
+                    self->m_treeRetry, text, text, self->m_treeAdapter->items.empty(), [self] {
+                        if (self)
+                            self->refreshList(2);
+                    });
             }
         });
 }
@@ -417,6 +429,12 @@ void StudentsVC::didChooseTab(int tag)
         return;
     if (tag < 100 || tag > 102)
         return;
+    // A search belongs to its view: leaving it ends the search, so neither
+    // its notice nor its failure shows over another view.
+    if (titleTapIndex == 1 && tag != 101)
+        endClassSearch(true);
+    if (titleTapIndex == 2 && tag != 102)
+        m_colleagueSearch->leave();
     titleTapIndex = tag - 100;
     // A student's error book and class history go with the students' view.
     if (tag != 100)
@@ -427,21 +445,20 @@ void StudentsVC::didChooseTab(int tag)
     m_inforV->isStudent = tag == 100;
     if (tag == 100) {
         m_typeBtn->show();
-        m_searchTableView->hide();
     } else {
         m_typeBtn->closeList();
         m_typeBtn->hide();
     }
-    // The colleagues' own search shows its results again.
-    if (tag == 102 && !m_appliedSearch[2].isEmpty()) {
-        m_searchTableView->show();
-        m_searchTableView->raise();
-    }
-    showChoiceOfView();
-    layoutPage();
     // Each view keeps its own search: the box shows what this list applies,
     // so a colleague's name typed on 同事 never empties the students.
     m_searchBar->setText(m_appliedSearch[titleTapIndex]);
+    // Back in a view whose search ended unanswered: it is asked again.
+    if (tag == 101 && !m_appliedSearch[1].isEmpty() && m_classListFor != m_appliedSearch[1])
+        startClassSearch();
+    if (tag == 102)
+        m_colleagueSearch->back();
+    showChoiceOfView();
+    layoutPage();
 }
 
 void StudentsVC::showChoiceOfView()
@@ -518,17 +535,9 @@ void StudentsVC::filterCurrentTab()
     }
     case 1:
         if (!text.isEmpty()) {
-            DJLayerView::showStatus(QStringLiteral("正在搜索中"), this);
-            m_classSearchNotice = true;
-            DelayedCall::restart(
-                this, kClassSearch, kSearchDelayMs, [this] { searchingClassGroupNow(); });
+            startClassSearch();
         } else {
-            DelayedCall::cancel(this, kClassSearch);
-            ++m_classGeneration; // a search still out is no longer wanted
-            // Its notice goes with it, or it would stay up swallowing clicks.
-            if (m_classSearchNotice)
-                DJLayerView::dismissFrom(this);
-            m_classSearchNotice = false;
+            endClassSearch(true);
             showAllClassGroups();
         }
         return;
@@ -540,9 +549,27 @@ void StudentsVC::filterCurrentTab()
     }
 }
 
+void StudentsVC::startClassSearch()
+{
+    DJLayerView::showStatus(QStringLiteral("正在搜索中"), this);
+    m_classSearchNotice = true;
+    DelayedCall::restart(this, kClassSearch, kSearchDelayMs, [this] { searchingClassGroupNow(); });
+}
+
+void StudentsVC::endClassSearch(bool takeNotice)
+{
+    DelayedCall::cancel(this, kClassSearch);
+    ++m_classSearchGeneration; // a search still out is no longer wanted
+    m_classSearchRetry->answered();
+    // Its notice goes with it, or it would stay up swallowing clicks.
+    if (takeNotice && m_classSearchNotice)
+        DJLayerView::dismissFrom(this);
+    m_classSearchNotice = false;
+}
+
 void StudentsVC::searchingClassGroupNow(bool quiet)
 {
-    const quint64 generation = ++m_classGeneration;
+    const quint64 generation = ++m_classSearchGeneration;
     if (!quiet)
         m_classSearchRetry->answered();
     // The text the class list applies, whichever view shows by now.
@@ -550,8 +577,8 @@ void StudentsVC::searchingClassGroupNow(bool quiet)
     QPointer<StudentsVC> self(this);
     HttpRequest::shared().getClassCoursePage(
         1, 100, text,
-        [self, generation](const QVariant &reply) {
-            if (!self || generation != self->m_classGeneration)
+        [self, generation, text](const QVariant &reply) {
+            if (!self || generation != self->m_classSearchGeneration)
                 return;
             self->m_classSearchNotice = false;
             DJLayerView::dismissFrom(self);
@@ -562,41 +589,46 @@ void StudentsVC::searchingClassGroupNow(bool quiet)
             self->m_classGroupTableV->clearFailure();
             self->m_classGroupAdapter->items = groups;
             self->m_classGroupAdapter->reloadData();
+            self->m_classListFor = text;
         },
         [self, generation](const QVariant &failure) {
-            if (!self || generation != self->m_classGeneration)
+            if (!self || generation != self->m_classSearchGeneration)
                 return;
             self->m_classSearchNotice = false;
             DJLayerView::dismissFrom(self);
             // The rows of an earlier text do not answer this one: the
             // failure takes their place until the search comes.
+            self->m_classListFor.reset();
             self->m_classGroupAdapter->items.clear();
             self->m_classGroupAdapter->reloadData();
-            self->m_classGroupTableV->showFailure(QStringLiteral("班级搜索失败"), [self] {
-                if (!self)
-                    return;
-                DJLayerView::showStatus(QStringLiteral("正在搜索中"), self);
-                self->m_classSearchNotice = true;
-                self->searchingClassGroupNow();
-            });
-            self->m_classSearchRetry->failed(classFailureText(failure));
+            self->m_classGroupTableV->readFailed(self->m_classSearchRetry,
+                classFailureText(failure), QStringLiteral("班级搜索失败"), true, [self] {
+                    if (self)
+                        self->startClassSearch();
+                });
         });
 }
 
 void StudentsVC::showAllClassGroups()
 {
     m_classSearchRetry->answered();
+    m_classListFor.reset();
     m_classGroupAdapter->items = classGroupArr;
     m_classGroupAdapter->reloadData();
     if (classGroupArr.isEmpty() && m_classesRetry->failing())
-        m_classGroupTableV->showFailure(kClassListFailed);
+        m_classGroupTableV->showFailure(kClassListFailed, [this] { refreshList(1); });
     else
         m_classGroupTableV->clearFailure();
 }
 
 void StudentsVC::refreshCurrentTab()
 {
-    switch (titleTapIndex) {
+    refreshList(titleTapIndex);
+}
+
+void StudentsVC::refreshList(int view)
+{
+    switch (view) {
     case 0:
         DJLayerView::showStatus(QStringLiteral("正在获取全部学生信息..."), this);
         loadStudents();

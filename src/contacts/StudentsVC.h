@@ -12,6 +12,7 @@
 #include "contacts/model/StudentsByState.h"
 
 #include <QPointer>
+#include <optional>
 
 class BaseHistoryVC;
 class CampusTeachers;
@@ -74,6 +75,8 @@ public:
     void controlTextDidChange();
     void filterCurrentTab();
     void refreshCurrentTab();
+    // 刷新 of one view's list (0 students, 1 classes, 2 colleagues).
+    void refreshList(int view);
     void refreshAction() { refreshCurrentTab(); }
     // The student load's reply: the list, the card and the state lists.
     // quiet: asked again after a failure.
@@ -121,6 +124,11 @@ private:
     void treeArrived(const QVariant &reply);
     // `quiet`: asked again after a failure, told already.
     void searchingClassGroupNow(bool quiet = false);
+    // The class search of the text applied, a moment after the typing stops.
+    void startClassSearch();
+    // A class search waiting or out ends, with its re-asks and (`takeNotice`)
+    // its "正在搜索中".
+    void endClassSearch(bool takeNotice);
     // The full class list back under an emptied search.
     void showAllClassGroups();
     void studentChosen(const StudentModelPtr &student);
@@ -166,8 +174,12 @@ private:
     ReadRetry *m_classSearchRetry = nullptr;
     // The latest request of each kind wins; older replies are dropped.
     quint64 m_studentGeneration = 0;
-    quint64 m_classGeneration = 0;
+    quint64 m_classGeneration = 0; // the full class list
+    quint64 m_classSearchGeneration = 0;
     bool m_classSearchNotice = false; // "正在搜索中" is up for a class search
+    // The search text whose classes the list shows; none for the full list
+    // or a failure.
+    std::optional<QString> m_classListFor;
     // The search text each view (students, class groups, colleagues) last
     // applied: the one box serves them all.
     QString m_appliedSearch[3];

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -581,12 +582,16 @@ TEST_F(StudentsPageTest, ColleagueSearchWaitsForTheLastKeystroke)
     page->searchingAdapter()->outlineViewShouldSelectItem(page->searchingAdapter()->items[0]);
     EXPECT_EQ(page->inforV()->shownRecord()->name, QStringLiteral("周明远"));
 
-    // Leaving for the class view keeps the results; the students view hides them.
-    page->didChooseTab(101);
-    EXPECT_TRUE(page->searchTableView()->isVisible());
-    page->didChooseTab(100);
-    EXPECT_FALSE(page->searchTableView()->isVisible());
-    page->didChooseTab(102);
+    // Another view hides the results; back on 同事 they show again, not
+    // asked for again.
+    for (const int other : {101, 100}) {
+        page->didChooseTab(other);
+        EXPECT_FALSE(page->searchTableView()->isVisible());
+        page->didChooseTab(102);
+        EXPECT_TRUE(page->searchTableView()->isVisible());
+    }
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(requestsTo(path), 1);
     type(QString());
     EXPECT_FALSE(page->searchTableView()->isVisible());
     EXPECT_TRUE(page->rightTreeView()->isVisible());
@@ -687,6 +692,177 @@ TEST_F(StudentsPageTest, AFailedSearchSaysSoInPlaceAndShowsNoRowsOfAnotherText)
     page->didChooseTab(101);
     EXPECT_EQ(page->classGroupAdapter()->items.size(), 3);
     EXPECT_EQ(page->classGroupTableV()->failure(), std::nullopt);
+}
+
+// A class or colleague search belongs to its view. Left before it starts or
+// while it is out, it ends there: no "搜索中" stays up over the view she went
+// to, no failure is told there, nothing is asked again, and the colleagues
+// found go with it. Back in its view, it is asked again and lands.
+TEST_F(StudentsPageTest, ASearchLeftForAnotherViewEndsThereAndIsAskedAgainOnItsReturn)
+{
+    openPage();
+    AddGroupChatVC form;
+    ASSERT_TRUE(showColleagues(form));
+    const auto classNames = [&] {
+        QStringList out;
+        for (const auto &g : page->classGroupAdapter()->items)
+            out << g->name.value_or(QString());
+        return out;
+    };
+    const auto colleagueNames = [](TeacherOrgAdapter *found) {
+        QStringList out;
+        for (const auto &n : found->items)
+            out << n->name;
+        return out;
+    };
+    const QString colleagues = QStringLiteral("/live/teacher/findTeacherByName");
+    const struct
+    {
+        const char *name;
+        std::function<void(bool)> into; // the search's view, or another
+        std::function<void(const QString &)> type;
+        QString path, typed, found;
+        QWidget *results; // hidden away from its view, when it has its own
+        std::function<QStringList()> rows;
+    } searches[] = {
+        {"contacts, 班级 → 学生", [&](bool in) { page->didChooseTab(in ? 101 : 100); },
+            [&](const QString &t) { type(t); }, "/live/classCourse/page", "三年级",
+            "三年级数学提高班", nullptr, classNames},
+        {"contacts, 同事 → 班级", [&](bool in) { page->didChooseTab(in ? 102 : 101); },
+            [&](const QString &t) { type(t); }, colleagues, "吴佳慧", "吴佳慧",
+            page->searchTableView(), [&] { return colleagueNames(page->searchingAdapter()); }},
+        {"new group, 教师 → 学生", [&](bool in) { form.didChooseTab(in ? 101 : 100); },
+            [&](const QString &t) {
+                form.searchBar()->setText(t);
+                Q_EMIT form.searchBar()->textEdited(t);
+            },
+            colleagues, "吴佳慧", "吴佳慧", form.searchTableView(),
+            [&] { return colleagueNames(form.searchingAdapter()); }},
+    };
+    const auto retrying = [&] {
+        QList<ReadRetry *> retries = page->findChildren<ReadRetry *>();
+        retries += form.findChildren<ReadRetry *>();
+        return std::any_of(
+            retries.cbegin(), retries.cend(), [](ReadRetry *r) { return r->failing(); });
+    };
+    // Searches waiting for the typing to stop, on either page.
+    const auto searchesWaiting = [&] {
+        int waiting = 0;
+        for (QObject *pageObject : {static_cast<QObject *>(page), static_cast<QObject *>(&form)}) {
+            QList<QObject *> owners = pageObject->findChildren<QObject *>();
+            owners.append(pageObject);
+            for (QObject *o : owners)
+                waiting += DelayedCall::pendingCount(o, QStringLiteral("searchingClassGroupNow"))
+                    + DelayedCall::pendingCount(o, QStringLiteral("searchingTeachers"));
+        }
+        return waiting;
+    };
+    for (const auto &s : searches) {
+        SCOPED_TRACE(s.name);
+        // Left before it starts.
+        s.into(true);
+        const int asked = requestsTo(s.path);
+        s.type(s.typed);
+        s.into(false);
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(searchesWaiting(), 0);
+        // Left while it is out, and it fails there.
+        {
+            HeldService pause(standIn.http(), s.path, nullptr);
+            DJTipHUD::dismiss();
+            s.into(true);
+            ASSERT_TRUE(waitUntil([&] { return requestsTo(s.path) > asked; }));
+            ASSERT_TRUE(overlayShown());
+            s.into(false);
+            EXPECT_FALSE(overlayShown());
+            if (s.results)
+                EXPECT_FALSE(s.results->isVisible());
+            ASSERT_TRUE(requestsAnswered());
+            EXPECT_EQ(tipText(), QString());
+            EXPECT_FALSE(retrying());
+        }
+        ASSERT_TRUE(requestsAnswered());
+        // Back in its view: asked again, its rows come.
+        s.into(true);
+        ASSERT_TRUE(waitUntil([&] { return s.rows() == QStringList {s.found}; }))
+            << s.rows().join(',').toStdString();
+        if (s.results)
+            EXPECT_TRUE(s.results->isVisible());
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_FALSE(overlayShown());
+        s.type(QString());
+    }
+}
+
+// 刷新 on the class view brings the whole list and it stays, whichever of
+// the reads out with it answers last: a failed search asked again by itself
+// gives way to it, and so does a quiet re-ask of a failed list sent before
+// it and answered after it.
+TEST_F(StudentsPageTest, RefreshBringsTheWholeClassListWhicheverQuietReadAnswersLast)
+{
+    openPage();
+    page->didChooseTab(101);
+    const QString path = QStringLiteral("/live/classCourse/page");
+    const StandInReply refused
+        = StandInReply::json(QJsonObject {{"code", 500}, {"msg", "服务繁忙"}});
+    // What a read asked before 刷新 found: a class since gone.
+    StandInReply older = StandInReply::json(
+        QByteArray(R"({"success":true,"code":200,"data":[{"id":"3999","name":"旧班级"}]})"));
+    older.delayMs = scaledMs(1500);
+    // Long enough to hold the service before a failure's first re-ask.
+    ReadRetry::retryMs = scaledMs(500);
+    const auto classNames = [&] {
+        QStringList out;
+        for (const auto &g : page->classGroupAdapter()->items)
+            out << g->name.value_or(QString());
+        return out;
+    };
+    const auto retrying = [&] {
+        const QList<ReadRetry *> retries = page->findChildren<ReadRetry *>();
+        return std::any_of(
+            retries.cbegin(), retries.cend(), [](ReadRetry *r) { return r->failing(); });
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> failFirst;
+    } cases[] = {
+        {"a failed search asked again",
+            [&] {
+                standIn.http().script("GET", path, refused);
+                type(QStringLiteral("三年级"));
+                ASSERT_TRUE(waitUntil([&] {
+                    return page->classGroupTableV()->failure() == QStringLiteral("班级搜索失败");
+                }));
+                // Its re-ask answered last, when it goes before 刷新's answer.
+                standIn.http().hold({}, path);
+            }},
+        {"a failed list asked again",
+            [&] {
+                standIn.http().script("GET", path, refused);
+                standIn.http().script("GET", path, older);
+                const int sent = requestsTo(path);
+                page->refreshCurrentTab();
+                ASSERT_TRUE(waitUntil([&] { return requestsTo(path) == sent + 2; }));
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.failFirst();
+        const int sent = requestsTo(path);
+        page->refreshCurrentTab();
+        ASSERT_TRUE(waitUntil([&] { return !retrying() || requestsTo(path) > sent + 1; }));
+        standIn.http().release();
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_EQ(classNames(),
+            (QStringList {"三年级数学提高班", "四年级语文阅读班", "五六年级英语冲刺班"}));
+        EXPECT_EQ(page->classGroupArr.size(), 3);
+        EXPECT_EQ(page->classGroupTableV()->failure(), std::nullopt);
+        EXPECT_FALSE(retrying());
+        EXPECT_FALSE(overlayShown());
+        DJTipHUD::dismiss();
+    }
+    ReadRetry::retryMs = 3000;
 }
 
 TEST_F(StudentsPageTest, ClassSearchSendsOneRequestAndClearingRestoresTheFullList)
@@ -1042,40 +1218,67 @@ QString shownInPlace(QWidget *list)
 
 } // namespace
 
-// Each list's first read fails in a pause: the failure stays in the list's
-// place after its notice went (an empty area would pass for no students,
-// classes or colleagues), and goes once the list comes by itself.
+// Each list's first read fails in a pause, on the contacts page and in the
+// new-group form: the failure stays in the list's place after its notice
+// went (an empty area would pass for no students, classes or colleagues),
+// with a 重试 that asks at once, and goes once the list comes by itself.
 TEST_F(StudentsPageTest, AListThatNeverCameSaysSoInItsPlaceUntilItComes)
 {
+    std::unique_ptr<AddGroupChatVC> form;
+    const auto openPageAt = [&](int tag) {
+        page = new StudentsVC;
+        page->resize(1022, 670);
+        page->show();
+        page->didChooseTab(tag);
+    };
+    const auto openFormAt = [&](int tag) {
+        form = std::make_unique<AddGroupChatVC>();
+        form->resize(952, 670);
+        form->prepare(false, {});
+        form->show();
+        form->didChooseTab(tag);
+    };
     const struct
     {
-        int tag;
+        const char *name;
+        std::function<void()> open;
         QString path;
         QString told;
         std::function<QWidget *()> list;
         std::function<bool()> filled;
     } lists[] = {
-        {100, "/live/teacher/findStudentListByTeacherId", "学生列表加载失败，请点击刷新重试",
-            [&] { return page->tableView(); }, [&] { return !page->adapter()->items.isEmpty(); }},
-        {101, "/live/classCourse/page", "班级列表加载失败，请点击刷新重试",
-            [&] { return page->classGroupTableV(); },
+        {"contacts 学生", [&] { openPageAt(100); }, "/live/teacher/findStudentListByTeacherId",
+            "学生列表加载失败，请点击刷新重试", [&] { return page->tableView(); },
+            [&] { return !page->adapter()->items.isEmpty(); }},
+        {"contacts 班级", [&] { openPageAt(101); }, "/live/classCourse/page",
+            "班级列表加载失败，请点击刷新重试", [&] { return page->classGroupTableV(); },
             [&] { return !page->classGroupAdapter()->items.isEmpty(); }},
-        {102, "/live/teacher/findOrgzStruct", "教师列表加载失败，请点击刷新重试",
-            [&] { return page->rightTreeView(); },
+        {"contacts 同事", [&] { openPageAt(102); }, "/live/teacher/findOrgzStruct",
+            "教师列表加载失败，请点击刷新重试", [&] { return page->rightTreeView(); },
             [&] { return !page->treeAdapter()->items.empty(); }},
+        {"new group 学生", [&] { openFormAt(100); }, "/live/teacher/findStudentListByTeacherId",
+            "学生列表加载失败", [&] { return form->tableView(); },
+            [&] { return !form->adapter()->items.isEmpty(); }},
+        {"new group 教师", [&] { openFormAt(101); }, "/live/teacher/findOrgzStruct",
+            "教师列表加载失败", [&] { return form->rightTreeView(); },
+            [&] { return !form->treeAdapter()->items.empty(); }},
     };
     for (const auto &l : lists) {
-        SCOPED_TRACE(l.path.toStdString());
+        SCOPED_TRACE(l.name);
         std::optional<HeldService> pause(std::in_place, standIn.http(), l.path, nullptr);
-        page = new StudentsVC;
-        page->resize(1022, 670);
-        page->show();
-        page->didChooseTab(l.tag);
+        l.open();
         ASSERT_TRUE(waitUntil([&] { return shownInPlace(l.list()) == l.told; }))
             << shownInPlace(l.list()).toStdString();
         // Still there once the notice went.
         ASSERT_TRUE(waitUntil([&] { return tipText().isEmpty(); }));
         EXPECT_EQ(shownInPlace(l.list()), l.told);
+        // 重试 asks at once; still paused, the failure comes back in place.
+        QAbstractButton *retry = retryIn(l.list());
+        ASSERT_NE(retry, nullptr);
+        const int asked = requestsTo(l.path);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return requestsTo(l.path) > asked; }));
+        ASSERT_TRUE(waitUntil([&] { return shownInPlace(l.list()) == l.told; }));
         pause.reset();
         // Comes by the page's own quiet re-ask, whose next turn a loaded
         // machine can put far back.
@@ -1083,6 +1286,8 @@ TEST_F(StudentsPageTest, AListThatNeverCameSaysSoInItsPlaceUntilItComes)
         EXPECT_EQ(shownInPlace(l.list()), QString());
         ASSERT_TRUE(requestsAnswered());
         delete page;
+        form.reset();
+        DJLayerView::dismiss();
         DJTipHUD::dismiss();
     }
 }
