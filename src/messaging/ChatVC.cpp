@@ -15,12 +15,14 @@
 #include "platform/im/V2TIMUnanswered.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -377,10 +379,13 @@ void ChatVC::chatAdapterDidShowGroupTips(const V2TIMMessagePtr &message)
 void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     const QString &failPrefix, const std::optional<QString> &progressText,
     std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem, std::function<void()> failed,
-    const std::optional<std::pair<int, QString>> &to)
+    const std::optional<std::pair<int, QString>> &to, std::function<void()> ended)
 {
-    if (!message)
+    if (!message) {
+        if (ended)
+            ended();
         return;
+    }
     // To the conversation on show (also before its object has come), or
     // to the one given.
     const int type = to ? to->first : curConverType;
@@ -416,8 +421,12 @@ void ChatVC::send(const V2TIMMessagePtr &message, const QString &pushText,
     }
     IMSendMsgManager::shared().sendMessage(
         model, progress,
-        [self, message, failPrefix, overlay, rowElem, row, failed, type, target, topic](
+        [self, message, failPrefix, overlay, rowElem, row, failed, type, target, topic, ended](
             const IMSendMsgResult &r) {
+            const auto end = qScopeGuard([&ended] {
+                if (ended)
+                    ended();
+            });
             if (!self)
                 return;
             if (overlay)
@@ -588,14 +597,15 @@ void ChatVC::sendImage(const QString &path)
     sendPicture(path, true);
 }
 
-void ChatVC::sendPicture(
-    const QString &path, bool fromInput, const std::optional<std::pair<int, QString>> &to)
+void ChatVC::sendPicture(const QString &path, bool fromInput,
+    const std::optional<std::pair<int, QString>> &to, std::function<void()> ended)
 {
     send(
         V2TIMManager::sharedInstance().createImageMessage(path), QStringLiteral("图片消息"),
         QStringLiteral("发送图片消息失败:"), QStringLiteral("正在发送图片,已完成"),
         [](const V2TIMMessage &sent) { return sent.elem; },
-        fromInput ? m_giveBack->onPictureFailed(path) : std::function<void()>(), to);
+        fromInput ? m_giveBack->onPictureFailed(path) : std::function<void()>(), to,
+        std::move(ended));
 }
 
 void ChatVC::readAndSendPicture(const QString &path)
@@ -635,10 +645,17 @@ void ChatVC::readAndSendPicture(const QString &path)
                 return;
             }
             if (r.sent.isEmpty()) {
-                DJTipHUD::showStatus(QStringLiteral("无法作为图片读取：") + name, self, 2);
+                // Read, but its copy to upload could not be written (a full
+                // or read-only disk): not a picture that cannot be read.
+                DJTipHUD::showStatus(QStringLiteral("无法保存待发送的图片：") + name, self, 2);
                 return;
             }
-            self->sendPicture(r.sent, false, to);
+            // The copy made to upload goes once the upload has ended, landed
+            // or not; the file she chose stays hers.
+            std::function<void()> ended;
+            if (r.sent != path)
+                ended = [copy = r.sent] { QFile::remove(copy); };
+            self->sendPicture(r.sent, false, to, std::move(ended));
         });
 }
 

@@ -200,11 +200,14 @@ private:
         const std::optional<QString> &progressText,
         std::function<V2TIMElem(const V2TIMMessage &sent)> rowElem,
         std::function<void()> failed = {},
-        const std::optional<std::pair<int, QString>> &to = std::nullopt);
+        const std::optional<std::pair<int, QString>> &to = std::nullopt,
+        std::function<void()> ended = {});
     // A picture message of the file; one from the input goes back there
-    // when it cannot be sent.
+    // when it cannot be sent. `ended`: once its fate is known, the page
+    // gone or not.
     void sendPicture(const QString &path, bool fromInput,
-        const std::optional<std::pair<int, QString>> &to = std::nullopt);
+        const std::optional<std::pair<int, QString>> &to = std::nullopt,
+        std::function<void()> ended = {});
     // A picture file chosen: read away from the main thread (the box says
     // so meanwhile), scaled as the board scales one, then sent to the chat
     // it was chosen in.

@@ -16,6 +16,7 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -737,6 +739,62 @@ TEST(ChatVCTest, ALargePhotoChosenIsReadAwayFromTheMainThreadForItsOwnChat)
     EXPECT_EQ(uploaded.size(), QSize(PictureDecoder::kMaxSentSide, PictureDecoder::kMaxSentSide));
     EXPECT_LE(bytes.size(), PictureDecoder::kMaxUploadBytes);
     DJLayerView::dismiss();
+}
+
+// A photo chosen in the chat goes up from a copy the size it is sent at; the
+// copy is gone once its upload has ended, landed or refused, and the photo
+// chosen stays. A copy that cannot be written is told as that, not as a
+// picture that cannot be read.
+TEST(ChatVCTest, APhotosUploadCopyGoesWhenItsSendHasEndedAndOneNotWrittenIsToldSo)
+{
+    ImFakeLogin login;
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(noisePicture(QSize(PictureDecoder::kMaxSentSide + 400, 60)).save(photo, "PNG"));
+    ChatVC chat;
+    chat.show();
+    open(chat, V2TIM_C2C, "s1");
+    ASSERT_TRUE(login.settled());
+    chat.openPanel = [&] { return photo; };
+    const auto sends = [&] { return int(login.fake->calls().count("sendMessage")); };
+    QString copies; // the folder of the copies
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "landed");
+        if (refused)
+            login.fake->failNext("sendMessage", 80001, "拒绝");
+        const int sent = sends();
+        chat.chooseLocalFile();
+        ASSERT_TRUE(waitUntil([&] { return sends() == sent + 1 && login.settled(); }));
+        ASSERT_TRUE(waitForQueuedWork());
+        const QJsonObject message = login.fake->lastArgs("sendMessage").value("message").toObject();
+        const QString key = message.value("file").toObject().value("key").toString();
+        // Uploaded whole from the copy, which was there until then.
+        EXPECT_EQ(
+            QImage::fromData(login.fake->files.value(key)).width(), PictureDecoder::kMaxSentSide);
+        if (!refused) {
+            ASSERT_FALSE(chat.adapter()->items().isEmpty());
+            const auto *image
+                = std::get_if<V2TIMImageElem>(&chat.adapter()->items().last()->timElem);
+            ASSERT_TRUE(image);
+            ASSERT_NE(image->path, photo);
+            copies = QFileInfo(image->path).absolutePath();
+        }
+        const QString copy = copies + QLatin1Char('/') + QUrl(key).fileName();
+        ASSERT_NE(copy, photo);
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(photo));
+        DJTipHUD::dismiss();
+    }
+    // The copies' folder gone: none can be written.
+    ASSERT_TRUE(QDir().rmdir(copies));
+    const int sent = sends();
+    chat.chooseLocalFile();
+    EXPECT_TRUE(waitUntil([] { return !shownNotice().isEmpty(); }));
+    EXPECT_EQ(shownNotice(), QStringLiteral("无法保存待发送的图片：wide.png"));
+    ASSERT_TRUE(QDir().mkpath(copies));
+    ASSERT_TRUE(login.settled());
+    EXPECT_EQ(sends(), sent);
+    DJTipHUD::dismiss();
 }
 
 TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThem)
