@@ -1,4 +1,5 @@
 #include "messaging/chatlist/ChatlistModel.h"
+#include "app/helpers/EmojiText.h"
 #include "app/helpers/SuggestedTextSize.h"
 #include "messaging/CopyPasteTextField.h"
 
@@ -274,7 +275,7 @@ TEST(ChatlistModelTest, OnlyEmojiComeFromTheEmojiFont)
     CopyPasteTextField input;
     QFont font;
     font.setPixelSize(13);
-    input.setFont(ChatlistModel::withEmoji(font));
+    input.setFont(EmojiText::withEmoji(font));
     input.resize(600, 100);
     input.show();
     input.insertPlainText(text);

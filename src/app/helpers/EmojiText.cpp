@@ -1,6 +1,7 @@
 #include "app/helpers/EmojiText.h"
 
 #include <QFontInfo>
+#include <QHash>
 #include <QRawFont>
 
 namespace {
@@ -50,7 +51,14 @@ QFont EmojiText::withEmoji(QFont font)
     QStringList families = font.families();
     families.removeAll(family());
     font.setFamilies(families);
-    font.setFamilies({QFontInfo(font).family(), family()});
+    // Resolved once per font asked for: the bubbles ask at every paint, and
+    // a resolution looks through the system's fonts.
+    static QHash<QString, QString> resolved;
+    const QString key = font.families().join(QLatin1Char('\n')) + font.key();
+    auto it = resolved.constFind(key);
+    if (it == resolved.cend())
+        it = resolved.insert(key, QFontInfo(font).family());
+    font.setFamilies({*it, family()});
     return font;
 }
 

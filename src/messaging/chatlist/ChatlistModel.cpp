@@ -38,18 +38,8 @@ constexpr double kTextMaxHeight = 1e6;
 
 QFont ChatlistModel::textFont()
 {
-    // Resolved once: every bubble asks for it at every paint, and the
-    // emoji font's place in it takes a look-up of the system's fonts.
-    static const QFont font = [] {
-        QFont f;
-        f.setPixelSize(14);
-        return withEmoji(f);
-    }();
-    return font;
-}
-
-QFont ChatlistModel::withEmoji(QFont font)
-{
+    QFont font;
+    font.setPixelSize(14);
     return EmojiText::withEmoji(font);
 }
 

@@ -74,9 +74,6 @@ public:
     // The text bubbles' font and the widest line of a chat window and of the
     // classroom chat.
     static QFont textFont();
-    // The font given, falling back to a colour emoji font for the signs it
-    // lacks (👍, 🎉), which would otherwise show as empty boxes.
-    static QFont withEmoji(QFont font);
     double textMaxWidth() const { return isInRoom ? 260 : 520; }
     // The notice of a mention message, when the custom data is one.
     static QString mentionNoticeText(const QByteArray &customData);

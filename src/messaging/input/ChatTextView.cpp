@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 
+#include "app/helpers/EmojiText.h"
 #include "app/helpers/PictureDecoder.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/Global.h"
@@ -100,7 +101,7 @@ ChatTextView::ChatTextView(bool isInroom, QWidget *parent)
                            : QStringLiteral("ChatTextView { border-top: 0.5px solid #F0F0F7; }"));
     QFont font;
     font.setPixelSize(13);
-    m_mainTextF->setFont(ChatlistModel::withEmoji(font));
+    m_mainTextF->setFont(EmojiText::withEmoji(font));
     m_mainTextF->setFrameShape(QFrame::NoFrame);
     m_mainTextF->setStyleSheet(isInroom
             ? QStringLiteral("QTextEdit { background: #3A3E44; color: white; }")
