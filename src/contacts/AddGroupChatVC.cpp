@@ -358,10 +358,14 @@ void AddGroupChatVC::didChooseTab(int tag)
         m_tableView->hide();
         m_typeBtn->closeList();
         m_typeBtn->hide();
-        m_colleagueSearch->back();
     } else {
         return;
     }
+    // Each list keeps its own search: a colleague's name typed under 同事
+    // never shows over the students, who are not filtered by it.
+    m_searchBar->setText(m_appliedSearch[isStudentTap ? 0 : 1]);
+    if (!isStudentTap)
+        m_colleagueSearch->back();
     layoutCard();
 }
 
@@ -374,6 +378,7 @@ void AddGroupChatVC::didSelectItem(const QString &, SelectLocation, const QStrin
 void AddGroupChatVC::refreshSearchResults()
 {
     const QString text = m_searchBar->text();
+    m_appliedSearch[isStudentTap ? 0 : 1] = text;
     if (isStudentTap) {
         m_adapter->items = studentsMatching(text);
         m_adapter->reloadData();

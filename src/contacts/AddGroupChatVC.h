@@ -162,4 +162,7 @@ private:
     TeacherOrgAdapter *m_treeAdapter = nullptr;
     TeacherOrgAdapter *m_searchingAdapter = nullptr;
     ColleagueSearch *m_colleagueSearch = nullptr;
+    // The search text each list (students, colleagues) last applied: the
+    // one field serves both.
+    QString m_appliedSearch[2];
 };

@@ -724,20 +724,22 @@ TEST_F(StudentsPageTest, ASearchLeftForAnotherViewEndsThereAndIsAskedAgainOnItsR
         QString path, typed, found;
         QWidget *results; // hidden away from its view, when it has its own
         std::function<QStringList()> rows;
+        QLineEdit *field;
     } searches[] = {
         {"contacts, 班级 → 学生", [&](bool in) { page->didChooseTab(in ? 101 : 100); },
             [&](const QString &t) { type(t); }, "/live/classCourse/page", "三年级",
-            "三年级数学提高班", nullptr, classNames},
+            "三年级数学提高班", nullptr, classNames, page->searchBar()},
         {"contacts, 同事 → 班级", [&](bool in) { page->didChooseTab(in ? 102 : 101); },
             [&](const QString &t) { type(t); }, colleagues, "吴佳慧", "吴佳慧",
-            page->searchTableView(), [&] { return colleagueNames(page->searchingAdapter()); }},
+            page->searchTableView(), [&] { return colleagueNames(page->searchingAdapter()); },
+            page->searchBar()},
         {"new group, 教师 → 学生", [&](bool in) { form.didChooseTab(in ? 101 : 100); },
             [&](const QString &t) {
                 form.searchBar()->setText(t);
                 Q_EMIT form.searchBar()->textEdited(t);
             },
             colleagues, "吴佳慧", "吴佳慧", form.searchTableView(),
-            [&] { return colleagueNames(form.searchingAdapter()); }},
+            [&] { return colleagueNames(form.searchingAdapter()); }, form.searchBar()},
     };
     const auto retrying = [&] {
         QList<ReadRetry *> retries = page->findChildren<ReadRetry *>();
@@ -764,6 +766,8 @@ TEST_F(StudentsPageTest, ASearchLeftForAnotherViewEndsThereAndIsAskedAgainOnItsR
         const int asked = requestsTo(s.path);
         s.type(s.typed);
         s.into(false);
+        // The view she went to shows its own search, none.
+        EXPECT_EQ(s.field->text(), QString());
         EXPECT_FALSE(overlayShown());
         EXPECT_EQ(searchesWaiting(), 0);
         // Left while it is out, and it fails there.
