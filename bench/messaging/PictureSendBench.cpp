@@ -1,8 +1,9 @@
 // Sending a large pasted picture from the chat window (offscreen, the IM
 // layer over its in-memory service): from the paste to the sent row painted
 // with its picture. The figure that matters is the longest turn of the main
-// thread meanwhile (longest_turn_ms): the window must keep answering while
-// the picture is encoded, uploaded and scaled for its bubble.
+// thread meanwhile (longest_turn_ms; longest_turn_cpu_ms is the same turn in
+// the thread's own CPU time): the window must keep answering while the
+// picture is encoded, uploaded and scaled for its bubble.
 #include "ImFakeSession.h"
 #include "MainThreadTurns.h"
 #include "QtBenchmarkMain.h"
@@ -61,6 +62,7 @@ void BM_SendPastedPicture(benchmark::State &state)
     window.openConversation(V2TIM_C2C, "s1", conv);
     spinUntil([&] { return fake->calls().count("markAsRead") == 1; });
     double longest = 0;
+    double longestCpu = 0;
     double total = 0;
     int sent = 0;
     for (auto _ : state) {
@@ -87,6 +89,7 @@ void BM_SendPastedPicture(benchmark::State &state)
         window.tableView()->tableView()->viewport()->repaint();
         probe.mark();
         longest = std::max(longest, probe.longestMs());
+        longestCpu = std::max(longestCpu, probe.longestCpuMs());
         total += double(clock.nsecsElapsed()) / 1e6;
         if (!shown) {
             state.SkipWithError("the picture was not sent");
@@ -95,6 +98,7 @@ void BM_SendPastedPicture(benchmark::State &state)
         ++sent;
     }
     state.counters["longest_turn_ms"] = longest;
+    state.counters["longest_turn_cpu_ms"] = longestCpu;
     state.counters["send_ms"] = sent ? total / sent : 0;
 }
 BENCHMARK(BM_SendPastedPicture)

@@ -131,6 +131,8 @@ DrawingVC *HomeworkVC::drawVc()
         m_drawVc = new DrawingVC();
         m_drawVc->drawCid = HomeworkPages::kInitialCid;
         m_drawVc->drawView()->pictureReader = PictureDecoder::Reader::homework;
+        m_drawVc->drawView()->pageNameOf
+            = [this](const QString &pageCid) { return m_pageNames.value(pageCid); };
         m_drawVc->setGeometry(0, 25, int(canvasSize.width()), int(canvasSize.height()));
         onResize(m_drawVc->scrollBaseV(), [this] { layoutStatusImage(); });
     }
@@ -269,6 +271,18 @@ void HomeworkVC::noticeInstead(
     const QString &text, int seconds, const QString &topic, const QString &about)
 {
     DJTipHUD::showOutcome(text, view(), seconds, about, topic);
+}
+
+void HomeworkVC::pageOutcome(
+    const QString &text, const QString &pageCid, const QString &page, const QString &topic)
+{
+    const bool onShow = drawVc()->drawCid == pageCid && questionOnShow();
+    noticeInstead(text, 1, topic, onShow ? QString() : page);
+}
+
+QString HomeworkVC::pageName() const
+{
+    return QStringLiteral("第%1页").arg(currentPage + 1);
 }
 
 bool HomeworkVC::send(const HomeworkControl &msg)
@@ -453,6 +467,7 @@ void HomeworkVC::showQuestionPage(
     drawVc()->drawCid = pageId;
     drawVc()->setupCanvas();
     currentPage = page;
+    m_pageNames.insert(pageId, pageName());
     showRetry(false);
     m_pageLoader = loader;
     if (loader)

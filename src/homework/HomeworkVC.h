@@ -11,6 +11,7 @@
 #include "panels/PDFBaseView.h"
 #include "signalling/proto/TrailModuleRoot.pb.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -188,6 +189,11 @@ private:
     // action takes its place; about: the page it was for, when another shows).
     void noticeInstead(
         const QString &text, int seconds = 1, const QString &topic = {}, const QString &about = {});
+    // The outcome of an action on a page (pageCid, shown to the teacher as
+    // page): named by its page ("【第2页】…") once another is on show.
+    void pageOutcome(const QString &text, const QString &pageCid, const QString &page,
+        const QString &topic = {});
+    QString pageName() const;
     bool send(const ProtoMsg::HomeworkControl &msg);
     bool send(const std::optional<ProtoMsg::HomeworkControl> &msg);
     // Sends a comment control while the room is connected; notices either way.
@@ -244,6 +250,7 @@ private:
     // Bumped whenever a page is put up: picture replies of an older page
     // are dropped.
     quint64 m_pageGeneration = 0;
+    QHash<QString, QString> m_pageNames; // the teacher's name of each page shown, by its id
     std::optional<ProtoMsg::HomeworkQuestion> m_pageQuestion;
     bool m_questionOnShow = false;
     // The page id whose picture the canvas shows; empty: none.

@@ -267,11 +267,9 @@ void HomeworkVC::submitPageCorrection()
     // Told in turn, each in place of the one before, and named by its page
     // once another page shows.
     const QString topic = QStringLiteral("homework-submit:%1").arg(quintptr(file));
-    const QString page = QStringLiteral("第%1页").arg(currentPage + 1);
-    const auto tell = [self, pageCid, page, topic](const QString &text) {
-        const bool onShow = self->drawVc()->drawCid == pageCid && self->questionOnShow();
-        self->noticeInstead(text, 1, topic, onShow ? QString() : page);
-    };
+    const QString page = pageName();
+    const auto tell = [self, pageCid, page, topic](
+                          const QString &text) { self->pageOutcome(text, pageCid, page, topic); };
     // Said at once: in a pause the answer may be long in coming.
     noticeInstead(QStringLiteral("正在提交本页批改轨迹..."), 4, topic);
     HttpRequest::shared().uploadImage(

@@ -17,7 +17,6 @@
 #include "whiteboard/LocalImgView.h"
 #include "whiteboard/PictureInsertion.h"
 #include "whiteboard/model/CanvasRules.h"
-#include "whiteboard/model/LocalNotesDB.h"
 
 #include <QDateTime>
 #include <QScrollArea>
@@ -127,6 +126,7 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
     // screen does not announce it there.
     const QString pageCid = drawVc()->drawCid;
     const QString announcedCid = HomeworkPages::pictureCid(currentPage, cid);
+    const QString page = pageName();
     const QVariantMap params {
         {QStringLiteral("userId"), StoredCredentials::userId().value_or(QString())}};
     QPointer<HomeworkVC> self(this);
@@ -135,7 +135,7 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
     DrawingView::pictureUploadStarted(*picture);
     HttpRequest::shared().uploadImage(
         picture->fielUrl, params,
-        [self, weak, pageCid, announcedCid, placed](const QString &address) {
+        [self, weak, pageCid, page, announcedCid, placed](const QString &address) {
             const auto p = weak.lock();
             if (p)
                 DrawingView::pictureUploadAnswered(*p, address);
@@ -144,7 +144,7 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             DrawingView *view = self->drawVc()->drawView();
             if (self->drawVc()->drawCid != pageCid || !view->stillShowing(placed)) {
                 view->takeOff(p);
-                self->noticeInstead(QStringLiteral("页面已切换，图片未发送"));
+                self->pageOutcome(QStringLiteral("页面已切换，图片未发送"), pageCid, page);
                 return;
             }
             // Taken off by the teacher meanwhile; a repaint of the page (a
@@ -168,21 +168,13 @@ void HomeworkVC::uploadImportedPicture(const std::shared_ptr<LocalImgView> &pict
             m.set_y(float(f.y() * 100 / w));
             if (const auto &send = HomeworkVC::transport().sendImage)
                 send(m);
-            // Kept with the page's other notes, as the canvas shows it: the
-            // page's next repaint draws it again.
-            auto note = std::make_shared<CanvasImage>(m);
-            note->set_cid(view->cid.toStdString());
-            note->set_x(float(p->frame.x()));
-            note->set_y(float(p->frame.y()));
-            note->set_w(float(p->frame.width()));
-            note->set_h(float(p->frame.height()));
-            LocalNotesDB::shared().addImageNote(note, view->baseCid, view->cid);
+            view->rememberPicture(*p);
         },
-        [self, weak](const QVariant &) {
+        [self, weak, pageCid, page](const QVariant &) {
             if (const auto p = weak.lock())
                 DrawingView::pictureUploadAnswered(*p, std::nullopt);
             if (self)
-                self->noticeInstead(QStringLiteral("图片上传失败"));
+                self->pageOutcome(QStringLiteral("图片上传失败"), pageCid, page);
         });
 }
 

@@ -44,6 +44,9 @@ struct DecodedPaste
     // What the service gets: png, or the picture shown as every loader
     // takes it back (a PNG, or a JPEG when that would be too heavy).
     QByteArray uploadPng;
+    // What loads back from uploadPng when it is not image (a JPEG, fewer
+    // pixels); null when it is.
+    QImage uploaded;
 };
 
 // The operations through which a canvas hands the teacher's drawing to its
@@ -127,6 +130,10 @@ public:
     DrawingViewDelegate *delegate = nullptr;
     // Whose decoding thread reads the pictures put on this canvas.
     PictureDecoder::Reader pictureReader = PictureDecoder::Reader::board;
+    // What the teacher calls a page of this canvas, by its id ("第2页" in
+    // the homework window), naming what was dropped for a page left; none:
+    // unnamed.
+    std::function<QString(const QString &cid)> pageNameOf;
     // The main board's screenshot (Ctrl+S); set by the classroom.
     std::function<void()> snipDelegate;
 
@@ -219,6 +226,10 @@ public:
     // meanwhile is refused with the reason and pastes it once uploaded.
     static void pictureUploadStarted(LocalImgView &picture);
     static void pictureUploadAnswered(LocalImgView &picture, const std::optional<QString> &url);
+    // An uploaded picture filed with this page's notes as the canvas keeps
+    // it (its units, its page), so the page's next repaint draws it again;
+    // the note filed.
+    std::shared_ptr<ProtoMsg::CanvasImage> rememberPicture(const LocalImgView &picture);
 
     // A finished text of the teacher's, put on the canvas (not sent).
     std::shared_ptr<TextLayer> addCommittedText(const QString &content, const QString &lid,

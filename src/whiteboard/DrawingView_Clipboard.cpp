@@ -72,11 +72,14 @@ DecodedPaste decodePaste(const ClipboardSource &source)
         QBuffer bytes(&out.png);
         bytes.open(QIODevice::ReadOnly);
         const bool scaled = QImageReader(&bytes).size() != out.image.size();
-        out.uploadPng = !scaled && out.png.size() <= PictureDecoder::kMaxUploadBytes
-            ? out.png
-            : PictureDecoder::encodeForUpload(
-                out.image, PictureDecoder::kMaxUploadBytes, scaled ? QByteArray() : out.png)
-                  .bytes;
+        if (!scaled && out.png.size() <= PictureDecoder::kMaxUploadBytes) {
+            out.uploadPng = out.png;
+        } else {
+            PictureDecoder::Encoded upload = PictureDecoder::encodeForUpload(
+                out.image, PictureDecoder::kMaxUploadBytes, scaled ? QByteArray() : out.png);
+            out.uploadPng = std::move(upload.bytes);
+            out.uploaded = std::move(upload.image);
+        }
         if (out.uploadPng.isEmpty())
             out.image = QImage();
         return out;
@@ -85,14 +88,17 @@ DecodedPaste decodePaste(const ClipboardSource &source)
         = source.other.isEmpty() ? source.image : PictureDecoder::readBytes(source.other, side);
     if (out.image.width() > side || out.image.height() > side)
         out.image = out.image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    out.image = PictureDecoder::opaqueWhereItIs(std::move(out.image));
     if (out.image.isNull())
         return out;
     out.png = pngOf(out.image);
-    out.uploadPng = out.png.size() <= PictureDecoder::kMaxUploadBytes
-        ? out.png
-        : PictureDecoder::encodeForUpload(out.image, PictureDecoder::kMaxUploadBytes, out.png)
-              .bytes;
+    if (out.png.size() <= PictureDecoder::kMaxUploadBytes) {
+        out.uploadPng = out.png;
+    } else {
+        PictureDecoder::Encoded upload
+            = PictureDecoder::encodeForUpload(out.image, PictureDecoder::kMaxUploadBytes, out.png);
+        out.uploadPng = std::move(upload.bytes);
+        out.uploaded = std::move(upload.image);
+    }
     if (out.png.isEmpty() || out.uploadPng.isEmpty())
         out.image = QImage();
     return out;
@@ -250,6 +256,7 @@ void DrawingView::pasteClipboardPicture(const DecodedPaste &decoded, bool fillBu
     picture->image = image;
     picture->wHRatio = double(image.width()) / image.height();
     picture->zPosition = std::floor(CanvasRules::unixNow());
+    picture->uploaded = decoded.uploaded;
     Global &global = Global::shared();
     announcePastedPicture(picture, decoded.uploadPng);
     if (fillBuffer) {
@@ -321,10 +328,12 @@ void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::option
             shown.remoteUrl = *url;
     };
     settle(picture);
-    // What the board shows is what went up: a repaint that loads it again
-    // (a rejoin while the service restarts) has it without asking.
+    // What went up: a repaint that loads it again (a rejoin while the
+    // service restarts) has it without asking, as the address gives it.
     if (!failed)
-        WebImageLoader::shared().remember(QUrl(*url), picture.image);
+        WebImageLoader::shared().remember(
+            QUrl(*url), picture.uploaded.isNull() ? picture.image : picture.uploaded);
+    picture.uploaded = QImage();
     // The paste buffer's copies of it follow.
     for (const QVariant &v : std::as_const(Global::shared().pasteLayerArr)) {
         auto item = itemOf(v);
@@ -336,7 +345,7 @@ void DrawingView::pictureUploadAnswered(LocalImgView &picture, const std::option
     }
 }
 
-void DrawingView::announcePicture(LocalImgView &picture)
+std::shared_ptr<CanvasImage> DrawingView::rememberPicture(const LocalImgView &picture)
 {
     auto m = std::make_shared<CanvasImage>();
     m->set_lid(s(picture.lid));
@@ -347,9 +356,15 @@ void DrawingView::announcePicture(LocalImgView &picture)
     m->set_url(s(picture.remoteUrl));
     m->set_x(float(picture.frame.x()));
     m->set_y(float(picture.frame.y()));
+    LocalNotesDB::shared().addImageNote(m, baseCid, cid);
+    return m;
+}
+
+void DrawingView::announcePicture(LocalImgView &picture)
+{
+    const std::shared_ptr<CanvasImage> m = rememberPicture(picture);
     if (delegate)
         delegate->messageSink().sendImageAddMsg(*m);
-    LocalNotesDB::shared().addImageNote(m, baseCid, cid);
 }
 
 void DrawingView::pasteBuffer()

@@ -125,7 +125,9 @@ bool DrawingView::droppedForTurnedPage(const Showing &then)
         return false;
     // Never onto the page that shows now: it was chosen for another.
     if (QWidget *top = window())
-        DJTipHUD::showInstead(QStringLiteral("页面已切换，图片未发送"), top, 2);
+        DJTipHUD::showInstead(DJTipHUD::aboutText(QStringLiteral("页面已切换，图片未发送"),
+                                  pageNameOf ? pageNameOf(then.cid) : QString()),
+            top, 2);
     return true;
 }
 

@@ -23,6 +23,9 @@ public:
     QRectF frame; // percent
     double wHRatio = 1;
     QImage image; // null: the placeholder shows
+    // Until its upload answers: what loads back from what went up, when not
+    // image (a JPEG, fewer pixels).
+    QImage uploaded;
     bool selected = false; // shows the dashed frame and the corner handles
     // A picture pasted from the clipboard has no address until its upload
     // answers: a paste of it meanwhile can only tell the teacher why not.

@@ -144,6 +144,7 @@ void chooseImageFile(DrawingView &container, Completion completion)
     {
         PictureDecoder::Decoded read;
         QString upload; // empty: the file as chosen
+        QImage uploaded; // what loads back from upload, when not the picture read
     };
     PictureDecoder::run<Chosen>(
         container.pictureReader, &container,
@@ -151,7 +152,7 @@ void chooseImageFile(DrawingView &container, Completion completion)
             Chosen out;
             out.read = PictureDecoder::decodeFile(path, DrawingView::kMaxPictureSide);
             if (out.read.ok())
-                out.upload = PictureDecoder::writeUploadCopy(out.read.image);
+                out.upload = PictureDecoder::writeUploadCopy(out.read.image, {}, &out.uploaded);
             return out;
         },
         [alive, asked, path, completion = std::move(completion)](Chosen chosen) {
@@ -184,6 +185,7 @@ void chooseImageFile(DrawingView &container, Completion completion)
                 return;
             }
             picture->ownFile = own;
+            picture->uploaded = chosen.uploaded;
             if (completion)
                 completion(picture);
         });
@@ -243,6 +245,7 @@ void placeCapturedImage(const QImage &image, const QString &path,
         QString error; // set when the file could not be written
         QImage loaded;
         QString own; // the capture's own copy; empty: the snip file is all
+        QImage uploaded; // what loads back from own, when not loaded
     };
     const DrawingView::Showing asked = container->showing();
     PictureDecoder::run<Written>(
@@ -260,7 +263,7 @@ void placeCapturedImage(const QImage &image, const QString &path,
             }
             out.loaded = PictureDecoder::readFile(path, DrawingView::kMaxPictureSide);
             if (!out.loaded.isNull())
-                out.own = PictureDecoder::writeUploadCopy(out.loaded, path);
+                out.own = PictureDecoder::writeUploadCopy(out.loaded, path, &out.uploaded);
             return out;
         },
         [path, container, asked, completion](Written written) {
@@ -298,6 +301,7 @@ void placeCapturedImage(const QImage &image, const QString &path,
                 return;
             }
             picture->ownFile = !written.own.isEmpty();
+            picture->uploaded = written.uploaded;
             if (picture && completion)
                 completion(picture);
         });

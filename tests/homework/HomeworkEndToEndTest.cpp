@@ -620,7 +620,9 @@ TEST_F(HomeworkEndToEndTest, APictureChosenBeforeAPageTurnGoesToNoOtherPage)
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_EQ(vc->drawVc()->drawView()->localImgArr.size(), 0) << way.name;
         EXPECT_EQ(uploads(), uploadsBefore) << way.name;
-        EXPECT_EQ(notice(), QStringLiteral("页面已切换，图片未发送")) << way.name;
+        // Named by the page it was for: the next one shows.
+        EXPECT_EQ(notice(), QStringLiteral("【第%1页】页面已切换，图片未发送").arg(page))
+            << way.name;
     }
     ASSERT_TRUE(sentSoFar() && reachedStudent(server(), classId, student));
     EXPECT_TRUE(announced().isEmpty());

@@ -768,11 +768,15 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
     QImage square(400, 100, QImage::Format_RGB32);
     square.fill(Qt::blue);
     DrawingView *view = canvas->drawView();
-    enum class Meanwhile { repainted, deletedThenRepainted, turned };
-    for (const Meanwhile meanwhile :
-        {Meanwhile::repainted, Meanwhile::deletedThenRepainted, Meanwhile::turned}) {
+    enum class Meanwhile { repainted, deletedThenRepainted, turned, turnedThenFailed };
+    int shownPage = 2;
+    for (const Meanwhile meanwhile : {Meanwhile::repainted, Meanwhile::deletedThenRepainted,
+             Meanwhile::turned, Meanwhile::turnedThenFailed}) {
         SCOPED_TRACE(int(meanwhile));
-        const bool turned = meanwhile == Meanwhile::turned;
+        const bool turned
+            = meanwhile == Meanwhile::turned || meanwhile == Meanwhile::turnedThenFailed;
+        // What the teacher calls the page it was imported on.
+        const QString page = QStringLiteral("【第%1页】").arg(shownPage + 1);
         const QString file = QDir::temp().filePath(
             QStringLiteral("homework-repaint-test-%1.png").arg(QCoreApplication::applicationPid()));
         ASSERT_TRUE(square.save(file));
@@ -784,8 +788,9 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
         ASSERT_TRUE(waitUntil([&] { return stand.http().heldCount() == 1; }));
         switch (meanwhile) {
         case Meanwhile::turned:
+        case Meanwhile::turnedThenFailed:
             receive(control(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE, HOMEWORK_STATUS_DOING,
-                HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, 3));
+                HOMEWORK_PAGE_TYPE_STUDENT_SOLVING, ++shownPage));
             ASSERT_TRUE(waitUntil([&] { return vc.pagePictureShown() && repaintsDone(vc); }));
             // The new page's own notice may still show when the upload
             // answers: the lost picture is told over it.
@@ -802,10 +807,15 @@ TEST_F(HomeworkWindowTest, AnImportedPictureOutlivesARepaintOfItsPageButNotATurn
             break;
         }
         EXPECT_FALSE(picture->onCanvas());
+        if (meanwhile == Meanwhile::turnedThenFailed)
+            stand.http().script("POST", "/live/upload/imageUpload*", StandInReply::failure("no"));
         stand.http().release();
         if (turned) {
-            ASSERT_TRUE(
-                waitUntil([&] { return notice() == QStringLiteral("页面已切换，图片未发送"); }));
+            // Named by its page: another shows.
+            const QString told = page
+                + (meanwhile == Meanwhile::turned ? QStringLiteral("页面已切换，图片未发送")
+                                                  : QStringLiteral("图片上传失败"));
+            ASSERT_TRUE(waitUntil([&] { return notice() == told; })) << notice().toStdString();
             EXPECT_TRUE(images.isEmpty());
         } else if (meanwhile == Meanwhile::repainted) {
             ASSERT_TRUE(waitUntil([&] { return images.size() == 1; }));

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMovie>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,15 +91,23 @@ TEST(ChatVCTest, HistoryPagesOldestFirstOneRequestAtATimeUntilExhausted)
     ASSERT_TRUE(adapter.imageElemArr);
     EXPECT_TRUE(adapter.imageElemArr->isEmpty());
 
+    // The header's animation runs only while it shows: hidden, it would
+    // still decode a frame on the window's thread at every tick.
+    const QMovie *spinner = chat.tableView()->headerRefreshView()->imageView()->movie();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->state(), QMovie::NotRunning);
+
     // Two scrolls to the top during a load: one request, under the header.
     const int before = int(login.fake->calls().count("getHistoryMessageList"));
     chat.loadMore();
     EXPECT_TRUE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
+    EXPECT_EQ(spinner->state(), QMovie::Running);
     chat.loadMore();
     ASSERT_TRUE(waitUntil([&] { return adapter.items().size() == 15; }));
     EXPECT_EQ(int(login.fake->calls().count("getHistoryMessageList")), before + 1);
     EXPECT_EQ(texts(adapter).first(), "m0");
     EXPECT_FALSE(chat.tableView()->headerRefreshView()->isVisibleTo(&chat));
+    EXPECT_EQ(spinner->state(), QMovie::NotRunning);
     // Older pages send no read mark.
     EXPECT_EQ(int(login.fake->calls().count("markAsRead")), 1);
 

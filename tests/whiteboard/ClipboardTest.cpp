@@ -567,6 +567,13 @@ TEST_F(ClipboardTest, ALargeDetailedPhotoPastedIsUploadedWithinEveryLoadersLimit
         EXPECT_EQ(uploaded.hasAlphaChannel(), r.seeThrough);
         if (!r.seeThrough)
             EXPECT_EQ(uploaded.size(), r.size.boundedTo(QSize(4096, 4096)));
+        // What a repaint shows from memory once it went up is what loads
+        // back from its address: the JPEG, not the picture it was made of.
+        const QUrl address(QStringLiteral("http://pics.example/%1.png").arg(uploads.size()));
+        uploads.back()(address.toString());
+        EXPECT_EQ(
+            WebImageLoader::shared().cachedImage(address).convertToFormat(QImage::Format_ARGB32),
+            uploaded.convertToFormat(QImage::Format_ARGB32));
     }
     EXPECT_EQ(view->localImgArr.size(), 2);
 }

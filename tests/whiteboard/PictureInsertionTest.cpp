@@ -229,6 +229,13 @@ TEST_F(PictureInsertionTest, ALargeDetailedPhotoIsUploadedWithinEveryLoadersLimi
         EXPECT_EQ(uploaded.hasAlphaChannel(), r.seeThrough);
         if (!r.seeThrough)
             EXPECT_EQ(uploaded.size(), picture->image.size());
+        // Once it went up, a repaint shows from memory what loads back from
+        // its address.
+        const QUrl address(QStringLiteral("http://pics.example/chosen-%1.png").arg(r.what));
+        DrawingView::pictureUploadAnswered(*picture, address.toString());
+        EXPECT_EQ(
+            WebImageLoader::shared().cachedImage(address).convertToFormat(QImage::Format_ARGB32),
+            uploaded.convertToFormat(QImage::Format_ARGB32));
         QFile::remove(picture->fielUrl);
     }
 }

@@ -90,13 +90,6 @@ Decoded read(QImageReader &reader, int maxSide, const std::function<QByteArray()
     return out;
 }
 
-Decoded readOpaque(QImageReader &reader, int maxSide, const std::function<QByteArray()> &bytes)
-{
-    Decoded out = read(reader, maxSide, bytes);
-    out.image = opaqueWhereItIs(std::move(out.image));
-    return out;
-}
-
 bool allOpaque(const QImage &image)
 {
     const int w = image.width();
@@ -206,7 +199,7 @@ Decoded decodeFile(const QString &path, int maxSide)
         return missing;
     }
     QImageReader reader(path);
-    return readOpaque(reader, maxSide, [&path] {
+    return read(reader, maxSide, [&path] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     });
@@ -218,7 +211,7 @@ Decoded decodeBytes(const QByteArray &bytes, int maxSide)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readOpaque(reader, maxSide, [&bytes] { return bytes; });
+    return read(reader, maxSide, [&bytes] { return bytes; });
 }
 
 QImage readFile(const QString &path, int maxSide)
@@ -268,18 +261,32 @@ Encoded encodeForUpload(const QImage &picture, qint64 maxBytes, const QByteArray
 {
     QImage image = picture;
     QByteArray firstPng = png;
+    bool opacityKnown = false;
     while (!image.isNull()) {
         Encoded out {
             firstPng.isEmpty() ? encoded(image, "PNG", -1) : std::exchange(firstPng, {}), "png"};
-        if (out.bytes.isEmpty() || out.bytes.size() <= maxBytes)
-            return out.bytes.isEmpty() ? Encoded {} : out;
+        if (out.bytes.isEmpty())
+            return {};
+        if (out.bytes.size() <= maxBytes) {
+            if (image.size() != picture.size())
+                out.image = image;
+            return out;
+        }
+        // Too heavy as a PNG: only now is it worth a look at every pixel,
+        // once, to learn whether it may go as a JPEG.
+        if (!opacityKnown) {
+            image = opaqueWhereItIs(std::move(image));
+            opacityKnown = true;
+        }
         if (!image.hasAlphaChannel()) {
             for (const int quality : {90, 75, 60}) {
                 out = {encoded(image, "JPEG", quality), "jpg"};
                 if (out.bytes.isEmpty())
                     return {};
-                if (out.bytes.size() <= maxBytes)
+                if (out.bytes.size() <= maxBytes) {
+                    out.image = QImage::fromData(out.bytes, "JPEG");
                     return out;
+                }
             }
         }
         // Detail no receiver could load at this size: fewer pixels.
@@ -293,11 +300,13 @@ Encoded encodeForUpload(const QImage &picture, qint64 maxBytes, const QByteArray
     return {};
 }
 
-QString writeUploadCopy(const QImage &image, const QString &besides)
+QString writeUploadCopy(const QImage &image, const QString &besides, QImage *uploaded)
 {
     const Encoded upload = encodeForUpload(image);
     if (upload.bytes.isEmpty())
         return {};
+    if (uploaded)
+        *uploaded = upload.image;
     const QString path = ownFilePath(QString::fromLatin1(upload.format), besides);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)

@@ -80,7 +80,8 @@ QImage readBytes(const QByteArray &bytes, int maxSide = 0);
 
 // Any thread. The same picture without an alpha channel when every pixel
 // is opaque (a PNG read row by row, or saved with alpha it does not use),
-// so that it can go as a JPEG; the picture itself otherwise.
+// so that it can go as a JPEG; the picture itself otherwise. It looks at
+// every pixel: encodeForUpload asks it only of a picture too heavy as a PNG.
 QImage opaqueWhereItIs(QImage image);
 
 // The longest side of a picture sent, as the board keeps one.
@@ -96,6 +97,9 @@ struct Encoded
 {
     QByteArray bytes;
     QByteArray format; // "png" or "jpg"
+    // What receivers load back from bytes when it is not the picture given
+    // (a JPEG, fewer pixels); null when it is.
+    QImage image;
 };
 // Any thread.
 // `png`, when given, is the picture already written as a PNG at full size:
@@ -107,7 +111,10 @@ Encoded encodeForUpload(
 // (encodeForUpload), in a folder of the program's, else beside `besides`:
 // never one another picture writes. The caller removes it once uploaded;
 // the folder goes when the program ends. Empty when it could not be written.
-QString writeUploadCopy(const QImage &image, const QString &besides = {});
+// uploaded, when given, gets what receivers load back from the file when it
+// is not the picture given (Encoded::image).
+QString writeUploadCopy(
+    const QImage &image, const QString &besides = {}, QImage *uploaded = nullptr);
 
 // Main thread. decodeFile on the reader's decoding thread.
 void decodeFile(Reader reader, QObject *context, const QString &path, int maxSide,

@@ -17,11 +17,25 @@ ChatLoadingHeaderView::ChatLoadingHeaderView(QWidget *parent)
     m_imageView->setScaledContents(true);
     const QString gif = QStringLiteral(":/gifs/getMoreChatMsg.gif");
     if (QFile::exists(gif)) {
-        auto *movie = new QMovie(gif, QByteArray(), m_imageView);
-        m_imageView->setMovie(movie);
-        movie->start();
+        // Started when shown: the strip is hidden nearly always, and a
+        // running animation decodes a frame on the window's thread each tick.
+        m_imageView->setMovie(new QMovie(gif, QByteArray(), m_imageView));
     }
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_imageView, 0, Qt::AlignCenter);
+}
+
+void ChatLoadingHeaderView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QMovie *movie = m_imageView->movie())
+        movie->start();
+}
+
+void ChatLoadingHeaderView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (QMovie *movie = m_imageView->movie())
+        movie->stop();
 }

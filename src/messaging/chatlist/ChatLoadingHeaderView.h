@@ -13,6 +13,10 @@ public:
     explicit ChatLoadingHeaderView(QWidget *parent = nullptr);
     QLabel *imageView() const { return m_imageView; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     QLabel *m_imageView;
 };

@@ -54,6 +54,24 @@ GstBusSyncReply busMessage(GstBus *, GstMessage *message, gpointer data)
         if (const std::optional<int> level = gstLevel(message))
             shared->level = *level;
         break;
+    case GST_MESSAGE_LATENCY:
+        // An element's latency changed (the transport webrtcbin adds once
+        // linked): the pipeline's is worked out again, as GStreamer leaves
+        // to the program, off the streaming thread. Until then the sending
+        // session knows no latency and warns of every packet it sends.
+        shared->hop([shared](GstMediaPeer &) {
+            GstElement *pipeline = nullptr;
+            {
+                QMutexLocker lock(&shared->mutex);
+                if (shared->pipeline)
+                    pipeline = GST_ELEMENT(gst_object_ref(shared->pipeline));
+            }
+            if (pipeline) {
+                gst_bin_recalculate_latency(GST_BIN(pipeline));
+                gst_object_unref(pipeline);
+            }
+        });
+        break;
     default:
         break;
     }
