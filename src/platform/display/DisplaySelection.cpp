@@ -23,14 +23,13 @@ xcb_connection_t *connection()
 
 } // namespace
 
-bool DisplaySelection::onX11()
+bool DisplaySelection::managed(const QByteArray &prefix)
 {
-    return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-bool DisplaySelection::ownedOnAnyScreen(const QByteArray &prefix)
-{
-    xcb_connection_t *c = onX11() ? connection() : nullptr;
+    if (!qGuiApp)
+        return false;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    xcb_connection_t *c = connection();
     if (!c)
         return false;
     const int screens = xcb_setup_roots_length(xcb_get_setup(c));

@@ -9,9 +9,8 @@ class QByteArray;
 class DisplaySelection
 {
 public:
-    // Whether the program runs on X11 (through xcb).
-    static bool onX11();
     // On X11: whether some client owns "<prefix><n>" for one of the
-    // display's screens. False elsewhere.
-    static bool ownedOnAnyScreen(const QByteArray &prefix);
+    // display's screens. Other platforms manage and composite their windows
+    // themselves (true); without an application, false.
+    static bool managed(const QByteArray &prefix);
 };
