@@ -795,6 +795,7 @@ private:
     quint32 m_shareDisplayId = 0;
     std::optional<QSize> m_roomMinimumSize; // the classroom window's, during a share
     std::optional<QRect> m_roomFrameBeforeShare; // where the classroom window goes back to
+    QList<QPointer<QWidget>> m_mainsPutAside; // the main windows a share took out of sight
     // The tiles out of the dock when a share began, and where they were: the
     // strip docks every tile, the end of the share puts these back.
     struct FreeTile

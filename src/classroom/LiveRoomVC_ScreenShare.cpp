@@ -5,6 +5,7 @@
 
 #include "api/HttpHandler.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/AppShell.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom/LiveRoomUIManager.h"
@@ -114,8 +115,13 @@ void LiveRoomVC::startScreenShare()
         m_uiManager->setFloatingOver(delegate->window());
     if (isRecording())
         recordShareChanged(true);
-    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main))
-        w->showMinimized();
+    // Out of the way of the share frame: seen through it, the students
+    // would get the main window.
+    for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main)) {
+        if (w->isVisible() && !w->isMinimized())
+            m_mainsPutAside.append(w);
+        AppShell::putAside(w);
+    }
 }
 
 void LiveRoomVC::arrangeWindowsForShare()
@@ -340,6 +346,9 @@ void LiveRoomVC::stopScreenShare()
     for (QWidget *w : WindowRegistry::shared().windows(WindowKind::Main))
         if (w->isMinimized())
             w->showNormal();
+    for (const QPointer<QWidget> &w : std::exchange(m_mainsPutAside, {}))
+        if (w && w->isHidden())
+            w->show();
     QWidget *room = delegate ? static_cast<QWidget *>(delegate->window()) : nullptr;
     if (room && room->isMinimized())
         room->showNormal();

@@ -6,6 +6,7 @@
 #include "app/controls/RecordButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/notices/DJTipHUD.h"
+#include "app/shell/AppShell.h"
 #include "app/shell/Global.h"
 #include "app/shell/WindowRegistry.h"
 #include "classroom-service/routes/ServiceData.h"
@@ -418,6 +419,31 @@ TEST_F(ClassroomShareRecordTest, AfterAShareTheClassroomIsInFrontWithEveryTileWh
     EXPECT_EQ(docked->geometry(), dockedFrame);
     EXPECT_FALSE(free->extraView()->isVisible());
     EXPECT_TRUE(deckAboveLabel());
+}
+
+// The main window goes out of sight for the share, or its pixels would show
+// through the share frame to the students: where no window manager would
+// minimise it (a bare X display) it is hidden. It comes back when the share ends.
+TEST_F(ClassroomShareRecordTest, TheMainWindowIsOutOfTheSharesSightWithOrWithoutAWindowManager)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    QWidget main;
+    WindowRegistry::shared().add(&main, WindowKind::Main);
+    const auto probe = qScopeGuard([] { AppShell::setWindowManagerProbeForTesting({}); });
+    for (const bool managed : {true, false}) {
+        SCOPED_TRACE(managed ? "window manager" : "bare display");
+        AppShell::setWindowManagerProbeForTesting([managed] { return managed; });
+        main.showNormal();
+        ASSERT_TRUE(waitUntil([&] { return main.isVisible() && !main.isMinimized(); }));
+
+        vc->startScreenShare();
+        EXPECT_TRUE(waitUntil([&] { return !main.isVisible() || main.isMinimized(); }));
+        EXPECT_EQ(main.isVisible(), managed);
+
+        vc->stopScreenShare();
+        EXPECT_TRUE(waitUntil([&] { return main.isVisible() && !main.isMinimized(); }));
+    }
 }
 
 TEST_F(ClassroomShareRecordTest, SChannelAsksOneTokenAndDrivesTheHelper)

@@ -4,6 +4,8 @@
 #include "classroom-service/signalling/SignallingStudent.h"
 #include "classroom-service/signalling/StudentDrawing.h"
 #include "classroom-service/signalling/WebCoursewareFollower.h"
+#include "classroom/LiveRoomRestingView.h"
+#include "classroom/LiveRoomUIManager.h"
 #include "courseware/ClassroomWebContents.h"
 #include "courseware/CoursewareDocuments.h"
 #include "courseware/DocumentVC.h"
@@ -38,6 +40,7 @@
 #include "whiteboard/PictureInsertion.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -705,6 +708,45 @@ TEST_F(HomeworkEndToEndTest, AReconnectKeepsTheHomeworkInFrontOfAStudentsPage)
         ASSERT_TRUE(reconnect(times));
         EXPECT_TRUE(page->view()->isVisible());
         EXPECT_TRUE(homeworkAbove());
+    }
+}
+
+// A break's countdown shown over a maximised homework keeps clear of the
+// window's head bar: restore and close stay in sight and in reach, with the
+// cameras docked beside the documents or above them.
+TEST_F(HomeworkEndToEndTest, ABreaksCountdownKeepsClearOfAMaximisedHomeworksHeadBar)
+{
+    for (const int cameraArea : {1, 3}) {
+        SCOPED_TRACE(cameraArea);
+        saveSetting(cameraArea, true);
+        ASSERT_TRUE(cameraArea == 1 ? enterWithDocuments() : bool(room = enterAgain()));
+        documents = dynamic_cast<CoursewareDocuments *>(room->neighbours().documents.get());
+        ASSERT_TRUE(documents);
+        HomeworkVC *vc = openHomework(homeworkEntry(QStringLiteral("hwk-301"),
+            QStringLiteral("before_class"), QStringLiteral("课前小测（未批改）")));
+        ASSERT_TRUE(vc);
+        QTest::mouseClick(vc->headBar()->scaleBtn(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return vc->scaleTemp(); })); // as the room gives it back
+        ClassRestControl rest;
+        rest.set_type(NOW_REST);
+        rest.set_restendtime(QDateTime::currentMSecsSinceEpoch() + 60000);
+        room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
+        LiveRoomRestingView *countdown = room->uiManager()->restingView();
+        ASSERT_TRUE(countdown->isVisible());
+
+        QWidget *root = room->view();
+        const QRect headBar(vc->headBar()->mapTo(root, QPoint(0, 0)), vc->headBar()->size());
+        EXPECT_FALSE(countdown->geometry().intersects(headBar))
+            << "countdown top " << countdown->geometry().top() << ", head bar " << headBar.top()
+            << " to " << headBar.bottom();
+        for (QWidget *button : {static_cast<QWidget *>(vc->headBar()->scaleBtn()),
+                 static_cast<QWidget *>(vc->headBar()->closeBtn())}) {
+            QWidget *onTop = root->childAt(button->mapTo(root, button->rect().center()));
+            EXPECT_TRUE(onTop == button || button->isAncestorOf(onTop))
+                << (onTop ? onTop->metaObject()->className() : "nothing");
+        }
+        rest.set_type(REST_END);
+        room->receiveClassRestCtrl(ZelRoomSocket::sharedSocket(), &rest);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/shell/ShellFactories.h"
 
 #include "core/Preferences.h"
+#include "platform/display/DisplayWindowManager.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,6 +25,12 @@ std::function<void()> &signOutHandler()
 {
     static std::function<void()> handler;
     return handler;
+}
+
+std::function<bool()> &windowManagerProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
 }
 } // namespace
 
@@ -90,6 +97,23 @@ void giveBack(QWidget *window)
     window->raise();
     window->activateWindow();
     window->update();
+}
+
+void putAside(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool managed
+        = windowManagerProbe() ? windowManagerProbe()() : DisplayWindowManager::isRunning();
+    if (managed)
+        window->showMinimized();
+    else
+        window->hide();
+}
+
+void setWindowManagerProbeForTesting(std::function<bool()> probe)
+{
+    windowManagerProbe() = std::move(probe);
 }
 
 void startWindowMove(QWidget *view)

@@ -23,6 +23,12 @@ void bringForward(QWidget *window);
 // at once. Only flipping a minimised window's state back leaves it, under a
 // window manager with a compositor, an empty frame until it is clicked.
 void giveBack(QWidget *window);
+// Takes a window out of sight for a while, until giveBack: minimised, or
+// hidden where nothing minimises it (X without a window manager), where it
+// would stay on the screen under or over what was to take its place.
+void putAside(QWidget *window);
+// Tests: whether the display minimises windows (null: the display's answer).
+void setWindowManagerProbeForTesting(std::function<bool()> probe);
 // Lets the window manager move the window holding `view` with the mouse,
 // as a drag on its title bar would.
 void startWindowMove(QWidget *view);
