@@ -234,6 +234,20 @@ ZelElementChanges pageStep(QByteArrayView payload)
     return {{{Shelf::Ppts, ownId(m.cid()), Effect::Unknown, {}}}, false};
 }
 
+ZelElementChanges homeworkControl(QByteArrayView payload)
+{
+    // A turn by one page is answered by the students with the page they are
+    // on: the homework's history no longer tells whether the turn arrived,
+    // and a turn written twice skips a page.
+    HomeworkControl m;
+    if (!parse(m, payload))
+        return {};
+    if (m.controltype() == HOMEWORK_CONTROL_TYPE_TO_PREV_PAGE
+        || m.controltype() == HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE)
+        return {{{Shelf::Homeworks, ownId(m.cid()), Effect::Unknown, {}}}, false};
+    return control<HomeworkControl, Shelf::Homeworks, HOMEWORK_CONTROL_TYPE_CLOSE>(payload);
+}
+
 std::optional<Shelf> shelfOfTrail(TrailPenMsgType type)
 {
     switch (type) {
@@ -365,8 +379,7 @@ constexpr Kind kKinds[] = {
         control<DocumentControl, Shelf::Documents, DCT_CLOSE, kDocumentPage>},
     {kLive, PPT_CONTROL, control<PptControl, Shelf::Ppts, PCT_CLOSE>},
     {kLive, PPT_CONTROL_PAGE_STEP, pageStep, false},
-    {kLive, HOMEWORK_CONTROL,
-        control<HomeworkControl, Shelf::Homeworks, HOMEWORK_CONTROL_TYPE_CLOSE>},
+    {kLive, HOMEWORK_CONTROL, homeworkControl},
     {kLive, CAMERA_CONTROL, one<CameraControl, Shelf::Cameras, Key::Member, Effect::Replace>},
     {kLive, DEVICES_CHANGED, one<DevicesProps, Shelf::Devices, Key::Member, Effect::Replace>},
     {kLive, PERMISSION_CONTROL,

@@ -372,4 +372,22 @@ TEST(ZelHistoryCheck, KindsTheHistoryCannotSettleAreNeverWrittenAgain)
                   {list(TRAIL_PPT_CONTROL_HISTORY, &PptHistoryList::add_pptcontrolhistorylist,
                       std::vector<PptControl> {answered})}),
         QList<qsizetype> {});
+
+    // So is a homework turned by one page: the students answer with the page
+    // they are on, and a turn written twice would skip a page.
+    HomeworkControl opened;
+    opened.set_cid("hw");
+    opened.set_controltype(HOMEWORK_CONTROL_TYPE_OPEN);
+    opened.set_current(0);
+    HomeworkControl next;
+    next.set_cid("hw");
+    next.set_controltype(HOMEWORK_CONTROL_TYPE_TO_NEXT_PAGE);
+    HomeworkControl studentsPage;
+    studentsPage.set_cid("hw");
+    studentsPage.set_controltype(HOMEWORK_CONTROL_TYPE_TURN_TO_PAGE);
+    studentsPage.set_current(1);
+    EXPECT_EQ(missing({live(HOMEWORK_CONTROL, opened), live(HOMEWORK_CONTROL, next)},
+                  {list(HOMEWORK_HISTORY, &HomeworkHistoryList::add_homeworkcontrollist,
+                      std::vector<HomeworkControl> {studentsPage})}),
+        QList<qsizetype> {});
 }
