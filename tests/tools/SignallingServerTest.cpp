@@ -427,6 +427,27 @@ TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
         teacher->messages<ClassRestControl>(2, CLASS_REST)[0].restendtime());
 }
 
+TEST_F(SignallingServerTest, AClassOnABreakIsNotRemindedToTakeOne)
+{
+    server().setClassBreak(125'000, false);
+    auto teacher = joined(QStringLiteral("42"), 2);
+    auto student = joined(QStringLiteral("7"));
+    ClassRestControl ask;
+    ask.set_type(NOW_REST);
+    teacher->send(2, CLASS_REST, ask);
+    ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 1; }));
+
+    // The teacher's entry starts the timetable; its forced reminder falls due
+    // within the break.
+    ClassroomTimetable timetable(server(), ClassroomTimetable::Steps::forcedReminderOnly(90'000));
+    teacher->disconnectFromServer();
+    teacher = joined(QStringLiteral("42"), 2);
+    ASSERT_TRUE(outlastTimers(500) && reachedStudent(server(), kClass, *student));
+    for (const auto *member : {teacher.get(), student.get()})
+        for (const ClassRestControl &rest : member->messages<ClassRestControl>(2, CLASS_REST))
+            EXPECT_NE(rest.type(), REST_REMIND);
+}
+
 // Lianmai as the service runs it: each student in the room has a state from
 // its entry; a connection counts the student's answering time down and the
 // server ends it when the time is used up, telling the room and the student;

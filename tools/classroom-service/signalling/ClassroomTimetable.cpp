@@ -55,6 +55,10 @@ void ClassroomTimetable::seen(const SignallingReceived &frame)
 
 void ClassroomTimetable::remind(const QString &classId, ClassRestControlType type, bool forced)
 {
+    // A class already on a break is not asked to take one.
+    const SignallingRoom *room = m_server.room(classId);
+    if (type == REST_REMIND && room && room->classBreak(QDateTime::currentMSecsSinceEpoch()))
+        return;
     ClassRestControl msg;
     msg.set_type(type);
     if (type == REST_REMIND) {
