@@ -365,10 +365,14 @@ LiveRoomMaskTipView *LiveRoomVC::loadingTipView()
         m_loadingTipView = new LiveRoomMaskTipView(view());
         m_loadingTipView->setGeometry(0, 25, view()->width(), view()->height());
         m_loadingTipView->delegate = this;
-        connect(m_loadingTipView, &LiveRoomMaskTipView::stateShown, this,
-            [this] { holdReminderUnderMask(true); });
-        connect(m_loadingTipView, &LiveRoomMaskTipView::maskHidden, this,
-            [this] { holdReminderUnderMask(false); });
+        connect(m_loadingTipView, &LiveRoomMaskTipView::stateShown, this, [this] {
+            holdReminderUnderMask(true);
+            tellChannelHeldByMask(true);
+        });
+        connect(m_loadingTipView, &LiveRoomMaskTipView::maskHidden, this, [this] {
+            holdReminderUnderMask(false);
+            tellChannelHeldByMask(false);
+        });
     }
     return m_loadingTipView;
 }
