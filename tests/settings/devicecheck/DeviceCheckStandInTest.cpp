@@ -506,16 +506,16 @@ TEST_F(DeviceCheckStandInTest, APausedServiceIsToldAndTheReportNamesTheDevices)
         click(finish);
         EXPECT_FALSE(finish->isEnabled());
         EXPECT_EQ(finish->text(), QStringLiteral("正在提交..."));
-        ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
-        EXPECT_EQ(finish->text(), QStringLiteral("完成"));
-        EXPECT_EQ(tip(), QStringLiteral("上传失败"));
+        // Past every time-out the report is still waited for.
+        ASSERT_TRUE(
+            waitUntil([&] { return finish->text() == QStringLiteral("提交结果待确认..."); }));
+        EXPECT_FALSE(finish->isEnabled());
     }
-    ASSERT_TRUE(requestsAnswered());
-    DJTipHUD::dismiss();
-    click(finish);
+    // The service runs again and answers: the window closes, one report stored.
     ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(requestsAnswered());
     const QList<QJsonObject> reports = DeviceReports::stored(standIn.service());
-    ASSERT_FALSE(reports.isEmpty());
+    ASSERT_EQ(reports.size(), 1);
     const QJsonObject cameraDTO = reports.back()["cameraDTO"].toObject();
     const QString name = DeviceCheckMedia::current().cameraName();
     ASSERT_FALSE(name.isEmpty());
