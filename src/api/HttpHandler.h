@@ -73,9 +73,30 @@ struct HttpResult
     QJsonValue value; // kind J: the parsed body (fragments allowed)
 
     bool isFailure() const { return failure.has_value(); }
+    // No HTTP answer came (a time-out, a connection refused or lost): unlike
+    // an error status or a refusal in the body, the service may have acted.
+    bool unanswered() const
+    {
+        return failure && (failure->systemErrorCode.has_value() || statusCode == 0);
+    }
     // "<description>" of the failure, for the one console line a handler writes.
     QString failureLine() const;
 };
+
+// What a failure callback receives when no HTTP answer came: the outcome is
+// not known, and a caller tells it as such ("…待确认") and learns it. Any other
+// failure value is the service's answer (its words or the operation's
+// refusal text). Shown as text, it reads as the network's reason.
+struct HttpNoAnswer
+{
+    int code = 0; // the URL-loading code: -1001 timed out, -1004 refused…
+    QString reason; // "-1001 请求超时。"
+
+    // The request may have reached the service: it timed out or the
+    // connection went while waiting, unlike a service refusing to connect.
+    bool mayHaveArrived() const;
+};
+Q_DECLARE_METATYPE(HttpNoAnswer)
 
 // One request on the shared session. Reply handlers run on the main thread
 // in the order of registration, once the exchange has ended; a handler
@@ -138,6 +159,11 @@ public:
                 fn(v);
         };
     }
+
+    // The failure value of an exchange that got no HTTP answer, and whether a
+    // failure value is one.
+    static QVariant noAnswer(const HttpResult &result);
+    static bool isNoAnswer(const QVariant &failure);
 
     // Calls a possibly empty callback.
     static void call(const HttpCallback &cb, const QVariant &value = QVariant())
@@ -229,9 +255,11 @@ public:
     // nothing called when the map holds a value that is not valid JSON.
     // Returns whether the request was sent.
     // `serialisationError` starts the console line of a map that is not JSON.
+    // `untilAnswered`: no time-out; the answer is waited for however late.
     bool postJSON(const QString &address, const HttpParams &params,
         std::function<void(const QByteArray &body)> done, HttpCallback failure = {},
-        const QString &serialisationError = QStringLiteral("图片传参错误"));
+        const QString &serialisationError = QStringLiteral("图片传参错误"),
+        bool untilAnswered = false);
 
     // Renders a page on the server: {"infor": params, "data": reply bytes}.
     void postRenderImage(
@@ -410,12 +438,11 @@ public:
         const QString &classCourseId, HttpCallback success = {}, HttpCallback failure = {});
     void getIMGroupByArrangement(
         const QString &arrangementId, HttpCallback success = {}, HttpCallback failure = {});
-    // unanswered (optional) gets what went wrong when the service never
-    // answered (time-out, connection lost), as it may have acted all the
-    // same; without it failure gets that too.
+    // A service that never answered (time-out, connection lost) may have
+    // imported them all the same: failure gets noAnswer then.
     void importClassGroupToIM(const std::optional<QString> &classCourseId,
         const QStringList &userIds, const std::optional<QString> &groupId,
-        HttpCallback success = {}, HttpCallback failure = {}, HttpCallback unanswered = {});
+        HttpCallback success = {}, HttpCallback failure = {});
     // completion receives true once the service took the accounts; failure
     // (optional, nothing) lets a caller stop waiting when it did not.
     void importMultiAccount(
@@ -440,11 +467,14 @@ public:
         const QString &userCode, HttpCallback success = {}, HttpCallback failure = {});
 
     // --- Device reports and uploads (HttpRequest_Device.cpp) -------------
-    // The raw outcome of a report: the body (empty when the exchange failed)
-    // and whether it failed.
-    using ReportCompletion = std::function<void(const QByteArray &body, bool failed)>;
+    // The raw outcome of a report: the body, or (the body empty) the
+    // failure: noAnswer when no answer came, another valid value otherwise.
+    // `failure` is invalid when the service answered.
+    using ReportCompletion = std::function<void(const QByteArray &body, const QVariant &failure)>;
     void saveDeviceStatus(const HttpParams &report, ReportCompletion completion = {});
-    // Needs a stored token; without one nothing is sent or called.
+    // Needs a stored token; without one nothing is sent or called. A report
+    // that may have been stored is not asked again: there is no time-out,
+    // its answer is waited for however late it comes.
     void uploadDeviceCheckReport(const HttpParams &report, ReportCompletion completion = {});
     // The object-storage credentials: success gets the "data" object as a map.
     // Needs a stored user id; without one nothing is sent or called.

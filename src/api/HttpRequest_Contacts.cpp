@@ -32,7 +32,9 @@ void readReply(Form form, const char *operation, const QString &fixedText, const
     // The client reports an empty body as a failed exchange too.
     if (result.isFailure()) {
         logFailure(operation, result);
-        HttpRequest::call(failure, byCode ? failureDescription(result) : QVariant());
+        // A refusal of the "code" forms without words reads as the fixed text.
+        const QVariant refused = fixedText.isEmpty() ? failureDescription(result) : fixedText;
+        HttpRequest::call(failure, byCode ? failureValue(result, refused) : QVariant());
         return;
     }
     const QJsonValue reply = replyJson(result);
@@ -230,7 +232,7 @@ void HttpRequest::getIMGroupByArrangement(
 
 void HttpRequest::importClassGroupToIM(const std::optional<QString> &classCourseId,
     const QStringList &userIds, const std::optional<QString> &groupId, HttpCallback success,
-    HttpCallback failure, HttpCallback unanswered)
+    HttpCallback failure)
 {
     HttpParams body {{QStringLiteral("userIds"), userIds}};
     if (groupId)
@@ -239,15 +241,8 @@ void HttpRequest::importClassGroupToIM(const std::optional<QString> &classCourse
         body.insert(QStringLiteral("classCourseId"), *classCourseId);
     direct(baseURL() + QStringLiteral("live/classCourse/importIM"), HttpMethod::POST,
         ParameterEncoding::JSON, body)
-        ->responseData([=](const HttpResult &result) {
-            if (unanswered && result.failure && result.failure->systemErrorCode) {
-                logFailure("importClassGroupToIM", result);
-                HttpRequest::call(unanswered, failureDescription(result));
-                return;
-            }
-            readReply(Form::D, "importClassGroupToIM", QStringLiteral("班级群导入IM失败"), result,
-                success, failure);
-        });
+        ->responseData(reader(
+            Form::D, "importClassGroupToIM", success, failure, QStringLiteral("班级群导入IM失败")));
 }
 
 void HttpRequest::importMultiAccount(

@@ -16,12 +16,12 @@ namespace {
 // The JSON post of a report: the completion first, then one console line.
 void postReport(const QString &address, const HttpParams &report,
     HttpRequest::ReportCompletion completion, const QString &failedLine, const QString &jsonLine,
-    const QString &jsonFailedLine)
+    const QString &jsonFailedLine, bool untilAnswered = false)
 {
-    auto reply = [=](const QByteArray &body, bool failed) {
+    auto reply = [=](const QByteArray &body, const QVariant &failure) {
         if (completion)
-            completion(body, failed);
-        if (failed) {
+            completion(body, failure);
+        if (failure.isValid()) {
             consoleLog(failedLine);
             return;
         }
@@ -33,8 +33,11 @@ void postReport(const QString &address, const HttpParams &report,
             consoleLog(jsonFailedLine + error.errorString());
     };
     HttpRequest::shared().postJSON(
-        address, report, [reply](const QByteArray &body) { reply(body, false); },
-        [reply](const QVariant &) { reply({}, true); }, QStringLiteral("传参错误"));
+        address, report, [reply](const QByteArray &body) { reply(body, {}); },
+        [reply](const QVariant &failure) {
+            reply({}, failure.isValid() ? failure : QVariant(QStringLiteral("failed")));
+        },
+        QStringLiteral("传参错误"), untilAnswered);
 }
 
 QString withUserId(const QString &address, const QString &userId)
@@ -74,7 +77,7 @@ void HttpRequest::uploadDeviceCheckReport(const HttpParams &report, ReportComple
     postReport(
         withToken(baseURL() + QStringLiteral("ravoraziv/api/v1/user/deviceinfo/user"), *token),
         report, std::move(completion), QStringLiteral("device check report failed"),
-        QStringLiteral("json is:"), QString());
+        QStringLiteral("json is:"), QString(), true);
 }
 
 void HttpRequest::getOssStsToken(HttpCallback success, HttpCallback failure)

@@ -10,6 +10,31 @@ QString HttpResult::failureLine() const
     return failure ? failure->description : QString();
 }
 
+bool HttpNoAnswer::mayHaveArrived() const
+{
+    // Refused, no such host, no network: nothing was sent.
+    return code != -1004 && code != -1003 && code != -1006 && code != -1009;
+}
+
+QVariant HttpRequest::noAnswer(const HttpResult &result)
+{
+    // Callers that only show the value read the reason.
+    static const bool asText = QMetaType::registerConverter<HttpNoAnswer, QString>(
+        [](const HttpNoAnswer &n) { return n.reason; });
+    Q_UNUSED(asText);
+    HttpNoAnswer n;
+    if (result.failure && result.failure->systemErrorCode) {
+        n.code = *result.failure->systemErrorCode;
+        n.reason = networkErrorMessage(n.code);
+    }
+    return QVariant::fromValue(n);
+}
+
+bool HttpRequest::isNoAnswer(const QVariant &failure)
+{
+    return failure.metaType() == QMetaType::fromType<HttpNoAnswer>();
+}
+
 QString HttpRequest::networkErrorMessage(int code)
 {
     // What the teacher reads after the code: what went wrong, in words, never

@@ -286,7 +286,7 @@ void HttpRequest::updateChannel(
         ->responseJSON([success, failure](const HttpResult &result) {
             if (result.isFailure()) {
                 logFailure("updateChannel", result);
-                call(failure, kSwitchFailed);
+                call(failure, failureValue(result, kSwitchFailed));
                 return;
             }
             const QJsonValue reply = replyJson(result);

@@ -89,10 +89,13 @@ HttpTask::HttpTask(QNetworkReply *reply, int timeoutMs, QObject *parent)
         if (m_reply)
             m_reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, this, &HttpTask::finish);
+    // A negative time-out: the answer is waited for however late it comes.
+    if (timeoutMs < 0)
+        return;
     auto poke = [this] { m_timeout->start(); };
     connect(reply, &QNetworkReply::downloadProgress, this, poke);
     connect(reply, &QNetworkReply::uploadProgress, this, poke);
-    connect(reply, &QNetworkReply::finished, this, &HttpTask::finish);
     m_timeout->start();
 }
 
@@ -420,7 +423,7 @@ void HttpRequest::sendMultipart(const QByteArray &bytes, const QString &fileName
 
 bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
     std::function<void(const QByteArray &)> done, HttpCallback failure,
-    const QString &serialisationError)
+    const QString &serialisationError, bool untilAnswered)
 {
     if (!isValidJson(QVariant(params))) {
         consoleLog(serialisationError + QStringLiteral(" the parameters are not valid JSON"));
@@ -433,15 +436,12 @@ bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("Content-Length", QByteArray::number(body.size()));
     QNetworkReply *reply = uploadSession()->post(req, body);
-    auto *task = new HttpTask(reply, uploadTimeoutMs(), uploadSession());
+    auto *task = new HttpTask(reply, untilAnswered ? -1 : uploadTimeoutMs(), uploadSession());
     task->responseData([done = std::move(done), failure = std::move(failure)](const HttpResult &r) {
         if (r.isFailure()) {
             consoleLog(r.failureLine());
             // Why, in words, when the network said.
-            call(failure,
-                r.failure->systemErrorCode
-                    ? QVariant(networkErrorMessage(*r.failure->systemErrorCode))
-                    : QVariant());
+            call(failure, r.unanswered() ? noAnswer(r) : QVariant());
             return;
         }
         if (done)

@@ -69,20 +69,12 @@ void TempClassroomChannel::refresh(
         const QJsonValue code = reply.value(QStringLiteral("data"))[QStringLiteral("inviteCode")];
         return code.isString() ? QVariant(code.toString()) : QVariant();
     };
-    HttpRequest::shared()
-        .direct(HttpRequest::shared().baseURL() + QStringLiteral("live/tempclassroom/refresh"),
-            HttpMethod::GET, ParameterEncoding::URL, params)
-        ->responseJSON([success, failure, inviteCode](const HttpResult &result) {
-            // No answer hands no text at all: a refusal, even one without the
-            // service's words, is told apart from it.
-            if (result.isFailure() && result.statusCode == 0) {
-                logFailure("refreshTempClassroom", result);
-                HttpRequest::call(failure, QVariant());
-                return;
-            }
-            readSuccessReply(result, "refreshTempClassroom", QStringLiteral("邀请码无效"), true,
-                inviteCode, success, failure);
-        });
+    sendSuccessRequest(
+        {"refreshTempClassroom",
+            HttpRequest::shared().baseURL() + QStringLiteral("live/tempclassroom/refresh"),
+            HttpMethod::GET, ParameterEncoding::URL, params, QStringLiteral("邀请码无效"), true,
+            inviteCode},
+        success, failure);
 }
 
 void HttpRequest::getTempClassroomInfo(

@@ -100,13 +100,18 @@ QVariant failureDescription(const HttpResult &result)
     return maskSecrets(text);
 }
 
+QVariant failureValue(const HttpResult &result, const QVariant &refusal)
+{
+    return result.unanswered() ? HttpRequest::noAnswer(result) : refusal;
+}
+
 void readSuccessReply(const HttpResult &result, const char *operation, const QString &defaultText,
     bool passMessage, const std::function<QVariant(const QJsonObject &)> &valueOf,
     const HttpCallback &success, const HttpCallback &failure)
 {
     if (result.isFailure()) {
         logFailure(operation, result);
-        HttpRequest::call(failure, defaultText);
+        HttpRequest::call(failure, failureValue(result, defaultText));
         return;
     }
     const QJsonValue json = replyJson(result);

@@ -47,8 +47,13 @@ void logFailure(const char *operation, const HttpResult &result);
 // and with secrets masked; nothing when there is none.
 QVariant failureDescription(const HttpResult &result);
 
-// The reply of the "success" families read as JSON by the client: a failed
-// exchange or a value that is no object hands `defaultText` to failure;
+// What failure gets for a failed exchange: HttpRequest::noAnswer when no
+// HTTP answer came, `refusal` otherwise (an error status, a body no use).
+QVariant failureValue(const HttpResult &result, const QVariant &refusal);
+
+// The reply of the "success" families read as JSON by the client: no answer
+// hands HttpRequest::noAnswer to failure; an error status or a value that
+// is no object hands `defaultText`;
 // "success" true hands valueOf(object) to success; otherwise failure gets
 // "msg" when `passMessage` and "msg" is a text (an empty one too), else
 // `defaultText`.

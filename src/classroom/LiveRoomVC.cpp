@@ -1,5 +1,6 @@
 #include "classroom/LiveRoomVC.h"
 
+#include "app/controls/DoubleClickGuard.h"
 #include "app/notices/DJTipHUD.h"
 #include "app/shell/ClassroomScreen.h"
 #include "app/shell/Global.h"
@@ -182,6 +183,10 @@ void LiveRoomVC::viewDidLoad()
     palette.setColor(QPalette::Window, QColor(0x17, 0x1A, 0x1F));
     root->setPalette(palette);
     LayerStack::install(root);
+    // The room's windows stack: a double click on one's close must not
+    // reach the one beneath. Watches the whole application, from the first
+    // room on.
+    DoubleClickGuard::install();
     new AsksOverRoster(root);
 
     // The layout manager's first access for this classroom: board, margins,
@@ -365,10 +370,14 @@ LiveRoomMaskTipView *LiveRoomVC::loadingTipView()
         m_loadingTipView = new LiveRoomMaskTipView(view());
         m_loadingTipView->setGeometry(0, 25, view()->width(), view()->height());
         m_loadingTipView->delegate = this;
-        connect(m_loadingTipView, &LiveRoomMaskTipView::stateShown, this,
-            [this] { holdReminderUnderMask(true); });
-        connect(m_loadingTipView, &LiveRoomMaskTipView::maskHidden, this,
-            [this] { holdReminderUnderMask(false); });
+        connect(m_loadingTipView, &LiveRoomMaskTipView::stateShown, this, [this] {
+            holdReminderUnderMask(true);
+            tellChannelHeldByMask(true);
+        });
+        connect(m_loadingTipView, &LiveRoomMaskTipView::maskHidden, this, [this] {
+            holdReminderUnderMask(false);
+            tellChannelHeldByMask(false);
+        });
     }
     return m_loadingTipView;
 }

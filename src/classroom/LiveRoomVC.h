@@ -230,6 +230,10 @@ public:
     // A switch asked for and not answered: told once the room says which
     // channel it holds.
     void channelLearnt(bool trtc);
+    // What became of a switch. Told under the room's mask, or covered by it,
+    // it is told again when the mask goes.
+    void tellChannel(const QString &text, int seconds);
+    void tellChannelHeldByMask(bool masked);
 
     // TRTCCloudDelegate.
     void onEnterRoom(qint64 result) override;
@@ -718,6 +722,7 @@ private:
     QPointer<LiveClassRoomNetWorkView> m_networkL;
     QPointer<QLabel> m_channelSymbol;
     std::optional<bool> m_channelPending; // the channel asked for, unanswered
+    QString m_channelWordUnderMask; // told while the mask was up
     QPointer<LiveRoomTitleL> m_timeTipL;
     QPointer<QWidget> m_liveRoomBaseV;
     QPointer<LiveRoomMaskTipView> m_loadingTipView;

@@ -353,10 +353,7 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
         if (!guard)
             return;
         DJLayerView::dismissFrom(guard->view());
-        // The service said no in its own words: refused.
-        const QString said = text.toString();
-        if (!said.isEmpty() && said != QStringLiteral("切换失败")
-            && said != QStringLiteral("刷新失败")) {
+        if (!HttpRequest::isNoAnswer(text)) {
             DJTipHUD::showStatus(QStringLiteral("切换失败"), guard->view(), 2);
             return;
         }
@@ -364,8 +361,7 @@ void LiveRoomVC::switchMediaChannel(bool toTRTC)
         // room then moves everybody. Told as unknown until the room says
         // which channel it holds.
         guard->m_channelPending = toTRTC;
-        DJTipHUD::showOutcome(LessonChannel::switchUnknownText(), guard->view(), 4, {},
-            QStringLiteral("roomChannel"));
+        guard->tellChannel(LessonChannel::switchUnknownText(), 4);
     };
     // The chosen channel goes to the service; the engines change only when
     // the server's switch arrives.
@@ -380,8 +376,30 @@ void LiveRoomVC::channelLearnt(bool trtc)
     const std::optional<bool> chosen = std::exchange(m_channelPending, std::nullopt);
     if (!chosen)
         return;
-    DJTipHUD::showOutcome(LessonChannel::switchLearntText(*chosen, trtc), view(), 2, {},
-        QStringLiteral("roomChannel"));
+    tellChannel(LessonChannel::switchLearntText(*chosen, trtc), 2);
+}
+
+void LiveRoomVC::tellChannel(const QString &text, int seconds)
+{
+    // While the room is away its mask covers the room and its notices: the
+    // word goes over the mask, and over the room again when the mask goes.
+    const bool masked = m_loadingTipView && m_loadingTipView->isVisible();
+    m_channelWordUnderMask = masked ? text : QString();
+    DJTipHUD::showOutcome(text, masked ? static_cast<QWidget *>(m_loadingTipView) : view(), seconds,
+        {}, QStringLiteral("roomChannel"));
+}
+
+void LiveRoomVC::tellChannelHeldByMask(bool masked)
+{
+    if (masked) {
+        // The mask came over a switch still unknown.
+        if (m_channelPending && m_channelWordUnderMask.isEmpty())
+            tellChannel(LessonChannel::switchUnknownText(), 4);
+        return;
+    }
+    const QString text = std::exchange(m_channelWordUnderMask, QString());
+    if (!text.isEmpty() && !m_closed)
+        DJTipHUD::showOutcome(text, view(), 4, {}, QStringLiteral("roomChannel"));
 }
 
 void LiveRoomVC::showChannelSymbol()

@@ -133,20 +133,17 @@ void StudentsVC::openClassGroupChat(std::optional<bool> temporaryClassroom)
                 [self, post](const QVariant &failure) {
                     consoleLog(QStringLiteral("班级成员导入IM失败"));
                     // The chat opens all the same; the teacher hears that its
-                    // members may be missing.
+                    // members may be missing. Unanswered, the service may
+                    // have added them all the same.
                     const QString why = failure.toString();
-                    if (self)
-                        DJTipHUD::showOutcome(QStringLiteral("班级成员导入IM失败:")
-                                + (why.isEmpty() ? QStringLiteral("出错") : why),
-                            self->window(), 3);
-                    post();
-                },
-                [self, post](const QVariant &) {
-                    // Unanswered, the service may have added them all the same.
-                    if (self)
+                    if (self && HttpRequest::isNoAnswer(failure))
                         DJTipHUD::showOutcome(
                             QStringLiteral("网络无应答，班级成员是否已导入待确认"), self->window(),
                             4);
+                    else if (self)
+                        DJTipHUD::showOutcome(QStringLiteral("班级成员导入IM失败:")
+                                + (why.isEmpty() ? QStringLiteral("出错") : why),
+                            self->window(), 3);
                     post();
                 });
         },

@@ -1,6 +1,5 @@
 #include "media/BaseWindowView.h"
 
-#include "app/controls/DoubleClickGuard.h"
 #include "core/Log.h"
 #include "media/model/CameraLayoutTile.h"
 #include "media/model/LiveRoomVLayoutManager.h"
@@ -30,8 +29,6 @@ bool call(const std::function<bool(BaseWindowView &)> &f, BaseWindowView &view)
 BaseWindowView::BaseWindowView(QWidget *parent)
     : QWidget(parent)
 {
-    // Windows stack: a double click on one's close must not reach the next.
-    DoubleClickGuard::install();
 }
 
 BaseWindowHandlers &BaseWindowView::handlers()

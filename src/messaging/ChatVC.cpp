@@ -563,9 +563,9 @@ void ChatVC::inviteToTempClass(int type, const QString &receiver)
             const QList<std::pair<int, QString>> targets
                 = std::exchange(self->m_invitationTargets, {});
             // Told after a long wait: there long enough to be read. No
-            // answer (a time-out, a lost connection) hands no text and is
-            // told as such; a refusal is told as one, in the service's words.
-            const bool unanswered = !failure.isValid();
+            // answer (a time-out, a lost connection) is told as such; a
+            // refusal is told as one, in the service's words.
+            const bool unanswered = HttpRequest::isNoAnswer(failure);
             IMErrorMsgManager::shared().showActionFailure(self,
                 unanswered ? QStringLiteral("发送临时课室失败:网络无应答，请重试")
                            : GroupInforView::imFailureText(

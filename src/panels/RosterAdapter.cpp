@@ -1,6 +1,7 @@
 #include "panels/RosterAdapter.h"
 
 #include "media/model/ClientMemberStatus.h"
+#include "panels/OperationTips.h"
 #include "panels/PanelRowList.h"
 
 #include <QEvent>
@@ -82,6 +83,13 @@ void RosterAdapter::reloadData()
 void RosterAdapter::rosterButtonClicked(
     QAbstractButton *button, const std::shared_ptr<ClientMemberStatus> &member)
 {
+    const std::shared_ptr<ClientMemberStatus> meant = seenFor(member);
+    // The rows moved just before the press: it acts for the student she
+    // aimed at, whom the row no longer shows, and she hears whom.
+    if (meant != member)
+        OperationTips::shared().showTip(QStringLiteral("名单刚刚变动，本次操作对象：")
+                + meant->userName.value_or(meant->uid.value_or(QString())),
+            tableView->parentWidget());
     if (closure)
-        closure(button, seenFor(member));
+        closure(button, meant);
 }

@@ -491,7 +491,10 @@ void LessonDayPage::didChooseChannel(bool trtc)
                 return;
             self->m_switch->hide();
             DJLayerView::dismissFrom(self);
-            const QString shown = text.typeId() == QMetaType::QString && !text.toString().isEmpty()
+            // Unanswered, the service may have switched: the day read next
+            // shows the channel it holds.
+            const QString shown = HttpRequest::isNoAnswer(text) ? LessonChannel::switchUnknownText()
+                : text.typeId() == QMetaType::QString && !text.toString().isEmpty()
                 ? text.toString()
                 : QStringLiteral("切换失败");
             DJTipHUD::showStatus(shown, self, 2);

@@ -183,9 +183,10 @@ void TempClassVC::codeRequestFailed(const QVariant &text, bool tell)
         m_codeRetry->failed(QString());
         return;
     }
-    // Without the service's own words the request hands "邀请码无效", a
-    // lost answer too: the page says what failed instead.
-    const QString given = text.toString();
+    // Without the service's own words the request hands "邀请码无效": the
+    // page says what failed instead. Unanswered, a refresh may have made a
+    // new code all the same; the retry below learns which code holds.
+    const QString given = HttpRequest::isNoAnswer(text) ? QString() : text.toString();
     const QString reason = given.isEmpty() || given == QStringLiteral("邀请码无效")
         ? QStringLiteral("获取邀请码失败，请点击刷新重试")
         : given;
@@ -349,8 +350,7 @@ void TempClassVC::didChooseChannel(bool trtc)
             DJLayerView::dismissFrom(self);
             if (!self)
                 return;
-            // The service said no in its own words: refused.
-            if (text.toString() != QStringLiteral("刷新失败") && !text.toString().isEmpty()) {
+            if (!HttpRequest::isNoAnswer(text)) {
                 self->channelRefused(trtc);
                 return;
             }

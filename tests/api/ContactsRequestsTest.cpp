@@ -170,9 +170,9 @@ TEST_F(ContactsRequests, ReplyForms)
             {"C: HTTP 500 with code 500 and a message", "GET", "/live/classCourse/page",
                 [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); },
                 R"({"code":500,"msg":"x"})", 500, fail("x")},
-            {"C: an empty body is a failed exchange", "GET", "/live/classCourse/page",
+            {"C: an empty body is a refusal without words", "GET", "/live/classCourse/page",
                 [&](auto s, auto f) { http.getClassCoursePage(1, 100, std::nullopt, s, f); }, "",
-                200, fail("the reply has no body (HTTP 200)")},
+                200, fail("获取班级列表失败")},
             {"D: data no list", "POST", "/live/classCourse/importIM",
                 [&](auto s, auto f) {
                     http.importClassGroupToIM(std::nullopt, {}, std::nullopt, s, f);

@@ -65,7 +65,9 @@ TEST_F(DeviceRequestsTest, ReportsArePostedAsPrettyJson)
     };
     auto post = [&](auto send, int timeoutMs = 5000) {
         Reported r;
-        send([&](const QByteArray &body, bool failed) { r = {body, failed}; });
+        send([&](const QByteArray &body, const QVariant &failure) {
+            r = {body, failure.isValid()};
+        });
         waitUntil([&] { return r.body.has_value(); }, timeoutMs);
         return r;
     };

@@ -100,16 +100,18 @@ TEST_F(RequestEncoding, FailedExchangesReachTheCallerAsTheirFamilySays)
         {"class groups", [&](auto s, auto f) { http.getClassCoursePage(1, 1, std::nullopt, s, f); },
             std::nullopt, "-100"},
         {"user signature", [&](auto s, auto f) { http.getUserSig(s, f); }, failNothing(), {}},
+        // No answer, which the callers tell apart from a refusal; as text
+        // it reads as the network's reason.
         {"channel switch", [&](auto s, auto f) { http.updateChannel(true, "1", s, f); },
-            fail("切换失败"), {}},
-        {"temporary classroom", [&](auto s, auto f) { http.getTempClassroom(s, f); },
-            fail("邀请码无效"), {}},
+            std::nullopt, "-100"},
+        {"temporary classroom", [&](auto s, auto f) { http.getTempClassroom(s, f); }, std::nullopt,
+            "-100"},
         {"settings save",
             [&](auto s, auto f) {
                 http.saveClassroomSetting(
                     "1", CameraViewDockPosition::camera_left, LogoLocation::logo_left, true, s, f);
             },
-            fail("发送布局http失败"), {}},
+            std::nullopt, "-100"},
         {"students", [&](auto s, auto f) { http.getStudentsOfTeacher(s, f); }, failNothing(), {}},
         // The network's reason, which the new-group path tells.
         {"account import", [&](auto s, auto f) { http.importMultiAccount({"1"}, s, f); },

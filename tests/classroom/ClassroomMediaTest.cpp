@@ -25,6 +25,7 @@
 #include "signalling/ZelSocketMsgDispatch.h"
 
 #include "ClassroomEnginesFixture.h"
+#include "FailedReplies.h"
 #include "HeldService.h"
 #include "RequestsAnswered.h"
 #include "TestSupport.h"
@@ -533,6 +534,71 @@ TEST_F(ClassroomMediaTest, AnUnansweredSwitchIsToldUnknownThenWhatTheRoomHolds)
     EXPECT_EQ(DevicePanelArt::imageName(panel->channelSBtn()), "classModeBtn_Selected");
     EXPECT_EQ(DevicePanelArt::imageName(panel->channelTBtn()), "classModeBtn2");
     ServiceData::of(stand.service()).channelChangeMovesRoom = false;
+}
+
+// Only a switch the service did not answer is told as unknown; an error
+// status or a refusal, with its words or without, is a refusal.
+TEST_F(ClassroomMediaTest, ASwitchIsToldUnknownOnlyWhenTheServiceDidNotAnswer)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    const auto told = [] {
+        auto *hud = DJTipHUD::instance();
+        return hud->displaying() ? hud->label()->text() : QString();
+    };
+    for (const FailedReply &r : kFailedReplies) {
+        DJTipHUD::dismiss();
+        scriptFailedReply(stand.http(), "POST", "/live/channel/updateChannelByArrId", r);
+        vc->switchMediaChannel(false);
+        const QString want
+            = r.unanswered ? QStringLiteral("通道是否已切换待确认") : QStringLiteral("切换失败");
+        EXPECT_TRUE(waitUntil([&] { return told() == want; }))
+            << r.name << ": " << told().toStdString();
+        ASSERT_TRUE(requestsAnswered());
+        EXPECT_TRUE(vc->isTRTC) << r.name;
+        stand.http().clearScripts();
+    }
+}
+
+// A switch whose answer is lost while the room is away is told over the
+// room's mask, which would hide it, and over the room when the mask goes.
+TEST_F(ClassroomMediaTest, ASwitchToldWhileTheRoomIsAwayShowsOverItsMask)
+{
+    LiveRoomVC *vc = open();
+    ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(signallingEntered());
+    QWidget *mask = vc->loadingTipView();
+    DJTipHUD *hud = DJTipHUD::instance();
+    const auto told = [hud] { return hud->displaying() ? hud->label()->text() : QString(); };
+    // Seen: on screen and not beneath the mask.
+    const auto seen = [&] {
+        if (!hud->isVisible())
+            return false;
+        if (!mask->isVisible() || mask->isAncestorOf(hud))
+            return true;
+        const QObjectList order = mask->parentWidget()->children();
+        return hud->parentWidget() == mask->parentWidget()
+            && order.indexOf(hud) > order.indexOf(mask);
+    };
+    const quint16 port = server().port();
+    HeldService held(
+        stand.http(), QStringLiteral("/live/channel/updateChannelByArrId"), vc->view());
+    server().close();
+    ASSERT_TRUE(waitUntil([&] { return masks.contains(QStringLiteral("5 重连中...")); }));
+    vc->switchMediaChannel(false);
+    ASSERT_TRUE(waitUntil([&] { return told() == QStringLiteral("通道是否已切换待确认"); }))
+        << told().toStdString();
+    EXPECT_TRUE(mask->isVisible());
+    EXPECT_TRUE(seen());
+
+    masks.clear();
+    ASSERT_EQ(server().listen(QHostAddress::LocalHost, port), port);
+    ASSERT_TRUE(waitUntil([&] { return masks.endsWith(QStringLiteral("hidden")); }));
+    EXPECT_TRUE(told() == QStringLiteral("通道是否已切换待确认")
+        || told().startsWith(QStringLiteral("切换失败，当前仍为")))
+        << told().toStdString();
+    EXPECT_TRUE(seen());
 }
 
 TEST_F(ClassroomMediaTest, LeavingLeavesTheRoomAndLateCredentialsJoinNothing)

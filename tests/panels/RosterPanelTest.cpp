@@ -3,6 +3,7 @@
 #include "classroom/model/RoomUIGargetManager.h"
 #include "media/model/ClientMemberStatus.h"
 #include "panels/HugeHandsUpView.h"
+#include "panels/OperationTips.h"
 #include "panels/PanelRowList.h"
 #include "panels/RosterAdapter.h"
 #include "panels/RosterVC.h"
@@ -313,14 +314,28 @@ TEST(RosterPanelTest, APressJustAfterAReorderActsForTheStudentTheRowShowed)
     ASSERT_EQ(*roster.adapter->cells()[0]->viewModel->uid, QStringLiteral("s2"));
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(roster.tableView, &enter);
+    const auto tips = [] {
+        QStringList texts;
+        for (QPushButton *tip : OperationTips::shared().tipsV())
+            texts << tip->text();
+        return texts;
+    };
+    OperationTips::shared().clearAllTips();
+    ASSERT_TRUE(waitUntil([&] { return tips().isEmpty(); }));
     QTest::mouseClick(roster.adapter->cells()[0]->stageButton, Qt::LeftButton);
     EXPECT_EQ(delegate.clicks, QStringList({"10 s1"}));
+    // The row shows 杨欣怡 now: she is told whom the press was for.
+    EXPECT_EQ(tips(), QStringList({"名单刚刚变动，本次操作对象：陈浩然"}));
+    EXPECT_EQ(OperationTips::shared().baseV()->parentWidget(), roster.tableView->parentWidget());
 
-    // Seen long enough: the row's own student.
+    // Seen long enough: the row's own student, without a word.
+    OperationTips::shared().clearAllTips();
+    ASSERT_TRUE(waitUntil([&] { return tips().isEmpty(); }));
     const int seen = std::exchange(RosterAdapter::seenMs, 0);
     const auto restore = qScopeGuard([seen] { RosterAdapter::seenMs = seen; });
     QTest::mouseClick(roster.adapter->cells()[0]->muteButton, Qt::LeftButton);
     EXPECT_EQ(delegate.clicks, QStringList({"10 s1", "12 s2"}));
+    EXPECT_TRUE(tips().isEmpty());
     roster.hide();
     RoomUIGargetManager::shared().clearAll();
 }

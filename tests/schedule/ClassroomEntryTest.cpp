@@ -1,3 +1,4 @@
+#include "FailedReplies.h"
 #include "HeldService.h"
 #include "ScheduleFixture.h"
 
@@ -386,6 +387,32 @@ TEST_F(ClassroomEntry, TheTemporaryPageSendsItsOwnChannelAndLearnsASwitchNotAnsw
     EXPECT_EQ(data().tempClassroom().value("channelKey").toString(), QStringLiteral("S"));
     EXPECT_EQ(page.channelBtn->text(), QStringLiteral("通道S"));
     EXPECT_EQ(Global::shared().channelKey, QStringLiteral("S"));
+}
+
+// Only a switch the service did not answer is told as unknown and learnt;
+// an error status or a refusal, with its words or without, is told as
+// refused. Either way the button ends on the channel the service holds.
+TEST_F(ClassroomEntry, TheTemporaryPageTellsARefusedSwitchApartFromAnUnansweredOne)
+{
+    for (const FailedReply &r : kFailedReplies) {
+        TempClassVC page;
+        page.resize(BaseSubTabVC::mainContentWidth, BaseSubTabVC::mainContentHeight);
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return !page.codeTextFiled->text().isEmpty(); }));
+        ASSERT_TRUE(requestsAnswered());
+        DJTipHUD::dismiss();
+        scriptFailedReply(standIn.http(), "POST", "/live/tempclassroom/updateChannel", r);
+        page.channelBtn->click();
+        page.didChooseChannel(false);
+        const QString want
+            = r.unanswered ? QStringLiteral("切换失败，当前仍为通道T") : QStringLiteral("切换失败");
+        EXPECT_TRUE(waitUntil([&] { return noticeText() == want; }))
+            << r.name << ": " << noticeText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return page.channelBtn->text() == QStringLiteral("通道T"); }))
+            << r.name;
+        ASSERT_TRUE(requestsAnswered());
+        standIn.http().clearScripts();
+    }
 }
 
 // A switch refused by a service out of reach is told as the switch's

@@ -1,3 +1,4 @@
+#include "FailedReplies.h"
 #include "ScheduleFixture.h"
 
 #include "HeldService.h"
@@ -309,6 +310,32 @@ TEST_F(SchedulePages, TheChannelSwitchChangesTheLessonsChannel)
     page.openArrangement(
         classBtnType::channelSwith, page.itemArr[0], button, nullptr, std::nullopt);
     EXPECT_TRUE(page.verticalSwitchV()->isHidden());
+}
+
+// A lesson's switch the service did not answer may have gone through: it is
+// told as unknown, and the day read again shows the channel held. A refusal
+// is told in the service's words, or as "切换失败".
+TEST_F(SchedulePages, ALessonsSwitchIsToldUnknownOnlyWhenTheServiceDidNotAnswer)
+{
+    ScheduleContentVC page;
+    page.resize(680, 630);
+    ASSERT_TRUE(waitUntil([&] { return !page.itemArr.isEmpty(); }));
+    for (const FailedReply &r : kFailedReplies) {
+        ASSERT_TRUE(requestsAnswered());
+        ASSERT_FALSE(page.itemArr.isEmpty());
+        DJTipHUD::dismiss();
+        page.openArrangement(classBtnType::channelSwith, page.itemArr[0],
+            page.adapter()->rows()[0]->cellView->channelBtn, nullptr, std::nullopt);
+        const bool shownT = page.verticalSwitchV()->tRTC;
+        scriptFailedReply(standIn.http(), "POST", "/live/channel/updateChannelByArrId", r);
+        page.didChooseChannel(!shownT);
+        const QString want = r.unanswered ? QStringLiteral("通道是否已切换待确认")
+            : r.words.isEmpty()           ? QStringLiteral("切换失败")
+                                          : r.words;
+        EXPECT_EQ(awaitNotice().first, want) << r.name;
+        ASSERT_TRUE(requestsAnswered());
+        standIn.http().clearScripts();
+    }
 }
 
 TEST_F(SchedulePages, RowsShowTheBadgeAndReportPressesToThePage)

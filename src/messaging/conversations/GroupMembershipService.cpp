@@ -161,9 +161,12 @@ void GroupMembershipService::addMembersToGroup(const QString &groupId,
             http.importClassGroupToIM(
                 classCourseId, add->ids, groupId, [add](const QVariant &) { add->changed(); },
                 [add](const QVariant &reason) {
-                    add->tell(orFallback(reason.toString(), QStringLiteral("班级邀请新成员失败")));
-                },
-                [add](const QVariant &) { learnAdd(add, 0); });
+                    if (HttpRequest::isNoAnswer(reason))
+                        learnAdd(add, 0);
+                    else
+                        add->tell(
+                            orFallback(reason.toString(), QStringLiteral("班级邀请新成员失败")));
+                });
         },
         [add](int code, const QString &desc) {
             // Nothing was asked of the group yet.

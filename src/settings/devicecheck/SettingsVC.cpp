@@ -253,6 +253,10 @@ void SettingsVC::checkResultButtonClicked(int tag)
     }
     if (m_reportPending)
         return;
+    if (m_reportMayBeStored) {
+        closeWindow();
+        return;
+    }
     // Without a token the report cannot go; the teacher is told so at once.
     if (StoredCredentials::token().value_or(QString()).isEmpty()) {
         consoleLog(QStringLiteral("device check report not sent: no token"));
@@ -275,12 +279,30 @@ void SettingsVC::checkResultButtonClicked(int tag)
         });
     QPointer<SettingsVC> self(this);
     HttpRequest::shared().uploadDeviceCheckReport(
-        buildDeviceReport(), [self](const QByteArray &body, bool failed) {
+        buildDeviceReport(), [self](const QByteArray &body, const QVariant &failure) {
             if (!self)
                 return;
+            if (HttpRequest::isNoAnswer(failure)
+                && failure.value<HttpNoAnswer>().mayHaveArrived()) {
+                self->reportUnknown();
+                return;
+            }
             const QJsonObject reply = QJsonDocument::fromJson(body).object();
-            self->reportFinished(!failed && reply.value(QStringLiteral("success")).toBool());
+            self->reportFinished(
+                !failure.isValid() && reply.value(QStringLiteral("success")).toBool());
         });
+}
+
+void SettingsVC::reportUnknown()
+{
+    m_reportPending = false;
+    m_reportMayBeStored = true;
+    DelayedCall::cancel(this, QStringLiteral("reportSlow"));
+    if (resultView) {
+        resultView->finishBtn->setEnabled(true);
+        resultView->finishBtn->setText(QStringLiteral("完成"));
+    }
+    DJTipHUD::showInstead(QStringLiteral("网络无应答，提交结果待确认"), this, 4);
 }
 
 void SettingsVC::reportFinished(bool accepted)

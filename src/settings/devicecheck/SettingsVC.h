@@ -76,6 +76,8 @@ private:
     void scrollToStep(int tag);
     void showResultPage();
     void reportFinished(bool accepted);
+    // The report went and its answer was lost: it may be stored.
+    void reportUnknown();
 
     // The log upload (SettingsVC_LogUpload.cpp).
     void uploadTXLog();
@@ -88,5 +90,7 @@ private:
     SettingLouderView *m_speakerCheckView = nullptr;
     SettingMicroPhoneView *m_micPhoneCheckView = nullptr;
     bool m_reportPending = false;
+    // This check's report may be stored already: 完成 sends no second one.
+    bool m_reportMayBeStored = false;
     bool m_logUploadRunning = false;
 };

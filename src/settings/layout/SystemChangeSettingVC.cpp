@@ -180,7 +180,8 @@ void SystemChangeSettingVC::loadClassroomSetting(bool quiet)
             // What the page showed stays, and the choices wait for the
             // service's answer: a click now would send a guess for the other
             // choice. Asked again while the page shows.
-            m_retry->failed(text.toString());
+            m_retry->failed(HttpRequest::isNoAnswer(text) ? QStringLiteral("获取课堂设置布局失败")
+                                                          : text.toString());
         }));
 }
 

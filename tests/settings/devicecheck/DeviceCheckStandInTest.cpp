@@ -427,14 +427,15 @@ TEST_F(DeviceCheckStandInTest, FinishWithTheServiceDownOrRefusingSaysItFailed)
 }
 
 // A report the service takes long to answer: past the time an answer
-// takes, finish says its outcome is not known yet; the answer then closes
-// the window as it would have at once.
+// takes, finish says its outcome is not known yet; the answer, even one
+// later than an upload's time-out, then closes the window as it would have
+// at once.
 TEST_F(DeviceCheckStandInTest, ASlowReportIsToldAsNotKnownYetThenLearnt)
 {
     FakeDevices devices; // no device needed here
     QPointer<SettingsVC> page = open();
     QPushButton *finish = toResult(page);
-    HttpRequest::setTimeoutsForTesting(scaledMs(300), 0);
+    HttpRequest::setTimeoutsForTesting(scaledMs(300), scaledMs(100));
     standIn.http().hold({}, QStringLiteral("/ravoraziv/api/v1/user/deviceinfo/*"));
     click(finish);
     EXPECT_EQ(finish->text(), QStringLiteral("正在提交..."));
@@ -446,6 +447,28 @@ TEST_F(DeviceCheckStandInTest, ASlowReportIsToldAsNotKnownYetThenLearnt)
     ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
     EXPECT_EQ(DeviceReports::stored(standIn.service()).size(), 1);
     HttpRequest::setTimeoutsForTesting(0, 0);
+}
+
+// A report whose connection went while it waited may be stored: it is told
+// as not known, and 完成 then closes the window without a second report.
+TEST_F(DeviceCheckStandInTest, AReportThatMayBeStoredIsNotSentAgain)
+{
+    FakeDevices devices; // no device needed here
+    QPointer<SettingsVC> page = open();
+    QPushButton *finish = toResult(page);
+    const QString path = QStringLiteral("/ravoraziv/api/v1/user/deviceinfo/user");
+    StandInReply dropped;
+    dropped.dropConnection = true;
+    standIn.http().script("POST", path, dropped, -1);
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
+    EXPECT_EQ(DJTipHUD::instance()->label()->text(), QStringLiteral("网络无应答，提交结果待确认"));
+    const auto sent = standIn.http().requestsTo(path).size();
+    click(finish);
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(requestsAnswered());
+    EXPECT_EQ(standIn.http().requestsTo(path).size(), sent);
+    standIn.http().clearScripts();
 }
 
 // A paused service: the camera step's picture that could not go is told,
@@ -483,16 +506,16 @@ TEST_F(DeviceCheckStandInTest, APausedServiceIsToldAndTheReportNamesTheDevices)
         click(finish);
         EXPECT_FALSE(finish->isEnabled());
         EXPECT_EQ(finish->text(), QStringLiteral("正在提交..."));
-        ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
-        EXPECT_EQ(finish->text(), QStringLiteral("完成"));
-        EXPECT_EQ(tip(), QStringLiteral("上传失败"));
+        // Past every time-out the report is still waited for.
+        ASSERT_TRUE(
+            waitUntil([&] { return finish->text() == QStringLiteral("提交结果待确认..."); }));
+        EXPECT_FALSE(finish->isEnabled());
     }
-    ASSERT_TRUE(requestsAnswered());
-    DJTipHUD::dismiss();
-    click(finish);
+    // The service runs again and answers: the window closes, one report stored.
     ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(requestsAnswered());
     const QList<QJsonObject> reports = DeviceReports::stored(standIn.service());
-    ASSERT_FALSE(reports.isEmpty());
+    ASSERT_EQ(reports.size(), 1);
     const QJsonObject cameraDTO = reports.back()["cameraDTO"].toObject();
     const QString name = DeviceCheckMedia::current().cameraName();
     ASSERT_FALSE(name.isEmpty());
