@@ -13,6 +13,7 @@
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
@@ -365,6 +366,48 @@ TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWho
     EXPECT_LE((card->geometry().center() - vc->view()->rect().center()).manhattanLength(), 2);
     kit->engineRemoteUserLeft(teacherId + QStringLiteral("-screen"));
     EXPECT_EQ(frames(), tilesBefore);
+}
+
+// The break's countdown floating over the screen never lies on the share
+// frame's head: a press on its × would hit the countdown.
+TEST_F(ClassroomShareRecordTest, TheBreakCountdownStaysClearOfTheShareFramesHead)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *name;
+        bool countdownFirst; // the frame moved under a countdown already shown
+    } cases[] = {{"frame there first", false}, {"frame moved under it", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        vc->startScreenShare();
+        FullScreenShareWindow *share = vc->screenShareWC->window();
+        ASSERT_TRUE(vc->uiManager()->isFloating());
+        const auto underCountdown = [&] {
+            // Its head where the countdown would lie, at the screen's top right.
+            share->setGeometry(QRect(v.right() + 1 - 420, v.top() + 60, 420, 320));
+        };
+        if (!c.countdownFirst)
+            underCountdown();
+        vc->uiManager()->showCountdown(60000);
+        if (c.countdownFirst)
+            underCountdown();
+        QWidget *countdown = vc->uiManager()->restingView();
+        const auto head = [&] {
+            const QRect f = share->geometry();
+            return QRect(f.topLeft(),
+                QSize(f.width(),
+                    FullScreenShareWindow::kBorder + FullScreenShareWindow::kTitleHeight));
+        };
+        ASSERT_TRUE(waitUntil([&] { return !countdown->geometry().intersects(head()); }))
+            << countdown->geometry().y() << " head " << head().y();
+        EXPECT_TRUE(countdown->isVisible());
+        EXPECT_TRUE(v.contains(countdown->geometry()));
+        vc->uiManager()->restingView()->stop();
+        vc->stopScreenShare();
+    }
 }
 
 TEST_F(ClassroomShareRecordTest, AfterAShareTheClassroomIsInFrontWithEveryTileWhereItWas)
