@@ -120,6 +120,7 @@ void LiveRoomVC::startScreenShare()
                 QSize(frame.width(),
                     FullScreenShareWindow::kBorder + FullScreenShareWindow::kTitleHeight));
         });
+    placeRequestAlerts();
     if (isRecording())
         recordShareChanged(true);
     // Out of the way of the share frame: seen through it, the students
