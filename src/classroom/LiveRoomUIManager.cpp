@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -140,10 +141,15 @@ void LiveRoomUIManager::stopCountdown()
         m_restingView->timer().stop();
 }
 
-void LiveRoomUIManager::setFloatingOver(QWidget *window)
+void LiveRoomUIManager::setFloatingOver(QWidget *window, std::function<QRect()> keepClear)
 {
-    if (!m_setUp || !m_view || window == m_floatOwner)
+    if (!m_setUp || !m_view)
         return;
+    m_keepClear = window ? std::move(keepClear) : nullptr;
+    if (window == m_floatOwner) {
+        layoutControls();
+        return;
+    }
     m_floatOwner = window;
     for (QWidget *card :
         {static_cast<QWidget *>(restingView()), static_cast<QWidget *>(timeBreakTipView())}) {
@@ -197,8 +203,12 @@ void LiveRoomUIManager::layoutControls()
         // Where they would lie on a classroom window filling the screen.
         QScreen *screen = m_floatOwner->screen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1200, 680);
-        restingView()->setGeometry(
-            area.right() + 1 - 102 - 300, area.top() + 5 + 20 + 15, 300, 300);
+        QRect countdown(area.right() + 1 - 102 - 300, area.top() + 5 + 20 + 15, 300, 300);
+        // Over the share frame's head it would take the press meant for its ×.
+        const QRect head = m_keepClear ? m_keepClear() : QRect();
+        if (head.intersects(countdown))
+            countdown.moveTop(std::min(head.bottom() + 1 + 5, area.bottom() + 1 - 300));
+        restingView()->setGeometry(countdown);
         timeBreakTipView()->setGeometry(
             QRect(QPoint(), QSize(400, 300)).translated(area.center() - QPoint(200, 150)));
         return;

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LiveRoomBreakTimeView;
@@ -57,7 +59,11 @@ public:
     // While the classroom window is a strip beside a screen share, the two
     // cards float as windows of their own over window's screen (window set),
     // or lie on the classroom's view again (nullptr). Shown cards stay shown.
-    void setFloatingOver(QWidget *window);
+    // Floating, the countdown stays clear of keepClear() (screen coordinates):
+    // the share frame's head, whose close button she must be able to hit.
+    void setFloatingOver(QWidget *window, std::function<QRect()> keepClear = {});
+    // Lays the controls out again, after what they keep clear of moved.
+    void layoutControls();
     bool isFloating() const { return m_floatOwner != nullptr; }
     // The break's countdown, placed for the board as it is now.
     void showCountdown(qint64 ms);
@@ -66,7 +72,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void layoutControls();
     int countdownTop();
 
     // Until the controls are set up they live here, never shown (a
@@ -81,6 +86,7 @@ private:
     QPointer<QWidget> m_timeBreakBtnBg;
     QPointer<QPushButton> m_timeBreakButton;
     QPointer<QWidget> m_floatOwner;
+    std::function<QRect()> m_keepClear;
     bool m_setUp = false;
 
 public:

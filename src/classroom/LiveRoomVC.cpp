@@ -261,6 +261,7 @@ void LiveRoomVC::layoutRoomViews()
     placeMoreTools();
     placeShotScreenTool();
     placeHandsUp();
+    placeRequestAlerts();
     // The board follows the window; docked and maximised tiles follow it.
     // A classroom left no longer owns the shared layout; while sharing the
     // window is a strip and the board keeps its size.

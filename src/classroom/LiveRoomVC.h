@@ -531,6 +531,10 @@ public:
     void openLianmaiPanel();
     void showRequestAlert(const ProtoMsg::MicConnection &msg);
     void hideRequestAlert(const QString &uid);
+    // The students' request cards over the classroom, or floating whole over
+    // the screen while the classroom is a strip beside a share.
+    void placeRequestAlerts();
+    void placeRequestAlert(StudyHubAlertView *alert);
     void closeLianmaiAlert(StudyHubAlertView *alert);
     // The panel's list again, shown or not.
     void refreshLianmaiPanel();

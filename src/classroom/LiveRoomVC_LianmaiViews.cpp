@@ -3,6 +3,7 @@
 // and shown again to be reused, always above everything.
 #include "classroom/LiveRoomVC.h"
 
+#include "classroom/LiveRoomWC.h"
 #include "classroom/model/MemberRecordRules.h"
 #include "classroom/model/RoomUIGargetManager.h"
 #include "core/DelayedCall.h"
@@ -14,6 +15,8 @@
 #include "panels/LeftToolView.h"
 #include "panels/LianmaiAlarmManager.h"
 #include "panels/StudyHubAlertView.h"
+
+#include <QScreen>
 
 using namespace MemberRecordRules;
 
@@ -44,13 +47,45 @@ void LiveRoomVC::showRequestAlert(const ProtoMsg::MicConnection &msg)
     alert->toDealMsgs = QList<ProtoMsg::MicConnection> {msg};
     alert->lianmaiAction = StudyAlertAction::receiveApplyLianmai;
     alert->update(StudyAlertAction::receiveApplyLianmai);
-    alert->setGeometry(view()->rect());
-    alert->show();
-    LayerStack::setLayer(alert, LayerStack::kDialogLayer);
     if (made) {
         consoleLog(QStringLiteral("申请连麦uid:") + uid);
         RoomUIGargetManager::shared().lianmaiUIList.insert(uid, alert);
     }
+    placeRequestAlert(alert);
+    alert->show();
+    LayerStack::setLayer(alert, LayerStack::kDialogLayer);
+}
+
+void LiveRoomVC::placeRequestAlert(StudyHubAlertView *alert)
+{
+    QWidget *room = delegate ? static_cast<QWidget *>(delegate->window()) : nullptr;
+    const bool shown = !alert->isHidden();
+    if (LiveRoomVLayoutManager::shared().isSharing && room) {
+        // The strip beside a share is narrower than the card, which would be
+        // cut: it floats whole, its own size, in the middle of the screen.
+        if (!alert->isWindow())
+            alert->setParent(room,
+                Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                    | Qt::NoDropShadowWindowHint);
+        const QRect area
+            = room->screen() ? room->screen()->availableGeometry() : QRect(0, 0, 1200, 680);
+        QRect card(QPoint(), alert->bgView->size());
+        card.moveCenter(area.center());
+        alert->setGeometry(card);
+    } else {
+        if (alert->isWindow())
+            alert->setParent(view());
+        alert->setGeometry(view()->rect());
+    }
+    alert->setVisible(shown);
+}
+
+void LiveRoomVC::placeRequestAlerts()
+{
+    for (const QPointer<QObject> &each : RoomUIGargetManager::shared().lianmaiUIList)
+        if (auto *alert = qobject_cast<StudyHubAlertView *>(each.data());
+            alert && (alert->parentWidget() == view() || alert->parentWidget() == view()->window()))
+            placeRequestAlert(alert);
 }
 
 void LiveRoomVC::openLianmaiPanel()

@@ -112,7 +112,15 @@ void LiveRoomVC::startScreenShare()
     layout.layoutCamerasForScreenShare();
     // The break cards would not fit the strip: they float over the screen.
     if (m_uiManager && delegate)
-        m_uiManager->setFloatingOver(delegate->window());
+        m_uiManager->setFloatingOver(delegate->window(), [this]() -> QRect {
+            if (!screenShareWC || !screenShareWC->window())
+                return {};
+            const QRect frame = screenShareWC->window()->geometry();
+            return QRect(frame.topLeft(),
+                QSize(frame.width(),
+                    FullScreenShareWindow::kBorder + FullScreenShareWindow::kTitleHeight));
+        });
+    placeRequestAlerts();
     if (isRecording())
         recordShareChanged(true);
     // Out of the way of the share frame: seen through it, the students
@@ -316,6 +324,8 @@ void LiveRoomVC::updateScreenShareArea(const QRect &frame)
 {
     if (!screenShareWC)
         return;
+    if (m_uiManager && m_uiManager->isFloating())
+        m_uiManager->layoutControls();
     const QRectF r = shareCaptureRect(frame);
     const quint32 display = shareDisplayId(frame);
     if (isTRTC) {

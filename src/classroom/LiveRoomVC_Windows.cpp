@@ -98,6 +98,10 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         return;
     case 4: {
         const bool own = m_ownOpens.remove(wid);
+        // The history after a reconnect lists what is still on screen: it
+        // stays where she had it, in front of her panel or behind it.
+        const bool stillShown
+            = m_listingWindows && window && window->parentWidget() && window->isVisible();
         openWindowContent(socket, m);
         // What the class opens stays under the teacher's own open panels
         // (the diagnostic lessons): a student's deck would hide them. What
@@ -105,7 +109,7 @@ void LiveRoomVC::receiveWindowControl(ZelRoomSocket &socket, const ProtoMsg::Win
         if (!m_closed && own) {
             if (BaseWindowView *opened = windows.value(wid); opened && opened->parentWidget())
                 opened->raise();
-        } else if (!m_closed) {
+        } else if (!m_closed && !stillShown) {
             ImageHelpers::keepBeneathPanels(windows.value(wid));
         }
         // A frame with its size is where the window was left, also at the
@@ -317,11 +321,14 @@ void LiveRoomVC::windowControlList(ZelRoomSocket &socket, const ProtoMsg::Window
         return;
     // After a reconnect the windows are still on screen: the history opens
     // them again, which must not restack them over what the teacher had in
-    // front (a homework, a diagnostic page the history does not list).
+    // front (a homework, a diagnostic page the history does not list), nor
+    // under or over her open panels.
     QWidget *host = liveRoomBaseV();
     QList<QPointer<QWidget>> shown;
     for (QObject *child : host->children())
-        if (auto *w = qobject_cast<BaseWindowView *>(child); w && w->isVisible())
+        if (auto *w = qobject_cast<QWidget *>(child); w && w->isVisible()
+            && (qobject_cast<BaseWindowView *>(w)
+                || w->property(ImageHelpers::kKeepAboveDocuments).toBool()))
             shown << w;
     m_listingWindows = true;
     const auto listed = qScopeGuard([this] { m_listingWindows = false; });

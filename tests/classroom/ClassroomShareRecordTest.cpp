@@ -13,9 +13,11 @@
 #include "classroom/Classroom.h"
 #include "classroom/ClassroomNeighbours.h"
 #include "classroom/LiveRoomBreakTimeView.h"
+#include "classroom/LiveRoomRestingView.h"
 #include "classroom/LiveRoomUIManager.h"
 #include "classroom/LiveRoomVC.h"
 #include "classroom/LiveRoomWC.h"
+#include "classroom/model/RoomUIGargetManager.h"
 #include "core/Preferences.h"
 #include "media/BaseWindowView.h"
 #include "media/CameraIconView.h"
@@ -29,6 +31,7 @@
 #include "media/model/LiveRoomVLayoutManager.h"
 #include "panels/LiveRoomTitleL.h"
 #include "panels/LiveRoomWindow.h"
+#include "panels/StudyHubAlertView.h"
 #include "platform/ipc/DistributedNotificationCenter.h"
 #include "platform/ipc/DistributedNotificationObserver.h"
 #include "platform/rtc/AgoraRtcEngineKit.h"
@@ -365,6 +368,97 @@ TEST_F(ClassroomShareRecordTest, AShareLeavesTheRoomAsItWasAndKeepsItsDialogsWho
     EXPECT_LE((card->geometry().center() - vc->view()->rect().center()).manhattanLength(), 2);
     kit->engineRemoteUserLeft(teacherId + QStringLiteral("-screen"));
     EXPECT_EQ(frames(), tilesBefore);
+}
+
+// The break's countdown floating over the screen never lies on the share
+// frame's head: a press on its × would hit the countdown.
+TEST_F(ClassroomShareRecordTest, TheBreakCountdownStaysClearOfTheShareFramesHead)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *name;
+        bool countdownFirst; // the frame moved under a countdown already shown
+    } cases[] = {{"frame there first", false}, {"frame moved under it", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        vc->startScreenShare();
+        FullScreenShareWindow *share = vc->screenShareWC->window();
+        ASSERT_TRUE(vc->uiManager()->isFloating());
+        const auto underCountdown = [&] {
+            // Its head where the countdown would lie, at the screen's top right.
+            share->setGeometry(QRect(v.right() + 1 - 420, v.top() + 60, 420, 320));
+        };
+        if (!c.countdownFirst)
+            underCountdown();
+        vc->uiManager()->showCountdown(60000);
+        if (c.countdownFirst)
+            underCountdown();
+        QWidget *countdown = vc->uiManager()->restingView();
+        const auto head = [&] {
+            const QRect f = share->geometry();
+            return QRect(f.topLeft(),
+                QSize(f.width(),
+                    FullScreenShareWindow::kBorder + FullScreenShareWindow::kTitleHeight));
+        };
+        ASSERT_TRUE(waitUntil([&] { return !countdown->geometry().intersects(head()); }))
+            << countdown->geometry().y() << " head " << head().y();
+        EXPECT_TRUE(countdown->isVisible());
+        EXPECT_TRUE(v.contains(countdown->geometry()));
+        vc->uiManager()->restingView()->stop();
+        vc->stopScreenShare();
+    }
+}
+
+// A student's lianmai request shows whole while the classroom is a strip
+// beside a share, whether it came before the share or during it, and lies
+// on the classroom again after.
+TEST_F(ClassroomShareRecordTest, ALianmaiRequestShowsWholeBesideAShare)
+{
+    LiveRoomVC *vc = enter();
+    ASSERT_NE(vc, nullptr);
+    const QRect v = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget *room = vc->delegate->window();
+    const auto request = [&](const char *uid) {
+        ProtoMsg::MicConnection m;
+        m.set_uid(uid);
+        m.set_type(ProtoMsg::MIC_CONNECTION_CTRL_TYPE_REQUEST);
+        vc->showRequestAlert(m);
+        return qobject_cast<StudyHubAlertView *>(
+            RoomUIGargetManager::shared().lianmaiUIList.value(QString::fromLatin1(uid)));
+    };
+    const auto cardOf = [](StudyHubAlertView *alert) {
+        return QRect(alert->bgView->mapToGlobal(QPoint()), alert->bgView->size());
+    };
+    const struct
+    {
+        const char *name;
+        bool beforeShare;
+        const char *uid;
+    } cases[] = {{"asked during the share", false, "s1"}, {"asked before it", true, "s2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyHubAlertView *alert = c.beforeShare ? request(c.uid) : nullptr;
+        vc->startScreenShare();
+        ASSERT_TRUE(waitUntil([&] { return room->width() < v.width() / 2; }));
+        if (!c.beforeShare)
+            alert = request(c.uid);
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(alert->isVisible());
+        const QRect card = cardOf(alert);
+        EXPECT_TRUE(alert->window()->geometry().contains(card))
+            << card.x() << "," << card.width() << " in " << alert->window()->geometry().x() << ","
+            << alert->window()->geometry().width();
+        EXPECT_TRUE(v.contains(card));
+
+        vc->stopScreenShare();
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->window(), room);
+        EXPECT_TRUE(waitUntil([&] { return room->geometry().contains(cardOf(alert)); }));
+        alert->hide();
+    }
 }
 
 TEST_F(ClassroomShareRecordTest, AfterAShareTheClassroomIsInFrontWithEveryTileWhereItWas)

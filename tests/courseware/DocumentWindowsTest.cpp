@@ -17,6 +17,7 @@
 #include "PageFiles.h"
 #include "RoomAwayPresses.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -47,6 +48,20 @@ protected:
         m.set_x(x);
         m.set_y(y);
         room->receiveDocumentControlMsg(ZelRoomSocket::sharedSocket(), &m);
+    }
+
+    // A document window as the room's history lists it.
+    ProtoMsg::WindowControl listed(const char *cid, ProtoMsg::WindowStatus status)
+    {
+        ProtoMsg::WindowControl w;
+        w.set_wid(cid);
+        w.set_windowstatus(status);
+        ProtoMsg::DocumentControl *d = w.mutable_document();
+        d->set_cid(cid);
+        d->set_controltype(ProtoMsg::DCT_OPEN);
+        d->set_uri(page.toString().toStdString());
+        d->set_total(3);
+        return w;
     }
 
     QList<ProtoMsg::DocumentControl> sentPages()
@@ -147,17 +162,7 @@ TEST_F(DocumentWindowsTest, DocumentsStandWhereTheClassHasThemWhateverTheLayoutD
     using namespace ProtoMsg;
     auto &layout = LiveRoomVLayoutManager::shared();
     ASSERT_EQ(layout.parkPosition, CameraViewDockPosition::camera_left);
-    const auto opening = [&](const char *cid, WindowStatus status) {
-        WindowControl w;
-        w.set_wid(cid);
-        w.set_windowstatus(status);
-        DocumentControl *d = w.mutable_document();
-        d->set_cid(cid);
-        d->set_controltype(DCT_OPEN);
-        d->set_uri(page.toString().toStdString());
-        d->set_total(3);
-        return w;
-    };
+    const auto opening = [&](const char *cid, WindowStatus status) { return listed(cid, status); };
     WindowHistory history;
     *history.add_windowcontrol() = opening("opened", WINDOW_STATUS_NORMALIZED);
     WindowControl &placed = *history.add_windowcontrol()
@@ -392,6 +397,47 @@ TEST_F(DocumentWindowsTest, ChoosingDocumentsSendsTheirKind)
 
 // A document the teacher opens while one of her panels is open comes in
 // front of the panel when the room gives it back: she sees what she opened.
+// The history after a reconnect lists the windows still on screen: each
+// stays in front of her panel or behind it, as she had it.
+TEST_F(DocumentWindowsTest, TheHistoryAfterAReconnectKeepsWhatWasInFrontOfHerPanel)
+{
+    QWidget *base = room->liveRoomBaseV();
+    auto *panel = new QWidget(base);
+    panel->setProperty(ImageHelpers::kKeepAboveDocuments, true);
+    panel->setGeometry(0, 0, 200, 150);
+    panel->show();
+    const auto guard = qScopeGuard([panel] { delete panel; });
+    const struct
+    {
+        const char *cid;
+        ProtoMsg::WindowStatus status;
+        bool inFront;
+    } cases[] = {
+        {"maxFront", ProtoMsg::WINDOW_STATUS_MAXIMIZED, true},
+        {"placedFront", ProtoMsg::WINDOW_STATUS_NORMALIZED, true},
+        {"maxBehind", ProtoMsg::WINDOW_STATUS_MAXIMIZED, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cid);
+        ProtoMsg::WindowHistory history;
+        *history.add_windowcontrol() = listed(c.cid, c.status);
+        room->windowControlList(ZelRoomSocket::sharedSocket(), &history);
+        const PdfManageModelPtr record = PdfManageModel::find(c.cid);
+        ASSERT_TRUE(record && record->pdfVC);
+        QWidget *window = record->pdfVC->view();
+        const auto inFront
+            = [&] { return base->children().indexOf(window) > base->children().indexOf(panel); };
+        // Opened by the class, it lands behind her panel; she may bring it over.
+        ASSERT_FALSE(inFront());
+        if (c.inFront)
+            window->raise();
+
+        room->windowControlList(ZelRoomSocket::sharedSocket(), &history);
+        EXPECT_EQ(inFront(), c.inFront);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 TEST_F(DocumentWindowsTest, ADocumentSheOpensComesInFrontOfHerPanel)
 {
     QWidget *base = room->liveRoomBaseV();
