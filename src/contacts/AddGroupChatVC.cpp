@@ -4,6 +4,7 @@
 #include "app/controls/CloseButton.h"
 #include "app/controls/TextLabel.h"
 #include "app/helpers/ColorHelper.h"
+#include "app/notices/DJLayerView.h"
 #include "app/notices/ReadRetry.h"
 #include "contacts/CampusTeachers.h"
 #include "contacts/ChooseStudentAdapter.h"
@@ -391,15 +392,20 @@ void AddGroupChatVC::refreshSearchResults()
 
 void AddGroupChatVC::loadStudents(bool quiet)
 {
-    if (!quiet)
+    QPointer<QObject> box;
+    if (!quiet) {
         m_studentsRetry->answered();
+        box = DJLayerView::showRequest(QStringLiteral("正在获取全部学生信息..."), this);
+    }
     QPointer<AddGroupChatVC> self(this);
     HttpRequest::shared().getStudentsOfTeacher(
-        [self](const QVariant &reply) {
+        [self, box](const QVariant &reply) {
+            DJLayerView::dismissFrom(box);
             if (self)
                 self->studentsArrived(reply);
         },
-        [self](const QVariant &) {
+        [self, box](const QVariant &) {
+            DJLayerView::dismissFrom(box);
             // The students listed stay, with their ticks.
             if (self)
                 self->m_tableView->readFailed(self->m_studentsRetry,
@@ -431,11 +437,15 @@ void AddGroupChatVC::studentsArrived(const QVariant &reply)
 
 void AddGroupChatVC::loadOrgTree(bool quiet)
 {
-    if (!quiet)
+    QPointer<QObject> box;
+    if (!quiet) {
         m_treeRetry->answered();
+        box = DJLayerView::showRequest(QStringLiteral("正在获取全部教师信息..."), this);
+    }
     QPointer<AddGroupChatVC> self(this);
     HttpRequest::shared().getOrgStructure(
-        [self](const QVariant &reply) {
+        [self, box](const QVariant &reply) {
+            DJLayerView::dismissFrom(box);
             if (!self)
                 return;
             self->m_treeRetry->answered();
@@ -445,7 +455,8 @@ void AddGroupChatVC::loadOrgTree(bool quiet)
             self->m_treeAdapter->items = self->treeDataArr;
             self->m_treeAdapter->reloadData();
         },
-        [self](const QVariant &) {
+        [self, box](const QVariant &) {
+            DJLayerView::dismissFrom(box);
             if (self)
                 self->m_rightTreeView->readFailed(self->m_treeRetry,
                     QStringLiteral("教师列表加载失败，请稍后重试"),

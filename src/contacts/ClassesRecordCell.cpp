@@ -230,5 +230,7 @@ ClassesRecordCellView::ClassesRecordCellView(QWidget *parent)
 void ClassesRecordCellView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_cellView->setGeometry(10, 0, qMax(0, width() - 20), qMax(0, height() - 10));
+    // The gap between cards is split above and below, so the first card's
+    // top is not under the list's edge.
+    m_cellView->setGeometry(10, 5, qMax(0, width() - 20), qMax(0, height() - 10));
 }

@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "HeldService.h"
 
 #include "app/controls/TextLabel.h"
 #include "contacts/AddGroupChatVC.h"
@@ -155,6 +156,43 @@ TEST_F(AddGroupChatTest, BuildsLoadsAndPreparesANewGroup)
     EXPECT_TRUE(vc->choosedStuArr.isEmpty());
     vc->prepare(false, {});
     EXPECT_FALSE(vc->studentArr[0]->btnNotEnabled);
+}
+
+// Each list's first read shows the page's loading box until it comes or
+// fails; a failure then stays in the list's place.
+TEST_F(AddGroupChatTest, EachListShowsTheLoadingBoxUntilItsFirstReadEnds)
+{
+    const auto boxText = [] {
+        DJLayerView *box = DJLayerView::instance();
+        return box->isShowing() ? box->label()->text() : QString();
+    };
+    const struct
+    {
+        QString path;
+        QString waiting;
+        QString failed;
+        std::function<ContactListBox *(AddGroupChatVC &)> list;
+    } lists[] = {
+        {"/live/teacher/findStudentListByTeacherId", "正在获取全部学生信息...", "学生列表加载失败",
+            [](AddGroupChatVC &f) -> ContactListBox * { return f.tableView(); }},
+        {"/live/teacher/findOrgzStruct", "正在获取全部教师信息...", "教师列表加载失败",
+            [](AddGroupChatVC &f) -> ContactListBox * { return f.rightTreeView(); }},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.path.toStdString());
+        QWidget owner;
+        owner.resize(952, 670);
+        owner.show();
+        HeldService pause(standIn.http(), l.path, &owner);
+        auto *form = new AddGroupChatVC(&owner);
+        form->resize(owner.size());
+        form->show();
+        // The other list's box goes once it came; this one's stays.
+        ASSERT_TRUE(waitUntil([&] { return boxText() == l.waiting; })) << boxText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return l.list(*form)->failure() == l.failed; }));
+        EXPECT_EQ(boxText(), QString());
+        DJTipHUD::dismiss();
+    }
 }
 
 TEST_F(AddGroupChatTest, TickingRemovingCountingAndConfirming)

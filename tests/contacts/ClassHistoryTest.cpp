@@ -120,7 +120,9 @@ TEST(ClassesRecordCellTest, CardTextsAndLinks)
     view.resize(520, 170);
     view.show();
     ClassesRecordCell *cell = view.cellView();
-    EXPECT_EQ(cell->geometry(), QRect(10, 0, 500, 160));
+    // The gap split above and below: the first card shows whole under the
+    // list's edge.
+    EXPECT_EQ(cell->geometry(), QRect(10, 5, 500, 160));
     cell->refresh(); // no record: nothing
     EXPECT_EQ(cell->recordB()->text(), "课堂录像");
 

@@ -16,6 +16,7 @@
 #include "platform/im/V2TIMManager.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -840,6 +841,37 @@ TEST(ChatVCTest, ToolPopupsHideOneSecondAfterTheLastLeaveUnlessThePointerIsOnThe
     QCoreApplication::sendEvent(file, &leave);
     EXPECT_FALSE(file->isVisible());
     EXPECT_FALSE(file->isEntered);
+}
+
+// A choice made with the pointer on the pop-up closes it, and it closes
+// again after the next leave of the button: the pointer is no longer on it.
+TEST(ChatVCTest, AFileChoiceClosesThePopupAndTheNextLeaveClosesItAgain)
+{
+    ChatVC chat;
+    chat.resize(600, 500);
+    chat.show();
+    chat.fileToolHideTimer().setInterval(40);
+    int dialogs = 0;
+    chat.openPanel = [&] {
+        ++dialogs;
+        return QString();
+    };
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local);
+        chat.showToolPopup(true, 12);
+        ScreenShotToolView *file = chat.fileChooseTool();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(file, &enter);
+        chat.showToolPopup(false, 12);
+        QTest::mouseClick(local ? file->upperRow() : file->lowerRow(), Qt::LeftButton);
+        EXPECT_FALSE(file->isVisible());
+        EXPECT_EQ(dialogs, 1);
+
+        chat.showToolPopup(true, 12);
+        EXPECT_TRUE(file->isVisible());
+        chat.showToolPopup(false, 12);
+        EXPECT_TRUE(waitUntil([&] { return !file->isVisible(); }));
+    }
 }
 
 TEST(ChatVCTest, TheStickerButtonTogglesThePickerAndAChoiceSendsOnce)

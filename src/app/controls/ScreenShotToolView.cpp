@@ -142,3 +142,12 @@ void ScreenShotToolView::leaveEvent(QEvent *event)
     isEntered = false;
     hide();
 }
+
+void ScreenShotToolView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden under the pointer (a choice, its file dialog) no leave may
+    // come: the pointer is no longer on the pop-up, or the next leave of the
+    // button would leave it up.
+    isEntered = false;
+}
