@@ -59,6 +59,16 @@ CanvasPenDraw penDraw(const char *lid, std::initializer_list<float> points)
         m.add_coordinate(p);
     return m;
 }
+
+// A member's own break message: asking for one, or ending it.
+void sendRest(SignallingStudent &member, ClassRestControlType type, qint64 claimedEnd = 0)
+{
+    ClassRestControl rest;
+    rest.set_type(type);
+    if (claimedEnd)
+        rest.set_restendtime(claimedEnd);
+    member.send(2, CLASS_REST, rest);
+}
 } // namespace
 
 TEST_F(SignallingServerTest, JoinHandshakeAnswersEachStepInOrder)
@@ -346,10 +356,7 @@ TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
     server().setClassBreak(125'000, true);
     auto teacher = joined(QStringLiteral("42"), 2);
     auto student = joined(QStringLiteral("7"));
-    ClassRestControl ask;
-    ask.set_type(NOW_REST);
-    ask.set_restendtime(1); // what a member claims is not taken
-    teacher->send(2, CLASS_REST, ask);
+    sendRest(*teacher, NOW_REST, 1); // what a member claims is not taken
     ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));
     const auto answer = student->messages<ClassRestControl>(2, CLASS_REST)[0];
@@ -358,9 +365,7 @@ TEST_F(SignallingServerTest, ClassBreakIsAnsweredByTheServer)
     EXPECT_NEAR(double(answer.restendtime() - QDateTime::currentMSecsSinceEpoch()), 125'000, 5'000);
 
     const qsizetype restsIn = server().receivedOf(2, CLASS_REST).size();
-    ClassRestControl end;
-    end.set_type(REST_END);
-    teacher->send(2, CLASS_REST, end);
+    sendRest(*teacher, REST_END);
     ClassRestControl other;
     other.set_type(REST_NOTICE);
     teacher->send(2, CLASS_REST, other); // members don't announce notices
@@ -380,9 +385,7 @@ TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
 {
     server().setClassBreak(125'000, false);
     auto teacher = joined(QStringLiteral("42"), 2);
-    ClassRestControl ask;
-    ask.set_type(NOW_REST);
-    teacher->send(2, CLASS_REST, ask);
+    sendRest(*teacher, NOW_REST);
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 1; }));
     const ClassRestControl granted = teacher->messages<ClassRestControl>(2, CLASS_REST)[0];
 
@@ -409,9 +412,7 @@ TEST_F(SignallingServerTest, AMemberJoiningDuringABreakIsToldOfIt)
     ASSERT_EQ(during.size(), 1);
     EXPECT_EQ(during[0].SerializeAsString(), granted.SerializeAsString());
 
-    ClassRestControl end;
-    end.set_type(REST_END);
-    teacher->send(2, CLASS_REST, end);
+    sendRest(*teacher, REST_END);
     ASSERT_TRUE(waitUntil([&] { return teacher->receivedOf(2, CLASS_REST).size() == 2; }));
     EXPECT_TRUE(restsOfJoiner(QStringLiteral("8")).isEmpty());
 
@@ -432,9 +433,7 @@ TEST_F(SignallingServerTest, AClassOnABreakIsNotRemindedToTakeOne)
     server().setClassBreak(125'000, false);
     auto teacher = joined(QStringLiteral("42"), 2);
     auto student = joined(QStringLiteral("7"));
-    ClassRestControl ask;
-    ask.set_type(NOW_REST);
-    teacher->send(2, CLASS_REST, ask);
+    sendRest(*teacher, NOW_REST);
     ASSERT_TRUE(waitUntil([&] { return student->receivedOf(2, CLASS_REST).size() == 1; }));
 
     // The teacher's entry starts the timetable; its forced reminder falls due
