@@ -2,6 +2,7 @@
 // replies, uploads and hand-made JSON posts.
 
 #include "api/HttpHandler.h"
+#include "api/RequestFamilySupport.h"
 
 #include "core/Log.h"
 #include "core/StoredCredentials.h"
@@ -441,7 +442,7 @@ bool HttpRequest::postJSON(const QString &address, const HttpParams &params,
         if (r.isFailure()) {
             consoleLog(r.failureLine());
             // Why, in words, when the network said.
-            call(failure, r.unanswered() ? noAnswer(r) : QVariant());
+            call(failure, RequestFamily::failureValue(r, QVariant()));
             return;
         }
         if (done)
