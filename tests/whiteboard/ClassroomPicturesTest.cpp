@@ -134,11 +134,17 @@ TEST_F(ClassroomPicturesTest, ImportedPicturesStackAndReachTheStudentInPercentOf
     const double D = canvas().width();
     const QList<ProtoMsg::CanvasImage> sent = announced();
     for (int i = 0; i < 2; ++i) {
-        const ProtoMsg::CanvasImage &m = sent[i];
         const LocalImgView &p = *pictures[size_t(i)];
+        // The two uploads answer in either order: each picture is told in
+        // its own message, found by its id.
+        const auto told
+            = std::find_if(sent.begin(), sent.end(), [&](const ProtoMsg::CanvasImage &m) {
+                  return QString::fromStdString(m.lid()) == p.lid;
+              });
+        ASSERT_NE(told, sent.end()) << p.lid.toStdString();
+        const ProtoMsg::CanvasImage &m = *told;
         const QRectF f = points(p);
         EXPECT_EQ(m.cid(), "5000");
-        EXPECT_EQ(QString::fromStdString(m.lid()), p.lid);
         EXPECT_EQ(QString::fromStdString(m.url()), p.remoteUrl);
         EXPECT_TRUE(p.remoteUrl.startsWith(QStringLiteral("http")));
         EXPECT_NEAR(m.x(), f.x() * 100 / D, 1e-3);
